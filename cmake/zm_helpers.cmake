@@ -1,0 +1,119 @@
+# Helpers that every folder's CMakeLists.txt uses, so that output folders, visibility, flavours
+# and test registration are decided in one place.
+#
+# Program directory: every executable and every libzm_*.so (layer libraries and plug-ins) is
+# written to ${ZM_PROGRAM_DIR}, because the runtime loads its plug-ins from its own directory.
+#
+# Flavours: a library declared FLAVOURED is built twice from the same sources, as NAME_ide for the
+# development environment and NAME_rtm for the runtime. The runtime build carries the public
+# definition ZM_RTM=1, the other ZM_IDE=1; files that exist only in one flavour are listed under
+# IDE_SOURCES or RTM_SOURCES. FLAVOURED_LINKS names flavoured libraries of lower layers by their
+# base name; each flavour links the same flavour of them.
+
+set(ZM_PROGRAM_DIR "${CMAKE_BINARY_DIR}/bin")
+
+# Library file names carry the product prefix once: zm_common -> libzm_common.so.
+function(_zm_output_name name out)
+    if(name MATCHES "^zm_")
+        set(${out} ${name} PARENT_SCOPE)
+    else()
+        set(${out} zm_${name} PARENT_SCOPE)
+    endif()
+endfunction()
+
+function(_zm_common_target_setup target)
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_compile_features(${target} PUBLIC cxx_std_17)
+endfunction()
+
+# zm_add_library(NAME [FLAVOURED] SOURCES ... [IDE_SOURCES ...] [RTM_SOURCES ...]
+#                [LINKS ...] [FLAVOURED_LINKS ...])
+function(zm_add_library name)
+    cmake_parse_arguments(ARG "FLAVOURED" "" "SOURCES;IDE_SOURCES;RTM_SOURCES;LINKS;FLAVOURED_LINKS" ${ARGN})
+    _zm_output_name(${name} output)
+    if(ARG_FLAVOURED)
+        foreach(flavour ide rtm)
+            set(target ${name}_${flavour})
+            string(TOUPPER ${flavour} upper)
+            add_library(${target} SHARED ${ARG_SOURCES} ${ARG_${upper}_SOURCES})
+            _zm_common_target_setup(${target})
+            target_compile_definitions(${target} PUBLIC ZM_${upper}=1)
+            target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+            foreach(dep ${ARG_FLAVOURED_LINKS})
+                target_link_libraries(${target} PUBLIC ${dep}_${flavour})
+            endforeach()
+            set_target_properties(${target} PROPERTIES
+                LIBRARY_OUTPUT_DIRECTORY "${ZM_PROGRAM_DIR}"
+                OUTPUT_NAME ${output}_${flavour})
+        endforeach()
+    else()
+        add_library(${name} SHARED ${ARG_SOURCES})
+        _zm_common_target_setup(${name})
+        target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+        set_target_properties(${name} PROPERTIES
+            LIBRARY_OUTPUT_DIRECTORY "${ZM_PROGRAM_DIR}"
+            OUTPUT_NAME ${output})
+    endif()
+endfunction()
+
+# zm_add_plugin(NAME SOURCES ... [LINKS ...]): a dlopen()ed module named libNAME.so in the
+# program directory. Only symbols marked ZM_PLUGIN_EXPORT are visible.
+function(zm_add_plugin name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    _zm_common_target_setup(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+    set_target_properties(${name} PROPERTIES
+        PREFIX "lib"
+        LIBRARY_OUTPUT_DIRECTORY "${ZM_PROGRAM_DIR}"
+        CXX_VISIBILITY_PRESET hidden
+        C_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# zm_add_executable(NAME SOURCES ... [LINKS ...])
+function(zm_add_executable name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    _zm_common_target_setup(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ZM_PROGRAM_DIR}")
+endfunction()
+
+# zm_add_test(NAME SOURCES ... [LINKS ...] [QTEST] [LABELS ...] [TIMEOUT seconds])
+# GoogleTest by default (gtest_main is linked); QTEST for QtTest cases with their own main.
+# Every test runs headless, with the program directory as its working directory's neighbour
+# known through ZM_PROGRAM_DIR, and with the test data folder in ZM_TEST_DATA_DIR.
+function(zm_add_test name)
+    cmake_parse_arguments(ARG "QTEST" "TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    _zm_common_target_setup(${name})
+    if(ARG_QTEST)
+        target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LINKS})
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LINKS})
+    endif()
+    target_compile_definitions(${name} PRIVATE
+        ZM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        ZM_PROGRAM_DIR="${ZM_PROGRAM_DIR}")
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    if(NOT ARG_LABELS)
+        set(ARG_LABELS unit)
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        LABELS "${ARG_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# zm_add_benchmark(NAME SOURCES ... [LINKS ...]): built with everything, run by hand.
+function(zm_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    _zm_common_target_setup(${name})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LINKS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()

@@ -1,0 +1,1 @@
+#include "zm_common/zm_converters_helper.h"

@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder: the value converters are being written.
