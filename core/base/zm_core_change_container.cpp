@@ -1,0 +1,41 @@
+#include "core/base/zm_core_change_container.h"
+
+ZMCoreChangeContainer* ZMCoreChangeContainer::s_pInstance = nullptr;
+
+ZMCoreChangeContainer* ZMCoreChangeContainer::instance()
+{
+    if (!s_pInstance)
+        s_pInstance = new ZMCoreChangeContainer;
+    return s_pInstance;
+}
+
+void ZMCoreChangeContainer::releaseInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+bool ZMCoreChangeContainer::isInstance()
+{
+    return s_pInstance != nullptr;
+}
+
+void ZMCoreChangeContainer::AboutChanged()
+{
+    emit onAboutChanged();
+}
+
+void ZMCoreChangeContainer::Changed(QVariant value)
+{
+    emit onChanged(value);
+}
+
+void ZMCoreChangeContainer::Repaint(QVariant value)
+{
+    emit onRepaint(value);
+}
+
+void ZMCoreChangeContainer::CloseTab(ZMCoreBaseElement* element)
+{
+    emit onCloseTab(element);
+}

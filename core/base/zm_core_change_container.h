@@ -1,0 +1,51 @@
+#pragma once
+
+// The project-wide broadcast point for changes: code that changes the project calls one of the
+// operations below, and the windows connected to the signals refresh what they show.
+//
+// Ownership: a process-wide singleton; it does not own the project it points to (m_pZMCore) nor
+// the elements passed to CloseTab.
+// Thread: GUI thread; the signals are emitted directly in the caller's thread.
+// Errors: none; nothing here can fail.
+
+#include <QObject>
+#include <QVariant>
+
+class ZMCore;
+class ZMCoreBaseElement;
+
+class ZMCoreChangeContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Created on the first call and kept until releaseInstance().
+    static ZMCoreChangeContainer* instance();
+    static void releaseInstance();
+    static bool isInstance();
+
+    // The general state of the project changed (enabled states and captions).
+    void AboutChanged();
+    // The project or an element changed; listeners reload what they show.
+    void Changed(QVariant value);
+    // Views of elements are to be repainted.
+    void Repaint(QVariant value);
+    // The editor tab of the element is to be closed because the element is going away.
+    void CloseTab(ZMCoreBaseElement* element);
+
+    // The open project, set by the main window after a successful open and cleared on close, for
+    // code that has to mark the project modified without a project pointer of its own.
+    ZMCore* m_pZMCore = nullptr;
+
+signals:
+    void onAboutChanged();
+    void onChanged(QVariant value = QVariant());
+    void onRepaint(QVariant value = QVariant());
+    void onCloseTab(ZMCoreBaseElement* element);
+
+private:
+    ZMCoreChangeContainer() = default;
+    ~ZMCoreChangeContainer() override = default;
+
+    static ZMCoreChangeContainer* s_pInstance;
+};

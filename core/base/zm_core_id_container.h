@@ -1,0 +1,42 @@
+#pragma once
+
+// The process-wide map from element id to element, by which links find their far end: a link
+// stores only the far element's id, never a pointer.
+//
+// Ownership: the registry does not own the elements; every element registers itself when it is
+// constructed and unregisters when it is destroyed (ZMCoreBaseElement). Closing a project releases
+// the registry before the elements go; they then find none and skip unregistering.
+// Thread: GUI thread only, no lock.
+// Errors: asking for an id that is not registered is a caller error (asserted); callers test it
+// with Contains first. A duplicate id, which a damaged project file can bring, is refused by Add.
+
+#include <QHash>
+#include <QObject>
+
+class ZMCoreBaseElement;
+
+class ZMCoreIDContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Created on the first call and kept until releaseInstance().
+    static ZMCoreIDContainer* instance();
+    static void releaseInstance();
+    static bool isInstance();
+
+    // Registers element under id. Returns false and changes nothing when the id is already taken.
+    bool Add(long id, ZMCoreBaseElement* element);
+    // The id must be registered.
+    void Remove(long id);
+    // The id must be registered.
+    ZMCoreBaseElement* Get(long id) const;
+    bool Contains(long id) const;
+
+private:
+    ZMCoreIDContainer() = default;
+    ~ZMCoreIDContainer() override = default;
+
+    static ZMCoreIDContainer* s_pInstance;
+    QHash<long, ZMCoreBaseElement*> m_hElements;
+};

@@ -1,0 +1,391 @@
+// The maintenance verbs of link fields, with real link ends in the real registry.
+
+#include "zm_common/zm_link_fields.h"
+
+#include "tests/zm_common/zm_link_test_elements.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zm_test;
+
+namespace {
+
+const QString kFill = QStringLiteral("Filling | Color");
+const QStringList kAnnouncedOnce = {"about", "changed"};
+
+class LinkMaintenanceTest : public LinkTest
+{
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        screen = std::make_unique<LinkEnd>(nullptr, 1, "Screen 1", ZMElementType::Screen);
+        item = std::make_unique<ScreenItem>(screen.get(), 2, "Rect");
+        var = std::make_unique<LinkEnd>(nullptr, 10, "Level");
+        recorder = std::make_unique<ChangeRecorder>();
+    }
+    void TearDown() override
+    {
+        recorder.reset();
+        item.reset();
+        var.reset();
+        screen.reset();
+        LinkTest::TearDown();
+    }
+
+    // A half held by the screen item's fill, pointing at externalId.
+    static void addFill(ZMLinkBase& field, long externalId, const QString& guid = QString())
+    {
+        field.AddLink(2, externalId, ZMLinkType::property, tdIN, dtCOLOR, false, kFill, "p", guid,
+                      true);
+    }
+
+    std::unique_ptr<LinkEnd> screen;
+    std::unique_ptr<ScreenItem> item;
+    std::unique_ptr<LinkEnd> var;
+    std::unique_ptr<ChangeRecorder> recorder;
+};
+
+TEST_F(LinkMaintenanceTest, OnlyTheNineVerbsAreAnswered)
+{
+    addFill(item->m_Fill, 10);
+    const QList<LinkRecord> before = item->m_Fill.GetLinkRecords();
+    for (const QVariant& verb : {QVariant(), QVariant("Save"), QVariant("save "),
+                                 QVariant("restore items"), QVariant(5)}) {
+        EXPECT_FALSE(item->m_Fill.UpdateLink(verb, QVariant())) << verb.toString().toStdString();
+        EXPECT_EQ(item->m_Fill.GetLinkRecords(), before);
+    }
+    EXPECT_FALSE(item->m_Fill.UpdateLink("update self id", QVariant()));
+    EXPECT_EQ(item->m_Fill.GetLinkRecords(), before);
+    EXPECT_TRUE(recorder->events().isEmpty());
+}
+
+TEST_F(LinkMaintenanceTest, SaveAndRestoreGiveTheSnapshotBackOnce)
+{
+    ZMLinkBase& field = item->m_Fill;
+    addFill(field, 10);
+    const QList<LinkRecord> saved = field.GetLinkRecords();
+    EXPECT_TRUE(field.UpdateLink("save", QVariant()));
+    addFill(field, 11);
+    EXPECT_TRUE(field.UpdateLink("restore", QVariant()));
+    EXPECT_EQ(field.GetLinkRecords(), saved);
+
+    addFill(field, 12);
+    const QList<LinkRecord> current = field.GetLinkRecords();
+    EXPECT_TRUE(field.UpdateLink("restore", QVariant()));
+    EXPECT_EQ(field.GetLinkRecords(), current) << "the snapshot is used once";
+
+    // Saving an empty field forgets the older snapshot and keeps none.
+    ZMLinkBase copy = field;
+    EXPECT_TRUE(copy.UpdateLink("save", QVariant()));
+    field.Clear();
+    EXPECT_TRUE(field.UpdateLink("save", QVariant()));
+    addFill(field, 13);
+    const QList<LinkRecord> afterEmptySave = field.GetLinkRecords();
+    EXPECT_TRUE(copy.UpdateLink("restore", QVariant()));
+    EXPECT_TRUE(field.UpdateLink("restore", QVariant()));
+    EXPECT_EQ(field.GetLinkRecords(), afterEmptySave);
+    EXPECT_TRUE(recorder->events().isEmpty());
+}
+
+TEST_F(LinkMaintenanceTest, RemoveFailKeepsOnlyRecordsToTheLinkEndsTheyWereMadeWith)
+{
+    ZMLinkBase field(ZMLinkBase::multiple);
+    const QString varGuid = var->m_Links.GetLinkGUID();
+    struct Case
+    {
+        const char* name;
+        long externalId;
+        QString guid;
+        bool kept;
+    };
+    const QList<Case> cases = {
+        {"far element deleted", 99, QString(), false},
+        {"far element is a screen item", 2, QString(), false},
+        {"variable whose field has that GUID", 10, varGuid, true},
+        {"variable, GUID not known", 10, QString(), true},
+        {"variable now holds another field", 10, "{00000000-0000-0000-0000-000000000000}", false},
+        {"screen: a link end too", 1, screen->m_Links.GetLinkGUID(), true},
+    };
+    for (const Case& c : cases) {
+        field.AddLink(5, c.externalId, ZMLinkType::property, tdIN, dtDINT, false,
+                      QString::fromLatin1(c.name), "", c.guid, false);
+    }
+    EXPECT_TRUE(field.UpdateLink("remove fail", QVariant()));
+    QStringList kept;
+    for (const LinkRecord& r : field.GetLinkRecords())
+        kept << r.subname;
+    QStringList expected;
+    for (const Case& c : cases) {
+        if (c.kept)
+            expected << QString::fromLatin1(c.name);
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(recorder->events().isEmpty());
+}
+
+TEST_F(LinkMaintenanceTest, RestoreLinksRecreatesTheFarHalfOfAVariableOnce)
+{
+    addFill(item->m_Fill, 10);
+    EXPECT_TRUE(item->m_Fill.UpdateLink("restore links", QVariant()));
+    ASSERT_EQ(var->m_Links.GetLinkRecords().size(), 1);
+    const LinkRecord& half = var->m_Links.GetLinkRecords().at(0);
+    EXPECT_EQ(half, [] {
+        LinkRecord r;
+        r.self_id = 10;
+        r.external_id = 2;
+        r.link_type = ZMLinkType::property;
+        r.direction = tdOUT;
+        r.dimension = dtCOLOR;
+        r.subname = kFill;
+        r.params = "p";
+        return r;
+    }());
+    EXPECT_EQ(var->m_iRepaints, 1);
+    EXPECT_EQ(recorder->events(), kAnnouncedOnce);
+
+    // The half is there now: nothing is added, repainted or announced.
+    EXPECT_TRUE(item->m_Fill.UpdateLink("restore links", QVariant()));
+    EXPECT_EQ(var->m_Links.GetLinkRecords().size(), 1);
+    EXPECT_EQ(var->m_iRepaints, 1);
+    EXPECT_EQ(recorder->events(), kAnnouncedOnce);
+}
+
+TEST_F(LinkMaintenanceTest, RestoreLinksDropsRecordsToDeletedElementsAndAnnouncesOnce)
+{
+    ZMLinkBase field(ZMLinkBase::multiple);
+    addFill(field, 98);
+    addFill(field, 99);
+    EXPECT_TRUE(field.UpdateLink("restore links", QVariant()));
+    EXPECT_FALSE(field.IsLinks());
+    EXPECT_EQ(recorder->events(), kAnnouncedOnce);
+}
+
+TEST_F(LinkMaintenanceTest, RestoreLinksRecreatesAScreenItemHalfInTheFieldOfTheStoredGuid)
+{
+    LinkRecord r;
+    r.self_id = 10;
+    r.external_id = 2;
+    r.link_type = ZMLinkType::property;
+    r.direction = tdOUT;
+    r.dimension = dtCOLOR;
+    r.subname = kFill;
+    r.params = "var side";
+    r.external_guid = item->m_Transparency.GetLinkGUID();
+    r.external_link_type = ZMLinkType::property;
+    r.external_dimension = dtDINT;
+    r.external_params = "item side";
+    var->m_Links.SetLinkRecords({r});
+
+    EXPECT_TRUE(var->m_Links.UpdateLink("restore links", QVariant()));
+    EXPECT_FALSE(item->m_Fill.IsLinks());
+    ASSERT_EQ(item->m_Transparency.GetLinkRecords().size(), 1);
+    const LinkRecord& half = item->m_Transparency.GetLinkRecords().at(0);
+    EXPECT_EQ(half.self_id, 2);
+    EXPECT_EQ(half.external_id, 10);
+    EXPECT_EQ(half.direction, tdIN);
+    EXPECT_EQ(half.dimension, dtDINT);
+    EXPECT_EQ(half.params, "item side");
+    EXPECT_FALSE(half.is_event);
+    EXPECT_EQ(recorder->events(), kAnnouncedOnce);
+
+    // A GUID that the screen item does not hold leaves the record and re-creates nothing.
+    item->m_Transparency.Clear();
+    r.external_guid = "{unknown}";
+    var->m_Links.SetLinkRecords({r});
+    EXPECT_TRUE(var->m_Links.UpdateLink("restore links", QVariant()));
+    EXPECT_EQ(var->m_Links.GetLinkRecords().size(), 1);
+    EXPECT_FALSE(item->m_Transparency.IsLinks());
+    EXPECT_EQ(recorder->events(), kAnnouncedOnce);
+}
+
+TEST_F(LinkMaintenanceTest, RestoreEventsLinksGivesTheFarVariableAnEventLink)
+{
+    addFill(item->m_Fill, 10); // kind 1 in the record
+    EXPECT_TRUE(item->m_Fill.UpdateLink("restore events links", QVariant()));
+    ASSERT_EQ(var->m_Links.GetLinkRecords().size(), 1);
+    EXPECT_EQ(var->m_Links.GetLinkRecords().at(0).link_type, ZMLinkType::event_link);
+    EXPECT_TRUE(var->m_Links.GetLinkRecords().at(0).is_event);
+    EXPECT_EQ(recorder->events(), kAnnouncedOnce);
+}
+
+TEST_F(LinkMaintenanceTest, CreateCloneDropsRecordsToDeletedElementsAndAnnouncesWhenItDid)
+{
+    struct Case
+    {
+        const char* name;
+        QList<long> farIds;
+        QList<long> kept;
+        QStringList events;
+    };
+    const QList<Case> cases = {
+        {"no records: nothing changed", {}, {}, {}},
+        {"far element deleted", {99}, {}, kAnnouncedOnce},
+        {"far elements of any kind stay", {2, 10}, {2, 10}, {}},
+        {"mixed", {10, 99}, {10}, kAnnouncedOnce},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeRecorder changes;
+        ZMLinkBase field(ZMLinkBase::multiple);
+        for (long id : c.farIds)
+            addFill(field, id);
+        EXPECT_TRUE(field.UpdateLink("create clone", QVariant()));
+        QList<long> kept;
+        for (const LinkRecord& r : field.GetLinkRecords())
+            kept << r.external_id;
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(changes.events(), c.events);
+    }
+}
+
+TEST_F(LinkMaintenanceTest, ConfigLinkUndoRedoSetsTheParametersOfTheFieldWithThatGuid)
+{
+    struct Case
+    {
+        const char* name;
+        QString argument; // %1 is the field's GUID
+        bool result;
+        QString params; // of both records afterwards
+    };
+    const QList<Case> cases = {
+        {"own GUID", JoinLinkVerbArgument("%1", "6;5;0;0;0;0=0"), true, "6;5;0;0;0;0=0"},
+        {"own GUID, empty parameters", "%1~", true, ""},
+        {"parameters holding the separator", JoinLinkVerbArgument("%1", "6;12;3;0;a~b;0=x~y"), true,
+         "6;12;3;0;a~b;0=x~y"},
+        {"another field's GUID", "{other}~1;2", true, "old"},
+        {"unescaped separator in the parameters", "%1~a~b", false, "old"},
+        {"no separator", "%1", false, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZMLinkBase field(ZMLinkBase::multiple);
+        field.AddLink(1, 2, ZMLinkType::property, tdIN, dtDINT, false, "a", "old", {}, false);
+        field.AddLink(1, 3, ZMLinkType::property, tdIN, dtDINT, false, "b", "old", {}, false);
+        const QString argument = QString(c.argument).replace("%1", field.GetLinkGUID());
+        EXPECT_EQ(field.UpdateLink("config_link_undo_redo", argument), c.result);
+        for (const LinkRecord& r : field.GetLinkRecords())
+            EXPECT_EQ(r.params, c.params);
+    }
+}
+
+TEST_F(LinkMaintenanceTest, UpdateSubnameReplacesOnlyWholeComponents)
+{
+    struct Case
+    {
+        QString argument;
+        QString before;
+        QString after;
+    };
+    const QString rename = JoinLinkVerbArgument("Item 1", "Item 2");
+    const QList<Case> cases = {
+        {rename, "Item 1", "Item 2"},
+        {rename, "Item 12", "Item 12"},
+        {rename, "Item 1 | Color", "Item 2 | Color"},
+        {rename, "Items | Item 1 | Color", "Items | Item 2 | Color"},
+        {rename, "My Item 1 | Color", "My Item 1 | Color"},
+        {rename, "Item 1 | Item 1", "Item 2 | Item 2"},
+        {JoinLinkVerbArgument("Group | Item 1", "Group | Item 3"), "Group | Item 1 | Color",
+         "Group | Item 3 | Color"},
+        {JoinLinkVerbArgument("Group | Item 1", "Group | Item 3"), "Group | Item 12",
+         "Group | Item 12"},
+        {JoinLinkVerbArgument("a~b", "c"), "x | a~b", "x | c"},
+        {"Item 1", "Item 1", "Item 1"},          // no separator
+        {"Item 1~Item 2~x", "Item 1", "Item 1"}, // two separators
+        {"~Item 2", "", ""},                     // an empty old text matches nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.argument + " on " + c.before).toStdString());
+        ZMLinkBase field(ZMLinkBase::multiple);
+        field.AddLink(1, 2, ZMLinkType::property, tdIN, dtDINT, false, c.before, "", {}, false);
+        EXPECT_TRUE(field.UpdateLink("update subname", c.argument));
+        EXPECT_EQ(field.GetLinkRecords().at(0).subname, c.after);
+    }
+}
+
+TEST_F(LinkMaintenanceTest, UpdateSelfIdRenumbersEveryRecord)
+{
+    ZMLinkBase field(ZMLinkBase::multiple);
+    addFill(field, 10);
+    addFill(field, 11);
+    EXPECT_TRUE(field.UpdateLink("update self id", QVariant(qlonglong(57))));
+    for (const LinkRecord& r : field.GetLinkRecords())
+        EXPECT_EQ(r.self_id, 57);
+    EXPECT_TRUE(field.UpdateLink("update self id", QVariant(qlonglong(9000000000))));
+    EXPECT_EQ(field.GetLinkRecords().at(1).self_id, 9000000000L);
+}
+
+TEST_F(LinkMaintenanceTest, PastingAnItemLinksTheCopyToTheSameVariable)
+{
+    linkFieldTo(*item, item->m_Fill, kFill, *var, dtCOLOR, "p");
+    ptree copy;
+    item->m_Fill.Save(copy, "filling_color", "save guid");
+
+    ScreenItem pasted(screen.get(), 3, "Rect");
+    pasted.m_Fill.Load(copy, "filling_color", "restore guid");
+    EXPECT_TRUE(pasted.m_Fill.UpdateLink("update self id", QVariant(qlonglong(3))));
+    EXPECT_TRUE(pasted.m_Fill.UpdateLink("remove fail", QVariant()));
+    EXPECT_TRUE(pasted.m_Fill.UpdateLink("restore links", QVariant()));
+
+    // Each item holds its own link; the variable holds one half for each of them.
+    ASSERT_EQ(pasted.m_Fill.GetLinkRecords().size(), 1);
+    EXPECT_EQ(pasted.m_Fill.GetLinkRecords().at(0).self_id, 3);
+    EXPECT_EQ(item->m_Fill.GetLinkRecords().size(), 1);
+    QList<long> halves;
+    for (const LinkRecord& r : var->m_Links.GetLinkRecords())
+        halves << r.external_id;
+    EXPECT_EQ(halves, QList<long>({2, 3}));
+}
+
+TEST_F(LinkMaintenanceTest, UndoingADeletionBringsBothHalvesBack)
+{
+    linkFieldTo(*item, item->m_Fill, kFill, *var, dtCOLOR, "p");
+    ptree kept;
+    item->m_Fill.Save(kept, "filling_color", "save guid");
+    const QString guid = item->m_Fill.GetLinkGUID();
+    item.reset();
+    ASSERT_FALSE(var->m_Links.IsLinks());
+
+    item = std::make_unique<ScreenItem>(screen.get(), 2, "Rect");
+    item->m_Fill.Load(kept, "filling_color", "restore guid");
+    EXPECT_EQ(item->m_Fill.GetLinkGUID(), guid);
+    item->m_Fill.UpdateLink("remove fail", QVariant());
+    item->m_Fill.UpdateLink("restore links", QVariant());
+
+    ASSERT_EQ(item->m_Fill.GetLinkRecords().size(), 1);
+    ASSERT_EQ(var->m_Links.GetLinkRecords().size(), 1);
+    const LinkRecord& near = item->m_Fill.GetLinkRecords().at(0);
+    const LinkRecord& far = var->m_Links.GetLinkRecords().at(0);
+    EXPECT_EQ(far.self_id, near.external_id);
+    EXPECT_EQ(far.external_id, near.self_id);
+    EXPECT_EQ(far.direction, tdOUT);
+    EXPECT_EQ(far.subname, near.subname);
+    EXPECT_EQ(far.params, "p");
+}
+
+TEST(LinkVerbArgumentTest, JoinAndSplitRoundTripAnyTexts)
+{
+    const QList<QPair<QString, QString>> pairs = {
+        {"{guid}", "6;5;0;0;0;0=0"},
+        {"", ""},
+        {"a~b", "~"},
+        // The escape itself is the one text that does not come back as written.
+        {"#tilde#", "x"}};
+    for (const auto& p : pairs) {
+        QString first;
+        QString second;
+        ASSERT_TRUE(SplitLinkVerbArgument(JoinLinkVerbArgument(p.first, p.second), first, second));
+        EXPECT_EQ(first, QString(p.first).replace("#tilde#", "~"));
+        EXPECT_EQ(second, p.second);
+    }
+    QString first = "unchanged";
+    QString second = "unchanged";
+    for (const char* bad : {"", "abc", "a~b~c"}) {
+        EXPECT_FALSE(SplitLinkVerbArgument(bad, first, second)) << bad;
+        EXPECT_EQ(first, "unchanged");
+    }
+}
+
+} // namespace
