@@ -7,6 +7,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
+#include "zm_common/zm_events_link_types.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -48,9 +50,10 @@ public:
     // Removing a link end takes the far halves of its links with it.
     ~LinkEnd() override { m_Links.RemoveLinks(); }
 
-    bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd) override
+    bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override
     {
         ++m_iRemoveCalls;
+        m_lRemoveCalls << RemoveCall{externalId, subname, command};
         return m_Links.RemoveLink(externalId, subname);
     }
     ZMLinkBase* GetLink(const QString& guid) override { return m_Links.IsGUID(guid); }
@@ -85,9 +88,27 @@ public:
     CZMDirection GetDirection() override { return tdINOUT; }
     void Repaint() override { ++m_iRepaints; }
 
+    // A far end's request to drop a half, as it arrived.
+    struct RemoveCall
+    {
+        long externalId;
+        QString subname;
+        ZMLinkRemoveCmd command;
+        bool operator==(const RemoveCall& o) const
+        {
+            return externalId == o.externalId && subname == o.subname && command == o.command;
+        }
+        friend std::ostream& operator<<(std::ostream& out, const RemoveCall& c)
+        {
+            return out << "RemoveLink(" << c.externalId << ", \"" << c.subname.toStdString()
+                       << "\", " << static_cast<int>(c.command) << ")";
+        }
+    };
+
     ZMLinkBase m_Links{ZMLinkBase::multiple};
     int m_iRepaints = 0;
     int m_iRemoveCalls = 0;
+    QList<RemoveCall> m_lRemoveCalls;
 };
 
 // A screen item: typed fields, no link-end interface, fields found by GUID.
@@ -123,6 +144,120 @@ public:
     ZMLinkColor m_Fill{QColor(Qt::red), QStringLiteral("Filling | Color")};
     ZMLinkInt m_Transparency{0, QStringLiteral("Transparency")};
 };
+
+// A screen item with events, as a button is: one typed field and an events container, answering
+// the far-end calls the way screen-item elements do.
+class EventsItem : public ZMCoreBaseElement
+{
+public:
+    EventsItem(ZMCoreBaseElement* parent, long id, const QString& name,
+               ZMContainerEventsType kind = ZMContainerEventsType::Mouse)
+        : ZMCoreBaseElement(parent, ZMElementType::Screen_Graphics_Item, id, name), m_Events(kind)
+    {
+    }
+    ~EventsItem() override
+    {
+        m_Fill.RemoveLinks();
+        m_Events.RemoveLinks();
+    }
+
+    // The link fields first and then the events, or one of them, as the command says.
+    bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override
+    {
+        switch (command) {
+        case ZMLinkRemoveCmd::any:
+            return m_Fill.RemoveLink(externalId, subname) ||
+                   m_Events.RemoveLink(externalId, subname);
+        case ZMLinkRemoveCmd::property:
+            return m_Fill.RemoveLink(externalId, subname);
+        case ZMLinkRemoveCmd::event:
+            return m_Events.RemoveLink(externalId, subname);
+        }
+        return false;
+    }
+    ZMLinkBase* GetLink(const QString& guid) override
+    {
+        if (ZMLinkBase* field = m_Fill.IsGUID(guid))
+            return field;
+        return m_Events.IsGUID(guid);
+    }
+    bool IsScreenItemElement() const override { return true; }
+
+    ZMLinkColor m_Fill{QColor(Qt::red), QStringLiteral("Filling | Color")};
+    ZMEventsContainer m_Events;
+};
+
+// Configures an action from the catalogue under a trigger of the item's events; the action must
+// be valid there.
+inline ZMEvent& addAction(ZMEventsContainer& events, ZMEventID trigger, ZMEventAction action)
+{
+    ZMEvent* node = events.GetNode(ZMEventNodeType::Event_Category, trigger);
+    EXPECT_NE(node, nullptr);
+    ZMEvent_sp made = CreateEventAction(trigger, action);
+    EXPECT_FALSE(made.isNull());
+    node->GetEvents().append(made);
+    return *made;
+}
+
+// The parameter of an action with this role.
+inline ZMEvent& parameterOf(ZMEvent& action, ZMEventAction role)
+{
+    for (const ZMEvent_sp& parameter : action.GetEvents()) {
+        if (parameter->GetEventAction() == role)
+            return *parameter;
+    }
+    ADD_FAILURE() << "no parameter " << static_cast<int>(role);
+    return action;
+}
+
+// Links an event parameter to a link end the way the screen editor does: the value flows out of
+// the item's parameter into the link end; both halves are event links.
+inline void linkParameterTo(ZMCoreBaseElement& item, ZMEvent& parameter, LinkEnd& end,
+                            const QString& params = QString())
+{
+    parameter.GetLinks().AddLink(item.GetID(), end.GetID(), ZMLinkType::event_link, tdOUT, dtDINT,
+                                 true, parameter.GetEventSubName(), params, QString(), false);
+    end.AddLink(item.GetID(), ZMLinkType::event_link, tdIN, dtDINT, true,
+                parameter.GetEventSubName(), params, false);
+}
+
+// The events tree as text, one line per node, for comparisons that show what differs:
+//   T<trigger id>
+//     <node type> <id> <action> '<title>' value='' editor=''
+//       P <id> <action> '<title>' sub='' value='' editor='' linkable dir dim links=<far ids>
+inline std::string describe(const ZMEventsContainer& events)
+{
+    QStringList lines;
+    auto common = [](const ZMEvent& n) {
+        return QStringLiteral("%1 %2 '%3'")
+            .arg(static_cast<int>(n.GetEventID()))
+            .arg(static_cast<int>(n.GetEventAction()))
+            .arg(n.GetEventName());
+    };
+    for (const ZMEvent_sp& trigger : events.GetEvents()) {
+        lines << QStringLiteral("T%1").arg(static_cast<int>(trigger->GetEventID()));
+        for (const ZMEvent_sp& child : trigger->GetEvents()) {
+            lines << QStringLiteral("  %1 %2 value='%3' editor='%4'")
+                         .arg(static_cast<int>(child->GetEventNodeType()))
+                         .arg(common(*child), child->GetEventValue(), child->GetEventEditor());
+            for (const ZMEvent_sp& p : child->GetEvents()) {
+                QStringList far;
+                for (const LinkRecord& r : p->GetLinks().GetLinkRecords())
+                    far << QString::number(r.external_id);
+                lines << QStringLiteral(
+                             "    P %1 sub='%2' value='%3' editor='%4' %5 %6 %7 links=%8")
+                             .arg(common(*p), p->GetEventSubName(), p->GetEventValue(),
+                                  p->GetEventEditor(),
+                                  p->IsLinkable() ? QStringLiteral("linkable")
+                                                  : QStringLiteral("plain"))
+                             .arg(static_cast<int>(p->GetEventDirection()))
+                             .arg(static_cast<int>(p->GetEventDimension()))
+                             .arg(far.join(QLatin1Char(',')));
+            }
+        }
+    }
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
 
 // Links a screen item's field to a link end the way the screen editor does: one half in each.
 inline void linkFieldTo(ScreenItem& item, ZMLinkBase& field, const QString& subname, LinkEnd& end,
