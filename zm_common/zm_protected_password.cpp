@@ -1,0 +1,337 @@
+#include "zm_common/zm_protected_password.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kMarker = QStringLiteral("zmenc1:");
+const char kKeyFileName[] = "password.key";
+const char kKeyPathVariable[] = "ZM_SCADA_PASSWORD_KEY";
+constexpr int kKeySize = 32;
+constexpr int kNonceSize = 12;
+constexpr int kTagSize = 16;
+
+using Key = std::array<unsigned char, kKeySize>;
+
+// A key, or the bytes of a password, wiped when it goes out of scope.
+template <typename Buffer> struct Wiped
+{
+    Buffer bytes{};
+    ~Wiped() { OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size())); }
+};
+
+struct KeyState
+{
+    std::mutex mutex; // std::mutex rather than QMutex: visible to thread sanitizers
+    QString overridePath;
+    bool creationAllowed = true;
+    bool cached = false;
+    QString cachedPath;
+    Wiped<Key> key;
+};
+
+KeyState& keyState()
+{
+    static KeyState state;
+    return state;
+}
+
+void setWarning(QString* warning, const QString& text)
+{
+    if (warning)
+        *warning = text;
+}
+
+// Read through /proc rather than QCoreApplication, which need not exist and is not meant to be
+// asked from worker threads; on Linux both give the same directory.
+const QString& programDirectory()
+{
+    static const QString directory =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    return directory;
+}
+
+QString resolvedPath(const KeyState& state)
+{
+    if (!state.overridePath.isEmpty())
+        return state.overridePath;
+    const QString fromEnvironment = qEnvironmentVariable(kKeyPathVariable);
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return programDirectory() + QLatin1Char('/') + QLatin1String(kKeyFileName);
+}
+
+enum class KeyRead
+{
+    Ok,
+    Missing,
+    Failed
+};
+
+KeyRead readKeyFile(const QString& path, Key* key, QString* reason)
+{
+    QFile file(path);
+    if (!file.exists())
+        return KeyRead::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = ZMProtectedPassword::tr("The password key file %1 cannot be read: %2.")
+                      .arg(path, file.errorString());
+        return KeyRead::Failed;
+    }
+    Wiped<QByteArray> data;
+    data.bytes = file.read(kKeySize + 1);
+    if (data.bytes.size() != kKeySize) {
+        *reason = ZMProtectedPassword::tr("The password key file %1 is not %2 bytes long.")
+                      .arg(path)
+                      .arg(kKeySize);
+        return KeyRead::Failed;
+    }
+    std::memcpy(key->data(), data.bytes.constData(), kKeySize);
+    return KeyRead::Ok;
+}
+
+// 0 when all bytes are written, otherwise the errno of the failure.
+int writeAll(int fd, const unsigned char* bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+// 0 when the temporary file holds the key and is on disk, otherwise the errno of the failure.
+int writeKey(int fd, const Key& key)
+{
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        return errno;
+    if (const int error = writeAll(fd, key.data(), key.size()))
+        return error;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Writes fresh random bytes to a private temporary file next to the key file and publishes it
+// with link(), which, unlike rename(), fails instead of replacing a key file that another process
+// created meanwhile; that case counts as success, the caller reads whichever file won.
+bool createKeyFile(const QString& path, QString* reason)
+{
+    Wiped<Key> fresh;
+    if (RAND_bytes(fresh.bytes.data(), kKeySize) != 1) {
+        *reason = ZMProtectedPassword::tr("No random bytes for a new password key.");
+        return false;
+    }
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data()); // created with mode 0600
+    int error = fd < 0 ? errno : writeKey(fd, fresh.bytes);
+    if (fd >= 0) {
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && ::link(temporary.constData(), target.constData()) != 0 && errno != EEXIST)
+            error = errno;
+        ::unlink(temporary.constData());
+    }
+    if (error != 0) {
+        *reason = ZMProtectedPassword::tr("The password key file %1 cannot be created: %2.")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    // Make the new directory entry durable before any project is saved with this key.
+    const int directory = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
+    }
+    return true;
+}
+
+// Copies the installation's key into *key and its file path into *path, reading (and, when
+// mayCreate and creation is allowed, creating) the key file unless the key of the same path is
+// cached.
+bool obtainKey(Key* key, bool mayCreate, QString* path, QString* reason)
+{
+    KeyState& state = keyState();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    *path = resolvedPath(state);
+    if (!state.cached || state.cachedPath != *path) {
+        state.cached = false;
+        OPENSSL_cleanse(state.key.bytes.data(), state.key.bytes.size());
+        KeyRead read = readKeyFile(*path, &state.key.bytes, reason);
+        if (read == KeyRead::Missing && mayCreate && state.creationAllowed) {
+            if (!createKeyFile(*path, reason))
+                return false;
+            read = readKeyFile(*path, &state.key.bytes, reason);
+        }
+        if (read == KeyRead::Missing)
+            *reason =
+                ZMProtectedPassword::tr("The password key file %1 does not exist.").arg(*path);
+        if (read != KeyRead::Ok)
+            return false;
+        state.cached = true;
+        state.cachedPath = *path;
+    }
+    *key = state.key.bytes;
+    return true;
+}
+
+struct CipherContextFree
+{
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+// nonce | ciphertext | tag of the plain bytes, or an empty array when the cipher fails.
+QByteArray seal(const Key& key, const QByteArray& plain)
+{
+    QByteArray sealed(kNonceSize + plain.size() + kTagSize, '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
+    unsigned char* cipher = nonce + kNonceSize;
+    const CipherContext context(EVP_CIPHER_CTX_new());
+    int length = 0;
+    int finalLength = 0;
+    if (!context || RAND_bytes(nonce, kNonceSize) != 1 ||
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1 ||
+        EVP_EncryptUpdate(context.get(), cipher, &length,
+                          reinterpret_cast<const unsigned char*>(plain.constData()),
+                          plain.size()) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), cipher + length, &finalLength) != 1 ||
+        length + finalLength != plain.size() ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, cipher + plain.size()) !=
+            1)
+        return {};
+    return sealed;
+}
+
+// The plain bytes of nonce | ciphertext | tag; false when the tag does not authenticate them.
+bool unseal(const Key& key, const QByteArray& sealed, QByteArray* plain)
+{
+    const int cipherSize = sealed.size() - kNonceSize - kTagSize;
+    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
+    const unsigned char* cipher = nonce + kNonceSize;
+    std::array<unsigned char, kTagSize> tag;
+    std::memcpy(tag.data(), cipher + cipherSize, kTagSize);
+    plain->resize(cipherSize);
+    auto* out = reinterpret_cast<unsigned char*>(plain->data());
+    const CipherContext context(EVP_CIPHER_CTX_new());
+    int length = 0;
+    int finalLength = 0;
+    return context &&
+           EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
+           EVP_DecryptUpdate(context.get(), out, &length, cipher, cipherSize) == 1 &&
+           EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
+           EVP_DecryptFinal_ex(context.get(), out + length, &finalLength) == 1;
+}
+
+} // namespace
+
+QString ZMProtectedPassword::Protect(const QString& clear, QString* warning)
+{
+    setWarning(warning, {});
+    if (clear.isEmpty())
+        return {};
+    const QString notSaved = QLatin1Char(' ') + tr("The password is saved empty.");
+    Wiped<Key> key;
+    QString path;
+    QString reason;
+    if (!obtainKey(&key.bytes, true, &path, &reason)) {
+        setWarning(warning, reason + notSaved);
+        return {};
+    }
+    Wiped<QByteArray> plain;
+    plain.bytes = clear.toUtf8();
+    const QByteArray sealed = seal(key.bytes, plain.bytes);
+    if (sealed.isEmpty()) {
+        setWarning(warning, tr("The password cannot be encrypted.") + notSaved);
+        return {};
+    }
+    return kMarker + QString::fromLatin1(sealed.toBase64());
+}
+
+QString ZMProtectedPassword::Unprotect(const QString& stored, QString* warning)
+{
+    setWarning(warning, {});
+    if (!IsProtected(stored))
+        return stored;
+    const QString takenEmpty = QLatin1Char(' ') + tr("The password is taken as empty.");
+    const auto decoded = QByteArray::fromBase64Encoding(
+        stored.mid(kMarker.size()).toLatin1(),
+        QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() < kNonceSize + kTagSize) {
+        setWarning(warning, tr("The stored password is damaged.") + takenEmpty);
+        return {};
+    }
+    Wiped<Key> key;
+    QString path;
+    QString reason;
+    if (!obtainKey(&key.bytes, false, &path, &reason)) {
+        setWarning(warning, reason + takenEmpty);
+        return {};
+    }
+    Wiped<QByteArray> plain;
+    if (!unseal(key.bytes, decoded.decoded, &plain.bytes)) {
+        setWarning(warning, tr("The stored password does not match the password key file %1: it "
+                               "is damaged or was protected with another key.")
+                                    .arg(path) +
+                                takenEmpty);
+        return {};
+    }
+    return QString::fromUtf8(plain.bytes);
+}
+
+bool ZMProtectedPassword::IsProtected(const QString& stored)
+{
+    return stored.startsWith(kMarker, Qt::CaseSensitive);
+}
+
+void ZMProtectedPassword::SetKeyFilePath(const QString& path)
+{
+    KeyState& state = keyState();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.overridePath = path;
+}
+
+QString ZMProtectedPassword::KeyFilePath()
+{
+    KeyState& state = keyState();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    return resolvedPath(state);
+}
+
+void ZMProtectedPassword::SetKeyCreationAllowed(bool allowed)
+{
+    KeyState& state = keyState();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.creationAllowed = allowed;
+}
+
+void ZMProtectedPassword::ReleaseKey()
+{
+    KeyState& state = keyState();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.cached = false;
+    state.cachedPath.clear();
+    OPENSSL_cleanse(state.key.bytes.data(), state.key.bytes.size());
+}
