@@ -1,61 +1,187 @@
 #pragma once
 
-// A node of the project tree. Only the part that links need is here so far: identity (id, type,
-// name), the parent, registration in ZMCoreIDContainer and the virtual link operations by which
-// a far end asks the element to drop a half of a link or to hand out one of its link fields.
+// A node of the project tree: the workstation, screens and their items, variables, programs,
+// drivers and tags, users, dictionaries, resource libraries and the plain folders between them.
+// Element classes derive from it, hold their settings by value and extend Load, Save,
+// GetProperties and UpdateProperties by calling the base operation first.
 //
-// Ownership: the parent pointer is a plain back pointer, not owned. The element registers itself
-// under its id in its constructor and unregisters in its destructor (when the registry still
-// exists), so an id always names a live element.
-// Thread: GUI thread (the runtime's worker thread for runtime elements); no lock.
-// Errors: the link operations report by their result only.
+// Ownership: a parent owns its children through shared pointers (ChildElements_sp_t); a child
+// goes when the last pointer to it goes. The parent field is a plain back pointer set at
+// construction only; putting an element into a children list does not change it. Every element
+// registers itself under its id in ZMCoreIDContainer while it lives (an id that is already taken
+// leaves the newcomer unregistered, and the first element keeps the entry); after the registry
+// has been released (closing a project) elements skip unregistering.
+// Thread: GUI thread (the runtime's worker thread for runtime elements); the tree has no lock.
+// Errors: nothing throws; operations report by their results (null, -1, false). Load keeps the
+// present texts for what a node lacks.
 
+#include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core_element_type.h"
+#include "zm_common/zm_types.h"
 
+#include <QFlags>
+#include <QImage>
+#include <QList>
+#include <QSharedPointer>
 #include <QString>
+#include <QVariant>
 
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <string>
+
+class QWidget;
+class ZMCoreBaseElement;
 class ZMLinkBase;
+enum CZMDirection : int;          // zm_common/zm_link_fields.h
 enum class ZMLinkRemoveCmd : int; // zm_common/zm_link_fields.h
 
-class ZMCoreBaseElement
+// The element list of the project model: the project's top-level list, every element's children
+// and the lists the tree queries return. Elements are shared, never copied.
+using ChildElements_sp_t = QList<QSharedPointer<ZMCoreBaseElement>>;
+
+// Bits of an element's save-flags word: what the element's settings leave out when saved. The
+// runtime export sets them around saving; the project file is always written with none.
+enum class SaveFlag : int
+{
+    NoSTText = 1,           // an ST program's source text
+    NoSTReadOnlyLines = 2,  // an ST program's read-only line list
+    NoFBDDiagramParams = 4, // an FBD program's diagram view parameters
+    NoFBDGridCell = 8,      // the grid cell of FBD block and register records
+    NoFBDRect = 16          // the rectangle of FBD block and register records
+};
+Q_DECLARE_FLAGS(SaveFlags, SaveFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SaveFlags)
+
+class ZMCoreBaseElement : public IZMPropertiesHandler
 {
 public:
-    // An element read from the project file or made by a factory with a known id. When the id is
-    // already registered (a damaged file) the element stays unregistered, and the registry keeps
-    // the element that came first.
+    // A new element: the next id of the id counter and its kind's default name below parent.
+    ZMCoreBaseElement(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
+                      const QString& position);
+    // An element read from the project file or made with a known id and name.
     ZMCoreBaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
                       int subtype = -1, const QString& position = QString());
-    virtual ~ZMCoreBaseElement();
+    ~ZMCoreBaseElement() override;
 
     ZMCoreBaseElement(const ZMCoreBaseElement&) = delete;
     ZMCoreBaseElement& operator=(const ZMCoreBaseElement&) = delete;
 
-    ZMCoreBaseElement* GetParent() const { return m_pParent; }
+    // --- Identity and texts.
     ZMElementType GetType() const { return m_eType; }
-    long GetID() const { return m_lID; }
+    ZMCoreBaseElement* GetParent() const { return m_pParent; }
+    // The parent's id, or -1 without parent.
+    long GetParentID() const;
     QString GetName() const { return m_sName; }
+    long GetID() const { return m_lID; }
     int GetSubtype() const { return m_iSubtype; }
     QString GetElementPosition() const { return m_sPosition; }
+    QString GetComment() const { return m_sComment; }
+    void SetComment(const QString& comment) { m_sComment = comment; }
+    QString GetDescription() const { return m_sDescription; }
+    void SetDescription(const QString& description) { m_sDescription = description; }
+    // The word the runtime export and the screen editor set and test around saving (SaveFlag).
+    Zm::int32_t& GetSaveFlags() { return m_iSaveFlags; }
 
-    // Drops this element's halves of links whose external id is externalId and whose subname is
-    // subname (every half to that element when subname is empty); true when one was dropped. The
-    // command says which of the element's links are meant: link fields, events, or both. The
-    // base element holds no links and returns false.
+    // --- Children. Changing a list obtained from the non-const GetChildren is allowed; it must
+    // not be kept across a call that names new elements (GetElementName), which relies on being
+    // told of changes (taking the reference tells it).
+    ChildElements_sp_t& GetChildren();
+    const ChildElements_sp_t& GetChildren() const { return m_lChildren; }
+    bool HasChildren() const { return !m_lChildren.isEmpty(); }
+    int ChildrenCount() const { return m_lChildren.size(); }
+    // Take ownership of element (wrapped in a new shared pointer) or share the given pointer.
+    void Add(ZMCoreBaseElement* element);
+    void Add(QSharedPointer<ZMCoreBaseElement> element);
+    // Insert before index (clamped to the list).
+    void Insert(int index, ZMCoreBaseElement* element);
+    void Insert(int index, QSharedPointer<ZMCoreBaseElement> element);
+    // The child at index; null out of range.
+    ZMCoreBaseElement* Get(int index) const;
+    // Position of the first entry pointing to element; -1 when none does.
+    int IndexOf(const ZMCoreBaseElement* element) const;
+    // Calls the child's ReleaseAll, then drops its entry; nothing when it is not a child.
+    void Remove(ZMCoreBaseElement* child);
+    // Drops every entry without calling ReleaseAll.
+    void Clear();
+
+    // --- The subtree. Pre-order: each element before its children, children in list order.
+    static void GetRemoveElements(QList<ZMCoreBaseElement*>& list, ZMCoreBaseElement* element);
+    QList<ZMCoreBaseElement*> GetThisAndChildElements();
+    // Names from the top ancestor down to this element, joined with ".".
+    QString GetPath() const;
+    // Names from just below the nearest ancestor of kind stop down to this element; the whole
+    // chain when no ancestor is of that kind.
+    QString GetPath(ZMElementType stop) const;
+
+    // --- The property-sheet handler.
+    void ShowProperties(QFlags<GetPropertiesFlag> flags) override;
+    void ResetProperties() override;
+    void UpdateProperties(QVariant command, QVariant data) override;
+    // Takes comment and description from the edited rows of the description tree.
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    void UndoUpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    QFlags<GetPropertiesFlag> PropertiesFlags() override;
+    void SetPropertiesFlags(QFlags<GetPropertiesFlag> flags) override;
+
+    // --- Element operations; element classes override what concerns them.
+    // 2 (input and output) for the base; link-end classes say IN or OUT.
+    virtual CZMDirection GetDirection();
+    virtual void SetName(QString name);
+    // Called by the parent's Remove before the element leaves the tree.
+    virtual void ReleaseAll();
+    virtual bool IsEditable();
+    // The element's editor tab, made on first request; *existed (when given) tells whether it was
+    // there already. Null for elements without an editor.
+    virtual QWidget* GetEditor(QWidget* parent, bool* existed);
+    // Reads comment and description from the element's node; the path argument is a link-GUID
+    // mode passed on to link fields ("save guid" / "restore guid"), unused here. Returns true.
+    virtual bool Load(const boost::property_tree::ptree& node, const std::string& path);
+    // Appends the comment and description properties to the element's node.
+    virtual void Save(boost::property_tree::ptree& node, const std::string& path);
+    // The description tree: options, caption with icon, the id row and the "General" group.
+    virtual boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags);
+    virtual void ElementNameChanged();
+    virtual void UpdateFormProperties(bool repaint);
+
+    // --- Link operations of elements whose settings hold link fields. The base holds none.
+    // Drops this element's halves of links to externalId with subname (all halves to it when
+    // subname is empty); the command says which of the element's links are meant.
     virtual bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command);
-    // The element's link field whose link GUID equals guid, or null. The base returns null.
+    virtual void RemoveLinks();
+    virtual void ClearLinks();
+    virtual bool UpdateLink(QVariant verb, QVariant argument);
+    // The element's link field whose link GUID equals guid, or null.
     virtual ZMLinkBase* GetLink(const QString& guid);
+    // The element's link field holding a record with exactly these ids and subname, or null.
+    virtual ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname);
+    virtual void ResetLayer();
+    virtual int GetLayerIndex();
 
+    // --- Seams for the screen classes.
     // Link maintenance re-creates a far half directly in the link field of a screen or a screen
-    // item (found by GUID with GetLink), and asks other link ends through their link interface.
-    // The screen-item and screen element classes answer true here; every other element false.
+    // item (found by GUID with GetLink) and asks other link ends through their link interface.
     virtual bool IsScreenItemElement() const { return false; }
     virtual bool IsScreenElement() const { return false; }
+    // The picture of a screen item that shows a library image, SVG picture or video (graphic
+    // element type ids 3000 to 3002), drawn over the item's white 32 x 32 icon; null otherwise.
+    virtual QImage GetScreenItemIconPicture() { return QImage(); }
+
+protected:
+    // The caption icon of the description tree as Base64 PNG text; empty when there is none.
+    std::string IconText();
 
 private:
     ZMCoreBaseElement* m_pParent;
-    ZMElementType m_eType;
-    long m_lID;
+    Zm::int32_t m_iDirection;
+    Zm::int32_t m_iSaveFlags = 0;
     QString m_sName;
-    int m_iSubtype;
     QString m_sPosition;
+    Zm::int32_t m_iSubtype;
+    long m_lID;
+    ZMElementType m_eType;
+    ChildElements_sp_t m_lChildren;
+    QString m_sComment;
+    QString m_sDescription;
+    QFlags<GetPropertiesFlag> m_PropertiesFlags;
 };

@@ -1,0 +1,213 @@
+// Opening and saving project files of 10,000 and 100,000 elements, and default naming of many new
+// elements in one folder.
+//
+//   bench_zm_core_project_file                        the Google Benchmark cases
+//   bench_zm_core_project_file --once make N FILE     writes a project of N elements to FILE
+//   bench_zm_core_project_file --once save N FILE     builds N elements, saves once, reports
+//   bench_zm_core_project_file --once open N FILE     opens FILE once, reports
+//
+// The --once forms print the wall time of the operation and the process's peak resident size, so
+// they can be set beside `base64 -d FILE | xmllint --noout -` under /usr/bin/time -v (see
+// docs/performance.md).
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_element_count.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using ElementPtr = QSharedPointer<ZMCoreBaseElement>;
+
+ZMCoreBaseElement* addNew(ZMCoreBaseElement* parent, ZMElementType type)
+{
+    ZMCoreBaseElement* element =
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
+    parent->Add(element);
+    return element;
+}
+
+// A project of count elements: objects, a workstation and its variables group, then folders of
+// up to 1000 variables each, all with default names.
+void buildProject(ZMCore& core, int count)
+{
+    ZMIDCountContainer::instance()->SetCurrentID(1);
+    ElementPtr objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Objects, -1, QString()));
+    core.GetCoreElements().append(objects);
+    ZMCoreBaseElement* channels =
+        addNew(addNew(objects.data(), ZMElementType::ARM), ZMElementType::Channels);
+    int made = 3;
+    while (made < count) {
+        ZMCoreBaseElement* folder = addNew(channels, ZMElementType::Group_Channels);
+        ++made;
+        for (int i = 0; i < 999 && made < count; ++i, ++made)
+            addNew(folder, ZMElementType::Channel);
+    }
+}
+
+void fresh()
+{
+    ZMCoreIDContainer::releaseInstance();
+    ZMIDCountContainer::releaseInstance();
+}
+
+QString projectFile(QTemporaryDir& dir, int count)
+{
+    const QString path = dir.filePath(QStringLiteral("p%1.zm_scada_prj").arg(count));
+    if (!QFileInfo::exists(path)) {
+        fresh();
+        ZMCore core;
+        buildProject(core, count);
+        core.ZMSave(ZMCore::kIDEVersion, path, false);
+    }
+    return path;
+}
+
+QTemporaryDir& benchDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void BM_SaveProject(benchmark::State& state)
+{
+    fresh();
+    ZMCore core;
+    buildProject(core, int(state.range(0)));
+    const QString path = benchDir().filePath(QStringLiteral("save.zm_scada_prj"));
+    for (auto _ : state) {
+        if (!core.ZMSave(ZMCore::kIDEVersion, path, false))
+            state.SkipWithError(core.GetLastSError().toStdString().c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
+// range(1): 1 with a progress receiver connected, as the main window's progress display is.
+void BM_OpenProject(benchmark::State& state)
+{
+    const QString path = projectFile(benchDir(), int(state.range(0)));
+    long reports = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh();
+        auto core = std::make_unique<ZMCore>();
+        QObject receiver;
+        if (state.range(1))
+            QObject::connect(core.get(), &ZMCore::signalOnLoading, &receiver,
+                             [&reports](Zm::int32_t, Zm::uint32_t) { ++reports; });
+        state.ResumeTiming();
+        if (!core->ZMOpen(path, false, nullptr))
+            state.SkipWithError(core->GetLastSError().toStdString().c_str());
+        state.PauseTiming();
+        core.reset(); // closing is not part of opening
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["reports"] =
+        benchmark::Counter(double(reports), benchmark::Counter::kAvgIterations);
+}
+
+// Naming and adding count new variables in one folder; linear when each name costs the same.
+void BM_DefaultNamesInOneFolder(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh();
+        auto channels = std::make_unique<ZMCoreBaseElement>(nullptr, ZMElementType::Channels, 0L,
+                                                            QStringLiteral("Variables"));
+        state.ResumeTiming();
+        for (long i = 0; i < state.range(0); ++i)
+            addNew(channels.get(), ZMElementType::Channel);
+        state.PauseTiming();
+        channels.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_SaveProject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultNamesInOneFolder)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int runOnce(const std::string& what, int count, const QString& path)
+{
+    QElapsedTimer timer;
+    bool ok = false;
+    QString error;
+    if (what == "make") {
+        ZMCore core;
+        buildProject(core, count);
+        ok = core.ZMSave(ZMCore::kIDEVersion, path, false);
+        error = core.GetLastSError();
+    } else if (what == "save") {
+        ZMCore core;
+        buildProject(core, count);
+        const long before = peakKilobytes();
+        timer.start();
+        ok = core.ZMSave(ZMCore::kIDEVersion, path, false);
+        std::printf("save %d elements: %lld ms, peak %ld MB (tree alone %ld MB)\n", count,
+                    timer.elapsed(), peakKilobytes() / 1024, before / 1024);
+        error = core.GetLastSError();
+    } else if (what == "open") {
+        ZMCore core;
+        timer.start();
+        ok = core.ZMOpen(path, false, nullptr);
+        const qint64 opening = timer.restart();
+        int elements = 0;
+        GetElementsCount(core.GetCoreElements(), elements);
+        error = core.GetLastSError();
+        core.ZMClose();
+        std::printf("open %d elements: %lld ms, peak %ld MB; close %lld ms\n", elements, opening,
+                    peakKilobytes() / 1024, timer.elapsed());
+    }
+    if (!ok)
+        std::fprintf(stderr, "failed: %s\n", qPrintable(error));
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--once") == 0)
+        return runOnce(argv[2], std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

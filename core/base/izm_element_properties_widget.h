@@ -1,0 +1,29 @@
+#pragma once
+
+// The property sheet as the project model sees it. The development environment's sheet implements
+// it and is registered in ZMCoreIDEServices at start; without one (tests, the runtime) showing and
+// resetting properties does nothing.
+//
+// Ownership: the sheet belongs to the main window; the model keeps no pointer to it beyond the
+// registration and never deletes it. The sheet keeps the handler as a plain pointer (see
+// IZMPropertiesHandler).
+// Thread: GUI thread only.
+// Errors: none reported.
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class IZMPropertiesHandler;
+
+class IZMElementPropertiesWidget
+{
+public:
+    // Shows the rows of a description tree.
+    virtual void SetProperties(const boost::property_tree::ptree& description) = 0;
+    // Edits made in the sheet go to handler from now on; the sheet refreshes its models.
+    virtual void SetIHandler(IZMPropertiesHandler* handler) = 0;
+    // Empties the sheet: caption, rows, events and items.
+    virtual void Reset() = 0;
+
+protected:
+    ~IZMElementPropertiesWidget() = default;
+};

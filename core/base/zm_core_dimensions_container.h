@@ -1,0 +1,44 @@
+#pragma once
+
+// The units of measure installed with the program ("dimensions.zmvalues" in the templates folder),
+// which the tag and register editors offer in their unit lists. Read once, in file order, and never
+// changed; looked up by value ignoring case, the first match in file order winning.
+//
+// Ownership: a process-wide singleton; instance() creates it and reads the file on first use,
+// releaseInstance() deletes it. It owns its list; GetList() lends it.
+// Thread: GUI thread only; no lock.
+// Errors: a file that cannot be opened is reported once per load through
+// ZMCoreProgramFiles::ReportError and leaves the list empty; damaged XML ends the reading and keeps
+// the units read before it. GetTranslate() of an unknown unit gives "Not found".
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+struct ZMCoreDimensionsContainerItem
+{
+    QString value;     // the unit as written in the file
+    QString translate; // its display text, already translated
+};
+
+class ZMCoreDimensionsContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ZMCoreDimensionsContainer* instance();
+    static void releaseInstance();
+    static bool isInstance();
+
+    const QList<ZMCoreDimensionsContainerItem>& GetList() const { return m_lItems; }
+    // The display text of the unit; "Not found" when there is none.
+    QString GetTranslate(const QString& value) const;
+
+private:
+    ZMCoreDimensionsContainer() = default;
+    ~ZMCoreDimensionsContainer() override = default;
+    void Load();
+
+    static ZMCoreDimensionsContainer* s_pInstance;
+    QList<ZMCoreDimensionsContainerItem> m_lItems;
+};

@@ -1,0 +1,50 @@
+#include "core/base/zm_core_ide_services.h"
+
+ZMCoreIDEServices* ZMCoreIDEServices::s_pInstance = nullptr;
+
+ZMCoreIDEServices* ZMCoreIDEServices::instance()
+{
+    if (!s_pInstance)
+        s_pInstance = new ZMCoreIDEServices;
+    return s_pInstance;
+}
+
+void ZMCoreIDEServices::releaseInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+bool ZMCoreIDEServices::isInstance()
+{
+    return s_pInstance != nullptr;
+}
+
+void ZMCoreIDEServices::RegisterEditor(const QString& key, EditorCreator creator)
+{
+    if (creator)
+        m_hEditorCreators.insert(key, std::move(creator));
+    else
+        m_hEditorCreators.remove(key);
+}
+
+IZMElementPropertiesWidget* ZMCoreIDEServices::PropertiesWidget()
+{
+    return s_pInstance ? s_pInstance->m_pPropertiesWidget : nullptr;
+}
+
+IZMCoreElementIcons* ZMCoreIDEServices::ElementIcons()
+{
+    return s_pInstance ? s_pInstance->m_pElementIcons : nullptr;
+}
+
+IZMElementEditor* ZMCoreIDEServices::CreateEditor(const QString& key, ZMCoreBaseElement* element,
+                                                  QWidget* parent)
+{
+    if (!s_pInstance)
+        return nullptr;
+    const auto it = s_pInstance->m_hEditorCreators.constFind(key);
+    if (it == s_pInstance->m_hEditorCreators.constEnd())
+        return nullptr;
+    return it.value()(element, parent);
+}

@@ -1,0 +1,59 @@
+#include "core/base/zm_core_template_file_p.h"
+
+#include "core/base/zm_core_program_files.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QtDebug>
+
+namespace {
+
+// The opening failure is a message of the model, shared with the project file.
+constexpr char kMessageContext[] = "QObject";
+
+} // namespace
+
+namespace zm_core_detail {
+
+bool ReadTemplateFile(const QString& fileName, const QString& elementName,
+                      const TemplateRecordHandler& onRecord)
+{
+    const QString path = ZMCoreProgramFiles::TemplatesFilePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ZMCoreProgramFiles::ReportError(
+            QCoreApplication::translate(kMessageContext, "Error opening file \"%1\"!").arg(path));
+        return false;
+    }
+
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == elementName)
+            onRecord(reader.attributes());
+    }
+    if (reader.hasError())
+        qWarning().noquote() << path << QStringLiteral("line") << reader.lineNumber()
+                             << reader.errorString();
+    file.close();
+    return true;
+}
+
+QString TemplateAttribute(const QXmlStreamAttributes& attributes, const char* name)
+{
+    return attributes.value(QLatin1String(name)).toString();
+}
+
+QString TranslateTemplateText(const char* context, const QString& text)
+{
+    // An empty source text would fetch whatever the catalogue keeps under "", not a name.
+    if (text.isEmpty())
+        return text;
+    // The catalogue is keyed by UTF-8 source texts; passing the text in the locale's 8-bit
+    // encoding would garble every non-ASCII text (units such as "°C", "m³/h") under a non-UTF-8
+    // locale, even where no translation exists.
+    const QByteArray source = text.toUtf8();
+    return QCoreApplication::translate(context, source.constData());
+}
+
+} // namespace zm_core_detail

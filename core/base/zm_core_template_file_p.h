@@ -1,0 +1,35 @@
+#pragma once
+
+// Reading of the data files installed in the templates folder (message categories, units of
+// measure): flat XML whose records are elements of one name at any depth. Shared by the two
+// containers; not part of the model's interface.
+//
+// Thread: GUI thread only (the translation catalogue and the error reporter are the GUI's).
+// Errors: a file that cannot be opened is reported through ZMCoreProgramFiles::ReportError and
+// yields no records; an XML error ends the reading, keeps the records handed on so far and goes to
+// the log only.
+
+#include <QString>
+
+#include <functional>
+
+class QXmlStreamAttributes;
+
+namespace zm_core_detail {
+
+using TemplateRecordHandler = std::function<void(const QXmlStreamAttributes& attributes)>;
+
+// Hands the attributes of every start element named exactly elementName in the file fileName of
+// the templates folder to onRecord, in file order. False when the file could not be opened.
+bool ReadTemplateFile(const QString& fileName, const QString& elementName,
+                      const TemplateRecordHandler& onRecord);
+
+// The attribute's text; empty when the attribute is missing.
+QString TemplateAttribute(const QXmlStreamAttributes& attributes, const char* name);
+
+// The display text of a source text of a data file: its translation under context in the
+// program's catalogue, or the text itself when the catalogue has none. Each file has a context of
+// its own, so that short texts such as "min" or "h" are not taken for words of other messages.
+QString TranslateTemplateText(const char* context, const QString& text);
+
+} // namespace zm_core_detail

@@ -1,0 +1,601 @@
+// The project file: its exact layout, the round trip of the element tree, the numbered load
+// errors, progress, the backup copy and saves that fail without harming the old file.
+
+#include "core/base/zm_core.h"
+
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_project_file_p.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/core/zm_core_test_support.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace zm_test;
+using Steps = QList<QPair<int, uint>>;
+
+constexpr char kGuid[] = "{2f1b6c3e-9a4d-4e21-8b7f-0c5d3e2a1f90}";
+
+class ProjectFileTest : public CoreTest
+{
+protected:
+    void TearDown() override
+    {
+        zm_core_detail::SetSaveFileFactory({});
+        CoreTest::TearDown();
+    }
+
+    QString path(const QString& name) const { return m_Dir.filePath(name); }
+
+    // A project file made from a fixture or an XML text.
+    QString project(const QByteArray& xml, const QString& name = QStringLiteral("p.zm_scada_prj"))
+    {
+        writeProject(path(name), xml);
+        return path(name);
+    }
+
+    static QByteArray decoded(const QString& file)
+    {
+        return QByteArray::fromBase64(readFile(file));
+    }
+
+    // What a reopening sees, as the main window does it: a fresh registry and a new core.
+    static std::unique_ptr<ZMCore> reopen(const QString& file)
+    {
+        ZMCoreIDContainer::releaseInstance();
+        auto core = std::make_unique<ZMCore>();
+        EXPECT_TRUE(core->ZMOpen(file, false, nullptr)) << core->GetLastSError().toStdString();
+        return core;
+    }
+
+    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type, int subtype = -1,
+                                  const QString& position = QString(), long id = -1)
+    {
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, subtype, position, id);
+        parent->Add(element);
+        return element;
+    }
+
+    static Steps steps(const QSignalSpy& spy)
+    {
+        Steps list;
+        for (const auto& arguments : spy)
+            list << qMakePair(arguments.at(0).toInt(), arguments.at(1).toUInt());
+        return list;
+    }
+
+    // The tree of tests/data/core/tree_layout.xml, built the way the environment builds it.
+    static void buildLayoutTree(ZMCore& core)
+    {
+        ZMIDCountContainer::instance()->SetCurrentID(1);
+        ZMProjectSettings& settings = *core.GetProjectSettings();
+        settings.m_sGUID = QString::fromLatin1(kGuid);
+        settings.m_sOwner = QStringLiteral("Ёлкин & Co");
+        settings.m_sOrganization = QStringLiteral("Plant <7>");
+        settings.m_sComment = QStringLiteral("line \"one\"");
+        settings.m_sPassword = QStringLiteral("never stored");
+        settings.m_sDateOfCreation = QStringLiteral("08:15:00 01-03-2024");
+        settings.m_sDateOfExportToRTM = QStringLiteral("09:00:01 02-03-2024");
+
+        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            nullptr, ZMElementType::Objects, -1, QString()));
+        core.GetCoreElements().append(objects);
+        ZMCoreBaseElement* arm = add(objects.data(), ZMElementType::ARM);
+        arm->SetComment(QStringLiteral("Насосная станция"));
+        arm->SetDescription(QStringLiteral("a < b && c > d"));
+        ZMCoreBaseElement* channels = add(arm, ZMElementType::Channels);
+        add(channels, ZMElementType::Channel, 7, QStringLiteral("left"));
+        add(add(channels, ZMElementType::Group_Channels), ZMElementType::Channel);
+
+        core.GetCoreElements().append(
+            QSharedPointer<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                nullptr, ZMElementType::Sources_Destinations, -1, QStringLiteral("dezedo"), 11)));
+        ZMIDCountContainer::instance()->SetCurrentID(12);
+    }
+
+    // Everything the file keeps of a tree, one line per element, indented by depth.
+    static QStringList describe(const ChildElements_sp_t& list, int depth = 0)
+    {
+        QStringList lines;
+        for (const auto& e : list) {
+            lines << QStringLiteral("%1%2 %3 '%4' %5 '%6' '%7' '%8'")
+                         .arg(QString(depth, QLatin1Char(' ')))
+                         .arg(QString::fromStdString(GetElementTypeName(e->GetType())))
+                         .arg(e->GetID())
+                         .arg(e->GetName())
+                         .arg(e->GetSubtype())
+                         .arg(e->GetElementPosition(), e->GetComment(), e->GetDescription());
+            lines << describe(std::as_const(*e).GetChildren(), depth + 1);
+        }
+        return lines;
+    }
+
+    QTemporaryDir m_Dir;
+};
+
+TEST_F(ProjectFileTest, EmptyProjectIsOneLineOfBase64OfTheRootAndTheSettings)
+{
+    ZMCore core;
+    core.GetProjectSettings()->m_sGUID = QString::fromLatin1(kGuid);
+    core.GetProjectSettings()->m_sDateOfCreation = QStringLiteral("08:15:00 01-03-2024");
+    const unsigned version = (2u << 24) | (3u << 16) | 0xFFFFu;
+    ASSERT_TRUE(core.ZMSave(version, path("empty.zm_scada_prj"), false));
+
+    const QByteArray stored = readFile(path("empty.zm_scada_prj"));
+    EXPECT_FALSE(stored.contains('\n'));
+    EXPECT_EQ(stored, decoded(path("empty.zm_scada_prj")).toBase64());
+    QByteArray expected = fixture("empty_project.xml");
+    expected.replace("@MODIFIED@", core.GetProjectSettings()->m_sDateOfModification.toUtf8());
+    EXPECT_EQ(decoded(path("empty.zm_scada_prj")).toStdString(), expected.toStdString());
+
+    const auto reopened = reopen(path("empty.zm_scada_prj"));
+    EXPECT_TRUE(reopened->GetCoreElements().isEmpty());
+    EXPECT_EQ(reopened->GetProjectSettings()->m_sGUID, QString::fromLatin1(kGuid));
+}
+
+TEST_F(ProjectFileTest, TreeSavesToTheExactLayoutOfTheWholeTreeWriter)
+{
+    ZMCore core;
+    buildLayoutTree(core);
+    core.SetModified(true);
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("tree.zm_scada_prj"), false));
+    EXPECT_FALSE(core.IsModified());
+    EXPECT_EQ(core.GetProjectSettings()->m_sIDCount, QStringLiteral("12"));
+
+    const std::string written = decoded(path("tree.zm_scada_prj")).toStdString();
+    QByteArray expected = fixture("tree_layout.xml");
+    expected.replace("@MODIFIED@", core.GetProjectSettings()->m_sDateOfModification.toUtf8());
+    EXPECT_EQ(written, expected.toStdString());
+
+    // The file is written element by element; it must be what the XML writer gives for the
+    // whole tree at once.
+    ptree document;
+    ptree& root = document.add_child("ZM_SCADA", ptree());
+    root.put("<xmlattr>.ide_version", "1.1.160");
+    core.GetProjectSettings()->Save(root);
+    core.SaveChildElement(root, core.GetCoreElements(), path("tree.zm_scada_prj"));
+    std::ostringstream whole;
+    boost::property_tree::write_xml(
+        whole, document,
+        boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, std::string("utf-8")));
+    EXPECT_EQ(written, whole.str());
+}
+
+TEST_F(ProjectFileTest, ReopenedTreeKeepsIdsNamesSubtypesPositionsAndTexts)
+{
+    QStringList before;
+    {
+        ZMCore core;
+        buildLayoutTree(core);
+        before = describe(core.GetCoreElements());
+        ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("tree.zm_scada_prj"), false));
+    }
+    const auto core = reopen(path("tree.zm_scada_prj"));
+    EXPECT_EQ(describe(core->GetCoreElements()), before);
+    EXPECT_FALSE(core->IsModified());
+    EXPECT_EQ(core->GetProjectSettings()->m_sOwner, QStringLiteral("Ёлкин & Co"));
+    EXPECT_TRUE(core->GetProjectSettings()->m_sPassword.isEmpty());
+
+    // Every loaded element is registered under its stored id; new ids continue after id_count.
+    ZMCoreBaseElement* arm = core->GetCoreElements().first()->Get(0);
+    EXPECT_EQ(ZMCoreIDContainer::instance()->Get(2), arm);
+    EXPECT_EQ(ZMCoreIDContainer::instance()->Get(11), core->GetCoreElements().at(1).data());
+    EXPECT_EQ(add(arm, ZMElementType::Group)->GetID(), 12);
+}
+
+TEST_F(ProjectFileTest, LoadingTakesNamesFromTitlesAndDefaultsWhatIsMissing)
+{
+    ZMCore core;
+    ASSERT_TRUE(core.ZMOpen(project(fixture("loading_rules.xml")), false, nullptr))
+        << core.GetLastSError().toStdString();
+    EXPECT_EQ(describe(core.GetCoreElements()),
+              QStringList({"objects 1 'Каналы' -1 '' '' ''", " channels 2 'Переменные' 4 '' '' ''",
+                           "  undefined 0 'Future' -1 'p' '' 'kept'",
+                           "   channel -1 'No id' -1 '' '' ''"}));
+    EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 50);
+
+    // A kind the table does not know is written back as "undefined".
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("again.zm_scada_prj"), false));
+    const QByteArray again = decoded(path("again.zm_scada_prj"));
+    EXPECT_TRUE(again.contains("<element type=\"undefined\">"));
+    EXPECT_FALSE(again.contains("kind_of_a_newer_version"));
+}
+
+TEST_F(ProjectFileTest, CreationStampsTheDateOfCreation)
+{
+    ZMCore saved;
+    saved.GetProjectSettings()->m_sDateOfCreation = QStringLiteral("08:15:00 01-03-2024");
+    ASSERT_TRUE(saved.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false));
+
+    ZMCore plain;
+    ASSERT_TRUE(plain.ZMOpen(path("p.zm_scada_prj"), false, nullptr));
+    EXPECT_EQ(plain.GetProjectSettings()->m_sDateOfCreation, QStringLiteral("08:15:00 01-03-2024"));
+    ZMCore created;
+    ASSERT_TRUE(created.ZMOpen(path("p.zm_scada_prj"), true, nullptr));
+    EXPECT_NE(created.GetProjectSettings()->m_sDateOfCreation,
+              QStringLiteral("08:15:00 01-03-2024"));
+    EXPECT_TRUE(QDateTime::fromString(created.GetProjectSettings()->m_sDateOfCreation,
+                                      QStringLiteral("hh:mm:ss dd-MM-yyyy"))
+                    .isValid());
+}
+
+// --- Load errors
+
+struct LoadErrorCase
+{
+    const char* name;
+    std::function<QString(const QString& dir)> make; // returns the path to open
+    QString expected;                                // "%1" stands for the path
+    int topLevelLeft;                                // elements loaded before the failure
+};
+
+class LoadErrorTest : public ProjectFileTest, public ::testing::WithParamInterface<LoadErrorCase>
+{
+};
+
+QString fromFixture(const QString& dir, const char* name)
+{
+    const QString file = dir + QStringLiteral("/p.zm_scada_prj");
+    writeProject(file, fixture(name));
+    return file;
+}
+
+// An element node nested depth levels deep below the root.
+QByteArray nested(int depth)
+{
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA ide_version=\"1.1.160\">"
+        "<project_settings><property name=\"id_count\" value=\"1\"/></project_settings>";
+    for (int i = 0; i < depth; ++i)
+        xml += "<element type=\"group\"><property name=\"id\" value=\"" + QByteArray::number(i) +
+               "\"/>";
+    for (int i = 0; i < depth; ++i)
+        xml += "</element>";
+    return xml + "</ZM_SCADA>";
+}
+
+const QString kDamaged = QStringLiteral("The file \"%1\" is damaged or not in the correct format.");
+
+INSTANTIATE_TEST_SUITE_P(
+    ProjectFile, LoadErrorTest,
+    ::testing::Values(
+        LoadErrorCase{"MissingFile",
+                      [](const QString& dir) { return dir + QStringLiteral("/none.zm_scada_prj"); },
+                      QStringLiteral("Error: The file \"%1\" not exists. Error 1.."), 1},
+        LoadErrorCase{"Unreadable", [](const QString& dir) { return dir; },
+                      QStringLiteral("Error: Error opening file \"%1\"!."), 0},
+        LoadErrorCase{"NoRoot",
+                      [](const QString& dir) { return fromFixture(dir, "error2_no_root.xml"); },
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2.."), 0},
+        LoadErrorCase{"EmptyRoot",
+                      [](const QString& dir) { return fromFixture(dir, "error2_empty_root.xml"); },
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2.."), 0},
+        LoadErrorCase{"TopLevelElementWithoutType",
+                      [](const QString& dir) { return fromFixture(dir, "error3_top_level.xml"); },
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.."), 1},
+        LoadErrorCase{"NestedElementWithoutType",
+                      [](const QString& dir) { return fromFixture(dir, "error3_nested.xml"); },
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.."), 1},
+        // A completely empty first child is a damaged element like any other, not the silent end
+        // of its level that would drop its siblings on the next save.
+        LoadErrorCase{"EmptyFirstChildElement",
+                      [](const QString& dir) { return fromFixture(dir, "empty_first_child.xml"); },
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.."), 1},
+        LoadErrorCase{"NoSettings",
+                      [](const QString& dir) { return fromFixture(dir, "error4_no_settings.xml"); },
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4.."), 0},
+        LoadErrorCase{
+            "EmptySettings",
+            [](const QString& dir) { return fromFixture(dir, "error4_empty_settings.xml"); },
+            QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4.."), 0},
+        LoadErrorCase{"DuplicateId",
+                      [](const QString& dir) { return fromFixture(dir, "duplicate_id.xml"); },
+                      QStringLiteral("Error: The file \"%1\" is damaged: the element id 7 occurs "
+                                     "more than once. Error 5.."),
+                      1},
+        LoadErrorCase{"TooDeep",
+                      [](const QString& dir) {
+                          const QString file = dir + QStringLiteral("/p.zm_scada_prj");
+                          writeProject(file, nested(zm_core_detail::kMaxXmlDepth));
+                          return file;
+                      },
+                      QStringLiteral("Error: The file \"%1\" is nested more than 512 levels "
+                                     "deep. Error 6.."),
+                      0}),
+    [](const ::testing::TestParamInfo<LoadErrorCase>& info) { return info.param.name; });
+
+TEST_P(LoadErrorTest, FailsWithItsTextAndEndsTheProgressRun)
+{
+    ZMCore core;
+    // A project that is open before: only a missing file leaves it in place.
+    core.GetCoreElements().append(
+        QSharedPointer<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Objects, 900, QStringLiteral("Old"), -1, QString(), false)));
+    const QString file = GetParam().make(m_Dir.path());
+    QSignalSpy progress(&core, &ZMCore::signalOnLoading);
+
+    EXPECT_FALSE(core.ZMOpen(file, false, nullptr));
+    EXPECT_EQ(core.GetLastSError(), GetParam().expected.arg(file));
+    EXPECT_EQ(core.GetCoreElements().size(), GetParam().topLevelLeft);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(steps(progress).last(), qMakePair(-1, 0u));
+}
+
+TEST_F(ProjectFileTest, DecodedBytesThatAreNoXmlFailWithTheParsersText)
+{
+    // Plain XML where Base64 text belongs: decoding skips the foreign characters.
+    const QByteArray plain = fixture("empty_project.xml");
+    writeFile(path("plain.zm_scada_prj"), plain);
+    std::string parserText;
+    try {
+        std::istringstream in(QByteArray::fromBase64(plain).toStdString());
+        ptree ignored;
+        boost::property_tree::read_xml(in, ignored, boost::property_tree::xml_parser::no_comments);
+    } catch (const std::exception& error) {
+        parserText = error.what();
+    }
+    ASSERT_FALSE(parserText.empty());
+
+    ZMCore core;
+    EXPECT_FALSE(core.ZMOpen(path("plain.zm_scada_prj"), false, nullptr));
+    EXPECT_EQ(core.GetLastSError().toStdString(), "Error: " + parserText + ".");
+}
+
+TEST_F(ProjectFileTest, NestingUpToTheLimitLoads)
+{
+    // Root and settings take two of the levels; the deepest element node is the limit.
+    ZMCore core;
+    ASSERT_TRUE(core.ZMOpen(project(nested(zm_core_detail::kMaxXmlDepth - 1)), false, nullptr))
+        << core.GetLastSError().toStdString();
+    int depth = 0;
+    for (ZMCoreBaseElement* e = core.GetCoreElements().first().data(); e; e = e->Get(0))
+        ++depth;
+    EXPECT_EQ(depth, zm_core_detail::kMaxXmlDepth - 1);
+}
+
+TEST(XmlNesting, CountsOnlyWhatTheParserDescendsInto)
+{
+    struct Case
+    {
+        const char* xml;
+        int limit;
+        bool deeper;
+    };
+    const Case cases[] = {
+        {"<a><b><c/></b></a>", 2, false},
+        {"<a><b><c></c></b></a>", 2, true},
+        {"<a><!-- <b><c> --><b/></a>", 1, false},
+        {"<a><![CDATA[<b><c>]]></a>", 1, false},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a/>", 0, false},
+        {"<a x=\"/>\" y='>'><b z=\"<c>\"></b></a>", 1, true},
+        {"<a x=\"/>\" y='>'><b z=\"<c>\"/></a>", 1, false},
+        {"<a><b></b><b></b><b></b></a>", 2, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zm_core_detail::XmlNestedDeeperThan(c.xml, std::strlen(c.xml), c.limit), c.deeper)
+            << c.xml;
+}
+
+TEST_F(ProjectFileTest, IdCounterContinuesAboveEveryStoredId)
+{
+    struct Case
+    {
+        const char* idCount;
+        long expected;
+    };
+    // Stored ids 3 and 9.
+    const Case cases[] = {{"5", 10}, {"not a number", 10}, {"100", 100}, {"10", 10}};
+    for (const Case& c : cases) {
+        const QByteArray xml =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><ZM_SCADA ide_version=\"1.1.160\">"
+            "<project_settings><property name=\"id_count\" value=\"" +
+            QByteArray(c.idCount) +
+            "\"/></project_settings>"
+            "<element type=\"objects\"><property name=\"id\" value=\"3\"/>"
+            "<element type=\"group\"><property name=\"id\" value=\"9\"/></element></element>"
+            "</ZM_SCADA>";
+        releaseCoreSingletons();
+        ZMCore core;
+        ASSERT_TRUE(core.ZMOpen(project(xml), false, nullptr)) << c.idCount;
+        EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), c.expected) << c.idCount;
+        EXPECT_EQ(add(core.GetCoreElements().first().data(), ZMElementType::Group)->GetID(),
+                  c.expected);
+    }
+}
+
+// --- Progress
+
+TEST_F(ProjectFileTest, ProgressReportsStartEachElementAndEnd)
+{
+    ZMCore core;
+    QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Objects, -1, QString()));
+    core.GetCoreElements().append(objects);
+    add(add(objects.data(), ZMElementType::ARM), ZMElementType::Channels);
+
+    QSignalSpy saving(&core, &ZMCore::signalOnLoading);
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false));
+    EXPECT_EQ(steps(saving), Steps({{-1, 1}, {100, 2}, {100, 3}, {6, 2}, {6, 3}, {6, 4}, {-1, 0}}));
+
+    ZMCoreIDContainer::releaseInstance();
+    ZMCore opened;
+    QSignalSpy opening(&opened, &ZMCore::signalOnLoading);
+    ASSERT_TRUE(opened.ZMOpen(path("p.zm_scada_prj"), false, nullptr));
+    EXPECT_EQ(steps(opening), Steps({{-1, 1}, {100, 2}, {5, 2}, {5, 3}, {5, 4}, {-1, 0}}));
+}
+
+TEST_F(ProjectFileTest, ProgressOfALargeProjectIsReportedOncePerCentAndAtTheLastStep)
+{
+    ZMCore core;
+    QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Objects, -1, QString()));
+    core.GetCoreElements().append(objects);
+    for (int i = 0; i < 4999; ++i)
+        add(objects.data(), ZMElementType::Group);
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false));
+
+    ZMCoreIDContainer::releaseInstance();
+    ZMCore opened;
+    QSignalSpy opening(&opened, &ZMCore::signalOnLoading);
+    ASSERT_TRUE(opened.ZMOpen(path("p.zm_scada_prj"), false, nullptr));
+    const Steps all = steps(opening);
+    ASSERT_GE(all.size(), 4);
+    EXPECT_EQ(all.mid(0, 2), Steps({{-1, 1}, {100, 2}}));
+    EXPECT_EQ(all.last(), qMakePair(-1, 0u));
+    const Steps run = all.mid(2, all.size() - 3);
+    EXPECT_LE(run.size(), 101);
+    EXPECT_EQ(run.last(), qMakePair(5002, 5001u)); // total 2 + 5000, last position 1 + 5000
+    // Each report but the last shows a new per cent.
+    for (int i = 1; i + 1 < run.size(); ++i) {
+        EXPECT_EQ(run[i].first, 5002);
+        EXPECT_GT(run[i].second * 100 / 5002, run[i - 1].second * 100 / 5002);
+    }
+}
+
+// --- Backup
+
+TEST_F(ProjectFileTest, BackupHoldsThePreviousFileByteForByte)
+{
+    const QByteArray old("previous bytes\n\x01\xff");
+    writeFile(path("p.zm_scada_prj"), old);
+    ZMCore core;
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), true));
+    EXPECT_EQ(readFile(path("p.zm_scada_prj~")), old);
+
+    const QByteArray first = readFile(path("p.zm_scada_prj"));
+    core.GetProjectSettings()->m_sOwner = QStringLiteral("changed");
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), true));
+    EXPECT_EQ(readFile(path("p.zm_scada_prj~")), first);
+}
+
+TEST_F(ProjectFileTest, NoBackupIsMadeForANewFile)
+{
+    ZMCore core;
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("new.zm_scada_prj"), true));
+    EXPECT_FALSE(QFileInfo::exists(path("new.zm_scada_prj~")));
+}
+
+TEST_F(ProjectFileTest, AProjectWhoseNameEndsInTildeIsNeverRemovedForItsBackup)
+{
+    const QByteArray old("project bytes");
+    writeFile(path("p.zm_scada_prj~"), old);
+    ZMCore core;
+    EXPECT_TRUE(core.KeepOld(path("p.zm_scada_prj~")));
+    EXPECT_EQ(readFile(path("p.zm_scada_prj~")), old);
+
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj~"), true));
+    EXPECT_TRUE(decoded(path("p.zm_scada_prj~")).startsWith("<?xml"));
+    EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList({"p.zm_scada_prj~"}));
+}
+
+TEST_F(ProjectFileTest, AFailedBackupWritesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QString(const QString&)> make; // returns the path to save to
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The old backup is a folder that cannot be removed like a file.
+        {"remove",
+         [](const QString& dir) {
+             writeFile(dir + "/r.zm_scada_prj", "old");
+             QDir(dir).mkpath("r.zm_scada_prj~/inside");
+             return dir + "/r.zm_scada_prj";
+         },
+         "Error: Error on remove file."},
+        // What is to be kept cannot be read as a file.
+        {"copy",
+         [](const QString& dir) {
+             QDir(dir).mkpath("c.zm_scada_prj");
+             return dir + "/c.zm_scada_prj";
+         },
+         "Error: Error on copy file."},
+    };
+    for (const Case& c : cases) {
+        const QString file = c.make(m_Dir.path());
+        const QFileInfo before(file);
+        ZMCore core;
+        QSignalSpy progress(&core, &ZMCore::signalOnLoading);
+        EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, file, true)) << c.name;
+        EXPECT_EQ(core.GetLastSError().toStdString(), c.expected) << c.name;
+        EXPECT_EQ(steps(progress), Steps({{-1, 1}, {100, 2}, {-1, 0}})) << c.name;
+        if (before.isFile()) {
+            EXPECT_EQ(readFile(file), QByteArray("old")) << c.name;
+        }
+    }
+}
+
+// --- Failed saves
+
+// A file device that runs out of room after a few bytes, as a full disk does.
+class FullDiskFile : public QSaveFile
+{
+public:
+    FullDiskFile(const QString& name, qint64 room) : QSaveFile(name), m_iRoom(room) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (size > m_iRoom) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        m_iRoom -= size;
+        return QSaveFile::writeData(data, size);
+    }
+
+private:
+    qint64 m_iRoom;
+};
+
+TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndReportsTheError)
+{
+    ZMCore core;
+    buildLayoutTree(core);
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false));
+    const QByteArray old = readFile(path("p.zm_scada_prj"));
+
+    core.GetProjectSettings()->m_sOwner = QStringLiteral("a change that must not half-land");
+    core.SetModified(true);
+    zm_core_detail::SetSaveFileFactory(
+        [](const QString& name) { return std::make_unique<FullDiskFile>(name, 100); });
+    QSignalSpy progress(&core, &ZMCore::signalOnLoading);
+    EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false));
+
+    EXPECT_EQ(core.GetLastSError(),
+              QStringLiteral("Error: The file \"%1\" cannot be written: No space left on device.")
+                  .arg(path("p.zm_scada_prj")));
+    EXPECT_EQ(readFile(path("p.zm_scada_prj")), old);
+    EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList({"p.zm_scada_prj"}));
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(steps(progress).last(), qMakePair(-1, 0u));
+}
+
+TEST_F(ProjectFileTest, SavingOntoAFolderFailsWithTheSystemsReason)
+{
+    QDir(m_Dir.path()).mkpath("folder.zm_scada_prj");
+    ZMCore core;
+    EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, path("folder.zm_scada_prj"), false));
+    EXPECT_TRUE(
+        core.GetLastSError().startsWith(QStringLiteral("Error: The file \"%1\" cannot be written: ")
+                                            .arg(path("folder.zm_scada_prj"))))
+        << core.GetLastSError().toStdString();
+    EXPECT_TRUE(QFileInfo(path("folder.zm_scada_prj")).isDir());
+}
+
+} // namespace

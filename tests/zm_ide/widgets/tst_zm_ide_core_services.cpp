@@ -1,0 +1,148 @@
+// The development environment's side of the project model's services: the property sheet
+// holder, palette names and icons of screen items, and editors made by key.
+
+#include "zm_ide/widgets/zm_ide_core_services.h"
+
+#include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_group_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "zm_ide/editors/zm_abstract_editor.h"
+#include "zm_ide/widget_controls/zm_icons_view_container.h"
+#include "zm_ide/widgets/zm_element_properties_widget_container.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace {
+
+constexpr char kVariableEditor[] = "ZMVariableEditorWidget";
+
+class VariableElement : public ZMCoreEditableElement<kVariableEditor>
+{
+public:
+    VariableElement()
+        : ZMCoreEditableElement(nullptr, ZMElementType::Channel, 1, QStringLiteral("V"), -1,
+                                QString())
+    {
+    }
+};
+
+class VariableEditor : public ZMAbstractEditor
+{
+public:
+    VariableEditor(ZMCoreBaseElement* element, QWidget* parent) : ZMAbstractEditor(element, parent)
+    {
+    }
+    void UpdateProperties() override { ++m_iUpdates; }
+    int m_iUpdates = 0;
+};
+
+class RecordingSheet : public IZMElementPropertiesWidget
+{
+public:
+    void SetProperties(const boost::property_tree::ptree& description) override
+    {
+        m_sCaption = description.get<std::string>("caption.<xmlattr>.title", "");
+    }
+    void SetIHandler(IZMPropertiesHandler* handler) override { m_pHandler = handler; }
+    void Reset() override { ++m_iResets; }
+
+    std::string m_sCaption;
+    IZMPropertiesHandler* m_pHandler = nullptr;
+    int m_iResets = 0;
+};
+
+class IdeCoreServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        release();
+        zm_ide::InstallCoreServices();
+    }
+    void TearDown() override { release(); }
+    static void release()
+    {
+        ZMCoreIDEServices::releaseInstance();
+        ZMElementPropertiesWidgetContainer::releaseInstance();
+        ZMIconsViewContainer::releaseInstance();
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+    }
+};
+
+TEST_F(IdeCoreServicesTest, ElementsShowThemselvesInTheHeldSheet)
+{
+    ZMCoreGroupElement group(nullptr, ZMElementType::Group, 1, QStringLiteral("Pumps"), -1,
+                             QString());
+    group.ShowProperties({}); // no sheet held yet
+    ZMElementPropertiesWidgetContainer::reset();
+
+    RecordingSheet sheet;
+    ZMElementPropertiesWidgetContainer::instance()->SetWidget(&sheet);
+    group.ShowProperties({});
+    EXPECT_EQ(sheet.m_sCaption, "Pumps");
+    EXPECT_EQ(sheet.m_pHandler, &group);
+    group.ResetProperties();
+    ZMElementPropertiesWidgetContainer::reset();
+    EXPECT_EQ(sheet.m_iResets, 2);
+}
+
+TEST_F(IdeCoreServicesTest, ScreenItemsTakeNameAndIconFromThePalette)
+{
+    QPixmap icon(8, 8);
+    icon.fill(Qt::blue);
+    ZMIconsViewContainer::instance()->Add(101, QStringLiteral("lib"), QStringLiteral("Pump"), icon);
+    ZMCoreGroupElement item(nullptr, ZMElementType::Screen_Graphics_Item, 2, QStringLiteral("x"),
+                            101, QStringLiteral("lib"));
+    EXPECT_EQ(item.GetName(), QStringLiteral("Pump"));
+
+    const auto tree = item.GetProperties({});
+    QImage shown;
+    shown.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(
+                           tree.get<std::string>("caption.<xmlattr>.pixmap"))),
+                       "PNG");
+    EXPECT_EQ(shown.pixelColor(4, 4), QColor(Qt::blue));
+
+    bool found = true;
+    EXPECT_TRUE(
+        ZMIconsViewContainer::instance()->GetName(101, QStringLiteral("other"), &found).isEmpty());
+    EXPECT_FALSE(found);
+}
+
+TEST_F(IdeCoreServicesTest, EditorsAreMadeByKeyAndLetGoWhenClosed)
+{
+    zm_ide::RegisterEditor<VariableEditor>(kVariableEditor);
+    VariableElement element;
+    QWidget tabs;
+    bool existed = true;
+    auto* editor = dynamic_cast<VariableEditor*>(element.GetEditor(&tabs, &existed));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(editor->GetElement(), &element);
+    EXPECT_EQ(editor->parentWidget(), &tabs);
+    element.ElementNameChanged();
+    EXPECT_EQ(editor->m_iUpdates, 1);
+
+    QPointer<VariableEditor> closed(editor);
+    emit editor->onDestroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_NE(element.GetEditor(&tabs, &existed), nullptr);
+    EXPECT_FALSE(existed);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

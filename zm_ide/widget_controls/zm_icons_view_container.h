@@ -1,0 +1,41 @@
+#pragma once
+
+// The process-wide registry of the palette entries of screen elements: name and icon by graphic
+// element type id (subtype) and element library name (position), under the key "%1_%2". The
+// palettes and the graphic-element plug-ins fill it as they load; the project model reads it
+// through ZMCoreIDEServices to name and picture screen items.
+//
+// Ownership: a singleton (instance(), releaseInstance(), isInstance()) holding copies of the
+// names and pixmaps.
+// Thread: GUI thread only (pixmaps).
+// Errors: a missing entry is reported through *found and an empty result, never thrown.
+
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+
+class ZMIconsViewContainer
+{
+public:
+    static ZMIconsViewContainer* instance();
+    static void releaseInstance();
+    static bool isInstance();
+
+    // Adds or replaces the entry of (subtype, position).
+    void Add(int subtype, const QString& position, const QString& name, const QPixmap& pixmap);
+    QString GetName(int subtype, const QString& position, bool* found) const;
+    QPixmap GetPixmap(int subtype, const QString& position, bool* found) const;
+
+private:
+    struct Entry
+    {
+        QString name;
+        QPixmap pixmap;
+    };
+    ZMIconsViewContainer() = default;
+    static QString key(int subtype, const QString& position);
+    const Entry* find(int subtype, const QString& position, bool* found) const;
+
+    static ZMIconsViewContainer* s_pInstance;
+    QHash<QString, Entry> m_hEntries;
+};

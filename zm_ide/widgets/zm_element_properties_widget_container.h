@@ -1,0 +1,38 @@
+#pragma once
+
+// The process-wide holder of the property sheet. The sheet widget registers itself with
+// SetWidget when the main window builds its dock; the project model reaches it through
+// ZMCoreIDEServices, where zm_ide::InstallCoreServices registers this holder, so what elements
+// show and reset goes to whatever sheet is held.
+//
+// Ownership: a singleton (instance(), releaseInstance(), isInstance()); it does not own the sheet,
+// which belongs to the main window and unregisters itself (SetWidget(nullptr)) when it goes.
+// Thread: GUI thread only.
+// Errors: none; without a sheet the calls do nothing.
+
+#include "core/base/izm_element_properties_widget.h"
+
+class ZMElementPropertiesWidgetContainer final : public IZMElementPropertiesWidget
+{
+public:
+    static ZMElementPropertiesWidgetContainer* instance();
+    static void releaseInstance();
+    static bool isInstance();
+    // When the holder exists and holds a sheet, empties the sheet; otherwise nothing.
+    static void reset();
+
+    void SetWidget(IZMElementPropertiesWidget* sheet) { m_pSheet = sheet; }
+    IZMElementPropertiesWidget* GetWidget() const { return m_pSheet; }
+
+    // Passed to the held sheet.
+    void SetProperties(const boost::property_tree::ptree& description) override;
+    void SetIHandler(IZMPropertiesHandler* handler) override;
+    void Reset() override;
+
+private:
+    ZMElementPropertiesWidgetContainer() = default;
+    ~ZMElementPropertiesWidgetContainer() = default;
+
+    static ZMElementPropertiesWidgetContainer* s_pInstance;
+    IZMElementPropertiesWidget* m_pSheet = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "zm_ide/widgets/zm_ide_core_services.h"
+
+#include "core/base/zm_core_ide_services.h"
+#include "zm_ide/widget_controls/zm_icons_view_container.h"
+#include "zm_ide/widgets/zm_element_properties_widget_container.h"
+#include "zm_ide/widgets/zm_project_tree_model_pixmap_factory.h"
+
+#include <QPixmap>
+
+namespace {
+
+// The model sees images; the environment keeps pixmaps.
+class ElementIcons : public IZMCoreElementIcons
+{
+public:
+    QImage GetProjectTreeIcon(ZMCoreBaseElement* element, ZMElementType type) override
+    {
+        return ZMProjectTreeModelPixmapFactory::GetProjectTreeModelPixmap(element, type).toImage();
+    }
+    QString GetPaletteName(int subtype, const QString& position, bool* found) override
+    {
+        return ZMIconsViewContainer::instance()->GetName(subtype, position, found);
+    }
+    QImage GetPaletteIcon(int subtype, const QString& position, bool* found) override
+    {
+        return ZMIconsViewContainer::instance()->GetPixmap(subtype, position, found).toImage();
+    }
+    QImage GetResourceIcon(const QString& path) override { return QPixmap(path).toImage(); }
+};
+
+} // namespace
+
+namespace zm_ide {
+
+void InstallCoreServices()
+{
+    static ElementIcons icons;
+    ZMCoreIDEServices* services = ZMCoreIDEServices::instance();
+    services->SetPropertiesWidget(ZMElementPropertiesWidgetContainer::instance());
+    services->SetElementIcons(&icons);
+}
+
+} // namespace zm_ide

@@ -1,0 +1,17 @@
+#pragma once
+
+// Wiring of the project model's services to the development environment (ZMCoreIDEServices): the
+// property sheet holder, the icons of the project tree and of the palettes, and the program's
+// resource pictures. Editors register themselves with zm_ide::RegisterEditor
+// (zm_ide/editors/zm_abstract_editor.h).
+//
+// Ownership: the icon adapter is a process-wide object of this library; the registry keeps plain
+// pointers to it and to the sheet holder.
+// Thread: GUI thread, once at start after the application object exists.
+// Errors: none.
+
+namespace zm_ide {
+
+void InstallCoreServices();
+
+} // namespace zm_ide
