@@ -1,5 +1,7 @@
 #include "core/base/zm_core_ide_services.h"
 
+#include <QDebug>
+
 ZMCoreIDEServices* ZMCoreIDEServices::s_pInstance = nullptr;
 
 ZMCoreIDEServices* ZMCoreIDEServices::instance()
@@ -47,4 +49,21 @@ IZMElementEditor* ZMCoreIDEServices::CreateEditor(const QString& key, ZMCoreBase
     if (it == s_pInstance->m_hEditorCreators.constEnd())
         return nullptr;
     return it.value()(element, parent);
+}
+
+void ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind kind, const QString& text)
+{
+    if (kind == ZMCoreMessageKind::Information)
+        qInfo().noquote() << text;
+    else
+        qWarning().noquote() << text;
+    if (s_pInstance && s_pInstance->m_fMessageHandler)
+        s_pInstance->m_fMessageHandler(kind, text);
+}
+
+bool ZMCoreIDEServices::Ask(const QString& text, bool defaultAnswer)
+{
+    if (s_pInstance && s_pInstance->m_fQuestionHandler)
+        return s_pInstance->m_fQuestionHandler(text);
+    return defaultAnswer;
 }
