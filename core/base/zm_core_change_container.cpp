@@ -4,8 +4,10 @@ ZMCoreChangeContainer* ZMCoreChangeContainer::s_pInstance = nullptr;
 
 ZMCoreChangeContainer* ZMCoreChangeContainer::instance()
 {
-    if (!s_pInstance)
+    if (!s_pInstance) {
+        qRegisterMetaType<ZMCoreBaseElement*>("ZMCoreBaseElement*");
         s_pInstance = new ZMCoreChangeContainer;
+    }
     return s_pInstance;
 }
 

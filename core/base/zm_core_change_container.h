@@ -7,6 +7,10 @@
 // the elements passed to CloseTab.
 // Thread: GUI thread; the signals are emitted directly in the caller's thread.
 // Errors: none; nothing here can fail.
+//
+// An element travels in the QVariant of Changed and Repaint as QVariant::fromValue of a
+// ZMCoreBaseElement* (declared below, registered when the container is created, so that queued
+// connections and signal spies take the onCloseTab argument too).
 
 #include <QObject>
 #include <QVariant>
@@ -49,3 +53,6 @@ private:
 
     static ZMCoreChangeContainer* s_pInstance;
 };
+
+Q_DECLARE_OPAQUE_POINTER(ZMCoreBaseElement*)
+Q_DECLARE_METATYPE(ZMCoreBaseElement*)

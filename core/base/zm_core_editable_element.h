@@ -39,9 +39,11 @@ protected:
                               long id, QString name, int subtype, const QString& position);
     ~ZMCoreEditableElementBase() override;
 
+    // The open editor, read under the editor mutex; null when none is open.
+    IZMElementEditor* currentEditor() const;
+
 private:
     struct EditorState;
-    IZMElementEditor* currentEditor() const;
 
     const char* m_pEditorKey;
     std::shared_ptr<EditorState> m_pEditorState;

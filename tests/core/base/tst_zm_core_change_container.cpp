@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -43,6 +44,58 @@ TEST(ChangeContainerTest, OperationsEmitTheirSignalsWithTheArgument)
 
     ZMCoreChangeContainer::releaseInstance();
     EXPECT_FALSE(ZMCoreChangeContainer::isInstance());
+}
+
+// Listeners connect to the argument-less forms of onChanged and onRepaint; an element travels in
+// the variant and the element of onCloseTab also crosses a queued connection.
+TEST(ChangeContainerTest, ElementsReachArgumentLessAndQueuedListeners)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name};
+    QCoreApplication app(argc, argv);
+    ZMCoreChangeContainer::releaseInstance();
+    ZMCoreChangeContainer* changes = ZMCoreChangeContainer::instance();
+    Element element;
+
+    QObject context;
+    int plainRepaints = 0;
+    int plainChanges = 0;
+    ZMCoreBaseElement* carried = nullptr;
+    QObject::connect(changes, &ZMCoreChangeContainer::onRepaint, &context,
+                     [&plainRepaints] { ++plainRepaints; });
+    QObject::connect(changes, &ZMCoreChangeContainer::onChanged, &context,
+                     [&plainChanges] { ++plainChanges; });
+    QObject::connect(changes, &ZMCoreChangeContainer::onRepaint, &context,
+                     [&carried](const QVariant& v) { carried = v.value<ZMCoreBaseElement*>(); });
+
+    // The argument-less forms are signals of their own for connections by signature.
+    EXPECT_GE(changes->metaObject()->indexOfSignal("onRepaint()"), 0);
+    EXPECT_GE(changes->metaObject()->indexOfSignal("onChanged()"), 0);
+    QStringList seen;
+    QObject::connect(
+        changes, &ZMCoreChangeContainer::onCloseTab, &context,
+        [&seen, &element](ZMCoreBaseElement* e) {
+            seen << (e == &element ? "queued close" : "other");
+        },
+        Qt::QueuedConnection);
+
+    changes->Repaint(QVariant::fromValue<ZMCoreBaseElement*>(&element));
+    changes->Changed(QVariant::fromValue<ZMCoreBaseElement*>(&element));
+    changes->Repaint(QVariant());
+    EXPECT_EQ(plainRepaints, 2);
+    EXPECT_EQ(plainChanges, 1);
+    EXPECT_EQ(carried, nullptr); // the last repaint carried nothing
+
+    changes->Repaint(QVariant::fromValue<ZMCoreBaseElement*>(&element));
+    EXPECT_EQ(carried, &element);
+
+    changes->CloseTab(&element);
+    EXPECT_TRUE(seen.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, QStringList({"queued close"}));
+
+    ZMCoreChangeContainer::releaseInstance();
 }
 
 } // namespace

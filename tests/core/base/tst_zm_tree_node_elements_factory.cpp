@@ -26,6 +26,8 @@ TEST_F(FactoryTest, EveryKindWithoutAClassOfItsOwnIsAFolderOfThatKind)
 {
     for (int number = 0; number <= 90; ++number) {
         const auto type = static_cast<ZMElementType>(number);
+        if (ZMTreeNodeElementsFactory::HasCreator(type))
+            continue; // a kind with an element class of its own
         std::unique_ptr<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(
             nullptr, type, 100 + number, QStringLiteral("N"), 5, QStringLiteral("pos"), false));
         ASSERT_NE(dynamic_cast<ZMCoreGroupElement*>(element.get()), nullptr) << number;

@@ -1,0 +1,23 @@
+# The project model's base: registries, element tree, type table, factory, services, data files.
+set(ZM_CORE_BASE_SOURCES
+    base/zm_core_id_container.cpp
+    base/zm_core_id_count_container.cpp
+    base/zm_core_change_container.cpp
+    base/zm_core_config_container.cpp
+    base/zm_core_base_element.cpp
+    base/zm_core_editable_element.cpp
+    base/zm_core_element_type.cpp
+    base/zm_core_element_naming.cpp
+    base/zm_core_element_count.cpp
+    base/zm_core_property_tree.cpp
+    base/zm_core_ide_services.cpp
+    base/zm_tree_node_elements_factory.cpp
+    # message categories and units of measure from the installed data files
+    base/zm_core_program_files.cpp
+    base/zm_core_template_file.cpp
+    base/zm_core_categories_container.cpp
+    base/zm_core_dimensions_container.cpp)
+# The development environment's project core and project file; the runtime has its own.
+set(ZM_CORE_BASE_IDE_SOURCES
+    base/zm_core.cpp
+    base/zm_core_project_file.cpp)

@@ -1,0 +1,50 @@
+#pragma once
+
+// The screen editor as the project model's screen element sees it: the hooks the main tab view
+// forwards through the screen element, and the editor's undo stack, which records the steps the
+// screen element takes on property-sheet edits.
+//
+// Ownership: both belong to the development environment's screen editor. The screen element keeps
+// plain pointers (the editor through its editable base, the undo stack through setUndoRedo) and
+// never deletes them; the editor clears the undo-stack pointer before it goes.
+// Thread: GUI thread only.
+// Errors: none reported.
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <QString>
+
+class ZMCoreBaseElement;
+class ZMCoreScreenElement;
+class ZMScreenGraphicsElementSettings;
+
+class IZMScreenEditor
+{
+public:
+    // Starts placing a palette element or a resource item on the screen.
+    virtual void DoBeginGEItemCreate(ZMScreenGraphicsElementSettings* settings) = 0;
+    virtual void DoBeginResourceItemCreate(ZMCoreBaseElement* resource) = 0;
+    // Selects the graphics item of a screen item element; nothing when it has none.
+    virtual void DoSelectGraphicsItem(ZMCoreBaseElement* element) = 0;
+    virtual void DoBlockElement(ZMCoreBaseElement* element, bool block) = 0;
+
+protected:
+    ~IZMScreenEditor() = default;
+};
+
+class IZMScreenUndoRedo
+{
+public:
+    // Records a property-sheet edit of the screen: undo applies before, redo after (each through
+    // ZMCoreScreenElement::UndoProperties). The stack empties its redo list.
+    virtual void addScreenPropertiesUndo(ZMCoreScreenElement* screen,
+                                         const boost::property_tree::ptree& before,
+                                         const boost::property_tree::ptree& after) = 0;
+    // Records a change of the converter parameter text of the single link record held by the
+    // screen's link field with the given GUID: undo writes oldParams, redo newParams.
+    virtual void addScreenLinkConfigUndo(ZMCoreScreenElement* screen, const QString& guid,
+                                         const QString& oldParams, const QString& newParams) = 0;
+
+protected:
+    ~IZMScreenUndoRedo() = default;
+};

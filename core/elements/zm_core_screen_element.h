@@ -1,0 +1,161 @@
+#pragma once
+
+// The project-tree element of a screen (kind 4): it owns the screen's settings, holds the screen's
+// items (kind 5) and screen variables (kind 6) as its children, opens the screen editor, is a link
+// end (its own screen links) whose twelve layer fields carry links of their own, and replays the
+// steps of the screen editor's undo and redo commands on itself and on its items.
+//
+// The children list is the stacking order: an item later in the list is drawn above the ones
+// before it, and the undo steps address items by their index in that list.
+// Link lists of a screen are always visited in this order: the screen links, then layers 1 to 12.
+//
+// Ownership: the settings live by value; the undo stack and the project are the screen editor's
+// and the main window's (plain pointers, never deleted). Children are owned through the base
+// element's shared-pointer list.
+// Thread: GUI thread only; the editor pointer is read under the editable base's mutex.
+// Errors: none reported. Undo steps called with an index outside the children list, or naming a
+// child that is no screen item, do nothing. Refusals to switch a layer off are told to the user
+// through ZMCoreIDEServices::ShowMessage.
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core_editable_element.h"
+#include "core/settings/zm_screen_settings.h"
+#include "zm_common/zm_types.h"
+
+#include <QList>
+
+class IZMScreenEditor;
+class IZMScreenUndoRedo;
+class ZMCore;
+class ZMScreenBaseGraphicsItemElement;
+class ZMScreenGraphicsElementSettings;
+
+inline constexpr char kScreenEditorKey[] = "ZMScreenEditorWidget";
+
+// What an undo step of the screen editor's item commands did to the item.
+enum class ZMModifiedOp : int
+{
+    Properties = 0,    // a plain property change
+    Added = 1,         // the item was added; its event links are restored
+    Cloned = 2,        // the item was cloned; links between the cloned items are kept
+    Deleted = 3,       // the item was deleted
+    EventsChanged = 4, // the item's events were changed
+    Pasted = 5         // the item was pasted; links between the pasted items are kept
+};
+
+// The geometry of one item as a position undo step restores it.
+struct ZMItemPosition
+{
+    Zm::int32_t itemIndex = -1;
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    double angle = 0;
+    bool flipHorizontally = false;
+    bool flipVertically = false;
+};
+using ZMItemPositionList_t = QList<ZMItemPosition>;
+
+class ZMCoreScreenElement : public ZMCoreEditableElement<kScreenEditorKey>,
+                            public IZMCoreElementLinksInterface
+{
+public:
+    // A new screen (isNew) with subtype 0 becomes the start screen: the project tree passes the
+    // number of screens already there as subtype, so the first screen of a project starts.
+    ZMCoreScreenElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
+                        bool isNew, int subtype, const QString& position);
+    ZMCoreScreenElement(ZMCoreBaseElement* parent, ZMElementType type, bool isNew, int subtype,
+                        const QString& position);
+    ~ZMCoreScreenElement() override;
+
+    ZMScreenSettings& GetSettings() { return m_Settings; }
+
+    bool IsScreenElement() const override { return true; }
+
+    // --- Storage and property sheet.
+    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    // A property-sheet edit: applies the tree, refreshes the editor (repainting it when a layer's
+    // visibility changed) and records an undo step while undo is enabled, an undo stack is set and
+    // an editor is open.
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    // Only "config_link_undo_redo" with "guid~old params~new params": records the link
+    // configuration step when the GUID names one of the screen's link lists and an undo stack is
+    // set. Any other verb does nothing.
+    void UpdateProperties(QVariant verb, QVariant argument) override;
+
+    // The flag is sticky: set only while false, cleared only by reading it with clear.
+    bool GetNeedRepaint(bool clear);
+    void SetNeedRepaint(bool repaint);
+
+    // --- Start screen: clears the start flag of every other screen below the graphic-objects
+    // element that holds this screen, so at most one screen there starts the runtime.
+    void ClearOtherStartScreens();
+
+    // --- Layers as the screen editor's list of layers switches them. Switching a layer off is
+    // refused, with a message to the user, while an item lies on it or its field has links. True
+    // when the mask now says what was asked.
+    bool SwitchLayer(unsigned n, bool on);
+
+    // --- The screen editor.
+    void setUndoRedo(IZMScreenUndoRedo* undoRedo) { m_pUndoRedo = undoRedo; }
+    IZMScreenUndoRedo* getUndoRedo() const { return m_pUndoRedo; }
+    void setDisableUndoRedo(bool disable) { m_bDisableUndoRedo = disable; }
+    void setCore(ZMCore* core) { m_pZMCore = core; }
+    ZMCore* getCore() const { return m_pZMCore; }
+    // Forwarded to the open editor; nothing without one.
+    void DoBeginGEItemCreate(ZMScreenGraphicsElementSettings* settings);
+    void DoBeginResourceItemCreate(ZMCoreBaseElement* resource);
+    void DoSelectGraphicsItem(ZMCoreBaseElement* element);
+    void DoBlockElement(ZMCoreBaseElement* element, bool block);
+
+    // --- Steps of the undo and redo commands; none records an undo step.
+    void UndoProperties(boost::property_tree::ptree& properties);
+    void UndoItemProperties(Zm::int32_t itemIndex, boost::property_tree::ptree& properties,
+                            ZMModifiedOp op);
+    void UndoItemProperties(Zm::int32_t itemIndex, QVariant verb, QVariant argument);
+    // Moves the child at old_pt to new_pt (the stacking order); with update, refreshes the
+    // editor, selects the moved item and marks the project modified.
+    void UndoItemZPosition(Zm::int32_t& old_pt, Zm::int32_t& new_pt, Zm::bool_t update);
+    void UndoItemPosition(ZMItemPositionList_t& positions);
+
+    // --- Link operations: the element-level ones over all thirteen lists.
+    CZMDirection GetDirection() override { return ZMScreenSettings::Direction(); }
+    bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override;
+    void ClearLinks() override;
+    bool UpdateLink(QVariant verb, QVariant argument) override;
+    ZMLinkBase* GetLink(const QString& guid) override;
+    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname) override;
+
+    // The link-end interface: the screen links only, except where said.
+    bool IsLinks() override;
+    bool IsLinks_OUT() override;
+    bool IsLinks_IN() override;
+    ZMLinkBase& GetLinks() override;
+    bool AddLink(long externalId, ZMLinkType type, CZMDirection direction,
+                 CZMDataDimension dimension, bool isEvent, const QString& subname,
+                 const QString& params, bool force) override;
+    // Removes from the first of the thirteen lists that has such a record.
+    bool RemoveLink(long externalId, const QString& subname) override;
+    void ClearLinks(const QString& subname) override;
+    QString GetToolTip(bool subnameAtFarEnd, int index) override;
+    QString GetToolTip(bool subnameAtFarEnd, CZMDirection direction) override;
+    CZMDataDimension GetDimension() override { return ZMScreenSettings::Dimension(); }
+    void Repaint() override {}
+
+private:
+    // The thirteen link lists in visiting order.
+    QList<ZMLinkBase*> linkLists();
+    IZMScreenEditor* screenEditor() const;
+    // The child at index as a screen item element, or null.
+    ZMScreenBaseGraphicsItemElement* itemAt(Zm::int32_t index) const;
+    void markModified();
+
+    ZMScreenSettings m_Settings;
+    bool m_bNeedRepaint = false;
+    IZMScreenUndoRedo* m_pUndoRedo = nullptr;
+    bool m_bDisableUndoRedo = false;
+    ZMCore* m_pZMCore = nullptr;
+};

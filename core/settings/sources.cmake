@@ -1,0 +1,21 @@
+# Settings classes of the non-graphic elements: held by value in their element, stored as
+# property children, described for the property sheet.
+set(ZM_CORE_SETTINGS_SOURCES
+    settings/zm_project_settings.cpp
+    settings/zm_arm_settings.cpp
+    settings/zm_channel_settings.cpp
+    settings/zm_variable_settings.cpp
+    settings/zm_filter_settings.cpp
+    settings/zm_users_group_settings.cpp
+    settings/zm_user_settings.cpp
+    settings/zm_resources_library_settings.cpp
+    settings/zm_resources_item_settings.cpp
+    settings/zm_screen_settings.cpp
+    settings/zm_screen_variable_settings.cpp
+    # programs and the stored FBD diagram records
+    settings/zm_program_settings_p.cpp
+    settings/zm_program_st_settings.cpp
+    settings/zm_program_st_variable_settings.cpp
+    settings/zm_program_fbd_settings.cpp
+    settings/zm_program_fbd_variable_settings.cpp
+    settings/qzm_fs_settings.cpp)

@@ -1,0 +1,77 @@
+#pragma once
+
+// The settings of one variable of an FBD program: its name, direction, data type, initial value
+// (as text) and link field. The FBD editor's variables panels set them when a variable is added
+// or edited; the variable has no property-sheet rows.
+//
+// Follows the settings convention of ZMProjectSettings.
+//
+// Ownership: a plain value held by its FBD variable element; the trees belong to the caller.
+// Thread: the GUI thread.
+// Errors: none thrown; setters store without checks; unreadable stored numbers keep the present
+// value, Load returns true.
+
+#include "zm_common/zm_link_fields.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class ZMProgramFBDVariableSettings
+{
+public:
+    // Empty name, direction input/output, USINT, initial value "0", no links.
+    ZMProgramFBDVariableSettings();
+
+    const QString& VariableName() const { return m_sVariableName; }
+    void setVariableName(const QString& name) { m_sVariableName = name; }
+    CZMDirection Direction() const { return m_eDirection; }
+    void setDirection(CZMDirection direction) { m_eDirection = direction; }
+    CZMDataDimension Dimension() const { return m_eDimension; }
+    void setDimension(CZMDataDimension dimension) { m_eDimension = dimension; }
+    QString InitialValue() const { return m_sInitialValue; }
+    void setInitialValue(const QString& value) { m_sInitialValue = value; }
+
+    // --- Links, forwarded to the link field.
+    ZMLinkBase& GetLinks() { return m_Links; }
+    const ZMLinkBase& GetLinks() const { return m_Links; }
+    bool IsLinks() const { return m_Links.IsLinks(); }
+    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
+    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
+    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
+                 CZMDataDimension dimension, bool event, const QString& subName,
+                 const QString& params, bool force);
+    // The command is not used: the variable has no events.
+    bool RemoveLink(long externalId, QString subName, ZMLinkRemoveCmd cmd);
+    bool RemoveLink(long selfId, long externalId, const QString& subName);
+    // Removes every record, the mirrored records at the far ends first.
+    bool RemoveLinks();
+    // Remove records without touching the far ends.
+    void ClearLinks();
+    void ClearLinks(const QString& subName);
+    ZMLinkBase* GetLink(const QString& guid);
+    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subName);
+    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
+    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
+
+    // --- Storage and property sheet.
+    // Reads "direction", "variable_name", "dimension", "init_v"; the link field is rebuilt only
+    // when the node has "link" children. Always true.
+    bool Load(const boost::property_tree::ptree& node);
+    // Appends "direction", "variable_name", "dimension", "init_v", then the link records without
+    // far-end GUIDs.
+    void Save(boost::property_tree::ptree& node) const;
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const
+    {
+        return tree;
+    }
+    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+
+private:
+    QString m_sVariableName;
+    CZMDirection m_eDirection = tdINOUT;
+    CZMDataDimension m_eDimension = dtUSINT;
+    QString m_sInitialValue;
+    ZMLinkBase m_Links;
+};

@@ -1,0 +1,45 @@
+#include "core/settings/zm_program_settings_p.h"
+
+#include "zm_common/zm_link_fields_p.h"
+
+#include <QCoreApplication>
+
+#include <limits>
+
+namespace zm_program_settings {
+
+using namespace zm_ptree;
+
+void AppendExecutionGroup(ptree& tree, Zm::uint32_t method)
+{
+    ptree& group = AppendGroup(tree, QCoreApplication::translate("QObject", "Execution"));
+    AppendRow(group, kExecutionMethod, QCoreApplication::translate("QObject", "Execution Method"),
+              kExecutionMethodEditor, NumberText(static_cast<long>(method)));
+}
+
+bool ReadUInt32(const std::string& text, Zm::uint32_t& out)
+{
+    long value = 0;
+    if (!ReadInt64(text, value) || value < 0 ||
+        value > static_cast<long>(std::numeric_limits<Zm::uint32_t>::max()))
+        return false;
+    out = static_cast<Zm::uint32_t>(value);
+    return true;
+}
+
+bool ReadUInt32Value(const ptree& property, Zm::uint32_t& out)
+{
+    const auto value = Attribute(property, kValue);
+    return value && ReadUInt32(*value, out);
+}
+
+bool HasLinkChildren(const ptree& node)
+{
+    for (const auto& child : node) {
+        if (child.first == zm_link_detail::kLinkNode)
+            return true;
+    }
+    return false;
+}
+
+} // namespace zm_program_settings

@@ -1,0 +1,179 @@
+#include "core/settings/zm_program_st_settings.h"
+
+#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_program_settings_p.h"
+#include "zm_common/zm_assert.h"
+
+#include <QStringList>
+
+using namespace zm_ptree;
+using namespace zm_program_settings;
+
+namespace {
+
+constexpr char kText[] = "text";
+constexpr char kCode[] = "code";
+constexpr char kFlags[] = "flags";
+constexpr char kROIndexes[] = "ro_indexes";
+
+const QString kHeaderWord = QStringLiteral("Program ");
+
+QString programName(QString name)
+{
+    return name.replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+// The position of the header word of the program's own header: the first line that begins, after
+// blanks and tabs, with "Program " in any letter case; -1 when there is none.
+int headerPosition(const QString& text)
+{
+    int lineStart = 0;
+    while (lineStart <= text.size()) {
+        int pos = lineStart;
+        while (pos < text.size() &&
+               (text.at(pos) == QLatin1Char(' ') || text.at(pos) == QLatin1Char('\t')))
+            ++pos;
+        if (text.midRef(pos, kHeaderWord.size()).compare(kHeaderWord, Qt::CaseInsensitive) == 0)
+            return pos;
+        const int lineFeed = text.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineFeed < 0)
+            break;
+        lineStart = lineFeed + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+ZMProgramSTSettings::ZMProgramSTSettings()
+    : m_sLibrary(QStringLiteral("zm_st_intrpr")), m_Links(ZMLinkBase::multiple)
+{
+}
+
+bool ZMProgramSTSettings::InitNewProgramText(const QString& elementName)
+{
+    if (!m_sText.isEmpty())
+        return false;
+    m_sText = QStringLiteral("Program %1\n\nend_program").arg(programName(elementName));
+    m_sROIndexes = QStringLiteral("0,2");
+    return true;
+}
+
+void ZMProgramSTSettings::SetEditedText(const QString& text, const QList<int>& readOnlyLines)
+{
+    m_sText = text;
+    QStringList numbers;
+    numbers.reserve(readOnlyLines.size());
+    for (int line : readOnlyLines)
+        numbers.append(QString::number(line));
+    m_sROIndexes = numbers.join(QLatin1Char(','));
+    m_sCode.clear();
+    m_uFlags = (m_uFlags & ~Zm::uint32_t(FlagCompiled)) | FlagTextOrCompile;
+}
+
+void ZMProgramSTSettings::SetCompiledCode(const QString& code)
+{
+    m_sCode = code;
+    if (code.isEmpty())
+        m_uFlags &= ~Zm::uint32_t(FlagCompiled);
+    else
+        m_uFlags |= FlagCompiled;
+    m_uFlags |= FlagTextOrCompile;
+}
+
+QList<int> ZMProgramSTSettings::ReadOnlyLines() const
+{
+    QList<int> lines;
+    const QStringList parts = m_sROIndexes.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        int line = 0;
+        if (ReadInt32(Text(part), line))
+            lines.append(line);
+    }
+    return lines;
+}
+
+bool ZMProgramSTSettings::DoChangeProgramName(const QString& newName)
+{
+    ZM_ASSERT(!newName.isEmpty());
+    if (m_sText.trimmed().isEmpty())
+        return false;
+    const int header = headerPosition(m_sText);
+    if (header < 0)
+        return false;
+    const int nameStart = header + kHeaderWord.size();
+    int nameEnd = m_sText.indexOf(QLatin1Char('\n'), nameStart);
+    if (nameEnd < 0)
+        nameEnd = m_sText.size();
+    if (nameEnd > nameStart && m_sText.at(nameEnd - 1) == QLatin1Char('\r'))
+        --nameEnd; // a line ended by CR LF keeps its CR
+    const QString name = programName(newName);
+    if (m_sText.midRef(nameStart, nameEnd - nameStart) == name)
+        return false;
+    // Only the header: the old name may also stand in comments or in longer names.
+    m_sText.replace(header, nameEnd - header, kHeaderWord + name);
+    return true;
+}
+
+bool ZMProgramSTSettings::AddLink(long selfId, long externalId, ZMLinkType type,
+                                  CZMDirection direction, CZMDataDimension dimension, bool event,
+                                  const QString& subName, const QString& converterParams,
+                                  bool always)
+{
+    return m_Links.AddLink(selfId, externalId, type, direction, dimension, event, subName,
+                           converterParams, QString(), always);
+}
+
+QString ZMProgramSTSettings::GetLinksToolTip(bool subnameAtFarEnd, int index) const
+{
+    return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
+}
+
+QString ZMProgramSTSettings::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
+{
+    return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
+}
+
+bool ZMProgramSTSettings::Load(const ptree& node)
+{
+    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
+        if (name == kExecutionMethod)
+            ReadUInt32Value(property, m_uExecutionMethod);
+        else if (name == kText)
+            ReadValue(property, m_sText);
+        else if (name == kCode)
+            ReadValue(property, m_sCode);
+        else if (name == kFlags)
+            ReadUInt32Value(property, m_uFlags);
+        else if (name == kROIndexes)
+            ReadValue(property, m_sROIndexes);
+    });
+    m_Links.FromPropertyTree(node);
+    return true;
+}
+
+void ZMProgramSTSettings::Save(ptree& node, SaveFlags saveFlags) const
+{
+    AppendProperty(node, kExecutionMethod, NumberText(long(m_uExecutionMethod)));
+    if (!saveFlags.testFlag(SaveFlag::NoSTText))
+        AppendProperty(node, kText, Text(m_sText));
+    AppendProperty(node, kCode, Text(m_sCode));
+    AppendProperty(node, kFlags, NumberText(long(m_uFlags)));
+    if (!saveFlags.testFlag(SaveFlag::NoSTReadOnlyLines))
+        AppendProperty(node, kROIndexes, Text(m_sROIndexes));
+    m_Links.ToPropertyTree(node, std::string());
+}
+
+ptree& ZMProgramSTSettings::GetProperties(ptree& tree) const
+{
+    AppendExecutionGroup(tree, m_uExecutionMethod);
+    return tree;
+}
+
+void ZMProgramSTSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    ForEachEditedRow(tree, [this](const std::string& name, const ptree& row) {
+        if (name == kExecutionMethod)
+            ReadUInt32Value(row, m_uExecutionMethod);
+    });
+}

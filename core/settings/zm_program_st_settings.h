@@ -1,0 +1,107 @@
+#pragma once
+
+// The settings of one structured-text (ST) program: its source text, the intermediate code the ST
+// compiler made of it, a word of state flags, the source lines the editor keeps read-only, the
+// execution method, the interpreter plug-in that runs the code and the program's link field (the
+// program as a link end, always IN and DINT).
+//
+// Follows the settings convention of ZMProjectSettings. The runtime export saves with the save
+// flags NoSTText and NoSTReadOnlyLines, so a runtime project carries execution method, code,
+// flags and links only. The ST editor keeps text, code, flags and read-only lines up to date
+// through the editor operations below; the panel widths live while the project is open only.
+//
+// Ownership: a plain value held by its ST program element; the trees belong to the caller.
+// Thread: the owner's thread (the GUI thread in the development environment).
+// Errors: none thrown; unreadable stored values keep the present value, Load returns true.
+
+#include "core/base/zm_core_base_element.h"
+#include "zm_common/zm_link_fields.h"
+#include "zm_common/zm_types.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class ZMProgramSTSettings
+{
+public:
+    // Bits of the flags word as the ST editor keeps them; the other bits keep their loaded values.
+    enum : Zm::uint32_t
+    {
+        FlagCompiled = 0x1,     // the code is the non-empty result of a successful compile
+        FlagTextOrCompile = 0x4 // the text changed or a compile ran since the program was made
+    };
+    // Execution methods, the entries of the "execution_method" editor.
+    enum : Zm::uint32_t
+    {
+        ExecuteInThread = 0,
+        ExecuteOnCall = 1
+    };
+
+    ZMProgramSTSettings();
+
+    const QString& Library() const { return m_sLibrary; }
+    const QString& CodeStr() const { return m_sCode; }
+    Zm::uint32_t ExecutionMethod() const { return m_uExecutionMethod; }
+    CZMDirection Direction() const { return tdIN; }
+    CZMDataDimension Dimension() const { return dtDINT; }
+
+    // --- Upkeep by the ST editor.
+    // For a program with an empty text: "Program <name>\n\nend_program" with every blank of the
+    // element name turned into "_", read-only lines "0,2". False, nothing changed, otherwise.
+    bool InitNewProgramText(const QString& elementName);
+    // After every change of the text: stores it and its read-only lines, empties the code, clears
+    // FlagCompiled and sets FlagTextOrCompile.
+    void SetEditedText(const QString& text, const QList<int>& readOnlyLines);
+    // After a compile: stores the code (empty on failure), FlagCompiled when it is not empty, and
+    // sets FlagTextOrCompile.
+    void SetCompiledCode(const QString& code);
+    // The read-only line numbers, in stored order; texts that are not numbers are skipped.
+    QList<int> ReadOnlyLines() const;
+
+    // Rewrites the program's own header line "Program <old name>" (the first line that begins,
+    // after blanks, with "Program " in any letter case) to "Program <newName>" with blanks turned
+    // into "_". Nothing else in the text changes: comments and other lines that mention the old
+    // name stay. False when the text is blank, has no header or already carries the name.
+    // newName must not be empty (asserted).
+    bool DoChangeProgramName(const QString& newName);
+
+    // --- Links, forwarded to the link field.
+    ZMLinkBase& GetLinks() { return m_Links; }
+    const ZMLinkBase& GetLinks() const { return m_Links; }
+    bool IsLinks() const { return m_Links.IsLinks(); }
+    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
+    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
+    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
+                 CZMDataDimension dimension, bool event, const QString& subName,
+                 const QString& converterParams, bool always);
+    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
+    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
+
+    // --- Storage and property sheet.
+    // Reads the "property" children of the element node; the link field is rebuilt from its
+    // "link" children, also when there are none. Always true.
+    bool Load(const boost::property_tree::ptree& node);
+    // Appends "execution_method", "text" (unless NoSTText), "code", "flags", "ro_indexes" (unless
+    // NoSTReadOnlyLines), then the link records without far-end GUIDs.
+    void Save(boost::property_tree::ptree& node, SaveFlags saveFlags) const;
+    // Appends the "Execution" group and returns tree.
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
+    // Takes the edited execution method; value is not used.
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
+
+    // Read and written directly by the ST editor (see the upkeep operations).
+    QString m_sText;                        // "text": the source, lines separated by line feeds
+    QString m_sCode;                        // "code": empty while the program is not compiled
+    Zm::uint32_t m_uFlags = 0;              // "flags"
+    QString m_sROIndexes;                   // "ro_indexes": zero-based line numbers joined with ","
+    Zm::uint32_t m_uInputPanelWidth = 200;  // not stored
+    Zm::uint32_t m_uOutputPanelWidth = 200; // not stored
+
+private:
+    QString m_sLibrary; // never stored: every program has the built-in name
+    Zm::uint32_t m_uExecutionMethod = ExecuteInThread;
+    ZMLinkBase m_Links;
+};

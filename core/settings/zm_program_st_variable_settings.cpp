@@ -1,0 +1,142 @@
+#include "core/settings/zm_program_st_variable_settings.h"
+
+#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_program_settings_p.h"
+
+#include <QHash>
+
+using namespace zm_ptree;
+using namespace zm_program_settings;
+
+namespace {
+
+constexpr char kText[] = "text";
+constexpr char kVariableNameKey[] = "name";
+
+const QString kTypeSeparator = QStringLiteral(":");
+const QString kAssignment = QStringLiteral(":=");
+const QString kEnd = QStringLiteral(";");
+
+CZMDataDimension dimensionOfTypeName(const QString& typeName)
+{
+    static const QHash<QString, CZMDataDimension> names = {
+        {QStringLiteral("BIT"), dtBIT},       {QStringLiteral("BOOL"), dtBOOL},
+        {QStringLiteral("SINT"), dtSINT},     {QStringLiteral("USINT"), dtUSINT},
+        {QStringLiteral("INT"), dtINT},       {QStringLiteral("UINT"), dtUINT},
+        {QStringLiteral("DINT"), dtDINT},     {QStringLiteral("UDINT"), dtUDINT},
+        {QStringLiteral("LINT"), dtLINT},     {QStringLiteral("ULINT"), dtULINT},
+        {QStringLiteral("REAL"), dtREAL},     {QStringLiteral("LREAL"), dtLREAL},
+        {QStringLiteral("STRING"), dtSTRING}, {QStringLiteral("COLOR"), dtCOLOR}};
+    return names.value(typeName, dtLREAL);
+}
+
+} // namespace
+
+ZMProgramSTVariableSettings::ZMProgramSTVariableSettings() : m_Links(ZMLinkBase::multiple) {}
+
+CZMDataDimension ZMProgramSTVariableSettings::Dimension() const
+{
+    const int typeStart = m_sText.indexOf(kTypeSeparator);
+    int typeEnd = m_sText.indexOf(kAssignment);
+    if (typeEnd < 0)
+        typeEnd = m_sText.indexOf(kEnd);
+    if (typeStart < 0 || typeStart + 1 >= typeEnd)
+        return dtLREAL;
+    return dimensionOfTypeName(
+        m_sText.mid(typeStart + 1, typeEnd - typeStart - 1).trimmed().toUpper());
+}
+
+QString ZMProgramSTVariableSettings::InitialValue() const
+{
+    const int typeStart = m_sText.indexOf(kTypeSeparator);
+    const int assignment = m_sText.indexOf(kAssignment);
+    if (typeStart < 0 || assignment < 0 || typeStart + 1 >= assignment)
+        return QString();
+    const int valueStart = assignment + kAssignment.size();
+    const int end = m_sText.indexOf(kEnd, valueStart);
+    if (end < 0)
+        return QString();
+    return m_sText.mid(valueStart, end - valueStart).trimmed();
+}
+
+bool ZMProgramSTVariableSettings::AddLink(long selfId, long externalId, ZMLinkType type,
+                                          CZMDirection direction, CZMDataDimension dimension,
+                                          bool event, const QString& subName,
+                                          const QString& converterParams, bool always)
+{
+    return m_Links.AddLink(selfId, externalId, type, direction, dimension, event, subName,
+                           converterParams, QString(), always);
+}
+
+bool ZMProgramSTVariableSettings::RemoveLink(long externalId, QString subName, ZMLinkRemoveCmd)
+{
+    return m_Links.RemoveLink(externalId, subName);
+}
+
+bool ZMProgramSTVariableSettings::RemoveLink(long selfId, long externalId, const QString& subName)
+{
+    return m_Links.RemoveLink(selfId, externalId, subName);
+}
+
+bool ZMProgramSTVariableSettings::RemoveLinks()
+{
+    return m_Links.RemoveLinks();
+}
+
+void ZMProgramSTVariableSettings::ClearLinks()
+{
+    m_Links.Clear();
+}
+
+void ZMProgramSTVariableSettings::ClearLinks(const QString& subName)
+{
+    m_Links.Clear(subName);
+}
+
+ZMLinkBase* ZMProgramSTVariableSettings::GetLink(const QString& guid)
+{
+    return m_Links.IsGUID(guid);
+}
+
+ZMLinkBase* ZMProgramSTVariableSettings::GetLink(long selfId, long externalId,
+                                                 const QString& subName)
+{
+    return m_Links.IsLink(selfId, externalId, subName);
+}
+
+QString ZMProgramSTVariableSettings::GetLinksToolTip(bool subnameAtFarEnd, int index) const
+{
+    return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
+}
+
+QString ZMProgramSTVariableSettings::GetLinksToolTip(bool subnameAtFarEnd,
+                                                     CZMDirection direction) const
+{
+    return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
+}
+
+bool ZMProgramSTVariableSettings::Load(const ptree& node)
+{
+    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
+        if (name == kText) {
+            ReadValue(property, m_sText);
+        } else if (name == kVariableNameKey) {
+            ReadValue(property, m_sName);
+        } else if (name == kDirection) {
+            int direction = 0;
+            if (ReadValue(property, direction))
+                m_eDirection = static_cast<CZMDirection>(direction);
+        }
+    });
+    if (HasLinkChildren(node))
+        m_Links.FromPropertyTree(node);
+    return true;
+}
+
+void ZMProgramSTVariableSettings::Save(ptree& node) const
+{
+    AppendProperty(node, kText, Text(m_sText));
+    AppendProperty(node, kVariableNameKey, Text(m_sName));
+    AppendProperty(node, kDirection, NumberText(long(m_eDirection)));
+    m_Links.ToPropertyTree(node, std::string());
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The settings of one variable of an ST program: its ST declaration (name, ":", type name,
+// optionally ":=" and an initial value, ";"), the name the ST editor lists it under, its direction
+// (IN for the input panel, OUT for the output panel) and its link field. The data dimension and
+// the initial value are read from the declaration.
+//
+// Follows the settings convention of ZMProjectSettings; the variable has no property-sheet rows.
+//
+// Ownership: a plain value held by its ST variable element, which removes the links (also at the
+// far ends) before the settings go; the trees belong to the caller.
+// Thread: the owner's thread (the GUI thread in the development environment).
+// Errors: none thrown. A declaration without the required form gives LREAL as dimension and an
+// empty initial value; unreadable stored values keep the present value.
+
+#include "zm_common/zm_link_fields.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class ZMProgramSTVariableSettings
+{
+public:
+    // Empty declaration and name, direction IN, no links.
+    ZMProgramSTVariableSettings();
+
+    QString VariableText() const { return m_sText; }
+    void setVariableText(const QString& text) { m_sText = text; }
+    QString VariableName() const { return m_sName; }
+    void setVariableName(const QString& name) { m_sName = name; }
+    CZMDirection Direction() const { return m_eDirection; }
+    void setDirection(CZMDirection direction) { m_eDirection = direction; }
+
+    // The type between the first ":" and the first ":=" (or, without one, the first ";"), in any
+    // letter case and with blanks around it; a type name not in the table, or a declaration
+    // without that form, gives LREAL.
+    CZMDataDimension Dimension() const;
+    // The trimmed text between the first ":=" and the first ";" after it; empty when the
+    // declaration has no such form or no initial value.
+    QString InitialValue() const;
+
+    // --- Links, forwarded to the link field.
+    ZMLinkBase& GetLinks() { return m_Links; }
+    const ZMLinkBase& GetLinks() const { return m_Links; }
+    bool IsLinks() const { return m_Links.IsLinks(); }
+    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
+    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
+    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
+                 CZMDataDimension dimension, bool event, const QString& subName,
+                 const QString& converterParams, bool always);
+    // The command is not used: the variable has no events.
+    bool RemoveLink(long externalId, QString subName, ZMLinkRemoveCmd cmd);
+    bool RemoveLink(long selfId, long externalId, const QString& subName);
+    // Removes every record, the mirrored records at the far ends first.
+    bool RemoveLinks();
+    // Remove records without touching the far ends.
+    void ClearLinks();
+    void ClearLinks(const QString& subName);
+    ZMLinkBase* GetLink(const QString& guid);
+    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subName);
+    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
+    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
+
+    // --- Storage and property sheet.
+    // Reads "text", "name" and "direction"; the link field is rebuilt only when the node has
+    // "link" children. Always true.
+    bool Load(const boost::property_tree::ptree& node);
+    // Appends "text", "name", "direction", then the link records without far-end GUIDs.
+    void Save(boost::property_tree::ptree& node) const;
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const
+    {
+        return tree;
+    }
+    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+
+private:
+    QString m_sText;
+    QString m_sName;
+    CZMDirection m_eDirection = tdIN;
+    ZMLinkBase m_Links;
+};

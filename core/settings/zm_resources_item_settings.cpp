@@ -1,0 +1,152 @@
+#include "core/settings/zm_resources_item_settings.h"
+
+#include "core/base/zm_core_property_tree.h"
+
+#include <QBuffer>
+
+using namespace zm_ptree;
+
+namespace {
+
+constexpr char kKeyKey[] = "key";
+constexpr char kTextKey[] = "text";
+constexpr char kFileNameKey[] = "filename";
+constexpr char kImageKey[] = "image";
+constexpr char kFrameKey[] = "frame";
+constexpr char kWidth[] = "width";
+constexpr char kHeight[] = "height";
+constexpr char kPng[] = "PNG";
+
+std::string base64(const QByteArray& bytes)
+{
+    return bytes.toBase64().toStdString();
+}
+
+// The value attribute as bytes, Base64-decoded; characters outside the alphabet are skipped.
+// Empty when the attribute is missing.
+QByteArray decodedValue(const ptree& property)
+{
+    return QByteArray::fromBase64(QByteArray::fromStdString(AttributeText(property, kValue)));
+}
+
+// A null picture writes nothing: empty value, width and height 0.
+template <class Picture> void savePicture(ptree& node, const char* key, const Picture& picture)
+{
+    QByteArray png;
+    if (!picture.isNull()) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, kPng);
+    }
+    ptree& property = AppendNode(node, kProperty);
+    AppendAttribute(property, kName, key);
+    AppendAttribute(property, kWidth, NumberText(picture.width()));
+    AppendAttribute(property, kHeight, NumberText(picture.height()));
+    AppendAttribute(property, kValue, base64(png));
+}
+
+} // namespace
+
+void ZMResourcesLibraryTextSettings::ToDefault()
+{
+    m_sKey.clear();
+    m_sText.clear();
+}
+
+bool ZMResourcesLibraryTextSettings::Load(const ptree& node)
+{
+    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
+        if (name == kKeyKey)
+            ReadValue(property, m_sKey);
+        else if (name == kTextKey)
+            ReadValue(property, m_sText);
+    });
+    return true;
+}
+
+void ZMResourcesLibraryTextSettings::Save(ptree& node) const
+{
+    AppendProperty(node, kKeyKey, Text(m_sKey));
+    AppendProperty(node, kTextKey, Text(m_sText));
+}
+
+void ZMResourcesLibraryImageSettings::ToDefault()
+{
+    m_sFileName.clear();
+    m_Image = QImage();
+}
+
+bool ZMResourcesLibraryImageSettings::Load(const ptree& node)
+{
+    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
+        if (name == kFileNameKey) {
+            ReadValue(property, m_sFileName);
+        } else if (name == kImageKey) {
+            // The PNG's own size counts; the width and height attributes are for readers only.
+            QImage image;
+            if (!image.loadFromData(decodedValue(property), kPng))
+                image = QImage();
+            m_Image = image;
+        }
+    });
+    return true;
+}
+
+void ZMResourcesLibraryImageSettings::Save(ptree& node) const
+{
+    AppendProperty(node, kFileNameKey, Text(m_sFileName));
+    savePicture(node, kImageKey, m_Image);
+}
+
+void ZMResourcesLibrarySVGSettings::ToDefault()
+{
+    m_sFileName.clear();
+    m_SVG.clear();
+}
+
+bool ZMResourcesLibrarySVGSettings::Load(const ptree& node)
+{
+    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
+        if (name == kFileNameKey)
+            ReadValue(property, m_sFileName);
+        else if (name == kImageKey)
+            m_SVG = decodedValue(property);
+    });
+    return true;
+}
+
+void ZMResourcesLibrarySVGSettings::Save(ptree& node) const
+{
+    AppendProperty(node, kFileNameKey, Text(m_sFileName));
+    AppendProperty(node, kImageKey, base64(m_SVG));
+}
+
+void ZMResourcesLibraryVideoSettings::ToDefault()
+{
+    m_sFileName.clear();
+    m_Video.clear();
+}
+
+bool ZMResourcesLibraryVideoSettings::Load(const ptree& node)
+{
+    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
+        if (name == kFileNameKey) {
+            ReadValue(property, m_sFileName);
+        } else if (name == kImageKey) {
+            m_Video = decodedValue(property);
+        } else if (name == kFrameKey) {
+            QPixmap frame;
+            if (!frame.loadFromData(decodedValue(property), kPng, Qt::AutoColor))
+                frame = QPixmap();
+            m_Frame = frame;
+        }
+    });
+    return true;
+}
+
+void ZMResourcesLibraryVideoSettings::Save(ptree& node) const
+{
+    AppendProperty(node, kFileNameKey, Text(m_sFileName));
+    AppendProperty(node, kImageKey, base64(m_Video));
+    savePicture(node, kFrameKey, m_Frame);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// The content of the items of the resource libraries, kept whole in the project file so that the
+// source files are not needed once added: a text with its key, a decoded picture, the bytes of an
+// SVG file, the bytes of a video file with a preview frame. Pictures are stored as PNG whatever
+// format they came from; SVG and video bytes are stored exactly as read. Binary values are Base64
+// text (standard alphabet, padded, no line breaks); a picture's "property" also carries its
+// "width" and "height".
+//
+// Stored "property" children of the item element's node, in order: text "key", "text"; image
+// "filename", "image"; SVG "filename", "image"; video "filename", "image", "frame".
+//
+// Ownership: plain values held by their item elements; the tree arguments belong to the caller.
+// Thread: GUI thread (the video frame is a QPixmap, which needs a GUI application).
+// Errors: none; Load always returns true. Base64 that does not decode to a PNG leaves a null
+// picture; SVG and video bytes take whatever the Base64 text decodes to.
+
+#include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QVariant>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class ZMResourcesLibraryTextSettings
+{
+public:
+    ZMResourcesLibraryTextSettings() { ToDefault(); }
+    void ToDefault();
+
+    QString GetKey() const { return m_sKey; }
+    void SetKey(const QString& key) { m_sKey = key; }
+    QString GetText() const { return m_sText; }
+    void SetText(const QString& text) { m_sText = text; }
+
+    bool Load(const boost::property_tree::ptree& node);
+    void Save(boost::property_tree::ptree& node) const;
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
+    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+
+private:
+    QString m_sKey;
+    QString m_sText;
+};
+
+class ZMResourcesLibraryImageSettings
+{
+public:
+    ZMResourcesLibraryImageSettings() { ToDefault(); }
+    void ToDefault();
+
+    QString GetFileName() const { return m_sFileName; }
+    void SetFileName(const QString& name) { m_sFileName = name; }
+    // The decoded picture; its source format is not kept.
+    QImage GetImage() const { return m_Image; }
+    void SetImage(const QImage& image) { m_Image = image; }
+
+    bool Load(const boost::property_tree::ptree& node);
+    void Save(boost::property_tree::ptree& node) const;
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
+    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+
+private:
+    QString m_sFileName;
+    QImage m_Image;
+};
+
+class ZMResourcesLibrarySVGSettings
+{
+public:
+    ZMResourcesLibrarySVGSettings() { ToDefault(); }
+    void ToDefault();
+
+    QString GetFileName() const { return m_sFileName; }
+    void SetFileName(const QString& name) { m_sFileName = name; }
+    // The SVG file's bytes exactly as read.
+    QByteArray GetImage() const { return m_SVG; }
+    void SetImage(const QByteArray& svg) { m_SVG = svg; }
+
+    bool Load(const boost::property_tree::ptree& node);
+    void Save(boost::property_tree::ptree& node) const;
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
+    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+
+private:
+    QString m_sFileName;
+    QByteArray m_SVG;
+};
+
+class ZMResourcesLibraryVideoSettings
+{
+public:
+    ZMResourcesLibraryVideoSettings() { ToDefault(); }
+    // Leaves the frame as it is (null after construction).
+    void ToDefault();
+
+    QString GetFileName() const { return m_sFileName; }
+    void SetFileName(const QString& name) { m_sFileName = name; }
+    // The whole video file, in its own format; a reference, so large files are not copied.
+    QByteArray& GetImage() { return m_Video; }
+    void SetImage(const QByteArray& video) { m_Video = video; }
+    QPixmap GetFrame() const { return m_Frame; }
+    void SetFrame(const QPixmap& frame) { m_Frame = frame; }
+
+    bool Load(const boost::property_tree::ptree& node);
+    void Save(boost::property_tree::ptree& node) const;
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
+    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+
+private:
+    QString m_sFileName;
+    QByteArray m_Video;
+    QPixmap m_Frame;
+};

@@ -1,0 +1,294 @@
+// The stored FBD records: their project-file form (keys in order, what the save flags leave out,
+// reading back), the value of pins and registers, and the flag words of blocks.
+
+#include "core/settings/qzm_fs_settings.h"
+
+#include "tests/core/settings/zm_program_settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace zm_test;
+using ptree = boost::property_tree::ptree;
+
+Zm::CZMFBDSettings sampleBlock()
+{
+    Zm::CZMFBDSettings block;
+    block.class_id = 12;
+    block.lib_name = "Math";
+    block.rect.SetRect(0, 10, 20, 0);
+    block.flags = 9;
+    block.title = "ADD";
+    block.special_params = "p=1";
+    block.special_id = QStringList{QStringLiteral("a"), QString::fromUtf8("\xc3\xa9")};
+    block.notifier_number = -3;
+    block.data = {1.5};
+    block.valid_id = true;
+    block.index_x = 4;
+    block.index_y = 5;
+    block.in_count = 2;
+    block.out_count = 1;
+    return block;
+}
+
+TEST(FBDRecords, DefaultBlockAndBreakpoint)
+{
+    const Zm::CZMFBDSettings block;
+    EXPECT_EQ(block.RecordType, CZMRecordType::FBD);
+    EXPECT_EQ(block.lib_name, "Embedded");
+    EXPECT_EQ(block.flags, 5u);
+    EXPECT_TRUE(block.rect.IsRectNull());
+    EXPECT_EQ(block.in_count, 0u);
+    EXPECT_TRUE(block.special_id.isEmpty());
+    EXPECT_EQ(Zm::CZMBreakpointSettings().TargetType, CZMRecordType::FBD);
+}
+
+TEST(FBDRecords, BlockStoresItsKeysInOrderAndReadsBack)
+{
+    const Zm::CZMFBDSettings source = sampleBlock();
+    ptree node;
+    source.Save(node, SaveFlags());
+    EXPECT_EQ(storedProperties(node), (Properties{{"record_type", "5"},
+                                                  {"class_id", "12"},
+                                                  {"lib_name", "Math"},
+                                                  {"dbl_rect_l", "0"},
+                                                  {"dbl_rect_t", "10"},
+                                                  {"dbl_rect_r", "20"},
+                                                  {"dbl_rect_b", "0"},
+                                                  {"flags", "9"},
+                                                  {"title", "ADD"},
+                                                  {"special_params", "p=1"},
+                                                  {"notifier_number", "-3"},
+                                                  {"special_id", ""},
+                                                  {"index_x", "4"},
+                                                  {"index_y", "5"},
+                                                  {"in_count", "2"},
+                                                  {"out_count", "1"}}));
+
+    Zm::CZMFBDSettings loaded;
+    loaded.special_id = QStringList{QStringLiteral("old")};
+    loaded.Load(node);
+    EXPECT_EQ(loaded.class_id, 12u);
+    EXPECT_EQ(loaded.lib_name, "Math");
+    EXPECT_EQ(loaded.rect, source.rect);
+    EXPECT_EQ(loaded.flags, 9u);
+    EXPECT_EQ(loaded.special_params, "p=1");
+    EXPECT_EQ(loaded.special_id, source.special_id);
+    EXPECT_EQ(loaded.notifier_number, -3);
+    EXPECT_EQ(loaded.index_x, 4);
+    EXPECT_EQ(loaded.in_count, 2u);
+    EXPECT_EQ(loaded.out_count, 1u);
+    // Not stored: the block data and the two run-time flags.
+    EXPECT_TRUE(loaded.data.isEmpty());
+    EXPECT_FALSE(loaded.valid_id);
+}
+
+TEST(FBDRecords, BlockSpecialIdIsAValuesListEvenWhenEmpty)
+{
+    Zm::CZMFBDSettings block;
+    ptree node;
+    block.Save(node, SaveFlags());
+    for (const auto& child : node) {
+        if (zm_ptree::AttributeText(child.second, "name") != "special_id")
+            continue;
+        EXPECT_FALSE(zm_ptree::Attribute(child.second, "value"));
+        ASSERT_TRUE(child.second.get_child_optional("values"));
+        EXPECT_TRUE(child.second.get_child("values").empty());
+    }
+    block.special_id = QStringList{QStringLiteral("x")};
+    block.Load(elementNode("<property name=\"special_id\"/>"));
+    EXPECT_TRUE(block.special_id.isEmpty());
+}
+
+TEST(FBDRecords, BlockSaveFlagsLeaveOutRectangleAndGridCell)
+{
+    struct Case
+    {
+        SaveFlags flags;
+        bool rect;
+        bool cell;
+    };
+    const Case cases[] = {{SaveFlag::NoFBDRect, false, true},
+                          {SaveFlag::NoFBDGridCell, true, false},
+                          {SaveFlag::NoFBDRect | SaveFlag::NoFBDGridCell, false, false},
+                          {SaveFlags(7), true, true}};
+    for (const Case& c : cases) {
+        ptree node;
+        sampleBlock().Save(node, c.flags);
+        EXPECT_EQ(storedValue(node, "dbl_rect_t") != "<missing>", c.rect) << int(c.flags);
+        EXPECT_EQ(storedValue(node, "index_y") != "<missing>", c.cell) << int(c.flags);
+        Zm::CZMFBDSettings loaded;
+        loaded.rect.SetRect(1, 2, 3, 4);
+        loaded.index_x = 8;
+        loaded.Load(node);
+        EXPECT_EQ(loaded.rect, c.rect ? sampleBlock().rect : CZMDblRect(1, 2, 3, 4));
+        EXPECT_EQ(loaded.index_x, c.cell ? 4 : 8);
+    }
+}
+
+TEST(FBDRecords, PinValueReadsBackInItsOwnDimension)
+{
+    Zm::CZMEntrySettings pin("IN1", zmdtValue, tdIN, dtINT, CZMLinkType::Constant, 3, -1, -1,
+                             CZMRecordType::Entry);
+    pin.value.init_from_double(300);
+    ptree node;
+    pin.Save(node);
+    EXPECT_EQ(storedProperties(node), (Properties{{"record_type", "6"},
+                                                  {"flags", "3"},
+                                                  {"title", "IN1"},
+                                                  {"direction", "0"},
+                                                  {"data_type", "0"},
+                                                  {"data_dimension", "4"},
+                                                  {"data_value", "300"},
+                                                  {"link_type", "6"},
+                                                  {"index_0", "-1"},
+                                                  {"index_1", "-1"}}));
+    Zm::CZMEntrySettings loaded;
+    loaded.Load(node);
+    EXPECT_EQ(loaded.value.dimension, dtINT);
+    EXPECT_EQ(loaded.value.type, zmdtValue);
+    EXPECT_EQ(loaded.value.to_double(), 300.0);
+    EXPECT_EQ(loaded.EntryLinkType, CZMLinkType::Constant);
+    EXPECT_EQ(loaded.index_0, -1);
+    EXPECT_EQ(loaded.title, "IN1");
+}
+
+TEST(FBDRecords, RegisterValueKeepsDoublesExactlyAndBuffersStayConsistent)
+{
+    Zm::CZMRegisterSettings reg(CZMLinkType::GlobalVariable);
+    reg.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0.1);
+    reg.W0 = 9; // work words are not stored here
+    ptree node;
+    reg.Save(node, SaveFlags());
+    EXPECT_EQ(storedNames(node),
+              (std::vector<std::string>{"record_type", "flags", "title", "index_x", "index_y",
+                                        "direction", "data_type", "data_dimension", "data_value",
+                                        "link_type"}));
+    EXPECT_EQ(storedValue(node, "data_value"), "0.10000000000000001");
+    Zm::CZMRegisterSettings loaded;
+    loaded.Load(node);
+    EXPECT_EQ(loaded.RegisterConstant.to_double(), 0.1);
+    EXPECT_EQ(loaded.RegisterLinkType, CZMLinkType::GlobalVariable);
+    EXPECT_EQ(loaded.W0, 0);
+
+    // A stored byte array or text gets an empty buffer: the number never lands in its bytes.
+    for (int type : {1, 3}) {
+        Zm::CZMRegisterSettings buffer;
+        buffer.Load(elementNode("<property name=\"data_type\" value=\"" + std::to_string(type) +
+                                "\"/><property name=\"data_value\" value=\"12345\"/>"));
+        EXPECT_EQ(buffer.RegisterConstant.type, CZMDataType(type));
+        EXPECT_EQ(buffer.RegisterConstant.count, 0u);
+        EXPECT_EQ(buffer.RegisterConstant.data.array, nullptr);
+        const Zm::CZMRegisterSettings copy = buffer; // copies and frees cleanly
+        ptree saved;
+        copy.Save(saved, SaveFlags());
+        EXPECT_EQ(storedValue(saved, "data_value"), "0");
+        buffer.Load(elementNode("<property name=\"data_type\" value=\"0\"/>"));
+        EXPECT_EQ(buffer.RegisterConstant.to_double(), 0.0);
+    }
+}
+
+TEST(FBDRecords, OtherRecordsStoreTheirKeysInOrder)
+{
+    Zm::CZMBreakpointSettings breakpoint;
+    breakpoint.disabled = true;
+    breakpoint.name = "bp";
+    breakpoint.main_condition = 1;
+    breakpoint.condition = "> 5";
+    Zm::CZMCommentSettings comment("note");
+    comment.rect.SetRect(0, 2, 12.5, 0);
+    comment.comment_word = 7;
+    struct Case
+    {
+        std::function<void(ptree&)> save;
+        Properties expected;
+    };
+    const Case cases[] = {
+        {[](ptree& n) { Zm::CZMHeaderSettings("ab", 3, 7).Save(n, SaveFlags(0x18)); },
+         {{"record_type", "7"}, {"text", "ab"}, {"index_x", "3"}, {"index_y", "7"}}},
+        {[](ptree& n) { Zm::CZMBookmarkSettings(2, 1, -1).Save(n, SaveFlags()); },
+         {{"record_type", "8"}, {"number", "2"}, {"index_x", "1"}, {"index_y", "-1"}}},
+        {[&](ptree& n) { breakpoint.Save(n, SaveFlags()); },
+         {{"record_type", "9"},
+          {"disabled", "true"},
+          {"name", "bp"},
+          {"index", "0"},
+          {"target_type", "5"},
+          {"main_condition", "1"},
+          {"condition", "> 5"},
+          {"index_x", "0"},
+          {"index_y", "0"}}},
+        {[&](ptree& n) { comment.Save(n, SaveFlags()); },
+         {{"record_type", "10"},
+          {"text", "note"},
+          {"rect_l", "0"},
+          {"rect_t", "2"},
+          {"rect_r", "12.5"},
+          {"rect_b", "0"},
+          {"index_x", "0"},
+          {"index_y", "0"},
+          {"offset_x", "0"},
+          {"offset_y", "0"}}},
+    };
+    for (const Case& c : cases) {
+        ptree node;
+        c.save(node);
+        EXPECT_EQ(storedProperties(node), c.expected);
+    }
+
+    ptree node;
+    breakpoint.Save(node, SaveFlags());
+    Zm::CZMBreakpointSettings loadedBreakpoint;
+    loadedBreakpoint.Load(node);
+    EXPECT_FALSE(loadedBreakpoint != breakpoint);
+    loadedBreakpoint.Load(elementNode("<property name=\"disabled\" value=\"0\"/>"
+                                      "<property name=\"main_condition\" value=\"257\"/>"
+                                      "<property value=\"9\"/>"));
+    EXPECT_FALSE(loadedBreakpoint.disabled);
+    EXPECT_EQ(loadedBreakpoint.main_condition, 1);
+
+    ptree commentNode;
+    comment.Save(commentNode, SaveFlags());
+    Zm::CZMCommentSettings loadedComment;
+    loadedComment.Load(commentNode);
+    EXPECT_EQ(loadedComment.rect.Right(), 12.5);
+    EXPECT_EQ(loadedComment.text, "note");
+    EXPECT_EQ(loadedComment.comment_word, 0);
+}
+
+TEST(FBDRecords, BlockFlagWords)
+{
+    Zm::CZMFBDSettings block;
+    EXPECT_TRUE(block.SetInterval(20));
+    EXPECT_EQ(block.flags, 325u);
+    EXPECT_EQ(block.GetInterval(), 20);
+    EXPECT_FALSE(block.SetInterval(20));
+
+    block.flags = 5;
+    EXPECT_TRUE(block.SetAlligmentLeft(8));
+    EXPECT_EQ(block.flags, 9u);
+    EXPECT_TRUE(block.SetAlligmentRight(2));
+    EXPECT_EQ(block.flags, 10u);
+
+    EXPECT_TRUE(block.SetDrawType(CZMFBDDrawType::RightTriangle));
+    EXPECT_TRUE(block.isTriangle());
+    block.SetFlag(Zm::CZMFBDSettings::FlagDrawTypeReserved);
+    EXPECT_TRUE(block.SetDrawType(CZMFBDDrawType::Rectangle));
+    EXPECT_EQ(block.flags, 10u);
+
+    EXPECT_TRUE(block.SetOff(true));
+    EXPECT_FALSE(block.SetOff(true));
+    EXPECT_TRUE(block.isOff());
+    EXPECT_TRUE(block.SetOff(false));
+    EXPECT_EQ(block.flags, 10u);
+
+    Zm::CZMRegisterSettings reg;
+    reg.flags = 0x20;
+    EXPECT_FALSE(reg.IsFlag(0x21));
+    EXPECT_TRUE(reg.IsFlag(0x20));
+}
+
+} // namespace

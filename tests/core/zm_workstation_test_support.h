@@ -1,0 +1,132 @@
+#pragma once
+
+// Shared by the workstation tests: a fixture that keeps the password key in a temporary folder
+// and records what the model tells the user, and helpers that read stored properties back.
+
+#include "core/base/zm_core_config_container.h"
+#include "core/settings/zm_arm_settings.h"
+#include "tests/core/zm_core_test_support.h"
+#include "zm_common/zm_protected_password.h"
+
+#include <QList>
+#include <QPair>
+#include <QTemporaryDir>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zm_test {
+
+using Properties = std::vector<std::pair<std::string, std::string>>;
+
+// The name and value of every direct "property" child of node, in order.
+inline Properties properties(const ptree& node)
+{
+    Properties list;
+    for (const auto& child : node) {
+        if (child.first == "property")
+            list.emplace_back(child.second.get<std::string>("<xmlattr>.name", "?"),
+                              child.second.get<std::string>("<xmlattr>.value", "<none>"));
+    }
+    return list;
+}
+
+// The stored value of key among list; "<missing>" when it is not there.
+inline std::string valueOf(const Properties& list, const std::string& key)
+{
+    for (const auto& [name, value] : list) {
+        if (name == key)
+            return value;
+    }
+    return "<missing>";
+}
+
+// The 23 keys with the values a new workstation saves, in their order.
+inline Properties defaultWorkstationProperties()
+{
+    return {{"recalc_period", "200"},
+            {"maximum_message_log_records", "10000"},
+            {"load_protocol_on_start", "true"},
+            {"protocol_filename", ""},
+            {"dps", "false"},
+            {"mpl", "4"},
+            {"mtcp", "0"},
+            {"mitwr", "0"},
+            {"pc", "false"},
+            {"ae", "false"},
+            {"use_s", "false"},
+            {"s_b_ip", ""},
+            {"s_p", "9090"},
+            {"use_a", "false"},
+            {"a_connect", ""},
+            {"a_status", "false"},
+            {"a_duration", "0"},
+            {"a_size", "0"},
+            {"a_dbn", ""},
+            {"a_un", ""},
+            {"a_pas", ""},
+            {"a_srv", ""},
+            {"a_prt", ""}};
+}
+
+// Gives every field a value other than its default (some outside the editor's lists, texts with
+// characters that need escaping in XML).
+inline void setEveryField(ZMARMSettings& s)
+{
+    s.setRecalculationPeriod(7);
+    s.setMaximumNumberOfRecords(4000000000u);
+    s.setLoadProtocolOnStart(false);
+    s.setProtocolFileName(QStringLiteral("журнал <1>.log"));
+    s.setDisablePasswordSystem(true);
+    s.setMinimumPasswordLength(-3);
+    s.setMaximumTimeChangingPassword(30);
+    s.setMaximumInactiveTimeWithoutReAutorization(12);
+    s.setPasswordComplexity(true);
+    s.setAuthorizationOnExit(true);
+    s.setUseServer(true);
+    s.setServerBindingIP(QStringLiteral("192.168.0.5"));
+    s.setServerPort(65536);
+    s.setUseArchive(true);
+    s.setArchiveConnectionString(QStringLiteral("host=a & b"));
+    s.setMaximumArchiveDuration(99);
+    s.setMaximumArchiveSize(17);
+    s.setArchiveDatabaseName(QStringLiteral("архив"));
+    s.setArchiveUserName(QStringLiteral("\"historian\""));
+    s.setArchivePassword(QStringLiteral("Pa55 <wörd>"));
+    s.setArchiveServer(QStringLiteral("db.local"));
+    s.setArchivePort(QStringLiteral("05432"));
+}
+
+class WorkstationTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        ZMCoreConfigContainer::releaseInstance();
+        ASSERT_TRUE(m_KeyDir.isValid());
+        ZMProtectedPassword::SetKeyCreationAllowed(true);
+        ZMProtectedPassword::SetKeyFilePath(keyPath());
+        ZMProtectedPassword::ReleaseKey();
+        ZMCoreIDEServices::instance()->SetMessageHandler(
+            [this](ZMCoreMessageKind kind, const QString& text) {
+                m_lMessages << qMakePair(kind, text);
+            });
+    }
+    void TearDown() override
+    {
+        ZMProtectedPassword::ReleaseKey();
+        ZMProtectedPassword::SetKeyFilePath(QString());
+        ZMProtectedPassword::SetKeyCreationAllowed(true);
+        ZMCoreConfigContainer::releaseInstance();
+        CoreTest::TearDown();
+    }
+
+    QString keyPath() const { return m_KeyDir.filePath(QStringLiteral("password.key")); }
+
+    QTemporaryDir m_KeyDir;
+    QList<QPair<ZMCoreMessageKind, QString>> m_lMessages;
+};
+
+} // namespace zm_test
