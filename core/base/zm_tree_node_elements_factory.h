@@ -20,6 +20,8 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 class ZMCoreBaseElement;
 
@@ -54,4 +56,38 @@ public:
     // Registers (or, with an empty creator, removes) the creator of one kind.
     static void SetCreator(ZMElementType type, Creator creator);
     static bool HasCreator(ZMElementType type);
+
+    // Registers the element class that makes elements of `type`: a creator that constructs
+    // Element(parent, type, id, name, subtype, position).
+    template <class Element> static void RegisterClass(ZMElementType type)
+    {
+        SetCreator(type, [](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {
+            return new Element(a.parent, a.type, a.id, a.name, a.subtype, a.position);
+        });
+    }
+};
+
+// Makes the factory create Element for its kinds while this object lives. Each element class
+// keeps one as a constant in its own file, so its kinds are known from the moment the library is
+// loaded and forgotten before the library's code goes away. The factory's table is built on the
+// first registration, so it outlives every registration and the order of static initialisation
+// between files does not matter.
+template <class Element> class ZMTreeNodeElementRegistration
+{
+public:
+    ZMTreeNodeElementRegistration(std::initializer_list<ZMElementType> types) : m_lTypes(types)
+    {
+        for (ZMElementType type : m_lTypes)
+            ZMTreeNodeElementsFactory::RegisterClass<Element>(type);
+    }
+    ~ZMTreeNodeElementRegistration()
+    {
+        for (ZMElementType type : m_lTypes)
+            ZMTreeNodeElementsFactory::SetCreator(type, {});
+    }
+    ZMTreeNodeElementRegistration(const ZMTreeNodeElementRegistration&) = delete;
+    ZMTreeNodeElementRegistration& operator=(const ZMTreeNodeElementRegistration&) = delete;
+
+private:
+    std::vector<ZMElementType> m_lTypes;
 };

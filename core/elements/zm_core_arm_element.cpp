@@ -11,26 +11,7 @@ namespace {
 
 using T = ZMElementType;
 
-// Registered while the library is loaded; the factory's table is a function-local static, built
-// before this object and so destroyed after it.
-class ARMCreatorRegistration
-{
-public:
-    ARMCreatorRegistration()
-    {
-        ZMTreeNodeElementsFactory::SetCreator(
-            T::ARM, [](const ZMTreeNodeElementArgs& args) -> ZMCoreBaseElement* {
-                return new ZMCoreARMElement(args.parent, args.type, args.id, args.name,
-                                            args.subtype, args.position);
-            });
-    }
-    ~ARMCreatorRegistration() { ZMTreeNodeElementsFactory::SetCreator(T::ARM, {}); }
-
-    ARMCreatorRegistration(const ARMCreatorRegistration&) = delete;
-    ARMCreatorRegistration& operator=(const ARMCreatorRegistration&) = delete;
-};
-
-const ARMCreatorRegistration registration;
+const ZMTreeNodeElementRegistration<ZMCoreARMElement> registration{T::ARM};
 
 bool holdsWorkstation(const ChildElements_sp_t& list)
 {

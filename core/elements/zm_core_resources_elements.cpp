@@ -298,26 +298,18 @@ ptree ZMCoreResourcesVideoElement::GetProperties(QFlags<GetPropertiesFlag> flags
 
 namespace {
 
-template <class Element> void registerKind(ZMElementType type)
-{
-    ZMTreeNodeElementsFactory::SetCreator(type, [](const ZMTreeNodeElementArgs& a) {
-        return static_cast<ZMCoreBaseElement*>(
-            new Element(a.parent, a.type, a.id, a.name, a.subtype, a.position));
-    });
-}
-
-// Runs when the library is loaded; the factory's table is a function-local static, so the order
-// of static initialisation between files does not matter.
-const bool registered = [] {
-    registerKind<ZMCoreResourcesTextsLibraryElement>(ZMElementType::Library_Resources_Texts);
-    registerKind<ZMCoreResourcesTextElement>(ZMElementType::Resources_Library_Text);
-    registerKind<ZMCoreResourcesImagesLibraryElement>(ZMElementType::Library_Resources_Images);
-    registerKind<ZMCoreResourcesImageElement>(ZMElementType::Resources_Library_Image);
-    registerKind<ZMCoreResourcesSVGsLibraryElement>(ZMElementType::Library_Resources_SVGs);
-    registerKind<ZMCoreResourcesSVGElement>(ZMElementType::Resources_Library_SVG);
-    registerKind<ZMCoreResourcesVideosLibraryElement>(ZMElementType::Library_Resources_Video);
-    registerKind<ZMCoreResourcesVideoElement>(ZMElementType::Resources_Library_Video);
-    return true;
-}();
+using Z = ZMElementType;
+const ZMTreeNodeElementRegistration<ZMCoreResourcesTextsLibraryElement> textsLibrary{
+    Z::Library_Resources_Texts};
+const ZMTreeNodeElementRegistration<ZMCoreResourcesTextElement> text{Z::Resources_Library_Text};
+const ZMTreeNodeElementRegistration<ZMCoreResourcesImagesLibraryElement> imagesLibrary{
+    Z::Library_Resources_Images};
+const ZMTreeNodeElementRegistration<ZMCoreResourcesImageElement> image{Z::Resources_Library_Image};
+const ZMTreeNodeElementRegistration<ZMCoreResourcesSVGsLibraryElement> svgsLibrary{
+    Z::Library_Resources_SVGs};
+const ZMTreeNodeElementRegistration<ZMCoreResourcesSVGElement> svg{Z::Resources_Library_SVG};
+const ZMTreeNodeElementRegistration<ZMCoreResourcesVideosLibraryElement> videosLibrary{
+    Z::Library_Resources_Video};
+const ZMTreeNodeElementRegistration<ZMCoreResourcesVideoElement> video{Z::Resources_Library_Video};
 
 } // namespace

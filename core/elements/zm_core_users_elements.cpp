@@ -153,22 +153,13 @@ ptree ZMCoreUserStandardElement::GetProperties(QFlags<GetPropertiesFlag> flags)
 
 namespace {
 
-template <class Element> void registerKind(ZMElementType type)
-{
-    ZMTreeNodeElementsFactory::SetCreator(type, [](const ZMTreeNodeElementArgs& a) {
-        return static_cast<ZMCoreBaseElement*>(
-            new Element(a.parent, a.type, a.id, a.name, a.subtype, a.position));
-    });
-}
-
-// Runs when the library is loaded; the factory's table is a function-local static, so the order
-// of static initialisation between files does not matter.
-const bool registered = [] {
-    registerKind<ZMCoreUsersDefaultGroupElement>(ZMElementType::Default_Users);
-    registerKind<ZMCoreUserDefaultElement>(ZMElementType::Default_User);
-    registerKind<ZMCoreUsersStandardGroupElement>(ZMElementType::Group_Users);
-    registerKind<ZMCoreUserStandardElement>(ZMElementType::Standard_User);
-    return true;
-}();
+const ZMTreeNodeElementRegistration<ZMCoreUsersDefaultGroupElement> defaultGroup{
+    ZMElementType::Default_Users};
+const ZMTreeNodeElementRegistration<ZMCoreUserDefaultElement> defaultUser{
+    ZMElementType::Default_User};
+const ZMTreeNodeElementRegistration<ZMCoreUsersStandardGroupElement> standardGroup{
+    ZMElementType::Group_Users};
+const ZMTreeNodeElementRegistration<ZMCoreUserStandardElement> standardUser{
+    ZMElementType::Standard_User};
 
 } // namespace

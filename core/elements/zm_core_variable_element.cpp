@@ -13,30 +13,7 @@ using boost::property_tree::ptree;
 
 namespace {
 
-// Makes the element factory create variables for their kind from the moment the library is
-// loaded, and forget them before the library's code goes away. The factory's table is a
-// function-local static, built on the first registration, so it outlives this object.
-class VariableCreatorRegistration
-{
-public:
-    VariableCreatorRegistration()
-    {
-        ZMTreeNodeElementsFactory::SetCreator(
-            ZMElementType::Channel, [](const ZMTreeNodeElementArgs& args) -> ZMCoreBaseElement* {
-                return new ZMCoreVariableElement(args.parent, args.type, args.id, args.name,
-                                                 args.subtype, args.position);
-            });
-    }
-    ~VariableCreatorRegistration()
-    {
-        ZMTreeNodeElementsFactory::SetCreator(ZMElementType::Channel, {});
-    }
-
-    VariableCreatorRegistration(const VariableCreatorRegistration&) = delete;
-    VariableCreatorRegistration& operator=(const VariableCreatorRegistration&) = delete;
-};
-
-const VariableCreatorRegistration registration;
+const ZMTreeNodeElementRegistration<ZMCoreVariableElement> registration{ZMElementType::Channel};
 
 } // namespace
 
