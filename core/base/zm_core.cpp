@@ -5,6 +5,7 @@
 
 #include "core/base/izm_element_properties_widget.h"
 #include "core/base/izm_filter_and_message_log_element.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_ide_services.h"
 
 #include <QMetaType>
@@ -95,6 +96,13 @@ bool anyArm(const ChildElements_sp_t& list)
     }
     return false;
 }
+
+// Code shared with the runtime marks the open project modified through the change container;
+// this is the development environment's project core, so it answers while its library is loaded.
+[[maybe_unused]] const bool s_bModifiedMarker = [] {
+    ZMCoreChangeContainer::SetModifiedMarker([](ZMCore* core) { core->SetModified(true); });
+    return true;
+}();
 
 } // namespace
 

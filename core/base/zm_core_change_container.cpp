@@ -2,6 +2,14 @@
 
 ZMCoreChangeContainer* ZMCoreChangeContainer::s_pInstance = nullptr;
 
+namespace {
+
+// Constant-initialised, so a marker installed from another file's static initialiser is never
+// overwritten by this file's initialisation.
+ZMCoreChangeContainer::ModifiedMarker s_fModifiedMarker = nullptr;
+
+} // namespace
+
 ZMCoreChangeContainer* ZMCoreChangeContainer::instance()
 {
     if (!s_pInstance) {
@@ -40,4 +48,15 @@ void ZMCoreChangeContainer::Repaint(QVariant value)
 void ZMCoreChangeContainer::CloseTab(ZMCoreBaseElement* element)
 {
     emit onCloseTab(element);
+}
+
+void ZMCoreChangeContainer::SetModified(ZMCore* core)
+{
+    if (core && s_fModifiedMarker)
+        s_fModifiedMarker(core);
+}
+
+void ZMCoreChangeContainer::SetModifiedMarker(ModifiedMarker marker)
+{
+    s_fModifiedMarker = marker;
 }

@@ -41,6 +41,15 @@ public:
     // code that has to mark the project modified without a project pointer of its own.
     ZMCore* m_pZMCore = nullptr;
 
+    // Marks core modified; nothing for a null core or while no marker is installed. Code built
+    // into both programs marks the project through here, since each program has a project core
+    // class of its own: the core of the running program installs the marker when its library
+    // is loaded. Never creates the container.
+    using ModifiedMarker = void (*)(ZMCore* core);
+    static void SetModified(ZMCore* core);
+    // Installs (null removes) the marker; kept across releaseInstance().
+    static void SetModifiedMarker(ModifiedMarker marker);
+
 signals:
     void onAboutChanged();
     void onChanged(QVariant value = QVariant());

@@ -32,6 +32,22 @@ protected:
     ~IZMScreenEditor() = default;
 };
 
+// What an item property step recorded through IZMScreenUndoRedo replays: a plain edit, or the
+// adding or deleting of an item's events or of items, or the adding of a clone.
+enum class ZMUndoScreenItemKind : int
+{
+    Properties,
+    AddingEvents,
+    AddingItems,
+    AddingClone,
+    DeletingEvents,
+    DeletingItems
+};
+
+// The screen editor's undo stack as the project model records its steps on it. Nothing here
+// carries a step out: the caller has applied the change already. Each call makes one command,
+// owned by the stack, that refers to the item by the screen and its index among the screen's
+// children.
 class IZMScreenUndoRedo
 {
 public:
@@ -44,6 +60,19 @@ public:
     // screen's link field with the given GUID: undo writes oldParams, redo newParams.
     virtual void addScreenLinkConfigUndo(ZMCoreScreenElement* screen, const QString& guid,
                                          const QString& oldParams, const QString& newParams) = 0;
+    // Records the switch of layer n to on: undo switches it back, redo to on again.
+    virtual void addScreenLayerUndo(ZMCoreScreenElement* screen, unsigned n, bool on) = 0;
+    // Records an edit of the description of the screen's child at itemIndex: undo reloads
+    // before, redo after, keeping the item's links as kind says.
+    virtual void addItemPropertiesUndo(ZMCoreScreenElement* screen, int itemIndex,
+                                       const boost::property_tree::ptree& before,
+                                       const boost::property_tree::ptree& after,
+                                       ZMUndoScreenItemKind kind) = 0;
+    // Records a change of the converter parameter text of the link with the given GUID of the
+    // screen's child at itemIndex: undo puts oldParams back, redo newParams.
+    virtual void addItemLinkConfigUndo(ZMCoreScreenElement* screen, int itemIndex,
+                                       const QString& guid, const QString& oldParams,
+                                       const QString& newParams) = 0;
 
 protected:
     ~IZMScreenUndoRedo() = default;

@@ -1,7 +1,6 @@
 #include "core/elements/zm_core_screen_element.h"
 
 #include "core/base/izm_element_editor.h"
-#include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
@@ -130,8 +129,7 @@ ZMScreenBaseGraphicsItemElement* ZMCoreScreenElement::itemAt(Zm::int32_t index) 
 
 void ZMCoreScreenElement::markModified()
 {
-    if (m_pZMCore)
-        m_pZMCore->SetModified(true);
+    ZMCoreChangeContainer::SetModified(m_pZMCore);
 }
 
 // --- Storage and property sheet.
@@ -195,13 +193,18 @@ void ZMCoreScreenElement::SetNeedRepaint(bool repaint)
 
 // --- Start screen and layers.
 
+void ZMCoreScreenElement::ClearOtherStartScreens(ZMCoreBaseElement* graphicObjects)
+{
+    if (graphicObjects)
+        clearStartBelow(graphicObjects, this);
+}
+
 void ZMCoreScreenElement::ClearOtherStartScreens()
 {
     ZMCoreBaseElement* holder = GetParent();
     while (holder && holder->GetType() != ZMElementType::Graphic_Objects)
         holder = holder->GetParent();
-    if (holder)
-        clearStartBelow(holder, this);
+    ClearOtherStartScreens(holder);
 }
 
 bool ZMCoreScreenElement::SwitchLayer(unsigned n, bool on)
@@ -228,7 +231,10 @@ bool ZMCoreScreenElement::SwitchLayer(unsigned n, bool on)
             return false;
         }
     }
+    const bool changed = m_Settings.getLayerFlags(n) != on;
     m_Settings.setLayerFlags(n, on);
+    if (changed && !m_bDisableUndoRedo && m_pUndoRedo)
+        m_pUndoRedo->addScreenLayerUndo(this, n, on);
     return true;
 }
 
@@ -278,18 +284,18 @@ void ZMCoreScreenElement::UndoItemProperties(Zm::int32_t itemIndex, ptree& prope
         return;
     WaitCursor busy;
     updateLink(item, kVerbSave);
-    if (op == ZMModifiedOp::Cloned || op == ZMModifiedOp::Pasted)
+    if (op == ZMModifiedOp::ItemsAdded || op == ZMModifiedOp::ItemsRemoved)
         updateLink(item, kVerbSaveItemsLinks);
-    else if (op == ZMModifiedOp::EventsChanged)
+    else if (op == ZMModifiedOp::EventsRemoved)
         updateLink(item, kVerbSaveEvents);
     item->UndoUpdateProperties(properties, QVariant());
     updateLink(item, kVerbRestore);
     updateLink(item, kVerbRemoveFail);
-    if (op == ZMModifiedOp::Added)
+    if (op == ZMModifiedOp::EventsAdded)
         updateLink(item, kVerbRestoreEventsLinks);
-    else if (op == ZMModifiedOp::Cloned || op == ZMModifiedOp::Pasted)
+    else if (op == ZMModifiedOp::ItemsAdded || op == ZMModifiedOp::ItemsRemoved)
         updateLink(item, kVerbRestoreItemsLinks);
-    else if (op == ZMModifiedOp::EventsChanged)
+    else if (op == ZMModifiedOp::EventsRemoved)
         updateLink(item, kVerbRestoreEvents);
     UpdateFormProperties(true);
     item->ShowProperties(QFlags<GetPropertiesFlag>());

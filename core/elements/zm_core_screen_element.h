@@ -32,15 +32,19 @@ class ZMScreenGraphicsElementSettings;
 
 inline constexpr char kScreenEditorKey[] = "ZMScreenEditorWidget";
 
-// What an undo step of the screen editor's item commands did to the item.
+// How an item property step keeps the item's links while it reloads the item's description,
+// named after the change it replays (the screen editor's adding, cloning and deleting commands
+// pick them). Properties and CloneAdded reload plainly; EventsAdded restores the events' links
+// afterwards; ItemsAdded and ItemsRemoved keep the links between the items concerned;
+// EventsRemoved keeps the events.
 enum class ZMModifiedOp : int
 {
-    Properties = 0,    // a plain property change
-    Added = 1,         // the item was added; its event links are restored
-    Cloned = 2,        // the item was cloned; links between the cloned items are kept
-    Deleted = 3,       // the item was deleted
-    EventsChanged = 4, // the item's events were changed
-    Pasted = 5         // the item was pasted; links between the pasted items are kept
+    Properties = 0,
+    EventsAdded = 1,
+    ItemsAdded = 2,
+    CloneAdded = 3,
+    EventsRemoved = 4,
+    ItemsRemoved = 5
 };
 
 // The geometry of one item as a position undo step restores it.
@@ -90,13 +94,16 @@ public:
     bool GetNeedRepaint(bool clear);
     void SetNeedRepaint(bool repaint);
 
-    // --- Start screen: clears the start flag of every other screen below the graphic-objects
-    // element that holds this screen, so at most one screen there starts the runtime.
+    // --- Start screen: clears the start flag of every other screen below graphicObjects (the
+    // project's graphic-objects element), so at most one screen there starts the runtime. The
+    // form without argument takes the graphic-objects element that holds this screen.
+    void ClearOtherStartScreens(ZMCoreBaseElement* graphicObjects);
     void ClearOtherStartScreens();
 
     // --- Layers as the screen editor's list of layers switches them. Switching a layer off is
-    // refused, with a message to the user, while an item lies on it or its field has links. True
-    // when the mask now says what was asked.
+    // refused, with a message to the user, while an item lies on it or its field has links. A
+    // switch that changed the layer is recorded as an undo step while undo is enabled and an undo
+    // stack is set. True when the mask now says what was asked.
     bool SwitchLayer(unsigned n, bool on);
 
     // --- The screen editor.

@@ -6,10 +6,13 @@ set(ZM_CORE_SETTINGS_SOURCES
     settings/zm_channel_settings.cpp
     settings/zm_variable_settings.cpp
     settings/zm_filter_settings.cpp
+    settings/zm_system_variable_settings.cpp
+    settings/zm_message_dictionary_settings.cpp
     settings/zm_users_group_settings.cpp
     settings/zm_user_settings.cpp
     settings/zm_resources_library_settings.cpp
     settings/zm_resources_item_settings.cpp
+    settings/zm_group_node_settings.cpp
     settings/zm_screen_settings.cpp
     settings/zm_screen_variable_settings.cpp
     # programs and the stored FBD diagram records
@@ -18,4 +21,15 @@ set(ZM_CORE_SETTINGS_SOURCES
     settings/zm_program_st_variable_settings.cpp
     settings/zm_program_fbd_settings.cpp
     settings/zm_program_fbd_variable_settings.cpp
-    settings/qzm_fs_settings.cpp)
+    settings/qzm_fs_settings.cpp
+    # data sources: the shared processing and external-data parts, drivers, tags, registers,
+    # generators, databases and queries
+    settings/zm_processing_data_settings.cpp
+    settings/zm_driver_rw_settings.cpp
+    settings/zm_driver_rw_tag_settings.cpp
+    settings/zm_driver_modbus_settings_p.cpp
+    settings/zm_driver_modbus_tcp_settings.cpp
+    settings/zm_driver_modbus_rtu_settings.cpp
+    settings/zm_driver_modbus_register_settings.cpp
+    settings/zm_generator_settings.cpp
+    settings/zm_database_settings.cpp)

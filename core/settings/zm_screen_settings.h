@@ -34,6 +34,9 @@
 
 class ZMCoreScreenElement;
 
+// The stored key and property-sheet row name of the start-screen flag.
+inline constexpr char kScreenSetAsStartKey[] = "set_as_start";
+
 class ZMScreenSettings
 {
 public:

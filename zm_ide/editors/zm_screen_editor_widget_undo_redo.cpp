@@ -1,8 +1,33 @@
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
 
+#include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+
+#include <QVariant>
 
 #include <utility>
+
+namespace {
+
+constexpr char kConfigLinkUndoRedo[] = "config_link_undo_redo";
+
+// Selects the graphics item of the screen's child at index when the child is a screen item that
+// has one (the item may be gone or not drawn).
+void selectItem(ZMCoreScreenElement* screen, int index)
+{
+    auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(screen->Get(index));
+    if (item && item->GetGraphicsElement())
+        screen->DoSelectGraphicsItem(item);
+}
+
+ZMModifiedOp eventsOrItems(ZMUndoScreenItemCategory category, ZMModifiedOp events,
+                           ZMModifiedOp items)
+{
+    return category == ZMUndoScreenItemCategory::Items ? items : events;
+}
+
+} // namespace
 
 void ZMScreenEditorWidgetUndoRedo::addUndo(ZMScreenEditorWidgetUndoRedoCommand* command)
 {
@@ -47,6 +72,52 @@ void ZMScreenEditorWidgetUndoRedo::addScreenLinkConfigUndo(ZMCoreScreenElement* 
                                                            const QString& newParams)
 {
     addUndo(new ZMUndoScreenItemLinkConfig1(screen, guid, oldParams, newParams));
+}
+
+void ZMScreenEditorWidgetUndoRedo::addScreenLayerUndo(ZMCoreScreenElement* screen, unsigned n,
+                                                      bool on)
+{
+    addUndo(new ZMUndoScreenLayer(screen, on, n, screen->getCore()));
+}
+
+void ZMScreenEditorWidgetUndoRedo::addItemPropertiesUndo(ZMCoreScreenElement* screen, int itemIndex,
+                                                         const boost::property_tree::ptree& before,
+                                                         const boost::property_tree::ptree& after,
+                                                         ZMUndoScreenItemKind kind)
+{
+    using Category = ZMUndoScreenItemCategory;
+    switch (kind) {
+    case ZMUndoScreenItemKind::AddingEvents:
+        addUndo(new ZMAddingUndoScreenItemProperties(screen, itemIndex, before, after,
+                                                     Category::Events));
+        return;
+    case ZMUndoScreenItemKind::AddingItems:
+        addUndo(new ZMAddingUndoScreenItemProperties(screen, itemIndex, before, after,
+                                                     Category::Items));
+        return;
+    case ZMUndoScreenItemKind::AddingClone:
+        addUndo(new ZMAddingCloneUndoScreenItemProperties(screen, itemIndex, before, after));
+        return;
+    case ZMUndoScreenItemKind::DeletingEvents:
+        addUndo(new ZMDeletingUndoScreenItemProperties(screen, itemIndex, before, after,
+                                                       Category::Events));
+        return;
+    case ZMUndoScreenItemKind::DeletingItems:
+        addUndo(new ZMDeletingUndoScreenItemProperties(screen, itemIndex, before, after,
+                                                       Category::Items));
+        return;
+    case ZMUndoScreenItemKind::Properties:
+        break;
+    }
+    addUndo(new ZMUndoScreenItemProperties(screen, itemIndex, before, after));
+}
+
+void ZMScreenEditorWidgetUndoRedo::addItemLinkConfigUndo(ZMCoreScreenElement* screen, int itemIndex,
+                                                         const QString& guid,
+                                                         const QString& oldParams,
+                                                         const QString& newParams)
+{
+    addUndo(new ZMUndoScreenItemLinkConfig(screen, itemIndex, guid, oldParams, newParams));
 }
 
 ZMUndoScreenProperties::ZMUndoScreenProperties(ZMCoreScreenElement* screen,
@@ -111,4 +182,92 @@ ZMUndoScreenItemPosition::ZMUndoScreenItemPosition(ZMCoreScreenElement* screen,
                                                    ZMItemPositionList_t after)
     : m_pScreen(screen), m_lBefore(std::move(before)), m_lAfter(std::move(after))
 {
+}
+
+ZMUndoScreenLayer::ZMUndoScreenLayer(ZMCoreScreenElement* screen, bool state, unsigned n,
+                                     ZMCore* core)
+    : m_pScreen(screen), m_bState(state), m_uLayer(n), m_pZMCore(core)
+{
+}
+
+void ZMUndoScreenLayer::apply(bool state)
+{
+    m_pScreen->GetSettings().setLayerFlags(m_uLayer, state);
+    m_pScreen->ShowProperties(QFlags<GetPropertiesFlag>());
+    // The layer list reloads on the change; the editor leaves out the items of hidden layers.
+    ZMCoreChangeContainer::instance()->Changed(
+        QVariant::fromValue(static_cast<ZMCoreBaseElement*>(m_pScreen)));
+    m_pScreen->UpdateFormProperties(true);
+    if (m_pZMCore)
+        m_pZMCore->SetModified(true);
+}
+
+ZMUndoScreenItemProperties::ZMUndoScreenItemProperties(ZMCoreScreenElement* screen, int itemIndex,
+                                                       boost::property_tree::ptree before,
+                                                       boost::property_tree::ptree after)
+    : ZMUndoScreenItemProperties(screen, itemIndex, std::move(before), std::move(after),
+                                 ZMModifiedOp::Properties, ZMModifiedOp::Properties)
+{
+    m_bSelectAgain = true;
+}
+
+ZMUndoScreenItemProperties::ZMUndoScreenItemProperties(ZMCoreScreenElement* screen, int itemIndex,
+                                                       boost::property_tree::ptree before,
+                                                       boost::property_tree::ptree after,
+                                                       ZMModifiedOp undoOp, ZMModifiedOp redoOp)
+    : m_pScreen(screen), m_iItemIndex(itemIndex), m_Before(std::move(before)),
+      m_After(std::move(after)), m_eUndoOp(undoOp), m_eRedoOp(redoOp), m_bSelectAgain(false)
+{
+}
+
+void ZMUndoScreenItemProperties::replay(boost::property_tree::ptree& tree, ZMModifiedOp op)
+{
+    m_pScreen->UndoItemProperties(m_iItemIndex, tree, op);
+    if (m_bSelectAgain)
+        selectItem(m_pScreen, m_iItemIndex);
+}
+
+ZMAddingUndoScreenItemProperties::ZMAddingUndoScreenItemProperties(
+    ZMCoreScreenElement* screen, int itemIndex, boost::property_tree::ptree before,
+    boost::property_tree::ptree after, ZMUndoScreenItemCategory category)
+    : ZMUndoScreenItemProperties(
+          screen, itemIndex, std::move(before), std::move(after),
+          eventsOrItems(category, ZMModifiedOp::EventsRemoved, ZMModifiedOp::ItemsRemoved),
+          eventsOrItems(category, ZMModifiedOp::EventsAdded, ZMModifiedOp::ItemsAdded))
+{
+}
+
+ZMAddingCloneUndoScreenItemProperties::ZMAddingCloneUndoScreenItemProperties(
+    ZMCoreScreenElement* screen, int itemIndex, boost::property_tree::ptree before,
+    boost::property_tree::ptree after)
+    : ZMUndoScreenItemProperties(screen, itemIndex, std::move(before), std::move(after),
+                                 ZMModifiedOp::EventsRemoved, ZMModifiedOp::CloneAdded)
+{
+}
+
+ZMDeletingUndoScreenItemProperties::ZMDeletingUndoScreenItemProperties(
+    ZMCoreScreenElement* screen, int itemIndex, boost::property_tree::ptree before,
+    boost::property_tree::ptree after, ZMUndoScreenItemCategory category)
+    : ZMUndoScreenItemProperties(
+          screen, itemIndex, std::move(before), std::move(after),
+          eventsOrItems(category, ZMModifiedOp::EventsAdded, ZMModifiedOp::ItemsAdded),
+          eventsOrItems(category, ZMModifiedOp::EventsRemoved, ZMModifiedOp::ItemsRemoved))
+{
+}
+
+ZMUndoScreenItemLinkConfig::ZMUndoScreenItemLinkConfig(ZMCoreScreenElement* screen, int itemIndex,
+                                                       QString guid, QString oldParams,
+                                                       QString newParams)
+    : m_pScreen(screen), m_iItemIndex(itemIndex), m_sGUID(std::move(guid)),
+      m_sOldParams(std::move(oldParams)), m_sNewParams(std::move(newParams))
+{
+}
+
+void ZMUndoScreenItemLinkConfig::apply(const QString& params)
+{
+    if (m_iItemIndex < 0)
+        return;
+    m_pScreen->UndoItemProperties(m_iItemIndex, QVariant(QString::fromLatin1(kConfigLinkUndoRedo)),
+                                  QVariant(m_sGUID + QLatin1Char('~') + params));
+    selectItem(m_pScreen, m_iItemIndex);
 }

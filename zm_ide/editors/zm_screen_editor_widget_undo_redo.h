@@ -1,11 +1,13 @@
 #pragma once
 
 // The undo and redo stacks of the screen editor and the commands that replay the screen
-// element's steps. The screen element records its own property-sheet steps through the
-// IZMScreenUndoRedo seam; the editor pushes the item commands itself.
+// element's steps. The project model (the screen element, the screen items) records its steps
+// through the IZMScreenUndoRedo seam; the editor pushes its own commands with addUndo.
 //
 // Ownership: the stack owns its commands (addUndo takes them); a command keeps plain pointers to
-// the screen it works on, which outlives the editor and so the stack.
+// the screen it works on and to the project, which outlive the editor and so the stack. Items
+// are named by their index among the screen's children, never by pointer, since undoing a
+// deletion brings back another object.
 // Thread: GUI thread only.
 // Errors: none reported; undo and redo on an empty stack return false.
 
@@ -53,6 +55,13 @@ public:
                                  const boost::property_tree::ptree& after) override;
     void addScreenLinkConfigUndo(ZMCoreScreenElement* screen, const QString& guid,
                                  const QString& oldParams, const QString& newParams) override;
+    void addScreenLayerUndo(ZMCoreScreenElement* screen, unsigned n, bool on) override;
+    void addItemPropertiesUndo(ZMCoreScreenElement* screen, int itemIndex,
+                               const boost::property_tree::ptree& before,
+                               const boost::property_tree::ptree& after,
+                               ZMUndoScreenItemKind kind) override;
+    void addItemLinkConfigUndo(ZMCoreScreenElement* screen, int itemIndex, const QString& guid,
+                               const QString& oldParams, const QString& newParams) override;
 
 private:
     std::vector<std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand>> m_lUndo;
@@ -122,4 +131,111 @@ private:
     ZMCoreScreenElement* m_pScreen;
     ZMItemPositionList_t m_lBefore;
     ZMItemPositionList_t m_lAfter;
+};
+
+// A switch of one layer of the screen: redo sets the layer to the new state, undo to the other
+// one, whatever lies on the layer now. Either shows the screen's properties, has the layer list
+// and the editor reload, and marks the project modified.
+class ZMUndoScreenLayer : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    ZMUndoScreenLayer(ZMCoreScreenElement* screen, bool state, unsigned n, ZMCore* core);
+    void undo() override { apply(!m_bState); }
+    void redo() override { apply(m_bState); }
+
+private:
+    void apply(bool state);
+
+    ZMCoreScreenElement* m_pScreen;
+    bool m_bState;
+    unsigned m_uLayer;
+    ZMCore* m_pZMCore;
+};
+
+// Whether an adding or deleting command concerns an item's events or whole items.
+enum class ZMUndoScreenItemCategory : int
+{
+    Events = 0,
+    Items = 1
+};
+
+// A property edit of the screen's child at itemIndex: undo reloads the description from before,
+// redo the edited one, and the item is selected again.
+class ZMUndoScreenItemProperties : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    ZMUndoScreenItemProperties(ZMCoreScreenElement* screen, int itemIndex,
+                               boost::property_tree::ptree before,
+                               boost::property_tree::ptree after);
+    void undo() override { replay(m_Before, m_eUndoOp); }
+    void redo() override { replay(m_After, m_eRedoOp); }
+
+protected:
+    // The adding, cloning and deleting commands: the same replay with the link handling of
+    // their own, without selecting the item again.
+    ZMUndoScreenItemProperties(ZMCoreScreenElement* screen, int itemIndex,
+                               boost::property_tree::ptree before,
+                               boost::property_tree::ptree after, ZMModifiedOp undoOp,
+                               ZMModifiedOp redoOp);
+
+private:
+    void replay(boost::property_tree::ptree& tree, ZMModifiedOp op);
+
+    ZMCoreScreenElement* m_pScreen;
+    int m_iItemIndex;
+    boost::property_tree::ptree m_Before;
+    boost::property_tree::ptree m_After;
+    ZMModifiedOp m_eUndoOp;
+    ZMModifiedOp m_eRedoOp;
+    bool m_bSelectAgain;
+};
+
+// Events or items were added to the item: undo takes them away again, keeping their links.
+class ZMAddingUndoScreenItemProperties : public ZMUndoScreenItemProperties
+{
+public:
+    ZMAddingUndoScreenItemProperties(ZMCoreScreenElement* screen, int itemIndex,
+                                     boost::property_tree::ptree before,
+                                     boost::property_tree::ptree after,
+                                     ZMUndoScreenItemCategory category);
+};
+
+// A clone was made of the item.
+class ZMAddingCloneUndoScreenItemProperties : public ZMUndoScreenItemProperties
+{
+public:
+    ZMAddingCloneUndoScreenItemProperties(ZMCoreScreenElement* screen, int itemIndex,
+                                          boost::property_tree::ptree before,
+                                          boost::property_tree::ptree after);
+};
+
+// Events or items were deleted from the item: undo brings them back with their links.
+class ZMDeletingUndoScreenItemProperties : public ZMUndoScreenItemProperties
+{
+public:
+    ZMDeletingUndoScreenItemProperties(ZMCoreScreenElement* screen, int itemIndex,
+                                       boost::property_tree::ptree before,
+                                       boost::property_tree::ptree after,
+                                       ZMUndoScreenItemCategory category);
+};
+
+// A change of the converter parameter text of one link of the screen's child at itemIndex,
+// found by the link's GUID: undo hands the item "guid~old text", redo "guid~new text", and the
+// item is selected again.
+class ZMUndoScreenItemLinkConfig : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    ZMUndoScreenItemLinkConfig(ZMCoreScreenElement* screen, int itemIndex, QString guid,
+                               QString oldParams, QString newParams);
+    void undo() override { apply(m_sOldParams); }
+    void redo() override { apply(m_sNewParams); }
+
+private:
+    void apply(const QString& params);
+
+    ZMCoreScreenElement* m_pScreen;
+    int m_iItemIndex;
+    QString m_sGUID;
+    QString m_sOldParams;
+    QString m_sNewParams;
 };

@@ -14,8 +14,9 @@ class ZMCoreBaseElement;
 
 namespace zm_ide {
 
-// After the row name of element was edited to value: checking "set_as_start" on a screen clears
-// the start flag of every other screen below the project's graphic-objects element.
+// After the row name of element was edited to value: checking "set_as_start" on a screen makes the
+// screen the context of the configuration container (InitConfig) and clears the start flag of
+// every other screen below the project's graphic-objects element.
 void AfterPropertyRowEdited(ZMCoreBaseElement* element, const QString& name, const QString& value);
 
 // Lets screen variables repaint their variables-panel items (QGraphicsItem::update).

@@ -1,7 +1,9 @@
 #include "zm_ide/widgets/zm_ide_core_services.h"
 
 #include "core/base/zm_core_ide_services.h"
+#include "core/settings/zm_screen_settings.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
+#include "zm_ide/widgets/zm_element_properties_model_rules.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
 #include "zm_ide/widgets/zm_project_tree_model_pixmap_factory.h"
 
@@ -32,12 +34,14 @@ public:
 
 namespace zm_ide {
 
-void InstallCoreServices()
+void InstallCoreServices(int colorTheme)
 {
     static ElementIcons icons;
     ZMCoreIDEServices* services = ZMCoreIDEServices::instance();
     services->SetPropertiesWidget(ZMElementPropertiesWidgetContainer::instance());
     services->SetElementIcons(&icons);
+    InstallScreenVariableRepaint();
+    ZMScreenSettings::SetColorTheme(colorTheme);
 }
 
 } // namespace zm_ide

@@ -2,7 +2,9 @@
 
 // Wiring of the project model's services to the development environment (ZMCoreIDEServices): the
 // property sheet holder, the icons of the project tree and of the palettes, and the program's
-// resource pictures. Editors register themselves with zm_ide::RegisterEditor
+// resource pictures; also the model's other hooks into the environment: how screen variables
+// repaint their variables-panel items and the colour theme that new screens take their
+// background from. Editors register themselves with zm_ide::RegisterEditor
 // (zm_ide/editors/zm_abstract_editor.h).
 //
 // Ownership: the icon adapter is a process-wide object of this library; the registry keeps plain
@@ -12,6 +14,8 @@
 
 namespace zm_ide {
 
-void InstallCoreServices();
+// colorTheme: the theme the program runs with, from the program options (1 the light theme, any
+// other value the dark one).
+void InstallCoreServices(int colorTheme);
 
 } // namespace zm_ide

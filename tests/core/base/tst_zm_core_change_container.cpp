@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_change_container.h"
 
+#include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,18 @@ TEST(ChangeContainerTest, ElementsReachArgumentLessAndQueuedListeners)
     EXPECT_EQ(seen, QStringList({"queued close"}));
 
     ZMCoreChangeContainer::releaseInstance();
+}
+
+// The development environment's project core answers the shared code's requests to mark the
+// project modified as soon as its library is loaded, with or without the container.
+TEST(ChangeContainerTest, SharedCodeMarksTheEnvironmentsProjectModified)
+{
+    ZMCoreChangeContainer::releaseInstance();
+    ZMCore core;
+    ZMCoreChangeContainer::SetModified(nullptr);
+    ZMCoreChangeContainer::SetModified(&core);
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_FALSE(ZMCoreChangeContainer::isInstance());
 }
 
 } // namespace

@@ -341,13 +341,13 @@ TEST_F(ScreenElementTest, ItemPropertyStepSendsTheVerbsOfItsOperation)
     };
     const QList<Case> cases = {
         {ZMModifiedOp::Properties, {"save", "restore", "remove fail"}},
-        {ZMModifiedOp::Added, {"save", "restore", "remove fail", "restore events links"}},
-        {ZMModifiedOp::Cloned,
+        {ZMModifiedOp::EventsAdded, {"save", "restore", "remove fail", "restore events links"}},
+        {ZMModifiedOp::ItemsAdded,
          {"save", "save items links", "restore", "remove fail", "restore items links"}},
-        {ZMModifiedOp::Deleted, {"save", "restore", "remove fail"}},
-        {ZMModifiedOp::EventsChanged,
+        {ZMModifiedOp::CloneAdded, {"save", "restore", "remove fail"}},
+        {ZMModifiedOp::EventsRemoved,
          {"save", "save events", "restore", "remove fail", "restore events"}},
-        {ZMModifiedOp::Pasted,
+        {ZMModifiedOp::ItemsRemoved,
          {"save", "save items links", "restore", "remove fail", "restore items links"}},
     };
     ptree tree = editedRow(r->GetProperties(QFlags<GetPropertiesFlag>()), "width", "42");

@@ -80,8 +80,21 @@ struct RecordingUndoStack : IZMScreenUndoRedo
     {
         m_lLinkConfigs << QStringList{guid, oldText, newText};
     }
+    void addScreenLayerUndo(ZMCoreScreenElement*, unsigned n, bool on) override
+    {
+        m_lLayers << qMakePair(n, on);
+    }
+    void addItemPropertiesUndo(ZMCoreScreenElement*, int, const ptree&, const ptree&,
+                               ZMUndoScreenItemKind) override
+    {
+    }
+    void addItemLinkConfigUndo(ZMCoreScreenElement*, int, const QString&, const QString&,
+                               const QString&) override
+    {
+    }
     std::vector<std::pair<ptree, ptree>> m_lProperties;
     QList<QStringList> m_lLinkConfigs;
+    QList<QPair<unsigned, bool>> m_lLayers;
 };
 
 class FakeGraphicsItem : public IZMScreenBaseGraphicsItemInterface

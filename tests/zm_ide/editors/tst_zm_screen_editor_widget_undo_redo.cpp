@@ -1,14 +1,35 @@
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
 
-#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/base/zm_core.h"
 #include "tests/core/elements/zm_screen_test_support.h"
-#include "zm_ide/widgets/zm_element_properties_model_rules.h"
 
 #include <gtest/gtest.h>
 
 using namespace zm_test;
 
 namespace {
+
+ptree withRow(ptree sheet, const std::string& name, const std::string& value)
+{
+    for (auto& group : sheet)
+        for (auto& row : group.second)
+            if (row.second.get("<xmlattr>.name", "") == name)
+                row.second.put("<xmlattr>.value", value);
+    return sheet;
+}
+
+// A screen item that records the link verbs it is given with their arguments.
+class LinkRecordingItem : public LayeredItem
+{
+public:
+    using LayeredItem::LayeredItem;
+    bool UpdateLink(QVariant verb, QVariant argument) override
+    {
+        m_lCalls << verb.toString() + QLatin1Char('|') + argument.toString();
+        return true;
+    }
+    QStringList m_lCalls;
+};
 
 class ScreenUndoRedoTest : public CoreTest
 {
@@ -25,6 +46,7 @@ protected:
     void TearDown() override
     {
         m_pScreen.reset();
+        ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
         CoreTest::TearDown();
     }
     QString order() const
@@ -106,25 +128,121 @@ TEST_F(ScreenUndoRedoTest, LinkConfigurationCommandRewritesTheSingleRecord)
     EXPECT_EQ(layer4->GetLinkRecords().first().params, QStringLiteral("new"));
 }
 
-TEST_F(ScreenUndoRedoTest, CheckingSetAsStartLeavesOneStartScreen)
+TEST_F(ScreenUndoRedoTest, LayerSwitchIsRecordedAndReplayedBothWays)
 {
-    QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-        nullptr, ZMElementType::Graphic_Objects, -1, QString()));
-    auto* first =
-        dynamic_cast<ZMCoreScreenElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            objects.data(), ZMElementType::Screen, 0, QString()));
-    auto* second =
-        dynamic_cast<ZMCoreScreenElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            objects.data(), ZMElementType::Screen, 1, QString()));
-    objects->Add(first);
-    objects->Add(second);
+    ScreenEditors editors;
+    FakeScreenEditor* editor = editors.open(*m_pScreen);
+    FakeSheet sheet;
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
+    ZMCore core;
+    m_pScreen->setCore(&core);
+    int changes = 0;
+    QObject context;
+    QObject::connect(ZMCoreChangeContainer::instance(), &ZMCoreChangeContainer::onChanged, &context,
+                     [&changes] { ++changes; });
+    const ZMScreenSettings& settings = m_pScreen->GetSettings();
 
-    zm_ide::AfterPropertyRowEdited(second, QStringLiteral("set_as_start"), QStringLiteral("false"));
-    EXPECT_TRUE(first->GetSettings().getSetAsStart());
-    second->GetSettings().setSetAsStart(true);
-    zm_ide::AfterPropertyRowEdited(second, QStringLiteral("set_as_start"), QStringLiteral("true"));
-    EXPECT_FALSE(first->GetSettings().getSetAsStart());
-    EXPECT_TRUE(second->GetSettings().getSetAsStart());
+    ASSERT_TRUE(m_pScreen->SwitchLayer(3, true));
+    ASSERT_EQ(m_Stack.undoCount(), 1);
+    ASSERT_TRUE(m_Stack.undo());
+    EXPECT_FALSE(settings.getLayerFlags(3u));
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(sheet.m_iShown, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(editor->m_iRepaints, 1);
+    ASSERT_TRUE(m_Stack.redo());
+    EXPECT_TRUE(settings.getLayerFlags(3u));
+    EXPECT_EQ(editor->m_iRepaints, 2);
+
+    // Switching off is recorded the same way, with the opposite replay.
+    ASSERT_TRUE(m_pScreen->SwitchLayer(3, false));
+    ASSERT_EQ(m_Stack.undoCount(), 2);
+    m_Stack.undo();
+    EXPECT_TRUE(settings.getLayerFlags(3u));
+    m_pScreen->setCore(nullptr);
+}
+
+TEST_F(ScreenUndoRedoTest, LayerSwitchThatChangesNothingRecordsNothing)
+{
+    // Already off; refused while an item lies on the layer; undo disabled.
+    EXPECT_TRUE(m_pScreen->SwitchLayer(5, false));
+    m_pScreen->GetSettings().setLayerFlags(6, true);
+    static_cast<LayeredItem*>(m_pScreen->Get(2))->m_iLayer = 6;
+    EXPECT_FALSE(m_pScreen->SwitchLayer(6, false));
+    m_pScreen->setDisableUndoRedo(true);
+    EXPECT_TRUE(m_pScreen->SwitchLayer(7, true));
+    EXPECT_TRUE(m_pScreen->GetSettings().getLayerFlags(7u));
+    EXPECT_EQ(m_Stack.undoCount(), 0);
+}
+
+TEST_F(ScreenUndoRedoTest, ItemPropertyCommandsKeepTheLinksTheirChangeNeeds)
+{
+    ScreenEditors editors;
+    FakeScreenEditor* editor = editors.open(*m_pScreen);
+    auto* item = static_cast<LayeredItem*>(m_pScreen->Get(1));
+    FakeGraphicsItem graphics;
+    item->SetGraphicsElement(&graphics);
+    const ptree sheet = item->GetProperties(QFlags<GetPropertiesFlag>());
+    const ptree before = withRow(sheet, "width", "10");
+    const ptree after = withRow(sheet, "width", "20");
+
+    const QStringList plain{"save", "restore", "remove fail"};
+    const QStringList eventsBack{"save", "restore", "remove fail", "restore events links"};
+    const QStringList eventsKept{"save", "save events", "restore", "remove fail", "restore events"};
+    const QStringList itemsKept{"save", "save items links", "restore", "remove fail",
+                                "restore items links"};
+    struct Case
+    {
+        ZMUndoScreenItemKind kind;
+        QStringList undoVerbs;
+        QStringList redoVerbs;
+        bool selectsAgain;
+    };
+    const QList<Case> cases = {
+        {ZMUndoScreenItemKind::Properties, plain, plain, true},
+        {ZMUndoScreenItemKind::AddingEvents, eventsKept, eventsBack, false},
+        {ZMUndoScreenItemKind::AddingItems, itemsKept, itemsKept, false},
+        {ZMUndoScreenItemKind::AddingClone, eventsKept, plain, false},
+        {ZMUndoScreenItemKind::DeletingEvents, eventsBack, eventsKept, false},
+        {ZMUndoScreenItemKind::DeletingItems, itemsKept, itemsKept, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        editor->m_lSelected.clear();
+        m_Stack.addItemPropertiesUndo(m_pScreen.get(), 1, before, after, c.kind);
+        item->m_lVerbs.clear();
+        ASSERT_TRUE(m_Stack.undo());
+        EXPECT_EQ(item->m_lVerbs, c.undoVerbs);
+        EXPECT_DOUBLE_EQ(item->GetWidth(), 10);
+        item->m_lVerbs.clear();
+        ASSERT_TRUE(m_Stack.redo());
+        EXPECT_EQ(item->m_lVerbs, c.redoVerbs);
+        EXPECT_DOUBLE_EQ(item->GetWidth(), 20);
+        EXPECT_EQ(editor->m_lSelected.contains(item), c.selectsAgain);
+    }
+    item->SetGraphicsElement(nullptr);
+}
+
+TEST_F(ScreenUndoRedoTest, ItemLinkConfigurationHandsTheItemGuidAndText)
+{
+    auto* item = new LinkRecordingItem(m_pScreen.get(), 60, QStringLiteral("L"));
+    m_pScreen->Add(item);
+    m_Stack.addItemLinkConfigUndo(m_pScreen.get(), 4, QStringLiteral("{g}"), QStringLiteral("k=2"),
+                                  QString());
+    m_Stack.undo();
+    m_Stack.redo();
+    EXPECT_EQ(item->m_lCalls,
+              (QStringList{"config_link_undo_redo|{g}~k=2", "config_link_undo_redo|{g}~"}));
+
+    // An index that names no item touches nothing.
+    item->m_lCalls.clear();
+    for (int index : {-1, 5}) {
+        m_Stack.addItemLinkConfigUndo(m_pScreen.get(), index, QStringLiteral("{g}"),
+                                      QStringLiteral("x"), QStringLiteral("y"));
+        m_Stack.undo();
+        m_Stack.redo();
+    }
+    EXPECT_TRUE(item->m_lCalls.isEmpty());
 }
 
 } // namespace

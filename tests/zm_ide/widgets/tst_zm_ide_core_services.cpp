@@ -8,6 +8,8 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
 #include "zm_ide/editors/zm_abstract_editor.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QPointer>
 
 #include <boost/property_tree/ptree.hpp>
@@ -58,15 +62,22 @@ public:
     int m_iResets = 0;
 };
 
+constexpr int kLightTheme = 1;
+
 class IdeCoreServicesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         release();
-        zm_ide::InstallCoreServices();
+        zm_ide::InstallCoreServices(kLightTheme);
     }
-    void TearDown() override { release(); }
+    void TearDown() override
+    {
+        release();
+        ZMScreenSettings::SetColorTheme(kLightTheme);
+        ZMCoreScreenElement_Variable::SetHandlerRepaint(nullptr);
+    }
     static void release()
     {
         ZMCoreIDEServices::releaseInstance();
@@ -136,6 +147,41 @@ TEST_F(IdeCoreServicesTest, EditorsAreMadeByKeyAndLetGoWhenClosed)
     EXPECT_TRUE(closed.isNull());
     EXPECT_NE(element.GetEditor(&tabs, &existed), nullptr);
     EXPECT_FALSE(existed);
+}
+
+TEST_F(IdeCoreServicesTest, NewScreensTakeTheBackgroundOfTheProgramsTheme)
+{
+    const struct
+    {
+        int theme;
+        QColor background;
+    } cases[] = {{kLightTheme, QColor(220, 220, 220, 255)},
+                 {0, QColor(128, 128, 134, 255)},
+                 {2, QColor(128, 128, 134, 255)}};
+    for (const auto& c : cases) {
+        zm_ide::InstallCoreServices(c.theme);
+        ZMCoreScreenElement screen(nullptr, ZMElementType::Screen, 3, QStringLiteral("S"), true, 0,
+                                   QString());
+        EXPECT_EQ(screen.GetSettings().getColor(), c.background) << c.theme;
+    }
+}
+
+TEST_F(IdeCoreServicesTest, ScreenVariablesRepaintTheirPanelItem)
+{
+    QGraphicsScene scene;
+    auto* panelItem = scene.addRect(0, 0, 10, 10);
+    int repaints = 0;
+    QObject::connect(&scene, &QGraphicsScene::changed, &scene, [&repaints] { ++repaints; });
+    QCoreApplication::processEvents();
+    repaints = 0;
+
+    ZMCoreScreenElement_Variable variable(nullptr, ZMElementType::Screen_Variable, 4,
+                                          QStringLiteral("v"));
+    variable.SetHandler(panelItem);
+    variable.Repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(repaints, 1);
+    variable.SetHandler(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+#include "core/elements/zm_core_database_elements.h"
+
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_link_end_element_p.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <utility>
+
+using boost::property_tree::ptree;
+
+template class ZMCoreLinkEndElement<kSQLDatabaseEditor, ZMSQLDatabaseSettings>;
+
+namespace {
+
+const ZMTreeNodeElementRegistration<ZMCoreDatabaseElement> databaseRegistration{
+    ZMElementType::Database};
+const ZMTreeNodeElementRegistration<ZMCoreSQLDatabaseElement> queryRegistration{
+    ZMElementType::SQL_Database};
+
+} // namespace
+
+// --- ZMCoreDatabaseElement
+
+ZMCoreDatabaseElement::ZMCoreDatabaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                             QString name, int subtype, const QString& position)
+    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+{
+}
+
+ZMCoreDatabaseElement::~ZMCoreDatabaseElement() = default;
+
+void ZMCoreDatabaseElement::UpdateProperties(ptree& tree, QVariant value)
+{
+    ZMCoreBaseElement::UpdateProperties(tree, value);
+    m_Settings.UpdateProperties(tree, value);
+    UpdateFormProperties(false);
+}
+
+bool ZMCoreDatabaseElement::Load(const ptree& node, const std::string& path)
+{
+    ZMCoreBaseElement::Load(node, path);
+    m_Settings.Load(node);
+    return true;
+}
+
+void ZMCoreDatabaseElement::Save(ptree& node, const std::string& path)
+{
+    ZMCoreBaseElement::Save(node, path);
+    m_Settings.Save(node);
+}
+
+ptree ZMCoreDatabaseElement::GetProperties(QFlags<GetPropertiesFlag> flags)
+{
+    ptree tree = ZMCoreBaseElement::GetProperties(flags);
+    m_Settings.GetProperties(tree);
+    return tree;
+}
+
+// --- ZMCoreSQLDatabaseElement
+
+ZMCoreSQLDatabaseElement::ZMCoreSQLDatabaseElement(ZMCoreBaseElement* parent, ZMElementType type,
+                                                   long id, QString name, int subtype,
+                                                   const QString& position)
+    : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
+{
+}
+
+ZMCoreSQLDatabaseElement::~ZMCoreSQLDatabaseElement() = default;
+
+CZMDirection ZMCoreSQLDatabaseElement::GetDirection()
+{
+    return static_cast<CZMDirection>(m_Settings.Direction());
+}
+
+CZMDataDimension ZMCoreSQLDatabaseElement::GetDimension()
+{
+    return ZMCoreDriverRWTagElement::DimensionOfFormat(m_Settings.Format());
+}
+
+bool ZMCoreSQLDatabaseElement::UpdateLink(QVariant verb, QVariant argument)
+{
+    return m_Settings.UpdateLink(std::move(verb), std::move(argument));
+}
+
+void ZMCoreSQLDatabaseElement::Repaint() {}
+
+bool ZMCoreSQLDatabaseElement::isSuchFilter(long id)
+{
+    return static_cast<long>(m_Settings.FilterIndex()) == id;
+}
+
+bool ZMCoreSQLDatabaseElement::isSuchMessageLog(long id)
+{
+    return static_cast<long>(m_Settings.MessageLogIndex()) == id;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// The SQL data source: the database connection (element kind 82, "database") and its SQL queries
+// (kind 83, "sql_database"), directly below their database. The usual tree is "Databases" folder
+// (kind 81), databases, queries; the elements check neither parent nor children, so whatever tree
+// the project file holds loads unchanged. Nothing is computed here: the elements store, edit and
+// link their settings, the runtime reads them from the exported project.
+//
+// The database holds the connection settings, has an editor and is no link end. The query is a
+// link end like a driver tag: its link records live in its settings, it reports its direction
+// from its settings and its data dimension from its format (0 UINT, 1 UDINT, anything else
+// LREAL), and answers whether it uses a given filter or message dictionary, which keeps those
+// from being deleted while used.
+//
+// Ownership: the parent element owns each element through a shared pointer; each element owns its
+// settings by value, the query through them its link records, which name far ends only by element
+// id (ZMCoreIDContainer). A query, when destroyed, first makes its children and then its own link
+// field drop their links at the far ends, and empties the property sheet, before its id is
+// unregistered. A database's queries go with its children list.
+// Thread: GUI thread in the development environment; no lock besides the editor mutex of
+// ZMCoreEditableElement.
+// Errors: nothing throws. Load always succeeds; link operations report by their results (false,
+// null, an empty text); a password that cannot be protected or read is a warning of the settings.
+
+#include "core/base/izm_filter_and_message_log_element.h"
+#include "core/base/zm_core_editable_element.h"
+#include "core/elements/zm_core_link_end_element.h"
+#include "core/settings/zm_database_settings.h"
+
+// The keys under which the development environment registers the editor pages.
+inline constexpr char kDatabaseEditor[] = "ZMDatabaseEditorWidget";
+inline constexpr char kSQLDatabaseEditor[] = "ZMSQLDatabaseEditorWidget";
+
+// Instantiated once, in the databases' own file.
+extern template class ZMCoreLinkEndElement<kSQLDatabaseEditor, ZMSQLDatabaseSettings>;
+
+class ZMCoreDatabaseElement : public ZMCoreEditableElement<kDatabaseEditor>
+{
+public:
+    // A database with its id and name: read from the project file, or new, named and numbered by
+    // the element factory (GetNewTreeNodeElement).
+    ZMCoreDatabaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
+                          int subtype = -1, const QString& position = QString());
+    ~ZMCoreDatabaseElement() override;
+
+    // For reading and writing by the editor page, field by field; it marks the project modified
+    // itself.
+    ZMDatabaseSettings& GetSettings() { return m_Settings; }
+
+    // --- The base element's operations.
+    using ZMCoreBaseElement::UpdateProperties;
+    // The base element's edit, then (the settings take nothing) a refresh of an open editor page.
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    // The base element's properties, then the settings, from the same node. True.
+    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    // Exactly the base element's rows: the settings add none.
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+
+private:
+    ZMDatabaseSettings m_Settings;
+};
+
+class ZMCoreSQLDatabaseElement
+    : public ZMCoreLinkEndElement<kSQLDatabaseEditor, ZMSQLDatabaseSettings>,
+      public IZMFilterAndMessageLogElement
+{
+public:
+    // A query with its id and name: read from the project file, or new, named and numbered by the
+    // element factory (GetNewTreeNodeElement).
+    ZMCoreSQLDatabaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
+                             int subtype = -1, const QString& position = QString());
+    ~ZMCoreSQLDatabaseElement() override;
+
+    // The settings' direction, as stored; also the link-end interface's.
+    CZMDirection GetDirection() override;
+    // By format: 0 UINT, 1 UDINT, any other LREAL.
+    CZMDataDimension GetDimension() override;
+    bool UpdateLink(QVariant verb, QVariant argument) override;
+    // A query has no picture to refresh.
+    void Repaint() override;
+
+    // --- Filter and dictionary use: the stored reference, sign-extended, equals id. A reference
+    // that names no element stays stored and matches no element.
+    bool isSuchFilter(long id) override;
+    bool isSuchMessageLog(long id) override;
+};

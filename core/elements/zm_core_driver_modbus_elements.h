@@ -1,0 +1,221 @@
+#pragma once
+
+// The Modbus data sources of the project tree: the Modbus TCP driver (element kind 54, "modbus";
+// its fire-alarm variant when the position text is "dezedo"), the Modbus RTU driver (kind 55,
+// "modbus_rtu"), the driver's two status variables, failure (kind 56, "modbus_failure",
+// parameter 0) and error (kind 57, "modbus_error", parameter 1), and the registers (kind 58,
+// "modbus_register") inside register groups (kind 59). The usual tree is "Net/RS Protocols" folder
+// (kind 53), driver with "Failure", "Error" and groups, registers in the groups; the elements
+// check neither parent nor children, so whatever tree the project file holds loads unchanged.
+//
+// A driver holds its connection settings, has an editor and is no link end. A status variable is
+// a link end that always reports LINT and input and output, and refers to a message dictionary
+// without protecting it from deletion. A register is a link end like a read/write tag: its
+// direction comes from its settings, its data dimension from its format (0 UINT, 1 UDINT,
+// anything else LREAL), and it answers whether it uses a given filter or message dictionary.
+//
+// Ownership: the parent element owns each element through a shared pointer; each element owns its
+// settings by value, the link ends through them their link records, which name far ends only by
+// element id (ZMCoreIDContainer). A link end, when destroyed, first makes its children and then
+// its own link field drop their links at the far ends, and empties the property sheet, before its
+// id is unregistered.
+// Thread: GUI thread in the development environment; no lock besides the editor mutex of
+// ZMCoreEditableElement.
+// Errors: nothing throws. Load always succeeds; link operations report by their results (false,
+// null, an empty text). The elements accept any settings values.
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_filter_and_message_log_element.h"
+#include "core/base/zm_core_editable_element.h"
+#include "core/settings/zm_driver_modbus_register_settings.h"
+#include "core/settings/zm_driver_modbus_rtu_settings.h"
+#include "core/settings/zm_driver_modbus_tcp_settings.h"
+
+// The keys under which the development environment registers the editor pages.
+inline constexpr char kDriverModbusTCPEditor[] = "ZMDriverModbusTCPEditorWidget";
+inline constexpr char kDriverModbusRTUEditor[] = "ZMDriverModbusRTUEditorWidget";
+inline constexpr char kDriverModbusErrorEditor[] = "ZMDriverModbusErrorEditorWidget";
+inline constexpr char kDriverModbusRegisterEditor[] = "ZMDriverModbusRegisterEditorWidget";
+
+// The position text under which a Modbus TCP driver of the fire-alarm family is created and saved.
+inline constexpr char kDezedoPosition[] = "dezedo";
+
+// Adds a Modbus driver (type Modbus or Modbus_RTU) with position to folder, as the project tree's
+// add command does: the driver, then as its first children a failure and an error element, all
+// new and with their default names. The folder owns the three; the driver is returned. Null, and
+// nothing added, for any other type.
+ZMCoreBaseElement* AddModbusDriver(ZMCoreBaseElement* folder, ZMElementType type,
+                                   const QString& position = QString());
+
+class ZMCoreDriverModbusTCPElement : public ZMCoreEditableElement<kDriverModbusTCPEditor>
+{
+public:
+    // A driver with its id and name: read from the project file, or new, named and numbered by
+    // the element factory (GetNewTreeNodeElement).
+    ZMCoreDriverModbusTCPElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                 QString name, int subtype = -1,
+                                 const QString& position = QString());
+    ~ZMCoreDriverModbusTCPElement() override;
+
+    // The whole settings, changed in place by the editor page.
+    ZMDriverModbusTCPSettings& GetSettings() { return m_Settings; }
+
+    using ZMCoreBaseElement::UpdateProperties;
+    // The base element's edit, then the settings' (which take nothing), then a refresh of an
+    // open editor page.
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    // The base element's properties, then the settings, from the same node. True.
+    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    // Exactly the base element's rows: the settings add none.
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+
+private:
+    ZMDriverModbusTCPSettings m_Settings;
+};
+
+// The Modbus TCP driver of a fire-alarm control panel: the same element under a class of its own.
+class ZMCoreDriver_DezedoA_ModbusTCPElement : public ZMCoreDriverModbusTCPElement
+{
+public:
+    using ZMCoreDriverModbusTCPElement::ZMCoreDriverModbusTCPElement;
+    ~ZMCoreDriver_DezedoA_ModbusTCPElement() override;
+};
+
+class ZMCoreDriverModbusRTUElement : public ZMCoreEditableElement<kDriverModbusRTUEditor>
+{
+public:
+    ZMCoreDriverModbusRTUElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                 QString name, int subtype = -1,
+                                 const QString& position = QString());
+    ~ZMCoreDriverModbusRTUElement() override;
+
+    ZMDriverModbusRTUSettings& GetSettings() { return m_Settings; }
+
+    using ZMCoreBaseElement::UpdateProperties;
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+
+private:
+    ZMDriverModbusRTUSettings m_Settings;
+};
+
+// A status variable of a Modbus driver; its kinds below only choose the parameter.
+class ZMCoreDriverModbusErrorElement : public ZMCoreEditableElement<kDriverModbusErrorEditor>,
+                                       public IZMCoreElementLinksInterface
+{
+public:
+    // Parameter -1 (none) until a kind's constructor or Load sets it.
+    ZMCoreDriverModbusErrorElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                   QString name, int subtype = -1,
+                                   const QString& position = QString());
+    ~ZMCoreDriverModbusErrorElement() override;
+
+    ZMDriverModbusErrorSettings& GetSettings() { return m_Settings; }
+    // 0 failure, 1 error; any other value is kept and shows nothing in the runtime.
+    int& Parameter() { return m_Settings.Parameter(); }
+
+    // --- The base element's operations.
+    using ZMCoreBaseElement::UpdateProperties;
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    // Always input and output, whatever the settings hold; also the link-end interface's.
+    CZMDirection GetDirection() override;
+    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
+    // The base element's properties, then the settings; no save flags apply.
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override;
+    void ClearLinks() override;
+    ZMLinkBase* GetLink(const QString& guid) override;
+    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname) override;
+
+    // --- The link-end interface, on the settings' link field with the element's id as self id.
+    bool IsLinks() override;
+    bool IsLinks_OUT() override;
+    bool IsLinks_IN() override;
+    ZMLinkBase& GetLinks() override;
+    bool AddLink(long externalId, ZMLinkType type, CZMDirection direction,
+                 CZMDataDimension dimension, bool isEvent, const QString& subname,
+                 const QString& params, bool always) override;
+    bool RemoveLink(long externalId, const QString& subname) override;
+    void ClearLinks(const QString& subname) override;
+    // Empty without links; the element id registry must exist otherwise.
+    QString GetToolTip(bool subnameAtFarEnd, int index) override;
+    QString GetToolTip(bool subnameAtFarEnd, CZMDirection direction) override;
+    // Always LINT: the failure flag and the error code are whole numbers.
+    CZMDataDimension GetDimension() override;
+    void Repaint() override;
+
+private:
+    ZMDriverModbusErrorSettings m_Settings;
+};
+
+class ZMCoreDriverModbusErrorFailureElement : public ZMCoreDriverModbusErrorElement
+{
+public:
+    ZMCoreDriverModbusErrorFailureElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                          QString name, int subtype = -1,
+                                          const QString& position = QString());
+};
+
+class ZMCoreDriverModbusErrorErrorElement : public ZMCoreDriverModbusErrorElement
+{
+public:
+    ZMCoreDriverModbusErrorErrorElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                        QString name, int subtype = -1,
+                                        const QString& position = QString());
+};
+
+class ZMCoreDriverModbusRegisterElement : public ZMCoreEditableElement<kDriverModbusRegisterEditor>,
+                                          public IZMCoreElementLinksInterface,
+                                          public IZMFilterAndMessageLogElement
+{
+public:
+    ZMCoreDriverModbusRegisterElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                      QString name, int subtype = -1,
+                                      const QString& position = QString());
+    ~ZMCoreDriverModbusRegisterElement() override;
+
+    // For reading and writing by the editor page and the group table; they mark the project
+    // modified themselves.
+    ZMDriverModbusRegisterSettings& GetSettings() { return m_Settings; }
+
+    // --- The base element's operations.
+    using ZMCoreBaseElement::UpdateProperties;
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    // The settings' direction, as stored; also the link-end interface's.
+    CZMDirection GetDirection() override;
+    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
+    // The base element's properties, then the settings, handed the element's save flags.
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override;
+    void ClearLinks() override;
+    ZMLinkBase* GetLink(const QString& guid) override;
+    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname) override;
+
+    // --- The link-end interface, on the settings' link field with the element's id as self id.
+    bool IsLinks() override;
+    bool IsLinks_OUT() override;
+    bool IsLinks_IN() override;
+    ZMLinkBase& GetLinks() override;
+    bool AddLink(long externalId, ZMLinkType type, CZMDirection direction,
+                 CZMDataDimension dimension, bool isEvent, const QString& subname,
+                 const QString& params, bool always) override;
+    bool RemoveLink(long externalId, const QString& subname) override;
+    void ClearLinks(const QString& subname) override;
+    QString GetToolTip(bool subnameAtFarEnd, int index) override;
+    QString GetToolTip(bool subnameAtFarEnd, CZMDirection direction) override;
+    // By format: 0 UINT, 1 UDINT, any other LREAL.
+    CZMDataDimension GetDimension() override;
+    void Repaint() override;
+
+    // --- Filter and dictionary use: the stored reference, sign-extended, equals id.
+    bool isSuchFilter(long id) override;
+    bool isSuchMessageLog(long id) override;
+
+private:
+    ZMDriverModbusRegisterSettings m_Settings;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+// Signal generators: simulated data sources whose value the generator plug-in produces at run
+// time. Five kinds, which differ only in the waveform text their constructor puts into the
+// settings: "generator" (kind 62) "Saw signal", "generator0" (63) "Triangle", "generator1" (64)
+// "Sine", "generator2" (65) "Meander", "generator3" (66) "Random number". The usual tree is
+// "Generators" folder (kind 60), generator groups (kind 61, possibly nested), generators; the
+// elements check neither parent nor children.
+//
+// A generator is a link end like a driver tag: its link records live in its settings, its data
+// dimension follows its format (0 UINT, 1 UDINT, anything else LREAL) and its direction is the
+// settings' direction, which is always input. It refers to no filter and no message dictionary,
+// so it never keeps one from being deleted. A loaded generator takes the waveform text stored in
+// the project file, so the stored text, not the class, decides its waveform.
+//
+// Ownership, thread and errors: as ZMCoreLinkEndElement (the parent owns the element through a
+// shared pointer, the element its settings by value; destruction drops the far halves first; GUI
+// thread; nothing throws, results report).
+
+#include "core/elements/zm_core_link_end_element.h"
+#include "core/settings/zm_generator_settings.h"
+
+// The key under which the development environment registers the generator editor page.
+inline constexpr char kGeneratorEditor[] = "ZMGeneratorEditorWidget";
+
+// Instantiated once, in the generators' own file.
+extern template class ZMCoreLinkEndElement<kGeneratorEditor, ZMGeneratorSettings>;
+
+class ZMCoreGeneratorElement : public ZMCoreLinkEndElement<kGeneratorEditor, ZMGeneratorSettings>
+{
+public:
+    ~ZMCoreGeneratorElement() override;
+
+    // By format: 0 UINT, 1 UDINT, any other LREAL.
+    CZMDataDimension GetDimension() override;
+    // The settings' direction: input.
+    CZMDirection GetDirection() override;
+    bool UpdateLink(QVariant verb, QVariant argument) override;
+    // A generator has no picture to refresh.
+    void Repaint() override;
+
+protected:
+    // The common part, then the kind's waveform text into the settings.
+    ZMCoreGeneratorElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
+                           int subtype, const QString& position, const QString& generatorType);
+};
+
+class ZMCoreGeneratorElement_SawSignal : public ZMCoreGeneratorElement
+{
+public:
+    ZMCoreGeneratorElement_SawSignal(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                     QString name, int subtype = -1,
+                                     const QString& position = QString());
+};
+
+class ZMCoreGeneratorElement_Triangle : public ZMCoreGeneratorElement
+{
+public:
+    ZMCoreGeneratorElement_Triangle(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                    QString name, int subtype = -1,
+                                    const QString& position = QString());
+};
+
+class ZMCoreGeneratorElement_Sine : public ZMCoreGeneratorElement
+{
+public:
+    ZMCoreGeneratorElement_Sine(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                QString name, int subtype = -1,
+                                const QString& position = QString());
+};
+
+class ZMCoreGeneratorElement_Meander : public ZMCoreGeneratorElement
+{
+public:
+    ZMCoreGeneratorElement_Meander(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                   QString name, int subtype = -1,
+                                   const QString& position = QString());
+};
+
+class ZMCoreGeneratorElement_RandomNumber : public ZMCoreGeneratorElement
+{
+public:
+    ZMCoreGeneratorElement_RandomNumber(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                        QString name, int subtype = -1,
+                                        const QString& position = QString());
+};

@@ -1,0 +1,223 @@
+#include "core/elements/zm_core_message_dictionary_elements.h"
+
+#include "core/base/zm_tree_node_elements_factory.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace {
+
+using T = ZMElementType;
+using ptree = boost::property_tree::ptree;
+
+int bitsOf(T type)
+{
+    switch (type) {
+    case T::Message_Dictionary_Bit8:
+        return 8;
+    case T::Message_Dictionary_Bit16:
+        return 16;
+    default:
+        return 32;
+    }
+}
+
+// The factory's creators of the six kinds while the library is loaded.
+class Registration
+{
+public:
+    Registration()
+    {
+        ZMTreeNodeElementsFactory::RegisterClass<ZMCoreMessageSystemDictionaryElement>(
+            T::Message_System_Dictionary);
+        ZMTreeNodeElementsFactory::RegisterClass<ZMCoreMessageDictionaryElement>(
+            T::Message_Dictionary);
+        for (T type :
+             {T::Message_Dictionary_Bit8, T::Message_Dictionary_Bit16, T::Message_Dictionary_Bit32})
+            ZMTreeNodeElementsFactory::SetCreator(
+                type, [](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {
+                    return new ZMCoreMessageDictionaryBitElement(a.parent, a.type, a.id, a.name,
+                                                                 bitsOf(a.type), a.isNew, a.subtype,
+                                                                 a.position);
+                });
+        ZMTreeNodeElementsFactory::SetCreator(
+            T::Message_Dictionary_Border_Crossings,
+            [](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {
+                return new ZMCoreMessageDictionaryBorderCrossingElement(
+                    a.parent, a.type, a.id, a.name, a.isNew, a.subtype, a.position);
+            });
+    }
+    ~Registration()
+    {
+        for (T type : kTypes)
+            ZMTreeNodeElementsFactory::SetCreator(type, {});
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+
+private:
+    static constexpr T kTypes[] = {
+        T::Message_System_Dictionary, T::Message_Dictionary,
+        T::Message_Dictionary_Bit8,   T::Message_Dictionary_Bit16,
+        T::Message_Dictionary_Bit32,  T::Message_Dictionary_Border_Crossings};
+};
+
+const Registration registration;
+
+} // namespace
+
+// --- ZMCoreMessageSystemDictionaryElement
+
+ZMCoreMessageSystemDictionaryElement::ZMCoreMessageSystemDictionaryElement(
+    ZMCoreBaseElement* parent, ZMElementType type, long id, QString name, int subtype,
+    const QString& position)
+    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+{
+}
+
+ZMCoreMessageSystemDictionaryElement::~ZMCoreMessageSystemDictionaryElement() = default;
+
+bool ZMCoreMessageSystemDictionaryElement::Load(const ptree& node, const std::string& path)
+{
+    ZMCoreEditableElement::Load(node, path);
+    m_Settings.Load(node);
+    return true;
+}
+
+void ZMCoreMessageSystemDictionaryElement::Save(ptree& node, const std::string& path)
+{
+    ZMCoreEditableElement::Save(node, path);
+    m_Settings.Save(node);
+}
+
+ptree ZMCoreMessageSystemDictionaryElement::GetProperties(QFlags<GetPropertiesFlag> flags)
+{
+    ptree tree = ZMCoreEditableElement::GetProperties(flags);
+    m_Settings.GetProperties(tree);
+    return tree;
+}
+
+void ZMCoreMessageSystemDictionaryElement::UpdateProperties(ptree& tree, QVariant value)
+{
+    ZMCoreEditableElement::UpdateProperties(tree, value);
+    m_Settings.UpdateProperties(tree, value);
+    UpdateFormProperties(false);
+}
+
+// --- ZMCoreMessageDictionaryElement
+
+ZMCoreMessageDictionaryElement::ZMCoreMessageDictionaryElement(ZMCoreBaseElement* parent,
+                                                               ZMElementType type, long id,
+                                                               QString name, int subtype,
+                                                               const QString& position)
+    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+{
+}
+
+ZMCoreMessageDictionaryElement::~ZMCoreMessageDictionaryElement() = default;
+
+bool ZMCoreMessageDictionaryElement::Load(const ptree& node, const std::string& path)
+{
+    ZMCoreEditableElement::Load(node, path);
+    m_Settings.Load(node);
+    return true;
+}
+
+void ZMCoreMessageDictionaryElement::Save(ptree& node, const std::string& path)
+{
+    ZMCoreEditableElement::Save(node, path);
+    m_Settings.Save(node);
+}
+
+ptree ZMCoreMessageDictionaryElement::GetProperties(QFlags<GetPropertiesFlag> flags)
+{
+    ptree tree = ZMCoreEditableElement::GetProperties(flags);
+    m_Settings.GetProperties(tree);
+    return tree;
+}
+
+void ZMCoreMessageDictionaryElement::UpdateProperties(ptree& tree, QVariant value)
+{
+    ZMCoreEditableElement::UpdateProperties(tree, value);
+    m_Settings.UpdateProperties(tree, value);
+    UpdateFormProperties(false);
+}
+
+// --- ZMCoreMessageDictionaryBitElement
+
+ZMCoreMessageDictionaryBitElement::ZMCoreMessageDictionaryBitElement(ZMCoreBaseElement* parent,
+                                                                     ZMElementType type, long id,
+                                                                     QString name, int bitCount,
+                                                                     bool isNew, int subtype,
+                                                                     const QString& position)
+    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position),
+      m_Settings(bitCount, isNew)
+{
+}
+
+ZMCoreMessageDictionaryBitElement::~ZMCoreMessageDictionaryBitElement() = default;
+
+bool ZMCoreMessageDictionaryBitElement::Load(const ptree& node, const std::string& path)
+{
+    ZMCoreEditableElement::Load(node, path);
+    m_Settings.Load(node);
+    return true;
+}
+
+void ZMCoreMessageDictionaryBitElement::Save(ptree& node, const std::string& path)
+{
+    ZMCoreEditableElement::Save(node, path);
+    m_Settings.Save(node);
+}
+
+ptree ZMCoreMessageDictionaryBitElement::GetProperties(QFlags<GetPropertiesFlag> flags)
+{
+    ptree tree = ZMCoreEditableElement::GetProperties(flags);
+    m_Settings.GetProperties(tree);
+    return tree;
+}
+
+void ZMCoreMessageDictionaryBitElement::UpdateProperties(ptree& tree, QVariant value)
+{
+    ZMCoreEditableElement::UpdateProperties(tree, value);
+    m_Settings.UpdateProperties(tree, value);
+    UpdateFormProperties(false);
+}
+
+// --- ZMCoreMessageDictionaryBorderCrossingElement
+
+ZMCoreMessageDictionaryBorderCrossingElement::ZMCoreMessageDictionaryBorderCrossingElement(
+    ZMCoreBaseElement* parent, ZMElementType type, long id, QString name, bool isNew, int subtype,
+    const QString& position)
+    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position), m_Settings(isNew)
+{
+}
+
+ZMCoreMessageDictionaryBorderCrossingElement::~ZMCoreMessageDictionaryBorderCrossingElement() =
+    default;
+
+bool ZMCoreMessageDictionaryBorderCrossingElement::Load(const ptree& node, const std::string& path)
+{
+    ZMCoreEditableElement::Load(node, path);
+    m_Settings.Load(node);
+    return true;
+}
+
+void ZMCoreMessageDictionaryBorderCrossingElement::Save(ptree& node, const std::string& path)
+{
+    ZMCoreEditableElement::Save(node, path);
+    m_Settings.Save(node);
+}
+
+ptree ZMCoreMessageDictionaryBorderCrossingElement::GetProperties(QFlags<GetPropertiesFlag> flags)
+{
+    ptree tree = ZMCoreEditableElement::GetProperties(flags);
+    m_Settings.GetProperties(tree);
+    return tree;
+}
+
+void ZMCoreMessageDictionaryBorderCrossingElement::UpdateProperties(ptree& tree, QVariant value)
+{
+    ZMCoreEditableElement::UpdateProperties(tree, value);
+    m_Settings.UpdateProperties(tree, value);
+    UpdateFormProperties(false);
+}

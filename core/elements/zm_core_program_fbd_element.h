@@ -1,0 +1,112 @@
+#pragma once
+
+// A function-block-diagram (FBD) program (element kind "program_fbd") in the programs folder, and
+// its variables (kind "program_fbd_variable"). The program's children are its variables and the
+// stored objects of its diagram (zm_core_program_fbd_diagram_elements.h); its settings
+// (ZMProgramFBDSettings) hold the execution method, the diagram's view parameters and the
+// program's link field, which keeps at most one link. A variable keeps its name, direction, data
+// type and initial value in ZMProgramFBDVariableSettings; its link field keeps any number of
+// links. The program's editor tab is the FBD editor, which rebuilds the live diagram from the
+// child elements and copies every change back; the program passes the main tab view's commands
+// on to it. The element factory makes both kinds.
+//
+// Ownership: the parent owns the element through a shared pointer; a program owns its variables
+// and diagram elements as children, so they go with it. The editor tab belongs to the main tab
+// view (see ZMCoreEditableElement); the lists and graphics elements the commands hand over belong
+// to the open diagram. A variable's handler is the item of the FBD editor's variables panel that
+// shows it, not owned, set by the panel while it shows the variable and cleared when it lets go.
+// Destruction drops the links at both ends (see ZMCoreProgramLinkEndElement).
+// Thread: GUI thread in the development environment, except that the FBD simulator's debug thread
+// reads the execution method through the settings; no lock here.
+// Errors: nothing throws. Load always succeeds; commands without an open editor do nothing and
+// queries answer empty (an empty text, null, an empty list).
+
+#include "core/base/zm_core_editable_element.h"
+#include "core/elements/izm_program_fbd_editor.h"
+#include "core/elements/zm_core_program_link_end_element.h"
+#include "core/settings/zm_program_fbd_settings.h"
+#include "core/settings/zm_program_fbd_variable_settings.h"
+
+#include <QList>
+#include <QString>
+
+class QGraphicsItem;
+
+// The key under which the development environment registers the FBD editor page.
+inline constexpr char kProgramFBDEditor[] = "ZMProgramFBDEditorWidget";
+
+class ZMCoreProgramFBDElement
+    : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
+                                         ZMProgramFBDSettings>
+{
+public:
+    // A new program below parent (a new id, the kind's default name) or one with its id and name.
+    ZMCoreProgramFBDElement(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
+                            const QString& position);
+    ZMCoreProgramFBDElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
+                            int subtype = -1, const QString& position = QString());
+    ~ZMCoreProgramFBDElement() override;
+
+    // The base element's properties, then the settings with the element's save flags (the runtime
+    // export leaves out the diagram parameters).
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    // The base element's rows followed by the group "Execution".
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    // A program has no picture to refresh.
+    void Repaint() override {}
+
+    // The diagram editor reads them when it shows the diagram and writes them when it saves its
+    // view.
+    ZMPageParams DiagramParams() const { return GetSettings().DiagramParams(); }
+    void setDiagramParams(const ZMPageParams& params) { GetSettings().setDiagramParams(params); }
+    QString GetLibraryName() const { return GetSettings().Library(); }
+
+    // --- Commands of the main tab view, passed on to the open editor with the same arguments.
+    // Empty, null or an empty list without an open editor.
+    QString GetDiagramGUID();
+    CZMCommentsList* GetCommentsList();
+    CZMBreakpointsList* GetBreakpointsList();
+    QList<int> GetAvailableBookmarkNumbers();
+    void SetItemSelectedAndMoveToCenter(IZMGraphicsElement* element);
+    void DoBeginFBDDrag(ZMBlockConfigTupleID id, unsigned long classId, QString libName);
+    void DoBeginAddComment(QString text);
+    void DoBeginAddBookmark(int number);
+    void DoBeginAddHeader(QString text);
+    void DoBeginAddBreakpoint();
+    void DoPressEscape();
+    void DoDeleteSelected();
+    void DoSelectAll();
+    void DoDeleteAllBreakpointsOnDiagram();
+    void DoDeleteAllBookmarks();
+    // The editor's DoUpdateDiagram.
+    void UpdateDiagram();
+
+private:
+    // The open editor as an FBD editor; null when none is open.
+    IZMProgramFBDEditor* fbdEditor() const;
+};
+
+class ZMCoreProgramFBDElement_Variable
+    : public ZMCoreProgramLinkEndElement<ZMCoreBaseElement, ZMProgramFBDVariableSettings>
+{
+public:
+    ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
+                                     const QString& position);
+    ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                     QString name, int subtype = -1,
+                                     const QString& position = QString());
+    ~ZMCoreProgramFBDElement_Variable() override;
+
+    QGraphicsItem* Handler() const { return m_pHandler; }
+    void SetHandler(QGraphicsItem* handler) { m_pHandler = handler; }
+
+    // The base element's properties, then the settings (which take no save flags).
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    // Exactly the base element's rows: the settings add none.
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    // Repaints the handler item whole; nothing without one.
+    void Repaint() override;
+
+private:
+    QGraphicsItem* m_pHandler = nullptr;
+};

@@ -1,0 +1,157 @@
+#include "core/elements/zm_core_program_st_element.h"
+
+#include "core/base/izm_element_editor.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/izm_program_st_editor.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <utility>
+
+using boost::property_tree::ptree;
+
+namespace {
+
+const ZMTreeNodeElementRegistration<ZMCoreProgramSTElement> programRegistration{
+    ZMElementType::Program_ST};
+const ZMTreeNodeElementRegistration<ZMCoreProgramSTElement_Variable> variableRegistration{
+    ZMElementType::Program_ST_Variable};
+
+} // namespace
+
+// --- The program
+
+ZMCoreProgramSTElement::ZMCoreProgramSTElement(ZMCoreBaseElement* parent, ZMElementType type,
+                                               int subtype, const QString& position)
+    : ZMCoreProgramLinkEndElement(parent, type, subtype, position)
+{
+}
+
+ZMCoreProgramSTElement::ZMCoreProgramSTElement(ZMCoreBaseElement* parent, ZMElementType type,
+                                               long id, QString name, int subtype,
+                                               const QString& position)
+    : ZMCoreProgramLinkEndElement(parent, type, id, std::move(name), subtype, position)
+{
+}
+
+ZMCoreProgramSTElement::~ZMCoreProgramSTElement() = default;
+
+void ZMCoreProgramSTElement::SetName(QString name)
+{
+    ZMCoreBaseElement::SetName(name);
+    if (!stEditor() && !name.isEmpty())
+        GetSettings().DoChangeProgramName(name);
+}
+
+void ZMCoreProgramSTElement::Save(ptree& node, const std::string& path)
+{
+    ZMCoreBaseElement::Save(node, path);
+    GetSettings().Save(node, SaveFlags(QFlag(GetSaveFlags())));
+}
+
+ptree ZMCoreProgramSTElement::GetProperties(QFlags<GetPropertiesFlag> flags)
+{
+    ptree tree = ZMCoreBaseElement::GetProperties(flags);
+    GetSettings().GetProperties(tree);
+    return tree;
+}
+
+IZMProgramSTEditor* ZMCoreProgramSTElement::stEditor() const
+{
+    return dynamic_cast<IZMProgramSTEditor*>(currentEditor());
+}
+
+void ZMCoreProgramSTElement::DoGoTo(int line, int column, unsigned short options)
+{
+    if (IZMProgramSTEditor* editor = stEditor())
+        editor->DoGoTo(line, column, options);
+}
+
+QString ZMCoreProgramSTElement::GetSelectedText()
+{
+    IZMProgramSTEditor* editor = stEditor();
+    return editor ? editor->DoGetSelectedText() : QString();
+}
+
+void ZMCoreProgramSTElement::DoSearch(const QString& text, unsigned short options)
+{
+    if (IZMProgramSTEditor* editor = stEditor())
+        editor->DoSearch(text, options);
+}
+
+void ZMCoreProgramSTElement::DoSearchAndBookmark(const QString& text, unsigned short options)
+{
+    if (IZMProgramSTEditor* editor = stEditor())
+        editor->DoSearchAndBookmark(text, options);
+}
+
+void ZMCoreProgramSTElement::DoReplace(const QString& text, const QString& replacement,
+                                       unsigned short options)
+{
+    if (IZMProgramSTEditor* editor = stEditor())
+        editor->DoReplace(text, replacement, options);
+}
+
+void ZMCoreProgramSTElement::DoReplaceAll(const QString& text, const QString& replacement,
+                                          unsigned short options)
+{
+    if (IZMProgramSTEditor* editor = stEditor())
+        editor->DoReplaceAll(text, replacement, options);
+}
+
+void ZMCoreProgramSTElement::DoReplaceAndFindNext(const QString& text, const QString& replacement,
+                                                  unsigned short options)
+{
+    if (IZMProgramSTEditor* editor = stEditor())
+        editor->DoReplaceAndFindNext(text, replacement, options);
+}
+
+void ZMCoreProgramSTElement::DoReplaceReadOnly(const QString& text, const QString& replacement,
+                                               unsigned short options)
+{
+    if (IZMProgramSTEditor* editor = stEditor())
+        editor->DoReplaceReadOnly(text, replacement, options);
+}
+
+void ZMCoreProgramSTElement::DoChangeProgramName(const QString& name)
+{
+    if (IZMProgramSTEditor* editor = stEditor())
+        editor->DoChangeProgramName(name);
+}
+
+// --- The variable
+
+ZMCoreProgramSTElement_Variable::ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent,
+                                                                 ZMElementType type, int subtype,
+                                                                 const QString& position)
+    : ZMCoreProgramLinkEndElement(parent, type, subtype, position)
+{
+}
+
+ZMCoreProgramSTElement_Variable::ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent,
+                                                                 ZMElementType type, long id,
+                                                                 QString name, int subtype,
+                                                                 const QString& position)
+    : ZMCoreProgramLinkEndElement(parent, type, id, std::move(name), subtype, position)
+{
+}
+
+ZMCoreProgramSTElement_Variable::~ZMCoreProgramSTElement_Variable() = default;
+
+void ZMCoreProgramSTElement_Variable::Save(ptree& node, const std::string& path)
+{
+    ZMCoreBaseElement::Save(node, path);
+    GetSettings().Save(node);
+}
+
+ptree ZMCoreProgramSTElement_Variable::GetProperties(QFlags<GetPropertiesFlag> flags)
+{
+    ptree tree = ZMCoreBaseElement::GetProperties(flags);
+    GetSettings().GetProperties(tree);
+    return tree;
+}
+
+void ZMCoreProgramSTElement_Variable::Repaint()
+{
+    zm_program_elements::RepaintHandler(m_pHandler);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// A structured-text (ST) program (element kind "program_st") in the programs folder, and its
+// variables (kind "program_st_variable"), the values the program exchanges with the rest of the
+// project. The program keeps its source text, compiled code, flags and execution method in
+// ZMProgramSTSettings; a variable keeps its declaration, name and direction in
+// ZMProgramSTVariableSettings. Both are link ends: a program variable is bound to a variable or a
+// driver tag by a link stored once at each end. The program's editor tab is the ST editor, which
+// creates, edits and deletes the variables; the program passes the main tab view's text commands
+// on to it. The element factory makes both kinds.
+//
+// Ownership: the parent owns the element through a shared pointer; a program owns its variables
+// as children, so they go with it. The editor tab belongs to the main tab view (see
+// ZMCoreEditableElement). A variable's handler is the item of the ST editor's variables panel that
+// shows it, not owned, set by the panel while it shows the variable and cleared when it lets go.
+// Destruction drops the links at both ends (see ZMCoreProgramLinkEndElement).
+// Thread: GUI thread in the development environment; no lock.
+// Errors: nothing throws. Load always succeeds; commands without an open editor do nothing and
+// queries answer empty.
+
+#include "core/base/zm_core_editable_element.h"
+#include "core/elements/zm_core_program_link_end_element.h"
+#include "core/settings/zm_program_st_settings.h"
+#include "core/settings/zm_program_st_variable_settings.h"
+
+#include <QString>
+
+class IZMProgramSTEditor;
+class QGraphicsItem;
+
+// The key under which the development environment registers the ST editor page.
+inline constexpr char kProgramSTEditor[] = "ZMProgramSTEditorWidget";
+
+class ZMCoreProgramSTElement
+    : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>,
+                                         ZMProgramSTSettings>
+{
+public:
+    // A new program below parent (a new id, the kind's default name) or one with its id and name.
+    ZMCoreProgramSTElement(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
+                           const QString& position);
+    ZMCoreProgramSTElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
+                           int subtype = -1, const QString& position = QString());
+    ~ZMCoreProgramSTElement() override;
+
+    // The element's name; while no editor is open also the "Program" header line of the stored
+    // text (an open editor gets the new name from the main tab view instead). An empty name leaves
+    // the text as it is: a header needs a name.
+    void SetName(QString name) override;
+    // The base element's properties, then the settings with the element's save flags (the runtime
+    // export leaves out the source text and the read-only lines).
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    // The base element's rows followed by the group "Execution".
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    // A program has no picture to refresh.
+    void Repaint() override {}
+
+    QString GetLibraryName() const { return GetSettings().Library(); }
+
+    // --- Commands of the main tab view, passed on to the open editor with the same arguments.
+    void DoGoTo(int line, int column, unsigned short options);
+    // Empty without an open editor.
+    QString GetSelectedText();
+    void DoSearch(const QString& text, unsigned short options);
+    void DoSearchAndBookmark(const QString& text, unsigned short options);
+    void DoReplace(const QString& text, const QString& replacement, unsigned short options);
+    void DoReplaceAll(const QString& text, const QString& replacement, unsigned short options);
+    void DoReplaceAndFindNext(const QString& text, const QString& replacement,
+                              unsigned short options);
+    void DoReplaceReadOnly(const QString& text, const QString& replacement, unsigned short options);
+    void DoChangeProgramName(const QString& name);
+
+private:
+    // The open editor as an ST editor; null when none is open.
+    IZMProgramSTEditor* stEditor() const;
+};
+
+class ZMCoreProgramSTElement_Variable
+    : public ZMCoreProgramLinkEndElement<ZMCoreBaseElement, ZMProgramSTVariableSettings>
+{
+public:
+    ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
+                                    const QString& position);
+    ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                    QString name, int subtype = -1,
+                                    const QString& position = QString());
+    ~ZMCoreProgramSTElement_Variable() override;
+
+    QGraphicsItem* Handler() const { return m_pHandler; }
+    void SetHandler(QGraphicsItem* handler) { m_pHandler = handler; }
+
+    // The base element's properties, then the settings (which take no save flags).
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+    // Exactly the base element's rows: the settings add none.
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    // Repaints the handler item whole; nothing without one.
+    void Repaint() override;
+
+private:
+    QGraphicsItem* m_pHandler = nullptr;
+};

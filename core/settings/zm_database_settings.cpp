@@ -1,0 +1,275 @@
+#include "core/settings/zm_database_settings.h"
+
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_filter_settings.h"
+#include "zm_common/zm_protected_password.h"
+
+using namespace zm_ptree;
+
+namespace {
+
+// Connection keys in the order Save writes them.
+constexpr char kDNSDriver[] = "dns_driver";
+constexpr char kLogin[] = "login";
+constexpr char kPassword[] = "password";
+constexpr char kServer[] = "server";
+constexpr char kPort[] = "port";
+constexpr char kDatabaseName[] = "dbname";
+
+// Query keys in the order Save writes them.
+constexpr char kDirection[] = "direction";
+constexpr char kFormat[] = "format";
+constexpr char kExecute[] = "execute";
+constexpr char kWorkAtStart[] = "work_at_start";
+constexpr char kDefaultValue[] = "default_value";
+constexpr char kFilterIndex[] = "filter_index";
+constexpr char kMessageLogIndex[] = "message_log_index";
+constexpr char kFilterParams[] = "filter_params";
+constexpr char kFilterUsage[] = "filter_usage";
+constexpr char kSQLText[] = "sql_text";
+constexpr char kLink[] = "link";
+
+constexpr char kDefaultLibrary[] = "zm_db";
+constexpr char kZero[] = "0";
+constexpr int kHighestPort = 65535;
+
+void warn(const QString& warning)
+{
+    if (!warning.isEmpty())
+        ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind::Warning, warning);
+}
+
+// The filter element registered under id, or null when there is none or it is no filter. The
+// registry is only asked, never created: saving outside an open project finds no filter.
+ZMCoreBaseElement* findFilter(long id)
+{
+    if (id < 0 || !ZMCoreIDContainer::isInstance())
+        return nullptr;
+    ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
+    if (!registry->Contains(id))
+        return nullptr;
+    ZMCoreBaseElement* element = registry->Get(id);
+    return element && element->GetType() == ZMElementType::Filter ? element : nullptr;
+}
+
+} // namespace
+
+// --- ZMDatabaseSettings
+
+ZMDatabaseSettings::ZMDatabaseSettings() : m_sLibrary(QString::fromLatin1(kDefaultLibrary)) {}
+
+void ZMDatabaseSettings::setPassword(const QString& password)
+{
+    if (password == m_sPassword)
+        return;
+    m_sPassword = password;
+    m_sUnreadablePassword.clear();
+}
+
+ZMDatabaseConnection ZMDatabaseSettings::Connection() const
+{
+    ZMDatabaseConnection connection;
+    connection.driver = m_sDNSDriver;
+    connection.databaseName = m_sDatabaseName;
+    connection.login = m_sLogin;
+    connection.password = m_sPassword;
+    connection.server = m_sServer;
+    bool ok = false;
+    const int port = m_sPort.trimmed().toInt(&ok, 10);
+    connection.port = ok && port >= 0 && port <= kHighestPort ? port : 0;
+    return connection;
+}
+
+bool ZMDatabaseSettings::Load(const ptree& node)
+{
+    const struct
+    {
+        const char* key;
+        QString* target;
+    } texts[] = {{kDNSDriver, &m_sDNSDriver},
+                 {kLogin, &m_sLogin},
+                 {kServer, &m_sServer},
+                 {kPort, &m_sPort},
+                 {kDatabaseName, &m_sDatabaseName}};
+    ForEachProperty(node, [&](const std::string& name, const ptree& property) {
+        if (name == kPassword) {
+            QString stored;
+            if (ReadValue(property, stored)) {
+                QString warning;
+                m_sPassword = ZMProtectedPassword::Unprotect(stored, &warning);
+                m_sUnreadablePassword = warning.isEmpty() ? QString() : stored;
+                warn(warning);
+            }
+            return;
+        }
+        for (const auto& t : texts) {
+            if (name == t.key) {
+                ReadValue(property, *t.target);
+                return;
+            }
+        }
+    });
+    return true;
+}
+
+void ZMDatabaseSettings::Save(ptree& node) const
+{
+    AppendProperty(node, kDNSDriver, Text(m_sDNSDriver));
+    AppendProperty(node, kLogin, Text(m_sLogin));
+
+    QString stored = m_sUnreadablePassword;
+    if (stored.isEmpty() || !m_sPassword.isEmpty()) {
+        QString warning;
+        stored = ZMProtectedPassword::Protect(m_sPassword, &warning);
+        warn(warning);
+    }
+    AppendProperty(node, kPassword, Text(stored));
+
+    AppendProperty(node, kServer, Text(m_sServer));
+    AppendProperty(node, kPort, Text(m_sPort));
+    AppendProperty(node, kDatabaseName, Text(m_sDatabaseName));
+}
+
+ptree& ZMDatabaseSettings::GetProperties(ptree& tree) const
+{
+    return tree;
+}
+
+void ZMDatabaseSettings::UpdateProperties(ptree&, QVariant) {}
+
+// --- ZMSQLDatabaseSettings
+
+ZMSQLDatabaseSettings::ZMSQLDatabaseSettings() : m_sDefaultValue(QString::fromLatin1(kZero))
+{
+    ZMProcessingDataSettings::ToDefault();
+}
+
+bool ZMSQLDatabaseSettings::Load(const ptree& node)
+{
+    ZMProcessingDataSettings::Load(node);
+    const struct
+    {
+        const char* key;
+        int* target;
+    } ints[] = {{kDirection, &m_iDirection},
+                {kFormat, &m_iFormat},
+                {kExecute, &m_iExecute},
+                {kFilterIndex, &m_iFilterIndex},
+                {kMessageLogIndex, &m_iMessageLogIndex},
+                {kFilterUsage, &m_iFilterUsage}};
+    const struct
+    {
+        const char* key;
+        QString* target;
+    } texts[] = {{kDefaultValue, &m_sDefaultValue},
+                 {kFilterParams, &m_sFilterParams},
+                 {kSQLText, &m_sSQLText}};
+
+    ForEachProperty(node, [&](const std::string& name, const ptree& property) {
+        if (name == kWorkAtStart) {
+            ReadValue(property, m_bWorkAtStart);
+            return;
+        }
+        for (const auto& i : ints) {
+            if (name == i.key) {
+                ReadValue(property, *i.target);
+                return;
+            }
+        }
+        for (const auto& t : texts) {
+            if (name == t.key) {
+                ReadValue(property, *t.target);
+                return;
+            }
+        }
+    });
+    // Reading them all at once gives the same field however many link children there are.
+    if (node.find(kLink) != node.not_found())
+        m_Links.FromPropertyTree(node);
+    return true;
+}
+
+void ZMSQLDatabaseSettings::refreshFilterCopy()
+{
+    // A stale id (the filter was deleted, or the id now names another kind of element) is the
+    // same as no filter: the runtime then converts nothing rather than with a text of unknown
+    // origin. The id itself is kept, as every stored reference is.
+    ZMCoreBaseElement* filter = findFilter(static_cast<long>(m_iFilterIndex));
+    if (!filter) {
+        m_sFilterParams.clear();
+        m_iFilterUsage = 0;
+        return;
+    }
+    // The filter's own stored form is its contract with the project file; reading it back needs
+    // nothing of the filter's element class beyond the element interface.
+    ptree stored;
+    filter->Save(stored, std::string());
+    ZMFilterSettings settings;
+    settings.Load(stored);
+    m_sFilterParams = settings.filterStr();
+    m_iFilterUsage = settings.getUsage();
+}
+
+void ZMSQLDatabaseSettings::Save(ptree& node)
+{
+    refreshFilterCopy();
+    ZMProcessingDataSettings::Save(node);
+    AppendProperty(node, kDirection, NumberText(m_iDirection));
+    AppendProperty(node, kFormat, NumberText(m_iFormat));
+    AppendProperty(node, kExecute, NumberText(m_iExecute));
+    AppendProperty(node, kWorkAtStart, FlagText(m_bWorkAtStart));
+    // The runtime needs a number to start from; the text itself is written as the user typed it.
+    if (m_sDefaultValue.trimmed().isEmpty())
+        m_sDefaultValue = QString::fromLatin1(kZero);
+    AppendProperty(node, kDefaultValue, Text(m_sDefaultValue));
+    AppendProperty(node, kFilterIndex, NumberText(m_iFilterIndex));
+    AppendProperty(node, kMessageLogIndex, NumberText(m_iMessageLogIndex));
+    AppendProperty(node, kFilterParams, Text(m_sFilterParams));
+    AppendProperty(node, kFilterUsage, NumberText(m_iFilterUsage));
+    AppendProperty(node, kSQLText, Text(m_sSQLText));
+    m_Links.ToPropertyTree(node, std::string());
+}
+
+ptree& ZMSQLDatabaseSettings::GetProperties(ptree& tree) const
+{
+    return tree;
+}
+
+void ZMSQLDatabaseSettings::UpdateProperties(ptree&, QVariant) {}
+
+bool ZMSQLDatabaseSettings::AddLink(long selfId, long externalId, ZMLinkType type,
+                                    CZMDirection direction, CZMDataDimension dimension,
+                                    bool isEvent, const QString& subname, const QString& params,
+                                    bool force)
+{
+    return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname, params,
+                           QString(), force);
+}
+
+bool ZMSQLDatabaseSettings::RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
+{
+    return m_Links.RemoveLink(externalId, subname);
+}
+
+bool ZMSQLDatabaseSettings::RemoveLink(long selfId, long externalId, const QString& subname)
+{
+    return m_Links.RemoveLink(selfId, externalId, subname);
+}
+
+bool ZMSQLDatabaseSettings::UpdateLink(QVariant verb, QVariant argument)
+{
+    return m_Links.UpdateLink(verb, argument);
+}
+
+QString ZMSQLDatabaseSettings::GetLinksToolTip(bool subnameAtFarEnd, int index) const
+{
+    return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
+}
+
+QString ZMSQLDatabaseSettings::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
+{
+    return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
+}

@@ -1,0 +1,211 @@
+#include "core/settings/zm_driver_modbus_register_settings.h"
+
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_filter_settings.h"
+
+using namespace zm_ptree;
+
+namespace {
+
+constexpr char kParameter[] = "parameter";
+constexpr char kRegisterType[] = "register_type";
+constexpr char kAddress[] = "address";
+constexpr char kDirection[] = "direction";
+constexpr char kFormat[] = "format";
+constexpr char kExecute[] = "execute";
+constexpr char kWorkAtStart[] = "work_at_start";
+constexpr char kDefaultValue[] = "default_value";
+constexpr char kFilterIndex[] = "filter_index";
+constexpr char kMessageLogIndex[] = "message_log_index";
+constexpr char kFilterParams[] = "filter_params";
+constexpr char kFilterUsage[] = "filter_usage";
+constexpr char kLink[] = "link";
+
+constexpr char kHoldingRegisters[] = "HOLDING REGISTERS";
+constexpr char kZero[] = "0";
+
+// The filter element registered under id, or null when there is none or it is no filter. The
+// registry is only asked, never created: saving outside an open project finds no filter.
+ZMCoreBaseElement* findFilter(long id)
+{
+    if (id < 0 || !ZMCoreIDContainer::isInstance())
+        return nullptr;
+    ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
+    if (!registry->Contains(id))
+        return nullptr;
+    ZMCoreBaseElement* element = registry->Get(id);
+    return element && element->GetType() == ZMElementType::Filter ? element : nullptr;
+}
+
+} // namespace
+
+// --- ZMDriverModbusLinkField
+
+bool ZMDriverModbusLinkField::AddLink(long selfId, long externalId, ZMLinkType type,
+                                      CZMDirection direction, CZMDataDimension dimension,
+                                      bool isEvent, const QString& subname, const QString& params,
+                                      bool force)
+{
+    return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname, params,
+                           QString(), force);
+}
+
+bool ZMDriverModbusLinkField::RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
+{
+    return m_Links.RemoveLink(externalId, subname);
+}
+
+bool ZMDriverModbusLinkField::RemoveLink(long selfId, long externalId, const QString& subname)
+{
+    return m_Links.RemoveLink(selfId, externalId, subname);
+}
+
+QString ZMDriverModbusLinkField::GetLinksToolTip(bool subnameAtFarEnd, int index) const
+{
+    return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
+}
+
+QString ZMDriverModbusLinkField::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
+{
+    return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
+}
+
+void ZMDriverModbusLinkField::loadLinks(const ptree& node)
+{
+    // Reading them all at once gives the same field however many link children there are.
+    if (node.find(kLink) != node.not_found())
+        m_Links.FromPropertyTree(node);
+}
+
+void ZMDriverModbusLinkField::saveLinks(ptree& node) const
+{
+    m_Links.ToPropertyTree(node, std::string());
+}
+
+// --- ZMDriverModbusErrorSettings
+
+bool ZMDriverModbusErrorSettings::Load(const ptree& node)
+{
+    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
+        if (name == kParameter)
+            ReadValue(property, m_iParameter);
+        else if (name == kMessageLogIndex)
+            ReadValue(property, m_iMessageLogIndex);
+    });
+    loadLinks(node);
+    return true;
+}
+
+void ZMDriverModbusErrorSettings::Save(ptree& node) const
+{
+    AppendProperty(node, kParameter, NumberText(m_iParameter));
+    AppendProperty(node, kMessageLogIndex, NumberText(m_iMessageLogIndex));
+    saveLinks(node);
+}
+
+ptree& ZMDriverModbusErrorSettings::GetProperties(ptree& tree) const
+{
+    return tree;
+}
+
+void ZMDriverModbusErrorSettings::UpdateProperties(ptree&, QVariant) {}
+
+// --- ZMDriverModbusRegisterSettings
+
+ZMDriverModbusRegisterSettings::ZMDriverModbusRegisterSettings()
+    : m_sRegisterType(QString::fromLatin1(kHoldingRegisters)),
+      m_sDefaultValue(QString::fromLatin1(kZero))
+{
+    ZMProcessingDataSettings::ToDefault();
+}
+
+bool ZMDriverModbusRegisterSettings::Load(const ptree& node)
+{
+    ZMProcessingDataSettings::Load(node);
+    const struct
+    {
+        const char* key;
+        int* target;
+    } ints[] = {{kAddress, &m_iRegisterAddress}, {kDirection, &m_iDirection},
+                {kFormat, &m_iFormat},           {kExecute, &m_iExecute},
+                {kFilterIndex, &m_iFilterIndex}, {kMessageLogIndex, &m_iMessageLogIndex},
+                {kFilterUsage, &m_iFilterUsage}};
+    const struct
+    {
+        const char* key;
+        QString* target;
+    } texts[] = {{kRegisterType, &m_sRegisterType},
+                 {kDefaultValue, &m_sDefaultValue},
+                 {kFilterParams, &m_sFilterParams}};
+
+    ForEachProperty(node, [&](const std::string& name, const ptree& property) {
+        if (name == kWorkAtStart) {
+            ReadValue(property, m_bWorkAtStart);
+            return;
+        }
+        for (const auto& i : ints) {
+            if (name == i.key) {
+                ReadValue(property, *i.target);
+                return;
+            }
+        }
+        for (const auto& t : texts) {
+            if (name == t.key) {
+                ReadValue(property, *t.target);
+                return;
+            }
+        }
+    });
+    loadLinks(node);
+    return true;
+}
+
+void ZMDriverModbusRegisterSettings::refreshFilterCopy()
+{
+    // A stale id (the filter was deleted, or the id now names another kind of element) is the
+    // same as no filter: the runtime then converts nothing rather than with a text of unknown
+    // origin. The id itself is kept, as every stored reference is.
+    ZMCoreBaseElement* filter = findFilter(static_cast<long>(m_iFilterIndex));
+    if (!filter) {
+        m_sFilterParams.clear();
+        m_iFilterUsage = 0;
+        return;
+    }
+    // The filter's own stored form is its contract with the project file; reading it back needs
+    // nothing of the filter's element class beyond the element interface.
+    ptree stored;
+    filter->Save(stored, std::string());
+    ZMFilterSettings settings;
+    settings.Load(stored);
+    m_sFilterParams = settings.filterStr();
+    m_iFilterUsage = settings.getUsage();
+}
+
+void ZMDriverModbusRegisterSettings::Save(ptree& node, SaveFlags)
+{
+    refreshFilterCopy();
+    ZMProcessingDataSettings::Save(node);
+    AppendProperty(node, kRegisterType, Text(m_sRegisterType));
+    AppendProperty(node, kAddress, NumberText(m_iRegisterAddress));
+    AppendProperty(node, kDirection, NumberText(m_iDirection));
+    AppendProperty(node, kFormat, NumberText(m_iFormat));
+    AppendProperty(node, kExecute, NumberText(m_iExecute));
+    AppendProperty(node, kWorkAtStart, FlagText(m_bWorkAtStart));
+    // The runtime needs a number to start from; the text itself is written as the user typed it.
+    if (m_sDefaultValue.trimmed().isEmpty())
+        m_sDefaultValue = QString::fromLatin1(kZero);
+    AppendProperty(node, kDefaultValue, Text(m_sDefaultValue));
+    AppendProperty(node, kFilterIndex, NumberText(m_iFilterIndex));
+    AppendProperty(node, kMessageLogIndex, NumberText(m_iMessageLogIndex));
+    AppendProperty(node, kFilterParams, Text(m_sFilterParams));
+    AppendProperty(node, kFilterUsage, NumberText(m_iFilterUsage));
+    saveLinks(node);
+}
+
+ptree& ZMDriverModbusRegisterSettings::GetProperties(ptree& tree) const
+{
+    return tree;
+}
+
+void ZMDriverModbusRegisterSettings::UpdateProperties(ptree&, QVariant) {}

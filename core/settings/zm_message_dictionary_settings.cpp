@@ -1,0 +1,355 @@
+#include "core/settings/zm_message_dictionary_settings.h"
+
+#include "core/base/izm_general_group_model.h"
+#include "core/base/zm_core_property_tree.h"
+#include "core/base/zm_driver_undo.h"
+#include "zm_common/zm_assert.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QObject>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace zm_ptree;
+
+namespace {
+
+// Node names of the stored row list.
+constexpr char kMessagesList[] = "messages_list";
+constexpr char kMessage[] = "message";
+
+// Field names of a stored row, in the order Save writes them.
+constexpr char kFieldNumber[] = "number";
+constexpr char kFieldValue[] = "value";
+constexpr char kFieldCategory[] = "category";
+constexpr char kFieldMessage[] = "message";
+constexpr char kFieldTempDisable[] = "temp_disable";
+constexpr char kFieldSound[] = "sound";
+constexpr char kFieldPlayback[] = "playback";
+
+constexpr char kNormalCategory[] = "normal";
+
+// Which of the two integer fields a dictionary kind keeps; the other is skipped on loading.
+enum class RowKey
+{
+    Value, // plain and border-crossing dictionaries: rows are found by their value
+    Number // bit dictionaries: rows are found by their position
+};
+
+QString noSound()
+{
+    return QObject::tr("none");
+}
+
+// Older files stored the category's display text instead of its id.
+QString normalisedCategory(const QString& text)
+{
+    static const struct
+    {
+        const char* display;
+        const char* id;
+    } known[] = {{QT_TRANSLATE_NOOP("QObject", "Normal"), "normal"},
+                 {QT_TRANSLATE_NOOP("QObject", "Alarm"), "alarm1"},
+                 {QT_TRANSLATE_NOOP("QObject", "Malfunction"), "malfunction"},
+                 {QT_TRANSLATE_NOOP("QObject", "Error"), "error"},
+                 {QT_TRANSLATE_NOOP("QObject", "Unused"), "unused"},
+                 {QT_TRANSLATE_NOOP("QObject", "Removed/disabled"), "disabled"}};
+    for (const auto& entry : known) {
+        if (text == QCoreApplication::translate("QObject", entry.display))
+            return QString::fromLatin1(entry.id);
+    }
+    return text;
+}
+
+// One row from its message node. Fields the node lacks keep the row's defined start values.
+ZMDictionaryMessageItem loadRow(const ptree& rowNode, RowKey key)
+{
+    ZMDictionaryMessageItem row;
+    for (const auto& child : rowNode) {
+        const std::string name = AttributeText(child.second, kName);
+        if (name == kFieldValue) {
+            if (key == RowKey::Value)
+                ReadValue(child.second, row.value);
+        } else if (name == kFieldNumber) {
+            if (key == RowKey::Number)
+                ReadValue(child.second, row.number);
+        } else if (name == kFieldCategory) {
+            row.category = normalisedCategory(FromText(AttributeText(child.second, kValue)));
+        } else if (name == kFieldMessage) {
+            row.message = FromText(AttributeText(child.second, kValue));
+        } else if (name == kFieldTempDisable) {
+            // A flag that cannot be read must not silence the row's alarm.
+            if (!ReadValue(child.second, row.tempDisable))
+                row.tempDisable = false;
+        } else if (name == kFieldSound) {
+            row.sound = FromText(AttributeText(child.second, kValue));
+        } else if (name == kFieldPlayback) {
+            if (!ReadValue(child.second, row.playback))
+                row.playback = 0;
+        }
+    }
+    return row;
+}
+
+// Replaces rows by the rows of node's first messages_list; false (rows untouched) without one.
+bool loadRows(const ptree& node, ZMDictionaryMessageList& rows, RowKey key)
+{
+    const auto list = std::find_if(node.begin(), node.end(), [](const ptree::value_type& c) {
+        return c.first == kMessagesList;
+    });
+    if (list == node.end())
+        return false;
+    ZMDictionaryMessageList loaded;
+    for (const auto& rowNode : list->second) {
+        if (rowNode.first == kXmlAttr)
+            continue;
+        loaded.append(loadRow(rowNode.second, key));
+    }
+    rows = loaded;
+    return true;
+}
+
+void saveRows(ptree& node, const ZMDictionaryMessageList& rows)
+{
+    ptree list;
+    for (const auto& row : rows)
+        row.Save(AppendNode(list, kMessage));
+    node.push_back(ptree::value_type(kMessagesList, std::move(list)));
+}
+
+void appendField(ptree& node, const char* name, std::string value)
+{
+    ptree& field = AppendNode(node, kElement);
+    AppendAttribute(field, kName, name);
+    AppendAttribute(field, kValue, std::move(value));
+}
+
+ZMDictionaryMessageItem borderRow(int value, const char* category, const QString& message)
+{
+    ZMDictionaryMessageItem row;
+    row.value = value;
+    row.category = QString::fromLatin1(category);
+    row.message = message;
+    row.sound = QStringLiteral("none");
+    return row;
+}
+
+} // namespace
+
+// --- ZMDictionaryMessageItem
+
+void ZMDictionaryMessageItem::Save(ptree& node) const
+{
+    appendField(node, kFieldNumber, NumberText(number));
+    appendField(node, kFieldValue, NumberText(value));
+    appendField(node, kFieldCategory, Text(category));
+    appendField(node, kFieldMessage, Text(message));
+    appendField(node, kFieldTempDisable, FlagText(tempDisable));
+    appendField(node, kFieldSound, Text(sound));
+    appendField(node, kFieldPlayback, NumberText(playback));
+}
+
+bool operator==(const ZMDictionaryMessageItem& a, const ZMDictionaryMessageItem& b)
+{
+    return a.number == b.number && a.value == b.value && a.category == b.category &&
+           a.message == b.message && a.tempDisable == b.tempDisable && a.sound == b.sound &&
+           a.playback == b.playback;
+}
+
+// --- ZMMessageDictionarySettings
+
+ZMDictionaryMessageItem ZMMessageDictionarySettings::DefaultRow()
+{
+    ZMDictionaryMessageItem row;
+    row.category = QString::fromLatin1(kNormalCategory);
+    row.message = QObject::tr("<<Enter the text of the message>>");
+    row.sound = noSound();
+    return row;
+}
+
+bool ZMMessageDictionarySettings::Load(const ptree& node)
+{
+    loadRows(node, m_lMessages, RowKey::Value);
+    return true;
+}
+
+void ZMMessageDictionarySettings::Save(ptree& node) const
+{
+    saveRows(node, m_lMessages);
+}
+
+ptree& ZMMessageDictionarySettings::GetProperties(ptree& tree) const
+{
+    return tree;
+}
+
+void ZMMessageDictionarySettings::UpdateProperties(ptree&, QVariant) {}
+
+bool ZMMessageDictionarySettings::CheckingMatches() const
+{
+    for (auto i = m_lMessages.cbegin(); i != m_lMessages.cend(); ++i) {
+        if (i->tempDisable)
+            continue;
+        for (auto j = std::next(i); j != m_lMessages.cend(); ++j) {
+            if (!j->tempDisable && j->value == i->value)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ZMMessageDictionarySettings::AddNewRows(int count)
+{
+    for (int n = 0; n < count; ++n)
+        m_lMessages.append(DefaultRow());
+    return true;
+}
+
+bool ZMMessageDictionarySettings::AddNewRow(QAbstractItemModel* model)
+{
+    auto* imodel = dynamic_cast<IZMGeneralGroupModel*>(model);
+    ZM_ASSERT(imodel);
+
+    const ZMDictionaryMessageItem row = DefaultRow();
+    m_lMessages.append(row);
+
+    ZMDriverUndo record;
+    record.command = ZMDriverUndo::kDeleteRow;
+    record.row = m_lMessages.size() - 1;
+    record.value = row.value;
+    record.category = Text(row.category);
+    record.message = Text(row.message);
+    record.tempDisable = row.tempDisable;
+    record.sound = Text(row.sound);
+    record.playback = row.playback;
+    imodel->AddUndo(record, record);
+    return true;
+}
+
+// --- ZMMessageDictionaryBitSettings
+
+ZMMessageDictionaryBitSettings::ZMMessageDictionaryBitSettings(int bitCount, bool createRows)
+    : m_iBitsCount(bitCount)
+{
+    if (createRows)
+        fitRowsToBitCount();
+}
+
+int ZMMessageDictionaryBitSettings::RowsCount() const
+{
+    return m_iBitsCount > 0 ? 2 * m_iBitsCount : 0;
+}
+
+ZMDictionaryMessageItem ZMMessageDictionaryBitSettings::StandardRow(int k)
+{
+    ZMDictionaryMessageItem row;
+    row.number = k;
+    row.category = QString::fromLatin1(kNormalCategory);
+    row.message = QStringLiteral("<Bit_%1_%2>")
+                      .arg(k / 2)
+                      .arg(k % 2 == 0 ? QStringLiteral("Off") : QStringLiteral("On"));
+    row.sound = noSound();
+    return row;
+}
+
+void ZMMessageDictionaryBitSettings::setCategory(const QString& text, int row)
+{
+    ZM_ASSERT(row >= 0 && row < m_lMessages.size());
+    m_lMessages[row].category = text;
+}
+
+void ZMMessageDictionaryBitSettings::setMessage(const QString& text, int row)
+{
+    ZM_ASSERT(row >= 0 && row < m_lMessages.size());
+    m_lMessages[row].message = text;
+}
+
+void ZMMessageDictionaryBitSettings::setSound(const QString& text, int row)
+{
+    ZM_ASSERT(row >= 0 && row < m_lMessages.size());
+    m_lMessages[row].sound = text;
+}
+
+bool ZMMessageDictionaryBitSettings::Load(const ptree& node)
+{
+    loadRows(node, m_lMessages, RowKey::Number);
+    fitRowsToBitCount();
+    return true;
+}
+
+void ZMMessageDictionaryBitSettings::fitRowsToBitCount()
+{
+    const int count = RowsCount();
+    if (m_lMessages.size() > count)
+        m_lMessages.erase(m_lMessages.begin() + count, m_lMessages.end());
+    for (int k = m_lMessages.size(); k < count; ++k)
+        m_lMessages.append(StandardRow(k));
+}
+
+void ZMMessageDictionaryBitSettings::Save(ptree& node) const
+{
+    saveRows(node, m_lMessages);
+}
+
+ptree& ZMMessageDictionaryBitSettings::GetProperties(ptree& tree) const
+{
+    return tree;
+}
+
+void ZMMessageDictionaryBitSettings::UpdateProperties(ptree&, QVariant) {}
+
+// --- ZMMessageDictionaryBorderCrossingSettings
+
+ZMMessageDictionaryBorderCrossingSettings::ZMMessageDictionaryBorderCrossingSettings(
+    bool createRows)
+{
+    if (createRows)
+        AddRows();
+}
+
+void ZMMessageDictionaryBorderCrossingSettings::AddRows()
+{
+    m_lMessages << borderRow(0, kNormalCategory, QStringLiteral("###"))
+                << borderRow(1, "warning1", QObject::tr("More warning border: ###"))
+                << borderRow(2, "warning1", QObject::tr("Less warning border: ###"))
+                << borderRow(3, "alarm1", QObject::tr("More emergency border: ###"))
+                << borderRow(4, "alarm1", QObject::tr("Less emergency border: ###"))
+                << borderRow(5, "malfunction", QObject::tr("More than the limit border: ###"))
+                << borderRow(6, "malfunction", QObject::tr("Less than the limit border: ###"));
+}
+
+bool ZMMessageDictionaryBorderCrossingSettings::Load(const ptree& node)
+{
+    loadRows(node, m_lMessages, RowKey::Value);
+    return true;
+}
+
+void ZMMessageDictionaryBorderCrossingSettings::Save(ptree& node) const
+{
+    saveRows(node, m_lMessages);
+}
+
+ptree& ZMMessageDictionaryBorderCrossingSettings::GetProperties(ptree& tree) const
+{
+    return tree;
+}
+
+void ZMMessageDictionaryBorderCrossingSettings::UpdateProperties(ptree&, QVariant) {}
+
+// --- ZMMessageSystemDictionarySettings
+
+bool ZMMessageSystemDictionarySettings::Load(const ptree&)
+{
+    return true;
+}
+
+void ZMMessageSystemDictionarySettings::Save(ptree&) const {}
+
+ptree& ZMMessageSystemDictionarySettings::GetProperties(ptree& tree) const
+{
+    return tree;
+}
+
+void ZMMessageSystemDictionarySettings::UpdateProperties(ptree&, QVariant) {}

@@ -1,0 +1,171 @@
+#pragma once
+
+// What the system variables keep beyond their elements' own properties.
+//
+// ZMSystemVariableSettings (system and date-and-time variables): the index of the parameter the
+// runtime delivers (-1 none), the captions of the parameters the element offers (filled by the
+// element at every construction, never stored) and the link field. Stored as "property" children
+// of the element's node: "parameter", then one "link" child per link record.
+//
+// ZMSystemMessageVariableSettings (the system message variable): the id of the message dictionary
+// the variable follows (-1 none), three filter fields kept as loaded and saved back unchanged
+// (filter index -1, filter parameters empty, filter usage 0), and the link field. Stored as
+// "filter_index", "message_log_index", "filter_params", "filter_usage", then the "link" children.
+//
+// Neither checks an index or an id against the project: what is loaded is saved back.
+//
+// Ownership: plain values held by their elements for the elements' whole lives; GetLinks hands
+// out a reference valid while the settings live. The tree arguments belong to the caller.
+// Thread: the owner's thread (the GUI thread in the development environment, the runtime's worker
+// thread in the runtime); no lock.
+// Errors: none. Load always succeeds: a missing or unreadable value keeps what was there.
+
+#include "zm_common/zm_link_fields.h"
+
+#include <QList>
+#include <QString>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class ZMSystemVariableSettings
+{
+public:
+    // Parameter -1, no captions, no links, a fresh link GUID.
+    ZMSystemVariableSettings() = default;
+
+    // For reading and writing; the element fills the list, the editor page sets the index.
+    QList<QString>& ParametersList() { return m_lParameters; }
+    const QList<QString>& ParametersList() const { return m_lParameters; }
+    int& Parameter() { return m_iParameter; }
+    int Parameter() const { return m_iParameter; }
+
+    // --- Storage into the element's own node.
+    // Reads "parameter" when it is one whole decimal 32-bit integer and, when the node has
+    // "link" children, replaces the links by them. True in every case.
+    bool Load(const boost::property_tree::ptree& node);
+    void Save(boost::property_tree::ptree& node) const;
+    // No rows of their own in the property sheet: tree is returned unchanged.
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
+    void UpdateProperties(boost::property_tree::ptree& tree);
+
+    // --- The link field, forwarded unchanged (see ZMLinkBase).
+    ZMLinkBase& GetLinks() { return m_Links; }
+    const ZMLinkBase& GetLinks() const { return m_Links; }
+    bool IsLinks() const { return m_Links.IsLinks(); }
+    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
+    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
+    // With an empty far-end GUID; true when a record was appended.
+    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
+                 CZMDataDimension dimension, bool isEvent, const QString& subname,
+                 const QString& params, bool force)
+    {
+        return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname,
+                               params, QString(), force);
+    }
+    // The records to externalId with subname (all records to it when subname is empty); the
+    // command is not used: a system variable has no events.
+    bool RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
+    {
+        return m_Links.RemoveLink(externalId, subname);
+    }
+    bool RemoveLink(long selfId, long externalId, const QString& subname)
+    {
+        return m_Links.RemoveLink(selfId, externalId, subname);
+    }
+    // Tells the far ends, then empties the list.
+    bool RemoveLinks() { return m_Links.RemoveLinks(); }
+    // Without telling the far ends; subname must not be empty.
+    void ClearLinks() { m_Links.Clear(); }
+    void ClearLinks(const QString& subname) { m_Links.Clear(subname); }
+    ZMLinkBase* GetLink(const QString& guid) { return m_Links.IsGUID(guid); }
+    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname)
+    {
+        return m_Links.IsLink(selfId, externalId, subname);
+    }
+    // The link field's tooltips; the element id registry must exist.
+    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const
+    {
+        return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
+    }
+    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
+    {
+        return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
+    }
+
+private:
+    int m_iParameter = -1;
+    QList<QString> m_lParameters;
+    ZMLinkBase m_Links{ZMLinkBase::multiple};
+};
+
+class ZMSystemMessageVariableSettings
+{
+public:
+    // Filter index -1, message dictionary -1, empty filter parameters, usage 0, no links, a fresh
+    // link GUID.
+    ZMSystemMessageVariableSettings() = default;
+
+    int FilterIndex() const { return m_iFilterIndex; }
+    void setFilterIndex(int id) { m_iFilterIndex = id; }
+    // The element id of the message dictionary; -1 none.
+    int MessageLogIndex() const { return m_iMessageLogIndex; }
+    void setMessageLogIndex(int id) { m_iMessageLogIndex = id; }
+    QString& FilterParams() { return m_sFilterParams; }
+    void setFilterParams(const QString& params) { m_sFilterParams = params; }
+    int FilterUsage() const { return m_iFilterUsage; }
+    void setFilterUsage(int usage) { m_iFilterUsage = usage; }
+
+    // --- Storage into the element's own node.
+    // The integers only when one whole decimal 32-bit integer, "filter_params" as any text; when
+    // the node has "link" children, the links are replaced by them. True in every case.
+    bool Load(const boost::property_tree::ptree& node);
+    void Save(boost::property_tree::ptree& node) const;
+    // No rows of their own in the property sheet: tree is returned unchanged.
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
+    void UpdateProperties(boost::property_tree::ptree& tree);
+
+    // --- The link field, forwarded unchanged (see ZMLinkBase).
+    ZMLinkBase& GetLinks() { return m_Links; }
+    const ZMLinkBase& GetLinks() const { return m_Links; }
+    bool IsLinks() const { return m_Links.IsLinks(); }
+    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
+    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
+    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
+                 CZMDataDimension dimension, bool isEvent, const QString& subname,
+                 const QString& params, bool force)
+    {
+        return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname,
+                               params, QString(), force);
+    }
+    bool RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
+    {
+        return m_Links.RemoveLink(externalId, subname);
+    }
+    bool RemoveLink(long selfId, long externalId, const QString& subname)
+    {
+        return m_Links.RemoveLink(selfId, externalId, subname);
+    }
+    bool RemoveLinks() { return m_Links.RemoveLinks(); }
+    void ClearLinks() { m_Links.Clear(); }
+    void ClearLinks(const QString& subname) { m_Links.Clear(subname); }
+    ZMLinkBase* GetLink(const QString& guid) { return m_Links.IsGUID(guid); }
+    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname)
+    {
+        return m_Links.IsLink(selfId, externalId, subname);
+    }
+    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const
+    {
+        return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
+    }
+    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
+    {
+        return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
+    }
+
+private:
+    int m_iFilterIndex = -1;
+    int m_iMessageLogIndex = -1;
+    QString m_sFilterParams;
+    int m_iFilterUsage = 0;
+    ZMLinkBase m_Links{ZMLinkBase::multiple};
+};

@@ -1,0 +1,133 @@
+// Modbus RTU driver settings: their own defaults in the shared stored order, the repairing
+// serial-line getters, nodes written for a TCP driver, the library and the plug-in configuration.
+
+#include "core/settings/zm_driver_modbus_rtu_settings.h"
+
+#include "core/settings/zm_driver_modbus_tcp_settings.h"
+#include "tests/core/settings/zm_driver_modbus_settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using zm_test::propertiesNode;
+using zm_test::ptree;
+using zm_test::storedChildren;
+
+TEST(ModbusRTUSettings, FreshObjectSavesTheSharedOrderWithItsOwnDefaults)
+{
+    ZMDriverModbusRTUSettings settings;
+    ptree node;
+    settings.Save(node);
+    const QStringList expected = zm_test::kDefaultExternalData +
+                                 QStringList{"device_id=1",        "com_port1=Not used",
+                                             "com_port2=Not used", "speed1=9600",
+                                             "speed2=9600",        "parity_bit1=None",
+                                             "parity_bit2=None",   "count_bit_frame1=8",
+                                             "count_bit_frame2=8", "count_stop_bit1=1",
+                                             "count_stop_bit2=1",  "number_retries=3",
+                                             "modbus_type=1",      "permutation_float=0",
+                                             "permutation=0",      "ip_address1=127.0.0.1",
+                                             "port1=502",          "ip_address2=127.0.0.1",
+                                             "port2=502",          "four_bytes_register=false",
+                                             "ring_on=false",      "fast_on=false",
+                                             "auto_on=false",      "break_error=false",
+                                             "csc_on=false",       "idnt_off=false",
+                                             "rtu_over_tcp=false", "adapter=0",
+                                             "poll_cycle=0",       "timeout=6",
+                                             "network=true"};
+    EXPECT_EQ(storedChildren(node), expected);
+    EXPECT_EQ(settings.Library(), QStringLiteral("zm_modbus_rtu_clnt"));
+    settings.m_ExternalData.setUseExternalData(true);
+    EXPECT_EQ(settings.Library(), QStringLiteral("zm_r5_clnt"));
+}
+
+TEST(ModbusRTUSettings, SerialGettersRepairWhatTheyRead)
+{
+    const struct
+    {
+        const char* key;
+        const char* value;
+        std::function<QString(ZMDriverModbusRTUSettings&)> get;
+        const char* expected;
+    } cases[] = {
+        {"count_stop_bit1", "0", [](auto& s) { return QString::number(s.CountStopBit1()); }, "1"},
+        {"count_stop_bit2", "3", [](auto& s) { return QString::number(s.CountStopBit2()); }, "3"},
+        {"count_stop_bit2", "4", [](auto& s) { return QString::number(s.CountStopBit2()); }, "1"},
+        {"count_bit_frame2", "9", [](auto& s) { return QString::number(s.CountBitFrame2()); }, "9"},
+        {"count_bit_frame2", "4", [](auto& s) { return QString::number(s.CountBitFrame2()); }, "8"},
+        {"count_bit_frame1", "10", [](auto& s) { return QString::number(s.CountBitFrame1()); },
+         "8"},
+        {"count_bit_frame1", "5", [](auto& s) { return QString::number(s.CountBitFrame1()); }, "5"},
+        {"parity_bit1", "No", [](auto& s) { return s.ParityBit1(); }, "None"},
+        {"parity_bit2", "No", [](auto& s) { return s.ParityBit2(); }, "None"},
+        {"parity_bit1", "no", [](auto& s) { return s.ParityBit1(); }, "no"},
+        {"parity_bit2", "Odd", [](auto& s) { return s.ParityBit2(); }, "Odd"},
+    };
+    for (const auto& c : cases) {
+        ZMDriverModbusRTUSettings settings;
+        settings.Load(propertiesNode({{c.key, c.value}}));
+        EXPECT_EQ(c.get(settings), QString::fromLatin1(c.expected)) << c.key << "=" << c.value;
+    }
+}
+
+TEST(ModbusRTUSettings, ARepairReachesTheFileOnlyThroughALaterSave)
+{
+    ZMDriverModbusRTUSettings settings;
+    settings.Load(propertiesNode({{"count_stop_bit1", "0"}, {"parity_bit2", "No"}}));
+    ptree before;
+    settings.Save(before);
+    EXPECT_TRUE(storedChildren(before).contains(QStringLiteral("count_stop_bit1=0")));
+    EXPECT_TRUE(storedChildren(before).contains(QStringLiteral("parity_bit2=No")));
+
+    EXPECT_EQ(settings.CountStopBit1(), 1);
+    EXPECT_EQ(settings.ParityBit2(), QStringLiteral("None"));
+    ptree after;
+    settings.Save(after);
+    EXPECT_TRUE(storedChildren(after).contains(QStringLiteral("count_stop_bit1=1")));
+    EXPECT_TRUE(storedChildren(after).contains(QStringLiteral("parity_bit2=None")));
+}
+
+TEST(ModbusRTUSettings, ANodeOfATCPDriverLoadsAndMissingKeysKeepTheseDefaults)
+{
+    ZMDriverModbusTCPSettings tcp;
+    tcp.setComPort1(QStringLiteral("/dev/ttyUSB0"));
+    tcp.setPort1(70000); // refused: stays 502
+    ptree node;
+    tcp.Save(node);
+    ZMDriverModbusRTUSettings fromTCP;
+    fromTCP.Load(node);
+    EXPECT_EQ(fromTCP.ComPort1(), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(fromTCP.ModbusType(), 0);
+    EXPECT_EQ(fromTCP.Port1(), 502);
+
+    ZMDriverModbusRTUSettings partial;
+    partial.Load(propertiesNode({{"device_id", "12"}, {"port2", "0"}}));
+    EXPECT_EQ(partial.DeviceID(), 12);
+    EXPECT_EQ(partial.ModbusType(), 1);
+    EXPECT_EQ(partial.Port2(), 502);
+    EXPECT_EQ(partial.CountBitFrame1(), 8);
+}
+
+TEST(ModbusRTUSettings, ClientConfigHandsOnRetriesAndTheRepairedSerialLines)
+{
+    ZMDriverModbusRTUSettings settings;
+    settings.Load(propertiesNode({{"number_retries", "0"},
+                                  {"com_port2", "/dev/ttyS1"},
+                                  {"count_bit_frame2", "12"},
+                                  {"count_stop_bit1", "2"},
+                                  {"parity_bit1", "No"},
+                                  {"four_bytes_register", "true"}}));
+    const ZMModbusClientConfig config = settings.ClientConfig();
+    EXPECT_EQ(config.numberOfRetries, 0);
+    EXPECT_EQ(config.comPort2, QStringLiteral("/dev/ttyS1"));
+    EXPECT_EQ(config.countBitFrame2, 8);
+    EXPECT_EQ(config.countStopBit1, 2);
+    EXPECT_EQ(config.parityBit1, QStringLiteral("None"));
+    EXPECT_TRUE(config.fourBytesRegister);
+    EXPECT_EQ(settings.CountBitFrame2(), 8);
+}
+
+} // namespace

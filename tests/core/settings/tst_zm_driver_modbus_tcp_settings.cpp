@@ -1,0 +1,197 @@
+// Modbus TCP driver settings: defaults and the exact stored order, what Load takes and what it
+// refuses, the library choice, the port range and the configuration handed to the plug-in.
+
+#include "core/settings/zm_driver_modbus_tcp_settings.h"
+
+#include "tests/core/settings/zm_driver_modbus_settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zm_test::propertiesNode;
+using zm_test::ptree;
+using zm_test::storedChildren;
+
+const QStringList kTCPDefaults = {"device_id=1",        "com_port1=Not used",
+                                  "com_port2=Not used", "speed1=9600",
+                                  "speed2=9600",        "parity_bit1=No",
+                                  "parity_bit2=No",     "count_bit_frame1=0",
+                                  "count_bit_frame2=0", "count_stop_bit1=0",
+                                  "count_stop_bit2=0",  "number_retries=3",
+                                  "modbus_type=0",      "permutation_float=0",
+                                  "permutation=0",      "ip_address1=127.0.0.1",
+                                  "port1=502",          "ip_address2=127.0.0.1",
+                                  "port2=502",          "four_bytes_register=false",
+                                  "ring_on=false",      "fast_on=false",
+                                  "auto_on=false",      "break_error=false",
+                                  "csc_on=false",       "idnt_off=false",
+                                  "rtu_over_tcp=false", "adapter=0",
+                                  "poll_cycle=0",       "timeout=6",
+                                  "network=true"};
+
+TEST(ModbusTCPSettings, FreshObjectSavesExternalDataThenTheKeysInOrderWithDefaults)
+{
+    ZMDriverModbusTCPSettings settings;
+    ptree node;
+    settings.Save(node);
+    EXPECT_EQ(storedChildren(node), zm_test::kDefaultExternalData + kTCPDefaults);
+    EXPECT_EQ(settings.Library(), QStringLiteral("zm_modbus_clnt"));
+}
+
+TEST(ModbusTCPSettings, EveryValueSurvivesSaveAndLoad)
+{
+    ZMDriverModbusTCPSettings a;
+    a.m_ExternalData.setClientPort(9091);
+    a.setDeviceID(17);
+    a.setNumberOfRetries(-2);
+    a.setModbusType(1);
+    a.setPermutationOfFLOAT(2);
+    a.setPermutation(3);
+    a.setFourBytesRegister(true);
+    a.setAdapter(4);
+    a.setPollSycle(5);
+    a.setTimeOut(42);
+    a.setNetwork(false);
+    a.setComPort1(QStringLiteral("/dev/ttyS0"));
+    a.setComPort2(QString());
+    a.setSpeed1(QStringLiteral("19200"));
+    a.setSpeed2(QStringLiteral("115200"));
+    a.setParityBit1(QStringLiteral("Even"));
+    a.setParityBit2(QStringLiteral("Нет"));
+    a.setCountBitFrame1(7);
+    a.setCountBitFrame2(8);
+    a.setCountStopBit1(2);
+    a.setCountStopBit2(1);
+    a.setIPAddress1(QStringLiteral("10.0.0.1"));
+    a.setPort1(1);
+    a.setIPAddress2(QStringLiteral("10.0.0.2"));
+    a.setPort2(65535);
+    a.setRING_ON(true);
+    a.setFAST_ON(true);
+    a.setAUTO_ON(true);
+    a.setBreakOnError(true);
+    a.setCSC_ON(true);
+    a.setIDNT_OFF(true);
+    a.setRTU_OVER_TCP(true);
+    ptree node;
+    a.Save(node);
+
+    ZMDriverModbusTCPSettings b;
+    EXPECT_TRUE(b.Load(node));
+    ptree again;
+    b.Save(again);
+    EXPECT_EQ(zm_test::body(again), zm_test::body(node));
+    EXPECT_TRUE(b.CSC_ON());
+    EXPECT_EQ(b.ParityBit2(), QStringLiteral("Нет"));
+    EXPECT_TRUE(b.ComPort2().isEmpty());
+    EXPECT_EQ(b.m_ExternalData.ClientPort(), 9091u);
+}
+
+TEST(ModbusTCPSettings, LoadTakesOnlyValuesThatConvertCompletely)
+{
+    const struct
+    {
+        const char* key;
+        const char* value;
+        const char* expected; // the key's stored value afterwards
+    } cases[] = {
+        {"timeout", "abc", "timeout=6"},
+        {"timeout", "6.5", "timeout=6"},
+        {"timeout", " 7 ", "timeout=7"},
+        {"timeout", "99999999999", "timeout=6"},
+        {"network", "1", "network=true"},
+        {"network", "false", "network=false"},
+        {"network", "0", "network=false"},
+        {"network", "yes", "network=true"},
+        {"ring_on", "TRUE", "ring_on=false"},
+        {"ring_on", "true", "ring_on=true"},
+        {"com_port1", "", "com_port1="},
+        {"device_id", "-5", "device_id=-5"},
+        // Ports a client cannot connect to keep the present port.
+        {"port1", "70000", "port1=502"},
+        {"port1", "0", "port1=502"},
+        {"port2", "-1", "port2=502"},
+        {"port2", "65536", "port2=502"},
+        {"port1", "65535", "port1=65535"},
+        {"port2", "1", "port2=1"},
+    };
+    for (const auto& c : cases) {
+        ZMDriverModbusTCPSettings settings;
+        settings.Load(propertiesNode({{c.key, c.value}}));
+        ptree node;
+        settings.Save(node);
+        EXPECT_TRUE(storedChildren(node).contains(QString::fromUtf8(c.expected)))
+            << c.key << "=" << c.value;
+    }
+}
+
+TEST(ModbusTCPSettings, LoadSkipsWhatItDoesNotKnowAndTheLaterDuplicateWins)
+{
+    ptree node = propertiesNode({{"timeout", "3"}, {"library", "evil"}, {"timeout", "4"}});
+    node.add_child("property", ptree()).put("<xmlattr>.value", "1");        // no name
+    node.add_child("property", ptree()).put("<xmlattr>.name", "com_port1"); // no value
+    node.add_child("other", ptree()).put("<xmlattr>.name", "device_id");
+    node.back().second.put("<xmlattr>.value", "9");
+    ZMDriverModbusTCPSettings settings;
+    settings.Load(node);
+    EXPECT_EQ(settings.TimeOut(), 4);
+    EXPECT_EQ(settings.ComPort1(), QStringLiteral("Not used"));
+    EXPECT_EQ(settings.DeviceID(), 1);
+    EXPECT_EQ(settings.Library(), QStringLiteral("zm_modbus_clnt"));
+}
+
+TEST(ModbusTCPSettings, ExternalDataSwitchesTheLibraryToTheR5Client)
+{
+    ZMDriverModbusTCPSettings settings;
+    settings.m_ExternalData.setUseExternalData(true);
+    EXPECT_EQ(settings.Library(), QStringLiteral("zm_r5_clnt"));
+    settings.m_ExternalData.setUseExternalData(false);
+    EXPECT_EQ(settings.Library(), QStringLiteral("zm_modbus_clnt"));
+}
+
+TEST(ModbusTCPSettings, PortSettersRefuseAPortOutsideTheRange)
+{
+    ZMDriverModbusTCPSettings settings;
+    for (const int bad : {0, -1, 65536, 70000}) {
+        settings.setPort1(bad);
+        settings.setPort2(bad);
+    }
+    EXPECT_EQ(settings.Port1(), 502);
+    EXPECT_EQ(settings.Port2(), 502);
+    settings.setPort1(1502);
+    settings.setPort2(65535);
+    EXPECT_EQ(settings.Port1(), 1502);
+    EXPECT_EQ(settings.Port2(), 65535);
+}
+
+TEST(ModbusTCPSettings, ClientConfigHandsOnTheStoredRetriesWithTheOtherValues)
+{
+    ZMDriverModbusTCPSettings settings;
+    settings.Load(propertiesNode({{"number_retries", "7"},
+                                  {"device_id", "4"},
+                                  {"ip_address2", "10.0.0.2"},
+                                  {"port2", "1502"},
+                                  {"timeout", "2"},
+                                  {"rtu_over_tcp", "true"}}));
+    const ZMModbusClientConfig config = settings.ClientConfig();
+    EXPECT_EQ(config.numberOfRetries, 7);
+    EXPECT_EQ(config.deviceId, 4);
+    EXPECT_EQ(config.ipAddress2, QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(config.port2, 1502);
+    EXPECT_EQ(config.timeOut, 2);
+    EXPECT_TRUE(config.rtuOverTcp);
+    EXPECT_EQ(config.comPort1, QStringLiteral("Not used"));
+}
+
+TEST(ModbusTCPSettings, HasNoPropertySheetRows)
+{
+    ZMDriverModbusTCPSettings settings;
+    ptree tree = zm_test::fromXml("<options><group title=\"g\"/></options>");
+    const std::string before = zm_test::body(tree);
+    EXPECT_EQ(&settings.GetProperties(tree), &tree);
+    settings.UpdateProperties(tree, QVariant(5));
+    EXPECT_EQ(zm_test::body(tree), before);
+}
+
+} // namespace
