@@ -25,19 +25,6 @@ constexpr char kLink[] = "link";
 
 constexpr char kZero[] = "0";
 
-// The filter element registered under id, or null when there is none or it is no filter. The
-// registry is only asked, never created: saving outside an open project finds no filter.
-ZMCoreBaseElement* findFilter(long id)
-{
-    if (id < 0 || !ZMCoreIDContainer::isInstance())
-        return nullptr;
-    ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
-    if (!registry->Contains(id))
-        return nullptr;
-    ZMCoreBaseElement* element = registry->Get(id);
-    return element && element->GetType() == ZMElementType::Filter ? element : nullptr;
-}
-
 } // namespace
 
 ZMDriverRWTagSettings::ZMDriverRWTagSettings() : m_sDefaultValue(QString::fromLatin1(kZero))
@@ -97,23 +84,7 @@ bool ZMDriverRWTagSettings::Load(const ptree& node)
 
 void ZMDriverRWTagSettings::refreshFilterCopy()
 {
-    // A stale id (the filter was deleted, or the id now names another kind of element) is the
-    // same as no filter: the runtime then converts nothing rather than with a text of unknown
-    // origin. The id itself is kept, as every stored reference is.
-    ZMCoreBaseElement* filter = findFilter(static_cast<long>(m_iFilterIndex));
-    if (!filter) {
-        m_sFilterParams.clear();
-        m_iFilterUsage = 0;
-        return;
-    }
-    // The filter's own stored form is its contract with the project file; reading it back needs
-    // nothing of the filter's element class beyond the element interface.
-    ptree stored;
-    filter->Save(stored, std::string());
-    ZMFilterSettings settings;
-    settings.Load(stored);
-    m_sFilterParams = settings.filterStr();
-    m_iFilterUsage = settings.getUsage();
+    CopyFilterOf(static_cast<long>(m_iFilterIndex), m_sFilterParams, m_iFilterUsage);
 }
 
 void ZMDriverRWTagSettings::Save(ptree& node, SaveFlags)

@@ -1,5 +1,7 @@
 #include "core/settings/zm_filter_settings.h"
 
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "zm_common/zm_converters_helper.h"
 
@@ -42,3 +44,29 @@ ptree& ZMFilterSettings::GetProperties(ptree& tree) const
 }
 
 void ZMFilterSettings::UpdateProperties(ptree&, QVariant) {}
+
+void CopyFilterOf(long filterId, QString& params, int& usage)
+{
+    ZMCoreBaseElement* filter = nullptr;
+    if (filterId >= 0 && ZMCoreIDContainer::isInstance()) {
+        ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
+        if (registry->Contains(filterId)) {
+            ZMCoreBaseElement* element = registry->Get(filterId);
+            if (element && element->GetType() == ZMElementType::Filter)
+                filter = element;
+        }
+    }
+    if (!filter) {
+        params.clear();
+        usage = 0;
+        return;
+    }
+    // The filter's own stored form is its contract with the project file; reading it back needs
+    // nothing of the filter's element class beyond the element interface.
+    boost::property_tree::ptree stored;
+    filter->Save(stored, std::string());
+    ZMFilterSettings settings;
+    settings.Load(stored);
+    params = settings.filterStr();
+    usage = settings.getUsage();
+}

@@ -40,3 +40,10 @@ private:
     QString m_sFilterStr;
     int m_iUsage = 0;
 };
+
+// The filter text and usage of the filter registered under filterId, for the tags, registers and
+// queries that keep a copy of them in their stored form. A stale id (the filter was deleted, or
+// the id now names another kind of element) is the same as no filter: an empty text and usage 0,
+// so the runtime converts nothing rather than with a text of unknown origin. The registry is only
+// asked, never created: outside an open project there is no filter.
+void CopyFilterOf(long filterId, QString& params, int& usage);
