@@ -1,0 +1,195 @@
+// A project holding every non-graphic element kind is saved, opened and saved again: the two
+// files must hold the same XML, apart from what changes at every save (the modification date and
+// the freshly encrypted passwords). This catches any kind whose Load does not read back what its
+// Save wrote.
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_database_elements.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "tests/core/zm_core_test_support.h"
+#include "zm_common/zm_protected_password.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+using T = ZMElementType;
+
+ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type)
+{
+    ZMCoreBaseElement* element =
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
+    parent->Add(QSharedPointer<ZMCoreBaseElement>(element));
+    return element;
+}
+
+ZMCoreBaseElement* child(ZMCoreBaseElement* parent, T type)
+{
+    for (const auto& c : std::as_const(*parent).GetChildren())
+        if (c->GetType() == type)
+            return c.data();
+    ADD_FAILURE() << "no child of kind " << static_cast<int>(type);
+    return nullptr;
+}
+
+QSharedPointer<ZMCoreBaseElement> top(ZMCore& core, T type)
+{
+    QSharedPointer<ZMCoreBaseElement> element(
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, type, -1, QString()));
+    core.GetCoreElements().append(element);
+    return element;
+}
+
+void buildEveryKind(ZMCore& core)
+{
+    QSharedPointer<ZMCoreBaseElement> objects = top(core, T::Objects);
+    QSharedPointer<ZMCoreBaseElement> armPtr =
+        ZMCoreARMElement::AddNew(core.GetCoreElements(), objects.data());
+    ASSERT_TRUE(armPtr);
+    auto* arm = dynamic_cast<ZMCoreARMElement*>(armPtr.data());
+    ASSERT_NE(arm, nullptr);
+    arm->GetSettings().setArchivePassword(QStringLiteral("archive-secret"));
+
+    ZMCoreBaseElement* screen = add(child(arm, T::Graphic_Objects), T::Screen);
+    add(screen, T::Screen_Variable);
+    add(child(arm, T::Graphic_Objects), T::Group_Screens);
+
+    ZMCoreBaseElement* programs = child(arm, T::Programs);
+    add(add(programs, T::Program_ST), T::Program_ST_Variable);
+    ZMCoreBaseElement* fbd = add(programs, T::Program_FBD);
+    for (T kind : {T::Program_FBD_Variable, T::FBD, T::Register, T::Header, T::Comment, T::Bookmark,
+                   T::Breakpoint})
+        add(fbd, kind);
+    add(programs, T::Group_Programs);
+
+    ZMCoreBaseElement* channels = child(arm, T::Channels);
+    add(channels, T::Channel);
+    add(add(channels, T::Group_Channels), T::Channel);
+
+    ZMCoreBaseElement* diagnostics = child(arm, T::Diagnostics_And_Service);
+    for (T kind : {T::Sys_Var_System, T::Sys_Var_DateTime, T::Sys_Var_Message})
+        add(diagnostics, kind);
+    add(add(diagnostics, T::Group_Diagnostics_And_Service), T::Sys_Var_System);
+
+    ZMCoreBaseElement* dictionaries = child(arm, T::Message_Dictionaries);
+    for (T kind : {T::Message_Dictionary, T::Message_Dictionary_Bit8, T::Message_Dictionary_Bit16,
+                   T::Message_Dictionary_Bit32, T::Message_Dictionary_Border_Crossings})
+        add(dictionaries, kind);
+
+    ZMCoreBaseElement* resources = child(arm, T::Resources);
+    add(add(resources, T::Library_Resources_Texts), T::Resources_Library_Text);
+    add(add(resources, T::Library_Resources_Images), T::Resources_Library_Image);
+    add(add(resources, T::Library_Resources_SVGs), T::Resources_Library_SVG);
+    add(add(resources, T::Library_Resources_Video), T::Resources_Library_Video);
+
+    add(child(child(arm, T::Users), T::Group_Users), T::Standard_User);
+
+    QSharedPointer<ZMCoreBaseElement> sources = top(core, T::Sources_Destinations);
+    add(add(sources.data(), T::Filters), T::Filter);
+    ZMCoreBaseElement* rw = add(add(sources.data(), T::Custom_Drivers), T::Read_Write_Driver);
+    add(add(rw, T::Group_Read_Write_Driver), T::Read_Write_Driver_Tag);
+    ZMCoreBaseElement* net = add(sources.data(), T::Net_RS_Protocols);
+    ZMCoreBaseElement* tcp = AddModbusDriver(net, T::Modbus);
+    ASSERT_NE(tcp, nullptr);
+    add(add(tcp, T::Group_Modbus), T::Modbus_Register);
+    ASSERT_NE(AddModbusDriver(net, T::Modbus_RTU), nullptr);
+    ZMCoreBaseElement* generators =
+        add(add(sources.data(), T::Generator_Source), T::Group_Generators);
+    for (T kind : {T::Generator, T::Generator0, T::Generator1, T::Generator2, T::Generator3})
+        add(generators, kind);
+    auto* database =
+        dynamic_cast<ZMCoreDatabaseElement*>(add(add(sources.data(), T::Databases), T::Database));
+    ASSERT_NE(database, nullptr);
+    database->GetSettings().setPassword(QStringLiteral("database-secret"));
+    add(database, T::SQL_Database);
+}
+
+QString decoded(const QString& path)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(zm_test::readFile(path)));
+}
+
+// What legitimately differs between two saves of the same project: the modification date, the
+// freshly encrypted passwords, and the creation date that a project built in memory (not through
+// "new project") only receives when it is opened.
+QString withoutPerSaveValues(QString xml)
+{
+    xml.replace(
+        QRegularExpression(QStringLiteral("(name=\"date_of_creation\"[^>]*value=\")[^\"]*")),
+        QStringLiteral("\\1*"));
+    xml.replace(QRegularExpression(QStringLiteral("zmenc1:[A-Za-z0-9+/=]*")),
+                QStringLiteral("zmenc1:*"));
+    xml.replace(QRegularExpression(
+                    QStringLiteral("(name=\"date_of_last_modification\"[^>]*value=\")[^\"]*")),
+                QStringLiteral("\\1*"));
+    return xml;
+}
+
+class WholeProjectTest : public zm_test::CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        // Image resources keep pixmaps, which need a GUI application (offscreen in tests).
+        static int argc = 1;
+        static char name[] = "tst_zm_core_whole_project";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            new QGuiApplication(argc, argv);
+        zm_test::CoreTest::SetUp();
+        ASSERT_TRUE(m_Dir.isValid());
+        ZMProtectedPassword::SetKeyFilePath(m_Dir.filePath(QStringLiteral("password.key")));
+    }
+    void TearDown() override
+    {
+        ZMProtectedPassword::SetKeyFilePath(QString());
+        ZMProtectedPassword::ReleaseKey();
+        zm_test::CoreTest::TearDown();
+    }
+    QTemporaryDir m_Dir;
+};
+
+} // namespace
+
+TEST_F(WholeProjectTest, EveryNonGraphicKindSavesOpensAndSavesToTheSameXml)
+{
+    const QString first = m_Dir.filePath(QStringLiteral("first.zm_scada_prj"));
+    const QString second = m_Dir.filePath(QStringLiteral("second.zm_scada_prj"));
+    {
+        ZMCore core;
+        buildEveryKind(core);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, first, false))
+            << core.GetLastSError().toStdString();
+    }
+    zm_test::releaseCoreSingletons();
+    {
+        ZMCore core;
+        ASSERT_TRUE(core.ZMOpen(first, false, nullptr)) << core.GetLastSError().toStdString();
+        ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, second, false))
+            << core.GetLastSError().toStdString();
+    }
+
+    const QString a = decoded(first);
+    const QString b = decoded(second);
+    EXPECT_FALSE(a.contains(QStringLiteral("archive-secret")));
+    EXPECT_FALSE(a.contains(QStringLiteral("database-secret")));
+    EXPECT_EQ(a.count(QStringLiteral("zmenc1:")), 2);
+    // Every kind of the tree is in the file under its type name.
+    for (T kind : {T::ARM, T::Screen, T::Screen_Variable, T::Program_ST_Variable, T::Breakpoint,
+                   T::Sys_Var_Message, T::Message_Dictionary_Bit32, T::Resources_Library_Video,
+                   T::Read_Write_Driver_Tag, T::Modbus_Failure, T::Modbus_Register, T::Generator3,
+                   T::SQL_Database, T::Default_User, T::Standard_User})
+        EXPECT_TRUE(a.contains(QString::fromStdString("\"" + GetElementTypeName(kind) + "\"")))
+            << GetElementTypeName(kind);
+    EXPECT_EQ(withoutPerSaveValues(a).toStdString(), withoutPerSaveValues(b).toStdString());
+}
