@@ -12,11 +12,13 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <QList>
 #include <QString>
 
 class ZMCoreBaseElement;
 class ZMCoreScreenElement;
 class ZMScreenGraphicsElementSettings;
+struct ZMItemPosition;
 
 class IZMScreenEditor
 {
@@ -73,6 +75,12 @@ public:
     virtual void addItemLinkConfigUndo(ZMCoreScreenElement* screen, int itemIndex,
                                        const QString& guid, const QString& oldParams,
                                        const QString& newParams) = 0;
+
+    // Records a move, resize, turn or mirror of items already applied on screen: undo restores
+    // before, redo after (each through ZMCoreScreenElement::UndoItemPosition).
+    virtual void addItemPositionUndo(ZMCoreScreenElement* screen,
+                                     const QList<ZMItemPosition>& before,
+                                     const QList<ZMItemPosition>& after) = 0;
 
 protected:
     ~IZMScreenUndoRedo() = default;

@@ -59,6 +59,17 @@ struct ZMItemPosition
     bool flipHorizontally = false;
     bool flipVertically = false;
 };
+// Exact comparison of every field: an undo step is recorded only when something really changed.
+inline bool operator==(const ZMItemPosition& a, const ZMItemPosition& b)
+{
+    return a.itemIndex == b.itemIndex && a.left == b.left && a.top == b.top && a.width == b.width &&
+           a.height == b.height && a.angle == b.angle && a.flipHorizontally == b.flipHorizontally &&
+           a.flipVertically == b.flipVertically;
+}
+inline bool operator!=(const ZMItemPosition& a, const ZMItemPosition& b)
+{
+    return !(a == b);
+}
 using ZMItemPositionList_t = QList<ZMItemPosition>;
 
 class ZMCoreScreenElement : public ZMCoreEditableElement<kScreenEditorKey>,

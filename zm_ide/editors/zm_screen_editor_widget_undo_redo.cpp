@@ -271,3 +271,10 @@ void ZMUndoScreenItemLinkConfig::apply(const QString& params)
                                   QVariant(m_sGUID + QLatin1Char('~') + params));
     selectItem(m_pScreen, m_iItemIndex);
 }
+
+void ZMScreenEditorWidgetUndoRedo::addItemPositionUndo(ZMCoreScreenElement* screen,
+                                                       const ZMItemPositionList_t& before,
+                                                       const ZMItemPositionList_t& after)
+{
+    addUndo(new ZMUndoScreenItemPosition(screen, before, after));
+}

@@ -62,6 +62,8 @@ public:
                                ZMUndoScreenItemKind kind) override;
     void addItemLinkConfigUndo(ZMCoreScreenElement* screen, int itemIndex, const QString& guid,
                                const QString& oldParams, const QString& newParams) override;
+    void addItemPositionUndo(ZMCoreScreenElement* screen, const ZMItemPositionList_t& before,
+                             const ZMItemPositionList_t& after) override;
 
 private:
     std::vector<std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand>> m_lUndo;

@@ -9,6 +9,7 @@
 // Thread: GUI thread only; no lock.
 // Errors: none; nothing here touches a file.
 
+#include <QColor>
 #include <QString>
 
 namespace zm_ide {
@@ -36,6 +37,13 @@ public:
     // The caption of the program's message boxes.
     QString GetProgramTitle() const;
 
+    // The screen editor's grab dots ("Screen grabbers color:") and the line of its
+    // multiple-selection frame ("Grabbers line color::"); both blue until set.
+    QColor GetScreenGrabbersColor() const { return m_ScreenGrabbersColor; }
+    void SetScreenGrabbersColor(const QColor& color) { m_ScreenGrabbersColor = color; }
+    QColor GetGrabbersLineColor() const { return m_GrabbersLineColor; }
+    void SetGrabbersLineColor(const QColor& color) { m_GrabbersLineColor = color; }
+
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
@@ -45,6 +53,8 @@ private:
 
     static Settings* s_pInstance;
     QString m_sProgramDirPath;
+    QColor m_ScreenGrabbersColor = Qt::blue;
+    QColor m_GrabbersLineColor = Qt::blue;
 };
 
 } // namespace zm_ide

@@ -1,0 +1,12 @@
+# The item interface, the item bases and their grab dots, with the cursor images they show.
+set(CMAKE_AUTORCC ON)
+set(ZM_SCREENS_BASE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/izm_screen_base_graphics_item_interface.h
+    ${CMAKE_CURRENT_LIST_DIR}/izm_screen_editor_interfaces.h
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_select_dot.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_cursors.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_item_undo.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_rect_item.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_multi_select_graphics_item.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_svg_item.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cursors/zm_screen_cursors.qrc)

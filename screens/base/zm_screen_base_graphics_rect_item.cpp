@@ -1,0 +1,591 @@
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
+
+#include "core/base/izm_element_properties_widget.h"
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/elements/izm_screen_editor.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/izm_screen_editor_interfaces.h"
+#include "screens/base/zm_screen_base_graphics_item_undo.h"
+#include "screens/base/zm_screen_item_cursors.h"
+#include "screens/base/zm_screen_select_dot.h"
+#include "zm_common/zm_assert.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QTransform>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <cmath>
+
+namespace {
+
+void resetPropertySheet()
+{
+    if (IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget())
+        sheet->Reset();
+}
+
+constexpr QGraphicsItem::GraphicsItemFlags kUnselectableFlags =
+    QGraphicsItem::ItemSendsGeometryChanges | QGraphicsItem::ItemSendsScenePositionChanges |
+    QGraphicsItem::ItemContainsChildrenInShape;
+
+} // namespace
+
+ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* parent, int typeId,
+                                                           double defaultWidth,
+                                                           double defaultHeight,
+                                                           QGraphicsItem* parentItem,
+                                                           const QString& text)
+    : QObject(nullptr), QGraphicsRectItem(parentItem),
+      ZMCoreBaseElement(parent, ZMElementType::Screen_Graphics_Item, typeId, text),
+      m_DefaultSize(defaultWidth, defaultHeight)
+{
+    setAcceptHoverEvents(true);
+    // Not movable: the item moves only through its own mouse handling, so that a drag changes
+    // the rectangle and never the position.
+    setFlags(kUnselectableFlags | QGraphicsItem::ItemIsSelectable);
+    for (ZMScreenSelectDot*& dot : m_Dots) {
+        dot = new ZMScreenSelectDot(this, nullptr);
+        dot->setFlags(dot->flags() | QGraphicsItem::ItemIgnoresParentOpacity);
+    }
+    setPositionGrabbers();
+    setCursor(zm_screen_cursors::HandPointing());
+    OnHideGrabbers();
+}
+
+ZMScreenBaseGraphicsRectItem::~ZMScreenBaseGraphicsRectItem()
+{
+    for (ZMScreenSelectDot*& dot : m_Dots) {
+        delete dot;
+        dot = nullptr;
+    }
+}
+
+void ZMScreenBaseGraphicsRectItem::Release()
+{
+    m_holder = nullptr;
+    deleteLater();
+}
+
+void ZMScreenBaseGraphicsRectItem::setHolder(ZMScreenBaseGraphicsItemElement* holder)
+{
+    m_holder = holder;
+    if (!holder)
+        return;
+    // A blocked element stays where it is: it cannot be selected, so it shows no dots.
+    setFlags(holder->GetBlocked() ? kUnselectableFlags
+                                  : kUnselectableFlags | QGraphicsItem::ItemIsSelectable);
+}
+
+// --- Geometry
+
+QRectF ZMScreenBaseGraphicsRectItem::getRect()
+{
+    const QRectF r = rect();
+    const QTransform unrotate = QTransform::fromTranslate(-r.left(), -r.top()) *
+                                QTransform().rotate(-m_dAngle) *
+                                QTransform::fromTranslate(r.left(), r.top()) * transform();
+    return unrotate.mapRect(r);
+}
+
+void ZMScreenBaseGraphicsRectItem::setAngle(double angle)
+{
+    m_dAngle = angle;
+    const QRectF r = rect();
+    setTransform(QTransform::fromTranslate(-r.left(), -r.top()) * QTransform().rotate(angle) *
+                 QTransform::fromTranslate(r.left(), r.top()));
+    setPositionGrabbers();
+}
+
+void ZMScreenBaseGraphicsRectItem::setAngle(QPointF center, double angle)
+{
+    m_dAngle = angle;
+    const QPointF c = mapFromScene(center);
+    setTransform(QTransform::fromTranslate(-c.x(), -c.y()) * QTransform().rotate(angle) *
+                 QTransform::fromTranslate(c.x(), c.y()));
+    setPositionGrabbers();
+}
+
+void ZMScreenBaseGraphicsRectItem::setRect(double x, double y, double width, double height)
+{
+    // The stored angle stays; a caller that wants the rotation back calls setAngle next.
+    setTransform(QTransform());
+    QGraphicsRectItem::setRect(x, y, width, height);
+    setPositionGrabbers();
+}
+
+void ZMScreenBaseGraphicsRectItem::setRect(const QRectF& r)
+{
+    setRect(r.x(), r.y(), r.width(), r.height());
+}
+
+void ZMScreenBaseGraphicsRectItem::setOriginRect(double x, double y, double width, double height)
+{
+    QGraphicsRectItem::setRect(x, y, width, height);
+    setPositionGrabbers();
+}
+
+void ZMScreenBaseGraphicsRectItem::setOriginRect(const QRectF& r)
+{
+    setOriginRect(r.x(), r.y(), r.width(), r.height());
+}
+
+void ZMScreenBaseGraphicsRectItem::setLeft(double value)
+{
+    prepareGeometryChange();
+    QRectF r = rect();
+    r.moveLeft(value);
+    setRect(r);
+    update();
+    setPositionGrabbers();
+}
+
+void ZMScreenBaseGraphicsRectItem::setTop(double value)
+{
+    prepareGeometryChange();
+    QRectF r = rect();
+    r.moveTop(value);
+    setRect(r);
+    update();
+    setPositionGrabbers();
+}
+
+void ZMScreenBaseGraphicsRectItem::setWidth(double value)
+{
+    prepareGeometryChange();
+    QRectF r = rect();
+    r.setWidth(value);
+    setRect(r);
+    update();
+    setPositionGrabbers();
+}
+
+void ZMScreenBaseGraphicsRectItem::setHeight(double value)
+{
+    prepareGeometryChange();
+    QRectF r = rect();
+    r.setHeight(value);
+    setRect(r);
+    update();
+    setPositionGrabbers();
+}
+
+// --- Edge and corner drags. No minimum size: crossing the opposite edge gives a negative width
+// or height, which the write-back turns into a flip.
+
+void ZMScreenBaseGraphicsRectItem::resizeLeft(const QPointF& point, QPointF& last)
+{
+    prepareGeometryChange();
+    const QRectF r = rect();
+    QGraphicsRectItem::setRect(point.x(), r.y(), r.right() - point.x(), r.height());
+    update();
+    setPositionGrabbers();
+    last = point;
+}
+
+void ZMScreenBaseGraphicsRectItem::resizeTop(const QPointF& point, QPointF& last)
+{
+    prepareGeometryChange();
+    const QRectF r = rect();
+    QGraphicsRectItem::setRect(r.x(), point.y(), r.width(), r.bottom() - point.y());
+    update();
+    setPositionGrabbers();
+    last = point;
+}
+
+void ZMScreenBaseGraphicsRectItem::resizeRight(const QPointF& point, QPointF& last)
+{
+    prepareGeometryChange();
+    const QRectF r = rect();
+    QGraphicsRectItem::setRect(r.x(), r.y(), point.x() - r.x(), r.height());
+    update();
+    setPositionGrabbers();
+    last = point;
+}
+
+void ZMScreenBaseGraphicsRectItem::resizeBottom(const QPointF& point, QPointF& last)
+{
+    prepareGeometryChange();
+    const QRectF r = rect();
+    QGraphicsRectItem::setRect(r.x(), r.y(), r.width(), point.y() - r.y());
+    update();
+    setPositionGrabbers();
+    last = point;
+}
+
+void ZMScreenBaseGraphicsRectItem::resizeTopLeft(const QPointF& point, QPointF& last)
+{
+    resizeTop(point, last);
+    resizeLeft(point, last);
+}
+
+void ZMScreenBaseGraphicsRectItem::resizeTopRight(const QPointF& point, QPointF& last)
+{
+    resizeTop(point, last);
+    resizeRight(point, last);
+}
+
+void ZMScreenBaseGraphicsRectItem::resizeBottomRight(const QPointF& point, QPointF& last)
+{
+    resizeBottom(point, last);
+    resizeRight(point, last);
+}
+
+void ZMScreenBaseGraphicsRectItem::resizeBottomLeft(const QPointF& point, QPointF& last)
+{
+    resizeBottom(point, last);
+    resizeLeft(point, last);
+}
+
+// --- Dots
+
+void ZMScreenBaseGraphicsRectItem::setPositionGrabbers()
+{
+    using zm_screen_cursors::Arrow;
+    using zm_screen_cursors::TurnedArrow;
+    const QRectF b = boundingRect();
+    const double cx = b.x() + b.width() / 2;
+    const double cy = b.y() + b.height() / 2;
+    struct Placement
+    {
+        Dot dot;
+        QPointF pos;
+        Arrow arrow;
+        double turn;
+    };
+    const Placement placements[] = {
+        {DotTop, {cx, b.y()}, Arrow::Vertical, 0},
+        {DotBottom, {cx, b.y() + b.height()}, Arrow::Vertical, 0},
+        {DotLeft, {b.x(), cy}, Arrow::Horizontal, 0},
+        {DotRight, {b.x() + b.width(), cy}, Arrow::Horizontal, 0},
+        {DotTopLeft, {b.x(), b.y()}, Arrow::Diagonal, 0},
+        {DotTopRight, {b.x() + b.width(), b.y()}, Arrow::Diagonal, 90},
+        {DotBottomLeft, {b.x(), b.y() + b.height()}, Arrow::Diagonal, 90},
+        {DotBottomRight, {b.x() + b.width(), b.y() + b.height()}, Arrow::Diagonal, 0},
+    };
+    for (const Placement& p : placements) {
+        ZMScreenSelectDot* dot = m_Dots[p.dot];
+        if (!dot)
+            continue;
+        dot->setPos(p.pos);
+        dot->setCursor(TurnedArrow(p.arrow, p.turn + m_dAngle));
+    }
+}
+
+void ZMScreenBaseGraphicsRectItem::setDotsVisible(bool visible)
+{
+    for (ZMScreenSelectDot* dot : m_Dots)
+        dot->setVisible(visible);
+}
+
+bool ZMScreenBaseGraphicsRectItem::grabbersShown() const
+{
+    return m_Dots[DotTop] && m_Dots[DotTop]->isVisible();
+}
+
+void ZMScreenBaseGraphicsRectItem::hideGrabbers()
+{
+    setCursor(zm_screen_cursors::HandPointing());
+    setDotsVisible(false);
+}
+
+void ZMScreenBaseGraphicsRectItem::showGrabbers()
+{
+    setCursor(zm_screen_cursors::HandPointing());
+    setDotsVisible(true);
+}
+
+void ZMScreenBaseGraphicsRectItem::Update()
+{
+    std::lock_guard<std::mutex> lock(m_UpdateMutex);
+    update();
+    setPositionGrabbers();
+}
+
+void ZMScreenBaseGraphicsRectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
+                                         QWidget*)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillRect(boundingRect(), Qt::yellow);
+}
+
+// --- Selection
+
+QVariant ZMScreenBaseGraphicsRectItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    // The reactions run on a later turn of the event loop, once the scene has finished changing
+    // the whole selection.
+    if (change == ItemSelectedChange && m_pParentScene) {
+        const bool selected = value.toBool();
+        m_pParentScene->ItemSelectionChanged(this, selected);
+        if (selected) {
+            setPositionGrabbers();
+            QTimer::singleShot(0, this, &ZMScreenBaseGraphicsRectItem::OnShowGrabbers);
+        } else {
+            m_iResizeDirection = ZMResizeDirection::Move;
+            QTimer::singleShot(0, this, &ZMScreenBaseGraphicsRectItem::OnHideGrabbers);
+            setCursor(zm_screen_cursors::HandPointing());
+        }
+        QTimer::singleShot(0, this, &ZMScreenBaseGraphicsRectItem::OnShowProperties);
+    }
+    return QGraphicsRectItem::itemChange(change, value);
+}
+
+void ZMScreenBaseGraphicsRectItem::OnShowGrabbers()
+{
+    ZM_ASSERT(m_pParentScene);
+    if (scene() && scene()->selectedItems().size() == 1)
+        setDotsVisible(true);
+    m_pParentScene->UpdateMultiSelect();
+    showProperties();
+}
+
+void ZMScreenBaseGraphicsRectItem::OnHideGrabbers()
+{
+    setCursor(zm_screen_cursors::HandPointing());
+    setDotsVisible(false);
+    if (m_pParentScene)
+        m_pParentScene->UpdateMultiSelect();
+}
+
+void ZMScreenBaseGraphicsRectItem::OnShowProperties()
+{
+    showProperties();
+}
+
+void ZMScreenBaseGraphicsRectItem::showProperties()
+{
+    const QList<QGraphicsItem*> selected =
+        scene() ? scene()->selectedItems() : QList<QGraphicsItem*>();
+    if (selected.size() != 1) {
+        resetPropertySheet();
+        return;
+    }
+    if (auto* item = dynamic_cast<ZMScreenBaseGraphicsRectItem*>(selected.first())) {
+        ZM_ASSERT(item->getHolder());
+        item->getHolder()->ShowProperties(item->getHolder()->PropertiesFlags());
+        return;
+    }
+    resetPropertySheet();
+}
+
+boost::property_tree::ptree
+ZMScreenBaseGraphicsRectItem::GetProperties(QFlags<GetPropertiesFlag> flags)
+{
+    ZM_ASSERT(m_holder);
+    return m_holder->GetProperties(flags);
+}
+
+void ZMScreenBaseGraphicsRectItem::UpdateProperties(boost::property_tree::ptree& tree,
+                                                    QVariant value)
+{
+    ZM_ASSERT(m_holder);
+    m_holder->UpdateProperties(tree, value);
+}
+
+// --- Mouse
+
+void ZMScreenBaseGraphicsRectItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    m_bJustPressed = true;
+    m_PreviousPosition = event->pos();
+    m_PreviousScenePosition = event->scenePos();
+    if (!(grabbersShown() && event->button() == Qt::LeftButton)) {
+        QGraphicsRectItem::mousePressEvent(event);
+        return;
+    }
+    // Corners before edges, so that at a corner the corner wins.
+    static constexpr std::pair<Dot, int> order[] = {
+        {DotTopLeft, ZMResizeDirection::TopLeft},
+        {DotTopRight, ZMResizeDirection::TopRight},
+        {DotBottomRight, ZMResizeDirection::BottomRight},
+        {DotBottomLeft, ZMResizeDirection::BottomLeft},
+        {DotLeft, ZMResizeDirection::Left},
+        {DotTop, ZMResizeDirection::Top},
+        {DotRight, ZMResizeDirection::Right},
+        {DotBottom, ZMResizeDirection::Bottom},
+    };
+    m_iResizeDirection = ZMResizeDirection::Move;
+    for (const auto& [dot, direction] : order) {
+        if (m_Dots[dot]->isMouseInDot()) {
+            m_iResizeDirection = direction;
+            break;
+        }
+    }
+    m_holder->ShowProperties(m_holder->PropertiesFlags());
+    // Taken here, not passed on, so that the selection stays as it is.
+    event->accept();
+}
+
+void ZMScreenBaseGraphicsRectItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!grabbersShown()) {
+        QGraphicsRectItem::mouseMoveEvent(event);
+        return;
+    }
+    const QPointF p = event->pos();
+    switch (m_iResizeDirection) {
+    case ZMResizeDirection::Top:
+        resizeTop(p, m_PreviousPosition);
+        return;
+    case ZMResizeDirection::Bottom:
+        resizeBottom(p, m_PreviousPosition);
+        return;
+    case ZMResizeDirection::Left:
+        resizeLeft(p, m_PreviousPosition);
+        return;
+    case ZMResizeDirection::Right:
+        resizeRight(p, m_PreviousPosition);
+        return;
+    case ZMResizeDirection::TopLeft:
+        resizeTopLeft(p, m_PreviousPosition);
+        return;
+    case ZMResizeDirection::TopRight:
+        resizeTopRight(p, m_PreviousPosition);
+        return;
+    case ZMResizeDirection::BottomLeft:
+        resizeBottomLeft(p, m_PreviousPosition);
+        return;
+    case ZMResizeDirection::BottomRight:
+        resizeBottomRight(p, m_PreviousPosition);
+        return;
+    default:
+        break;
+    }
+    setCursor(zm_screen_cursors::HandGrabbing());
+    const QPointF d = p - m_PreviousPosition;
+    // A press with a trembling hand must not move the item: a move starts only with a step of
+    // more than one unit; once started, every step applies.
+    const bool big = std::abs(d.x()) > 1.0 || std::abs(d.y()) > 1.0;
+    if (big)
+        m_bJustPressed = false;
+    if (big || !m_bJustPressed) {
+        QGraphicsRectItem::setRect(rect().translated(d));
+        setPositionGrabbers();
+    }
+    m_PreviousPosition = event->pos();
+    m_PreviousScenePosition = event->scenePos();
+    emit onMove(this, d.x(), d.y());
+}
+
+void ZMScreenBaseGraphicsRectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    m_bJustPressed = false;
+    if (!(grabbersShown() && event->button() == Qt::LeftButton)) {
+        QGraphicsRectItem::mouseReleaseEvent(event);
+        return;
+    }
+    setModified(false, false);
+    m_holder->ShowProperties(m_holder->PropertiesFlags());
+    m_PreviousPosition = event->pos();
+    m_PreviousScenePosition = event->scenePos();
+    setCursor(zm_screen_cursors::HandPointing());
+    QTimer::singleShot(0, this, [this] { setCursor(zm_screen_cursors::HandPointing()); });
+}
+
+void ZMScreenBaseGraphicsRectItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsRectItem::mouseDoubleClickEvent(event);
+}
+
+// --- Write-back and undo
+
+void ZMScreenBaseGraphicsRectItem::beginMultiModified()
+{
+    m_bMultiModified = true;
+    g_OldUndoSettingsList.clear();
+    g_NewUndoSettingsList.clear();
+}
+
+void ZMScreenBaseGraphicsRectItem::endMultiModified()
+{
+    m_bMultiModified = false;
+    saveUndoRedo();
+}
+
+void ZMScreenBaseGraphicsRectItem::setModified(bool force, bool)
+{
+    if (!m_bMultiModified) {
+        g_OldUndoSettingsList.clear();
+        g_NewUndoSettingsList.clear();
+    }
+    if (!m_holder || !m_pZMCore)
+        return;
+    QRectF r = rect();
+    if (!(r.width() > 0 && r.height() > 0)) {
+        if (r.width() < 0)
+            m_bFlipVertically = !m_bFlipVertically;
+        if (r.height() < 0)
+            m_bFlipHorizontally = !m_bFlipHorizontally;
+        QGraphicsRectItem::setRect(r.normalized());
+    }
+    const QRectF g = getRect();
+    const ZMUndoPositionSettings before = ZMUndoPositionOf(m_holder);
+    if (!force && g.left() == before.left && g.top() == before.top && g.width() == before.width &&
+        g.height() == before.height && m_dAngle == before.angle)
+        return;
+    m_holder->SetLeft(std::round(g.left()));
+    m_holder->SetTop(std::round(g.top()));
+    m_holder->SetWidth(std::round(g.width()));
+    m_holder->SetHeight(std::round(g.height()));
+    m_holder->SetFlipHorizontally(m_bFlipHorizontally);
+    m_holder->SetFlipVertically(m_bFlipVertically);
+    m_holder->SetAngle(m_dAngle);
+    const ZMUndoPositionSettings after = ZMUndoPositionOf(m_holder);
+    if (ZMUndoPositionDiffers(before, after)) {
+        g_OldUndoSettingsList.append(before);
+        g_NewUndoSettingsList.append(after);
+    }
+    if (!m_bMultiModified)
+        saveUndoRedo();
+    update();
+    m_pZMCore->SetModified(true);
+    setPositionGrabbers();
+}
+
+void ZMScreenBaseGraphicsRectItem::saveUndoRedo()
+{
+    // Whatever happens below, the collection is spent: left over, a one-sided snapshot would be
+    // paired with the next change's entries and record a wrong step.
+    struct Clear
+    {
+        ~Clear()
+        {
+            g_OldUndoSettingsList.clear();
+            g_NewUndoSettingsList.clear();
+        }
+    } clear;
+    if (g_OldUndoSettingsList.isEmpty() || g_NewUndoSettingsList.isEmpty())
+        return;
+    ZM_ASSERT(g_OldUndoSettingsList.size() == g_NewUndoSettingsList.size());
+    IZMScreenEditorScreenWidgetInterface* iscreen = getParentScreenInterface();
+    ZM_ASSERT(iscreen);
+    ZMCoreScreenElement* pScreen = iscreen->GetScreenElement();
+    ZM_ASSERT(pScreen);
+    IZMScreenUndoRedo* pUndoRedo = iscreen->GetUndoRedo();
+    ZM_ASSERT(pUndoRedo);
+    ZMItemPositionList_t before;
+    ZMItemPositionList_t after;
+    for (int i = 0; i < g_OldUndoSettingsList.size(); ++i) {
+        const ZMUndoPositionSettings& o = g_OldUndoSettingsList.at(i);
+        const ZMUndoPositionSettings& n = g_NewUndoSettingsList.at(i);
+        const int old_Index = iscreen->IndexOf(o.element);
+        const int new_Index = iscreen->IndexOf(n.element);
+        ZM_ASSERT(old_Index >= 0);
+        ZM_ASSERT(new_Index >= 0);
+        ZM_ASSERT(old_Index == new_Index);
+        if (!ZMUndoPositionDiffers(o, n))
+            continue;
+        before.append({old_Index, o.left, o.top, o.width, o.height, o.angle, o.flipHorizontally,
+                       o.flipVertically});
+        after.append({old_Index, n.left, n.top, n.width, n.height, n.angle, n.flipHorizontally,
+                      n.flipVertically});
+    }
+    if (!m_bUndoDisabled && !before.isEmpty() && !after.isEmpty() && before != after)
+        pUndoRedo->addItemPositionUndo(pScreen, before, after);
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+// The rectangle-drawn screen item base: an item that keeps its position at (0, 0), its geometry in
+// its own rectangle and its rotation as a transform about the rectangle's top-left corner. While
+// it is the only selected item of the editor it shows eight grab dots; it moves and resizes itself
+// under the mouse and, at the end of a drag, writes its geometry back into its holder as one undo
+// step of the screen editor.
+//
+// Ownership: the item owns its eight dots; it is owned by its scene and disposed of with
+// Release(). Holder, scene, view, screen editor and project are kept as plain pointers.
+// Thread: GUI thread only; Update() holds the item's own mutex while it repaints.
+// Errors: programming errors (no holder where one is needed, no scene, an undo step for an
+// element the screen does not hold) end the program through ZM_ASSERT.
+
+#include "core/base/zm_core_base_element.h"
+#include "screens/base/izm_screen_base_graphics_item_interface.h"
+
+#include <QGraphicsRectItem>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+#include <mutex>
+
+class ZMScreenSelectDot;
+
+class ZMScreenBaseGraphicsRectItem : public QObject,
+                                     public QGraphicsRectItem,
+                                     public IZMScreenBaseGraphicsItemInterface,
+                                     public ZMCoreBaseElement
+{
+    Q_OBJECT
+
+public:
+    ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* parent, int typeId, double defaultWidth,
+                                 double defaultHeight, QGraphicsItem* parentItem = nullptr,
+                                 const QString& text = QString());
+    ~ZMScreenBaseGraphicsRectItem() override;
+
+    void Release() override;
+    void ReleaseAll() override {}
+    int GetLayerIndex() override { return 0; }
+    void ResetLayerIndex() override {}
+    ZMEventsContainer* GetEventsContainer() override { return nullptr; }
+
+    QGraphicsItem* GetGraphicsItem() override { return this; }
+    ZMCoreBaseElement* GetCoreBaseElement() override { return this; }
+    void setHolder(ZMScreenBaseGraphicsItemElement* holder) override;
+
+    bool enableResizeLeft(const QPointF&, QPointF&) override { return true; }
+    void resizeLeft(const QPointF& point, QPointF& last) override;
+    bool enableResizeTop(const QPointF&, QPointF&) override { return true; }
+    void resizeTop(const QPointF& point, QPointF& last) override;
+    bool enableResizeRight(const QPointF&, QPointF&) override { return true; }
+    void resizeRight(const QPointF& point, QPointF& last) override;
+    bool enableResizeBottom(const QPointF&, QPointF&) override { return true; }
+    void resizeBottom(const QPointF& point, QPointF& last) override;
+    bool enableResizeTopLeft(const QPointF&, QPointF&) override { return true; }
+    void resizeTopLeft(const QPointF& point, QPointF& last) override;
+    bool enableResizeTopRight(const QPointF&, QPointF&) override { return true; }
+    void resizeTopRight(const QPointF& point, QPointF& last) override;
+    bool enableResizeBottomRight(const QPointF&, QPointF&) override { return true; }
+    void resizeBottomRight(const QPointF& point, QPointF& last) override;
+    bool enableResizeBottomLeft(const QPointF&, QPointF&) override { return true; }
+    void resizeBottomLeft(const QPointF& point, QPointF& last) override;
+
+    ZMScreenBaseGraphicsItemElement* getHolder() override { return m_holder; }
+    void setParentScene(IZMScreenEditorGraphicsScene* scene) override { m_pParentScene = scene; }
+    void setParentView(ZMScreenEditorGraphicsView* view) override { m_pParentView = view; }
+    void setParentScreenInterface(IZMScreenEditorScreenWidgetInterface* screen) override
+    {
+        m_pParentScreen = screen;
+    }
+    IZMScreenEditorScreenWidgetInterface* getParentScreenInterface() override
+    {
+        return m_pParentScreen;
+    }
+    void setZMCore(ZMCore* core) override { m_pZMCore = core; }
+    QSizeF getDefaultSize() override { return m_DefaultSize; }
+
+    double getLeft() override { return getRect().left(); }
+    double getTop() override { return getRect().top(); }
+    double getWidth() override { return getRect().width(); }
+    double getHeight() override { return getRect().height(); }
+    double getAngle() override { return m_dAngle; }
+    QRectF getRect() override;
+    void setLeft(double value) override;
+    void setTop(double value) override;
+    void setWidth(double value) override;
+    void setHeight(double value) override;
+    void setAngle(double angle) override;
+    void setAngle(QPointF center, double angle) override;
+    void setRect(double x, double y, double width, double height) override;
+    void setRect(const QRectF& rect) override;
+    void setOriginRect(double x, double y, double width, double height) override;
+    void setOriginRect(const QRectF& rect) override;
+    QRectF getOriginRect() override { return rect(); }
+    void setFlipHorizontally(bool on) override { m_bFlipHorizontally = on; }
+    bool getFlipHorizontally() override { return m_bFlipHorizontally; }
+    void setFlipVertically(bool on) override { m_bFlipVertically = on; }
+    bool getFlipVertically() override { return m_bFlipVertically; }
+
+    void Update() override;
+    void hideGrabbers() override;
+    void showGrabbers() override;
+    void beginMultiModified() override;
+    void disableSaveUndo(bool disable) override { m_bUndoDisabled = disable; }
+    void endMultiModified() override;
+    void setModified(bool force, bool fromFrame) override;
+    void showProperties() override;
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    using ZMCoreBaseElement::UpdateProperties;
+
+    bool getLinksMenu(QMenu*) override { return false; }
+    bool updateLinks(AttributeMenuData&) override { return false; }
+
+    // True while the dots are shown, that is while this is the editor's only selected item.
+    bool grabbersShown() const;
+    // The current drag's resize direction (ZMResizeDirection).
+    int resizeDirection() const { return m_iResizeDirection; }
+
+signals:
+    void onRectChanged(QGraphicsItem* item);
+    void onPreviousPositionChanged();
+    void onClicked(QGraphicsItem* item);
+    void onMove(QGraphicsItem* item, double dx, double dy);
+    void onUpdate();
+    void onSafeUpdate();
+    void onUpdateRotation();
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+
+    // Places the dots on the bounding rectangle and gives them cursors along the item's axes.
+    void setPositionGrabbers();
+    // Turns the undo collection into one undo step of the screen editor.
+    void saveUndoRedo();
+
+private slots:
+    void OnShowGrabbers();
+    void OnHideGrabbers();
+    void OnShowProperties();
+
+private:
+    enum Dot
+    {
+        DotTop,
+        DotBottom,
+        DotLeft,
+        DotRight,
+        DotTopLeft,
+        DotTopRight,
+        DotBottomLeft,
+        DotBottomRight,
+        DotCount
+    };
+    void setDotsVisible(bool visible);
+
+    QSizeF m_DefaultSize;
+    IZMScreenEditorGraphicsScene* m_pParentScene = nullptr;
+    ZMScreenEditorGraphicsView* m_pParentView = nullptr;
+    ZMScreenBaseGraphicsItemElement* m_holder = nullptr;
+    ZMCore* m_pZMCore = nullptr;
+    double m_dAngle = 0;
+    std::array<ZMScreenSelectDot*, DotCount> m_Dots{};
+    int m_iResizeDirection = ZMResizeDirection::Move;
+    QPointF m_PreviousPosition;
+    QPointF m_PreviousScenePosition;
+    bool m_bMultiModified = false;
+    bool m_bUndoDisabled = false;
+    std::mutex m_UpdateMutex;
+    bool m_bJustPressed = false;
+    IZMScreenEditorScreenWidgetInterface* m_pParentScreen = nullptr;
+    bool m_bFlipVertically = false;
+    bool m_bFlipHorizontally = false;
+};
