@@ -6,7 +6,8 @@
 // whole content in its settings and has no editor page of its own. Libraries and items show only
 // the base element's rows in the property sheet; they are no link ends.
 //
-// The element factory makes all eight kinds (registered in the .cpp).
+// The eight kinds differ only in their settings and in whether they have an editor page, so one
+// template serves them all; the element factory makes all eight (registered in the .cpp).
 //
 // Ownership: elements are owned by their parents (shared pointers); GetSettings points into the
 // element and is valid while the element lives. Editor pages belong to the main tab view.
@@ -22,157 +23,60 @@ inline constexpr char kResourcesImagesLibraryEditor[] = "ZMResourcesImagesLibrar
 inline constexpr char kResourcesSVGsLibraryEditor[] = "ZMResourcesSVGsLibraryEditorWidget";
 inline constexpr char kResourcesVideosLibraryEditor[] = "ZMResourcesVideosLibraryEditorWidget";
 
-class ZMCoreResourcesTextsLibraryElement
-    : public ZMCoreEditableElement<kResourcesTextsLibraryEditor>
+// Base is ZMCoreEditableElement<key> for a library (it has an editor page) and ZMCoreBaseElement
+// for an item. The members are defined in the .cpp and instantiated there for the eight kinds, so
+// that this header stays free of Boost.
+template <class Base, class Settings> class ZMCoreResourcesElement : public Base
 {
 public:
-    ZMCoreResourcesTextsLibraryElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                       QString name, int subtype, const QString& position);
-    ~ZMCoreResourcesTextsLibraryElement() override;
+    ZMCoreResourcesElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
+                           int subtype, const QString& position);
+    ~ZMCoreResourcesElement() override;
 
-    ZMResourcesTextsLibrarySettings* GetSettings() { return &settings; }
+    Settings* GetSettings() { return &settings; }
 
+    // The base element's edit, then the settings'; a library then refreshes its open editor page.
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
     using ZMCoreBaseElement::UpdateProperties;
+    // The base element's properties, then the settings, in the same node.
     bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
     void Save(boost::property_tree::ptree& node, const std::string& path) override;
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
 private:
-    ZMResourcesTextsLibrarySettings settings;
+    Settings settings;
 };
 
-class ZMCoreResourcesTextElement : public ZMCoreBaseElement
-{
-public:
-    ZMCoreResourcesTextElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
-                               int subtype, const QString& position);
-    ~ZMCoreResourcesTextElement() override;
+using ZMCoreResourcesTextsLibraryElement =
+    ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesTextsLibraryEditor>,
+                           ZMResourcesTextsLibrarySettings>;
+using ZMCoreResourcesTextElement =
+    ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibraryTextSettings>;
+using ZMCoreResourcesImagesLibraryElement =
+    ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesImagesLibraryEditor>,
+                           ZMResourcesImagesLibrarySettings>;
+using ZMCoreResourcesImageElement =
+    ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibraryImageSettings>;
+using ZMCoreResourcesSVGsLibraryElement =
+    ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesSVGsLibraryEditor>,
+                           ZMResourcesSVGsLibrarySettings>;
+using ZMCoreResourcesSVGElement =
+    ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibrarySVGSettings>;
+using ZMCoreResourcesVideosLibraryElement =
+    ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesVideosLibraryEditor>,
+                           ZMResourcesVideosLibrarySettings>;
+using ZMCoreResourcesVideoElement =
+    ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibraryVideoSettings>;
 
-    ZMResourcesLibraryTextSettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMResourcesLibraryTextSettings settings;
-};
-
-class ZMCoreResourcesImagesLibraryElement
-    : public ZMCoreEditableElement<kResourcesImagesLibraryEditor>
-{
-public:
-    ZMCoreResourcesImagesLibraryElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                        QString name, int subtype, const QString& position);
-    ~ZMCoreResourcesImagesLibraryElement() override;
-
-    ZMResourcesImagesLibrarySettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMResourcesImagesLibrarySettings settings;
-};
-
-class ZMCoreResourcesImageElement : public ZMCoreBaseElement
-{
-public:
-    ZMCoreResourcesImageElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                QString name, int subtype, const QString& position);
-    ~ZMCoreResourcesImageElement() override;
-
-    ZMResourcesLibraryImageSettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMResourcesLibraryImageSettings settings;
-};
-
-class ZMCoreResourcesSVGsLibraryElement : public ZMCoreEditableElement<kResourcesSVGsLibraryEditor>
-{
-public:
-    ZMCoreResourcesSVGsLibraryElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                      QString name, int subtype, const QString& position);
-    ~ZMCoreResourcesSVGsLibraryElement() override;
-
-    ZMResourcesSVGsLibrarySettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMResourcesSVGsLibrarySettings settings;
-};
-
-class ZMCoreResourcesSVGElement : public ZMCoreBaseElement
-{
-public:
-    ZMCoreResourcesSVGElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
-                              int subtype, const QString& position);
-    ~ZMCoreResourcesSVGElement() override;
-
-    ZMResourcesLibrarySVGSettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMResourcesLibrarySVGSettings settings;
-};
-
-class ZMCoreResourcesVideosLibraryElement
-    : public ZMCoreEditableElement<kResourcesVideosLibraryEditor>
-{
-public:
-    ZMCoreResourcesVideosLibraryElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                        QString name, int subtype, const QString& position);
-    ~ZMCoreResourcesVideosLibraryElement() override;
-
-    ZMResourcesVideosLibrarySettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMResourcesVideosLibrarySettings settings;
-};
-
-class ZMCoreResourcesVideoElement : public ZMCoreBaseElement
-{
-public:
-    ZMCoreResourcesVideoElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                QString name, int subtype, const QString& position);
-    ~ZMCoreResourcesVideoElement() override;
-
-    ZMResourcesLibraryVideoSettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMResourcesLibraryVideoSettings settings;
-};
+extern template class ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesTextsLibraryEditor>,
+                                             ZMResourcesTextsLibrarySettings>;
+extern template class ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibraryTextSettings>;
+extern template class ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesImagesLibraryEditor>,
+                                             ZMResourcesImagesLibrarySettings>;
+extern template class ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibraryImageSettings>;
+extern template class ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesSVGsLibraryEditor>,
+                                             ZMResourcesSVGsLibrarySettings>;
+extern template class ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibrarySVGSettings>;
+extern template class ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesVideosLibraryEditor>,
+                                             ZMResourcesVideosLibrarySettings>;
+extern template class ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibraryVideoSettings>;
