@@ -23,6 +23,8 @@ public:
     virtual void SetIHandler(IZMPropertiesHandler* handler) = 0;
     // Empties the sheet: caption, rows, events and items.
     virtual void Reset() = 0;
+    // Shows the sheet's panel and brings it to the front.
+    virtual void Raise() {}
 
 protected:
     ~IZMElementPropertiesWidget() = default;

@@ -8,5 +8,8 @@ set(ZM_SCREENS_BASE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_item_undo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_rect_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_multi_select_graphics_item.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_services.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_sized_graphics_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_svg_item.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_widget_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cursors/zm_screen_cursors.qrc)

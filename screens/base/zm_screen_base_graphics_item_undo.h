@@ -12,6 +12,7 @@
 
 #include <QList>
 
+class IZMScreenEditorScreenWidgetInterface;
 class ZMScreenBaseGraphicsItemElement;
 
 struct ZMUndoPositionSettings
@@ -33,3 +34,7 @@ extern QList<ZMUndoPositionSettings> g_NewUndoSettingsList;
 ZMUndoPositionSettings ZMUndoPositionOf(ZMScreenBaseGraphicsItemElement* holder);
 // True when the two differ in any number or flag (exact comparison).
 bool ZMUndoPositionDiffers(const ZMUndoPositionSettings& a, const ZMUndoPositionSettings& b);
+
+// Turns the collection into one undo step of the editor (unless undoDisabled or nothing changed)
+// and empties it. Entries must name children of the editor's screen, each pair the same one.
+void ZMSaveUndoPositionStep(IZMScreenEditorScreenWidgetInterface* screen, bool undoDisabled);

@@ -9,6 +9,7 @@
 #include "screens/base/izm_screen_editor_interfaces.h"
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
 #include "screens/base/zm_screen_item_cursors.h"
+#include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_select_dot.h"
 #include "zm_common/zm_assert.h"
 
@@ -491,6 +492,10 @@ void ZMScreenBaseGraphicsRectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
 void ZMScreenBaseGraphicsRectItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsRectItem::mouseDoubleClickEvent(event);
+    if (IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget())
+        sheet->Raise();
+    if (event->button() == Qt::LeftButton)
+        ZMScreenItemServices::SelectInList(this);
 }
 
 // --- Write-back and undo
@@ -550,42 +555,5 @@ void ZMScreenBaseGraphicsRectItem::setModified(bool force, bool)
 
 void ZMScreenBaseGraphicsRectItem::saveUndoRedo()
 {
-    // Whatever happens below, the collection is spent: left over, a one-sided snapshot would be
-    // paired with the next change's entries and record a wrong step.
-    struct Clear
-    {
-        ~Clear()
-        {
-            g_OldUndoSettingsList.clear();
-            g_NewUndoSettingsList.clear();
-        }
-    } clear;
-    if (g_OldUndoSettingsList.isEmpty() || g_NewUndoSettingsList.isEmpty())
-        return;
-    ZM_ASSERT(g_OldUndoSettingsList.size() == g_NewUndoSettingsList.size());
-    IZMScreenEditorScreenWidgetInterface* iscreen = getParentScreenInterface();
-    ZM_ASSERT(iscreen);
-    ZMCoreScreenElement* pScreen = iscreen->GetScreenElement();
-    ZM_ASSERT(pScreen);
-    IZMScreenUndoRedo* pUndoRedo = iscreen->GetUndoRedo();
-    ZM_ASSERT(pUndoRedo);
-    ZMItemPositionList_t before;
-    ZMItemPositionList_t after;
-    for (int i = 0; i < g_OldUndoSettingsList.size(); ++i) {
-        const ZMUndoPositionSettings& o = g_OldUndoSettingsList.at(i);
-        const ZMUndoPositionSettings& n = g_NewUndoSettingsList.at(i);
-        const int old_Index = iscreen->IndexOf(o.element);
-        const int new_Index = iscreen->IndexOf(n.element);
-        ZM_ASSERT(old_Index >= 0);
-        ZM_ASSERT(new_Index >= 0);
-        ZM_ASSERT(old_Index == new_Index);
-        if (!ZMUndoPositionDiffers(o, n))
-            continue;
-        before.append({old_Index, o.left, o.top, o.width, o.height, o.angle, o.flipHorizontally,
-                       o.flipVertically});
-        after.append({old_Index, n.left, n.top, n.width, n.height, n.angle, n.flipHorizontally,
-                      n.flipVertically});
-    }
-    if (!m_bUndoDisabled && !before.isEmpty() && !after.isEmpty() && before != after)
-        pUndoRedo->addItemPositionUndo(pScreen, before, after);
+    ZMSaveUndoPositionStep(getParentScreenInterface(), m_bUndoDisabled);
 }

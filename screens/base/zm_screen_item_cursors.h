@@ -4,7 +4,7 @@
 // loaded once per process; the arrows are turned to follow the item's axes.
 //
 // Ownership: values. Thread: GUI thread only (pixmaps). Errors: a missing image gives an empty
-// cursor picture.
+// cursor picture. Turned arrows are kept per arrow and angle.
 
 #include <QCursor>
 

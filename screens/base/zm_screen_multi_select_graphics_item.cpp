@@ -177,10 +177,13 @@ void ZMScreenMultiselectGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent
         item(i)->beginMultiModified();
     for (QGraphicsItem* i : qAsConst(m_lItems))
         item(i)->setModified(true, true);
-    // One step for the whole drag, from the geometry at the press: items that wrote their holders
-    // at every step find nothing left to record here, and must not be lost from the step.
+    // Whatever the items collected is dropped before their brackets close, so no item records a
+    // step of its own (the rectangle base would, the widget base would not); the frame records
+    // the one step of the whole drag, from the geometry at the press, holding every moved item.
     g_OldUndoSettingsList.clear();
     g_NewUndoSettingsList.clear();
+    for (QGraphicsItem* i : qAsConst(m_lItems))
+        item(i)->endMultiModified();
     for (const ZMUndoPositionSettings& before : qAsConst(m_lPressGeometry)) {
         const ZMUndoPositionSettings after = ZMUndoPositionOf(before.element);
         if (!ZMUndoPositionDiffers(before, after))
@@ -189,8 +192,8 @@ void ZMScreenMultiselectGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent
         g_NewUndoSettingsList.append(after);
     }
     m_lPressGeometry.clear();
-    for (QGraphicsItem* i : qAsConst(m_lItems))
-        item(i)->endMultiModified();
+    if (!m_lItems.isEmpty())
+        ZMSaveUndoPositionStep(item(m_lItems.first())->getParentScreenInterface(), false);
 }
 
 void ZMScreenMultiselectGraphicsItem::moveThis(const QPointF& pos, QPointF& last)
@@ -274,16 +277,20 @@ void ZMScreenMultiselectGraphicsItem::resizeStep(int direction, const QPointF& p
     for (QGraphicsItem* i : qAsConst(m_lItems))
         item(i)->beginMultiModified();
     for (QGraphicsItem* i : qAsConst(m_lItems)) {
+        // A rectangle-drawn item takes the new place of its edge in its own coordinates, so a
+        // rotated item's edge moves along its own axes. The other bases measure the pointer step
+        // themselves and project it on their axes, so they get the scene points.
         auto* rectItem = dynamic_cast<QGraphicsRectItem*>(i);
-        const QRectF r = rectItem ? rectItem->rect() : i->boundingRect();
-        // The scene step is applied in the item's own coordinates, so a rotated item's edge
-        // moves along the item's own axes.
-        const QPointF point(left    ? r.x() + d.x()
+        QPointF point = pos;
+        if (rectItem) {
+            const QRectF r = rectItem->rect();
+            point = QPointF(left    ? r.x() + d.x()
                             : right ? r.x() + r.width() + d.x()
                                     : r.x(),
                             top      ? r.y() + d.y()
                             : bottom ? r.y() + r.height() + d.y()
                                      : r.y());
+        }
         QPointF copy = last;
         (item(i)->*resize)(point, copy);
         if (!rectItem)

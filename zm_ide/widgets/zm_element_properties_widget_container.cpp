@@ -44,3 +44,9 @@ void ZMElementPropertiesWidgetContainer::Reset()
     if (m_pSheet)
         m_pSheet->Reset();
 }
+
+void ZMElementPropertiesWidgetContainer::Raise()
+{
+    if (m_pSheet)
+        m_pSheet->Raise();
+}

@@ -28,6 +28,7 @@ public:
     void SetProperties(const boost::property_tree::ptree& description) override;
     void SetIHandler(IZMPropertiesHandler* handler) override;
     void Reset() override;
+    void Raise() override;
 
 private:
     ZMElementPropertiesWidgetContainer() = default;

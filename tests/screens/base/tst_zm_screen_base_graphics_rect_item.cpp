@@ -12,7 +12,7 @@
 #include "screens/base/zm_screen_multi_select_graphics_item.h"
 #include "screens/base/zm_screen_select_dot.h"
 #include "tests/core/elements/zm_screen_test_support.h"
-#include "tests/core/zm_core_test_support.h"
+#include "tests/screens/base/zm_screen_item_test_support.h"
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
 
 #include <gtest/gtest.h>
@@ -28,158 +28,19 @@
 
 namespace {
 
-using zm_test::CoreTest;
+using zm_test::runQueued;
+using zm_test::ScreenItemTest;
+using zm_test::ScreenWidget;
 
-QApplication* application()
-{
-    static int argc = 1;
-    static char name[] = "tst_zm_screen_base_graphics_rect_item";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
-void runQueued()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-// The screen editor's scene as far as the items need it: one selected item shows its dots, more
-// hide them (the frame is not part of these tests).
-class Scene : public QGraphicsScene, public IZMScreenEditorGraphicsScene
-{
-public:
-    void ItemSelectionChanged(QGraphicsItem* item, bool selected) override
-    {
-        m_lSelected.removeAll(item);
-        if (selected)
-            m_lSelected.append(item);
-    }
-    void UpdateMultiSelect() override
-    {
-        const QList<QGraphicsItem*> items = selectedItems();
-        for (QGraphicsItem* item : items) {
-            auto* i = dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(item);
-            if (items.size() == 1)
-                i->showGrabbers();
-            else
-                i->hideGrabbers();
-        }
-    }
-    QList<QGraphicsItem*> m_lSelected;
-};
-
-class ScreenWidget : public IZMScreenEditorScreenWidgetInterface
-{
-public:
-    ZMCoreScreenElement* GetScreenElement() override { return m_pScreen; }
-    IZMScreenUndoRedo* GetUndoRedo() override { return &m_Stack; }
-    int IndexOf(ZMCoreBaseElement* element) override { return m_pScreen->IndexOf(element); }
-
-    ZMCoreScreenElement* m_pScreen = nullptr;
-    ZMScreenEditorWidgetUndoRedo m_Stack;
-};
-
-class RectItemTest : public CoreTest
+class RectItemTest : public ScreenItemTest
 {
 protected:
-    void SetUp() override
-    {
-        application();
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<ZMCoreScreenElement>(
-            nullptr, ZMElementType::Screen, 50, QStringLiteral("S"), false, -1, QString());
-        m_Widget.m_pScreen = m_pScreen.get();
-        m_pScene = std::make_unique<Scene>();
-    }
-    void TearDown() override
-    {
-        m_pScene.reset();
-        m_pScreen.reset();
-        g_OldUndoSettingsList.clear();
-        g_NewUndoSettingsList.clear();
-        CoreTest::TearDown();
-    }
-
-    // Places an item the way the screen editor does when it shows a screen.
     ZMScreenBaseGraphicsRectItem* place(const QRectF& geometry, double angle = 0,
                                         bool blocked = false)
     {
-        auto* holder = new ZMScreenBaseGraphicsItemElement(m_pScreen.get(),
-                                                           ZMElementType::Screen_Graphics_Item,
-                                                           60 + m_iItems, QStringLiteral("I"), 0);
-        ++m_iItems;
-        holder->SetLeft(geometry.left());
-        holder->SetTop(geometry.top());
-        holder->SetWidth(geometry.width());
-        holder->SetHeight(geometry.height());
-        holder->SetAngle(angle);
-        holder->SetBlocked(blocked);
-        m_pScreen->Add(holder);
-        auto* item = new ZMScreenBaseGraphicsRectItem(nullptr, 0, 100, 100);
-        item->setHolder(holder);
-        item->setZMCore(&m_Core);
-        item->setParentScreenInterface(&m_Widget);
-        item->setRect(geometry);
-        item->setAngle(geometry.topLeft(), angle);
-        holder->SetGraphicsElement(item);
-        item->setParentScene(m_pScene.get());
-        m_pScene->addItem(item);
-        return item;
+        return attach(new ZMScreenBaseGraphicsRectItem(nullptr, 0, 100, 100),
+                      addHolder(geometry, angle, blocked));
     }
-
-    void select(ZMScreenBaseGraphicsRectItem* item)
-    {
-        item->setSelected(true);
-        runQueued();
-    }
-
-    void send(QEvent::Type type, QPointF scenePos, Qt::MouseButton button = Qt::NoButton,
-              Qt::MouseButtons buttons = Qt::NoButton)
-    {
-        QGraphicsSceneMouseEvent event(type);
-        event.setScenePos(scenePos);
-        event.setScreenPos(scenePos.toPoint());
-        event.setLastScenePos(m_LastPos);
-        event.setButton(button);
-        event.setButtons(buttons);
-        if (type == QEvent::GraphicsSceneMousePress) {
-            m_PressPos = scenePos;
-            event.setButtons(buttons | button);
-        }
-        event.setButtonDownScenePos(Qt::LeftButton, m_PressPos);
-        QApplication::sendEvent(m_pScene.get(), &event);
-        m_LastPos = scenePos;
-    }
-    void hover(QPointF p) { send(QEvent::GraphicsSceneMouseMove, p); }
-    void press(QPointF p) { send(QEvent::GraphicsSceneMousePress, p, Qt::LeftButton); }
-    void drag(QPointF p) { send(QEvent::GraphicsSceneMouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void release(QPointF p) { send(QEvent::GraphicsSceneMouseRelease, p, Qt::LeftButton); }
-
-    static QList<ZMScreenSelectDot*> dots(QGraphicsItem* item)
-    {
-        QList<ZMScreenSelectDot*> result;
-        for (QGraphicsItem* child : item->childItems())
-            if (auto* dot = dynamic_cast<ZMScreenSelectDot*>(child))
-                result << dot;
-        return result;
-    }
-    static int visibleDots(QGraphicsItem* item)
-    {
-        int n = 0;
-        for (ZMScreenSelectDot* dot : dots(item))
-            n += dot->isVisible() ? 1 : 0;
-        return n;
-    }
-
-    ZMCore m_Core;
-    ScreenWidget m_Widget;
-    std::unique_ptr<ZMCoreScreenElement> m_pScreen;
-    std::unique_ptr<Scene> m_pScene;
-    int m_iItems = 0;
-    QPointF m_LastPos;
-    QPointF m_PressPos;
 };
 
 // --- Grab dots
@@ -222,7 +83,7 @@ TEST_F(RectItemTest, TwoSelectedItemsShowNoDots)
     runQueued();
     EXPECT_EQ(visibleDots(a), 0);
     EXPECT_EQ(visibleDots(b), 0);
-    EXPECT_EQ(m_pScene->m_lSelected.size(), 2);
+    EXPECT_EQ(m_pScene->SelectedList().size(), 2);
 }
 
 // --- Resizing through the dots
@@ -482,166 +343,6 @@ TEST_F(RectItemTest, SubUnitMoveWritesButRecordsNoStep)
     EXPECT_EQ(item->getHolder()->GetLeft(), 0);
     EXPECT_EQ(m_Widget.m_Stack.undoCount(), 0);
     EXPECT_TRUE(m_Core.IsModified());
-}
-
-// --- The multiple-selection frame
-
-// An item that is not drawn from a rectangle and, like the widget-embedding items, writes its
-// geometry into its holder at every drag step and records what it wrote in the undo collection.
-class StepWritingItem : public QGraphicsObject, public zm_test::FakeGraphicsItem
-{
-public:
-    StepWritingItem(ZMScreenBaseGraphicsItemElement* holder, ScreenWidget* widget)
-        : m_pHolder(holder), m_pWidget(widget)
-    {
-        m_Rect =
-            QRectF(holder->GetLeft(), holder->GetTop(), holder->GetWidth(), holder->GetHeight());
-    }
-    QRectF boundingRect() const override { return QRectF(QPointF(), m_Rect.size()); }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-    QGraphicsItem* GetGraphicsItem() override { return this; }
-    ZMScreenBaseGraphicsItemElement* getHolder() override { return m_pHolder; }
-    void resizeRight(const QPointF& point, QPointF&) override { m_Rect.setWidth(point.x()); }
-    void beginMultiModified() override
-    {
-        m_bBracket = true;
-        g_OldUndoSettingsList.clear();
-        g_NewUndoSettingsList.clear();
-    }
-    void setModified(bool, bool) override
-    {
-        const ZMUndoPositionSettings before = ZMUndoPositionOf(m_pHolder);
-        m_pHolder->SetWidth(m_Rect.width());
-        const ZMUndoPositionSettings after = ZMUndoPositionOf(m_pHolder);
-        if (ZMUndoPositionDiffers(before, after)) {
-            g_OldUndoSettingsList.append(before);
-            g_NewUndoSettingsList.append(after);
-        }
-    }
-    void endMultiModified() override
-    {
-        m_bBracket = false;
-        ZMItemPositionList_t before, after;
-        for (int i = 0; i < g_OldUndoSettingsList.size(); ++i) {
-            const auto& o = g_OldUndoSettingsList[i];
-            const auto& n = g_NewUndoSettingsList[i];
-            const int index = m_pWidget->IndexOf(o.element);
-            before.append({index, o.left, o.top, o.width, o.height, o.angle, o.flipHorizontally,
-                           o.flipVertically});
-            after.append({index, n.left, n.top, n.width, n.height, n.angle, n.flipHorizontally,
-                          n.flipVertically});
-        }
-        g_OldUndoSettingsList.clear();
-        g_NewUndoSettingsList.clear();
-        if (!before.isEmpty())
-            m_pWidget->m_Stack.addItemPositionUndo(m_pWidget->m_pScreen, before, after);
-    }
-
-    ZMScreenBaseGraphicsItemElement* m_pHolder;
-    ScreenWidget* m_pWidget;
-    bool m_bBracket = false;
-};
-
-class FrameTest : public RectItemTest
-{
-protected:
-    // Puts a frame over the items the way the scene does.
-    ZMScreenMultiselectGraphicsItem* frame(QList<QGraphicsItem*> items)
-    {
-        QRectF united;
-        for (QGraphicsItem* i : items)
-            united |= i->sceneBoundingRect();
-        auto* f = new ZMScreenMultiselectGraphicsItem(united.width(), united.height(), items);
-        f->setPos(united.topLeft());
-        m_pScene->addItem(f);
-        return f;
-    }
-};
-
-TEST_F(FrameTest, DragMovesAllItemsAsOneUndoStep)
-{
-    auto* a = place(QRectF(0, 0, 100, 100));
-    auto* b = place(QRectF(200, 0, 100, 100), 30);
-    auto* c = place(QRectF(400, 0, 100, 100));
-    auto* f = frame({a, b, c});
-    const double frameX = f->x();
-    press({150, 50});
-    for (int x = 152; x <= 160; x += 2)
-        drag({double(x), 50});
-    // Nothing is written while dragging.
-    EXPECT_EQ(a->getHolder()->GetLeft(), 0);
-    release({160, 50});
-    EXPECT_EQ(f->x(), frameX + 10);
-    EXPECT_EQ(a->getHolder()->GetLeft(), 10);
-    EXPECT_EQ(b->getHolder()->GetLeft(), 210);
-    EXPECT_EQ(b->getHolder()->GetAngle(), 30);
-    EXPECT_EQ(c->getHolder()->GetLeft(), 410);
-    ASSERT_EQ(m_Widget.m_Stack.undoCount(), 1);
-    ASSERT_TRUE(m_Widget.m_Stack.undo());
-    EXPECT_EQ(a->getHolder()->GetLeft(), 0);
-    EXPECT_EQ(b->getHolder()->GetLeft(), 200);
-    EXPECT_EQ(c->getHolder()->GetLeft(), 400);
-}
-
-TEST_F(FrameTest, StepThatLeavesTheFrameTooNarrowIsRefusedAndResumesFromThere)
-{
-    auto* a = place(QRectF(0, 0, 30, 100));
-    auto* b = place(QRectF(0, 110, 30, 100));
-    auto* f = frame({a, b});
-    const double width = f->boundingRect().width();
-    const QPointF grab = f->mapToScene(QPointF(1, f->boundingRect().height() / 2));
-    hover(grab);
-    press(grab);
-    ASSERT_EQ(f->resizeDirection(), ZMResizeDirection::Left);
-    drag(grab + QPointF(width - 4, 0)); // would leave 4: refused
-    EXPECT_EQ(f->boundingRect().width(), width);
-    EXPECT_EQ(a->getOriginRect().width(), 30);
-    drag(grab + QPointF(2, 0)); // measured from the grab, not from the refused step
-    EXPECT_EQ(f->boundingRect().width(), width - 2);
-    release(grab + QPointF(2, 0));
-    EXPECT_EQ(a->getHolder()->GetWidth(), 28);
-    EXPECT_EQ(b->getHolder()->GetWidth(), 28);
-    EXPECT_EQ(m_Widget.m_Stack.undoCount(), 1);
-}
-
-TEST_F(FrameTest, MixedSelectionResizeRecordsOneStepWithEveryItem)
-{
-    auto* a = place(QRectF(0, 0, 100, 100));
-    auto* holder = new ZMScreenBaseGraphicsItemElement(
-        m_pScreen.get(), ZMElementType::Screen_Graphics_Item, 90, QStringLiteral("W"), 0);
-    holder->SetLeft(0);
-    holder->SetTop(120);
-    m_pScreen->Add(holder);
-    auto* w = new StepWritingItem(holder, &m_Widget);
-    w->setPos(0, 120);
-    m_pScene->addItem(w);
-    auto* f = frame({a, w});
-    const QPointF grab =
-        f->mapToScene(QPointF(f->boundingRect().width() - 1, f->boundingRect().height() / 2));
-    hover(grab);
-    press(grab);
-    ASSERT_EQ(f->resizeDirection(), ZMResizeDirection::Right);
-    for (int step = 1; step <= 4; ++step)
-        drag(grab + QPointF(5 * step, 0));
-    release(grab + QPointF(20, 0));
-    EXPECT_EQ(a->getHolder()->GetWidth(), 120);
-    EXPECT_EQ(holder->GetWidth(), 120);
-    ASSERT_EQ(m_Widget.m_Stack.undoCount(), 1);
-    ASSERT_TRUE(m_Widget.m_Stack.undo());
-    EXPECT_EQ(a->getHolder()->GetWidth(), 100);
-    EXPECT_EQ(holder->GetWidth(), 100);
-}
-
-TEST_F(FrameTest, RightButtonDragMovesNothing)
-{
-    auto* a = place(QRectF(0, 0, 100, 100));
-    auto* b = place(QRectF(200, 0, 100, 100));
-    frame({a, b});
-    send(QEvent::GraphicsSceneMousePress, {150, 50}, Qt::RightButton);
-    send(QEvent::GraphicsSceneMouseMove, {170, 50}, Qt::NoButton, Qt::RightButton);
-    send(QEvent::GraphicsSceneMouseRelease, {170, 50}, Qt::RightButton);
-    EXPECT_EQ(a->getRect().left(), 0);
-    EXPECT_EQ(m_Widget.m_Stack.undoCount(), 0);
 }
 
 } // namespace

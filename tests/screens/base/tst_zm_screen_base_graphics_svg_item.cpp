@@ -7,7 +7,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/izm_screen_editor_interfaces.h"
-#include "tests/core/zm_core_test_support.h"
+#include "tests/screens/base/zm_screen_item_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,79 +15,30 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 
+#include <cmath>
 #include <memory>
 
 namespace {
 
-QApplication* application()
-{
-    static int argc = 1;
-    static char name[] = "tst_zm_screen_base_graphics_svg_item";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
-class Scene : public QGraphicsScene, public IZMScreenEditorGraphicsScene
-{
-public:
-    void ItemSelectionChanged(QGraphicsItem*, bool) override {}
-    void UpdateMultiSelect() override
-    {
-        const QList<QGraphicsItem*> items = selectedItems();
-        if (items.size() == 1)
-            dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(items.first())->showGrabbers();
-    }
-};
-
-class SvgItemTest : public zm_test::CoreTest
+class SvgItemTest : public zm_test::ScreenItemTest
 {
 protected:
-    void SetUp() override
-    {
-        application();
-        CoreTest::SetUp();
-        m_pHolder = std::make_unique<ZMScreenBaseGraphicsItemElement>(
-            nullptr, ZMElementType::Screen_Graphics_Item, 70, QStringLiteral("I"), 0);
-        m_pScene = std::make_unique<Scene>();
-    }
-    void TearDown() override
-    {
-        m_pScene.reset();
-        m_pHolder.reset();
-        CoreTest::TearDown();
-    }
     ZMScreenBaseGraphicsSvgItem* place(const QRectF& r, double angle)
     {
-        m_pHolder->SetLeft(r.left());
-        m_pHolder->SetTop(r.top());
-        m_pHolder->SetWidth(r.width());
-        m_pHolder->SetHeight(r.height());
-        m_pHolder->SetAngle(angle);
-        auto* item = new ZMScreenBaseGraphicsSvgItem(nullptr, 0);
-        item->setHolder(m_pHolder.get());
-        item->setZMCore(&m_Core);
-        item->setRect(r);
-        item->setAngle(r.topLeft(), angle);
-        item->setParentScene(m_pScene.get());
-        m_pScene->addItem(item);
-        item->setSelected(true);
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        auto* item = attach(new ZMScreenBaseGraphicsSvgItem(nullptr, 0), addHolder(r, angle));
+        m_pHolder = item->getHolder();
+        select(item);
         return item;
     }
     void send(QEvent::Type type, QPointF p, Qt::MouseButtons buttons)
     {
-        QGraphicsSceneMouseEvent event(type);
-        event.setScenePos(p);
-        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
-        event.setButtons(buttons);
-        QApplication::sendEvent(m_pScene.get(), &event);
+        ScreenItemTest::send(type, p,
+                             type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton
+                                                                    : Qt::LeftButton,
+                             buttons);
     }
 
-    ZMCore m_Core;
-    std::unique_ptr<ZMScreenBaseGraphicsItemElement> m_pHolder;
-    std::unique_ptr<Scene> m_pScene;
+    ZMScreenBaseGraphicsItemElement* m_pHolder = nullptr;
 };
 
 struct SvgResizeCase
@@ -122,6 +73,7 @@ TEST_P(SvgResizeTest, EdgeFollowsThePointerAlongTheItemsAxes)
     EXPECT_NEAR(item->pos().y(), c.origin.y(), 1e-9);
     EXPECT_NEAR(m_pHolder->GetHeight(), c.size.height(), 1e-9);
     EXPECT_EQ(m_pHolder->GetAngle(), c.angle);
+    EXPECT_EQ(m_Widget.m_Stack.undoCount(), 0);
 }
 
 // A quarter turn and near-quarter turns are where a size step divided by the angle's cosine or
@@ -134,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         SvgResizeCase{"RightQuarterTurn", 90, {78, 20}, {15, 0}, {95, 40}, {100, 100}},
         SvgResizeCase{"BottomQuarterTurn", 90, {40, 38}, {0, 12}, {80, 52}, {100, 100}},
         SvgResizeCase{"RightNearlyQuarterTurn", 89.9, {78, 20}, {15, 0}, {95, 40}, {100, 100}},
+        SvgResizeCase{"RightOneDegree", 1, {78, 20}, {15, 0}, {95, 40}, {100, 100}},
+        SvgResizeCase{"Bottom89", 89, {40, 38}, {0, 12}, {80, 52}, {100, 100}},
+        SvgResizeCase{"LeftFortyFive",
+                      45,
+                      {2, 20},
+                      {10, 0},
+                      {70, 40},
+                      {100 + 5 * M_SQRT2, 100 + 5 * M_SQRT2}},
         SvgResizeCase{"BottomRightThirty", 30, {78, 38}, {10, 5}, {90, 45}, {100, 100}},
         SvgResizeCase{
             "LeftQuarterTurnMovesOriginAlongItsAxis", 90, {2, 20}, {10, 0}, {70, 40}, {100, 110}}),

@@ -1,0 +1,103 @@
+#include "screens/base/zm_screen_base_graphics_widget_item.h"
+
+#include "core/base/zm_core.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/zm_screen_base_graphics_item_undo.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+ZMScreenBaseGraphicsWidgetItem::ZMScreenBaseGraphicsWidgetItem(ZMCoreBaseElement* parent,
+                                                               int typeId, int width, int height,
+                                                               QGraphicsItem* parentItem)
+    : ZMScreenSizedGraphicsItem(parent, typeId, width, height, parentItem)
+{
+    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges |
+             ItemContainsChildrenInShape);
+}
+
+void ZMScreenBaseGraphicsWidgetItem::LoadWidget(QWidget* widget, int, int)
+{
+    setWidget(widget);
+}
+
+void ZMScreenBaseGraphicsWidgetItem::paint(QPainter* painter,
+                                           const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    painter->fillRect(boundingRect(), Qt::transparent);
+    QGraphicsProxyWidget::paint(painter, option, widget);
+}
+
+void ZMScreenBaseGraphicsWidgetItem::updateGeometry()
+{
+    QGraphicsProxyWidget::updateGeometry();
+    resizeEmbeddedWidget();
+}
+
+void ZMScreenBaseGraphicsWidgetItem::resizeEmbeddedWidget()
+{
+    if (!widget())
+        return;
+    // Halves round up: 120.5 gives 121. The proxy resizes the widget for us; resizing the widget
+    // itself would make the proxy follow the widget's whole-pixel position and lose the item's
+    // fractional one.
+    const QRectF b = boundingRect();
+    const QSizeF size(std::floor(b.width() + 0.5), std::floor(b.height() + 0.5));
+    if (this->size() != size)
+        resize(size);
+}
+
+void ZMScreenBaseGraphicsWidgetItem::setHolder(ZMScreenBaseGraphicsItemElement* holder)
+{
+    m_holder = holder;
+    if (!holder)
+        return;
+    GraphicsItemFlags f = ItemIsFocusable | ItemSendsGeometryChanges | ItemContainsChildrenInShape;
+    if (!holder->GetBlocked())
+        f |= ItemIsSelectable;
+    setFlags(f);
+}
+
+void ZMScreenBaseGraphicsWidgetItem::Update()
+{
+    update();
+    UpdateWidget();
+    setPositionGrabbers();
+}
+
+QFlags<GetPropertiesFlag> ZMScreenBaseGraphicsWidgetItem::propertiesFlags() const
+{
+    return QFlags<GetPropertiesFlag>(1);
+}
+
+// The item's own position, size and angle go into the holder as they are: no rounding and no
+// flips (a widget cannot be mirrored).
+void ZMScreenBaseGraphicsWidgetItem::setModified(bool force, bool)
+{
+    if (!m_bMultiModified) {
+        g_OldUndoSettingsList.clear();
+        g_NewUndoSettingsList.clear();
+    }
+    if (!m_holder || !m_pZMCore)
+        return;
+    const ZMUndoPositionSettings before = ZMUndoPositionOf(m_holder);
+    if (!force && before.left == pos().x() && before.top == pos().y() &&
+        before.width == m_dWidth && before.height == m_dHeight && before.angle == m_dAngle)
+        return;
+    m_holder->SetLeft(pos().x());
+    m_holder->SetTop(pos().y());
+    m_holder->SetWidth(m_dWidth);
+    m_holder->SetHeight(m_dHeight);
+    m_holder->SetAngle(m_dAngle);
+    const ZMUndoPositionSettings after = ZMUndoPositionOf(m_holder);
+    if (ZMUndoPositionDiffers(before, after)) {
+        g_OldUndoSettingsList.append(before);
+        g_NewUndoSettingsList.append(after);
+    }
+    if (!m_bMultiModified)
+        ZMSaveUndoPositionStep(getParentScreenInterface(), m_bDisableSaveUndo);
+    update();
+    m_pZMCore->SetModified(true);
+    setPositionGrabbers();
+}

@@ -1,0 +1,193 @@
+// The multiple-selection frame over items of every base, put up by the editor's real scene: a
+// whole frame drag is one undo step holding every moved item, whatever their kinds.
+
+#include "screens/base/zm_screen_multi_select_graphics_item.h"
+
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
+#include "screens/base/zm_screen_base_graphics_svg_item.h"
+#include "screens/base/zm_screen_base_graphics_widget_item.h"
+#include "tests/screens/base/zm_screen_item_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using zm_test::runQueued;
+
+class PlainWidgetItem : public ZMScreenBaseGraphicsWidgetItem
+{
+public:
+    PlainWidgetItem(int width, int height)
+        : ZMScreenBaseGraphicsWidgetItem(nullptr, 2700, width, height)
+    {
+        LoadWidget(new QWidget, width, height);
+    }
+    void UpdateWidget() override {}
+};
+
+enum class Kind
+{
+    Rect,
+    Svg,
+    Widget
+};
+
+class FrameTest : public zm_test::ScreenItemTest
+{
+protected:
+    QGraphicsItem* place(Kind kind, const QRectF& geometry, double angle = 0)
+    {
+        ZMScreenBaseGraphicsItemElement* holder = addHolder(geometry, angle);
+        switch (kind) {
+        case Kind::Rect:
+            return attach(new ZMScreenBaseGraphicsRectItem(nullptr, 0, 100, 100), holder);
+        case Kind::Svg:
+            return attach(new ZMScreenBaseGraphicsSvgItem(nullptr, 0), holder);
+        case Kind::Widget:
+            return attach(new PlainWidgetItem(int(geometry.width()), int(geometry.height())),
+                          holder);
+        }
+        return nullptr;
+    }
+    // Selects the items one after the other, as shift-clicks do; the scene puts up the frame.
+    ZMScreenMultiselectGraphicsItem* selectAll(const std::vector<QGraphicsItem*>& items)
+    {
+        for (QGraphicsItem* item : items)
+            item->setSelected(true);
+        runQueued();
+        return m_pScene->MultiSelectItem();
+    }
+    static ZMScreenBaseGraphicsItemElement* holder(QGraphicsItem* item)
+    {
+        return dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(item)->getHolder();
+    }
+};
+
+struct KindsCase
+{
+    const char* name;
+    std::vector<Kind> kinds;
+};
+
+class FrameKindsTest : public FrameTest, public ::testing::WithParamInterface<KindsCase>
+{
+};
+
+TEST_P(FrameKindsTest, DragMovesEveryItemAsOneUndoStep)
+{
+    std::vector<QGraphicsItem*> items;
+    for (size_t i = 0; i < GetParam().kinds.size(); ++i)
+        items.push_back(place(GetParam().kinds[i], QRectF(200.0 * i, 0, 100, 100), i == 1 ? 30 : 0));
+    ZMScreenMultiselectGraphicsItem* frame = selectAll(items);
+    ASSERT_NE(frame, nullptr);
+    for (QGraphicsItem* item : items)
+        EXPECT_EQ(visibleDots(item), 0);
+    const double frameX = frame->x();
+    const QPointF inside(150, 50);
+    press(inside);
+    for (int x = 2; x <= 10; x += 2)
+        drag(inside + QPointF(x, 0));
+    EXPECT_EQ(holder(items[0])->GetLeft(), 0); // nothing written while dragging
+    release(inside + QPointF(10, 0));
+    EXPECT_EQ(frame->x(), frameX + 10);
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_NEAR(holder(items[i])->GetLeft(), 200.0 * i + 10, 1e-9) << i;
+    EXPECT_EQ(holder(items[1])->GetAngle(), 30);
+    ASSERT_EQ(m_Widget.m_Stack.undoCount(), 1);
+    ASSERT_TRUE(m_Widget.m_Stack.undo());
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_NEAR(holder(items[i])->GetLeft(), 200.0 * i, 1e-9) << i;
+    ASSERT_TRUE(m_Widget.m_Stack.redo());
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_NEAR(holder(items[i])->GetLeft(), 200.0 * i + 10, 1e-9) << i;
+    EXPECT_TRUE(g_OldUndoSettingsList.isEmpty());
+    EXPECT_TRUE(g_NewUndoSettingsList.isEmpty());
+}
+
+TEST_P(FrameKindsTest, RightEdgeDragResizesEveryItemAsOneUndoStep)
+{
+    std::vector<QGraphicsItem*> items;
+    for (size_t i = 0; i < GetParam().kinds.size(); ++i)
+        items.push_back(place(GetParam().kinds[i], QRectF(0, 120.0 * i, 100, 100)));
+    ZMScreenMultiselectGraphicsItem* frame = selectAll(items);
+    ASSERT_NE(frame, nullptr);
+    const QPointF grabbed = frame->mapToScene(
+        QPointF(frame->boundingRect().width() - 1, frame->boundingRect().height() / 2));
+    grab(grabbed);
+    ASSERT_EQ(frame->resizeDirection(), ZMResizeDirection::Right);
+    for (int step = 1; step <= 4; ++step)
+        drag(grabbed + QPointF(5 * step, 0));
+    release(grabbed + QPointF(20, 0));
+    for (QGraphicsItem* item : items)
+        EXPECT_NEAR(holder(item)->GetWidth(), 120, 1e-9);
+    ASSERT_EQ(m_Widget.m_Stack.undoCount(), 1);
+    ASSERT_TRUE(m_Widget.m_Stack.undo());
+    for (QGraphicsItem* item : items)
+        EXPECT_NEAR(holder(item)->GetWidth(), 100, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FrameKindsTest,
+    ::testing::Values(KindsCase{"Rectangles", {Kind::Rect, Kind::Rect, Kind::Rect}},
+                      KindsCase{"Widgets", {Kind::Widget, Kind::Widget, Kind::Widget}},
+                      KindsCase{"Mixed", {Kind::Rect, Kind::Widget, Kind::Svg}}),
+    [](const ::testing::TestParamInfo<KindsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, StepThatLeavesTheFrameTooNarrowIsRefusedAndResumesFromThere)
+{
+    QGraphicsItem* a = place(Kind::Rect, QRectF(0, 0, 30, 100));
+    QGraphicsItem* b = place(Kind::Rect, QRectF(0, 110, 30, 100));
+    ZMScreenMultiselectGraphicsItem* frame = selectAll({a, b});
+    ASSERT_NE(frame, nullptr);
+    const double width = frame->boundingRect().width();
+    const QPointF grabbed = frame->mapToScene(QPointF(1, frame->boundingRect().height() / 2));
+    grab(grabbed);
+    ASSERT_EQ(frame->resizeDirection(), ZMResizeDirection::Left);
+    drag(grabbed + QPointF(width - 4, 0)); // would leave 4: refused
+    EXPECT_EQ(frame->boundingRect().width(), width);
+    drag(grabbed + QPointF(2, 0)); // measured from the grab, not from the refused step
+    EXPECT_EQ(frame->boundingRect().width(), width - 2);
+    release(grabbed + QPointF(2, 0));
+    EXPECT_EQ(holder(a)->GetWidth(), 28);
+    EXPECT_EQ(holder(b)->GetWidth(), 28);
+    EXPECT_EQ(m_Widget.m_Stack.undoCount(), 1);
+}
+
+TEST_F(FrameTest, RightButtonDragMovesNothing)
+{
+    QGraphicsItem* a = place(Kind::Rect, QRectF(0, 0, 100, 100));
+    QGraphicsItem* b = place(Kind::Widget, QRectF(200, 0, 100, 100));
+    ASSERT_NE(selectAll({a, b}), nullptr);
+    send(QEvent::GraphicsSceneMousePress, {150, 50}, Qt::RightButton);
+    send(QEvent::GraphicsSceneMouseMove, {170, 50}, Qt::NoButton, Qt::RightButton);
+    send(QEvent::GraphicsSceneMouseRelease, {170, 50}, Qt::RightButton);
+    EXPECT_EQ(holder(a)->GetLeft(), 0);
+    EXPECT_EQ(holder(b)->GetLeft(), 200);
+    EXPECT_EQ(m_Widget.m_Stack.undoCount(), 0);
+}
+
+TEST_F(FrameTest, SceneKeepsTheSelectionOrderAndDropsTheFrameForASingleItem)
+{
+    QGraphicsItem* a = place(Kind::Rect, QRectF(0, 0, 100, 100));
+    QGraphicsItem* b = place(Kind::Svg, QRectF(200, 0, 100, 100));
+    QGraphicsItem* c = place(Kind::Widget, QRectF(400, 0, 100, 100));
+    ZMScreenMultiselectGraphicsItem* frame = selectAll({c, a, b});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(m_pScene->SelectedList(), (QList<QGraphicsItem*>{c, a, b}));
+    const QRectF united = a->sceneBoundingRect() | b->sceneBoundingRect() | c->sceneBoundingRect();
+    EXPECT_EQ(frame->pos(), united.topLeft());
+    EXPECT_EQ(frame->boundingRect().width(), united.width());
+    c->setSelected(false);
+    a->setSelected(false);
+    runQueued();
+    EXPECT_EQ(m_pScene->SelectedList(), (QList<QGraphicsItem*>{b}));
+    EXPECT_EQ(m_pScene->MultiSelectItem(), nullptr);
+    EXPECT_EQ(visibleDots(b), 8);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
+
+#include "screens/base/izm_screen_base_graphics_item_interface.h"
+#include "screens/base/zm_screen_multi_select_graphics_item.h"
+
+ZMScreenEditorGraphicsScene::ZMScreenEditorGraphicsScene(QObject* parent) : QGraphicsScene(parent)
+{
+}
+
+ZMScreenEditorGraphicsScene::~ZMScreenEditorGraphicsScene()
+{
+    // The scene deletes the frame with its other items; forget it first so that nothing
+    // touches it during that.
+    m_pMultiSelect = nullptr;
+}
+
+void ZMScreenEditorGraphicsScene::ItemSelectionChanged(QGraphicsItem* item, bool selected)
+{
+    if (selected) {
+        if (!m_lSelected.contains(item))
+            m_lSelected.append(item);
+    } else {
+        m_lSelected.removeAll(item);
+    }
+}
+
+void ZMScreenEditorGraphicsScene::RemoveMultiSelect()
+{
+    if (!m_pMultiSelect)
+        return;
+    removeItem(m_pMultiSelect);
+    m_pMultiSelect->deleteLater();
+    m_pMultiSelect = nullptr;
+}
+
+void ZMScreenEditorGraphicsScene::UpdateMultiSelect()
+{
+    const QList<QGraphicsItem*> selected = selectedItems();
+    if (selected.size() <= 1) {
+        RemoveMultiSelect();
+        if (selected.size() == 1)
+            if (auto* item = dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(selected.first()))
+                item->showGrabbers();
+        return;
+    }
+    QList<QGraphicsItem*> items;
+    QRectF united;
+    for (QGraphicsItem* graphicsItem : selected) {
+        auto* item = dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(graphicsItem);
+        if (!item)
+            continue;
+        item->hideGrabbers();
+        items.append(graphicsItem);
+        united |= graphicsItem->sceneBoundingRect();
+    }
+    RemoveMultiSelect();
+    if (items.size() < 2)
+        return;
+    m_pMultiSelect = new ZMScreenMultiselectGraphicsItem(united.width(), united.height(), items);
+    m_pMultiSelect->setPos(united.topLeft());
+    addItem(m_pMultiSelect);
+}
