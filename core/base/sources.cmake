@@ -21,3 +21,5 @@ set(ZM_CORE_BASE_SOURCES
 set(ZM_CORE_BASE_IDE_SOURCES
     base/zm_core.cpp
     base/zm_core_project_file.cpp)
+# The screen item element templates: edit hints, editor context and undo steps.
+list(APPEND ZM_CORE_BASE_SOURCES base/zm_core_settings_item_editing.cpp)

@@ -507,10 +507,18 @@ QSharedPointer<ZMCoreBaseElement> ZMCore::loadElement(const ptree& node, ZMCoreB
                  .arg(path)
                  .arg(header.id) +
              QStringLiteral(" Error 5."));
+    // A screen item's subtype selects its kind; a negative or missing one cannot name any, and
+    // the screen item classes require one of 0 or more.
+    const ZMElementType type = GetElementTypeByName(typeName);
+    if (type == ZMElementType::Screen_Graphics_Item && header.subtype < 0)
+        fail(trCore("The file \"%1\" is damaged: the screen item %2 has the invalid type id %3.")
+                 .arg(path)
+                 .arg(header.id)
+                 .arg(header.subtype) +
+             QStringLiteral(" Error 7."));
 
     QSharedPointer<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-        parent, GetElementTypeByName(typeName), header.id, header.name, header.subtype,
-        header.position, false));
+        parent, type, header.id, header.name, header.subtype, header.position, false));
     element->Load(node, std::string());
     return element;
 }

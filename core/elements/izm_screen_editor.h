@@ -82,6 +82,10 @@ public:
                                      const QList<ZMItemPosition>& before,
                                      const QList<ZMItemPosition>& after) = 0;
 
+    // Empties the undo and the redo stack: an edit that the property sheet applies as a new
+    // starting point leaves nothing to go back to.
+    virtual void clear() = 0;
+
 protected:
     ~IZMScreenUndoRedo() = default;
 };

@@ -13,3 +13,13 @@ set(ZM_SCREENS_BASE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_svg_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_widget_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cursors/zm_screen_cursors.qrc)
+# The screen element type ids and the two factories that turn an id into a graphics item and a
+# project-tree element, with the placeholder item for kinds this build does not offer.
+list(APPEND ZM_SCREENS_BASE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/zm_triple.h
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_element_type_ids.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_fish_graphics_svg_item.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_graphics_item_factory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_tree_node_graphics_element_factory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_library_element_factories.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/items/zm_screen_items.qrc)

@@ -106,7 +106,7 @@ TEST_F(EventsPropertiesTest, TheEditedTreeReadBackDescribesTheSameEvents)
         .append(CreateEventTriggerParameter(ID::MousePress));
     ZMEvent& counter = addAction(item.m_Events, ID::MouseLeave, A::PassValue);
     linkParameterTo(item, parameterOf(counter, A::PassValue), *level);
-    const std::string before = toXml(described(item.m_Events));
+    const std::string before = toTabbedXml(described(item.m_Events));
 
     ZMEventsContainer edited(ZMContainerEventsType::Mouse);
     edited.UpdateProperties(fromXml(before));
@@ -120,7 +120,7 @@ TEST_F(EventsPropertiesTest, TheEditedTreeReadBackDescribesTheSameEvents)
     };
     replaceAll("is_event=\"true\"", "is_event=\"false\"");
     replaceAll("value=\"\" editor=\"\"", "value=\"0\" editor=\"\"");
-    EXPECT_EQ(toXml(described(edited)), expected);
+    EXPECT_EQ(toTabbedXml(described(edited)), expected);
     EXPECT_TRUE(level->m_lRemoveCalls.isEmpty());
     EXPECT_TRUE(screen->m_lRemoveCalls.isEmpty());
 }

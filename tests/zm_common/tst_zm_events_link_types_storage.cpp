@@ -149,12 +149,12 @@ TEST_F(EventsStorageTest, WrittenAndReadBackGivesIdenticalXml)
     for (const Case& c : {Case{"save guid", "restore guid", true, true}, Case{"", "", false, true},
                           Case{"save guid", "", false, false}}) {
         SCOPED_TRACE(std::string(c.save) + " / " + c.load);
-        const std::string xml = toXml(saved(item->m_Events, c.save));
+        const std::string xml = toTabbedXml(saved(item->m_Events, c.save));
 
         ZMEventsContainer loaded(ZMContainerEventsType::Mouse);
         EXPECT_TRUE(loaded.Load(fromXml(xml), c.load));
         if (c.sameXml) {
-            EXPECT_EQ(toXml(saved(loaded, c.save)), xml);
+            EXPECT_EQ(toTabbedXml(saved(loaded, c.save)), xml);
         }
 
         // Linkable parameters keep their GUIDs only when asked to; the others never do.

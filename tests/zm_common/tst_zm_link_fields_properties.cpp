@@ -120,10 +120,10 @@ TEST_F(LinkPropertiesTest, UpdateFindsRowsAtTheRootAndInGroupsOnly)
         SCOPED_TRACE(c.name);
         ZMLinkInt field(1, "f");
         ptree tree = edited(c.rows);
-        const std::string before = toXml(tree);
+        const std::string before = toTabbedXml(tree);
         EXPECT_EQ(field.UpdateProperties(tree, "n"), c.changed);
         EXPECT_EQ(field.m_Value, c.value);
-        EXPECT_EQ(toXml(tree), before);
+        EXPECT_EQ(toTabbedXml(tree), before);
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(LinkStorageTest, TextsSurviveAnXmlRoundTripInUtf8)
     field.ToPropertyTree(node, "");
 
     ZMLinkBase back(ZMLinkBase::multiple);
-    back.LoadLink(fromXml(toXml(node)), "");
+    back.LoadLink(fromXml(toTabbedXml(node)), "");
     ASSERT_EQ(back.GetLinkRecords().size(), 1);
     EXPECT_EQ(back.GetLinkRecords().at(0), field.GetLinkRecords().at(0));
 }

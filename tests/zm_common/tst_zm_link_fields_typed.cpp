@@ -46,13 +46,13 @@ protected:
                      field.getFieldName(), "", false);
         ptree first;
         field.Save(first, "stored", writeMode);
-        const std::string xml = toXml(first);
+        const std::string xml = toTabbedXml(first);
 
         Field back;
         EXPECT_TRUE(back.Load(fromXml(xml), "stored", readMode));
         ptree second;
         back.Save(second, "stored", writeMode);
-        EXPECT_EQ(toXml(second), xml);
+        EXPECT_EQ(toTabbedXml(second), xml);
         EXPECT_EQ(back.GetLinkRecords(), field.GetLinkRecords());
         EXPECT_EQ(back.m_Value, field.m_Value);
         EXPECT_EQ(back.GetLinkGUID() == field.GetLinkGUID(),

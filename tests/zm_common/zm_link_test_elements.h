@@ -304,7 +304,7 @@ protected:
     }
 };
 
-inline std::string toXml(const ptree& tree)
+inline std::string toTabbedXml(const ptree& tree)
 {
     std::ostringstream out;
     boost::property_tree::write_xml(

@@ -3,6 +3,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
 
 #include <QVariant>
 
@@ -34,6 +35,14 @@ void ZMScreenEditorWidgetUndoRedo::addUndo(ZMScreenEditorWidgetUndoRedoCommand* 
     std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand> owned(command);
     owned->setContext(this);
     m_lUndo.push_back(std::move(owned));
+    if (m_lUndo.size() > size_t(kMaxUndoSteps))
+        m_lUndo.erase(m_lUndo.begin());
+    m_lRedo.clear();
+}
+
+void ZMScreenEditorWidgetUndoRedo::clear()
+{
+    m_lUndo.clear();
     m_lRedo.clear();
 }
 
@@ -182,6 +191,15 @@ ZMUndoScreenItemPosition::ZMUndoScreenItemPosition(ZMCoreScreenElement* screen,
                                                    ZMItemPositionList_t after)
     : m_pScreen(screen), m_lBefore(std::move(before)), m_lAfter(std::move(after))
 {
+}
+
+void ZMUndoScreenItemPosition::apply(ZMItemPositionList_t& positions)
+{
+    if (context() && context()->scene()) {
+        context()->scene()->RemoveMultiSelect();
+        context()->scene()->clearSelection();
+    }
+    m_pScreen->UndoItemPosition(positions);
 }
 
 ZMUndoScreenLayer::ZMUndoScreenLayer(ZMCoreScreenElement* screen, bool state, unsigned n,

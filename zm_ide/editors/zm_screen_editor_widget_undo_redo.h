@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class ZMScreenEditorGraphicsScene;
 class ZMScreenEditorWidgetUndoRedo;
 
 class ZMScreenEditorWidgetUndoRedoCommand
@@ -42,8 +43,15 @@ private:
 class ZMScreenEditorWidgetUndoRedo : public IZMScreenUndoRedo
 {
 public:
+    // The most commands kept; the oldest goes when one more is added.
+    static constexpr int kMaxUndoSteps = 500;
+
     // Takes ownership, gives the command this context, pushes it and empties the redo stack.
     void addUndo(ZMScreenEditorWidgetUndoRedoCommand* command);
+    // The scene of the screen the commands work on; commands that change the selection end a
+    // multiple selection there first. Null until the editor sets it.
+    void setScene(ZMScreenEditorGraphicsScene* scene) { m_pScene = scene; }
+    ZMScreenEditorGraphicsScene* scene() const { return m_pScene; }
     // Undoes the latest command and moves it to the redo stack; false when there is none.
     bool undo();
     bool redo();
@@ -64,8 +72,10 @@ public:
                                const QString& oldParams, const QString& newParams) override;
     void addItemPositionUndo(ZMCoreScreenElement* screen, const ZMItemPositionList_t& before,
                              const ZMItemPositionList_t& after) override;
+    void clear() override;
 
 private:
+    ZMScreenEditorGraphicsScene* m_pScene = nullptr;
     std::vector<std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand>> m_lUndo;
     std::vector<std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand>> m_lRedo;
 };
@@ -120,16 +130,19 @@ private:
     Moves m_lMoves;
 };
 
-// A move, resize, turn or mirror of items: undo restores the geometry from before, redo after.
+// A move, resize, turn or mirror of items: undo restores the geometry from before, redo after,
+// each after taking away the multiple-selection frame and the selection.
 class ZMUndoScreenItemPosition : public ZMScreenEditorWidgetUndoRedoCommand
 {
 public:
     ZMUndoScreenItemPosition(ZMCoreScreenElement* screen, ZMItemPositionList_t before,
                              ZMItemPositionList_t after);
-    void undo() override { m_pScreen->UndoItemPosition(m_lBefore); }
-    void redo() override { m_pScreen->UndoItemPosition(m_lAfter); }
+    void undo() override { apply(m_lBefore); }
+    void redo() override { apply(m_lAfter); }
 
 private:
+    void apply(ZMItemPositionList_t& positions);
+
     ZMCoreScreenElement* m_pScreen;
     ZMItemPositionList_t m_lBefore;
     ZMItemPositionList_t m_lAfter;

@@ -99,10 +99,12 @@ struct RecordingUndoStack : IZMScreenUndoRedo
     {
         m_lPositions.append({before, after});
     }
+    void clear() override { ++m_iClears; }
     std::vector<std::pair<ptree, ptree>> m_lProperties;
     QList<QPair<ZMItemPositionList_t, ZMItemPositionList_t>> m_lPositions;
     QList<QStringList> m_lLinkConfigs;
     QList<QPair<unsigned, bool>> m_lLayers;
+    int m_iClears = 0;
 };
 
 class FakeGraphicsItem : public IZMScreenBaseGraphicsItemInterface

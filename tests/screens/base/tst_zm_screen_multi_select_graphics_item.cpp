@@ -102,6 +102,9 @@ TEST_P(FrameKindsTest, DragMovesEveryItemAsOneUndoStep)
     ASSERT_TRUE(m_Widget.m_Stack.undo());
     for (size_t i = 0; i < items.size(); ++i)
         EXPECT_NEAR(holder(items[i])->GetLeft(), 200.0 * i, 1e-9) << i;
+    // Undo ends the multiple selection before it applies the old geometry.
+    EXPECT_EQ(m_pScene->MultiSelectItem(), nullptr);
+    EXPECT_TRUE(m_pScene->selectedItems().isEmpty());
     ASSERT_TRUE(m_Widget.m_Stack.redo());
     for (size_t i = 0; i < items.size(); ++i)
         EXPECT_NEAR(holder(items[i])->GetLeft(), 200.0 * i + 10, 1e-9) << i;

@@ -64,6 +64,7 @@ protected:
             nullptr, ZMElementType::Screen, 50, QStringLiteral("S"), false, -1, QString());
         m_Widget.m_pScreen = m_pScreen.get();
         m_pScene = std::make_unique<ZMScreenEditorGraphicsScene>();
+        m_Widget.m_Stack.setScene(m_pScene.get());
     }
     void TearDown() override
     {

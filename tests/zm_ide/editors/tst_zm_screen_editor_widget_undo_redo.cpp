@@ -246,3 +246,38 @@ TEST_F(ScreenUndoRedoTest, ItemLinkConfigurationHandsTheItemGuidAndText)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the commands that are still alive.
+class CountedCommand : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    explicit CountedCommand(int& alive) : m_iAlive(alive) { ++m_iAlive; }
+    ~CountedCommand() override { --m_iAlive; }
+    void undo() override {}
+    void redo() override {}
+
+private:
+    int& m_iAlive;
+};
+
+TEST(ScreenUndoStackTest, KeepsTheLatestFiveHundredStepsAndReleasesTheOldest)
+{
+    ZMScreenEditorWidgetUndoRedo stack;
+    int alive = 0;
+    for (int i = 0; i < ZMScreenEditorWidgetUndoRedo::kMaxUndoSteps + 3; ++i)
+        stack.addUndo(new CountedCommand(alive));
+    EXPECT_EQ(stack.undoCount(), 500);
+    EXPECT_EQ(alive, 500);
+    int undone = 0;
+    while (stack.undo())
+        ++undone;
+    EXPECT_EQ(undone, 500);
+    EXPECT_EQ(stack.redoCount(), 500);
+    stack.addUndo(new CountedCommand(alive)); // a new step drops the redo list
+    EXPECT_EQ(stack.redoCount(), 0);
+    EXPECT_EQ(alive, 1);
+}
+
+} // namespace

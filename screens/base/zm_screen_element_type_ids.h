@@ -1,0 +1,91 @@
+#pragma once
+
+// The screen element type ids: the number a screen item stores as its subtype and that, with its
+// library name (stored as "position"), selects its graphics item, its settings class and its
+// project-tree element. Built-in ids have an empty library name; a non-empty one means an id of
+// the fire-alarm element library (numbered 1 to 23 of its own), whatever the name's text. Every
+// number the table does not list is unlisted, also inside a family's block.
+//
+// Ownership: the table is a process-wide constant built on first use; rows are never copied out
+// by the factories, which keep pointers to them.
+// Thread: any (read only).
+// Errors: none; an unlisted id is found as null.
+
+#include <QString>
+
+#include <vector>
+
+enum class ZMScreenElementFamily
+{
+    Texts,
+    Lines,
+    FlatFigures,
+    Buttons,
+    Devices,
+    Vessels,
+    Timer,
+    Pipes,
+    Gauges,
+    BuildingElements,
+    Electrics,
+    Ventilation,
+    FireAlarmSymbols,
+    Widgets,          // the event log and the trend chart, items that embed a widget
+    ImageAndSwitches, // the image from a file, switches, the progress bar and the sliders
+    Resources,        // library resources copied onto a screen
+    FireAlarmLibrary  // the element library of the fire-alarm plug-in
+};
+
+// What the initial value of a resource id holds (the screen editor's copy of the resource).
+enum class ZMScreenResourceKind
+{
+    None,
+    Image, // QImage
+    Svg,   // QByteArray, the SVG document
+    Video, // triple<QByteArray, QPixmap, QString>: clip data, first frame, file name
+    Text   // triple<QString, QString, QString>: key, text, empty
+};
+
+struct ZMScreenElementTypeInfo
+{
+    int id;
+    bool library;
+    ZMScreenElementFamily family;
+    // The palette group and entry before translation; null for ids without a palette entry
+    // (the library's entries come from its plug-in).
+    const char* paletteGroup;
+    const char* paletteName;
+    // The size the graphics item is built with; 0 x 0 where it is built from the id alone or
+    // sized by its initial value.
+    double width;
+    double height;
+    // The SVG picture of a fire-alarm symbol (a resource path); null for other ids.
+    const char* picture;
+    ZMScreenResourceKind resource;
+    // The name a resource element takes instead of the given one, before translation.
+    const char* elementName;
+
+    // The library name that selects this row: empty, or the fire-alarm library's.
+    QString LibraryName() const;
+    bool HasPaletteEntry() const { return paletteName != nullptr; }
+};
+
+namespace ZMScreenElementTypeIds {
+
+inline constexpr int Timer = 600;
+inline constexpr int MessageLog = 2600;
+inline constexpr int Chart = 2700;
+inline constexpr int BitmapImage = 3000;
+inline constexpr int VectorImage = 3001;
+inline constexpr int VideoClip = 3002;
+inline constexpr int Text = 3003;
+// The name the fire-alarm plug-in registers its palette entries with.
+inline constexpr char kFireAlarmLibraryName[] = "libzm_dezedo_a.so";
+
+// Every row: built-in ids ascending, then the library ids ascending.
+const std::vector<ZMScreenElementTypeInfo>& All();
+// The row of id, or null when the id is unlisted. Only the emptiness of libraryName counts.
+const ZMScreenElementTypeInfo* Find(int id, const QString& libraryName);
+const ZMScreenElementTypeInfo* Find(int id, bool library);
+
+} // namespace ZMScreenElementTypeIds
