@@ -30,6 +30,16 @@ ZMModifiedOp eventsOrItems(ZMUndoScreenItemCategory category, ZMModifiedOp event
 
 } // namespace
 
+void ZMScreenEditorWidgetUndoRedoCommand::endMultipleSelection(bool clearSelection)
+{
+    ZMScreenEditorGraphicsScene* scene = m_pContext ? m_pContext->scene() : nullptr;
+    if (!scene)
+        return;
+    scene->RemoveMultiSelect();
+    if (clearSelection)
+        scene->clearSelection();
+}
+
 void ZMScreenEditorWidgetUndoRedo::addUndo(ZMScreenEditorWidgetUndoRedoCommand* command)
 {
     std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand> owned(command);
@@ -195,10 +205,7 @@ ZMUndoScreenItemPosition::ZMUndoScreenItemPosition(ZMCoreScreenElement* screen,
 
 void ZMUndoScreenItemPosition::apply(ZMItemPositionList_t& positions)
 {
-    if (context() && context()->scene()) {
-        context()->scene()->RemoveMultiSelect();
-        context()->scene()->clearSelection();
-    }
+    endMultipleSelection(true);
     m_pScreen->UndoItemPosition(positions);
 }
 
@@ -240,6 +247,8 @@ ZMUndoScreenItemProperties::ZMUndoScreenItemProperties(ZMCoreScreenElement* scre
 
 void ZMUndoScreenItemProperties::replay(boost::property_tree::ptree& tree, ZMModifiedOp op)
 {
+    // The plain edit selects its item again afterwards; the others leave the selection.
+    endMultipleSelection(m_bSelectAgain);
     m_pScreen->UndoItemProperties(m_iItemIndex, tree, op);
     if (m_bSelectAgain)
         selectItem(m_pScreen, m_iItemIndex);
@@ -285,6 +294,7 @@ void ZMUndoScreenItemLinkConfig::apply(const QString& params)
 {
     if (m_iItemIndex < 0)
         return;
+    endMultipleSelection(true);
     m_pScreen->UndoItemProperties(m_iItemIndex, QVariant(QString::fromLatin1(kConfigLinkUndoRedo)),
                                   QVariant(m_sGUID + QLatin1Char('~') + params));
     selectItem(m_pScreen, m_iItemIndex);

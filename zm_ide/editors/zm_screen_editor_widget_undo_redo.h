@@ -36,6 +36,11 @@ public:
     void setContext(ZMScreenEditorWidgetUndoRedo* context) { m_pContext = context; }
     ZMScreenEditorWidgetUndoRedo* context() const { return m_pContext; }
 
+protected:
+    // Takes the multiple-selection frame off the scene of the context, and with clearSelection
+    // the selection too; nothing without a scene.
+    void endMultipleSelection(bool clearSelection);
+
 private:
     ZMScreenEditorWidgetUndoRedo* m_pContext = nullptr;
 };
