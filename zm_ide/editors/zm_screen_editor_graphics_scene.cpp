@@ -3,15 +3,28 @@
 #include "screens/base/izm_screen_base_graphics_item_interface.h"
 #include "screens/base/zm_screen_multi_select_graphics_item.h"
 
+#include <algorithm>
+
 ZMScreenEditorGraphicsScene::ZMScreenEditorGraphicsScene(QObject* parent) : QGraphicsScene(parent)
 {
+    // An item deleted or taken out of the scene while selected tells the scene but not the list:
+    // drop what the scene no longer counts as selected, so the list never holds a stale item.
+    connect(this, &QGraphicsScene::selectionChanged, this, [this] {
+        const QList<QGraphicsItem*> selected = selectedItems();
+        m_lSelected.erase(std::remove_if(m_lSelected.begin(), m_lSelected.end(),
+                                         [&selected](QGraphicsItem* item) {
+                                             return !selected.contains(item);
+                                         }),
+                          m_lSelected.end());
+    });
 }
 
 ZMScreenEditorGraphicsScene::~ZMScreenEditorGraphicsScene()
 {
-    // The scene deletes the frame with its other items; forget it first so that nothing
-    // touches it during that.
+    // The scene deletes the frame with its other items, announcing selection changes on the way
+    // while this part of it is gone already: forget the frame and stop listening first.
     m_pMultiSelect = nullptr;
+    disconnect(this, &QGraphicsScene::selectionChanged, this, nullptr);
 }
 
 void ZMScreenEditorGraphicsScene::ItemSelectionChanged(QGraphicsItem* item, bool selected)

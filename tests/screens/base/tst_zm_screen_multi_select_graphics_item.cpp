@@ -191,6 +191,10 @@ TEST_F(FrameTest, SceneKeepsTheSelectionOrderAndDropsTheFrameForASingleItem)
     EXPECT_EQ(m_pScene->SelectedList(), (QList<QGraphicsItem*>{b}));
     EXPECT_EQ(m_pScene->MultiSelectItem(), nullptr);
     EXPECT_EQ(visibleDots(b), 8);
+    // A selected item that goes away leaves the list too.
+    holder(b)->SetGraphicsElement(nullptr);
+    delete b;
+    EXPECT_TRUE(m_pScene->SelectedList().isEmpty());
 }
 
 } // namespace
