@@ -96,8 +96,10 @@ QApplication* application()
     return app;
 }
 
+// One frame step after another, back and forth by one unit so the items stay where they are.
 // state.range(0): 1 turned items, 0 unturned; range(1): 1 SVG items, 0 rectangle items.
-void BM_FrameMoveStep(benchmark::State& state)
+template <void (ZMScreenMultiselectGraphicsItem::*Step)(const QPointF&, QPointF&)>
+void BM_FrameStep(benchmark::State& state)
 {
     application();
     FramedScreen screen(200, state.range(0) != 0, state.range(1) != 0);
@@ -109,34 +111,17 @@ void BM_FrameMoveStep(benchmark::State& state)
     QPointF last = frame->sceneBoundingRect().center();
     double dx = 1;
     for (auto _ : state) {
-        const QPointF next = last + QPointF(dx, 0);
-        frame->moveThis(next, last);
-        dx = -dx; // back and forth, so the items stay where they are
-    }
-}
-BENCHMARK(BM_FrameMoveStep)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"turned", "svg"})
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_FrameResizeStep(benchmark::State& state)
-{
-    application();
-    FramedScreen screen(200, state.range(0) != 0, state.range(1) != 0);
-    ZMScreenMultiselectGraphicsItem* frame = screen.frame();
-    if (!frame) {
-        state.SkipWithError("no frame");
-        return;
-    }
-    QPointF last = frame->sceneBoundingRect().center();
-    double dx = 1;
-    for (auto _ : state) {
-        const QPointF next = last + QPointF(dx, 0);
-        frame->resizeRight(next, last);
+        (frame->*Step)(last + QPointF(dx, 0), last);
         dx = -dx;
     }
 }
-BENCHMARK(BM_FrameResizeStep)
+BENCHMARK_TEMPLATE(BM_FrameStep, &ZMScreenMultiselectGraphicsItem::moveThis)
+    ->Name("BM_FrameMoveStep")
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"turned", "svg"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_FrameStep, &ZMScreenMultiselectGraphicsItem::resizeRight)
+    ->Name("BM_FrameResizeStep")
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"turned", "svg"})
     ->Unit(benchmark::kMicrosecond);

@@ -28,6 +28,15 @@ bool ZMUndoPositionDiffers(const ZMUndoPositionSettings& a, const ZMUndoPosition
            a.flipVertically != b.flipVertically;
 }
 
+void ZMCollectUndoPosition(const ZMUndoPositionSettings& before)
+{
+    const ZMUndoPositionSettings after = ZMUndoPositionOf(before.element);
+    if (!ZMUndoPositionDiffers(before, after))
+        return;
+    g_OldUndoSettingsList.append(before);
+    g_NewUndoSettingsList.append(after);
+}
+
 void ZMSaveUndoPositionStep(IZMScreenEditorScreenWidgetInterface* iscreen, bool undoDisabled)
 {
     // Whatever happens below, the collection is spent: left over, a one-sided snapshot would be

@@ -35,6 +35,9 @@ ZMUndoPositionSettings ZMUndoPositionOf(ZMScreenBaseGraphicsItemElement* holder)
 // True when the two differ in any number or flag (exact comparison).
 bool ZMUndoPositionDiffers(const ZMUndoPositionSettings& a, const ZMUndoPositionSettings& b);
 
+// Appends before and the geometry its holder stores now to the collection, when they differ.
+void ZMCollectUndoPosition(const ZMUndoPositionSettings& before);
+
 // Turns the collection into one undo step of the editor (unless undoDisabled or nothing changed)
 // and empties it. Entries must name children of the editor's screen, each pair the same one.
 void ZMSaveUndoPositionStep(IZMScreenEditorScreenWidgetInterface* screen, bool undoDisabled);

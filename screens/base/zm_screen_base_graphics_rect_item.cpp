@@ -254,7 +254,7 @@ void ZMScreenBaseGraphicsRectItem::setPositionGrabbers()
     const double cy = b.y() + b.height() / 2;
     struct Placement
     {
-        Dot dot;
+        ZMScreenDotIndex dot;
         QPointF pos;
         Arrow arrow;
         double turn;
@@ -400,24 +400,7 @@ void ZMScreenBaseGraphicsRectItem::mousePressEvent(QGraphicsSceneMouseEvent* eve
         QGraphicsRectItem::mousePressEvent(event);
         return;
     }
-    // Corners before edges, so that at a corner the corner wins.
-    static constexpr std::pair<Dot, int> order[] = {
-        {DotTopLeft, ZMResizeDirection::TopLeft},
-        {DotTopRight, ZMResizeDirection::TopRight},
-        {DotBottomRight, ZMResizeDirection::BottomRight},
-        {DotBottomLeft, ZMResizeDirection::BottomLeft},
-        {DotLeft, ZMResizeDirection::Left},
-        {DotTop, ZMResizeDirection::Top},
-        {DotRight, ZMResizeDirection::Right},
-        {DotBottom, ZMResizeDirection::Bottom},
-    };
-    m_iResizeDirection = ZMResizeDirection::Move;
-    for (const auto& [dot, direction] : order) {
-        if (m_Dots[dot]->isMouseInDot()) {
-            m_iResizeDirection = direction;
-            break;
-        }
-    }
+    m_iResizeDirection = ZMPressedDotDirection(m_Dots);
     m_holder->ShowProperties(m_holder->PropertiesFlags());
     // Taken here, not passed on, so that the selection stays as it is.
     event->accept();
@@ -541,11 +524,7 @@ void ZMScreenBaseGraphicsRectItem::setModified(bool force, bool)
     m_holder->SetFlipHorizontally(m_bFlipHorizontally);
     m_holder->SetFlipVertically(m_bFlipVertically);
     m_holder->SetAngle(m_dAngle);
-    const ZMUndoPositionSettings after = ZMUndoPositionOf(m_holder);
-    if (ZMUndoPositionDiffers(before, after)) {
-        g_OldUndoSettingsList.append(before);
-        g_NewUndoSettingsList.append(after);
-    }
+    ZMCollectUndoPosition(before);
     if (!m_bMultiModified)
         saveUndoRedo();
     update();

@@ -14,6 +14,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "screens/base/izm_screen_base_graphics_item_interface.h"
+#include "screens/base/zm_screen_select_dot.h"
 
 #include <QGraphicsRectItem>
 #include <QObject>
@@ -23,7 +24,6 @@
 #include <array>
 #include <mutex>
 
-class ZMScreenSelectDot;
 
 class ZMScreenBaseGraphicsRectItem : public QObject,
                                      public QGraphicsRectItem,
@@ -151,18 +151,6 @@ private slots:
     void OnShowProperties();
 
 private:
-    enum Dot
-    {
-        DotTop,
-        DotBottom,
-        DotLeft,
-        DotRight,
-        DotTopLeft,
-        DotTopRight,
-        DotBottomLeft,
-        DotBottomRight,
-        DotCount
-    };
     void setDotsVisible(bool visible);
 
     QSizeF m_DefaultSize;

@@ -34,15 +34,9 @@ void ZMScreenBaseGraphicsSvgItem::setModified(bool, bool)
 {
     if (!m_holder || !m_pZMCore)
         return;
-    if (m_holder->GetLeft() == pos().x() && m_holder->GetTop() == pos().y() &&
-        m_holder->GetWidth() == m_dWidth && m_holder->GetHeight() == m_dHeight &&
-        m_holder->GetAngle() == m_dAngle)
+    if (holderMatchesItem())
         return;
-    m_holder->SetLeft(pos().x());
-    m_holder->SetTop(pos().y());
-    m_holder->SetWidth(m_dWidth);
-    m_holder->SetHeight(m_dHeight);
-    m_holder->SetAngle(m_dAngle);
+    writeGeometryToHolder();
     update();
     m_pZMCore->SetModified(true);
 }

@@ -71,8 +71,7 @@ QFlags<GetPropertiesFlag> ZMScreenBaseGraphicsWidgetItem::propertiesFlags() cons
     return QFlags<GetPropertiesFlag>(1);
 }
 
-// The item's own position, size and angle go into the holder as they are: no rounding and no
-// flips (a widget cannot be mirrored).
+// A widget cannot be mirrored, so no flips are written.
 void ZMScreenBaseGraphicsWidgetItem::setModified(bool force, bool)
 {
     if (!m_bMultiModified) {
@@ -81,20 +80,11 @@ void ZMScreenBaseGraphicsWidgetItem::setModified(bool force, bool)
     }
     if (!m_holder || !m_pZMCore)
         return;
-    const ZMUndoPositionSettings before = ZMUndoPositionOf(m_holder);
-    if (!force && before.left == pos().x() && before.top == pos().y() &&
-        before.width == m_dWidth && before.height == m_dHeight && before.angle == m_dAngle)
+    if (!force && holderMatchesItem())
         return;
-    m_holder->SetLeft(pos().x());
-    m_holder->SetTop(pos().y());
-    m_holder->SetWidth(m_dWidth);
-    m_holder->SetHeight(m_dHeight);
-    m_holder->SetAngle(m_dAngle);
-    const ZMUndoPositionSettings after = ZMUndoPositionOf(m_holder);
-    if (ZMUndoPositionDiffers(before, after)) {
-        g_OldUndoSettingsList.append(before);
-        g_NewUndoSettingsList.append(after);
-    }
+    const ZMUndoPositionSettings before = ZMUndoPositionOf(m_holder);
+    writeGeometryToHolder();
+    ZMCollectUndoPosition(before);
     if (!m_bMultiModified)
         ZMSaveUndoPositionStep(getParentScreenInterface(), m_bDisableSaveUndo);
     update();

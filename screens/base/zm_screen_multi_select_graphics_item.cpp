@@ -128,23 +128,7 @@ void ZMScreenMultiselectGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* 
 {
     if (event->button() != Qt::LeftButton)
         return;
-    static constexpr std::pair<Dot, int> order[] = {
-        {DotTopLeft, ZMResizeDirection::TopLeft},
-        {DotTopRight, ZMResizeDirection::TopRight},
-        {DotBottomRight, ZMResizeDirection::BottomRight},
-        {DotBottomLeft, ZMResizeDirection::BottomLeft},
-        {DotLeft, ZMResizeDirection::Left},
-        {DotTop, ZMResizeDirection::Top},
-        {DotRight, ZMResizeDirection::Right},
-        {DotBottom, ZMResizeDirection::Bottom},
-    };
-    m_iResizeDirection = ZMResizeDirection::Move;
-    for (const auto& [dot, direction] : order) {
-        if (m_Dots[dot]->isMouseInDot()) {
-            m_iResizeDirection = direction;
-            break;
-        }
-    }
+    m_iResizeDirection = ZMPressedDotDirection(m_Dots);
     m_LastScenePosition = event->scenePos();
     m_bDragging = true;
     m_lPressGeometry.clear();
@@ -184,13 +168,8 @@ void ZMScreenMultiselectGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent
     g_NewUndoSettingsList.clear();
     for (QGraphicsItem* i : qAsConst(m_lItems))
         item(i)->endMultiModified();
-    for (const ZMUndoPositionSettings& before : qAsConst(m_lPressGeometry)) {
-        const ZMUndoPositionSettings after = ZMUndoPositionOf(before.element);
-        if (!ZMUndoPositionDiffers(before, after))
-            continue;
-        g_OldUndoSettingsList.append(before);
-        g_NewUndoSettingsList.append(after);
-    }
+    for (const ZMUndoPositionSettings& before : qAsConst(m_lPressGeometry))
+        ZMCollectUndoPosition(before);
     m_lPressGeometry.clear();
     if (!m_lItems.isEmpty())
         ZMSaveUndoPositionStep(item(m_lItems.first())->getParentScreenInterface(), false);

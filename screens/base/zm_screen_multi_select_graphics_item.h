@@ -11,6 +11,7 @@
 // Errors: an item without the item interface is a programming error (ZM_ASSERT).
 
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
+#include "screens/base/zm_screen_select_dot.h"
 
 #include <QColor>
 #include <QGraphicsItem>
@@ -21,7 +22,6 @@
 #include <functional>
 
 class IZMScreenBaseGraphicsItemInterface;
-class ZMScreenSelectDot;
 
 class ZMScreenMultiselectGraphicsItem : public QObject, public QGraphicsItem
 {
@@ -58,18 +58,6 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
-    enum Dot
-    {
-        DotTop,
-        DotBottom,
-        DotLeft,
-        DotRight,
-        DotTopLeft,
-        DotTopRight,
-        DotBottomLeft,
-        DotBottomRight,
-        DotCount
-    };
     // One resize step of direction code `direction`; see the .cpp for the rules.
     void resizeStep(int direction, const QPointF& pos, QPointF& last);
     IZMScreenBaseGraphicsItemInterface* item(QGraphicsItem* graphicsItem) const;

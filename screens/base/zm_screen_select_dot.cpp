@@ -1,5 +1,7 @@
 #include "screens/base/zm_screen_select_dot.h"
 
+#include "screens/base/izm_screen_base_graphics_item_interface.h"
+
 #include <QBrush>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -106,4 +108,23 @@ void ZMScreenSelectDot::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     emit onMouseRelease();
     QGraphicsRectItem::mouseReleaseEvent(event);
+}
+
+int ZMPressedDotDirection(const std::array<ZMScreenSelectDot*, DotCount>& dots)
+{
+    static constexpr std::pair<ZMScreenDotIndex, int> order[] = {
+        {DotTopLeft, ZMResizeDirection::TopLeft},
+        {DotTopRight, ZMResizeDirection::TopRight},
+        {DotBottomRight, ZMResizeDirection::BottomRight},
+        {DotBottomLeft, ZMResizeDirection::BottomLeft},
+        {DotLeft, ZMResizeDirection::Left},
+        {DotTop, ZMResizeDirection::Top},
+        {DotRight, ZMResizeDirection::Right},
+        {DotBottom, ZMResizeDirection::Bottom},
+    };
+    for (const auto& [dot, direction] : order) {
+        if (dots[dot] && dots[dot]->isMouseInDot())
+            return direction;
+    }
+    return ZMResizeDirection::Move;
 }

@@ -13,7 +13,30 @@
 #include <QObject>
 #include <QPointF>
 
+#include <array>
 #include <functional>
+
+// The eight grab dots of an item or of the multiple-selection frame, in the order their owners
+// keep them.
+enum ZMScreenDotIndex
+{
+    DotTop,
+    DotBottom,
+    DotLeft,
+    DotRight,
+    DotTopLeft,
+    DotTopRight,
+    DotBottomLeft,
+    DotBottomRight,
+    DotCount
+};
+
+class ZMScreenSelectDot;
+
+// The resize direction (ZMResizeDirection) of the first of an owner's eight dots, kept in the
+// order above, that the pointer is on, testing corners before edges so that at a corner the
+// corner wins; ZMResizeDirection::Move when it is on none.
+int ZMPressedDotDirection(const std::array<ZMScreenSelectDot*, DotCount>& dots);
 
 class ZMScreenSelectDot : public QObject, public QGraphicsRectItem
 {

@@ -19,22 +19,6 @@
 
 #include <utility>
 
-namespace {
-
-enum Dot
-{
-    DotTop,
-    DotBottom,
-    DotLeft,
-    DotRight,
-    DotTopLeft,
-    DotTopRight,
-    DotBottomLeft,
-    DotBottomRight
-};
-
-} // namespace
-
 template <class QtItem>
 ZMScreenSizedGraphicsItem<QtItem>::ZMScreenSizedGraphicsItem(ZMCoreBaseElement* parent,
                                                              int typeId, double width,
@@ -121,6 +105,22 @@ template <class QtItem> void ZMScreenSizedGraphicsItem<QtItem>::setRect(const QR
 template <class QtItem> QRectF ZMScreenSizedGraphicsItem<QtItem>::getRect()
 {
     return QRectF(this->pos().x(), this->pos().y(), m_dWidth, m_dHeight);
+}
+
+template <class QtItem> bool ZMScreenSizedGraphicsItem<QtItem>::holderMatchesItem() const
+{
+    return m_holder->GetLeft() == this->pos().x() && m_holder->GetTop() == this->pos().y() &&
+           m_holder->GetWidth() == m_dWidth && m_holder->GetHeight() == m_dHeight &&
+           m_holder->GetAngle() == m_dAngle;
+}
+
+template <class QtItem> void ZMScreenSizedGraphicsItem<QtItem>::writeGeometryToHolder()
+{
+    m_holder->SetLeft(this->pos().x());
+    m_holder->SetTop(this->pos().y());
+    m_holder->SetWidth(m_dWidth);
+    m_holder->SetHeight(m_dHeight);
+    m_holder->SetAngle(m_dAngle);
 }
 
 // --- Dots and selection
@@ -261,16 +261,7 @@ void ZMScreenSizedGraphicsItem<QtItem>::mousePressEvent(QGraphicsSceneMouseEvent
     if (!grabbersShown()) {
         setPreviousPosition(event->scenePos());
     } else if (event->button() == Qt::LeftButton) {
-        static constexpr std::pair<Dot, int> order[] = {
-            {DotTopLeft, 5}, {DotTopRight, 9}, {DotBottomRight, 10}, {DotBottomLeft, 6},
-            {DotLeft, 4},    {DotTop, 1},      {DotRight, 8},        {DotBottom, 2}};
-        m_iResizeDirection = 0;
-        for (const auto& [dot, direction] : order) {
-            if (m_grabbers[dot]->isMouseInDot()) {
-                m_iResizeDirection = direction;
-                break;
-            }
-        }
+        m_iResizeDirection = ZMPressedDotDirection(m_grabbers);
         setPreviousPosition(event->scenePos());
         if (m_holder)
             m_holder->ShowProperties(QFlags<GetPropertiesFlag>());

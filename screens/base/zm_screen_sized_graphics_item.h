@@ -18,6 +18,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "screens/base/izm_screen_base_graphics_item_interface.h"
+#include "screens/base/zm_screen_select_dot.h"
 
 #include <QGraphicsItem>
 #include <QPointF>
@@ -26,7 +27,6 @@
 
 class QGraphicsSceneHoverEvent;
 class QGraphicsSceneMouseEvent;
-class ZMScreenSelectDot;
 
 template <class QtItem>
 class ZMScreenSizedGraphicsItem : public QtItem,
@@ -146,6 +146,11 @@ protected:
 
     void setPositionGrabbers();
     void setPreviousPosition(QPointF p);
+    // Whether the holder stores exactly the item's position, size and angle.
+    bool holderMatchesItem() const;
+    // Writes the item's position, size and angle into the holder as they are: no rounding and
+    // no flips.
+    void writeGeometryToHolder();
     void OnShowGrabbers();
     void OnHideGrabbers();
 
@@ -169,7 +174,7 @@ private:
 
     int m_iResizeDirection = 0;
     QPointF m_previousPosition;
-    std::array<ZMScreenSelectDot*, 8> m_grabbers{};
+    std::array<ZMScreenSelectDot*, DotCount> m_grabbers{};
 };
 
 // Instantiated once, in its .cpp, for QGraphicsSvgItem and QGraphicsProxyWidget; the headers of
