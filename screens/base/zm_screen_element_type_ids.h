@@ -51,6 +51,8 @@ struct ZMScreenElementTypeInfo
     int id;
     bool library;
     ZMScreenElementFamily family;
+    // The texts below are UTF-8 (some hold Cyrillic letters): read them with QString::fromUtf8
+    // or QObject::tr, never as Latin-1.
     // The palette group and entry before translation; null for ids without a palette entry
     // (the library's entries come from its plug-in).
     const char* paletteGroup;

@@ -228,10 +228,10 @@ protected:
         return std::unique_ptr<FixtureResourceItem>(item);
     }
 
-    ZMScreenGraphicsItemRegistration m_Resources{{TypeIds::BitmapImage, TypeIds::VectorImage,
-                                                  TypeIds::VideoClip, TypeIds::Text, 2511, 2503,
-                                                  TypeIds::MessageLog, TypeIds::Chart},
-                                                 recorder()};
+    ZMScreenGraphicsItemRegistration m_Resources{
+        {TypeIds::BitmapImage, TypeIds::VectorImage, TypeIds::VideoClip, TypeIds::Text, 2500, 2503,
+         2511, 2512, 2513, 2516, TypeIds::MessageLog, TypeIds::Chart},
+        recorder()};
 };
 
 const QByteArray kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"25\">"
@@ -311,10 +311,27 @@ TEST_F(ResourceItemTest, WrongValueTypeIsRejectedBeforeAnyItemIsMade)
 
 TEST_F(ResourceItemTest, SymbolsAndWidgetsAreBuiltWithTheirRowsSizeAndPicture)
 {
-    auto signal = make(2511, {});
-    EXPECT_EQ(signal->m_Size, QSizeF(70, 30));
-    EXPECT_STREQ(TypeIds::Find(2511, false)->picture, ":/Items/Annunciator_svg/signal.svg");
-    EXPECT_EQ(make(2503, {})->m_Size, QSizeF(33, 33));
+    struct Symbol
+    {
+        int id;
+        QSizeF size;
+        QString picture;
+    };
+    // The odd sizes, and the pictures whose file names are Cyrillic: a Latin look-alike letter
+    // would name a resource that does not exist and the symbol would draw nothing.
+    const Symbol symbols[] = {
+        {2500, {32, 32}, QStringLiteral(":/Items/Annunciator_svg/bus.svg")},
+        {2503, {33, 33}, QStringLiteral(":/Items/Annunciator_svg/smoke_bus.svg")},
+        {2511, {70, 30}, QStringLiteral(":/Items/Annunciator_svg/signal.svg")},
+        {2512, {30, 30}, QStringLiteral(":/Items/Annunciator_svg/оповещатель_комби_off.svg")},
+        {2513, {30, 30}, QStringLiteral(":/Items/Annunciator_svg/оповещатель_световой_off.svg")},
+        {2516, {30, 30}, QStringLiteral(":/Items/Annunciator_svg/кдрн.svg")},
+    };
+    for (const Symbol& symbol : symbols) {
+        SCOPED_TRACE(symbol.id);
+        EXPECT_EQ(make(symbol.id, {})->m_Size, symbol.size);
+        EXPECT_EQ(QString::fromUtf8(TypeIds::Find(symbol.id, false)->picture), symbol.picture);
+    }
     EXPECT_EQ(make(TypeIds::MessageLog, {})->m_Size, QSizeF(455, 180));
     EXPECT_EQ(make(TypeIds::Chart, {})->m_Size, QSizeF(500, 270));
 }
