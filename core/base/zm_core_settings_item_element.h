@@ -22,6 +22,9 @@
 //                                         UpdateLink visit them in this order, the events last
 //   static constexpr bool kExhaustiveRemoveLink   optional; when true, RemoveLink asks every
 //                                         field instead of stopping at the first that removed
+//   static constexpr bool kRemoveLinksResetsLayer optional; when true, RemoveLinks moves the
+//                                         element to layer 0 once the fields' links are gone and
+//                                         before the events' go (the push buttons and switches)
 // ClearLinks does not use LinkFields: it clears exactly the fields that S's attribute registry
 // names, in registry order, and then the events. S needs no UpdateLink of its own: the element
 // hands each maintenance verb to the fields of LinkFields and to the events itself. GetSettings
@@ -67,6 +70,16 @@ template <class S, class = void> struct ExhaustiveRemoveLink : std::false_type
 template <class S>
 struct ExhaustiveRemoveLink<S, std::void_t<decltype(S::kExhaustiveRemoveLink)>>
     : std::bool_constant<S::kExhaustiveRemoveLink>
+{
+};
+
+// Whether S's element goes to layer 0 when its links are removed.
+template <class S, class = void> struct RemoveLinksResetsLayer : std::false_type
+{
+};
+template <class S>
+struct RemoveLinksResetsLayer<S, std::void_t<decltype(S::kRemoveLinksResetsLayer)>>
+    : std::bool_constant<S::kRemoveLinksResetsLayer>
 {
 };
 
@@ -163,7 +176,7 @@ template <class S> void ClearRegisteredFields(S& settings)
         else if (is(attributes::LinkTypeName<ZMLinkString>::value))
             ClearRegisteredField<S, ZMLinkString>(settings, attr.name);
         else
-            ZM_ASSERT(false && "registry entry of an unknown link type");
+            ZM_ASSERT(false); // a registry entry of a link type S cannot have
     }
 }
 
@@ -263,6 +276,8 @@ public:
     {
         for (ZMLinkBase* field : m_Settings.LinkFields())
             field->RemoveLinks();
+        if constexpr (zm_item_links::RemoveLinksResetsLayer<TSettings>::value)
+            m_Settings.setLayer(0);
         events()->RemoveLinks();
     }
     bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override

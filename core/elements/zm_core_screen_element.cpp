@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -56,6 +57,16 @@ private:
 void updateLink(ZMCoreBaseElement* item, const char* verb)
 {
     item->UpdateLink(QVariant(QString::fromLatin1(verb)), QVariant());
+}
+
+// An undo step whose item index names no screen item (the screen changed under the stack) is
+// dropped rather than replayed on the wrong element.
+void warnNoItem(const ZMCoreScreenElement& screen, Zm::int32_t index, const char* step)
+{
+    qWarning().noquote() << QStringLiteral(
+                                "%1 on screen \"%2\" ignored: no screen item at index %3")
+                                .arg(QString::fromLatin1(step), screen.GetName())
+                                .arg(index);
 }
 
 void clearStartBelow(ZMCoreBaseElement* element, const ZMCoreBaseElement* keep)
@@ -280,8 +291,10 @@ void ZMCoreScreenElement::UndoItemProperties(Zm::int32_t itemIndex, ptree& prope
                                              ZMModifiedOp op)
 {
     ZMScreenBaseGraphicsItemElement* item = itemAt(itemIndex);
-    if (!item)
+    if (!item) {
+        warnNoItem(*this, itemIndex, "Undo of an item property change");
         return;
+    }
     WaitCursor busy;
     updateLink(item, kVerbSave);
     if (op == ZMModifiedOp::ItemsAdded || op == ZMModifiedOp::ItemsRemoved)
@@ -306,8 +319,10 @@ void ZMCoreScreenElement::UndoItemProperties(Zm::int32_t itemIndex, QVariant ver
                                              QVariant argument)
 {
     ZMScreenBaseGraphicsItemElement* item = itemAt(itemIndex);
-    if (!item)
+    if (!item) {
+        warnNoItem(*this, itemIndex, "Undo of an item link change");
         return;
+    }
     WaitCursor busy;
     item->UpdateLink(verb, argument);
     UpdateFormProperties(true);

@@ -14,8 +14,8 @@
 // element's shared-pointer list.
 // Thread: GUI thread only; the editor pointer is read under the editable base's mutex.
 // Errors: none reported. Undo steps called with an index outside the children list, or naming a
-// child that is no screen item, do nothing. Refusals to switch a layer off are told to the user
-// through ZMCoreIDEServices::ShowMessage.
+// child that is no screen item, do nothing; the item property steps log a warning then. Refusals to
+// switch a layer off are told to the user through ZMCoreIDEServices::ShowMessage.
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_editable_element.h"

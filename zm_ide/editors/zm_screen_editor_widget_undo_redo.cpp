@@ -5,6 +5,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
 
+#include <QDebug>
 #include <QVariant>
 
 #include <utility>
@@ -292,8 +293,11 @@ ZMUndoScreenItemLinkConfig::ZMUndoScreenItemLinkConfig(ZMCoreScreenElement* scre
 
 void ZMUndoScreenItemLinkConfig::apply(const QString& params)
 {
-    if (m_iItemIndex < 0)
+    if (m_iItemIndex < 0) {
+        qWarning().noquote()
+            << QStringLiteral("Link configuration step ignored: item index %1").arg(m_iItemIndex);
         return;
+    }
     endMultipleSelection(true);
     m_pScreen->UndoItemProperties(m_iItemIndex, QVariant(QString::fromLatin1(kConfigLinkUndoRedo)),
                                   QVariant(m_sGUID + QLatin1Char('~') + params));

@@ -30,6 +30,8 @@ class ZMScreenEditorWidgetUndoRedoCommand
 {
 public:
     virtual ~ZMScreenEditorWidgetUndoRedoCommand() = default;
+    // The kind code of the command, one constant per class; nothing inside the editor reads it.
+    virtual int category() const = 0;
     virtual void undo() = 0;
     virtual void redo() = 0;
     // The stack that holds the command; set by addUndo.
@@ -57,6 +59,11 @@ public:
     // multiple selection there first. Null until the editor sets it.
     void setScene(ZMScreenEditorGraphicsScene* scene) { m_pScene = scene; }
     ZMScreenEditorGraphicsScene* scene() const { return m_pScene; }
+    // The latest command on the undo stack, or null; the stack keeps owning it.
+    const ZMScreenEditorWidgetUndoRedoCommand* lastUndo() const
+    {
+        return m_lUndo.empty() ? nullptr : m_lUndo.back().get();
+    }
     // Undoes the latest command and moves it to the redo stack; false when there is none.
     bool undo();
     bool redo();
@@ -91,6 +98,7 @@ class ZMUndoScreenProperties : public ZMScreenEditorWidgetUndoRedoCommand
 public:
     ZMUndoScreenProperties(ZMCoreScreenElement* screen, boost::property_tree::ptree before,
                            boost::property_tree::ptree after);
+    int category() const override { return 0; }
     void undo() override;
     void redo() override;
 
@@ -107,6 +115,7 @@ class ZMUndoScreenItemLinkConfig1 : public ZMScreenEditorWidgetUndoRedoCommand
 public:
     ZMUndoScreenItemLinkConfig1(ZMCoreScreenElement* screen, QString guid, QString oldParams,
                                 QString newParams);
+    int category() const override { return 8; }
     void undo() override { apply(m_sOldParams); }
     void redo() override { apply(m_sNewParams); }
 
@@ -127,6 +136,7 @@ class ZMUndoScreenItemZPosition : public ZMScreenEditorWidgetUndoRedoCommand
 public:
     using Moves = QList<QPair<Zm::int32_t, Zm::int32_t>>;
     ZMUndoScreenItemZPosition(ZMCoreScreenElement* screen, Moves moves);
+    int category() const override { return 6; }
     void undo() override;
     void redo() override;
 
@@ -142,6 +152,7 @@ class ZMUndoScreenItemPosition : public ZMScreenEditorWidgetUndoRedoCommand
 public:
     ZMUndoScreenItemPosition(ZMCoreScreenElement* screen, ZMItemPositionList_t before,
                              ZMItemPositionList_t after);
+    int category() const override { return 5; }
     void undo() override { apply(m_lBefore); }
     void redo() override { apply(m_lAfter); }
 
@@ -160,6 +171,7 @@ class ZMUndoScreenLayer : public ZMScreenEditorWidgetUndoRedoCommand
 {
 public:
     ZMUndoScreenLayer(ZMCoreScreenElement* screen, bool state, unsigned n, ZMCore* core);
+    int category() const override { return 15; }
     void undo() override { apply(!m_bState); }
     void redo() override { apply(m_bState); }
 
@@ -187,6 +199,7 @@ public:
     ZMUndoScreenItemProperties(ZMCoreScreenElement* screen, int itemIndex,
                                boost::property_tree::ptree before,
                                boost::property_tree::ptree after);
+    int category() const override { return 1; }
     void undo() override { replay(m_Before, m_eUndoOp); }
     void redo() override { replay(m_After, m_eRedoOp); }
 
@@ -218,6 +231,7 @@ public:
                                      boost::property_tree::ptree before,
                                      boost::property_tree::ptree after,
                                      ZMUndoScreenItemCategory category);
+    int category() const override { return 2; }
 };
 
 // A clone was made of the item.
@@ -227,6 +241,7 @@ public:
     ZMAddingCloneUndoScreenItemProperties(ZMCoreScreenElement* screen, int itemIndex,
                                           boost::property_tree::ptree before,
                                           boost::property_tree::ptree after);
+    int category() const override { return 3; }
 };
 
 // Events or items were deleted from the item: undo brings them back with their links.
@@ -237,6 +252,7 @@ public:
                                        boost::property_tree::ptree before,
                                        boost::property_tree::ptree after,
                                        ZMUndoScreenItemCategory category);
+    int category() const override { return 4; }
 };
 
 // A change of the converter parameter text of one link of the screen's child at itemIndex,
@@ -247,6 +263,7 @@ class ZMUndoScreenItemLinkConfig : public ZMScreenEditorWidgetUndoRedoCommand
 public:
     ZMUndoScreenItemLinkConfig(ZMCoreScreenElement* screen, int itemIndex, QString guid,
                                QString oldParams, QString newParams);
+    int category() const override { return 7; }
     void undo() override { apply(m_sOldParams); }
     void redo() override { apply(m_sNewParams); }
 

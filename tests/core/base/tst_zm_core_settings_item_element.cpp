@@ -17,6 +17,7 @@ namespace {
 
 using Element = ZMScreenSettingsGraphicsItemElement<FixtureSettings>;
 using ExhaustiveElement = ZMScreenSettingsGraphicsItemElement<ExhaustiveFixtureSettings>;
+using LayerResettingElement = ZMScreenSettingsGraphicsItemElement<LayerResettingFixtureSettings>;
 
 QVariant hintOf(std::initializer_list<const char*> words)
 {
@@ -540,6 +541,25 @@ TEST_F(SettingsItemTest, RemoveLinksDropsEverythingAndTellsEveryFarEnd)
     EXPECT_FALSE(m_pVar2->IsLinks());
     EXPECT_EQ(m_pVar->m_iRemoveCalls, 2);
     EXPECT_EQ(m_pVar2->m_iRemoveCalls, 1);
+    EXPECT_EQ(m_pItem->GetLayerIndex(), 3);
+
+    // An element that leaves its layer with its links: layer 0, and its events' links go too.
+    auto* button =
+        new LayerResettingElement(m_pScreen.get(), ZMElementType::Screen_Graphics_Item, 63,
+                                  QStringLiteral("Button"), 300, QString(), std::any());
+    m_pScreen->Add(button);
+    LayerResettingFixtureSettings& s = button->GetSettings();
+    linkField(*button, s.m_Tooltip, QStringLiteral("Tooltip"), *m_pVar);
+    ZMEvent& parameter =
+        parameterOf(addAction(s.m_Events, ZMEventID::MousePress, ZMEventAction::OpenScreen),
+                    ZMEventAction::OpenScreen);
+    linkParameterTo(*button, parameter, *m_pVar2);
+    button->RemoveLinks();
+    EXPECT_EQ(button->GetLayerIndex(), 0);
+    EXPECT_FALSE(s.m_Tooltip.IsLinks());
+    EXPECT_FALSE(s.m_Events.IsLinks());
+    EXPECT_FALSE(m_pVar->IsLinks());
+    EXPECT_FALSE(m_pVar2->IsLinks());
 }
 
 // --- Clearing through the attribute registry.

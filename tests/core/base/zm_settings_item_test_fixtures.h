@@ -111,6 +111,14 @@ public:
     static constexpr bool kExhaustiveRemoveLink = true;
 };
 
+// The same fields, for an element that goes to layer 0 when its links are removed (as the push
+// buttons and switches do).
+class LayerResettingFixtureSettings : public FixtureSettings
+{
+public:
+    static constexpr bool kRemoveLinksResetsLayer = true;
+};
+
 // A curves container as the trend chart has one: one link per curve; it records the verbs it
 // is given.
 class FixtureCurves

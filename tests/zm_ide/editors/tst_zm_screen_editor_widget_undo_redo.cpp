@@ -122,6 +122,7 @@ TEST_F(ScreenUndoRedoTest, LinkConfigurationCommandRewritesTheSingleRecord)
     m_pScreen->UpdateProperties(QVariant(QStringLiteral("config_link_undo_redo")),
                                 QVariant(layer4->GetLinkGUID() + "~old~new"));
     ASSERT_EQ(m_Stack.undoCount(), 1);
+    EXPECT_EQ(m_Stack.lastUndo()->category(), 8);
     m_Stack.undo();
     EXPECT_EQ(layer4->GetLinkRecords().first().params, QStringLiteral("old"));
     m_Stack.redo();
@@ -197,19 +198,21 @@ TEST_F(ScreenUndoRedoTest, ItemPropertyCommandsKeepTheLinksTheirChangeNeeds)
         QStringList undoVerbs;
         QStringList redoVerbs;
         bool selectsAgain;
+        int category;
     };
     const QList<Case> cases = {
-        {ZMUndoScreenItemKind::Properties, plain, plain, true},
-        {ZMUndoScreenItemKind::AddingEvents, eventsKept, eventsBack, false},
-        {ZMUndoScreenItemKind::AddingItems, itemsKept, itemsKept, false},
-        {ZMUndoScreenItemKind::AddingClone, eventsKept, plain, false},
-        {ZMUndoScreenItemKind::DeletingEvents, eventsBack, eventsKept, false},
-        {ZMUndoScreenItemKind::DeletingItems, itemsKept, itemsKept, false},
+        {ZMUndoScreenItemKind::Properties, plain, plain, true, 1},
+        {ZMUndoScreenItemKind::AddingEvents, eventsKept, eventsBack, false, 2},
+        {ZMUndoScreenItemKind::AddingItems, itemsKept, itemsKept, false, 2},
+        {ZMUndoScreenItemKind::AddingClone, eventsKept, plain, false, 3},
+        {ZMUndoScreenItemKind::DeletingEvents, eventsBack, eventsKept, false, 4},
+        {ZMUndoScreenItemKind::DeletingItems, itemsKept, itemsKept, false, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
         editor->m_lSelected.clear();
         m_Stack.addItemPropertiesUndo(m_pScreen.get(), 1, before, after, c.kind);
+        EXPECT_EQ(m_Stack.lastUndo()->category(), c.category);
         item->m_lVerbs.clear();
         ASSERT_TRUE(m_Stack.undo());
         EXPECT_EQ(item->m_lVerbs, c.undoVerbs);
@@ -229,6 +232,7 @@ TEST_F(ScreenUndoRedoTest, ItemLinkConfigurationHandsTheItemGuidAndText)
     m_pScreen->Add(item);
     m_Stack.addItemLinkConfigUndo(m_pScreen.get(), 4, QStringLiteral("{g}"), QStringLiteral("k=2"),
                                   QString());
+    EXPECT_EQ(m_Stack.lastUndo()->category(), 7);
     m_Stack.undo();
     m_Stack.redo();
     EXPECT_EQ(item->m_lCalls,
@@ -255,6 +259,7 @@ class CountedCommand : public ZMScreenEditorWidgetUndoRedoCommand
 public:
     explicit CountedCommand(int& alive) : m_iAlive(alive) { ++m_iAlive; }
     ~CountedCommand() override { --m_iAlive; }
+    int category() const override { return 0; }
     void undo() override {}
     void redo() override {}
 
@@ -274,6 +279,7 @@ TEST(ScreenUndoStackTest, KeepsTheLatestFiveHundredStepsAndReleasesTheOldest)
     while (stack.undo())
         ++undone;
     EXPECT_EQ(undone, 500);
+    EXPECT_EQ(stack.lastUndo(), nullptr);
     EXPECT_EQ(stack.redoCount(), 500);
     stack.addUndo(new CountedCommand(alive)); // a new step drops the redo list
     EXPECT_EQ(stack.redoCount(), 0);
