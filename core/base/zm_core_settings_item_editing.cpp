@@ -149,4 +149,21 @@ bool PropertiesSnapshot::Begin(const EditHints& hints, boost::property_tree::ptr
     return true;
 }
 
+void CommitPropertiesEdit(ZMScreenBaseGraphicsItemElement& element, PropertiesSnapshot& snapshot,
+                          const boost::property_tree::ptree& tree, const QVariant& hint,
+                          const std::function<void(const EditHints&)>& apply)
+{
+    EditContext context;
+    if (!FindEditContext(element, "UpdateProperties", context))
+        return;
+    const EditHints hints(hint);
+    boost::property_tree::ptree before;
+    bool mayRecord = true;
+    if (!snapshot.Begin(hints, element.GetProperties(QFlags<GetPropertiesFlag>()), before,
+                        mayRecord))
+        return;
+    apply(hints);
+    RecordPropertiesStep(context, hints, before, tree, mayRecord);
+}
+
 } // namespace zm_item_editing

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class IZMScreenUndoRedo;
@@ -98,6 +99,14 @@ bool FindEditContext(ZMScreenBaseGraphicsItemElement& element, const char* opera
 void RecordPropertiesStep(const EditContext& context, const EditHints& hints,
                           const boost::property_tree::ptree& before,
                           const boost::property_tree::ptree& after, bool mayRecord);
+
+// UpdateProperties(tree, hint) of the templates: finds where the edit is recorded (nothing
+// happens without it), starts the step from the element's current description through
+// snapshot, lets apply take the edited tree (unless the commit only saved the snapshot) and
+// records the step.
+void CommitPropertiesEdit(ZMScreenBaseGraphicsItemElement& element, PropertiesSnapshot& snapshot,
+                          const boost::property_tree::ptree& tree, const QVariant& hint,
+                          const std::function<void(const EditHints&)>& apply);
 
 // UpdateProperties(verb, argument) of the templates: for "config_link_undo_redo" with
 // "guid~old~new" records one link-configuration step (undo puts old back, redo new) on the

@@ -223,22 +223,15 @@ public:
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant hint) override
     {
         namespace e = zm_item_editing;
-        e::EditContext context;
-        if (!e::FindEditContext(*this, "UpdateProperties", context))
-            return;
-        const e::EditHints hints(hint);
-        boost::property_tree::ptree before;
-        bool mayRecord = true;
-        if (!m_Snapshot.Begin(hints, GetProperties(QFlags<GetPropertiesFlag>()), before, mayRecord))
-            return;
-        apply(tree, hint);
-        if (hints.has(e::kClearEventsLinks))
-            events()->ClearLinks();
-        if (hints.has(e::kAddingCloneUndoRedo))
-            events()->UpdateLink(QVariant(QString::fromLatin1(e::kCreateClone)), QVariant());
-        if (hints.has(e::kShowProperties))
-            ShowProperties(QFlags<GetPropertiesFlag>());
-        e::RecordPropertiesStep(context, hints, before, tree, mayRecord);
+        e::CommitPropertiesEdit(*this, m_Snapshot, tree, hint, [&](const e::EditHints& hints) {
+            apply(tree, hint);
+            if (hints.has(e::kClearEventsLinks))
+                events()->ClearLinks();
+            if (hints.has(e::kAddingCloneUndoRedo))
+                events()->UpdateLink(QVariant(QString::fromLatin1(e::kCreateClone)), QVariant());
+            if (hints.has(e::kShowProperties))
+                ShowProperties(QFlags<GetPropertiesFlag>());
+        });
     }
     // Replays a stored description (undo and redo): applies it and records nothing.
     void UndoUpdateProperties(boost::property_tree::ptree& tree, QVariant hint) override

@@ -96,18 +96,11 @@ public:
     // --- Property editing, as the screen element template does it.
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant hint) override
     {
-        namespace e = zm_item_editing;
-        e::EditContext context;
-        if (!e::FindEditContext(*this, "UpdateProperties", context))
-            return;
-        const e::EditHints hints(hint);
-        boost::property_tree::ptree before;
-        bool mayRecord = true;
-        if (!m_Snapshot.Begin(hints, GetProperties(QFlags<GetPropertiesFlag>()), before, mayRecord))
-            return;
-        apply(tree, hint);
-        serveAfterApply(hints);
-        e::RecordPropertiesStep(context, hints, before, tree, mayRecord);
+        zm_item_editing::CommitPropertiesEdit(*this, m_Snapshot, tree, hint,
+                                              [&](const zm_item_editing::EditHints& hints) {
+                                                  apply(tree, hint);
+                                                  serveAfterApply(hints);
+                                              });
     }
     void UndoUpdateProperties(boost::property_tree::ptree& tree, QVariant hint) override
     {
