@@ -1,70 +1,20 @@
 #include "core/elements/zm_core_resources_elements.h"
 
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_settings_element_p.h"
 
-#include <boost/property_tree/ptree.hpp>
-
-#include <type_traits>
-#include <utility>
-
-using boost::property_tree::ptree;
-
-template <class Base, class Settings>
-ZMCoreResourcesElement<Base, Settings>::ZMCoreResourcesElement(ZMCoreBaseElement* parent,
-                                                               ZMElementType type, long id,
-                                                               QString name, int subtype,
-                                                               const QString& position)
-    : Base(parent, type, id, std::move(name), subtype, position)
-{
-}
-
-template <class Base, class Settings>
-ZMCoreResourcesElement<Base, Settings>::~ZMCoreResourcesElement() = default;
-
-template <class Base, class Settings>
-void ZMCoreResourcesElement<Base, Settings>::UpdateProperties(ptree& tree, QVariant value)
-{
-    ZMCoreBaseElement::UpdateProperties(tree, value);
-    settings.UpdateProperties(tree, value);
-    // An open editor page of a library shows the new name or comment; items have no page.
-    if constexpr (!std::is_same_v<Base, ZMCoreBaseElement>)
-        this->UpdateFormProperties(false);
-}
-
-template <class Base, class Settings>
-bool ZMCoreResourcesElement<Base, Settings>::Load(const ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Load(node, path);
-    settings.Load(node);
-    return true;
-}
-
-template <class Base, class Settings>
-void ZMCoreResourcesElement<Base, Settings>::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    settings.Save(node);
-}
-
-template <class Base, class Settings>
-ptree ZMCoreResourcesElement<Base, Settings>::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    return settings.GetProperties(tree);
-}
-
-template class ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesTextsLibraryEditor>,
+template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesTextsLibraryEditor>,
                                       ZMResourcesTextsLibrarySettings>;
-template class ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibraryTextSettings>;
-template class ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesImagesLibraryEditor>,
+template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryTextSettings>;
+template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesImagesLibraryEditor>,
                                       ZMResourcesImagesLibrarySettings>;
-template class ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibraryImageSettings>;
-template class ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesSVGsLibraryEditor>,
+template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryImageSettings>;
+template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesSVGsLibraryEditor>,
                                       ZMResourcesSVGsLibrarySettings>;
-template class ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibrarySVGSettings>;
-template class ZMCoreResourcesElement<ZMCoreEditableElement<kResourcesVideosLibraryEditor>,
+template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibrarySVGSettings>;
+template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesVideosLibraryEditor>,
                                       ZMResourcesVideosLibrarySettings>;
-template class ZMCoreResourcesElement<ZMCoreBaseElement, ZMResourcesLibraryVideoSettings>;
+template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryVideoSettings>;
 
 namespace {
 

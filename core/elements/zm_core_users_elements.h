@@ -3,8 +3,8 @@
 // The users of a workstation in the project tree, below its "Users" folder: the default users
 // group (72) with its default users (73), and standard users groups (70) with their standard users
 // (71). A group holds the rights of its members, a user the account (login, password verifier,
-// names, contact data, two flags). Each element holds its settings by value and is edited in its
-// editor page; its property sheet shows only the base element's rows.
+// names, contact data, two flags). Each element holds its settings by value (one settings element template
+// serves the four kinds) and is edited in its editor page; its property sheet shows only the base element's rows.
 //
 // The element factory makes all four kinds (registered in the .cpp); the workstation creates the
 // folder with its first group and user.
@@ -15,6 +15,7 @@
 // Errors: none; Load always returns true, damaged settings values keep their defaults.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/elements/zm_core_settings_element.h"
 #include "core/settings/zm_user_settings.h"
 #include "core/settings/zm_users_group_settings.h"
 
@@ -23,78 +24,21 @@ inline constexpr char kUserDefaultEditor[] = "ZMUserDefaultEditorWidget";
 inline constexpr char kUsersGroupEditor[] = "ZMUsersGroupEditorWidget";
 inline constexpr char kUserStandardEditor[] = "ZMUserStandardEditorWidget";
 
-class ZMCoreUsersDefaultGroupElement : public ZMCoreEditableElement<kUsersDefaultGroupEditor>
-{
-public:
-    ZMCoreUsersDefaultGroupElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                   QString name, int subtype, const QString& position);
-    ~ZMCoreUsersDefaultGroupElement() override;
+using ZMCoreUsersDefaultGroupElement =
+    ZMCoreSettingsElement<ZMCoreEditableElement<kUsersDefaultGroupEditor>,
+                          ZMUsersDefaultGroupSettings>;
+using ZMCoreUserDefaultElement =
+    ZMCoreSettingsElement<ZMCoreEditableElement<kUserDefaultEditor>, ZMUserDefaultSettings>;
+using ZMCoreUsersStandardGroupElement =
+    ZMCoreSettingsElement<ZMCoreEditableElement<kUsersGroupEditor>, ZMUsersStandardGroupSettings>;
+using ZMCoreUserStandardElement =
+    ZMCoreSettingsElement<ZMCoreEditableElement<kUserStandardEditor>, ZMUserStandardSettings>;
 
-    ZMUsersDefaultGroupSettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMUsersDefaultGroupSettings settings;
-};
-
-class ZMCoreUserDefaultElement : public ZMCoreEditableElement<kUserDefaultEditor>
-{
-public:
-    ZMCoreUserDefaultElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
-                             int subtype, const QString& position);
-    ~ZMCoreUserDefaultElement() override;
-
-    ZMUserDefaultSettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMUserDefaultSettings settings;
-};
-
-class ZMCoreUsersStandardGroupElement : public ZMCoreEditableElement<kUsersGroupEditor>
-{
-public:
-    ZMCoreUsersStandardGroupElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                    QString name, int subtype, const QString& position);
-    ~ZMCoreUsersStandardGroupElement() override;
-
-    ZMUsersStandardGroupSettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMUsersStandardGroupSettings settings;
-};
-
-class ZMCoreUserStandardElement : public ZMCoreEditableElement<kUserStandardEditor>
-{
-public:
-    ZMCoreUserStandardElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
-                              int subtype, const QString& position);
-    ~ZMCoreUserStandardElement() override;
-
-    ZMUserStandardSettings* GetSettings() { return &settings; }
-
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-
-private:
-    ZMUserStandardSettings settings;
-};
+extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kUsersDefaultGroupEditor>,
+                                            ZMUsersDefaultGroupSettings>;
+extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kUserDefaultEditor>,
+                                            ZMUserDefaultSettings>;
+extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kUsersGroupEditor>,
+                                            ZMUsersStandardGroupSettings>;
+extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kUserStandardEditor>,
+                                            ZMUserStandardSettings>;

@@ -1,0 +1,58 @@
+#pragma once
+
+// The members of ZMCoreSettingsElement, for the .cpp files that instantiate it.
+
+#include "core/elements/zm_core_settings_element.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <type_traits>
+#include <utility>
+
+template <class Base, class Settings>
+ZMCoreSettingsElement<Base, Settings>::ZMCoreSettingsElement(ZMCoreBaseElement* parent,
+                                                             ZMElementType type, long id,
+                                                             QString name, int subtype,
+                                                             const QString& position)
+    : Base(parent, type, id, std::move(name), subtype, position)
+{
+}
+
+template <class Base, class Settings>
+ZMCoreSettingsElement<Base, Settings>::~ZMCoreSettingsElement() = default;
+
+template <class Base, class Settings>
+void ZMCoreSettingsElement<Base, Settings>::UpdateProperties(boost::property_tree::ptree& tree,
+                                                             QVariant value)
+{
+    ZMCoreBaseElement::UpdateProperties(tree, value);
+    settings.UpdateProperties(tree, value);
+    // An open editor page shows the new name or comment; kinds without a page have nothing to do.
+    if constexpr (!std::is_same_v<Base, ZMCoreBaseElement>)
+        this->UpdateFormProperties(false);
+}
+
+template <class Base, class Settings>
+bool ZMCoreSettingsElement<Base, Settings>::Load(const boost::property_tree::ptree& node,
+                                                 const std::string& path)
+{
+    ZMCoreBaseElement::Load(node, path);
+    settings.Load(node);
+    return true;
+}
+
+template <class Base, class Settings>
+void ZMCoreSettingsElement<Base, Settings>::Save(boost::property_tree::ptree& node,
+                                                 const std::string& path)
+{
+    ZMCoreBaseElement::Save(node, path);
+    settings.Save(node);
+}
+
+template <class Base, class Settings>
+boost::property_tree::ptree
+ZMCoreSettingsElement<Base, Settings>::GetProperties(QFlags<GetPropertiesFlag> flags)
+{
+    boost::property_tree::ptree tree = ZMCoreBaseElement::GetProperties(flags);
+    return settings.GetProperties(tree);
+}
