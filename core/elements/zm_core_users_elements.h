@@ -3,8 +3,9 @@
 // The users of a workstation in the project tree, below its "Users" folder: the default users
 // group (72) with its default users (73), and standard users groups (70) with their standard users
 // (71). A group holds the rights of its members, a user the account (login, password verifier,
-// names, contact data, two flags). Each element holds its settings by value (one settings element template
-// serves the four kinds) and is edited in its editor page; its property sheet shows only the base element's rows.
+// names, contact data, two flags). Each element holds its settings by value (one settings element
+// template serves the four kinds) and is edited in its editor page; its property sheet shows only
+// the base element's rows.
 //
 // The element factory makes all four kinds (registered in the .cpp); the workstation creates the
 // folder with its first group and user.
