@@ -4,6 +4,7 @@ set(ZM_CORE_SETTINGS_SOURCES
     settings/zm_project_settings.cpp
     settings/zm_arm_settings.cpp
     settings/zm_channel_settings.cpp
+    settings/zm_settings_link_field.cpp
     settings/zm_variable_settings.cpp
     settings/zm_filter_settings.cpp
     settings/zm_system_variable_settings.cpp

@@ -30,7 +30,6 @@ constexpr char kMessageLogIndex[] = "message_log_index";
 constexpr char kFilterParams[] = "filter_params";
 constexpr char kFilterUsage[] = "filter_usage";
 constexpr char kSQLText[] = "sql_text";
-constexpr char kLink[] = "link";
 
 constexpr char kDefaultLibrary[] = "zm_db";
 constexpr char kZero[] = "0";
@@ -173,9 +172,7 @@ bool ZMSQLDatabaseSettings::Load(const ptree& node)
             }
         }
     });
-    // Reading them all at once gives the same field however many link children there are.
-    if (node.find(kLink) != node.not_found())
-        m_Links.FromPropertyTree(node);
+    loadLinks(node);
     return true;
 }
 
@@ -201,7 +198,7 @@ void ZMSQLDatabaseSettings::Save(ptree& node)
     AppendProperty(node, kFilterParams, Text(m_sFilterParams));
     AppendProperty(node, kFilterUsage, NumberText(m_iFilterUsage));
     AppendProperty(node, kSQLText, Text(m_sSQLText));
-    m_Links.ToPropertyTree(node, std::string());
+    saveLinks(node);
 }
 
 ptree& ZMSQLDatabaseSettings::GetProperties(ptree& tree) const
@@ -211,36 +208,3 @@ ptree& ZMSQLDatabaseSettings::GetProperties(ptree& tree) const
 
 void ZMSQLDatabaseSettings::UpdateProperties(ptree&, QVariant) {}
 
-bool ZMSQLDatabaseSettings::AddLink(long selfId, long externalId, ZMLinkType type,
-                                    CZMDirection direction, CZMDataDimension dimension,
-                                    bool isEvent, const QString& subname, const QString& params,
-                                    bool force)
-{
-    return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname, params,
-                           QString(), force);
-}
-
-bool ZMSQLDatabaseSettings::RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
-{
-    return m_Links.RemoveLink(externalId, subname);
-}
-
-bool ZMSQLDatabaseSettings::RemoveLink(long selfId, long externalId, const QString& subname)
-{
-    return m_Links.RemoveLink(selfId, externalId, subname);
-}
-
-bool ZMSQLDatabaseSettings::UpdateLink(QVariant verb, QVariant argument)
-{
-    return m_Links.UpdateLink(verb, argument);
-}
-
-QString ZMSQLDatabaseSettings::GetLinksToolTip(bool subnameAtFarEnd, int index) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
-}
-
-QString ZMSQLDatabaseSettings::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
-}

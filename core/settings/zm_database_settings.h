@@ -37,6 +37,7 @@
 // ZMCoreIDEServices::ShowMessage, never with the password in it, and never written in clear. The
 // query's Save has no error path: a filter id that names no filter element is taken as no filter.
 
+#include "core/settings/zm_settings_link_field.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_link_fields.h"
 
@@ -103,7 +104,7 @@ private:
     QString m_sUnreadablePassword;
 };
 
-class ZMSQLDatabaseSettings final : public ZMProcessingDataSettings
+class ZMSQLDatabaseSettings final : public ZMProcessingDataSettings, public ZMSettingsLinkField
 {
 public:
     // The processing part's defaults; empty SQL text, direction, format and write mode 0, no
@@ -149,34 +150,9 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value = QVariant());
 
-    // --- The link field, forwarded unchanged (see ZMLinkBase).
-    ZMLinkBase& GetLinks() override { return m_Links; }
-    const ZMLinkBase& GetLinks() const { return m_Links; }
-    bool IsLinks() const { return m_Links.IsLinks(); }
-    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
-    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
-    // With an empty far-end GUID; true when a record was appended.
-    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool isEvent, const QString& subname,
-                 const QString& params, bool force);
-    // The records to externalId with subname (all records to it when subname is empty); the
-    // command is not used: a query has no events.
-    bool RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd command);
-    bool RemoveLink(long selfId, long externalId, const QString& subname);
-    // Tells the far ends, then empties the list.
-    bool RemoveLinks() { return m_Links.RemoveLinks(); }
-    // Without telling the far ends; subname must not be empty.
-    void ClearLinks() { m_Links.Clear(); }
-    void ClearLinks(const QString& subname) { m_Links.Clear(subname); }
-    bool UpdateLink(QVariant verb, QVariant argument);
-    ZMLinkBase* GetLink(const QString& guid) { return m_Links.IsGUID(guid); }
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname)
-    {
-        return m_Links.IsLink(selfId, externalId, subname);
-    }
-    // The link field's tooltips; the element id registry must exist.
-    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
-    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
+    // --- The link field (ZMSettingsLinkField); the processing part asks for it too.
+    ZMLinkBase& GetLinks() override { return ZMSettingsLinkField::GetLinks(); }
+    const ZMLinkBase& GetLinks() const { return ZMSettingsLinkField::GetLinks(); }
 
 private:
     void refreshFilterCopy();
@@ -191,5 +167,4 @@ private:
     int m_iMessageLogIndex = -1;
     QString m_sFilterParams;
     int m_iFilterUsage = 0;
-    ZMLinkBase m_Links{ZMLinkBase::multiple};
 };

@@ -20,55 +20,11 @@ constexpr char kFilterIndex[] = "filter_index";
 constexpr char kMessageLogIndex[] = "message_log_index";
 constexpr char kFilterParams[] = "filter_params";
 constexpr char kFilterUsage[] = "filter_usage";
-constexpr char kLink[] = "link";
 
 constexpr char kHoldingRegisters[] = "HOLDING REGISTERS";
 constexpr char kZero[] = "0";
 
 } // namespace
-
-// --- ZMDriverModbusLinkField
-
-bool ZMDriverModbusLinkField::AddLink(long selfId, long externalId, ZMLinkType type,
-                                      CZMDirection direction, CZMDataDimension dimension,
-                                      bool isEvent, const QString& subname, const QString& params,
-                                      bool force)
-{
-    return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname, params,
-                           QString(), force);
-}
-
-bool ZMDriverModbusLinkField::RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
-{
-    return m_Links.RemoveLink(externalId, subname);
-}
-
-bool ZMDriverModbusLinkField::RemoveLink(long selfId, long externalId, const QString& subname)
-{
-    return m_Links.RemoveLink(selfId, externalId, subname);
-}
-
-QString ZMDriverModbusLinkField::GetLinksToolTip(bool subnameAtFarEnd, int index) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
-}
-
-QString ZMDriverModbusLinkField::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
-}
-
-void ZMDriverModbusLinkField::loadLinks(const ptree& node)
-{
-    // Reading them all at once gives the same field however many link children there are.
-    if (node.find(kLink) != node.not_found())
-        m_Links.FromPropertyTree(node);
-}
-
-void ZMDriverModbusLinkField::saveLinks(ptree& node) const
-{
-    m_Links.ToPropertyTree(node, std::string());
-}
 
 // --- ZMDriverModbusErrorSettings
 

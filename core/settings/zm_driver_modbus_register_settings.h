@@ -31,6 +31,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_link_field.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QString>
@@ -38,47 +39,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-// The link operations both classes forward unchanged to their link field (see ZMLinkBase).
-class ZMDriverModbusLinkField
-{
-public:
-    ZMLinkBase& GetLinks() { return m_Links; }
-    const ZMLinkBase& GetLinks() const { return m_Links; }
-    bool IsLinks() const { return m_Links.IsLinks(); }
-    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
-    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
-    // With an empty far-end GUID; true when a record was appended.
-    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool isEvent, const QString& subname,
-                 const QString& params, bool force);
-    // The records to externalId with subname (all records to it when subname is empty); the
-    // command is not used: these values have no events.
-    bool RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd command);
-    bool RemoveLink(long selfId, long externalId, const QString& subname);
-    // Tells the far ends, then empties the list.
-    bool RemoveLinks() { return m_Links.RemoveLinks(); }
-    // Without telling the far ends; subname must not be empty.
-    void ClearLinks() { m_Links.Clear(); }
-    void ClearLinks(const QString& subname) { m_Links.Clear(subname); }
-    ZMLinkBase* GetLink(const QString& guid) { return m_Links.IsGUID(guid); }
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname)
-    {
-        return m_Links.IsLink(selfId, externalId, subname);
-    }
-    // The link field's tooltips; the element id registry must exist.
-    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
-    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
-
-protected:
-    // When the node has "link" children, the links are replaced by exactly them.
-    void loadLinks(const boost::property_tree::ptree& node);
-    void saveLinks(boost::property_tree::ptree& node) const;
-
-private:
-    ZMLinkBase m_Links{ZMLinkBase::multiple};
-};
-
-class ZMDriverModbusErrorSettings : public ZMDriverModbusLinkField
+class ZMDriverModbusErrorSettings : public ZMSettingsLinkField
 {
 public:
     // Parameter -1, no dictionary, direction 0, no links, a fresh link GUID.
@@ -104,7 +65,7 @@ private:
 };
 
 class ZMDriverModbusRegisterSettings final : public ZMProcessingDataSettings,
-                                             public ZMDriverModbusLinkField
+                                             public ZMSettingsLinkField
 {
 public:
     // The processing part's defaults; "HOLDING REGISTERS" at address 0, direction, format and
@@ -114,8 +75,8 @@ public:
     int Direction() const override { return m_iDirection; }
     int Format() const override { return m_iFormat; }
     int Execute() const override { return m_iExecute; }
-    ZMLinkBase& GetLinks() override { return ZMDriverModbusLinkField::GetLinks(); }
-    const ZMLinkBase& GetLinks() const { return ZMDriverModbusLinkField::GetLinks(); }
+    ZMLinkBase& GetLinks() override { return ZMSettingsLinkField::GetLinks(); }
+    const ZMLinkBase& GetLinks() const { return ZMSettingsLinkField::GetLinks(); }
 
     QString RegisterType() const { return m_sRegisterType; }
     void setRegisterType(const QString& type) { m_sRegisterType = type; }

@@ -21,7 +21,6 @@ constexpr char kFilterIndex[] = "filter_index";
 constexpr char kMessageLogIndex[] = "message_log_index";
 constexpr char kFilterParams[] = "filter_params";
 constexpr char kFilterUsage[] = "filter_usage";
-constexpr char kLink[] = "link";
 
 constexpr char kZero[] = "0";
 
@@ -50,12 +49,7 @@ bool ZMDriverRWTagSettings::Load(const ptree& node)
                 {kMessageLogIndex, &m_iMessageLogIndex},
                 {kFilterUsage, &m_iFilterUsage}};
 
-    bool hasLinks = false;
     for (const auto& child : node) {
-        if (child.first == kLink) {
-            hasLinks = true;
-            continue;
-        }
         if (child.first != kProperty)
             continue;
         const std::string name = AttributeText(child.second, kName);
@@ -76,9 +70,7 @@ bool ZMDriverRWTagSettings::Load(const ptree& node)
         else if (name == kFilterParams)
             ReadValue(child.second, m_sFilterParams);
     }
-    // Reading them all at once gives the same field however many link children there are.
-    if (hasLinks)
-        m_Links.FromPropertyTree(node);
+    loadLinks(node);
     return true;
 }
 
@@ -107,7 +99,7 @@ void ZMDriverRWTagSettings::Save(ptree& node, SaveFlags)
     AppendProperty(node, kMessageLogIndex, NumberText(m_iMessageLogIndex));
     AppendProperty(node, kFilterParams, Text(m_sFilterParams));
     AppendProperty(node, kFilterUsage, NumberText(m_iFilterUsage));
-    m_Links.ToPropertyTree(node, std::string());
+    saveLinks(node);
 }
 
 ptree& ZMDriverRWTagSettings::GetProperties(ptree& tree) const
@@ -117,36 +109,3 @@ ptree& ZMDriverRWTagSettings::GetProperties(ptree& tree) const
 
 void ZMDriverRWTagSettings::UpdateProperties(ptree&, QVariant) {}
 
-bool ZMDriverRWTagSettings::AddLink(long selfId, long externalId, ZMLinkType type,
-                                    CZMDirection direction, CZMDataDimension dimension,
-                                    bool isEvent, const QString& subname, const QString& params,
-                                    bool force)
-{
-    return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname, params,
-                           QString(), force);
-}
-
-bool ZMDriverRWTagSettings::RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
-{
-    return m_Links.RemoveLink(externalId, subname);
-}
-
-bool ZMDriverRWTagSettings::RemoveLink(long selfId, long externalId, const QString& subname)
-{
-    return m_Links.RemoveLink(selfId, externalId, subname);
-}
-
-bool ZMDriverRWTagSettings::UpdateLink(QVariant verb, QVariant argument)
-{
-    return m_Links.UpdateLink(verb, argument);
-}
-
-QString ZMDriverRWTagSettings::GetLinksToolTip(bool subnameAtFarEnd, int index) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
-}
-
-QString ZMDriverRWTagSettings::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
-}

@@ -17,7 +17,6 @@ constexpr char kAmplitude[] = "amplitude";
 constexpr char kPeriodMS[] = "period_ms";
 constexpr char kPhase[] = "phase";
 constexpr char kFormat[] = "format";
-constexpr char kLink[] = "link";
 
 constexpr char kDefaultLibrary[] = "zm_generators";
 constexpr char kDefaultGeneratorType[] = "Sine";
@@ -69,9 +68,7 @@ bool ZMGeneratorSettings::Load(const ptree& node)
         else if (name == kFormat)
             ReadValue(property, m_iFormat);
     });
-    // Reading them all at once gives the same field however many link children there are.
-    if (node.find(kLink) != node.not_found())
-        m_Links.FromPropertyTree(node);
+    loadLinks(node);
     return true;
 }
 
@@ -84,7 +81,7 @@ void ZMGeneratorSettings::Save(ptree& node) const
     AppendProperty(node, kPeriodMS, NumberText(m_iPeriodMS));
     AppendProperty(node, kPhase, NumberText(m_iPhase));
     AppendProperty(node, kFormat, NumberText(m_iFormat));
-    m_Links.ToPropertyTree(node, std::string());
+    saveLinks(node);
 }
 
 ptree& ZMGeneratorSettings::GetProperties(ptree& tree) const
@@ -94,35 +91,3 @@ ptree& ZMGeneratorSettings::GetProperties(ptree& tree) const
 
 void ZMGeneratorSettings::UpdateProperties(ptree&, QVariant) {}
 
-bool ZMGeneratorSettings::AddLink(long selfId, long externalId, ZMLinkType type,
-                                  CZMDirection direction, CZMDataDimension dimension, bool isEvent,
-                                  const QString& subname, const QString& params, bool force)
-{
-    return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname, params,
-                           QString(), force);
-}
-
-bool ZMGeneratorSettings::RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
-{
-    return m_Links.RemoveLink(externalId, subname);
-}
-
-bool ZMGeneratorSettings::RemoveLink(long selfId, long externalId, const QString& subname)
-{
-    return m_Links.RemoveLink(selfId, externalId, subname);
-}
-
-bool ZMGeneratorSettings::UpdateLink(QVariant verb, QVariant argument)
-{
-    return m_Links.UpdateLink(verb, argument);
-}
-
-QString ZMGeneratorSettings::GetLinksToolTip(bool subnameAtFarEnd, int index) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
-}
-
-QString ZMGeneratorSettings::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
-}

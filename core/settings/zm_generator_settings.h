@@ -25,6 +25,7 @@
 // range test is made (the plug-in reports values it refuses at run time). Save has no error path.
 
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_link_field.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QString>
@@ -32,7 +33,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-class ZMGeneratorSettings final : public ZMProcessingDataSettings
+class ZMGeneratorSettings final : public ZMProcessingDataSettings, public ZMSettingsLinkField
 {
 public:
     // The processing part's defaults; library "zm_generators", "Sine", amplitude 10, period
@@ -72,34 +73,9 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value = QVariant());
 
-    // --- The link field, forwarded unchanged (see ZMLinkBase).
-    ZMLinkBase& GetLinks() override { return m_Links; }
-    const ZMLinkBase& GetLinks() const { return m_Links; }
-    bool IsLinks() const { return m_Links.IsLinks(); }
-    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
-    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
-    // With an empty far-end GUID; true when a record was appended.
-    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool isEvent, const QString& subname,
-                 const QString& params, bool force);
-    // The records to externalId with subname (all records to it when subname is empty); the
-    // command is not used: a generator has no events.
-    bool RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd command);
-    bool RemoveLink(long selfId, long externalId, const QString& subname);
-    // Tells the far ends, then empties the list.
-    bool RemoveLinks() { return m_Links.RemoveLinks(); }
-    // Without telling the far ends; subname must not be empty.
-    void ClearLinks() { m_Links.Clear(); }
-    void ClearLinks(const QString& subname) { m_Links.Clear(subname); }
-    bool UpdateLink(QVariant verb, QVariant argument);
-    ZMLinkBase* GetLink(const QString& guid) { return m_Links.IsGUID(guid); }
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname)
-    {
-        return m_Links.IsLink(selfId, externalId, subname);
-    }
-    // The link field's tooltips; the element id registry must exist.
-    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
-    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
+    // --- The link field (ZMSettingsLinkField); the processing part asks for it too.
+    ZMLinkBase& GetLinks() override { return ZMSettingsLinkField::GetLinks(); }
+    const ZMLinkBase& GetLinks() const { return ZMSettingsLinkField::GetLinks(); }
 
 private:
     QString m_sLibrary;
@@ -109,5 +85,4 @@ private:
     int m_iPhase = 0;
     int m_iFormat = 0;
     int m_iDirection = 0;
-    ZMLinkBase m_Links{ZMLinkBase::multiple};
 };

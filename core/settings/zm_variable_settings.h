@@ -15,6 +15,7 @@
 // thread in the runtime); no lock.
 // Errors: none. Load always succeeds: a missing or unreadable value keeps what was there.
 
+#include "core/settings/zm_settings_link_field.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QString>
@@ -22,7 +23,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-class ZMVariableSettings
+class ZMVariableSettings : public ZMSettingsLinkField
 {
 public:
     // Direction 2, dimension 3 (USINT), initial value "0", no links, a fresh link GUID.
@@ -49,38 +50,9 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
-    // --- The link field, forwarded unchanged (see ZMLinkBase).
-    ZMLinkBase& GetLinks() { return m_Links; }
-    const ZMLinkBase& GetLinks() const { return m_Links; }
-    bool IsLinks() const { return m_Links.IsLinks(); }
-    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
-    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
-    // With an empty far-end GUID; true when a record was appended.
-    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool isEvent, const QString& subname,
-                 const QString& params, bool force);
-    // The records to externalId with subname (all records to it when subname is empty); the
-    // command is not used: the variable has no events.
-    bool RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd command);
-    bool RemoveLink(long selfId, long externalId, const QString& subname);
-    // Tells the far ends, then empties the list.
-    bool RemoveLinks() { return m_Links.RemoveLinks(); }
-    // Without telling the far ends; subname must not be empty.
-    void ClearLinks() { m_Links.Clear(); }
-    void ClearLinks(const QString& subname) { m_Links.Clear(subname); }
-    ZMLinkBase* GetLink(const QString& guid) { return m_Links.IsGUID(guid); }
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname)
-    {
-        return m_Links.IsLink(selfId, externalId, subname);
-    }
-    // The link field's tooltips; the element id registry must exist.
-    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
-    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
-
 private:
     QString m_sVariableName;
     CZMDirection m_eDirection = tdINOUT;
     CZMDataDimension m_eDimension = dtUSINT;
     QString m_sInitialValue;
-    ZMLinkBase m_Links{ZMLinkBase::multiple};
 };

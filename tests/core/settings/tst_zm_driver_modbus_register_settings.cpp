@@ -56,7 +56,7 @@ protected:
         settings.Save(node, flags);
         return storedChildren(node);
     }
-    static void addLink(ZMDriverModbusLinkField& field, long far)
+    static void addLink(ZMSettingsLinkField& field, long far)
     {
         EXPECT_TRUE(field.AddLink(5, far, ZMLinkType::property, tdIN, dtLREAL, false,
                                   QStringLiteral("Value"), kParams, false));
