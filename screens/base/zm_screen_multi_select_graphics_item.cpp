@@ -10,6 +10,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QTransform>
 
 namespace {
 
@@ -26,6 +27,27 @@ QColor lineColor()
 }
 
 constexpr double kMinimumSize = 5;
+
+// The point to hand an item's resize operation so that the dragged edges of direction move by
+// the frame's step d along the item's own axes, whatever its angle: every item of the frame then
+// changes size alike. The rectangle base takes its edges' new place in its own coordinates; the
+// sized bases take a scene point and project its distance from last on their axes, so they get
+// the step turned by their angle.
+QPointF ownAxesStepPoint(QGraphicsItem* graphicsItem, IZMScreenBaseGraphicsItemInterface* item,
+                         int direction, const QPointF& d, const QPointF& last)
+{
+    using namespace ZMResizeDirection;
+    if (auto* rectItem = dynamic_cast<QGraphicsRectItem*>(graphicsItem)) {
+        const QRectF r = rectItem->rect();
+        return QPointF(direction & Left    ? r.left() + d.x()
+                       : direction & Right ? r.right() + d.x()
+                                           : r.x(),
+                       direction & Top      ? r.top() + d.y()
+                       : direction & Bottom ? r.bottom() + d.y()
+                                            : r.y());
+    }
+    return last + QTransform().rotate(item->getAngle()).map(d);
+}
 
 } // namespace
 
@@ -248,31 +270,20 @@ void ZMScreenMultiselectGraphicsItem::resizeStep(int direction, const QPointF& p
     default:
         return;
     }
+    // Every item must take the step before any does, so the frame never leaves some items
+    // resized and others not.
     for (QGraphicsItem* i : qAsConst(m_lItems)) {
         QPointF copy = last;
-        if (!(item(i)->*enable)(pos, copy))
+        if (!(item(i)->*enable)(ownAxesStepPoint(i, item(i), direction, d, last), copy))
             return;
     }
     for (QGraphicsItem* i : qAsConst(m_lItems))
         item(i)->beginMultiModified();
     for (QGraphicsItem* i : qAsConst(m_lItems)) {
-        // A rectangle-drawn item takes the new place of its edge in its own coordinates, so a
-        // rotated item's edge moves along its own axes. The other bases measure the pointer step
-        // themselves and project it on their axes, so they get the scene points.
-        auto* rectItem = dynamic_cast<QGraphicsRectItem*>(i);
-        QPointF point = pos;
-        if (rectItem) {
-            const QRectF r = rectItem->rect();
-            point = QPointF(left    ? r.x() + d.x()
-                            : right ? r.x() + r.width() + d.x()
-                                    : r.x(),
-                            top      ? r.y() + d.y()
-                            : bottom ? r.y() + r.height() + d.y()
-                                     : r.y());
-        }
         QPointF copy = last;
-        (item(i)->*resize)(point, copy);
-        if (!rectItem)
+        (item(i)->*resize)(ownAxesStepPoint(i, item(i), direction, d, last), copy);
+        // The sized bases keep their holders up to date at every step.
+        if (!dynamic_cast<QGraphicsRectItem*>(i))
             item(i)->setModified(false, true);
     }
     // Items that write back at every step collect entries here; the drag's single undo step is

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTransform>
 #include <QWidget>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -140,6 +143,93 @@ INSTANTIATE_TEST_SUITE_P(
                       KindsCase{"Widgets", {Kind::Widget, Kind::Widget, Kind::Widget}},
                       KindsCase{"Mixed", {Kind::Rect, Kind::Widget, Kind::Svg}}),
     [](const ::testing::TestParamInfo<KindsCase>& info) { return std::string(info.param.name); });
+
+// --- Turned items: every base moves its edges by the frame's step along its own axes.
+
+struct TurnedCase
+{
+    double angle;
+    const char* dot;
+    int direction;
+    QPointF grab; // in the frame, as a fraction of its size; inside the dot and the frame
+    QPointF step; // of the pointer; the frame's edges follow it
+};
+
+class FrameTurnedItemsTest : public FrameTest, public ::testing::WithParamInterface<TurnedCase>
+{
+};
+
+TEST_P(FrameTurnedItemsTest, EveryBaseChangesSizeAlikeAlongItsOwnAxes)
+{
+    const TurnedCase& c = GetParam();
+    const std::vector<Kind> kinds{Kind::Rect, Kind::Svg, Kind::Widget};
+    std::vector<QGraphicsItem*> items;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        items.push_back(place(kinds[i], QRectF(200.0 * i, 100, 60, 40), c.angle));
+    ZMScreenMultiselectGraphicsItem* frame = selectAll(items);
+    ASSERT_NE(frame, nullptr);
+    const QRectF b = frame->boundingRect();
+    // One unit inside the frame's edges.
+    const auto inward = [](double fraction) { return fraction == 0 ? 1 : fraction == 1 ? -1 : 0; };
+    const QPointF grabbed = frame->mapToScene(QPointF(
+        c.grab.x() * b.width() + inward(c.grab.x()), c.grab.y() * b.height() + inward(c.grab.y())));
+    grab(grabbed);
+    ASSERT_EQ(frame->resizeDirection(), c.direction);
+    const int direction = c.direction;
+    drag(grabbed + c.step / 2);
+    drag(grabbed + c.step);
+    release(grabbed + c.step);
+
+    // The frame's step as it is, taken along each item's axes: the far edges grow by it, the
+    // near edges take the item's corner with them.
+    const bool left = direction & ZMResizeDirection::Left;
+    const bool right = direction & ZMResizeDirection::Right;
+    const bool top = direction & ZMResizeDirection::Top;
+    const bool bottom = direction & ZMResizeDirection::Bottom;
+    const double width = 60 + (right ? c.step.x() : left ? -c.step.x() : 0);
+    const double height = 40 + (bottom ? c.step.y() : top ? -c.step.y() : 0);
+    const QPointF corner =
+        QTransform().rotate(c.angle).map(QPointF(left ? c.step.x() : 0, top ? c.step.y() : 0));
+    for (size_t i = 0; i < items.size(); ++i) {
+        ZMScreenBaseGraphicsItemElement* h = holder(items[i]);
+        // The rectangle base writes whole numbers.
+        const double tolerance = kinds[i] == Kind::Rect ? 0.5 : 1e-6;
+        EXPECT_NEAR(h->GetWidth(), width, tolerance) << i;
+        EXPECT_NEAR(h->GetHeight(), height, tolerance) << i;
+        EXPECT_NEAR(h->GetLeft(), 200.0 * i + corner.x(), tolerance) << i;
+        EXPECT_NEAR(h->GetTop(), 100 + corner.y(), tolerance) << i;
+        EXPECT_EQ(h->GetAngle(), c.angle) << i;
+    }
+    EXPECT_EQ(m_Widget.m_Stack.undoCount(), 1);
+}
+
+std::vector<TurnedCase> turnedCases()
+{
+    const TurnedCase dots[] = {
+        {0, "Right", ZMResizeDirection::Right, {1, 0.5}, {10, 0}},
+        {0, "Left", ZMResizeDirection::Left, {0, 0.5}, {-10, 0}},
+        {0, "Bottom", ZMResizeDirection::Bottom, {0.5, 1}, {0, 10}},
+        {0, "Top", ZMResizeDirection::Top, {0.5, 0}, {0, -10}},
+        {0, "TopLeft", ZMResizeDirection::TopLeft, {0, 0}, {-10, -10}},
+        {0, "BottomRight", ZMResizeDirection::BottomRight, {1, 1}, {10, 10}},
+        // A slanted pointer: only the step across the dragged edge counts.
+        {0, "RightSlanted", ZMResizeDirection::Right, {1, 0.5}, {10, 4}},
+    };
+    std::vector<TurnedCase> cases;
+    for (double angle : {0.0, 45.0, 90.0, 135.0, 180.0, 270.0, -30.0})
+        for (TurnedCase c : dots) {
+            c.angle = angle;
+            cases.push_back(c);
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AnglesAndDots, FrameTurnedItemsTest, ::testing::ValuesIn(turnedCases()),
+                         [](const ::testing::TestParamInfo<TurnedCase>& info) {
+                             const double a = info.param.angle;
+                             return std::string(info.param.dot) + (a < 0 ? "Minus" : "") +
+                                    std::to_string(int(std::abs(a)));
+                         });
 
 TEST_F(FrameTest, StepThatLeavesTheFrameTooNarrowIsRefusedAndResumesFromThere)
 {
