@@ -32,8 +32,7 @@ void resetPropertySheet()
 }
 
 constexpr QGraphicsItem::GraphicsItemFlags kUnselectableFlags =
-    QGraphicsItem::ItemSendsGeometryChanges | QGraphicsItem::ItemSendsScenePositionChanges |
-    QGraphicsItem::ItemContainsChildrenInShape;
+    QGraphicsItem::ItemSendsGeometryChanges | QGraphicsItem::ItemSendsScenePositionChanges;
 
 } // namespace
 

@@ -9,7 +9,7 @@ ZMScreenBaseGraphicsSvgItem::ZMScreenBaseGraphicsSvgItem(ZMCoreBaseElement* pare
                                                          QGraphicsItem* parentItem)
     : ZMScreenSizedGraphicsItem(parent, typeId, 100, 100, parentItem)
 {
-    setFlags(ItemIsSelectable | ItemSendsGeometryChanges | ItemContainsChildrenInShape);
+    setFlags(ItemIsSelectable | ItemSendsGeometryChanges);
 }
 
 void ZMScreenBaseGraphicsSvgItem::LoadSVG(const QString& fileName, int width, int height)

@@ -13,8 +13,7 @@ ZMScreenBaseGraphicsWidgetItem::ZMScreenBaseGraphicsWidgetItem(ZMCoreBaseElement
                                                                QGraphicsItem* parentItem)
     : ZMScreenSizedGraphicsItem(parent, typeId, width, height, parentItem)
 {
-    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges |
-             ItemContainsChildrenInShape);
+    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
 }
 
 void ZMScreenBaseGraphicsWidgetItem::LoadWidget(QWidget* widget, int, int)
@@ -53,7 +52,7 @@ void ZMScreenBaseGraphicsWidgetItem::setHolder(ZMScreenBaseGraphicsItemElement* 
     m_holder = holder;
     if (!holder)
         return;
-    GraphicsItemFlags f = ItemIsFocusable | ItemSendsGeometryChanges | ItemContainsChildrenInShape;
+    GraphicsItemFlags f = ItemIsFocusable | ItemSendsGeometryChanges;
     if (!holder->GetBlocked())
         f |= ItemIsSelectable;
     setFlags(f);

@@ -56,7 +56,7 @@ ZMScreenMultiselectGraphicsItem::ZMScreenMultiselectGraphicsItem(double width, d
                                                                  QGraphicsItem* parent)
     : QObject(nullptr), QGraphicsItem(parent), m_dWidth(width), m_dHeight(height), m_lItems(items)
 {
-    setFlags(ItemSendsGeometryChanges | ItemContainsChildrenInShape);
+    setFlags(ItemSendsGeometryChanges);
     for (ZMScreenSelectDot*& dot : m_Dots) {
         dot = new ZMScreenSelectDot(this, nullptr);
         dot->setFlags(dot->flags() | ItemIgnoresParentOpacity);

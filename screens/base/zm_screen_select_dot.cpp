@@ -3,6 +3,7 @@
 #include "screens/base/izm_screen_base_graphics_item_interface.h"
 
 #include <QBrush>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
@@ -12,6 +13,37 @@ ZMScreenSelectDot::ColorSource& colorSource()
 {
     static ZMScreenSelectDot::ColorSource source;
     return source;
+}
+
+// Delivers a mouse event to item as the scene would deliver it there: positions in item's
+// coordinates, everything else as it came. The result is left in the event's accepted flag.
+// Nothing for no item or an item outside a scene.
+void sendMouseEventTo(QGraphicsItem* item, QGraphicsSceneMouseEvent* event)
+{
+    if (!item || !item->scene())
+        return;
+    QGraphicsSceneMouseEvent forwarded(event->type());
+    forwarded.setWidget(event->widget());
+    forwarded.setScenePos(event->scenePos());
+    forwarded.setScreenPos(event->screenPos());
+    forwarded.setLastScenePos(event->lastScenePos());
+    forwarded.setLastScreenPos(event->lastScreenPos());
+    forwarded.setPos(item->mapFromScene(event->scenePos()));
+    forwarded.setLastPos(item->mapFromScene(event->lastScenePos()));
+    for (const Qt::MouseButton button :
+         {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+        forwarded.setButtonDownScenePos(button, event->buttonDownScenePos(button));
+        forwarded.setButtonDownScreenPos(button, event->buttonDownScreenPos(button));
+        forwarded.setButtonDownPos(button, item->mapFromScene(event->buttonDownScenePos(button)));
+    }
+    forwarded.setButtons(event->buttons());
+    forwarded.setButton(event->button());
+    forwarded.setModifiers(event->modifiers());
+    forwarded.setSource(event->source());
+    forwarded.setFlags(event->flags());
+    forwarded.accept();
+    item->scene()->sendEvent(item, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
 }
 
 } // namespace
@@ -80,12 +112,18 @@ void ZMScreenSelectDot::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
     update();
 }
 
+// Without the drag flag the dot is a part of its owner: it hands every mouse event on to the
+// owner, which reads the hover state of its dots to know which handle was meant. Half a dot or
+// more lies outside its owner, where no part of the owner is under the pointer to take the press,
+// so the dot keeps the press itself (and with it the moves and the release that follow) rather
+// than letting it fall through to whatever lies below: the owner a second time, or the empty
+// canvas, which would end the selection.
 void ZMScreenSelectDot::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    // Without the drag flag the press is refused, so it reaches the owner below, which reads the
-    // hover state of its dots to know which handle was meant.
+    // A double click comes here too, as Qt's default handling makes it, and goes on as one.
     if (!(m_uFlags & DragsItself)) {
-        QGraphicsRectItem::mousePressEvent(event);
+        sendMouseEventTo(parentItem(), event);
+        event->accept();
         return;
     }
     event->accept();
@@ -95,7 +133,7 @@ void ZMScreenSelectDot::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void ZMScreenSelectDot::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     if (!(m_uFlags & DragsItself)) {
-        QGraphicsRectItem::mouseMoveEvent(event);
+        sendMouseEventTo(parentItem(), event);
         return;
     }
     const QPointF d = event->scenePos() - previousPosition();
@@ -106,7 +144,10 @@ void ZMScreenSelectDot::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 
 void ZMScreenSelectDot::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    emit onMouseRelease();
+    if (m_uFlags & DragsItself)
+        emit onMouseRelease();
+    else
+        sendMouseEventTo(parentItem(), event);
     QGraphicsRectItem::mouseReleaseEvent(event);
 }
 

@@ -2,7 +2,12 @@
 
 // A grab dot: the small square handle on an edge or corner of a selected screen item or of the
 // multiple-selection frame. It highlights itself while the pointer is over it and tells its owner
-// through isMouseInDot() which handle the pointer is on; the owner does the resizing.
+// through isMouseInDot() which handle the pointer is on; the owner does the resizing, with the
+// mouse events the dot hands on to it.
+//
+// The whole 20 x 20 area reacts, though its centre sits on the owner's edge: owners must not set
+// ItemContainsChildrenInShape or ItemClipsChildrenToShape, which would hide the part outside
+// their shape from the pointer.
 //
 // Ownership: created as a child item of its owner, which places, shows, hides and deletes it.
 // Thread: GUI thread only.
@@ -45,7 +50,8 @@ class ZMScreenSelectDot : public QObject, public QGraphicsRectItem
                    onPreviousPositionChanged)
 
 public:
-    // Bit of the flag word: the dot takes presses and drags itself, reporting each step by onMove.
+    // Bit of the flag word: the dot takes presses and drags itself, reporting each step by onMove
+    // and the end by onMouseRelease. Without it the dot hands its mouse events to its owner.
     static constexpr unsigned int DragsItself = 1;
 
     explicit ZMScreenSelectDot(QGraphicsItem* parentItem = nullptr, QObject* parent = nullptr);
