@@ -17,9 +17,11 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_template_file.cpp
     base/zm_core_categories_container.cpp
     base/zm_core_dimensions_container.cpp)
-# The development environment's project core and project file; the runtime has its own.
+# The development environment's project core and project file, and the code of the base that
+# asks that core; the runtime has its own core.
 set(ZM_CORE_BASE_IDE_SOURCES
     base/zm_core.cpp
-    base/zm_core_project_file.cpp)
+    base/zm_core_project_file.cpp
+    base/zm_core_config_container_ide.cpp)
 # The screen item element templates: edit hints, editor context and undo steps.
 list(APPEND ZM_CORE_BASE_SOURCES base/zm_core_settings_item_editing.cpp)

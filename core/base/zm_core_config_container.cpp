@@ -1,7 +1,5 @@
 #include "core/base/zm_core_config_container.h"
 
-#include "core/base/zm_core.h"
-
 ZMCoreConfigContainer* ZMCoreConfigContainer::s_pInstance = nullptr;
 
 ZMCoreConfigContainer* ZMCoreConfigContainer::instance()
@@ -84,21 +82,8 @@ void ZMCoreConfigContainer::InitConfig(ZMCoreBaseElement* element)
         }
         walkUp(element);
     }
-    if (!m_pZMCore)
-        return;
-
-    const ChildElements_sp_t& top = m_pZMCore->GetCoreElements();
-    const auto fill = [&top](ZMCoreBaseElement*& pointer, ZMElementType type) {
-        if (!pointer)
-            pointer = GetNeededElement(top, type);
-    };
-    fill(m_pARM, ZMElementType::ARM);
-    fill(m_pResources, ZMElementType::Resources);
-    fill(m_pSourcesDestinations, ZMElementType::Sources_Destinations);
-    fill(m_pObjects, ZMElementType::Objects);
-    fill(m_pGraphicObjects, ZMElementType::Graphic_Objects);
-    fill(m_pPrograms, ZMElementType::Programs);
-    fill(m_pMessageDictionaries, ZMElementType::Message_Dictionaries);
+    if (m_pZMCore)
+        fillFromProject();
 }
 
 ZMCoreBaseElement* ZMCoreConfigContainer::GetNeededElement(const ChildElements_sp_t& list,

@@ -37,7 +37,8 @@ public:
     // and the top of the tree; with a workstation, the resources folder is its last direct child
     // of that kind. An element without parent sets m_pTopElement only. Without that early stop,
     // and with an open project, the project-wide pointers still null are then searched in the
-    // project's top-level list; m_pScreen and m_pProgramFBD never are.
+    // project's top-level list; m_pScreen and m_pProgramFBD never are. The runtime's build
+    // searches no project: its context comes from the way up alone.
     void InitConfig(ZMCoreBaseElement* element);
 
     // The first element of kind type in a depth-first walk of list (each element before its
@@ -75,6 +76,16 @@ private:
 
     void clearContext();
     void walkUp(ZMCoreBaseElement* element);
+
+#if defined(ZM_RTM)
+    // The runtime edits nothing and has a project core of its own: it searches no project.
+    void fillFromProject() {}
+#else
+    // Fills the project-wide pointers still null from m_pZMCore's top-level list, which must not
+    // be null. In zm_core_config_container_ide.cpp: only the development environment's project
+    // core holds that list.
+    void fillFromProject();
+#endif
 
     static ZMCoreConfigContainer* s_pInstance;
 };

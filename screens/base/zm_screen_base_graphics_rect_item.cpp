@@ -1,7 +1,7 @@
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 
 #include "core/base/izm_element_properties_widget.h"
-#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -527,7 +527,7 @@ void ZMScreenBaseGraphicsRectItem::setModified(bool force, bool)
     if (!m_bMultiModified)
         saveUndoRedo();
     update();
-    m_pZMCore->SetModified(true);
+    ZMCoreChangeContainer::SetModified(m_pZMCore);
     setPositionGrabbers();
 }
 

@@ -1,6 +1,6 @@
 #include "screens/base/zm_screen_base_graphics_svg_item.h"
 
-#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 
 #include <QSvgRenderer>
@@ -38,5 +38,5 @@ void ZMScreenBaseGraphicsSvgItem::setModified(bool, bool)
         return;
     writeGeometryToHolder();
     update();
-    m_pZMCore->SetModified(true);
+    ZMCoreChangeContainer::SetModified(m_pZMCore);
 }

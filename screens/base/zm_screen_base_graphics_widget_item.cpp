@@ -1,6 +1,6 @@
 #include "screens/base/zm_screen_base_graphics_widget_item.h"
 
-#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
 
@@ -87,6 +87,6 @@ void ZMScreenBaseGraphicsWidgetItem::setModified(bool force, bool)
     if (!m_bMultiModified)
         ZMSaveUndoPositionStep(getParentScreenInterface(), m_bDisableSaveUndo);
     update();
-    m_pZMCore->SetModified(true);
+    ZMCoreChangeContainer::SetModified(m_pZMCore);
     setPositionGrabbers();
 }
