@@ -72,7 +72,8 @@ struct LinkRecord
     // Link GUID of the far field that holds the other half, when known.
     QString external_guid;
     // Copies of the other half, filled by the screen editor when it keeps records for undoing a
-    // link change; used to re-create the other half in a screen or a screen item. Never stored.
+    // link change; used to re-create the other half in a screen or a screen item. Never stored:
+    // without them (kind undefined) the other half is re-created from this one.
     ZMLinkType external_link_type = ZMLinkType::undefined;
     CZMDataDimension external_dimension = dtDINT;
     QString external_subname;

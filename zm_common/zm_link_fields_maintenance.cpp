@@ -79,6 +79,27 @@ void removeFailed(QList<LinkRecord>& records)
     }
 }
 
+// What the far half of a record at a screen or a screen item is rebuilt with.
+struct FarHalf
+{
+    ZMLinkType type;
+    CZMDataDimension dimension;
+    bool isEvent;
+    QString params;
+};
+
+// The copies of the other half when the screen editor filled them (their kind is never 0 then);
+// otherwise the record itself, whose kind, dimension, event flag and converter text both halves
+// share when the link is made. The copies are never stored, so a record read back from a file
+// (an undone deletion, a paste) has none.
+FarHalf farHalfOf(const LinkRecord& record)
+{
+    if (record.external_link_type != ZMLinkType::undefined)
+        return {record.external_link_type, record.external_dimension,
+                record.external_link_type == ZMLinkType::event_link, record.external_params};
+    return {record.link_type, record.dimension, record.is_event, record.params};
+}
+
 // Re-creates the far half of every record; true when something changed.
 bool restoreLinks(QList<LinkRecord>& records, bool asEventLinks)
 {
@@ -97,10 +118,10 @@ bool restoreLinks(QList<LinkRecord>& records, bool asEventLinks)
             ZMLinkBase* farField = far->GetLink(record.external_guid);
             if (!farField)
                 continue;
-            farField->AddLink(record.external_id, record.self_id, record.external_link_type,
-                              MirrorDirection(record.direction), record.external_dimension,
-                              record.external_link_type == ZMLinkType::event_link, record.subname,
-                              record.external_params, QString(), false);
+            const FarHalf half = farHalfOf(record);
+            farField->AddLink(record.external_id, record.self_id, half.type,
+                              MirrorDirection(record.direction), half.dimension, half.isEvent,
+                              record.subname, half.params, QString(), false);
             changed = true;
         } else if (auto* end = dynamic_cast<IZMCoreElementLinksInterface*>(far)) {
             const ZMLinkType type = asEventLinks ? ZMLinkType::event_link : record.link_type;
