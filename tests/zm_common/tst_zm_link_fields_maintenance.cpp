@@ -407,25 +407,65 @@ TEST_F(LinkMaintenanceTest, UndoingADeletionBringsBothHalvesBack)
 
 TEST(LinkVerbArgumentTest, JoinAndSplitRoundTripAnyTexts)
 {
-    const QList<QPair<QString, QString>> pairs = {
+    const QList<QStringList> cases = {
         {"{guid}", "6;5;0;0;0;0=0"},
         {"", ""},
         {"a~b", "~"},
-        // The escape itself is the one text that does not come back as written.
-        {"#tilde#", "x"}};
-    for (const auto& p : pairs) {
-        QString first;
-        QString second;
-        ASSERT_TRUE(SplitLinkVerbArgument(JoinLinkVerbArgument(p.first, p.second), first, second));
-        EXPECT_EQ(first, QString(p.first).replace("#tilde#", "~"));
-        EXPECT_EQ(second, p.second);
+        {"~~", "x~"},
+        // The escapes themselves, and marks that start none, come back as written.
+        {"#tilde#", "x"},
+        {"#hash#", "#tilde#~#hash#"},
+        {"#", "a#b##"},
+        {"1=a#comma#b", "#tilde"},
+        // The three texts of a link-configuration request.
+        {"{guid}", "0=a~b", ""},
+        {"{guid}", "", "#tilde#"},
+        {"", "", ""},
+        {"{guid}", "~", "~~#~"},
+    };
+    for (const QStringList& texts : cases) {
+        SCOPED_TRACE(texts.join(" | ").toStdString());
+        const QString argument = JoinLinkVerbArguments(texts);
+        EXPECT_EQ(argument.count('~'), texts.size() - 1) << argument.toStdString();
+        QStringList back;
+        ASSERT_TRUE(SplitLinkVerbArguments(argument, texts.size(), back));
+        EXPECT_EQ(back, texts);
+        if (texts.size() == 2) {
+            QString first;
+            QString second;
+            ASSERT_TRUE(
+                SplitLinkVerbArgument(JoinLinkVerbArgument(texts[0], texts[1]), first, second));
+            EXPECT_EQ(QStringList({first, second}), texts);
+        }
     }
-    QString first = "unchanged";
-    QString second = "unchanged";
-    for (const char* bad : {"", "abc", "a~b~c"}) {
-        EXPECT_FALSE(SplitLinkVerbArgument(bad, first, second)) << bad;
-        EXPECT_EQ(first, "unchanged");
+}
+
+TEST(LinkVerbArgumentTest, ArgumentsOfAnotherPartCountAreRefusedAndChangeNothing)
+{
+    const struct
+    {
+        const char* argument;
+        int count;
+    } cases[] = {
+        {"", 2}, {"abc", 2}, {"a~b~c", 2}, {"a~b", 3}, {"g~a~b~c", 3}, {"", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        QStringList texts = {"unchanged"};
+        EXPECT_FALSE(SplitLinkVerbArguments(c.argument, c.count, texts));
+        EXPECT_EQ(texts, QStringList({"unchanged"}));
+        if (c.count == 2) {
+            QString first = "unchanged";
+            QString second = "unchanged";
+            EXPECT_FALSE(SplitLinkVerbArgument(c.argument, first, second));
+            EXPECT_EQ(first, "unchanged");
+            EXPECT_EQ(second, "unchanged");
+        }
     }
+    // Written without escapes: a "#" that starts no escape reads as it is.
+    QStringList texts;
+    ASSERT_TRUE(SplitLinkVerbArguments("{g}~1=a#comma#b~", 3, texts));
+    EXPECT_EQ(texts, QStringList({"{g}", "1=a#comma#b", ""}));
 }
 
 // --- A screen's half of a link, through a real screen and a real screen item element.
