@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -72,7 +73,8 @@ struct LinkRecord
     // Link GUID of the far field that holds the other half, when known.
     QString external_guid;
     // Copies of the other half, filled by the screen editor when it keeps records for undoing a
-    // link change; used to re-create the other half in a screen or a screen item. Never stored.
+    // link change; used to re-create the other half in a screen or a screen item. Never stored:
+    // without them (kind undefined) the other half is re-created from this one.
     ZMLinkType external_link_type = ZMLinkType::undefined;
     CZMDataDimension external_dimension = dtDINT;
     QString external_subname;
@@ -87,12 +89,20 @@ struct LinkRecord
 // The turned-round direction: tdIN and tdOUT swap, other values stay.
 CZMDirection MirrorDirection(CZMDirection direction);
 
-// The argument of the verbs "config_link_undo_redo" (a link GUID and a converter parameter text)
-// and "update subname" (an old and a new subname): two texts joined with "~". A "~" inside either
-// text is written as "#tilde#", the way the converter dialogs keep ",", "-" and ";" in their texts,
-// so any text survives the round trip.
+// The arguments of the link verbs are texts joined with "~": "config_link_undo_redo" to a field
+// takes a link GUID and a converter parameter text, "update subname" an old and a new subname,
+// and the property sheet's link-configuration request to a screen or a screen item
+// (UpdateProperties) a link GUID, the old and the new converter parameter text. Inside a text
+// "~" is written as "#tilde#" and "#" as "#hash#" (the way the converter dialogs keep ",", "-"
+// and ";" in their texts), so any text, one holding those escapes included, survives the round
+// trip. Every producer and reader of such arguments goes through these functions.
+QString JoinLinkVerbArguments(const QStringList& texts);
+// Splits such an argument into texts; false (texts untouched) unless it holds exactly count
+// parts. A "#" that starts no escape is taken as it is.
+bool SplitLinkVerbArguments(const QString& argument, int count, QStringList& texts);
+// The two-text form of the field verbs.
 QString JoinLinkVerbArgument(const QString& first, const QString& second);
-// Splits such an argument; false (outputs untouched) unless it holds exactly one separator.
+// False (outputs untouched) unless the argument holds exactly one separator.
 bool SplitLinkVerbArgument(const QString& argument, QString& first, QString& second);
 
 // The link part of every linkable value: the list of link records, the add-link mode and the

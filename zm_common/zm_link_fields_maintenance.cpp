@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,7 +27,9 @@ const QLatin1String kVerbUpdateSubname("update subname");
 const QLatin1String kVerbUpdateSelfId("update self id");
 
 const QLatin1Char kArgumentSeparator('~');
+const QLatin1Char kEscapeMark('#');
 const QLatin1String kEscapedSeparator("#tilde#");
+const QLatin1String kEscapedMark("#hash#");
 const QLatin1String kSubnameSeparator(" | ");
 
 // Snapshots of "save", keyed by link GUID: fields that are copies of one another share an entry.
@@ -79,6 +82,27 @@ void removeFailed(QList<LinkRecord>& records)
     }
 }
 
+// What the far half of a record at a screen or a screen item is rebuilt with.
+struct FarHalf
+{
+    ZMLinkType type;
+    CZMDataDimension dimension;
+    bool isEvent;
+    QString params;
+};
+
+// The copies of the other half when the screen editor filled them (their kind is never 0 then);
+// otherwise the record itself, whose kind, dimension, event flag and converter text both halves
+// share when the link is made. The copies are never stored, so a record read back from a file
+// (an undone deletion, a paste) has none.
+FarHalf farHalfOf(const LinkRecord& record)
+{
+    if (record.external_link_type != ZMLinkType::undefined)
+        return {record.external_link_type, record.external_dimension,
+                record.external_link_type == ZMLinkType::event_link, record.external_params};
+    return {record.link_type, record.dimension, record.is_event, record.params};
+}
+
 // Re-creates the far half of every record; true when something changed.
 bool restoreLinks(QList<LinkRecord>& records, bool asEventLinks)
 {
@@ -97,10 +121,10 @@ bool restoreLinks(QList<LinkRecord>& records, bool asEventLinks)
             ZMLinkBase* farField = far->GetLink(record.external_guid);
             if (!farField)
                 continue;
-            farField->AddLink(record.external_id, record.self_id, record.external_link_type,
-                              MirrorDirection(record.direction), record.external_dimension,
-                              record.external_link_type == ZMLinkType::event_link, record.subname,
-                              record.external_params, QString(), false);
+            const FarHalf half = farHalfOf(record);
+            farField->AddLink(record.external_id, record.self_id, half.type,
+                              MirrorDirection(record.direction), half.dimension, half.isEvent,
+                              record.subname, half.params, QString(), false);
             changed = true;
         } else if (auto* end = dynamic_cast<IZMCoreElementLinksInterface*>(far)) {
             const ZMLinkType type = asEventLinks ? ZMLinkType::event_link : record.link_type;
@@ -157,26 +181,79 @@ void updateSubname(QList<LinkRecord>& records, const QString& from, const QStrin
         record.subname = replaceComponents(record.subname, fromParts, toParts);
 }
 
+// "~" becomes "#tilde#" and "#" becomes "#hash#": the mark is escaped too, so that a text that
+// holds an escape itself (a converter text may hold "#tilde#") comes back unchanged.
+QString escapeArgumentText(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == kArgumentSeparator)
+            escaped += kEscapedSeparator;
+        else if (c == kEscapeMark)
+            escaped += kEscapedMark;
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// One pass from the left, so that a decoded "#" never starts another escape. A "#" that starts
+// neither escape stays as it is: texts joined without escaping still read as they were written.
+QString unescapeArgumentText(const QString& text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    int i = 0;
+    while (i < text.size()) {
+        const QStringRef rest = text.midRef(i);
+        if (rest.startsWith(kEscapedSeparator)) {
+            plain += kArgumentSeparator;
+            i += kEscapedSeparator.size();
+        } else if (rest.startsWith(kEscapedMark)) {
+            plain += kEscapeMark;
+            i += kEscapedMark.size();
+        } else {
+            plain += text.at(i++);
+        }
+    }
+    return plain;
+}
+
 } // namespace
+
+QString JoinLinkVerbArguments(const QStringList& texts)
+{
+    QStringList escaped;
+    escaped.reserve(texts.size());
+    for (const QString& text : texts)
+        escaped << escapeArgumentText(text);
+    return escaped.join(kArgumentSeparator);
+}
+
+bool SplitLinkVerbArguments(const QString& argument, int count, QStringList& texts)
+{
+    QStringList parts = argument.split(kArgumentSeparator, Qt::KeepEmptyParts);
+    if (parts.size() != count)
+        return false;
+    for (QString& part : parts)
+        part = unescapeArgumentText(part);
+    texts = std::move(parts);
+    return true;
+}
 
 QString JoinLinkVerbArgument(const QString& first, const QString& second)
 {
-    QString a = first;
-    QString b = second;
-    a.replace(kArgumentSeparator, kEscapedSeparator);
-    b.replace(kArgumentSeparator, kEscapedSeparator);
-    return a + kArgumentSeparator + b;
+    return JoinLinkVerbArguments({first, second});
 }
 
 bool SplitLinkVerbArgument(const QString& argument, QString& first, QString& second)
 {
-    const QStringList parts = argument.split(kArgumentSeparator, Qt::KeepEmptyParts);
-    if (parts.size() != 2)
+    QStringList texts;
+    if (!SplitLinkVerbArguments(argument, 2, texts))
         return false;
-    first = parts.at(0);
-    second = parts.at(1);
-    first.replace(kEscapedSeparator, QString(kArgumentSeparator));
-    second.replace(kEscapedSeparator, QString(kArgumentSeparator));
+    first = texts.at(0);
+    second = texts.at(1);
     return true;
 }
 

@@ -57,7 +57,8 @@ bool parseInt64(const std::string& text, long& out);
 bool parseInt32(const std::string& text, int& out);
 // "true" or "1", "false" or "0", lower case only.
 bool parseFlag(const std::string& text, bool& out);
-// A decimal floating-point number with "." and an optional exponent.
+// A finite decimal floating-point number with "." and an optional exponent; "nan", "inf" and
+// numbers beyond the double range are refused.
 bool parseDouble(const std::string& text, double& out);
 
 std::string flagText(bool value);

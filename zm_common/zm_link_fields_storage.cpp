@@ -8,6 +8,7 @@
 #include "zm_common/zm_link_fields_p.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <system_error>
 
@@ -122,7 +123,9 @@ bool parseFlag(const std::string& text, bool& out)
 
 bool parseDouble(const std::string& text, double& out)
 {
-    // std::from_chars reads the C form whatever the locale, and keeps the sign of zero.
+    // std::from_chars reads the C form whatever the locale, and keeps the sign of zero. It also
+    // takes "nan", "inf" and "infinity" in any letter case; a stored number is always finite, so
+    // those are refused like any other text that is no number.
     const std::string word = trimmed(text).toStdString();
     const char* first = word.data();
     const char* last = word.data() + word.size();
@@ -130,7 +133,7 @@ bool parseDouble(const std::string& text, double& out)
         ++first;
     double value = 0.0;
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != last)
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
         return false;
     out = value;
     return true;

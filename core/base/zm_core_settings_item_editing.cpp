@@ -4,6 +4,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/izm_screen_base_graphics_item_interface.h"
 #include "screens/base/izm_screen_editor_interfaces.h"
+#include "zm_common/zm_link_fields.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -116,10 +117,10 @@ void RecordLinkConfigStep(ZMScreenBaseGraphicsItemElement& element, const QVaria
         return;
     if (!argument.isValid() || !argument.canConvert<QString>())
         return;
-    // A "~" typed into a converter text makes the request ambiguous: the step is not recorded
-    // rather than one whose undo would write a wrong text into the link.
-    const QStringList parts = argument.toString().split(QLatin1Char('~'), Qt::KeepEmptyParts);
-    if (parts.size() != 3) {
+    // The texts come escaped (JoinLinkVerbArguments); a request that does not split into three
+    // is not recorded rather than one whose undo would write a wrong text into the link.
+    QStringList parts;
+    if (!SplitLinkVerbArguments(argument.toString(), 3, parts)) {
         warnMissing(element, kConfigLinkUndoRedo,
                     "the argument is not \"guid~old parameters~new parameters\"");
         return;

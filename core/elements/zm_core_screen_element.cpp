@@ -7,6 +7,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "zm_common/zm_link_fields.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -182,8 +183,9 @@ void ZMCoreScreenElement::UpdateProperties(QVariant verb, QVariant argument)
         return;
     if (argument.isNull() || !argument.canConvert<QString>())
         return;
-    const QStringList parts = argument.toString().split(QLatin1Char('~'));
-    if (parts.size() != 3 || !GetLink(parts.at(0)) || !m_pUndoRedo)
+    QStringList parts;
+    if (!SplitLinkVerbArguments(argument.toString(), 3, parts) || !GetLink(parts.at(0)) ||
+        !m_pUndoRedo)
         return;
     m_pUndoRedo->addScreenLinkConfigUndo(this, parts.at(0), parts.at(1), parts.at(2));
 }

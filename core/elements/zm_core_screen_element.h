@@ -96,9 +96,9 @@ public:
     // visibility changed) and records an undo step while undo is enabled, an undo stack is set and
     // an editor is open.
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    // Only "config_link_undo_redo" with "guid~old params~new params": records the link
-    // configuration step when the GUID names one of the screen's link lists and an undo stack is
-    // set. Any other verb does nothing.
+    // Only "config_link_undo_redo" with "guid~old params~new params" (JoinLinkVerbArguments):
+    // records the link configuration step when the GUID names one of the screen's link lists and
+    // an undo stack is set. Any other verb does nothing.
     void UpdateProperties(QVariant verb, QVariant argument) override;
 
     // The flag is sticky: set only while false, cleared only by reading it with clear.

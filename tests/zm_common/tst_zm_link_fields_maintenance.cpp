@@ -2,13 +2,28 @@
 
 #include "zm_common/zm_link_fields.h"
 
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "tests/core/base/zm_settings_item_test_fixtures.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
+#include <utility>
 
 using namespace zm_test;
+
+// Readable records in failure messages.
+void PrintTo(const LinkRecord& r, std::ostream* out)
+{
+    *out << "{" << r.self_id << " -> " << r.external_id << " kind " << static_cast<int>(r.link_type)
+         << " dir " << static_cast<int>(r.direction) << " dim " << static_cast<int>(r.dimension)
+         << (r.is_event ? " event" : "") << " '" << r.subname.toStdString() << "' params '"
+         << r.params.toStdString() << "'}";
+}
 
 namespace {
 
@@ -168,37 +183,62 @@ TEST_F(LinkMaintenanceTest, RestoreLinksRecreatesAScreenItemHalfInTheFieldOfTheS
     LinkRecord r;
     r.self_id = 10;
     r.external_id = 2;
-    r.link_type = ZMLinkType::property;
+    r.link_type = ZMLinkType::event_link;
+    r.is_event = true;
     r.direction = tdOUT;
     r.dimension = dtCOLOR;
     r.subname = kFill;
     r.params = "var side";
     r.external_guid = item->m_Transparency.GetLinkGUID();
-    r.external_link_type = ZMLinkType::property;
-    r.external_dimension = dtDINT;
-    r.external_params = "item side";
-    var->m_Links.SetLinkRecords({r});
+    LinkRecord copied = r;
+    copied.external_link_type = ZMLinkType::property;
+    copied.external_dimension = dtDINT;
+    copied.external_params = "item side";
 
-    EXPECT_TRUE(var->m_Links.UpdateLink("restore links", QVariant()));
-    EXPECT_FALSE(item->m_Fill.IsLinks());
-    ASSERT_EQ(item->m_Transparency.GetLinkRecords().size(), 1);
-    const LinkRecord& half = item->m_Transparency.GetLinkRecords().at(0);
-    EXPECT_EQ(half.self_id, 2);
-    EXPECT_EQ(half.external_id, 10);
-    EXPECT_EQ(half.direction, tdIN);
-    EXPECT_EQ(half.dimension, dtDINT);
-    EXPECT_EQ(half.params, "item side");
-    EXPECT_FALSE(half.is_event);
-    EXPECT_EQ(recorder->events(), kAnnouncedOnce);
+    struct Case
+    {
+        const char* name;
+        LinkRecord record;
+        ZMLinkType type;
+        CZMDataDimension dimension;
+        bool isEvent;
+        QString params;
+    };
+    const QList<Case> cases = {
+        {"from the copies of the other half", copied, ZMLinkType::property, dtDINT, false,
+         "item side"},
+        // A record read back from a file (undone deletion, paste) has no copies.
+        {"without copies: as the record", r, ZMLinkType::event_link, dtCOLOR, true, "var side"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeRecorder changes;
+        item->m_Transparency.Clear();
+        var->m_Links.SetLinkRecords({c.record});
+        EXPECT_TRUE(var->m_Links.UpdateLink("restore links", QVariant()));
+        EXPECT_FALSE(item->m_Fill.IsLinks());
+        ASSERT_EQ(item->m_Transparency.GetLinkRecords().size(), 1);
+        const LinkRecord& half = item->m_Transparency.GetLinkRecords().at(0);
+        EXPECT_EQ(half.self_id, 2);
+        EXPECT_EQ(half.external_id, 10);
+        EXPECT_EQ(half.direction, tdIN);
+        EXPECT_EQ(half.subname, kFill);
+        EXPECT_EQ(half.link_type, c.type);
+        EXPECT_EQ(half.dimension, c.dimension);
+        EXPECT_EQ(half.is_event, c.isEvent);
+        EXPECT_EQ(half.params, c.params);
+        EXPECT_EQ(changes.events(), kAnnouncedOnce);
+    }
 
     // A GUID that the screen item does not hold leaves the record and re-creates nothing.
+    ChangeRecorder changes;
     item->m_Transparency.Clear();
     r.external_guid = "{unknown}";
     var->m_Links.SetLinkRecords({r});
     EXPECT_TRUE(var->m_Links.UpdateLink("restore links", QVariant()));
     EXPECT_EQ(var->m_Links.GetLinkRecords().size(), 1);
     EXPECT_FALSE(item->m_Transparency.IsLinks());
-    EXPECT_EQ(recorder->events(), kAnnouncedOnce);
+    EXPECT_TRUE(changes.events().isEmpty());
 }
 
 TEST_F(LinkMaintenanceTest, RestoreEventsLinksGivesTheFarVariableAnEventLink)
@@ -367,25 +407,170 @@ TEST_F(LinkMaintenanceTest, UndoingADeletionBringsBothHalvesBack)
 
 TEST(LinkVerbArgumentTest, JoinAndSplitRoundTripAnyTexts)
 {
-    const QList<QPair<QString, QString>> pairs = {
+    const QList<QStringList> cases = {
         {"{guid}", "6;5;0;0;0;0=0"},
         {"", ""},
         {"a~b", "~"},
-        // The escape itself is the one text that does not come back as written.
-        {"#tilde#", "x"}};
-    for (const auto& p : pairs) {
-        QString first;
-        QString second;
-        ASSERT_TRUE(SplitLinkVerbArgument(JoinLinkVerbArgument(p.first, p.second), first, second));
-        EXPECT_EQ(first, QString(p.first).replace("#tilde#", "~"));
-        EXPECT_EQ(second, p.second);
+        {"~~", "x~"},
+        // The escapes themselves, and marks that start none, come back as written.
+        {"#tilde#", "x"},
+        {"#hash#", "#tilde#~#hash#"},
+        {"#", "a#b##"},
+        {"1=a#comma#b", "#tilde"},
+        // The three texts of a link-configuration request.
+        {"{guid}", "0=a~b", ""},
+        {"{guid}", "", "#tilde#"},
+        {"", "", ""},
+        {"{guid}", "~", "~~#~"},
+    };
+    for (const QStringList& texts : cases) {
+        SCOPED_TRACE(texts.join(" | ").toStdString());
+        const QString argument = JoinLinkVerbArguments(texts);
+        EXPECT_EQ(argument.count('~'), texts.size() - 1) << argument.toStdString();
+        QStringList back;
+        ASSERT_TRUE(SplitLinkVerbArguments(argument, texts.size(), back));
+        EXPECT_EQ(back, texts);
+        if (texts.size() == 2) {
+            QString first;
+            QString second;
+            ASSERT_TRUE(
+                SplitLinkVerbArgument(JoinLinkVerbArgument(texts[0], texts[1]), first, second));
+            EXPECT_EQ(QStringList({first, second}), texts);
+        }
     }
-    QString first = "unchanged";
-    QString second = "unchanged";
-    for (const char* bad : {"", "abc", "a~b~c"}) {
-        EXPECT_FALSE(SplitLinkVerbArgument(bad, first, second)) << bad;
-        EXPECT_EQ(first, "unchanged");
+}
+
+TEST(LinkVerbArgumentTest, ArgumentsOfAnotherPartCountAreRefusedAndChangeNothing)
+{
+    const struct
+    {
+        const char* argument;
+        int count;
+    } cases[] = {
+        {"", 2}, {"abc", 2}, {"a~b~c", 2}, {"a~b", 3}, {"g~a~b~c", 3}, {"", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        QStringList texts = {"unchanged"};
+        EXPECT_FALSE(SplitLinkVerbArguments(c.argument, c.count, texts));
+        EXPECT_EQ(texts, QStringList({"unchanged"}));
+        if (c.count == 2) {
+            QString first = "unchanged";
+            QString second = "unchanged";
+            EXPECT_FALSE(SplitLinkVerbArgument(c.argument, first, second));
+            EXPECT_EQ(first, "unchanged");
+            EXPECT_EQ(second, "unchanged");
+        }
     }
+    // Written without escapes: a "#" that starts no escape reads as it is.
+    QStringList texts;
+    ASSERT_TRUE(SplitLinkVerbArguments("{g}~1=a#comma#b~", 3, texts));
+    EXPECT_EQ(texts, QStringList({"{g}", "1=a#comma#b", ""}));
+}
+
+// --- A screen's half of a link, through a real screen and a real screen item element.
+
+using FixtureItem = ZMScreenSettingsGraphicsItemElement<FixtureSettings>;
+
+// A button on the screen "Main" that opens the screen "Pumps" (an event link) and whose fill
+// follows a property of it (a property link), each linked in both halves as the screen editor
+// links them, with converter texts.
+class ScreenHalfRestoreTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        main = std::make_unique<ZMCoreScreenElement>(nullptr, ZMElementType::Screen, 50, "Main",
+                                                     false, -1, QString());
+        pumps = std::make_unique<ZMCoreScreenElement>(nullptr, ZMElementType::Screen, 70, "Pumps",
+                                                      false, -1, QString());
+        FixtureItem* button = addButton(60);
+        ZMEvent& open = parameterOf(addAction(button->GetSettings().m_Events, ZMEventID::MousePress,
+                                              ZMEventAction::OpenScreen),
+                                    ZMEventAction::OpenScreen);
+        const QString screenName = open.GetEventSubName();
+        open.GetLinks().AddLink(60, 70, ZMLinkType::event_link, tdOUT, dtDINT, true, screenName,
+                                "6;5;0;0;0;0=0", QString(), false);
+        pumps->AddLink(60, ZMLinkType::event_link, tdIN, dtDINT, true, screenName, "6;5;0;0;0;0=0",
+                       false);
+        button->GetSettings().m_Fill.AddLink(60, 70, ZMLinkType::property, tdIN, dtCOLOR, false,
+                                             kFill, "3;13;0;0;0;1=#FF00FF00", QString(), false);
+        pumps->AddLink(60, ZMLinkType::property, tdOUT, dtCOLOR, false, kFill,
+                       "3;13;0;0;0;1=#FF00FF00", false);
+        linked = halves();
+        ASSERT_EQ(linked.size(), 2);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        pumps.reset();
+        CoreTest::TearDown();
+    }
+
+    FixtureItem* addButton(long id)
+    {
+        auto* button = new FixtureItem(main.get(), ZMElementType::Screen_Graphics_Item, id,
+                                       "Button", 10, QString(), std::any());
+        main->Add(button);
+        return button;
+    }
+    // The screen editor's way back for an element made from its stored tree.
+    static void restoreLinks(ZMCoreBaseElement& element)
+    {
+        for (const char* verb : {"remove fail", "restore links", "restore events links"})
+            element.UpdateLink(QString::fromLatin1(verb), QVariant());
+    }
+    // The halves the screen "Pumps" holds, in a fixed order.
+    QList<LinkRecord> halves() const
+    {
+        QList<LinkRecord> records = pumps->GetLinks().GetLinkRecords();
+        std::sort(records.begin(), records.end(), [](const LinkRecord& a, const LinkRecord& b) {
+            return std::make_pair(a.external_id, a.subname) <
+                   std::make_pair(b.external_id, b.subname);
+        });
+        return records;
+    }
+
+    std::unique_ptr<ZMCoreScreenElement> main;
+    std::unique_ptr<ZMCoreScreenElement> pumps;
+    QList<LinkRecord> linked; // the screen's halves as the editor made them
+};
+
+TEST_F(ScreenHalfRestoreTest, UndoingADeletionGivesTheScreenItsHalvesBackAsTheyWere)
+{
+    ptree kept;
+    main->Get(0)->Save(kept, "save guid");
+    main->Get(0)->RemoveLinks();
+    main->Remove(main->Get(0));
+    ASSERT_FALSE(pumps->IsLinks());
+
+    auto* back = new FixtureItem(main.get(), ZMElementType::Screen_Graphics_Item, 60, "Button", 10,
+                                 QString(), std::any());
+    back->Load(kept, "restore guid");
+    main->Insert(0, back);
+    restoreLinks(*back);
+
+    // Kind, event flag, dimension, direction and converter text: the link works as before.
+    EXPECT_EQ(halves(), linked);
+    EXPECT_TRUE(back->GetSettings().m_Fill.IsLinks());
+}
+
+TEST_F(ScreenHalfRestoreTest, APastedCopyLinksTheScreenWithHalvesLikeTheOriginals)
+{
+    ptree copied;
+    main->Get(0)->Save(copied, "save guid");
+    FixtureItem* copy = addButton(61);
+    copy->Load(copied, "restore guid");
+    copy->UpdateLink(QStringLiteral("update self id"), QStringLiteral("61"));
+    restoreLinks(*copy);
+
+    QList<LinkRecord> expected = linked;
+    for (LinkRecord record : linked) {
+        record.external_id = 61;
+        expected << record;
+    }
+    EXPECT_EQ(halves(), expected);
 }
 
 } // namespace

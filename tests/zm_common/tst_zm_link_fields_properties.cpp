@@ -171,6 +171,22 @@ TEST_F(LinkPropertiesTest, ColourAndNumberRowsCompareAsTheirTypes)
     EXPECT_FALSE(exact.UpdateProperties(sameText, "n"));
 }
 
+TEST_F(LinkPropertiesTest, NumberRowsThatAreNotFiniteKeepTheValueAndChangeNothing)
+{
+    for (const char* text :
+         {"nan", "-nan", "NaN", "inf", "-inf", "+inf", "infinity", "-Infinity", "1e999"}) {
+        SCOPED_TRACE(text);
+        ZMLinkDouble field(2.5, "Angle");
+        ptree row = edited(std::string("<property name=\"n\" value=\"") + text + "\"/>");
+        EXPECT_FALSE(field.UpdateProperties(row, "n"));
+        EXPECT_EQ(field.m_Value, 2.5);
+    }
+    ZMLinkDouble field(2.5, "Angle");
+    ptree row = edited("<property name=\"n\" value=\" -1e300 \"/>");
+    EXPECT_TRUE(field.UpdateProperties(row, "n"));
+    EXPECT_EQ(field.m_Value, -1e300);
+}
+
 TEST_F(LinkPropertiesTest, RowsNeverCarryFarGuids)
 {
     ZMLinkString field("tip", "Tooltip");

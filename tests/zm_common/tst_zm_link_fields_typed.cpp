@@ -148,6 +148,29 @@ TEST_F(TypedLinkFieldTest, UnreadableValuesKeepThePreviousValue)
     EXPECT_EQ(loaded<ZMLinkString>("old", ""), "");
 }
 
+// A number property holds only a finite value: texts that std::from_chars would also take as a
+// NaN or an infinity leave the previous value, as any other text that is no number does.
+TEST_F(TypedLinkFieldTest, NumbersThatAreNotFiniteInAFileKeepThePreviousValue)
+{
+    ptree file;
+    boost::property_tree::read_xml(ZM_TEST_DATA_DIR "/zm_common/link_double_not_finite.xml", file);
+    const ptree& element = file.get_child("element");
+    for (const auto& child : element) {
+        if (child.first != "property")
+            continue;
+        const std::string name = child.second.get<std::string>("<xmlattr>.name");
+        SCOPED_TRACE(name);
+        ZMLinkDouble field(2.5, "Angle");
+        EXPECT_TRUE(field.Load(element, name, ""));
+        EXPECT_EQ(field.m_Value, name == "finite" ? -1500.0 : 2.5);
+        EXPECT_EQ(field.GetLinkRecords().size(), 1) << "the links load all the same";
+        ptree saved;
+        field.Save(saved, "n", "");
+        EXPECT_EQ(saved.get<std::string>("property.<xmlattr>.value"),
+                  name == "finite" ? "-1500" : "2.5");
+    }
+}
+
 TEST_F(TypedLinkFieldTest, ColoursAreReadAsColourNames)
 {
     struct Case

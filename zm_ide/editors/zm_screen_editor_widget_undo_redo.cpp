@@ -3,6 +3,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "zm_common/zm_link_fields.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
 
 #include <QDebug>
@@ -300,7 +301,7 @@ void ZMUndoScreenItemLinkConfig::apply(const QString& params)
     }
     endMultipleSelection(true);
     m_pScreen->UndoItemProperties(m_iItemIndex, QVariant(QString::fromLatin1(kConfigLinkUndoRedo)),
-                                  QVariant(m_sGUID + QLatin1Char('~') + params));
+                                  QVariant(JoinLinkVerbArgument(m_sGUID, params)));
     selectItem(m_pScreen, m_iItemIndex);
 }
 

@@ -256,8 +256,8 @@ public:
 };
 
 // A change of the converter parameter text of one link of the screen's child at itemIndex,
-// found by the link's GUID: undo hands the item "guid~old text", redo "guid~new text", and the
-// item is selected again.
+// found by the link's GUID: undo hands the item "guid~old text", redo "guid~new text" (joined by
+// JoinLinkVerbArgument, so a text may hold "~"), and the item is selected again.
 class ZMUndoScreenItemLinkConfig : public ZMScreenEditorWidgetUndoRedoCommand
 {
 public:

@@ -728,4 +728,24 @@ TEST_F(SettingsItemTest, LinkConfigurationStepsNameTheirOwnItem)
     EXPECT_EQ(m_Recorder.m_lConfigs[1], (QStringList{"2", "g2", "c", "d"}));
 }
 
+// The request's texts are read with the escapes of the link verbs: a converter text holding "~"
+// or "#tilde#", or an empty one, is recorded as it was typed.
+TEST_F(SettingsItemTest, LinkConfigurationRequestsKeepTextsHoldingTheSeparator)
+{
+    const QString guid = settings().m_Fill.GetLinkGUID();
+    const QList<QStringList> cases = {
+        {"6;12;3;0;a~b;0=x", "~"},
+        {"1=#tilde#", "1=#hash#"},
+        {"", "~~"},
+        {"k=1", ""},
+    };
+    for (const QStringList& texts : cases) {
+        SCOPED_TRACE(texts.join(" | ").toStdString());
+        m_Recorder.m_lConfigs.clear();
+        m_pItem->UpdateProperties(QVariant(QStringLiteral("config_link_undo_redo")),
+                                  QVariant(JoinLinkVerbArguments({guid, texts[0], texts[1]})));
+        EXPECT_EQ(m_Recorder.m_lConfigs, (QList<QStringList>{{"1", guid, texts[0], texts[1]}}));
+    }
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "tests/core/base/zm_settings_item_test_fixtures.h"
 #include "tests/core/elements/zm_screen_test_support.h"
+#include "zm_common/zm_link_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +287,80 @@ TEST(ScreenUndoStackTest, KeepsTheLatestFiveHundredStepsAndReleasesTheOldest)
     stack.addUndo(new CountedCommand(alive)); // a new step drops the redo list
     EXPECT_EQ(stack.redoCount(), 0);
     EXPECT_EQ(alive, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Converter texts as the property sheet hands them over for a link-configuration step: any text,
+// the separator "~" and its escape "#tilde#" included, and empty ones.
+const struct
+{
+    const char* name;
+    QString oldText;
+    QString newText;
+} kConverterTexts[] = {
+    {"plain texts", "6;5;0;0;0;0=0", "6;5;0;0;0;1=1"},
+    {"a separator in the old text", "6;12;3;0;a~b;0=x", "6;5;0;0;0;0=0"},
+    {"separators in the new text", "6;5;0;0;0;0=0", "~1=~~"},
+    {"the escape as text", "1=#tilde#", "1=#hash#~#"},
+    {"empty old text", "", "1=a~b"},
+    {"empty new text", "~", ""},
+};
+
+TEST_F(ScreenUndoRedoTest, LinkConfigurationStepOfTheScreenKeepsAnyConverterText)
+{
+    ZMLinkBool* layer4 = m_pScreen->GetSettings().GetLayerField(4);
+    for (const auto& c : kConverterTexts) {
+        SCOPED_TRACE(c.name);
+        layer4->Clear();
+        layer4->LoadLink(50, 9, ZMLinkType::property, tdIN, dtBOOL, false,
+                         QStringLiteral("Layer 4"), c.newText, QString());
+        const int steps = m_Stack.undoCount();
+        m_pScreen->UpdateProperties(
+            QVariant(QStringLiteral("config_link_undo_redo")),
+            QVariant(JoinLinkVerbArguments({layer4->GetLinkGUID(), c.oldText, c.newText})));
+        ASSERT_EQ(m_Stack.undoCount(), steps + 1);
+        ASSERT_TRUE(m_Stack.undo());
+        EXPECT_EQ(layer4->GetLinkRecords().first().params, c.oldText);
+        ASSERT_TRUE(m_Stack.redo());
+        EXPECT_EQ(layer4->GetLinkRecords().first().params, c.newText);
+    }
+}
+
+// From the item's request through the recorded command and the screen back into the item's field.
+TEST_F(ScreenUndoRedoTest, LinkConfigurationStepOfAnItemKeepsAnyConverterText)
+{
+    using FixtureItem = ZMScreenSettingsGraphicsItemElement<FixtureSettings>;
+    auto* item = new FixtureItem(m_pScreen.get(), ZMElementType::Screen_Graphics_Item, 60,
+                                 QStringLiteral("Item"), 10, QString(), std::any());
+    m_pScreen->Add(item);
+    FixtureScreenWidget widget;
+    widget.m_pScreen = m_pScreen.get();
+    widget.m_pUndoRedo = &m_Stack;
+    PlacedGraphicsItem graphics;
+    graphics.m_pWidget = &widget;
+    graphics.m_pHolder = item;
+    item->SetGraphicsElement(&graphics);
+
+    ZMLinkColor& fill = item->GetSettings().m_Fill;
+    for (const auto& c : kConverterTexts) {
+        SCOPED_TRACE(c.name);
+        fill.Clear();
+        fill.LoadLink(60, 80, ZMLinkType::property, tdIN, dtCOLOR, false,
+                      QStringLiteral("Filling | Color"), c.newText, QString());
+        const int steps = m_Stack.undoCount();
+        item->UpdateProperties(
+            QVariant(QStringLiteral("config_link_undo_redo")),
+            QVariant(JoinLinkVerbArguments({fill.GetLinkGUID(), c.oldText, c.newText})));
+        ASSERT_EQ(m_Stack.undoCount(), steps + 1);
+        ASSERT_TRUE(m_Stack.undo());
+        EXPECT_EQ(fill.GetLinkRecords().first().params, c.oldText);
+        ASSERT_TRUE(m_Stack.redo());
+        EXPECT_EQ(fill.GetLinkRecords().first().params, c.newText);
+    }
+    item->SetGraphicsElement(nullptr);
 }
 
 } // namespace
