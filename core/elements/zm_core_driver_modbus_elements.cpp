@@ -14,27 +14,15 @@ namespace {
 constexpr int kFailureParameter = 0;
 constexpr int kErrorParameter = 1;
 
-// Kind 54 gives one of two classes by the position text, so it needs a creator of its own.
-class TCPDriverRegistration
-{
-public:
-    TCPDriverRegistration()
-    {
-        ZMTreeNodeElementsFactory::SetCreator(
-            ZMElementType::Modbus, [](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {
-                if (a.position == QLatin1String(kDezedoPosition))
-                    return new ZMCoreDriver_DezedoA_ModbusTCPElement(a.parent, a.type, a.id, a.name,
-                                                                     a.subtype, a.position);
-                return new ZMCoreDriverModbusTCPElement(a.parent, a.type, a.id, a.name, a.subtype,
-                                                        a.position);
-            });
-    }
-    ~TCPDriverRegistration() { ZMTreeNodeElementsFactory::SetCreator(ZMElementType::Modbus, {}); }
-    TCPDriverRegistration(const TCPDriverRegistration&) = delete;
-    TCPDriverRegistration& operator=(const TCPDriverRegistration&) = delete;
-};
-
-const TCPDriverRegistration tcpRegistration;
+// Kind 54 gives one of two classes by the position text.
+const ZMTreeNodeElementRegistration<ZMCoreDriverModbusTCPElement> tcpRegistration{
+    {ZMElementType::Modbus}, [](const ZMTreeNodeElementArgs& a) -> ZMCoreDriverModbusTCPElement* {
+        if (a.position == QLatin1String(kDezedoPosition))
+            return new ZMCoreDriver_DezedoA_ModbusTCPElement(a.parent, a.type, a.id, a.name,
+                                                             a.subtype, a.position);
+        return new ZMCoreDriverModbusTCPElement(a.parent, a.type, a.id, a.name, a.subtype,
+                                                a.position);
+    }};
 const ZMTreeNodeElementRegistration<ZMCoreDriverModbusRTUElement> rtuRegistration{
     ZMElementType::Modbus_RTU};
 const ZMTreeNodeElementRegistration<ZMCoreDriverModbusErrorFailureElement> failureRegistration{

@@ -8,15 +8,8 @@ namespace {
 
 ZMCoreScreenElement_Variable::HandlerRepaint s_fHandlerRepaint = nullptr;
 
-[[maybe_unused]] const bool s_bRegistered = [] {
-    ZMTreeNodeElementsFactory::SetCreator(
-        ZMElementType::Screen_Variable,
-        [](const ZMTreeNodeElementArgs& args) -> ZMCoreBaseElement* {
-            return new ZMCoreScreenElement_Variable(args.parent, args.type, args.id, args.name,
-                                                    args.subtype, args.position);
-        });
-    return true;
-}();
+const ZMTreeNodeElementRegistration<ZMCoreScreenElement_Variable> registration{
+    ZMElementType::Screen_Variable};
 
 } // namespace
 
