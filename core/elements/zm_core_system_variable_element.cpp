@@ -7,7 +7,8 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<kSystemVariableEditor, ZMSystemVariableSettings>;
+template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemVariableEditor>,
+                                    ZMSystemVariableSettings>;
 
 namespace {
 
@@ -45,8 +46,6 @@ CZMDataDimension ZMCoreSystemVariableElement::GetDimension()
 {
     return dtLINT;
 }
-
-void ZMCoreSystemVariableElement::Repaint() {}
 
 // --- The two kinds
 
