@@ -102,8 +102,8 @@ private:
 // record belongs to, so the screen editor's maintenance verbs (UpdateLink) and the link lookups
 // (GetLink) pass it by. It still keeps both halves of every link in step: a far end that goes
 // asks it to drop its halves (RemoveLink), and the matching stored records go; when its own links
-// are removed (RemoveLinks, as when its screen is deleted) every registered far end is first asked
-// to drop its half; ClearLinks forgets the stored records without telling anyone. Nothing else
+// are removed (RemoveLinks, as when its screen is deleted) every registered far end is asked to
+// drop its half too; ClearLinks forgets the stored records without telling anyone. Nothing else
 // changes the kept nodes.
 //
 // Ownership, thread and errors: as ZMScreenBaseGraphicsItemElement; the kept nodes are its own.
@@ -124,8 +124,8 @@ public:
     // Drops the stored records to externalId with subname (every subname when empty): those of
     // the events for ZMLinkRemoveCmd::event, the others for property, all for any.
     bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override;
-    // Asks the far end of every stored record to drop its half, then drops the records; nothing
-    // without the element registry (a closed project).
+    // Drops the stored records and asks the far end of each, when registered, to drop its half;
+    // nothing without the element registry (a closed project).
     void RemoveLinks() override;
     void ClearLinks() override;
 
