@@ -4,13 +4,21 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-QHash<int, ZMTreeNodeElementsFactory::Creator>& creators()
+struct CreatorEntry
 {
-    static QHash<int, ZMTreeNodeElementsFactory::Creator> table;
+    unsigned long number;
+    ZMTreeNodeElementsFactory::Creator creator;
+};
+
+// Per kind the live registrations, oldest first; the last one is active.
+QHash<int, std::vector<CreatorEntry>>& creators()
+{
+    static QHash<int, std::vector<CreatorEntry>> table;
     return table;
 }
 
@@ -23,9 +31,9 @@ ZMCoreBaseElement* ZMTreeNodeElementsFactory::GetTreeNodeElement(ZMCoreBaseEleme
                                                                  bool isNew)
 {
     const auto it = creators().constFind(static_cast<int>(type));
-    if (it != creators().constEnd()) {
+    if (it != creators().constEnd() && !it->empty()) {
         if (ZMCoreBaseElement* element =
-                it.value()({parent, type, id, name, subtype, position, isNew}))
+                it->back().creator({parent, type, id, name, subtype, position, isNew}))
             return element;
     }
     return new ZMCoreGroupElement(parent, type, id, std::move(name), subtype, position);
@@ -42,15 +50,42 @@ ZMCoreBaseElement* ZMTreeNodeElementsFactory::GetNewTreeNodeElement(ZMCoreBaseEl
     return GetTreeNodeElement(parent, type, id, name, subtype, position, true);
 }
 
-void ZMTreeNodeElementsFactory::SetCreator(ZMElementType type, Creator creator)
-{
-    if (creator)
-        creators().insert(static_cast<int>(type), std::move(creator));
-    else
-        creators().remove(static_cast<int>(type));
-}
-
 bool ZMTreeNodeElementsFactory::HasCreator(ZMElementType type)
 {
-    return creators().contains(static_cast<int>(type));
+    const auto it = creators().constFind(static_cast<int>(type));
+    return it != creators().constEnd() && !it->empty();
+}
+
+unsigned long ZMTreeNodeElementsFactory::addCreator(ZMElementType type, Creator creator)
+{
+    static unsigned long lastNumber = 0;
+    creators()[static_cast<int>(type)].push_back({++lastNumber, std::move(creator)});
+    return lastNumber;
+}
+
+void ZMTreeNodeElementsFactory::removeCreator(ZMElementType type, unsigned long entry)
+{
+    const auto it = creators().find(static_cast<int>(type));
+    if (it == creators().end())
+        return;
+    std::vector<CreatorEntry>& entries = *it;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [entry](const CreatorEntry& e) { return e.number == entry; }),
+                  entries.end());
+    if (entries.empty())
+        creators().erase(it);
+}
+
+ZMTreeNodeElementRegistrationBase::ZMTreeNodeElementRegistrationBase(
+    std::initializer_list<ZMElementType> types, const ZMTreeNodeElementsFactory::Creator& creator)
+{
+    m_lEntries.reserve(types.size());
+    for (ZMElementType type : types)
+        m_lEntries.emplace_back(type, ZMTreeNodeElementsFactory::addCreator(type, creator));
+}
+
+ZMTreeNodeElementRegistrationBase::~ZMTreeNodeElementRegistrationBase()
+{
+    for (const auto& [type, entry] : m_lEntries)
+        ZMTreeNodeElementsFactory::removeCreator(type, entry);
 }

@@ -10,7 +10,8 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<kSQLDatabaseEditor, ZMSQLDatabaseSettings>;
+template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>,
+                                    ZMSQLDatabaseSettings, zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {
 
@@ -63,7 +64,7 @@ ptree ZMCoreDatabaseElement::GetProperties(QFlags<GetPropertiesFlag> flags)
 ZMCoreSQLDatabaseElement::ZMCoreSQLDatabaseElement(ZMCoreBaseElement* parent, ZMElementType type,
                                                    long id, QString name, int subtype,
                                                    const QString& position)
-    : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreSQLDatabaseLinkEnd(parent, type, id, std::move(name), subtype, position)
 {
 }
 
@@ -77,21 +78,4 @@ CZMDirection ZMCoreSQLDatabaseElement::GetDirection()
 CZMDataDimension ZMCoreSQLDatabaseElement::GetDimension()
 {
     return ZMCoreDriverRWTagElement::DimensionOfFormat(m_Settings.Format());
-}
-
-bool ZMCoreSQLDatabaseElement::UpdateLink(QVariant verb, QVariant argument)
-{
-    return m_Settings.UpdateLink(std::move(verb), std::move(argument));
-}
-
-void ZMCoreSQLDatabaseElement::Repaint() {}
-
-bool ZMCoreSQLDatabaseElement::isSuchFilter(long id)
-{
-    return static_cast<long>(m_Settings.FilterIndex()) == id;
-}
-
-bool ZMCoreSQLDatabaseElement::isSuchMessageLog(long id)
-{
-    return static_cast<long>(m_Settings.MessageLogIndex()) == id;
 }

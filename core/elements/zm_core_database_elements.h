@@ -22,7 +22,6 @@
 // Errors: nothing throws. Load always succeeds; link operations report by their results (false,
 // null, an empty text); a password that cannot be protected or read is a warning of the settings.
 
-#include "core/base/izm_filter_and_message_log_element.h"
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/settings/zm_database_settings.h"
@@ -31,8 +30,14 @@
 inline constexpr char kDatabaseEditor[] = "ZMDatabaseEditorWidget";
 inline constexpr char kSQLDatabaseEditor[] = "ZMSQLDatabaseEditorWidget";
 
+// Queries take the screen editor's maintenance verbs on their link field.
+using ZMCoreSQLDatabaseLinkEnd =
+    ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>, ZMSQLDatabaseSettings,
+                         zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the databases' own file.
-extern template class ZMCoreLinkEndElement<kSQLDatabaseEditor, ZMSQLDatabaseSettings>;
+extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>,
+                                           ZMSQLDatabaseSettings,
+                                           zm_link_end::kTakesMaintenanceVerbs>;
 
 class ZMCoreDatabaseElement : public ZMCoreEditableElement<kDatabaseEditor>
 {
@@ -61,9 +66,8 @@ private:
     ZMDatabaseSettings m_Settings;
 };
 
-class ZMCoreSQLDatabaseElement
-    : public ZMCoreLinkEndElement<kSQLDatabaseEditor, ZMSQLDatabaseSettings>,
-      public IZMFilterAndMessageLogElement
+class ZMCoreSQLDatabaseElement : public ZMCoreSQLDatabaseLinkEnd,
+                                 public ZMCoreLinkEndFilterUse<ZMCoreSQLDatabaseElement>
 {
 public:
     // A query with its id and name: read from the project file, or new, named and numbered by the
@@ -76,12 +80,4 @@ public:
     CZMDirection GetDirection() override;
     // By format: 0 UINT, 1 UDINT, any other LREAL.
     CZMDataDimension GetDimension() override;
-    bool UpdateLink(QVariant verb, QVariant argument) override;
-    // A query has no picture to refresh.
-    void Repaint() override;
-
-    // --- Filter and dictionary use: the stored reference, sign-extended, equals id. A reference
-    // that names no element stays stored and matches no element.
-    bool isSuchFilter(long id) override;
-    bool isSuchMessageLog(long id) override;
 };

@@ -16,17 +16,15 @@
 //
 // Ownership: the parent element owns each element through a shared pointer; each element owns its
 // settings by value, the link ends through them their link records, which name far ends only by
-// element id (ZMCoreIDContainer). A link end, when destroyed, first makes its children and then
-// its own link field drop their links at the far ends, and empties the property sheet, before its
-// id is unregistered.
+// element id (ZMCoreIDContainer). A link end, when destroyed, drops its links at both ends as
+// every link end does (ZMCoreLinkEndElement).
 // Thread: GUI thread in the development environment; no lock besides the editor mutex of
 // ZMCoreEditableElement.
 // Errors: nothing throws. Load always succeeds; link operations report by their results (false,
 // null, an empty text). The elements accept any settings values.
 
-#include "core/base/izm_core_element_links_interface.h"
-#include "core/base/izm_filter_and_message_log_element.h"
 #include "core/base/zm_core_editable_element.h"
+#include "core/elements/zm_core_link_end_element.h"
 #include "core/settings/zm_driver_modbus_register_settings.h"
 #include "core/settings/zm_driver_modbus_rtu_settings.h"
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
@@ -102,9 +100,16 @@ private:
     ZMDriverModbusRTUSettings m_Settings;
 };
 
+// Instantiated once, in the Modbus elements' own file.
+extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusErrorEditor>,
+                                           ZMDriverModbusErrorSettings>;
+extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusRegisterEditor>,
+                                           ZMDriverModbusRegisterSettings>;
+
 // A status variable of a Modbus driver; its kinds below only choose the parameter.
-class ZMCoreDriverModbusErrorElement : public ZMCoreEditableElement<kDriverModbusErrorEditor>,
-                                       public IZMCoreElementLinksInterface
+class ZMCoreDriverModbusErrorElement
+    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusErrorEditor>,
+                                  ZMDriverModbusErrorSettings>
 {
 public:
     // Parameter -1 (none) until a kind's constructor or Load sets it.
@@ -113,43 +118,13 @@ public:
                                    const QString& position = QString());
     ~ZMCoreDriverModbusErrorElement() override;
 
-    ZMDriverModbusErrorSettings& GetSettings() { return m_Settings; }
     // 0 failure, 1 error; any other value is kept and shows nothing in the runtime.
     int& Parameter() { return m_Settings.Parameter(); }
 
-    // --- The base element's operations.
-    using ZMCoreBaseElement::UpdateProperties;
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
     // Always input and output, whatever the settings hold; also the link-end interface's.
     CZMDirection GetDirection() override;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    // The base element's properties, then the settings; no save flags apply.
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-    bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override;
-    void ClearLinks() override;
-    ZMLinkBase* GetLink(const QString& guid) override;
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname) override;
-
-    // --- The link-end interface, on the settings' link field with the element's id as self id.
-    bool IsLinks() override;
-    bool IsLinks_OUT() override;
-    bool IsLinks_IN() override;
-    ZMLinkBase& GetLinks() override;
-    bool AddLink(long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool isEvent, const QString& subname,
-                 const QString& params, bool always) override;
-    bool RemoveLink(long externalId, const QString& subname) override;
-    void ClearLinks(const QString& subname) override;
-    // Empty without links; the element id registry must exist otherwise.
-    QString GetToolTip(bool subnameAtFarEnd, int index) override;
-    QString GetToolTip(bool subnameAtFarEnd, CZMDirection direction) override;
     // Always LINT: the failure flag and the error code are whole numbers.
     CZMDataDimension GetDimension() override;
-    void Repaint() override;
-
-private:
-    ZMDriverModbusErrorSettings m_Settings;
 };
 
 class ZMCoreDriverModbusErrorFailureElement : public ZMCoreDriverModbusErrorElement
@@ -168,9 +143,10 @@ public:
                                         const QString& position = QString());
 };
 
-class ZMCoreDriverModbusRegisterElement : public ZMCoreEditableElement<kDriverModbusRegisterEditor>,
-                                          public IZMCoreElementLinksInterface,
-                                          public IZMFilterAndMessageLogElement
+class ZMCoreDriverModbusRegisterElement
+    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusRegisterEditor>,
+                                  ZMDriverModbusRegisterSettings>,
+      public ZMCoreLinkEndFilterUse<ZMCoreDriverModbusRegisterElement>
 {
 public:
     ZMCoreDriverModbusRegisterElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
@@ -178,44 +154,8 @@ public:
                                       const QString& position = QString());
     ~ZMCoreDriverModbusRegisterElement() override;
 
-    // For reading and writing by the editor page and the group table; they mark the project
-    // modified themselves.
-    ZMDriverModbusRegisterSettings& GetSettings() { return m_Settings; }
-
-    // --- The base element's operations.
-    using ZMCoreBaseElement::UpdateProperties;
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
     // The settings' direction, as stored; also the link-end interface's.
     CZMDirection GetDirection() override;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    // The base element's properties, then the settings, handed the element's save flags.
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-    bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override;
-    void ClearLinks() override;
-    ZMLinkBase* GetLink(const QString& guid) override;
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname) override;
-
-    // --- The link-end interface, on the settings' link field with the element's id as self id.
-    bool IsLinks() override;
-    bool IsLinks_OUT() override;
-    bool IsLinks_IN() override;
-    ZMLinkBase& GetLinks() override;
-    bool AddLink(long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool isEvent, const QString& subname,
-                 const QString& params, bool always) override;
-    bool RemoveLink(long externalId, const QString& subname) override;
-    void ClearLinks(const QString& subname) override;
-    QString GetToolTip(bool subnameAtFarEnd, int index) override;
-    QString GetToolTip(bool subnameAtFarEnd, CZMDirection direction) override;
     // By format: 0 UINT, 1 UDINT, any other LREAL.
     CZMDataDimension GetDimension() override;
-    void Repaint() override;
-
-    // --- Filter and dictionary use: the stored reference, sign-extended, equals id.
-    bool isSuchFilter(long id) override;
-    bool isSuchMessageLog(long id) override;
-
-private:
-    ZMDriverModbusRegisterSettings m_Settings;
 };

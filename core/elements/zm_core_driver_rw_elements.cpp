@@ -1,12 +1,16 @@
 #include "core/elements/zm_core_driver_rw_elements.h"
 
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_link_end_element_p.h"
 
 #include <boost/property_tree/ptree.hpp>
 
 #include <utility>
 
 using boost::property_tree::ptree;
+
+template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverRWTagEditor>,
+                                    ZMDriverRWTagSettings, zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {
 
@@ -63,19 +67,11 @@ ptree ZMCoreDriverRWElement::GetProperties(QFlags<GetPropertiesFlag> flags)
 ZMCoreDriverRWTagElement::ZMCoreDriverRWTagElement(ZMCoreBaseElement* parent, ZMElementType type,
                                                    long id, QString name, int subtype,
                                                    const QString& position)
-    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDriverRWTagLinkEnd(parent, type, id, std::move(name), subtype, position)
 {
 }
 
-ZMCoreDriverRWTagElement::~ZMCoreDriverRWTagElement()
-{
-    for (const auto& child : std::as_const(*this).GetChildren())
-        child->RemoveLinks();
-    // The far ends drop their halves while this element is still registered under its id.
-    m_Settings.RemoveLinks();
-    // The sheet may be showing this element and would otherwise keep it as its handler.
-    ZMCoreBaseElement::ResetProperties();
-}
+ZMCoreDriverRWTagElement::~ZMCoreDriverRWTagElement() = default;
 
 CZMDataDimension ZMCoreDriverRWTagElement::DimensionOfFormat(int format)
 {
@@ -89,130 +85,12 @@ CZMDataDimension ZMCoreDriverRWTagElement::DimensionOfFormat(int format)
     }
 }
 
-// --- The base element's operations
-
-void ZMCoreDriverRWTagElement::UpdateProperties(ptree& tree, QVariant value)
-{
-    ZMCoreBaseElement::UpdateProperties(tree, value);
-    m_Settings.UpdateProperties(tree, value);
-    UpdateFormProperties(false);
-}
-
 CZMDirection ZMCoreDriverRWTagElement::GetDirection()
 {
     return static_cast<CZMDirection>(m_Settings.Direction());
 }
 
-bool ZMCoreDriverRWTagElement::Load(const ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Load(node, path);
-    m_Settings.Load(node);
-    return true;
-}
-
-void ZMCoreDriverRWTagElement::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    m_Settings.Save(node, SaveFlags(QFlag(GetSaveFlags())));
-}
-
-ptree ZMCoreDriverRWTagElement::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    m_Settings.GetProperties(tree);
-    return tree;
-}
-
-bool ZMCoreDriverRWTagElement::RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command)
-{
-    return m_Settings.RemoveLink(externalId, subname, command);
-}
-
-void ZMCoreDriverRWTagElement::ClearLinks()
-{
-    m_Settings.ClearLinks();
-}
-
-bool ZMCoreDriverRWTagElement::UpdateLink(QVariant verb, QVariant argument)
-{
-    return m_Settings.UpdateLink(std::move(verb), std::move(argument));
-}
-
-ZMLinkBase* ZMCoreDriverRWTagElement::GetLink(const QString& guid)
-{
-    return m_Settings.GetLink(guid);
-}
-
-ZMLinkBase* ZMCoreDriverRWTagElement::GetLink(long selfId, long externalId, const QString& subname)
-{
-    return m_Settings.GetLink(selfId, externalId, subname);
-}
-
-// --- The link-end interface
-
-bool ZMCoreDriverRWTagElement::IsLinks()
-{
-    return m_Settings.IsLinks();
-}
-
-bool ZMCoreDriverRWTagElement::IsLinks_OUT()
-{
-    return IsLinks() && m_Settings.IsLinks_OUT();
-}
-
-bool ZMCoreDriverRWTagElement::IsLinks_IN()
-{
-    return IsLinks() && m_Settings.IsLinks_IN();
-}
-
-ZMLinkBase& ZMCoreDriverRWTagElement::GetLinks()
-{
-    return m_Settings.GetLinks();
-}
-
-bool ZMCoreDriverRWTagElement::AddLink(long externalId, ZMLinkType type, CZMDirection direction,
-                                       CZMDataDimension dimension, bool isEvent,
-                                       const QString& subname, const QString& params, bool always)
-{
-    return m_Settings.AddLink(GetID(), externalId, type, direction, dimension, isEvent, subname,
-                              params, always);
-}
-
-bool ZMCoreDriverRWTagElement::RemoveLink(long externalId, const QString& subname)
-{
-    return m_Settings.RemoveLink(GetID(), externalId, subname);
-}
-
-void ZMCoreDriverRWTagElement::ClearLinks(const QString& subname)
-{
-    m_Settings.ClearLinks(subname);
-}
-
-QString ZMCoreDriverRWTagElement::GetToolTip(bool subnameAtFarEnd, int index)
-{
-    return IsLinks() ? m_Settings.GetLinksToolTip(subnameAtFarEnd, index) : QString();
-}
-
-QString ZMCoreDriverRWTagElement::GetToolTip(bool subnameAtFarEnd, CZMDirection direction)
-{
-    return IsLinks() ? m_Settings.GetLinksToolTip(subnameAtFarEnd, direction) : QString();
-}
-
 CZMDataDimension ZMCoreDriverRWTagElement::GetDimension()
 {
     return DimensionOfFormat(m_Settings.Format());
-}
-
-void ZMCoreDriverRWTagElement::Repaint() {}
-
-// --- Filter and dictionary use
-
-bool ZMCoreDriverRWTagElement::isSuchFilter(long id)
-{
-    return static_cast<long>(m_Settings.FilterIndex()) == id;
-}
-
-bool ZMCoreDriverRWTagElement::isSuchMessageLog(long id)
-{
-    return static_cast<long>(m_Settings.MessageLogIndex()) == id;
 }

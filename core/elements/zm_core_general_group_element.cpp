@@ -10,10 +10,6 @@ using boost::property_tree::ptree;
 
 namespace {
 
-constexpr ZMElementType kGroupKinds[] = {ZMElementType::Group_Read_Write_Driver,
-                                         ZMElementType::Group_Modbus,
-                                         ZMElementType::Group_Generators};
-
 // Built on first use, so registrations from other libraries' static initialisers find it.
 std::map<ZMElementType, ZMCoreGeneralGroupElement::TableMaker>& tableMakers()
 {
@@ -21,30 +17,14 @@ std::map<ZMElementType, ZMCoreGeneralGroupElement::TableMaker>& tableMakers()
     return makers;
 }
 
-// The factory makes groups of the three kinds while this library is loaded.
-class GroupRegistration
-{
-public:
-    GroupRegistration()
-    {
-        for (ZMElementType type : kGroupKinds) {
-            ZMTreeNodeElementsFactory::SetCreator(
-                type, [](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {
-                    return ZMCoreGeneralGroupElement::Make(a.parent, a.type, a.id, a.name,
-                                                           a.subtype, a.position);
-                });
-        }
-    }
-    ~GroupRegistration()
-    {
-        for (ZMElementType type : kGroupKinds)
-            ZMTreeNodeElementsFactory::SetCreator(type, {});
-    }
-    GroupRegistration(const GroupRegistration&) = delete;
-    GroupRegistration& operator=(const GroupRegistration&) = delete;
-};
-
-const GroupRegistration s_Registration;
+// Make gives each group the table of its kind.
+const ZMTreeNodeElementRegistration<ZMCoreGeneralGroupElement> registration{
+    {ZMElementType::Group_Read_Write_Driver, ZMElementType::Group_Modbus,
+     ZMElementType::Group_Generators},
+    [](const ZMTreeNodeElementArgs& a) {
+        return ZMCoreGeneralGroupElement::Make(a.parent, a.type, a.id, a.name, a.subtype,
+                                               a.position);
+    }};
 
 } // namespace
 

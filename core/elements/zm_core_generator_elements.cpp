@@ -6,7 +6,8 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<kGeneratorEditor, ZMGeneratorSettings>;
+template class ZMCoreLinkEndElement<ZMCoreEditableElement<kGeneratorEditor>, ZMGeneratorSettings,
+                                    zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {
 
@@ -34,7 +35,7 @@ ZMCoreGeneratorElement::ZMCoreGeneratorElement(ZMCoreBaseElement* parent, ZMElem
                                                long id, QString name, int subtype,
                                                const QString& position,
                                                const QString& generatorType)
-    : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreGeneratorLinkEnd(parent, type, id, std::move(name), subtype, position)
 {
     m_Settings.SetGeneratorType(generatorType);
 }
@@ -50,13 +51,6 @@ CZMDirection ZMCoreGeneratorElement::GetDirection()
 {
     return static_cast<CZMDirection>(m_Settings.Direction());
 }
-
-bool ZMCoreGeneratorElement::UpdateLink(QVariant verb, QVariant argument)
-{
-    return m_Settings.UpdateLink(std::move(verb), std::move(argument));
-}
-
-void ZMCoreGeneratorElement::Repaint() {}
 
 ZMCoreGeneratorElement_SawSignal::ZMCoreGeneratorElement_SawSignal(ZMCoreBaseElement* parent,
                                                                    ZMElementType type, long id,

@@ -17,16 +17,23 @@
 // shared pointer, the element its settings by value; destruction drops the far halves first; GUI
 // thread; nothing throws, results report).
 
+#include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/settings/zm_generator_settings.h"
 
 // The key under which the development environment registers the generator editor page.
 inline constexpr char kGeneratorEditor[] = "ZMGeneratorEditorWidget";
 
+// Generators take the screen editor's maintenance verbs on their link field.
+using ZMCoreGeneratorLinkEnd =
+    ZMCoreLinkEndElement<ZMCoreEditableElement<kGeneratorEditor>, ZMGeneratorSettings,
+                         zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the generators' own file.
-extern template class ZMCoreLinkEndElement<kGeneratorEditor, ZMGeneratorSettings>;
+extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kGeneratorEditor>,
+                                           ZMGeneratorSettings,
+                                           zm_link_end::kTakesMaintenanceVerbs>;
 
-class ZMCoreGeneratorElement : public ZMCoreLinkEndElement<kGeneratorEditor, ZMGeneratorSettings>
+class ZMCoreGeneratorElement : public ZMCoreGeneratorLinkEnd
 {
 public:
     ~ZMCoreGeneratorElement() override;
@@ -35,9 +42,6 @@ public:
     CZMDataDimension GetDimension() override;
     // The settings' direction: input.
     CZMDirection GetDirection() override;
-    bool UpdateLink(QVariant verb, QVariant argument) override;
-    // A generator has no picture to refresh.
-    void Repaint() override;
 
 protected:
     // The common part, then the kind's waveform text into the settings.

@@ -21,47 +21,19 @@ int bitsOf(T type)
     }
 }
 
-// The factory's creators of the six kinds while the library is loaded.
-class Registration
-{
-public:
-    Registration()
-    {
-        ZMTreeNodeElementsFactory::RegisterClass<ZMCoreMessageSystemDictionaryElement>(
-            T::Message_System_Dictionary);
-        ZMTreeNodeElementsFactory::RegisterClass<ZMCoreMessageDictionaryElement>(
-            T::Message_Dictionary);
-        for (T type :
-             {T::Message_Dictionary_Bit8, T::Message_Dictionary_Bit16, T::Message_Dictionary_Bit32})
-            ZMTreeNodeElementsFactory::SetCreator(
-                type, [](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {
-                    return new ZMCoreMessageDictionaryBitElement(a.parent, a.type, a.id, a.name,
-                                                                 bitsOf(a.type), a.isNew, a.subtype,
-                                                                 a.position);
-                });
-        ZMTreeNodeElementsFactory::SetCreator(
-            T::Message_Dictionary_Border_Crossings,
-            [](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {
-                return new ZMCoreMessageDictionaryBorderCrossingElement(
-                    a.parent, a.type, a.id, a.name, a.isNew, a.subtype, a.position);
-            });
-    }
-    ~Registration()
-    {
-        for (T type : kTypes)
-            ZMTreeNodeElementsFactory::SetCreator(type, {});
-    }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
-
-private:
-    static constexpr T kTypes[] = {
-        T::Message_System_Dictionary, T::Message_Dictionary,
-        T::Message_Dictionary_Bit8,   T::Message_Dictionary_Bit16,
-        T::Message_Dictionary_Bit32,  T::Message_Dictionary_Border_Crossings};
-};
-
-const Registration registration;
+const ZMTreeNodeElementRegistration<ZMCoreMessageSystemDictionaryElement> systemDictionary{
+    T::Message_System_Dictionary};
+const ZMTreeNodeElementRegistration<ZMCoreMessageDictionaryElement> dictionary{
+    T::Message_Dictionary};
+// The three bit dictionaries are one class; the kind gives the width.
+const ZMTreeNodeElementRegistration<ZMCoreMessageDictionaryBitElement> bitDictionaries{
+    {T::Message_Dictionary_Bit8, T::Message_Dictionary_Bit16, T::Message_Dictionary_Bit32},
+    [](const ZMTreeNodeElementArgs& a) {
+        return new ZMCoreMessageDictionaryBitElement(a.parent, a.type, a.id, a.name, bitsOf(a.type),
+                                                     a.isNew, a.subtype, a.position);
+    }};
+const ZMTreeNodeElementRegistration<ZMCoreMessageDictionaryBorderCrossingElement> borderCrossings{
+    T::Message_Dictionary_Border_Crossings};
 
 } // namespace
 

@@ -2,12 +2,18 @@
 
 #include "core/base/izm_element_editor.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_link_end_element_p.h"
 
 #include <boost/property_tree/ptree.hpp>
 
 #include <utility>
 
 using boost::property_tree::ptree;
+
+template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>, ZMProgramFBDSettings,
+                                    zm_link_end::kRemovesLinksOnRequest>;
+template class ZMCoreLinkEndElement<ZMCoreBaseElement, ZMProgramFBDVariableSettings,
+                                    zm_link_end::kRemovesLinksOnRequest>;
 
 namespace {
 
@@ -22,31 +28,18 @@ const ZMTreeNodeElementRegistration<ZMCoreProgramFBDElement_Variable> variableRe
 
 ZMCoreProgramFBDElement::ZMCoreProgramFBDElement(ZMCoreBaseElement* parent, ZMElementType type,
                                                  int subtype, const QString& position)
-    : ZMCoreProgramLinkEndElement(parent, type, subtype, position)
+    : ZMCoreLinkEndElement(parent, type, subtype, position)
 {
 }
 
 ZMCoreProgramFBDElement::ZMCoreProgramFBDElement(ZMCoreBaseElement* parent, ZMElementType type,
                                                  long id, QString name, int subtype,
                                                  const QString& position)
-    : ZMCoreProgramLinkEndElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
 {
 }
 
 ZMCoreProgramFBDElement::~ZMCoreProgramFBDElement() = default;
-
-void ZMCoreProgramFBDElement::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    GetSettings().Save(node, SaveFlags(QFlag(GetSaveFlags())));
-}
-
-ptree ZMCoreProgramFBDElement::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    GetSettings().GetProperties(tree);
-    return tree;
-}
 
 IZMProgramFBDEditor* ZMCoreProgramFBDElement::fbdEditor() const
 {
@@ -155,7 +148,7 @@ void ZMCoreProgramFBDElement::UpdateDiagram()
 ZMCoreProgramFBDElement_Variable::ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent,
                                                                    ZMElementType type, int subtype,
                                                                    const QString& position)
-    : ZMCoreProgramLinkEndElement(parent, type, subtype, position)
+    : ZMCoreLinkEndElement(parent, type, subtype, position)
 {
 }
 
@@ -163,24 +156,11 @@ ZMCoreProgramFBDElement_Variable::ZMCoreProgramFBDElement_Variable(ZMCoreBaseEle
                                                                    ZMElementType type, long id,
                                                                    QString name, int subtype,
                                                                    const QString& position)
-    : ZMCoreProgramLinkEndElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
 {
 }
 
 ZMCoreProgramFBDElement_Variable::~ZMCoreProgramFBDElement_Variable() = default;
-
-void ZMCoreProgramFBDElement_Variable::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    GetSettings().Save(node);
-}
-
-ptree ZMCoreProgramFBDElement_Variable::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    GetSettings().GetProperties(tree);
-    return tree;
-}
 
 void ZMCoreProgramFBDElement_Variable::Repaint()
 {

@@ -35,6 +35,13 @@ class QGraphicsItem;
 // The key under which the development environment registers the FBD editor page.
 inline constexpr char kProgramFBDEditor[] = "ZMProgramFBDEditorWidget";
 
+// Instantiated once, in the FBD program's own file.
+extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
+                                           ZMProgramFBDSettings,
+                                           zm_link_end::kRemovesLinksOnRequest>;
+extern template class ZMCoreLinkEndElement<ZMCoreBaseElement, ZMProgramFBDVariableSettings,
+                                           zm_link_end::kRemovesLinksOnRequest>;
+
 class ZMCoreProgramFBDElement
     : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
                                          ZMProgramFBDSettings>
@@ -47,13 +54,9 @@ public:
                             int subtype = -1, const QString& position = QString());
     ~ZMCoreProgramFBDElement() override;
 
-    // The base element's properties, then the settings with the element's save flags (the runtime
-    // export leaves out the diagram parameters).
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    // The base element's rows followed by the group "Execution".
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-    // A program has no picture to refresh.
-    void Repaint() override {}
+    // The settings' direction and data type: an input of DINT.
+    CZMDirection GetDirection() override { return GetSettings().Direction(); }
+    CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
 
     // The diagram editor reads them when it shows the diagram and writes them when it saves its
     // view.
@@ -100,10 +103,9 @@ public:
     QGraphicsItem* Handler() const { return m_pHandler; }
     void SetHandler(QGraphicsItem* handler) { m_pHandler = handler; }
 
-    // The base element's properties, then the settings (which take no save flags).
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    // Exactly the base element's rows: the settings add none.
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    // The settings' direction and data type.
+    CZMDirection GetDirection() override { return GetSettings().Direction(); }
+    CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
     // Repaints the handler item whole; nothing without one.
     void Repaint() override;
 

@@ -3,12 +3,18 @@
 #include "core/base/izm_element_editor.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/izm_program_st_editor.h"
+#include "core/elements/zm_core_link_end_element_p.h"
 
 #include <boost/property_tree/ptree.hpp>
 
 #include <utility>
 
 using boost::property_tree::ptree;
+
+template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>, ZMProgramSTSettings,
+                                    zm_link_end::kRemovesLinksOnRequest>;
+template class ZMCoreLinkEndElement<ZMCoreBaseElement, ZMProgramSTVariableSettings,
+                                    zm_link_end::kRemovesLinksOnRequest>;
 
 namespace {
 
@@ -23,14 +29,14 @@ const ZMTreeNodeElementRegistration<ZMCoreProgramSTElement_Variable> variableReg
 
 ZMCoreProgramSTElement::ZMCoreProgramSTElement(ZMCoreBaseElement* parent, ZMElementType type,
                                                int subtype, const QString& position)
-    : ZMCoreProgramLinkEndElement(parent, type, subtype, position)
+    : ZMCoreLinkEndElement(parent, type, subtype, position)
 {
 }
 
 ZMCoreProgramSTElement::ZMCoreProgramSTElement(ZMCoreBaseElement* parent, ZMElementType type,
                                                long id, QString name, int subtype,
                                                const QString& position)
-    : ZMCoreProgramLinkEndElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
 {
 }
 
@@ -41,19 +47,6 @@ void ZMCoreProgramSTElement::SetName(QString name)
     ZMCoreBaseElement::SetName(name);
     if (!stEditor() && !name.isEmpty())
         GetSettings().DoChangeProgramName(name);
-}
-
-void ZMCoreProgramSTElement::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    GetSettings().Save(node, SaveFlags(QFlag(GetSaveFlags())));
-}
-
-ptree ZMCoreProgramSTElement::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    GetSettings().GetProperties(tree);
-    return tree;
 }
 
 IZMProgramSTEditor* ZMCoreProgramSTElement::stEditor() const
@@ -124,7 +117,7 @@ void ZMCoreProgramSTElement::DoChangeProgramName(const QString& name)
 ZMCoreProgramSTElement_Variable::ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent,
                                                                  ZMElementType type, int subtype,
                                                                  const QString& position)
-    : ZMCoreProgramLinkEndElement(parent, type, subtype, position)
+    : ZMCoreLinkEndElement(parent, type, subtype, position)
 {
 }
 
@@ -132,24 +125,11 @@ ZMCoreProgramSTElement_Variable::ZMCoreProgramSTElement_Variable(ZMCoreBaseEleme
                                                                  ZMElementType type, long id,
                                                                  QString name, int subtype,
                                                                  const QString& position)
-    : ZMCoreProgramLinkEndElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
 {
 }
 
 ZMCoreProgramSTElement_Variable::~ZMCoreProgramSTElement_Variable() = default;
-
-void ZMCoreProgramSTElement_Variable::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    GetSettings().Save(node);
-}
-
-ptree ZMCoreProgramSTElement_Variable::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    GetSettings().GetProperties(tree);
-    return tree;
-}
 
 void ZMCoreProgramSTElement_Variable::Repaint()
 {

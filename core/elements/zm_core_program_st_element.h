@@ -31,6 +31,13 @@ class QGraphicsItem;
 // The key under which the development environment registers the ST editor page.
 inline constexpr char kProgramSTEditor[] = "ZMProgramSTEditorWidget";
 
+// Instantiated once, in the ST program's own file.
+extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>,
+                                           ZMProgramSTSettings,
+                                           zm_link_end::kRemovesLinksOnRequest>;
+extern template class ZMCoreLinkEndElement<ZMCoreBaseElement, ZMProgramSTVariableSettings,
+                                           zm_link_end::kRemovesLinksOnRequest>;
+
 class ZMCoreProgramSTElement
     : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>,
                                          ZMProgramSTSettings>
@@ -47,13 +54,9 @@ public:
     // text (an open editor gets the new name from the main tab view instead). An empty name leaves
     // the text as it is: a header needs a name.
     void SetName(QString name) override;
-    // The base element's properties, then the settings with the element's save flags (the runtime
-    // export leaves out the source text and the read-only lines).
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    // The base element's rows followed by the group "Execution".
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-    // A program has no picture to refresh.
-    void Repaint() override {}
+    // The settings' direction and data type: an input of DINT.
+    CZMDirection GetDirection() override { return GetSettings().Direction(); }
+    CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
 
     QString GetLibraryName() const { return GetSettings().Library(); }
 
@@ -89,10 +92,9 @@ public:
     QGraphicsItem* Handler() const { return m_pHandler; }
     void SetHandler(QGraphicsItem* handler) { m_pHandler = handler; }
 
-    // The base element's properties, then the settings (which take no save flags).
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    // Exactly the base element's rows: the settings add none.
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    // The settings' direction and data type.
+    CZMDirection GetDirection() override { return GetSettings().Direction(); }
+    CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
     // Repaints the handler item whole; nothing without one.
     void Repaint() override;
 

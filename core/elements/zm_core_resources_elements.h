@@ -12,7 +12,9 @@
 // Ownership: elements are owned by their parents (shared pointers); GetSettings points into the
 // element and is valid while the element lives. Editor pages belong to the main tab view.
 // Thread: GUI thread.
-// Errors: none; Load always returns true, damaged content leaves empty settings.
+// Errors: none; Load always returns true. Damaged texts leave empty settings; a stored picture or
+// video frame that does not decode is kept as it came, saved back unchanged and logged as a
+// warning naming the item.
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_settings_element.h"

@@ -81,14 +81,8 @@ void clearStartBelow(ZMCoreBaseElement* element, const ZMCoreBaseElement* keep)
     }
 }
 
-[[maybe_unused]] const bool s_bRegistered = [] {
-    ZMTreeNodeElementsFactory::SetCreator(
-        ZMElementType::Screen, [](const ZMTreeNodeElementArgs& args) -> ZMCoreBaseElement* {
-            return new ZMCoreScreenElement(args.parent, args.type, args.id, args.name, args.isNew,
-                                           args.subtype, args.position);
-        });
-    return true;
-}();
+// Told whether it is new: a new screen of subtype 0 becomes the start screen.
+const ZMTreeNodeElementRegistration<ZMCoreScreenElement> registration{ZMElementType::Screen};
 
 } // namespace
 

@@ -11,11 +11,14 @@
 // free of Boost.
 //
 // Settings provides Load(const ptree&), Save(ptree&), GetProperties(ptree&) returning the tree
-// and UpdateProperties(ptree&, QVariant).
+// and UpdateProperties(ptree&, QVariant); settings that keep stored content they cannot decode
+// also offer UndecodedKey() (the content's key, or null), and Load then logs a warning naming the
+// element.
 //
 // Ownership: GetSettings points into the element and is valid while the element lives.
 // Thread: GUI thread.
-// Errors: none; Load always returns true (damaged values are the settings' to handle).
+// Errors: none; Load always returns true (damaged values are the settings' to handle, content
+// they keep undecoded is logged).
 
 #include "core/base/zm_core_base_element.h"
 

@@ -5,7 +5,8 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<kSystemMessageVariableEditor, ZMSystemMessageVariableSettings>;
+template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemMessageVariableEditor>,
+                                    ZMSystemMessageVariableSettings>;
 
 namespace {
 
@@ -34,14 +35,7 @@ CZMDataDimension ZMCoreSystemMessageVariableElement::GetDimension()
     return dtLINT;
 }
 
-void ZMCoreSystemMessageVariableElement::Repaint() {}
-
 bool ZMCoreSystemMessageVariableElement::isSuchFilter(long)
 {
     return false;
-}
-
-bool ZMCoreSystemMessageVariableElement::isSuchMessageLog(long id)
-{
-    return static_cast<long>(m_Settings.MessageLogIndex()) == id;
 }

@@ -10,7 +10,7 @@
 // Ownership, thread and errors: as ZMCoreLinkEndElement. An id that names no dictionary is kept
 // and saved back unchanged; nothing is reported.
 
-#include "core/base/izm_filter_and_message_log_element.h"
+#include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/settings/zm_system_variable_settings.h"
 
@@ -18,12 +18,13 @@
 inline constexpr char kSystemMessageVariableEditor[] = "ZMSystemMessageVariableEditorWidget";
 
 // Instantiated once, in this kind's own file.
-extern template class ZMCoreLinkEndElement<kSystemMessageVariableEditor,
+extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemMessageVariableEditor>,
                                            ZMSystemMessageVariableSettings>;
 
 class ZMCoreSystemMessageVariableElement
-    : public ZMCoreLinkEndElement<kSystemMessageVariableEditor, ZMSystemMessageVariableSettings>,
-      public IZMFilterAndMessageLogElement
+    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemMessageVariableEditor>,
+                                  ZMSystemMessageVariableSettings>,
+      public ZMCoreLinkEndFilterUse<ZMCoreSystemMessageVariableElement>
 {
 public:
     ZMCoreSystemMessageVariableElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
@@ -34,10 +35,7 @@ public:
     // A 64-bit signed value, read and written.
     CZMDirection GetDirection() override;
     CZMDataDimension GetDimension() override;
-    void Repaint() override;
 
-    // False for every id, whatever filter index is stored.
+    // False for every id, whatever filter index is stored: only the dictionary is protected.
     bool isSuchFilter(long id) override;
-    // True when the message log index, widened with its sign, is id.
-    bool isSuchMessageLog(long id) override;
 };

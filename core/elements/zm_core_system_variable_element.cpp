@@ -7,33 +7,15 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<kSystemVariableEditor, ZMSystemVariableSettings>;
+template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemVariableEditor>,
+                                    ZMSystemVariableSettings>;
 
 namespace {
 
-// Makes the factory create Element, told whether it is new, for its kind while this object
-// lives (see ZMTreeNodeElementRegistration, which does not pass isNew on).
-template <class Element> class NewAwareRegistration
-{
-public:
-    explicit NewAwareRegistration(ZMElementType type) : m_eType(type)
-    {
-        ZMTreeNodeElementsFactory::SetCreator(
-            type, [](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {
-                return new Element(a.parent, a.type, a.id, a.name, a.isNew, a.subtype, a.position);
-            });
-    }
-    ~NewAwareRegistration() { ZMTreeNodeElementsFactory::SetCreator(m_eType, {}); }
-    NewAwareRegistration(const NewAwareRegistration&) = delete;
-    NewAwareRegistration& operator=(const NewAwareRegistration&) = delete;
-
-private:
-    ZMElementType m_eType;
-};
-
-const NewAwareRegistration<ZMCoreSystemVariableSystemElement> systemRegistration{
+// Both kinds are told whether they are new: a new one chooses its first parameter.
+const ZMTreeNodeElementRegistration<ZMCoreSystemVariableSystemElement> systemRegistration{
     ZMElementType::Sys_Var_System};
-const NewAwareRegistration<ZMCoreSystemVariableDateTimeElement> dateTimeRegistration{
+const ZMTreeNodeElementRegistration<ZMCoreSystemVariableDateTimeElement> dateTimeRegistration{
     ZMElementType::Sys_Var_DateTime};
 
 } // namespace
@@ -64,8 +46,6 @@ CZMDataDimension ZMCoreSystemVariableElement::GetDimension()
 {
     return dtLINT;
 }
-
-void ZMCoreSystemVariableElement::Repaint() {}
 
 // --- The two kinds
 

@@ -10,6 +10,7 @@
 // Ownership, thread and errors: as ZMCoreLinkEndElement. An index outside the kind's list is kept
 // and saved back unchanged; nothing is reported.
 
+#include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/settings/zm_system_variable_settings.h"
 
@@ -20,10 +21,12 @@
 inline constexpr char kSystemVariableEditor[] = "ZMSystemVariableEditorWidget";
 
 // Instantiated once, in this kind's own file.
-extern template class ZMCoreLinkEndElement<kSystemVariableEditor, ZMSystemVariableSettings>;
+extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemVariableEditor>,
+                                           ZMSystemVariableSettings>;
 
 class ZMCoreSystemVariableElement
-    : public ZMCoreLinkEndElement<kSystemVariableEditor, ZMSystemVariableSettings>
+    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemVariableEditor>,
+                                  ZMSystemVariableSettings>
 {
 public:
     ~ZMCoreSystemVariableElement() override;
@@ -36,8 +39,6 @@ public:
     // Fixed for both kinds: a 64-bit signed value, read and written.
     CZMDirection GetDirection() override;
     CZMDataDimension GetDimension() override;
-    // A system variable has no picture to refresh.
-    void Repaint() override;
 
 protected:
     // The common part with the kind's captions; a new element (isNew, added by the user) chooses

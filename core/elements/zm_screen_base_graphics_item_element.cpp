@@ -1,13 +1,20 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 
+#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "screens/base/izm_screen_base_graphics_item_interface.h"
+#include "zm_common/zm_link_fields.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QRectF>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <mutex>
+#include <set>
 
 using namespace zm_ptree;
 
@@ -35,19 +42,83 @@ std::string flagNumber(bool value)
     return value ? "1" : "0";
 }
 
-// The plain item element is the creator of screen items until the screen-element factory, which
-// knows the settings classes, registers its own; that one replaces this one.
-[[maybe_unused]] const bool s_bRegistered = [] {
-    if (!ZMTreeNodeElementsFactory::HasCreator(ZMElementType::Screen_Graphics_Item)) {
-        ZMTreeNodeElementsFactory::SetCreator(
-            ZMElementType::Screen_Graphics_Item,
-            [](const ZMTreeNodeElementArgs& args) -> ZMCoreBaseElement* {
-                return new ZMScreenBaseGraphicsItemElement(args.parent, args.type, args.id,
-                                                           args.name, args.subtype, args.position);
-            });
+// Every screen item is a placeholder until the screen-element factory, which knows the settings
+// classes, registers the kind from its library (loaded later, so it overrides this one).
+const ZMTreeNodeElementRegistration<ZMScreenPlaceholderItemElement> registration{
+    ZMElementType::Screen_Graphics_Item};
+
+// --- The kept nodes of a placeholder
+
+// The keys the project file writes for every element before the element's own.
+constexpr const char* kHeaderKeys[] = {"id", "elementname", "subtype", "position"};
+constexpr char kLinkNode[] = "link";
+constexpr char kEventsNode[] = "events";
+
+// Where a stored record lies, which decides the removal commands that reach it.
+enum class LinkScope
+{
+    Properties,
+    Events
+};
+
+// Calls f(holder, records, scope) for every node below the kept nodes that has "link" children;
+// records are its links read in child order, one per "link" child.
+void forEachLinkHolder(ptree& kept,
+                       const std::function<void(ptree&, const QList<LinkRecord>&, LinkScope)>& f)
+{
+    const std::function<void(ptree&, LinkScope)> visit = [&](ptree& node, LinkScope scope) {
+        bool holdsLinks = false;
+        for (auto& child : node) {
+            if (child.first == kLinkNode)
+                holdsLinks = true;
+            else
+                visit(child.second, scope);
+        }
+        if (!holdsLinks)
+            return;
+        ZMLinkBase records(ZMLinkBase::multiple);
+        records.LoadLink(node, std::string());
+        f(node, records.GetLinkRecords(), scope);
+    };
+    for (auto& child : kept)
+        visit(child.second, child.first == kEventsNode ? LinkScope::Events : LinkScope::Properties);
+}
+
+// The reader keeps the line breaks and tabs between child nodes as the parent's text; the writer
+// lays children out itself, so that text would grow with every save. A leaf keeps its text.
+void dropLayoutText(ptree& node)
+{
+    if (node.empty())
+        return;
+    const std::string& text = node.data();
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+        node.data().clear();
+    for (auto& child : node)
+        dropLayoutText(child.second);
+}
+
+// Erases the "link" children of holder whose record (same position) drop says go; true when one
+// went.
+bool eraseLinks(ptree& holder, const QList<LinkRecord>& records,
+                const std::function<bool(const LinkRecord&)>& drop)
+{
+    bool erased = false;
+    int index = 0;
+    for (auto it = holder.begin(); it != holder.end();) {
+        if (it->first != kLinkNode) {
+            ++it;
+            continue;
+        }
+        if (drop(records.at(index++))) {
+            it = holder.erase(it);
+            erased = true;
+        } else {
+            ++it;
+        }
     }
-    return true;
-}();
+    return erased;
+}
 
 } // namespace
 
@@ -174,4 +245,87 @@ void ZMScreenBaseGraphicsItemElement::UpdateProperties(ptree& tree, QVariant val
         item->setAngle(m_dAngle);
         item->Update();
     }
+}
+
+// --- ZMScreenPlaceholderItemElement
+
+ZMScreenPlaceholderItemElement::ZMScreenPlaceholderItemElement(ZMCoreBaseElement* parent,
+                                                               ZMElementType type, long id,
+                                                               QString name, int subtype,
+                                                               const QString& position)
+    : ZMScreenBaseGraphicsItemElement(parent, type, id, std::move(name), subtype, position),
+      m_pKept(std::make_unique<ptree>())
+{
+}
+
+ZMScreenPlaceholderItemElement::~ZMScreenPlaceholderItemElement() = default;
+
+bool ZMScreenPlaceholderItemElement::Load(const ptree& node, const std::string& path)
+{
+    ZMScreenBaseGraphicsItemElement::Load(node, path);
+    // The base part reads exactly the keys it writes, whatever they are.
+    std::set<std::string> read(std::begin(kHeaderKeys), std::end(kHeaderKeys));
+    ptree own;
+    ZMScreenBaseGraphicsItemElement::Save(own, path);
+    ForEachProperty(own, [&read](const std::string& name, const ptree&) { read.insert(name); });
+
+    m_pKept = std::make_unique<ptree>();
+    for (const auto& child : node) {
+        if (child.first == kXmlAttr || child.first == kElement)
+            continue;
+        if (child.first == kProperty && read.count(AttributeText(child.second, kName)) != 0)
+            continue;
+        dropLayoutText(m_pKept->push_back(child)->second);
+    }
+    return true;
+}
+
+void ZMScreenPlaceholderItemElement::Save(ptree& node, const std::string& path)
+{
+    ZMScreenBaseGraphicsItemElement::Save(node, path);
+    for (const auto& child : *m_pKept)
+        node.push_back(child);
+}
+
+bool ZMScreenPlaceholderItemElement::RemoveLink(long externalId, QString subname,
+                                                ZMLinkRemoveCmd command)
+{
+    if (command != ZMLinkRemoveCmd::any && command != ZMLinkRemoveCmd::property &&
+        command != ZMLinkRemoveCmd::event)
+        return false;
+    const auto matches = [&](const LinkRecord& record) {
+        return record.external_id == externalId && (subname.isEmpty() || record.subname == subname);
+    };
+    bool removed = false;
+    forEachLinkHolder(*m_pKept, [&](ptree& holder, const QList<LinkRecord>& records,
+                                    LinkScope scope) {
+        const bool reached = command == ZMLinkRemoveCmd::any ||
+                             (command == ZMLinkRemoveCmd::event) == (scope == LinkScope::Events);
+        if (reached && eraseLinks(holder, records, matches))
+            removed = true;
+    });
+    return removed;
+}
+
+void ZMScreenPlaceholderItemElement::RemoveLinks()
+{
+    if (!ZMCoreIDContainer::isInstance())
+        return;
+    QList<LinkRecord> all;
+    forEachLinkHolder(
+        *m_pKept, [&all](ptree&, const QList<LinkRecord>& records, LinkScope) { all += records; });
+    ClearLinks();
+    for (const LinkRecord& record : std::as_const(all)) {
+        ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
+        if (registry->Contains(record.external_id))
+            registry->Get(record.external_id)
+                ->RemoveLink(record.self_id, record.subname, ZMLinkRemoveCmd::any);
+    }
+}
+
+void ZMScreenPlaceholderItemElement::ClearLinks()
+{
+    forEachLinkHolder(*m_pKept, [](ptree& holder, const QList<LinkRecord>& records, LinkScope) {
+        eraseLinks(holder, records, [](const LinkRecord&) { return true; });
+    });
 }

@@ -3,7 +3,8 @@
 // The project-tree element of a screen item (kind 5; the subtype is its graphic element type id):
 // the item's geometry (position, size, rotation, mirroring, lock), stored with the element and
 // shown as the "Location" group of the property sheet, and the graphics item that draws it while a
-// screen editor shows the screen. The element classes with settings derive from it.
+// screen editor shows the screen. The element classes with settings derive from it; a screen item
+// of a kind this build does not make is a ZMScreenPlaceholderItemElement (below).
 //
 // Ownership: the graphics item belongs to the screen editor's canvas, which attaches it when it
 // builds the screen and detaches it (null) when it releases it; the element never deletes it.
@@ -13,6 +14,7 @@
 
 #include "core/base/zm_core_base_element.h"
 
+#include <memory>
 #include <shared_mutex>
 
 class IZMScreenBaseGraphicsItemInterface;
@@ -87,4 +89,46 @@ private:
     bool m_bBlocked = false;
     std::shared_mutex m_ItemLock;
     IZMScreenBaseGraphicsItemInterface* m_pGraphicsElement = nullptr;
+};
+
+// The element of a screen item whose kind this build does not make: a type id that the type-id
+// table does not list, or one whose family is not built or not loaded. It has no settings, so it
+// keeps every stored property and child node it does not read itself (the settings' keys, the
+// events, the link records of both) exactly as they came and in their order, and writes them back
+// after the geometry: a project holding such items opens and saves without losing anything of
+// them, and a build that has the kind reads them as that kind.
+//
+// Its links stay stored text, not live link fields: it cannot tell which of the kind's fields a
+// record belongs to, so the screen editor's maintenance verbs (UpdateLink) and the link lookups
+// (GetLink) pass it by. It still keeps both halves of every link in step: a far end that goes
+// asks it to drop its halves (RemoveLink), and the matching stored records go; when its own links
+// are removed (RemoveLinks, as when its screen is deleted) every registered far end is asked to
+// drop its half too; ClearLinks forgets the stored records without telling anyone. Nothing else
+// changes the kept nodes.
+//
+// Ownership, thread and errors: as ZMScreenBaseGraphicsItemElement; the kept nodes are its own.
+class ZMScreenPlaceholderItemElement : public ZMScreenBaseGraphicsItemElement
+{
+public:
+    ZMScreenPlaceholderItemElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                   QString name, int subtype = -1,
+                                   const QString& position = QString());
+    ~ZMScreenPlaceholderItemElement() override;
+
+    // The base part, then every other child of node except child elements (which the project
+    // file loads as elements of their own) and the keys the project file writes for every element.
+    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
+    // The base part, then the kept nodes in their stored order.
+    void Save(boost::property_tree::ptree& node, const std::string& path) override;
+
+    // Drops the stored records to externalId with subname (every subname when empty): those of
+    // the events for ZMLinkRemoveCmd::event, the others for property, all for any.
+    bool RemoveLink(long externalId, QString subname, ZMLinkRemoveCmd command) override;
+    // Drops the stored records and asks the far end of each, when registered, to drop its half;
+    // nothing without the element registry (a closed project).
+    void RemoveLinks() override;
+    void ClearLinks() override;
+
+private:
+    std::unique_ptr<boost::property_tree::ptree> m_pKept;
 };

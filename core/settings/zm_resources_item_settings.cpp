@@ -29,9 +29,30 @@ QByteArray decodedValue(const ptree& property)
     return QByteArray::fromBase64(QByteArray::fromStdString(AttributeText(property, kValue)));
 }
 
-// A null picture writes nothing: empty value, width and height 0.
-template <class Picture> void savePicture(ptree& node, const char* key, const Picture& picture)
+// The stored picture read as PNG. A property whose text does not decode gives a null picture and
+// is kept whole in undecoded, to be written back as it came; an empty text is no picture.
+template <class Picture>
+Picture loadPicture(const ptree& property, std::shared_ptr<const ptree>& undecoded)
 {
+    undecoded.reset();
+    Picture picture;
+    if (AttributeText(property, kValue).empty() ||
+        picture.loadFromData(decodedValue(property), kPng))
+        return picture;
+    undecoded = std::make_shared<const ptree>(property);
+    return Picture();
+}
+
+// A null picture writes nothing: empty value, width and height 0; unless it is null because the
+// stored one did not decode, which is written back unchanged.
+template <class Picture>
+void savePicture(ptree& node, const char* key, const Picture& picture,
+                 const std::shared_ptr<const ptree>& undecoded)
+{
+    if (picture.isNull() && undecoded) {
+        node.add_child(kProperty, *undecoded);
+        return;
+    }
     QByteArray png;
     if (!picture.isNull()) {
         QBuffer buffer(&png);
@@ -74,6 +95,12 @@ void ZMResourcesLibraryImageSettings::ToDefault()
 {
     m_sFileName.clear();
     m_Image = QImage();
+    m_pUndecodedImage.reset();
+}
+
+const char* ZMResourcesLibraryImageSettings::UndecodedKey() const
+{
+    return m_pUndecodedImage ? kImageKey : nullptr;
 }
 
 bool ZMResourcesLibraryImageSettings::Load(const ptree& node)
@@ -83,10 +110,7 @@ bool ZMResourcesLibraryImageSettings::Load(const ptree& node)
             ReadValue(property, m_sFileName);
         } else if (name == kImageKey) {
             // The PNG's own size counts; the width and height attributes are for readers only.
-            QImage image;
-            if (!image.loadFromData(decodedValue(property), kPng))
-                image = QImage();
-            m_Image = image;
+            m_Image = loadPicture<QImage>(property, m_pUndecodedImage);
         }
     });
     return true;
@@ -95,7 +119,7 @@ bool ZMResourcesLibraryImageSettings::Load(const ptree& node)
 void ZMResourcesLibraryImageSettings::Save(ptree& node) const
 {
     AppendProperty(node, kFileNameKey, Text(m_sFileName));
-    savePicture(node, kImageKey, m_Image);
+    savePicture(node, kImageKey, m_Image, m_pUndecodedImage);
 }
 
 void ZMResourcesLibrarySVGSettings::ToDefault()
@@ -135,10 +159,7 @@ bool ZMResourcesLibraryVideoSettings::Load(const ptree& node)
         } else if (name == kImageKey) {
             m_Video = decodedValue(property);
         } else if (name == kFrameKey) {
-            QPixmap frame;
-            if (!frame.loadFromData(decodedValue(property), kPng, Qt::AutoColor))
-                frame = QPixmap();
-            m_Frame = frame;
+            m_Frame = loadPicture<QPixmap>(property, m_pUndecodedFrame);
         }
     });
     return true;
@@ -148,5 +169,10 @@ void ZMResourcesLibraryVideoSettings::Save(ptree& node) const
 {
     AppendProperty(node, kFileNameKey, Text(m_sFileName));
     AppendProperty(node, kImageKey, base64(m_Video));
-    savePicture(node, kFrameKey, m_Frame);
+    savePicture(node, kFrameKey, m_Frame, m_pUndecodedFrame);
+}
+
+const char* ZMResourcesLibraryVideoSettings::UndecodedKey() const
+{
+    return m_pUndecodedFrame ? kFrameKey : nullptr;
 }

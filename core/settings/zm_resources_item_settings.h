@@ -12,8 +12,11 @@
 //
 // Ownership: plain values held by their item elements; the tree arguments belong to the caller.
 // Thread: GUI thread (the video frame is a QPixmap, which needs a GUI application).
-// Errors: none; Load always returns true. Base64 that does not decode to a PNG leaves a null
-// picture; SVG and video bytes take whatever the Base64 text decodes to.
+// Errors: none; Load always returns true. A stored picture (an image, a video's frame) whose Base64
+// text does not decode to a PNG leaves a null picture, but its stored property is kept as it came
+// and written back unchanged by Save, so that a save never erases what this build cannot read;
+// UndecodedKey names it, and the item element logs a warning. SVG and video bytes take whatever
+// the Base64 text decodes to.
 
 #include <QByteArray>
 #include <QImage>
@@ -22,6 +25,8 @@
 #include <QVariant>
 
 #include <boost/property_tree/ptree_fwd.hpp>
+
+#include <memory>
 
 class ZMResourcesLibraryTextSettings
 {
@@ -52,9 +57,16 @@ public:
 
     QString GetFileName() const { return m_sFileName; }
     void SetFileName(const QString& name) { m_sFileName = name; }
-    // The decoded picture; its source format is not kept.
+    // The decoded picture; its source format is not kept. A new picture replaces a kept one that
+    // did not decode.
     QImage GetImage() const { return m_Image; }
-    void SetImage(const QImage& image) { m_Image = image; }
+    void SetImage(const QImage& image)
+    {
+        m_Image = image;
+        m_pUndecodedImage.reset();
+    }
+    // "image" while the stored picture did not decode and is kept as it came; null otherwise.
+    const char* UndecodedKey() const;
 
     bool Load(const boost::property_tree::ptree& node);
     void Save(boost::property_tree::ptree& node) const;
@@ -64,6 +76,8 @@ public:
 private:
     QString m_sFileName;
     QImage m_Image;
+    // The stored "property" of a picture that did not decode; shared by copies, never changed.
+    std::shared_ptr<const boost::property_tree::ptree> m_pUndecodedImage;
 };
 
 class ZMResourcesLibrarySVGSettings
@@ -100,8 +114,15 @@ public:
     // The whole video file, in its own format; a reference, so large files are not copied.
     QByteArray& GetImage() { return m_Video; }
     void SetImage(const QByteArray& video) { m_Video = video; }
+    // A new frame replaces a kept one that did not decode.
     QPixmap GetFrame() const { return m_Frame; }
-    void SetFrame(const QPixmap& frame) { m_Frame = frame; }
+    void SetFrame(const QPixmap& frame)
+    {
+        m_Frame = frame;
+        m_pUndecodedFrame.reset();
+    }
+    // "frame" while the stored frame did not decode and is kept as it came; null otherwise.
+    const char* UndecodedKey() const;
 
     bool Load(const boost::property_tree::ptree& node);
     void Save(boost::property_tree::ptree& node) const;
@@ -112,4 +133,5 @@ private:
     QString m_sFileName;
     QByteArray m_Video;
     QPixmap m_Frame;
+    std::shared_ptr<const boost::property_tree::ptree> m_pUndecodedFrame;
 };

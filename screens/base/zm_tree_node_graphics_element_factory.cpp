@@ -59,30 +59,14 @@ void checkResourceValue(ZMScreenResourceKind kind, const std::any& value)
         throw std::bad_any_cast();
 }
 
-// The factory creates every screen item the project model loads or pastes, replacing the plain
-// creator the item element installs in the core library (which is loaded first).
-class ScreenItemKindCreator
-{
-public:
-    ScreenItemKindCreator()
-    {
-        ZMTreeNodeElementsFactory::SetCreator(
-            ZMElementType::Screen_Graphics_Item,
-            [](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {
-                return ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                    a.parent, a.type, a.id, a.name, a.subtype, a.position, std::any(), false,
-                    nullptr);
-            });
-    }
-    ~ScreenItemKindCreator()
-    {
-        ZMTreeNodeElementsFactory::SetCreator(ZMElementType::Screen_Graphics_Item, {});
-    }
-    ScreenItemKindCreator(const ScreenItemKindCreator&) = delete;
-    ScreenItemKindCreator& operator=(const ScreenItemKindCreator&) = delete;
-};
-
-const ScreenItemKindCreator s_KindCreator;
+// The factory creates every screen item the project model loads or pastes while this library is
+// loaded; it overrides the placeholder class the core library (loaded first) registers for the
+// kind, which takes over again when this library goes.
+const ZMTreeNodeElementRegistration<ZMScreenBaseGraphicsItemElement> screenItemKind{
+    {ZMElementType::Screen_Graphics_Item}, [](const ZMTreeNodeElementArgs& a) {
+        return ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+            a.parent, a.type, a.id, a.name, a.subtype, a.position, std::any(), false, nullptr);
+    }};
 
 } // namespace
 
@@ -126,8 +110,8 @@ ZMScreenBaseGraphicsItemElement* ZMTreeNodeGraphicsElementFactory::GetScreenGrap
 ZMScreenBaseGraphicsItemElement*
 ZMTreeNodeGraphicsElementFactory::plainElement(const ZMScreenGraphicsElementArgs& args)
 {
-    return new ZMScreenBaseGraphicsItemElement(args.parent, args.type, args.id, args.name,
-                                               args.typeId, args.libraryName);
+    return new ZMScreenPlaceholderItemElement(args.parent, args.type, args.id, args.name,
+                                              args.typeId, args.libraryName);
 }
 
 const ZMTreeNodeGraphicsElementFactory::Registration*

@@ -9,9 +9,9 @@
 // Element classes (one per settings class) live with their families, which register a creator
 // per id here (a ZMScreenGraphicsElementRegistration constant in the family's own file), and for
 // fire-alarm library ids the configuration dialog placing one runs. An id that the type-id table
-// does not list, or whose family has not registered, gives a plain
-// ZMScreenBaseGraphicsItemElement without settings; it keeps its subtype, position, geometry and
-// base properties, so such a project loads and saves without losing the element.
+// does not list, or whose family has not registered, gives a ZMScreenPlaceholderItemElement
+// without settings; it keeps its subtype, position, geometry and base properties and every stored
+// node it does not read, so such a project loads and saves without losing anything of the element.
 //
 // Ownership: the caller owns the returned element. The creator table is process-wide and built
 // on first use; whoever registers a creator removes it before its code goes away.

@@ -2,10 +2,14 @@
 // queries and tooltips, adding and removing halves, finding the link field, the fixed data type
 // and direction, dropping the far halves and emptying the property sheet when deleted, and a
 // property sheet of the base element's rows whose edits refresh an open editor page. Each test
-// runs for every kind.
+// runs for every kind. Then, over every link-end kind of the project, the two switches of the
+// link-end template: which kinds take the screen editor's maintenance verbs and which drop their
+// links when asked to.
 
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "core/elements/zm_core_system_variable_element.h"
+
+#include "core/base/zm_tree_node_elements_factory.h"
 
 #include "core/base/izm_element_editor.h"
 #include "core/base/izm_element_properties_widget.h"
@@ -307,5 +311,90 @@ TYPED_TEST(LinkEndElementTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
     EXPECT_EQ(editor.m_iRepaints, 0);
     EXPECT_TRUE(element->IsLinks());
 }
+
+// --- The template's switches, kind by kind
+
+struct KindSwitches
+{
+    ZMElementType type;
+    bool takesMaintenanceVerbs;
+    bool removesLinksOnRequest;
+};
+
+void PrintTo(const KindSwitches& kind, std::ostream* out)
+{
+    *out << GetElementTypeName(kind.type);
+}
+
+class LinkEndSwitchesTest : public ::testing::TestWithParam<KindSwitches>
+{
+protected:
+    void SetUp() override { release(); }
+    void TearDown() override { release(); }
+    static void release()
+    {
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+        ZMCoreIDEServices::releaseInstance();
+        ZMCoreChangeContainer::releaseInstance();
+    }
+    static std::unique_ptr<ZMCoreBaseElement> make(long id)
+    {
+        return std::unique_ptr<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, GetParam().type, id, QStringLiteral("E"), -1, QString(), false));
+    }
+};
+
+TEST_P(LinkEndSwitchesTest, MaintenanceVerbsReachTheLinkFieldOnlyOfKindsThatTakeThem)
+{
+    auto element = make(5);
+    auto* end = dynamic_cast<IZMCoreElementLinksInterface*>(element.get());
+    ASSERT_NE(end, nullptr);
+    ASSERT_TRUE(end->AddLink(20, ZMLinkType::property, tdIN, dtLINT, false,
+                             QStringLiteral("Item 1 | Color"), kParams, false));
+    const bool answered = element->UpdateLink(
+        QStringLiteral("update subname"),
+        JoinLinkVerbArgument(QStringLiteral("Item 1"), QStringLiteral("Item 2")));
+    EXPECT_EQ(answered, GetParam().takesMaintenanceVerbs);
+    EXPECT_EQ(end->GetLinks().GetLinkRecords().at(0).subname,
+              GetParam().takesMaintenanceVerbs ? QStringLiteral("Item 2 | Color")
+                                               : QStringLiteral("Item 1 | Color"));
+}
+
+TEST_P(LinkEndSwitchesTest, OnlyKindsThatDropTheirLinksOnRequestTellTheFarEnds)
+{
+    LinkEnd tag(nullptr, 20, QStringLiteral("Tag"));
+    auto element = make(5);
+    auto* end = dynamic_cast<IZMCoreElementLinksInterface*>(element.get());
+    ASSERT_NE(end, nullptr);
+    end->AddLink(20, ZMLinkType::property, tdIN, dtLINT, false, QStringLiteral("Value"), kParams,
+                 false);
+    tag.AddLink(5, ZMLinkType::property, tdOUT, dtLINT, false, QStringLiteral("Value"), kParams,
+                false);
+    element->RemoveLinks();
+    EXPECT_EQ(end->IsLinks(), !GetParam().removesLinksOnRequest);
+    EXPECT_EQ(tag.m_iRemoveCalls, GetParam().removesLinksOnRequest ? 1 : 0);
+    // Whatever the switch, deleting the element takes both halves.
+    element.reset();
+    EXPECT_FALSE(tag.IsLinks());
+}
+
+using T = ZMElementType;
+INSTANTIATE_TEST_SUITE_P(EveryLinkEndKind, LinkEndSwitchesTest,
+                         ::testing::Values(KindSwitches{T::Channel, false, false},
+                                           KindSwitches{T::Read_Write_Driver_Tag, true, false},
+                                           KindSwitches{T::Modbus_Failure, false, false},
+                                           KindSwitches{T::Modbus_Error, false, false},
+                                           KindSwitches{T::Modbus_Register, false, false},
+                                           KindSwitches{T::Generator1, true, false},
+                                           KindSwitches{T::SQL_Database, true, false},
+                                           KindSwitches{T::Screen_Variable, true, false},
+                                           KindSwitches{T::Program_ST, false, true},
+                                           KindSwitches{T::Program_ST_Variable, false, true},
+                                           KindSwitches{T::Program_FBD, false, true},
+                                           KindSwitches{T::Program_FBD_Variable, false, true},
+                                           KindSwitches{T::Sys_Var_System, false, false},
+                                           KindSwitches{T::Sys_Var_DateTime, false, false},
+                                           KindSwitches{T::Sys_Var_Message, false, false}));
 
 } // namespace

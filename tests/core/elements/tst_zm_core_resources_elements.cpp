@@ -1,5 +1,5 @@
-// Resource libraries and items in the project tree: made by the factory and kept whole through a
-// real project save and open.
+// Resource libraries and items in the project tree: made by the factory, kept whole through a
+// real project save and open, and pictures that do not decode kept with a warning.
 
 #include "core/elements/zm_core_resources_elements.h"
 
@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -151,6 +152,55 @@ TEST_F(ResourcesElementsTest, ContentSurvivesAProjectSaveAndOpen)
     EXPECT_EQ(text->GetSettings()->GetText(), QStringLiteral("Авария ⚠"));
     EXPECT_EQ(text->GetSettings()->GetKey(), QStringLiteral("alarm"));
     EXPECT_EQ(text->GetComment(), QStringLiteral("shown on top"));
+}
+
+// Warnings logged while the current test runs.
+QStringList g_lWarnings;
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_lWarnings << text;
+}
+
+TEST_F(ResourcesElementsTest, AnItemWhosePictureDoesNotDecodeKeepsItAndSaysWhich)
+{
+    const std::string damaged = QByteArray("no PNG at all").toBase64().toStdString();
+    const struct
+    {
+        ZMElementType type;
+        const char* key;
+    } kinds[] = {{ZMElementType::Resources_Library_Image, "image"},
+                 {ZMElementType::Resources_Library_Video, "frame"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.key);
+        std::unique_ptr<ZMCoreBaseElement> item(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, kind.type, 41, QStringLiteral("Pump photo"), -1, QString(), false));
+        ptree node;
+        ptree& stored = node.add_child("property", ptree());
+        stored.put("<xmlattr>.name", kind.key);
+        stored.put("<xmlattr>.width", "32");
+        stored.put("<xmlattr>.height", "16");
+        stored.put("<xmlattr>.value", damaged);
+
+        g_lWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+        item->Load(node, std::string());
+        qInstallMessageHandler(previous);
+        ASSERT_EQ(g_lWarnings.size(), 1);
+        EXPECT_TRUE(g_lWarnings[0].contains(QStringLiteral("\"Pump photo\" (id 41)")))
+            << g_lWarnings[0].toStdString();
+        EXPECT_TRUE(g_lWarnings[0].contains(QString::fromLatin1(kind.key)));
+
+        ptree saved;
+        item->Save(saved, std::string());
+        int found = 0;
+        for (const auto& child : saved)
+            if (child.second.get("<xmlattr>.name", "") == kind.key) {
+                EXPECT_EQ(child.second, stored);
+                ++found;
+            }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 TEST_F(ResourcesElementsTest, RenamingALibraryInThePropertySheetRenamesIt)

@@ -1,7 +1,9 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "tests/core/elements/zm_screen_test_support.h"
+#include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,157 @@ TEST_F(ScreenItemElementTest, OnlyAGeometryEditMovesTheAttachedItem)
     item.UpdateProperties(again, QVariant());
     EXPECT_EQ(item.GetLeft(), 9);
     EXPECT_EQ(graphics.m_lCalls.size(), 3);
+}
+
+// --- Items of kinds this build does not make
+
+// A stored item of an unknown kind: the project file's header, the base part, settings keys of
+// its own, events, links to two far ends (20 and 21) and a child element.
+const char kUnknownKindNode[] = R"(<element type="screen_graphics_item">
+    <property name="id" title="" value="10"/>
+    <property name="elementname" title="Tank" value=""/>
+    <property name="subtype" title="" value="1518"/>
+    <property name="position" title="" value=""/>
+    <property name="comment" title="Comment" value="c"/>
+    <property name="layer" value="3"/>
+    <property name="description" title="Description" value=""/>
+    <property name="width" value="60"/>
+    <property name="filling" value="#FF00FF00">
+        <link self_id="10" external_id="20" link_type="1" direction="1" dimension="7"
+              is_event="false" subname="Filling" params=""/>
+        <link self_id="10" external_id="21" link_type="1" direction="1" dimension="7"
+              is_event="false" subname="Filling" params=""/>
+    </property>
+    <property name="text" value="Value">
+        <link self_id="10" external_id="20" link_type="1" direction="1" dimension="7"
+              is_event="false" subname="Value" params=""/>
+    </property>
+    <points><point x="1" y="2"/></points>
+    <events><event title="Click" event_category="1" event_id="1">
+        <event title="Set" event_category="2" event_id="1" action="3" event_number="1">
+            <parameter title="Value" subname="Value" event_category="3" event_id="1" action="3"
+                       linkable="true" direction="0" dimension="7">
+                <link self_id="10" external_id="20" link_type="2" direction="0" dimension="7"
+                      is_event="true" subname="Value" params=""/>
+            </parameter>
+        </event>
+    </event></events>
+    <element type="screen_variable"><property name="id" title="" value="11"/></element>
+</element>)";
+
+class PlaceholderTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp(); // first: the item registers under its id in a fresh registry
+        m_pItem = std::make_unique<ZMScreenPlaceholderItemElement>(
+            nullptr, ZMElementType::Screen_Graphics_Item, 10, QStringLiteral("Tank"), 1518);
+        m_pItem->Load(nodeFromXml(kUnknownKindNode), std::string());
+    }
+    // The saved node's children after the base part, as "key" or "property name".
+    QStringList keptAfterBase()
+    {
+        ptree node;
+        m_pItem->Save(node, std::string());
+        QStringList kept;
+        for (const auto& child : node)
+            kept << QString::fromStdString(
+                child.first == "property" ? child.second.get("<xmlattr>.name", "") : child.first);
+        return kept.mid(10); // comment, description and the eight geometry keys
+    }
+    // "far:subname" of every stored link record, in document order.
+    QStringList storedLinks()
+    {
+        ptree node;
+        m_pItem->Save(node, std::string());
+        QStringList links;
+        const std::function<void(const ptree&)> walk = [&](const ptree& tree) {
+            for (const auto& child : tree) {
+                if (child.first == "link")
+                    links << QString::fromStdString(child.second.get("<xmlattr>.external_id", "") +
+                                                    ":" +
+                                                    child.second.get("<xmlattr>.subname", ""));
+                else
+                    walk(child.second);
+            }
+        };
+        walk(node);
+        return links;
+    }
+
+    std::unique_ptr<ZMScreenPlaceholderItemElement> m_pItem;
+};
+
+TEST_F(PlaceholderTest, KeepsWhatItDoesNotReadInOrderAfterTheBasePart)
+{
+    EXPECT_EQ(m_pItem->GetComment(), QStringLiteral("c"));
+    EXPECT_EQ(m_pItem->GetWidth(), 60);
+    // Neither the project file's header nor the base keys nor the child element come twice.
+    EXPECT_EQ(keptAfterBase(), (QStringList{"layer", "filling", "text", "points", "events"}));
+    // Loading again replaces what was kept.
+    m_pItem->Load(nodeFromXml(R"(<element><property name="other" value="1"/></element>)"),
+                  std::string());
+    EXPECT_EQ(keptAfterBase(), QStringList{"other"});
+}
+
+TEST_F(PlaceholderTest, AFarEndThatGoesTakesItsHalvesOutOfTheStoredRecords)
+{
+    const QStringList all{"20:Filling", "21:Filling", "20:Value", "20:Value"};
+    ASSERT_EQ(storedLinks(), all);
+    ZMCoreBaseElement& item = *m_pItem;
+    EXPECT_FALSE(item.RemoveLink(22, QString(), ZMLinkRemoveCmd::any));
+    EXPECT_FALSE(item.RemoveLink(20, QStringLiteral("Value"), static_cast<ZMLinkRemoveCmd>(7)));
+    EXPECT_EQ(storedLinks(), all);
+
+    // The events' records for "event", the others for "property".
+    EXPECT_TRUE(item.RemoveLink(20, QStringLiteral("Value"), ZMLinkRemoveCmd::event));
+    EXPECT_EQ(storedLinks(), (QStringList{"20:Filling", "21:Filling", "20:Value"}));
+    EXPECT_TRUE(item.RemoveLink(20, QStringLiteral("Value"), ZMLinkRemoveCmd::property));
+    EXPECT_EQ(storedLinks(), (QStringList{"20:Filling", "21:Filling"}));
+    // An empty subname takes every half to that far end.
+    EXPECT_TRUE(item.RemoveLink(21, QString(), ZMLinkRemoveCmd::any));
+    EXPECT_EQ(storedLinks(), QStringList{"20:Filling"});
+    // What holds the records stays.
+    EXPECT_EQ(keptAfterBase(), (QStringList{"layer", "filling", "text", "points", "events"}));
+}
+
+TEST_F(PlaceholderTest, RemovingItsLinksAsksEveryRegisteredFarEndFirst)
+{
+    ZMCoreIDContainer::releaseInstance(); // a closed project: nobody is asked, nothing goes
+    m_pItem->RemoveLinks();
+    EXPECT_EQ(storedLinks().size(), 4);
+
+    LinkEnd variable(nullptr, 20, QStringLiteral("Level")); // 21 is not registered
+    m_pItem->RemoveLinks();
+    using Call = LinkEnd::RemoveCall;
+    EXPECT_EQ(variable.m_lRemoveCalls,
+              (QList<Call>{{10, QStringLiteral("Filling"), ZMLinkRemoveCmd::any},
+                           {10, QStringLiteral("Value"), ZMLinkRemoveCmd::any},
+                           {10, QStringLiteral("Value"), ZMLinkRemoveCmd::any}}));
+    EXPECT_TRUE(storedLinks().isEmpty());
+}
+
+TEST_F(PlaceholderTest, ClearingForgetsTheRecordsWithoutTellingAnyone)
+{
+    LinkEnd variable(nullptr, 20, QStringLiteral("Level"));
+    m_pItem->ClearLinks();
+    EXPECT_TRUE(storedLinks().isEmpty());
+    EXPECT_EQ(variable.m_iRemoveCalls, 0);
+    // Link lookups and maintenance verbs pass a placeholder by.
+    EXPECT_EQ(m_pItem->GetLink(10, 20, QStringLiteral("Filling")), nullptr);
+    EXPECT_FALSE(m_pItem->UpdateLink(QStringLiteral("update self id"), 99));
+}
+
+TEST_F(PlaceholderTest, DeletingAVariableLinkedToItDropsTheItemsHalvesToo)
+{
+    auto variable = std::make_unique<ZMCoreVariableElement>(nullptr, ZMElementType::Channel, 20,
+                                                            QStringLiteral("Level"));
+    for (const char* subname : {"Filling", "Value"})
+        variable->AddLink(10, ZMLinkType::property, tdIN, dtLINT, false,
+                          QString::fromLatin1(subname), QString(), true);
+    variable.reset();
+    EXPECT_EQ(storedLinks(), QStringList{"21:Filling"});
 }
 
 } // namespace

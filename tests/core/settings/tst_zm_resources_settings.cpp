@@ -1,5 +1,5 @@
 // Resource libraries and their items as stored: texts as UTF-8, pictures as PNG, SVG and video
-// bytes exactly as given.
+// bytes exactly as given; stored pictures that do not decode are kept as they came.
 
 #include "core/settings/zm_resources_item_settings.h"
 #include "core/settings/zm_resources_library_settings.h"
@@ -213,6 +213,81 @@ TEST(ResourcesImageSettings, LoadingTrustsThePngNotTheAttributesAndSkipsNoise)
         s.Load(n);
         EXPECT_TRUE(s.GetImage().isNull());
     }
+}
+
+// A stored picture this build cannot decode comes back null, but its property is written back
+// exactly as it came; a new picture replaces it. Each case for the image and the video's frame.
+template <class Settings> void checkUndecodedPictureIsKept(const char* key)
+{
+    const QByteArray texts[] = {QByteArray("not a picture").toBase64(),
+                                encoded(picture(3, 3), "JPG").toBase64(), QByteArray("!!!")};
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(key + (": " + text.left(12).toStdString()));
+        ptree stored;
+        addProperty(stored, "filename", "kept.png");
+        ptree& damaged = stored.add_child("property", ptree());
+        damaged.put("<xmlattr>.name", key);
+        damaged.put("<xmlattr>.width", "640");
+        damaged.put("<xmlattr>.value", text.toStdString());
+        damaged.put("<xmlattr>.height", "x");
+        Settings loaded;
+        loaded.Load(stored);
+        ASSERT_NE(loaded.UndecodedKey(), nullptr);
+        EXPECT_STREQ(loaded.UndecodedKey(), key);
+
+        ptree saved;
+        Settings copy = loaded; // editors copy settings; the kept property goes with them
+        copy.Save(saved);
+        EXPECT_EQ(property(saved, key), damaged);
+        Settings again;
+        again.Load(saved);
+        ptree savedAgain;
+        again.Save(savedAgain);
+        EXPECT_EQ(savedAgain, saved);
+    }
+
+    // No stored picture is no picture, not an undecodable one.
+    ptree empty;
+    addProperty(empty, key, "");
+    Settings none;
+    none.Load(empty);
+    EXPECT_EQ(none.UndecodedKey(), nullptr);
+}
+
+TEST(ResourcesImageSettings, APictureThatDoesNotDecodeIsKeptAndSavedBackUnchanged)
+{
+    checkUndecodedPictureIsKept<ZMResourcesLibraryImageSettings>("image");
+
+    ptree stored;
+    addProperty(stored, "image", "bm90IGEgcGljdHVyZQ==");
+    ZMResourcesLibraryImageSettings replaced;
+    replaced.Load(stored);
+    replaced.SetImage(picture(4, 2));
+    EXPECT_EQ(replaced.UndecodedKey(), nullptr);
+    ptree saved;
+    replaced.Save(saved);
+    EXPECT_TRUE(decodedValue(saved, "image").startsWith("\x89PNG"));
+    replaced.Load(stored);
+    replaced.ToDefault();
+    EXPECT_EQ(replaced.UndecodedKey(), nullptr);
+}
+
+TEST(ResourcesVideoSettings, AFrameThatDoesNotDecodeIsKeptAndSavedBackUnchanged)
+{
+    ensureGuiApplication();
+    checkUndecodedPictureIsKept<ZMResourcesLibraryVideoSettings>("frame");
+
+    ptree stored;
+    addProperty(stored, "image", QByteArray("clip").toBase64().toStdString());
+    addProperty(stored, "frame", "bm90IGEgcGljdHVyZQ==");
+    ZMResourcesLibraryVideoSettings replaced;
+    replaced.Load(stored);
+    EXPECT_EQ(replaced.GetImage(), QByteArray("clip"));
+    replaced.SetFrame(QPixmap::fromImage(picture(4, 2)));
+    EXPECT_EQ(replaced.UndecodedKey(), nullptr);
+    ptree saved;
+    replaced.Save(saved);
+    EXPECT_TRUE(decodedValue(saved, "frame").startsWith("\x89PNG"));
 }
 
 TEST(ResourcesSVGSettings, BytesComeBackIdenticalWhateverTheirEncoding)

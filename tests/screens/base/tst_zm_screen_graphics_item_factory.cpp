@@ -94,7 +94,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
                 row.LibraryName(), {}, false, nullptr));
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(typeid(*element), registered(row) ? typeid(FixtureElement)
-                                                    : typeid(ZMScreenBaseGraphicsItemElement));
+                                                    : typeid(ZMScreenPlaceholderItemElement));
         EXPECT_EQ(element->GetSubtype(), row.id);
         EXPECT_EQ(element->GetElementPosition(), row.LibraryName());
     }

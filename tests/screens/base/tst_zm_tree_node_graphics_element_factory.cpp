@@ -5,6 +5,7 @@
 
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 
+#include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -77,10 +78,10 @@ TEST_F(ResourceElementTest, ResourceElementsTakeTheInitialValueAndTheirOwnName)
     EXPECT_FALSE(dynamic_cast<FixtureElement&>(*empty).m_Initial.has_value());
     EXPECT_EQ(empty->GetName(), QStringLiteral("Vector Image"));
 
-    // Families not built yet: plain elements, still named as the resource kind.
+    // Families not built yet: placeholders, still named as the resource kind.
     auto video = stored(TypeIds::VideoClip, {},
                         triple<QByteArray, QPixmap, QString>{"clip", QPixmap(), QString()}, 79);
-    EXPECT_EQ(typeid(*video), typeid(ZMScreenBaseGraphicsItemElement));
+    EXPECT_EQ(typeid(*video), typeid(ZMScreenPlaceholderItemElement));
     EXPECT_EQ(video->GetName(), QStringLiteral("Video \u0421lip"));
     auto text = stored(TypeIds::Text, {}, {}, 80);
     EXPECT_EQ(text->GetName(), QStringLiteral("Text"));
@@ -228,10 +229,10 @@ TEST_F(LibraryDialogTest, LoadedOrUnregisteredLibraryElementsNeverOpenADialog)
         false));
     EXPECT_EQ(typeid(*loaded), typeid(FixtureElement));
     EXPECT_EQ(loaded->GetSaveFlags(), 0);
-    // Placing a kind whose family is not built gives a plain element.
+    // Placing a kind whose family is not built gives a placeholder.
     auto plain = place(9, 105);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(typeid(*plain), typeid(ZMScreenBaseGraphicsItemElement));
+    EXPECT_EQ(typeid(*plain), typeid(ZMScreenPlaceholderItemElement));
     EXPECT_EQ(plain->GetSaveFlags(), 0);
     EXPECT_EQ(m_iRuns, 0);
 }
@@ -340,6 +341,33 @@ TEST_F(UnbuiltFamiliesProjectTest, OpensAndSavesWithoutLosingItems)
     const QString b = withoutDates(QString::fromUtf8(QByteArray::fromBase64(readFile(second))));
     EXPECT_EQ(a.count(QStringLiteral("\"screen_graphics_item\"")), int(std::size(kPlaced)));
     EXPECT_EQ(a.toStdString(), b.toStdString());
+}
+
+// An item of a kind that is not built, with settings keys, events and links to a variable: it
+// comes back byte for byte, and the variable keeps its halves of the links.
+TEST_F(UnbuiltFamiliesProjectTest, AnUnbuiltKindKeepsItsSettingsEventsAndLinksExactly)
+{
+    const QByteArray stored = readFile(
+        QStringLiteral(ZM_TEST_DATA_DIR "/screens/unbuilt_kind_with_events_and_links.xml"));
+    const QString first = path("first.zm_scada_prj");
+    const QString second = path("second.zm_scada_prj");
+    writeProject(first, stored);
+    ZMCore core;
+    ASSERT_TRUE(core.ZMOpen(first, false, nullptr)) << core.GetLastSError().toStdString();
+    auto* item =
+        dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(10));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetLeft(), 40);
+    auto* variable =
+        dynamic_cast<IZMCoreElementLinksInterface*>(ZMCoreIDContainer::instance()->Get(20));
+    ASSERT_NE(variable, nullptr);
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, second, false))
+        << core.GetLastSError().toStdString();
+
+    QByteArray expected = stored;
+    expected.replace("@MODIFIED@", core.GetProjectSettings()->m_sDateOfModification.toUtf8());
+    EXPECT_EQ(QByteArray::fromBase64(readFile(second)).toStdString(), expected.toStdString());
+    EXPECT_EQ(variable->GetLinks().GetLinkRecords().size(), 2);
 }
 
 TEST_F(UnbuiltFamiliesProjectTest, NegativeSubtypeIsALoadErrorNotACrash)
