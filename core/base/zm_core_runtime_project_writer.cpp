@@ -15,6 +15,7 @@
 
 #include <initializer_list>
 #include <sstream>
+#include <vector>
 
 using namespace zm_ptree;
 
@@ -40,7 +41,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("ZMExportToRTMDialog", text);
 }
 
-bool isOneOf(ZMElementType type, Kinds kinds)
+bool isOneOf(ZMElementType type, const std::vector<ZMElementType>& kinds)
 {
     for (ZMElementType kind : kinds) {
         if (type == kind)
@@ -177,8 +178,9 @@ public:
     }
 
 private:
-    Kinds m_Groups;
-    Kinds m_Skipped;
+    // Copies: an initializer list's elements end with the full expression that made it.
+    std::vector<ZMElementType> m_Groups;
+    std::vector<ZMElementType> m_Skipped;
     Zm::int32_t m_iInnerFlags;
     QSet<const ZMCoreBaseElement*> m_Written;
 };
