@@ -276,6 +276,13 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
             if (const ptree* section = nonEmptyChild(*root, name))
                 (this->*loader)(*section, fileName);
         }
+        // The runtime makes no elements of its own but the system dictionary of a project
+        // without dictionaries; its id, like any later one, must not be one the file uses, even
+        // when the stored counter is damaged or missing.
+        long largest = ZMIDCountContainer::instance()->GetCurrentID() - 1;
+        for (const auto& section : *root)
+            largestStoredId(section.second, largest);
+        ZMIDCountContainer::instance()->SetCurrentID(largest + 1);
         if (!m_bDictionariesHanded)
             LoadInstalledSystemDictionary();
     } catch (const std::exception& error) {
@@ -292,13 +299,7 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
 void ZMCore::LoadProjectSettings(const ptree& root, const ptree& /*settingsNode*/)
 {
     m_ProjectSettings.Load(root);
-    // The runtime creates no elements, but the counter stays above every stored id all the same,
-    // even when the stored counter is damaged.
-    long next = m_ProjectSettings.GetIDCount();
-    long largest = next - 1;
-    for (const auto& section : root)
-        largestStoredId(section.second, largest);
-    ZMIDCountContainer::instance()->SetCurrentID(std::max(next, largest + 1));
+    ZMIDCountContainer::instance()->SetCurrentID(m_ProjectSettings.GetIDCount());
 }
 
 void ZMCore::LoadARM(const ptree& node, QWidget* parent)

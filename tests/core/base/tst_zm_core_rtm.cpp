@@ -227,6 +227,18 @@ TEST_F(RuntimeCoreTest, AProjectWithoutDictionariesStillHasTheSystemMessages)
     EXPECT_FALSE(dictionaries->GetSystemMessage(99, loaded));
 }
 
+TEST_F(RuntimeCoreTest, TheInstalledSystemDictionaryTakesNoIdOfTheFile)
+{
+    const QString path = write(fixture("variables_without_settings.xml"));
+    ASSERT_TRUE(m_Core.ZMOpen(path, false, nullptr)) << m_Core.GetLastSError().toStdString();
+    ASSERT_EQ(m_Core.GetVariables()->size(), 2);
+    const ZMCoreBaseElement* system =
+        ZMDictionariesContainer::instance({})->Dictionaries().first().data();
+    EXPECT_EQ(system->GetID(), 2);
+    EXPECT_EQ(ZMCoreIDContainer::instance()->Get(0), m_Core.GetVariables()->at(0).data());
+    EXPECT_EQ(ZMCoreIDContainer::instance()->Get(2), system);
+}
+
 TEST_F(RuntimeCoreTest, CloseEmptiesTheListsAndAFreshCoreIsEmpty)
 {
     EXPECT_EQ(m_Core.GetMainScreen(), nullptr);

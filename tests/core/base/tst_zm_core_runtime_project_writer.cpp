@@ -271,6 +271,29 @@ TEST_F(RuntimeProjectWriterTest, TheDocumentHasEverySectionRecordHeadersAndNoCle
     EXPECT_EQ(xml.str().find("s3cret"), std::string::npos);
 }
 
+TEST_F(RuntimeProjectWriterTest, AnElementReachedTwiceIsWrittenOnceSoTheFileOpens)
+{
+    // A user group inside a user group: both are listed, and the outer group's walk gathers the
+    // inner group's users too.
+    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects), T::ARM);
+    ZMCoreBaseElement* outer = add(add(arm, T::Users), T::Group_Users, "Outer");
+    ZMCoreBaseElement* inner = add(outer, T::Group_Users, "Inner");
+    add(inner, T::Default_User, "Bob");
+    const QString path = exportProject();
+    const ptree document = ZMRuntimeProjectWriter::BuildDocument(m_lProject, ZMProjectSettings());
+    int users = 0;
+    for (const auto& group : document.get_child("ZM_SCADA.users"))
+        users += int(group.second.count("element"));
+    EXPECT_EQ(users, 1);
+
+    m_lProject.clear();
+    release();
+    ZMCore core;
+    EXPECT_TRUE(core.ZMOpen(path, false, nullptr)) << core.GetLastSError().toStdString();
+    ASSERT_EQ(m_lUsers.size(), 2);
+    EXPECT_EQ(m_lUsers[0]->ChildrenCount() + m_lUsers[1]->ChildrenCount(), 1);
+}
+
 TEST_F(RuntimeProjectWriterTest, TheFileIsOneLineOfBase64OfTabIndentedXml)
 {
     buildProject();
