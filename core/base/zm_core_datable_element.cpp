@@ -10,8 +10,7 @@ bool ZMCoreDatableElement::IsSameData(const CZMData& stored, const CZMData& inco
     switch (stored.type) {
     case zmdtValue:
         // A NaN compares unequal to everything, itself included, so it is always stored.
-        return stored.dimension == incoming.dimension &&
-               stored.to_double() == incoming.to_double();
+        return stored.dimension == incoming.dimension && stored.to_double() == incoming.to_double();
     case zmdtDimension:
         return stored.dimension == incoming.dimension;
     case zmdtArray:
@@ -20,9 +19,8 @@ bool ZMCoreDatableElement::IsSameData(const CZMData& stored, const CZMData& inco
                 std::memcmp(stored.data.array, incoming.data.array, stored.count) == 0);
     case zmdtString:
         return stored.count == incoming.count &&
-               (stored.count == 0 ||
-                std::memcmp(stored.data.text, incoming.data.text,
-                            stored.count * sizeof(char16_t)) == 0);
+               (stored.count == 0 || std::memcmp(stored.data.text, incoming.data.text,
+                                                 stored.count * sizeof(char16_t)) == 0);
     }
     return false;
 }

@@ -224,8 +224,8 @@ bool ZMCore::ZMClose()
 
 void ZMCore::failWith(const std::exception& error)
 {
-    m_sLastError = QStringLiteral("Error: ") + QString::fromStdString(error.what()) +
-                   QStringLiteral(".");
+    m_sLastError =
+        QStringLiteral("Error: ") + QString::fromStdString(error.what()) + QStringLiteral(".");
 }
 
 bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
@@ -242,8 +242,8 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
 
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
-            fail(QCoreApplication::translate("QObject", "Error opening file \"%1\"!")
-                     .arg(fileName));
+            fail(
+                QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(fileName));
         const QByteArray content = file.readAll();
         file.close();
         const ptree document = parseRuntimeDocument(content, fileName);
@@ -373,9 +373,12 @@ void ZMCore::LoadDictionaries(const ptree& node, const QString& fileName)
 void ZMCore::LoadInstalledSystemDictionary()
 {
     ChildElements_sp_t dictionaries;
-    dictionaries.append(QSharedPointer<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-        nullptr, ZMElementType::Message_System_Dictionary, ZMIDCountContainer::instance()->GetID(),
-        GetElementDisplayName(ZMElementType::Message_System_Dictionary), -1, QString(), false)));
+    dictionaries.append(
+        QSharedPointer<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Message_System_Dictionary,
+            ZMIDCountContainer::instance()->GetID(),
+            GetElementDisplayName(ZMElementType::Message_System_Dictionary), -1, QString(),
+            false)));
     if (dictionariesReceiver())
         dictionariesReceiver()(dictionaries);
     m_bDictionariesHanded = true;
@@ -395,8 +398,7 @@ void ZMCore::loadSection(const ptree& node, ChildElements_sp_t& list, int errorN
     }
 }
 
-QSharedPointer<ZMCoreBaseElement> ZMCore::loadElement(const ptree& node,
-                                                      ZMCoreBaseElement* parent,
+QSharedPointer<ZMCoreBaseElement> ZMCore::loadElement(const ptree& node, ZMCoreBaseElement* parent,
                                                       const QString& fileName, int errorNumber,
                                                       const QString& what)
 {

@@ -203,8 +203,7 @@ void writeArm(ptree& root, const ElementPtr& arm, const ZMProjectSettings& setti
     AppendProperty(node, "id", NumberText(arm->GetID()));
     AppendProperty(node, "elementname", Text(arm->GetName()), std::string());
     AppendProperty(node, "owner", Text(tr("Owner")), Text(settings.m_sOwner));
-    AppendProperty(node, "organization", Text(tr("Organization")),
-                   Text(settings.m_sOrganization));
+    AppendProperty(node, "organization", Text(tr("Organization")), Text(settings.m_sOrganization));
     AppendProperty(node, "comment", Text(tr("Comment")), Text(arm->GetComment()));
     AppendProperty(node, "description", Text(tr("Description")), Text(arm->GetDescription()));
     if (const auto* workstation = dynamic_cast<const ZMCoreARMElement*>(arm.data()))
@@ -230,8 +229,8 @@ ptree ZMRuntimeProjectWriter::BuildDocument(const ChildElements_sp_t& topElement
     {
         SectionWriter users({T::Group_Users, T::Default_Users}, {}, 0);
         users.writeListed(AppendNode(root, "users"),
-                          listed(childOfKind(arm, T::Users), {T::Group_Users, T::Default_Users}),
-                          0, true);
+                          listed(childOfKind(arm, T::Users), {T::Group_Users, T::Default_Users}), 0,
+                          true);
     }
     {
         SectionWriter dictionaries({T::Message_Dictionaries}, {}, 0);
@@ -291,19 +290,18 @@ ptree ZMRuntimeProjectWriter::BuildDocument(const ChildElements_sp_t& topElement
     return document;
 }
 
-bool ZMRuntimeProjectWriter::WriteFile(const QString& path, const ptree& document,
-                                       QString* error)
+bool ZMRuntimeProjectWriter::WriteFile(const QString& path, const ptree& document, QString* error)
 {
     std::ostringstream xml;
     boost::property_tree::write_xml(
-        xml, document, boost::property_tree::xml_writer_make_settings<std::string>('\t', 1,
-                                                                                    kEncoding));
+        xml, document,
+        boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, kEncoding));
     const std::string text = xml.str();
     const QByteArray base64 = QByteArray::fromRawData(text.data(), int(text.size())).toBase64();
 
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(base64) == base64.size() && file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(base64) == base64.size() && file.commit();
     if (!written && error)
         *error = tr("The file \"%1\" cannot be written: %2").arg(path, file.errorString());
     return written;

@@ -43,8 +43,9 @@ ZMDictionaryMessageList readSystemMessages()
 
 void zm_rtm::InstallDictionariesReceiver()
 {
-    ZMCore::SetDictionariesReceiver(
-        [](const ChildElements_sp_t& dictionaries) { ZMDictionariesContainer::instance(dictionaries); });
+    ZMCore::SetDictionariesReceiver([](const ChildElements_sp_t& dictionaries) {
+        ZMDictionariesContainer::instance(dictionaries);
+    });
 }
 
 ZMDictionariesContainer* ZMDictionariesContainer::s_pInstance = nullptr;
@@ -59,7 +60,8 @@ ZMDictionariesContainer* ZMDictionariesContainer::instance(const ChildElements_s
     if (!s_pInstance) {
         if (dictionaries.isEmpty() ||
             dictionaries.first()->GetType() != ZMElementType::Message_System_Dictionary)
-            throw std::logic_error("The message dictionaries must begin with the system dictionary");
+            throw std::logic_error(
+                "The message dictionaries must begin with the system dictionary");
         s_pInstance = new ZMDictionariesContainer(dictionaries);
     }
     return s_pInstance;

@@ -22,8 +22,7 @@ CZMData scalar(CZMDataDimension dimension, double value)
 CZMData text(const char16_t* units, CZMDataDimension dimension = dtSTRING)
 {
     CZMData data;
-    data.init_from_string(QString::fromUtf16(units).toStdString(), zmdtString, dimension,
-                          zmdcDec);
+    data.init_from_string(QString::fromUtf16(units).toStdString(), zmdtString, dimension, zmdcDec);
     return data;
 }
 

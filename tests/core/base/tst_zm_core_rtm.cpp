@@ -95,7 +95,8 @@ TEST_F(RuntimeCoreTest, AFileThatCannotBeReadIsReportedByName)
     const QString path = m_Dir.filePath(QStringLiteral("folder.rtm"));
     ASSERT_TRUE(QDir().mkpath(path));
     EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
-    EXPECT_EQ(m_Core.GetLastSError(), lastError(QStringLiteral("Error opening file \"%1\"!").arg(path)));
+    EXPECT_EQ(m_Core.GetLastSError(),
+              lastError(QStringLiteral("Error opening file \"%1\"!").arg(path)));
 }
 
 TEST_F(RuntimeCoreTest, PlainXmlInsteadOfBase64FailsWithTheXmlReadersMessage)
@@ -207,8 +208,7 @@ TEST_F(RuntimeCoreTest, RecordsAreTakenAsTheyComeAndNestedOldGroupNamesAreRename
     // One progress step per element node, after the begin request.
     EXPECT_EQ(m_lSignals.front(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(1)));
     EXPECT_EQ(m_lSignals.back(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(0)));
-    EXPECT_EQ(m_lSignals[m_lSignals.size() - 2],
-              std::make_pair(Zm::int32_t(0), Zm::uint32_t(7)));
+    EXPECT_EQ(m_lSignals[m_lSignals.size() - 2], std::make_pair(Zm::int32_t(0), Zm::uint32_t(7)));
 }
 
 TEST_F(RuntimeCoreTest, AProjectWithoutDictionariesStillHasTheSystemMessages)

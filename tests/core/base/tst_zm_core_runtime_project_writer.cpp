@@ -262,8 +262,10 @@ TEST_F(RuntimeProjectWriterTest, TheDocumentHasEverySectionRecordHeadersAndNoCle
     const QString verifier =
         QStringLiteral("pbkdf2-sha256$%1$%2$%3")
             .arg(QString::fromStdString(iterations),
-                 QString::fromLatin1(QByteArray::fromHex(QByteArray::fromStdString(salt)).toBase64()),
-                 QString::fromLatin1(QByteArray::fromHex(QByteArray::fromStdString(hash)).toBase64()));
+                 QString::fromLatin1(
+                     QByteArray::fromHex(QByteArray::fromStdString(salt)).toBase64()),
+                 QString::fromLatin1(
+                     QByteArray::fromHex(QByteArray::fromStdString(hash)).toBase64()));
     EXPECT_TRUE(ZMPasswordVerifier::Check(verifier, QStringLiteral("s3cret")));
     EXPECT_FALSE(ZMPasswordVerifier::Check(verifier, QStringLiteral("S3cret")));
     std::ostringstream xml;
@@ -303,7 +305,8 @@ TEST_F(RuntimeProjectWriterTest, TheFileIsOneLineOfBase64OfTabIndentedXml)
     const QByteArray content = file.readAll();
     EXPECT_FALSE(content.contains('\n'));
     const QByteArray xml = QByteArray::fromBase64(content);
-    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA>\n\t<project_settings>"))
+    EXPECT_TRUE(xml.startsWith(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA>\n\t<project_settings>"))
         << xml.left(80).toStdString();
     EXPECT_EQ(xml.toBase64(), content);
 }

@@ -24,7 +24,10 @@ protected:
         m_pSettings = zm_rtm::Settings::instance();
     }
     void TearDown() override { zm_rtm::Settings::releaseInstance(); }
-    static QSettings store() { return QSettings(QStringLiteral("Virelo"), QStringLiteral("zm_rtm")); }
+    static QSettings store()
+    {
+        return QSettings(QStringLiteral("Virelo"), QStringLiteral("zm_rtm"));
+    }
 
     QTemporaryDir m_Dir;
     zm_rtm::Settings* m_pSettings = nullptr;
@@ -50,11 +53,11 @@ TEST_F(RuntimeSettingsTest, TheOptionsRecordIsItsFortyOneByteImage)
 {
     const QByteArray image = m_pSettings->GetProgramSettings().ToBytes();
     const QByteArray expected = QByteArray::fromHex(
-        "0a"                                   // recent maximum 10
-        "01000000ffff2323 1d1d1e1e 00000000"   // RGB, alpha, red, green, blue, padding
-        "01000000ffff2323 1d1d1e1e 00000000"   // the second colour
-        "05000000"                             // the drivers view's dimension choice
-        "00000000");                           // dark theme
+        "0a"                                 // recent maximum 10
+        "01000000ffff2323 1d1d1e1e 00000000" // RGB, alpha, red, green, blue, padding
+        "01000000ffff2323 1d1d1e1e 00000000" // the second colour
+        "05000000"                           // the drivers view's dimension choice
+        "00000000");                         // dark theme
     EXPECT_EQ(image.toHex(), expected.toHex());
 }
 
