@@ -45,7 +45,7 @@ constexpr char kSubtypeKey[] = "subtype";
 constexpr char kPositionKey[] = "position";
 
 // Error numbers of the sections; 4 marks what the file's own structure refuses (no workstation,
-// nesting too deep, an id taken twice).
+// nesting too deep, an id taken twice, a screen item without a kind).
 constexpr int kErrorUsers = 1;
 constexpr int kErrorStructure = 4;
 constexpr int kErrorScreens = 5;
@@ -424,8 +424,17 @@ QSharedPointer<ZMCoreBaseElement> ZMCore::loadElement(const ptree& node, ZMCoreB
                  .arg(header.id) +
              suffix(kErrorStructure));
 
-    QSharedPointer<ZMCoreBaseElement> element(
-        makeElement(parent, GetElementTypeByName(typeName), header));
+    // A screen item's subtype selects its kind; a negative or missing one cannot name any, and
+    // the screen item classes require one of 0 or more.
+    const ZMElementType type = GetElementTypeByName(typeName);
+    if (type == ZMElementType::Screen_Graphics_Item && header.subtype < 0)
+        fail(trCore("The file \"%1\" is damaged: the screen item %2 has the invalid type id %3.")
+                 .arg(fileName)
+                 .arg(header.id)
+                 .arg(header.subtype) +
+             suffix(kErrorStructure));
+
+    QSharedPointer<ZMCoreBaseElement> element(makeElement(parent, type, header));
     element->Load(node, std::string());
     return element;
 }

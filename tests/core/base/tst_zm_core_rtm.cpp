@@ -130,6 +130,8 @@ TEST_F(RuntimeCoreTest, EachDamageGivesItsOwnText)
         {"screens_with_variable.xml",
          "The file \"%1\" is damaged: the element 2 of the screens section is not a screen. "
          "Error 5."},
+        {"screen_item_without_subtype.xml",
+         "The file \"%1\" is damaged: the screen item 2 has the invalid type id -1. Error 4."},
         {"dictionaries_without_system.xml",
          "The file \"%1\" is damaged: the dictionaries section does not begin with the system "
          "message dictionary. Error 10."},
@@ -144,6 +146,23 @@ TEST_F(RuntimeCoreTest, EachDamageGivesItsOwnText)
         EXPECT_TRUE(core.GetScreens()->isEmpty() && core.GetVariables()->isEmpty() &&
                     core.GetSysVariables()->isEmpty() && core.GetDrivers()->isEmpty());
     }
+}
+
+TEST_F(RuntimeCoreTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed)
+{
+    QByteArray xml = "<ZM_SCADA><arm><property name=\"recalc_period\" value=\"100\"/></arm>"
+                     "<screens>";
+    for (int level = 0; level < 600; ++level)
+        xml += "<element type=\"group\">";
+    for (int level = 0; level < 600; ++level)
+        xml += "</element>";
+    xml += "</screens></ZM_SCADA>";
+    const QString path = write(xml);
+    EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
+    EXPECT_EQ(m_Core.GetLastSError(),
+              lastError(QStringLiteral("The file \"%1\" is nested more than 512 levels deep. "
+                                       "Error 4.")
+                            .arg(path)));
 }
 
 TEST_F(RuntimeCoreTest, ARecordWithoutTypeNamesItsSectionsNumber)
