@@ -9,6 +9,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_general_group_element.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <utility>
@@ -213,21 +215,25 @@ TEST_F(RuntimeCoreTest, RecordsAreTakenAsTheyComeAndNestedOldGroupNamesAreRename
     ASSERT_EQ(drivers.size(), 1);
     EXPECT_EQ(typeid(*drivers[0]), typeid(ZMCoreDriverModbusTCPElement));
     EXPECT_EQ(drivers[0]->GetElementPosition(), QStringLiteral("Dezedo"));
-    ASSERT_EQ(drivers[0]->ChildrenCount(), 1);
+    ASSERT_EQ(drivers[0]->ChildrenCount(), 2);
     EXPECT_EQ(drivers[0]->Get(0)->GetName(), QStringLiteral("Переменные"));
     EXPECT_EQ(drivers[0]->Get(0)->GetParent(), drivers[0].data());
+    // The runtime's register groups have no table to edit them in.
+    auto* registers = dynamic_cast<ZMCoreGeneralGroupElement*>(drivers[0]->Get(1));
+    ASSERT_TRUE(registers);
+    EXPECT_EQ(registers->GetModel(), nullptr);
 
     // The counter stays above every stored id, whatever the stored counter says: the system
     // dictionary made for the project without dictionaries takes the next free id.
-    EXPECT_EQ(ZMDictionariesContainer::instance({})->Dictionaries().first()->GetID(), 42);
-    EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 43);
+    EXPECT_EQ(ZMDictionariesContainer::instance({})->Dictionaries().first()->GetID(), 44);
+    EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 45);
     ZMARMSettings arm;
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
     EXPECT_EQ(arm.RecalculationPeriod(), 150u);
     // One progress step per element node, after the begin request.
     EXPECT_EQ(m_lSignals.front(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(1)));
     EXPECT_EQ(m_lSignals.back(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(0)));
-    EXPECT_EQ(m_lSignals[m_lSignals.size() - 2], std::make_pair(Zm::int32_t(0), Zm::uint32_t(7)));
+    EXPECT_EQ(m_lSignals[m_lSignals.size() - 2], std::make_pair(Zm::int32_t(0), Zm::uint32_t(8)));
 }
 
 TEST_F(RuntimeCoreTest, AProjectWithoutDictionariesStillHasTheSystemMessages)
@@ -244,6 +250,19 @@ TEST_F(RuntimeCoreTest, AProjectWithoutDictionariesStillHasTheSystemMessages)
     EXPECT_EQ(loaded.message, QStringLiteral("The project is loaded"));
     EXPECT_EQ(loaded.category, QStringLiteral("system"));
     EXPECT_FALSE(dictionaries->GetSystemMessage(99, loaded));
+}
+
+TEST_F(RuntimeCoreTest, WithoutTheSystemMessagesFileTheProjectOpensAndTheUserIsTold)
+{
+    ZMCoreProgramFiles::SetTemplatesDirPath(m_Dir.path());
+    QStringList reported;
+    ZMCoreProgramFiles::SetErrorReporter([&reported](const QString& text) { reported << text; });
+    const QString path = write(fixture("odd_records.xml"));
+    EXPECT_TRUE(m_Core.ZMOpen(path, false, nullptr)) << m_Core.GetLastSError().toStdString();
+    EXPECT_EQ(
+        reported,
+        QStringList{QStringLiteral("Error opening file \"%1/system.zmdic\"!").arg(m_Dir.path())});
+    EXPECT_TRUE(ZMDictionariesContainer::instance({})->SystemMessages().isEmpty());
 }
 
 TEST_F(RuntimeCoreTest, TheInstalledSystemDictionaryTakesNoIdOfTheFile)
