@@ -10,6 +10,7 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_element_naming.cpp
     base/zm_core_element_count.cpp
     base/zm_core_property_tree.cpp
+    # the nesting guard shared by the project file and runtime project file readers
     base/zm_core_xml_depth.cpp
     # the runtime project file as the export writes it
     base/zm_core_runtime_project_writer.cpp
@@ -27,7 +28,7 @@ set(ZM_CORE_BASE_IDE_SOURCES
 # The screen item element templates: edit hints, editor context and undo steps.
 list(APPEND ZM_CORE_BASE_SOURCES base/zm_core_settings_item_editing.cpp)
 # The runtime's project core and what its elements need at run time: the stage dispatch, the
-# value-holding elements, the workstation settings container; the runtime project file's writer.
+# value-holding elements, the workstation settings container.
 set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_rtm.cpp
     base/zm_core_base_element_rtm.cpp
