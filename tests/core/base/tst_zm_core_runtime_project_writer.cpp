@@ -1,11 +1,11 @@
 // From a project built with the model to the runtime's lists, the way a user's export goes: the
 // runtime project file's writer walks the tree into the sections, and the runtime's project core
-// opens the file into its five lists with the model's ids, nesting and names.
+// opens the file into its five lists with the model's ids, nesting and names. Built against both
+// flavours: the export writes with the development environment's element classes; the runtime
+// opens what the runtime's own classes wrote (one process, so one flavour at a time).
 
 #include "core/base/zm_core_runtime_project_writer.h"
 
-#include "core/base/zm_core.h"
-#include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
@@ -16,7 +16,11 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_project_settings.h"
 #include "zm_common/zm_password_verifier.h"
+#if defined(ZM_RTM)
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_arm_settings_container.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,7 @@ namespace {
 using ptree = boost::property_tree::ptree;
 using T = ZMElementType;
 
+#if defined(ZM_RTM)
 // The ids and names of one element and its subtree, as "name#id(children)".
 QString shape(const ZMCoreBaseElement& element)
 {
@@ -53,6 +58,7 @@ QStringList shapes(const ChildElements_sp_t& list)
         texts << shape(*element);
     return texts;
 }
+#endif
 
 class RuntimeProjectWriterTest : public ::testing::Test
 {
@@ -62,22 +68,28 @@ protected:
         release();
         ASSERT_TRUE(m_Dir.isValid());
         ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+#if defined(ZM_RTM)
         zm_rtm::InstallDictionariesReceiver();
         ZMCore::SetUsersReceiver([this](const ChildElements_sp_t& users) { m_lUsers = users; });
+#endif
     }
     void TearDown() override
     {
         m_lUsers.clear();
         m_lProject.clear();
+#if defined(ZM_RTM)
         ZMCore::SetDictionariesReceiver({});
         ZMCore::SetUsersReceiver({});
+#endif
         ZMCoreProgramFiles::Reset();
         release();
     }
     static void release()
     {
+#if defined(ZM_RTM)
         ZMDictionariesContainer::releaseInstance();
         ZMCoreArmSettingsContainer::releaseInstance();
+#endif
         ZMCoreIDContainer::releaseInstance();
         ZMIDCountContainer::releaseInstance();
     }
@@ -163,6 +175,7 @@ protected:
     ZMCoreBaseElement* m_pProgram = nullptr;
 };
 
+#if defined(ZM_RTM)
 TEST_F(RuntimeProjectWriterTest, AnExportedProjectOpensIntoTheFiveListsWithIdsNestingAndNames)
 {
     buildProject();
@@ -215,6 +228,7 @@ TEST_F(RuntimeProjectWriterTest, AnExportedProjectOpensIntoTheFiveListsWithIdsNe
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
     EXPECT_EQ(arm.RecalculationPeriod(), 100u);
 }
+#endif
 
 TEST_F(RuntimeProjectWriterTest, TheDocumentHasEverySectionRecordHeadersAndNoClearTexts)
 {
@@ -288,12 +302,14 @@ TEST_F(RuntimeProjectWriterTest, AnElementReachedTwiceIsWrittenOnceSoTheFileOpen
         users += int(group.second.count("element"));
     EXPECT_EQ(users, 1);
 
+#if defined(ZM_RTM)
     m_lProject.clear();
     release();
     ZMCore core;
     EXPECT_TRUE(core.ZMOpen(path, false, nullptr)) << core.GetLastSError().toStdString();
     ASSERT_EQ(m_lUsers.size(), 2);
     EXPECT_EQ(m_lUsers[0]->ChildrenCount() + m_lUsers[1]->ChildrenCount(), 1);
+#endif
 }
 
 TEST_F(RuntimeProjectWriterTest, TheFileIsOneLineOfBase64OfTabIndentedXml)
