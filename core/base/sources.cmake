@@ -10,6 +10,10 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_element_naming.cpp
     base/zm_core_element_count.cpp
     base/zm_core_property_tree.cpp
+    # the nesting guard shared by the project file and runtime project file readers
+    base/zm_core_xml_depth.cpp
+    # the runtime project file as the export writes it
+    base/zm_core_runtime_project_writer.cpp
     base/zm_core_ide_services.cpp
     base/zm_tree_node_elements_factory.cpp
     # message categories and units of measure from the installed data files
@@ -25,3 +29,11 @@ set(ZM_CORE_BASE_IDE_SOURCES
     base/zm_core_config_container_ide.cpp)
 # The screen item element templates: edit hints, editor context and undo steps.
 list(APPEND ZM_CORE_BASE_SOURCES base/zm_core_settings_item_editing.cpp)
+# The runtime's project core and what its elements need at run time: the stage dispatch, the
+# value-holding elements, the workstation settings container.
+set(ZM_CORE_BASE_RTM_SOURCES
+    base/zm_core_rtm.cpp
+    base/zm_core_base_element_rtm.cpp
+    base/zm_core_date_time_keeper.cpp
+    base/zm_core_datable_element.cpp
+    base/zm_core_arm_settings_container.cpp)

@@ -1,5 +1,10 @@
 #pragma once
 
+#if defined(ZM_RTM)
+// The runtime's project core is a class of its own under the same name.
+#include "core/base/zm_core_rtm.h"
+#else
+
 // The open project of the development environment: its settings, the top-level elements of the
 // project tree, the modified flag, the last failure text and the loading progress. It opens and
 // saves the project file, shows the project's own properties and answers questions about the
@@ -157,3 +162,5 @@ private:
     Zm::uint32_t m_uLoadingLast = 0; // the position of the run's last step
     Zm::int64_t m_iLoadingShownPercent = -1;
 };
+
+#endif // ZM_RTM

@@ -17,6 +17,7 @@
 
 #include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core_element_type.h"
+#include "core/base/zm_main_thread_stage.h"
 #include "zm_common/zm_types.h"
 
 #include <QFlags>
@@ -28,6 +29,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <mutex>
 #include <string>
 
 class QWidget;
@@ -166,6 +168,32 @@ public:
     // The picture of a screen item that shows a library image, SVG picture or video (graphic
     // element type ids 3000 to 3002), drawn over the item's white 32 x 32 icon; null otherwise.
     virtual QImage GetScreenItemIconPicture() { return QImage(); }
+
+#if defined(ZM_RTM)
+    // --- The runtime's stage dispatch (zm_core_base_element_rtm.cpp). The project core calls
+    // ExecuteThread for each element of the list a stage walks, then for its children; stages
+    // above 11 are ignored. count and index reach the handlers unchanged (-1 unless the core
+    // numbers the drivers of one kind). Each handler runs with the element mutex held, which is
+    // released also when the handler throws; the exception travels on to the caller. A handler
+    // never dispatches to another element (only one element mutex is held at a time).
+    void ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread, int count, int index);
+    void ExecuteThreadInit(ZMMainThread* thread, int count, int index);
+    void ExecuteThreadStart(ZMMainThread* thread, int count, int index);
+    void ExecuteThreadRead(ZMMainThread* thread);
+    void ExecuteThreadWrite(ZMMainThread* thread);
+    void ExecuteThreadStop(ZMMainThread* thread, int count, int index);
+
+protected:
+    // What an element class does in the stages; the base does nothing.
+    virtual void OnThreadInit(ZMMainThread*, int, int) {}
+    virtual void OnThreadStart(ZMMainThread*, int, int) {}
+    virtual void OnThreadRead(ZMMainThread*) {}
+    virtual void OnThreadWrite(ZMMainThread*) {}
+    virtual void OnThreadStop(ZMMainThread*, int, int) {}
+
+private:
+    std::mutex m_ElementMutex;
+#endif
 
 protected:
     // The caption icon of the description tree as Base64 PNG text; empty when there is none.

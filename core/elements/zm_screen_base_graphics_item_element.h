@@ -78,6 +78,17 @@ public:
 
     IZMScreenBaseGraphicsItemInterface* GetGraphicsElement() override;
 
+#if defined(ZM_RTM)
+    // The item's stage work at run time, called by its screen in child order (the cycle's
+    // OnThread... calls reach the item too, but keep the base's empty handlers): 0 init, 1 start,
+    // 5 read (take the linked values), 6 write, 11 stop. This class does nothing in them.
+    virtual void DoThreadInit(ZMMainThread*, int, int) {}
+    virtual void DoThreadStart(ZMMainThread*, int, int) {}
+    virtual void DoThreadRead(ZMMainThread*) {}
+    virtual void DoThreadWrite(ZMMainThread*) {}
+    virtual void DoThreadStop(ZMMainThread*, int, int) {}
+#endif
+
 private:
     double m_dWidth = 100;
     double m_dHeight = 100;

@@ -1,0 +1,91 @@
+#pragma once
+
+// The runtime's holder of the open project's workstation ("arm") settings and the workstation's
+// share of the cycle: the pause before the next cycle and the cycle statistics that the system
+// variables show. The project core creates it anew from the project's "arm" section each time a
+// project is opened; the settings copy never changes while it lives.
+//
+// Ownership: a process-wide singleton (instance() creates it, releaseInstance() deletes it). It
+// does not own the parent widget, which only becomes the parent of its dialogs.
+// Thread: created and deleted on the GUI thread while no cycle runs. During a run the worker
+// thread calls Init, Recalc and Finish (writers) while any thread may read the settings and the
+// statistics (readers), ordered by one readers-writer lock.
+// Errors: taking the lock again from the thread that holds it raises std::system_error; nothing
+// else fails.
+
+#include "core/settings/zm_arm_settings.h"
+#include "zm_common/zm_types.h"
+
+#include <QObject>
+#include <QString>
+
+#include <shared_mutex>
+
+class QWidget;
+
+// What the pause computation gives for one cycle, in microseconds.
+struct ZMCycleTiming
+{
+    Zm::int64_t sleep;      // the pause to sleep: the computed one, at least 50
+    Zm::int64_t cycle;      // the last cycle's work time
+    Zm::int64_t calculated; // the computed pause, before the 50-microsecond floor
+    Zm::int64_t real;       // the last pause as measured
+};
+
+class ZMCoreArmSettingsContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The shortest pause between two cycles, so that a cycle that overran its period still
+    // leaves the GUI thread room to take the project mutex.
+    static constexpr Zm::int64_t kMinimumSleep = 50;
+
+    // The instance; made from a copy of settings and parent when there is none, else the
+    // arguments are ignored (callers that only need it pass defaults).
+    static ZMCoreArmSettingsContainer* instance(const ZMARMSettings& settings = ZMARMSettings(),
+                                                QWidget* parent = nullptr);
+    static ZMCoreArmSettingsContainer* getInstance() { return s_pInstance; }
+    static bool isInstance() { return s_pInstance != nullptr; }
+    static void releaseInstance();
+
+    void GetSettings(ZMARMSettings& out);
+    QWidget* ParentWidget() const { return m_pParent; }
+    // The R5 server's library, without "lib" and ".so".
+    static QString Get_r5_srv_LibraryName() { return QStringLiteral("zm_r5_srv"); }
+
+    // Before the first cycle of a run: last cycle time, cycle count and computed pause to 0 (the
+    // measured pause stays).
+    void Init();
+    // Before the stop stage: waits until no reader is inside.
+    void Finish();
+    // Stage 10 of every cycle. workNs is the thread's last work time, realPauseNs its last
+    // measured pause (both nanoseconds, 0 in the first cycle); records the statistics and gives
+    // the pause the thread sleeps before the next cycle, in microseconds.
+    Zm::int64_t Recalc(Zm::int64_t workNs, Zm::int64_t realPauseNs);
+    // The arithmetic of Recalc: the recalculation period periodMs less the work time, truncated
+    // to whole microseconds toward zero; a negative pause sleeps kMinimumSleep.
+    static ZMCycleTiming ComputeCycleTiming(Zm::int64_t periodMs, Zm::int64_t workNs,
+                                            Zm::int64_t realPauseNs);
+    // Stores the three values and counts one more cycle (the caller holds the write lock).
+    void CalcStatistic(Zm::int64_t& cycle, Zm::int64_t& calculated, Zm::int64_t& real);
+
+    Zm::int64_t GetStatisticCycle();
+    Zm::int64_t GetCycleCount();
+    Zm::int64_t GetCalculatedDelta();
+    Zm::int64_t GetRealDelta();
+
+private:
+    ZMCoreArmSettingsContainer(const ZMARMSettings& settings, QWidget* parent);
+    ~ZMCoreArmSettingsContainer() override = default;
+
+    static ZMCoreArmSettingsContainer* s_pInstance;
+
+    QWidget* m_pParent;
+    ZMARMSettings m_Settings;
+    std::shared_mutex m_Lock;
+    Zm::int64_t m_iStatisticCycle = 0;
+    Zm::int64_t m_iCycleCount = 0;
+    Zm::int64_t m_iCalculatedDelta = 0;
+    Zm::int64_t m_iRealDelta = 0;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+// The elements whose process value other elements read and write at run time (variables, system
+// and message variables, driver tags and registers, generator and query tags, program and screen
+// variables) derive from ZMCoreDatableElement. It keeps three slots:
+//   value slot   the current value every reader sees;
+//   output slot  for elements read and written (direction 2): the value writers want sent out;
+//   test slot    what a driver in manual control uses instead of the device, kept in step with
+//                the value slot by setData and edited by the debug windows;
+// and a changed flag that tells the write side of the cycle that a value is waiting to go out.
+// Callers reach the slots of any element through IZMCoreDatableElement (a dynamic cast from
+// ZMCoreBaseElement; other elements have none).
+//
+// Ownership: the slots own their buffers (byte arrays and texts, copied deep); copies of other
+// shapes copy payload and count.
+// Thread: the worker thread in every stage, the GUI thread (operator commands, debug windows) and
+// the R5 server's thread. Reads take the element's value lock shared, stores exclusively; the
+// changed flag is atomic and taken without the lock. A caller never holds two value locks at once
+// (copy the other element's value out first), except a program over its own variables.
+// Errors: taking the value lock again from the thread that holds it raises std::system_error
+// (resource deadlock). A type or dimension mismatch is no error: the slot is replaced.
+
+#include "core/base/zm_core_base_element.h"
+#include "zm_common/qzm_data.h"
+
+#include <atomic>
+#include <shared_mutex>
+
+class IZMCoreDatableElement
+{
+public:
+    // Copies the value slot (valueSlot true) or the output slot out.
+    virtual void getData(CZMData& data, bool valueSlot) = 0;
+    // Stores data into the value slot (valueSlot true) or the output slot. Unless force, a value
+    // equal to the slot's is not stored and gives false; see ZMCoreDatableElement::IsSameData.
+    // A stored value refreshes the test slot and, with markChanged, sets the changed flag.
+    virtual bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) = 0;
+    virtual bool dataChanged() const = 0;
+    virtual void setDataChanged(bool changed) = 0;
+    virtual void getTestData(CZMData& data) = 0;
+    // Replaces the test slot; the changed flag stays as it is.
+    virtual void setTestData(const CZMData& data) = 0;
+
+protected:
+    ~IZMCoreDatableElement() = default;
+};
+
+class ZMCoreDatableElement : public ZMCoreBaseElement, public IZMCoreDatableElement
+{
+public:
+    using ZMCoreBaseElement::ZMCoreBaseElement;
+
+    CZMDirection GetDirection() override { return ZMCoreBaseElement::GetDirection(); }
+
+    void getData(CZMData& data, bool valueSlot) override;
+    bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override;
+    bool dataChanged() const override { return m_bChanged.load(); }
+    void setDataChanged(bool changed) override { m_bChanged.store(changed); }
+    void getTestData(CZMData& data) override;
+    void setTestData(const CZMData& data) override;
+
+    // The value slot, read and replaced as it is: no comparison, the test slot and the changed
+    // flag untouched. The flag arguments are not used.
+    void getOldData(CZMData& data, bool valueSlot);
+    void setOldData(CZMData& data, bool valueSlot);
+
+    // Whether storing incoming into a slot holding stored would change nothing: the same shape
+    // and, for scalars, the same dimension and number (NaN equals nothing); for typed slots the
+    // same dimension; for byte arrays the same dimension and bytes; for texts the same units
+    // (whatever their dimension). Values of other shapes never compare equal.
+    static bool IsSameData(const CZMData& stored, const CZMData& incoming);
+
+protected:
+    // Stage 0: a run starts with no value waiting to go out.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+
+private:
+    CZMData m_Value;
+    CZMData m_OutputValue;
+    CZMData m_TestValue;
+    std::shared_mutex m_ValueLock;
+    std::atomic<bool> m_bChanged{false};
+};
+
+// The base of driver tag classes: a value-holding element with nothing added.
+class ZMCoreDriverTagElement : public ZMCoreDatableElement
+{
+public:
+    using ZMCoreDatableElement::ZMCoreDatableElement;
+};

@@ -1,0 +1,132 @@
+#pragma once
+
+// The runtime's project core (the runtime build of ZMCore; include core/base/zm_core.h). It opens
+// an exported runtime project file, creates every element of it through the element factory,
+// files the top-level elements of the sections "screens", "variables", "sys_variables",
+// "programs" and "drivers" into five lists, hands the "users" and "dictionaries" sections to the
+// runtime's containers and re-creates the workstation settings container from "arm". The runtime
+// never edits or saves a project: the modified flag is always false.
+//
+// Ownership: the main window makes one core per project it opens, calls ZMOpen once, and on
+// closing ZMClose, Clear and delete. The lists own the top-level elements through shared
+// pointers; children hang below their parents. The workstation settings, users and dictionaries
+// containers outlive the core (the main window releases them).
+// Thread: ZMOpen, ZMClose and Clear run on the GUI thread while no cycle runs, without a lock;
+// during a run the worker thread walks the lists under the project mutex, and the debug windows
+// read them from the GUI thread (the lists do not change while a project is open).
+// Errors: ZMOpen and ZMClose never throw: a failure inside is a std::logic_error whose text ends
+// in " Error <n>." (1 to 10 for the file), kept as "Error: " + text + "." (GetLastSError) with a
+// false result; a failed open leaves the core closed.
+
+#include "core/base/zm_core_base_element.h"
+#include "core/settings/zm_project_settings.h"
+#include "zm_common/zm_types.h"
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <exception>
+#include <functional>
+#include <mutex>
+
+class QWidget;
+
+class ZMCore : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Receives the top-level elements of the "users" or "dictionaries" section. The runtime's
+    // users and dictionaries containers live above the project core and install their receivers
+    // at start; without one a section is read and dropped. A receiver may refuse the section
+    // with a std::logic_error, which fails the open.
+    using SectionReceiver = std::function<void(const ChildElements_sp_t& elements)>;
+    static void SetUsersReceiver(SectionReceiver receiver);
+    static void SetDictionariesReceiver(SectionReceiver receiver);
+
+    ZMCore();
+    ~ZMCore() override;
+
+    ZMCore(const ZMCore&) = delete;
+    ZMCore& operator=(const ZMCore&) = delete;
+
+    // Opens the runtime project file fileName; parent becomes the parent of the workstation
+    // settings container's dialogs. flag is not used.
+    bool ZMOpen(QString fileName, bool flag, QWidget* parent);
+    // Empties the project; true.
+    bool ZMClose();
+    // Empties the five lists and the last error.
+    void Clear();
+    QString GetLastSError() const { return m_sLastError; }
+
+    // The lists themselves, in file order.
+    ChildElements_sp_t* GetScreens() { return &m_lScreens; }
+    ChildElements_sp_t* GetVariables() { return &m_lVariables; }
+    ChildElements_sp_t* GetSysVariables() { return &m_lSysVariables; }
+    ChildElements_sp_t* GetPrograms() { return &m_lPrograms; }
+    ChildElements_sp_t* GetDrivers() { return &m_lDrivers; }
+    ZMProjectSettings* GetProjectSettings() { return &m_ProjectSettings; }
+
+    // The screen to show first: the first screen marked as start screen, else the first screen;
+    // null without screens.
+    ZMCoreBaseElement* GetMainScreen();
+
+    // The runtime never saves: the argument is ignored and the flag cleared.
+    void SetModified(bool) { m_bModified = false; }
+    bool IsModified() const { return m_bModified; }
+
+    // Held by the cycle for a whole stage (plain, not recursive).
+    std::mutex& ProjectMutex() { return m_ProjectMutex; }
+
+    // The runtime keeps no project tree above its lists: code shared with the development
+    // environment that looks for the top-level folders finds none.
+    const ChildElements_sp_t& GetCoreElements() const { return m_lNoTopElements; }
+
+signals:
+    // Loading progress: (-1, 1) begins, (0, n) after the n-th element node read, (-1, 0) ends.
+    void signalOnLoading(Zm::int32_t MaxElements, Zm::uint32_t CurElementsCount);
+
+private:
+    using ptree = boost::property_tree::ptree;
+
+    // root is the file's root node; the settings read their own section from it.
+    void LoadProjectSettings(const ptree& root, const ptree& settingsNode);
+    void LoadARM(const ptree& node, QWidget* parent);
+    void LoadScreens(const ptree& node, const QString& fileName);
+    void LoadVariables(const ptree& node, const QString& fileName);
+    void LoadSysVariables(const ptree& node, const QString& fileName);
+    void LoadPrograms(const ptree& node, const QString& fileName);
+    void LoadDrivers(const ptree& node, const QString& fileName);
+    void LoadUsers(const ptree& node, const QString& fileName);
+    void LoadDictionaries(const ptree& node, const QString& fileName);
+    // The system dictionary alone, for a project without dictionaries: system messages take
+    // their texts from the installed file whatever the project holds.
+    void LoadInstalledSystemDictionary();
+    // Reads the element nodes of one section into list; a top-level node without a type fails
+    // with the damaged-file text and " Error <errorNumber>." (what preceding the number).
+    void loadSection(const ptree& node, ChildElements_sp_t& list, int errorNumber,
+                     const QString& fileName, const QString& what = QString());
+    QSharedPointer<ZMCoreBaseElement> loadElement(const ptree& node, ZMCoreBaseElement* parent,
+                                                  const QString& fileName, int errorNumber,
+                                                  const QString& what);
+    void AddChildElement(const ptree& node, const QSharedPointer<ZMCoreBaseElement>& parent,
+                         const QString& fileName);
+    void failWith(const std::exception& error);
+
+    ZMProjectSettings m_ProjectSettings;
+    ChildElements_sp_t m_lScreens;
+    ChildElements_sp_t m_lVariables;
+    ChildElements_sp_t m_lSysVariables;
+    ChildElements_sp_t m_lPrograms;
+    ChildElements_sp_t m_lDrivers;
+    QString m_sLastError;
+    bool m_bModified = false;
+    Zm::uint32_t MaxElements = 0;
+    Zm::uint32_t CurElementsCount = 0;
+    std::mutex m_ProjectMutex;
+    bool m_bDictionariesHanded = false;
+    const ChildElements_sp_t m_lNoTopElements;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+// The runtime project file: what the development environment hands to the runtime. One XML
+// document, root "ZM_SCADA", with the sections "project_settings", "arm", "users",
+// "dictionaries", "screens", "variables", "sys_variables", "programs" and "drivers" (always all
+// of them, empty ones as empty elements), written by the XML writer with one tab per level and
+// encoding "utf-8", stored as one line of Base64 text.
+//
+// BuildDocument walks a project tree into the sections: each exported element is one "element"
+// record (attributes type and path; the properties id, elementname with the name as its title,
+// subtype and position; then the element's own Save; then its child records). Group folders of a
+// section are flattened into the record or section that gathers them; FBD headers, comments,
+// bookmarks and breakpoints are left out. Variables, system variables and programs save with the
+// save flags 7, the parts of a program with 27 (no source text, no editor layout), reset to 0
+// afterwards. Users carry no password in clear: besides their own nodes the three properties
+// password_hash, password_salt and password_iterations (PBKDF2-HMAC-SHA256, lower-case hex)
+// taken from the user's verifier, against which the runtime checks logins. An element that a
+// section reaches twice (a listed element nested in another listed one) is written once only,
+// since the runtime refuses a file that repeats an id.
+//
+// Ownership: the tree and the settings belong to the caller; nothing of the project is changed
+// (the save flags are restored).
+// Thread: the caller's (the GUI thread in the development environment).
+// Errors: building never fails; WriteFile returns false with the reason in *error when the file
+// cannot be written, leaving an existing file as it was.
+
+#include "core/base/zm_core_base_element.h"
+
+#include <QString>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class ZMProjectSettings;
+
+class ZMRuntimeProjectWriter
+{
+public:
+    ZMRuntimeProjectWriter() = delete;
+
+    // The document of the project whose top-level elements are topElements: the sections come
+    // from the first workstation of the first "objects" element and the first
+    // "sources_destinations" element. The exported id counter is the id counter's current value.
+    static boost::property_tree::ptree BuildDocument(const ChildElements_sp_t& topElements,
+                                                     const ZMProjectSettings& settings);
+    // Writes the document as Base64 text, through a temporary file that replaces path only when
+    // complete.
+    static bool WriteFile(const QString& path, const boost::property_tree::ptree& document,
+                          QString* error);
+    // BuildDocument, then WriteFile.
+    static bool Export(const ChildElements_sp_t& topElements, const ZMProjectSettings& settings,
+                       const QString& path, QString* error);
+};

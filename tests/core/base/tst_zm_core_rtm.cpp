@@ -1,0 +1,293 @@
+// The runtime's project core opening damaged and unusual runtime project files: every load error
+// with its exact text, and the records the loader takes as they come.
+
+#include "core/base/zm_core.h"
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_group_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_program_files.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_general_group_element.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(ZM_TEST_DATA_DIR "/rtm/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+class RuntimeCoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        release();
+        ASSERT_TRUE(m_Dir.isValid());
+        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+        zm_rtm::InstallDictionariesReceiver();
+        QObject::connect(&m_Core, &ZMCore::signalOnLoading,
+                         [this](Zm::int32_t total, Zm::uint32_t count) {
+                             m_lSignals.emplace_back(total, count);
+                         });
+    }
+    void TearDown() override
+    {
+        m_Core.ZMClose();
+        ZMCore::SetDictionariesReceiver({});
+        ZMCoreProgramFiles::Reset();
+        release();
+    }
+    static void release()
+    {
+        ZMDictionariesContainer::releaseInstance();
+        ZMCoreArmSettingsContainer::releaseInstance();
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+    }
+    // xml as a runtime project file (one line of Base64) in the temporary folder.
+    QString write(const QByteArray& xml, const char* name = "project.rtm")
+    {
+        const QString path = m_Dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml.toBase64());
+        return path;
+    }
+    // What a failed open keeps: "Error: " + the failure text + ".".
+    static QString lastError(const QString& text) { return QStringLiteral("Error: ") + text + "."; }
+    static QString damaged(const QString& path, const char* rest)
+    {
+        return QStringLiteral("The file \"%1\" is damaged or not in the correct format.%2")
+            .arg(path, QString::fromUtf8(rest));
+    }
+
+    QTemporaryDir m_Dir;
+    ZMCore m_Core;
+    std::vector<std::pair<Zm::int32_t, Zm::uint32_t>> m_lSignals;
+};
+
+TEST_F(RuntimeCoreTest, AMissingFileEndsWithTwoFullStopsAndEndsTheProgressDisplay)
+{
+    const QString path = m_Dir.filePath(QStringLiteral("absent.rtm"));
+    EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
+    EXPECT_EQ(m_Core.GetLastSError(),
+              QStringLiteral("Error: The file \"%1\" not exists. Error 1..").arg(path));
+    ASSERT_FALSE(m_lSignals.empty());
+    EXPECT_EQ(m_lSignals.back(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(0)));
+}
+
+TEST_F(RuntimeCoreTest, AFileThatCannotBeReadIsReportedByName)
+{
+    const QString path = m_Dir.filePath(QStringLiteral("folder.rtm"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
+    EXPECT_EQ(m_Core.GetLastSError(),
+              lastError(QStringLiteral("Error opening file \"%1\"!").arg(path)));
+}
+
+TEST_F(RuntimeCoreTest, PlainXmlInsteadOfBase64FailsWithTheXmlReadersMessage)
+{
+    const QString path = m_Dir.filePath(QStringLiteral("plain.rtm"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fixture("untyped_nested.xml"));
+    file.close();
+    EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
+    // The reader names the file and the line.
+    EXPECT_TRUE(m_Core.GetLastSError().startsWith(QStringLiteral("Error: ") + path + "("))
+        << m_Core.GetLastSError().toStdString();
+    EXPECT_TRUE(m_Core.GetDrivers()->isEmpty());
+}
+
+TEST_F(RuntimeCoreTest, EachDamageGivesItsOwnText)
+{
+    struct Case
+    {
+        const char* fixture;
+        const char* text; // %1 is the file's path
+    };
+    const Case cases[] = {
+        {"root_without_children.xml",
+         "The file \"%1\" is damaged or not in the correct format. Error 2."},
+        {"untyped_nested.xml", "The file \"%1\" is damaged or not in the correct format. Error 3."},
+        {"no_arm.xml", "The file \"%1\" is damaged: it holds no workstation settings. Error 4."},
+        {"duplicate_id.xml",
+         "The file \"%1\" is damaged: the element id 7 occurs more than once. Error 4."},
+        {"screens_with_variable.xml",
+         "The file \"%1\" is damaged: the element 2 of the screens section is not a screen. "
+         "Error 5."},
+        {"screen_item_without_subtype.xml",
+         "The file \"%1\" is damaged: the screen item 2 has the invalid type id -1. Error 4."},
+        {"dictionaries_without_system.xml",
+         "The file \"%1\" is damaged: the dictionaries section does not begin with the system "
+         "message dictionary. Error 10."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        release();
+        const QString path = write(fixture(c.fixture));
+        ZMCore core;
+        EXPECT_FALSE(core.ZMOpen(path, false, nullptr));
+        EXPECT_EQ(core.GetLastSError(), lastError(QString::fromUtf8(c.text).arg(path)));
+        EXPECT_TRUE(core.GetScreens()->isEmpty() && core.GetVariables()->isEmpty() &&
+                    core.GetSysVariables()->isEmpty() && core.GetDrivers()->isEmpty());
+    }
+}
+
+TEST_F(RuntimeCoreTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed)
+{
+    QByteArray xml = "<ZM_SCADA><arm><property name=\"recalc_period\" value=\"100\"/></arm>"
+                     "<screens>";
+    for (int level = 0; level < 600; ++level)
+        xml += "<element type=\"group\">";
+    for (int level = 0; level < 600; ++level)
+        xml += "</element>";
+    xml += "</screens></ZM_SCADA>";
+    const QString path = write(xml);
+    EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
+    EXPECT_EQ(m_Core.GetLastSError(),
+              lastError(QStringLiteral("The file \"%1\" is nested more than 512 levels deep. "
+                                       "Error 4.")
+                            .arg(path)));
+}
+
+TEST_F(RuntimeCoreTest, ARecordWithoutTypeNamesItsSectionsNumber)
+{
+    const std::pair<const char*, const char*> sections[] = {
+        {"screens", " Error 5."},
+        {"variables", " Error 6."},
+        {"sys_variables", " Error 7."},
+        {"programs", " Error 8."},
+        {"drivers", " Error 9."},
+        {"dictionaries", " Error 10."},
+        // The missing file's number: the text says that a user record failed.
+        {"users", " A record of the users section has no type. Error 1."},
+    };
+    for (const auto& [section, suffix] : sections) {
+        SCOPED_TRACE(section);
+        release();
+        const QString path = write(fixture("untyped_top_level.xml").replace("SECTION", section));
+        ZMCore core;
+        EXPECT_FALSE(core.ZMOpen(path, false, nullptr));
+        EXPECT_EQ(core.GetLastSError(), lastError(damaged(path, suffix)));
+    }
+}
+
+TEST_F(RuntimeCoreTest, RecordsAreTakenAsTheyComeAndNestedOldGroupNamesAreRenamed)
+{
+    const QString path = write(fixture("odd_records.xml"));
+    ASSERT_TRUE(m_Core.ZMOpen(path, false, nullptr)) << m_Core.GetLastSError().toStdString();
+
+    const ChildElements_sp_t& screens = *m_Core.GetScreens();
+    ASSERT_EQ(screens.size(), 2);
+    EXPECT_EQ(screens[0]->GetID(), -1);
+    EXPECT_EQ(screens[0]->GetSubtype(), -1);
+    EXPECT_EQ(screens[0]->GetName(), QStringLiteral("Каналы")); // top level: kept
+    EXPECT_EQ(m_Core.GetMainScreen(), screens[1].data());
+
+    const ChildElements_sp_t& programs = *m_Core.GetPrograms();
+    ASSERT_EQ(programs.size(), 1);
+    ASSERT_TRUE(dynamic_cast<ZMCoreProgramFBDElement*>(programs[0].data()));
+    ASSERT_EQ(programs[0]->ChildrenCount(), 2);
+    ZMCoreBaseElement* breakpoint = programs[0]->Get(0);
+    EXPECT_EQ(breakpoint->GetType(), ZMElementType::Breakpoint);
+    EXPECT_EQ(breakpoint->GetSubtype(), 4);
+    EXPECT_EQ(typeid(*breakpoint), typeid(ZMCoreGroupElement));
+    EXPECT_EQ(programs[0]->Get(1)->GetType(), ZMElementType::Undefined);
+
+    const ChildElements_sp_t& drivers = *m_Core.GetDrivers();
+    ASSERT_EQ(drivers.size(), 1);
+    EXPECT_EQ(typeid(*drivers[0]), typeid(ZMCoreDriverModbusTCPElement));
+    EXPECT_EQ(drivers[0]->GetElementPosition(), QStringLiteral("Dezedo"));
+    ASSERT_EQ(drivers[0]->ChildrenCount(), 2);
+    EXPECT_EQ(drivers[0]->Get(0)->GetName(), QStringLiteral("Переменные"));
+    EXPECT_EQ(drivers[0]->Get(0)->GetParent(), drivers[0].data());
+    // The runtime's register groups have no table to edit them in.
+    auto* registers = dynamic_cast<ZMCoreGeneralGroupElement*>(drivers[0]->Get(1));
+    ASSERT_TRUE(registers);
+    EXPECT_EQ(registers->GetModel(), nullptr);
+
+    // The counter stays above every stored id, whatever the stored counter says: the system
+    // dictionary made for the project without dictionaries takes the next free id.
+    EXPECT_EQ(ZMDictionariesContainer::instance({})->Dictionaries().first()->GetID(), 44);
+    EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 45);
+    ZMARMSettings arm;
+    ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
+    EXPECT_EQ(arm.RecalculationPeriod(), 150u);
+    // One progress step per element node, after the begin request.
+    EXPECT_EQ(m_lSignals.front(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(1)));
+    EXPECT_EQ(m_lSignals.back(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(0)));
+    EXPECT_EQ(m_lSignals[m_lSignals.size() - 2], std::make_pair(Zm::int32_t(0), Zm::uint32_t(8)));
+}
+
+TEST_F(RuntimeCoreTest, AProjectWithoutDictionariesStillHasTheSystemMessages)
+{
+    const QString path = write(fixture("odd_records.xml"));
+    ASSERT_TRUE(m_Core.ZMOpen(path, false, nullptr));
+    ASSERT_TRUE(ZMDictionariesContainer::isInstance());
+    const ZMDictionariesContainer* dictionaries = ZMDictionariesContainer::instance({});
+    ASSERT_EQ(dictionaries->Dictionaries().size(), 1);
+    EXPECT_EQ(dictionaries->Dictionaries().first()->GetType(),
+              ZMElementType::Message_System_Dictionary);
+    ZMDictionaryMessageItem loaded;
+    ASSERT_TRUE(dictionaries->GetSystemMessage(0, loaded));
+    EXPECT_EQ(loaded.message, QStringLiteral("The project is loaded"));
+    EXPECT_EQ(loaded.category, QStringLiteral("system"));
+    EXPECT_FALSE(dictionaries->GetSystemMessage(99, loaded));
+}
+
+TEST_F(RuntimeCoreTest, WithoutTheSystemMessagesFileTheProjectOpensAndTheUserIsTold)
+{
+    ZMCoreProgramFiles::SetTemplatesDirPath(m_Dir.path());
+    QStringList reported;
+    ZMCoreProgramFiles::SetErrorReporter([&reported](const QString& text) { reported << text; });
+    const QString path = write(fixture("odd_records.xml"));
+    EXPECT_TRUE(m_Core.ZMOpen(path, false, nullptr)) << m_Core.GetLastSError().toStdString();
+    EXPECT_EQ(
+        reported,
+        QStringList{QStringLiteral("Error opening file \"%1/system.zmdic\"!").arg(m_Dir.path())});
+    EXPECT_TRUE(ZMDictionariesContainer::instance({})->SystemMessages().isEmpty());
+}
+
+TEST_F(RuntimeCoreTest, TheInstalledSystemDictionaryTakesNoIdOfTheFile)
+{
+    const QString path = write(fixture("variables_without_settings.xml"));
+    ASSERT_TRUE(m_Core.ZMOpen(path, false, nullptr)) << m_Core.GetLastSError().toStdString();
+    ASSERT_EQ(m_Core.GetVariables()->size(), 2);
+    const ZMCoreBaseElement* system =
+        ZMDictionariesContainer::instance({})->Dictionaries().first().data();
+    EXPECT_EQ(system->GetID(), 2);
+    EXPECT_EQ(ZMCoreIDContainer::instance()->Get(0), m_Core.GetVariables()->at(0).data());
+    EXPECT_EQ(ZMCoreIDContainer::instance()->Get(2), system);
+}
+
+TEST_F(RuntimeCoreTest, CloseEmptiesTheListsAndAFreshCoreIsEmpty)
+{
+    EXPECT_EQ(m_Core.GetMainScreen(), nullptr);
+    const QString path = write(fixture("odd_records.xml"));
+    ASSERT_TRUE(m_Core.ZMOpen(path, false, nullptr));
+    EXPECT_TRUE(m_Core.ZMClose());
+    EXPECT_TRUE(m_Core.GetScreens()->isEmpty() && m_Core.GetPrograms()->isEmpty() &&
+                m_Core.GetDrivers()->isEmpty());
+    EXPECT_EQ(m_Core.GetMainScreen(), nullptr);
+    m_Core.SetModified(true);
+    EXPECT_FALSE(m_Core.IsModified());
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+// From a project built with the model to the runtime's lists, the way a user's export goes: the
+// runtime project file's writer walks the tree into the sections, and the runtime's project core
+// opens the file into its five lists with the model's ids, nesting and names. Built against both
+// flavours: the export writes with the development environment's element classes; the runtime
+// opens what the runtime's own classes wrote (one process, so one flavour at a time).
+
+#include "core/base/zm_core_runtime_project_writer.h"
+
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_program_files.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "core/settings/zm_project_settings.h"
+#include "zm_common/zm_password_verifier.h"
+#if defined(ZM_RTM)
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_arm_settings_container.h"
+#include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <sstream>
+
+namespace {
+
+using ptree = boost::property_tree::ptree;
+using T = ZMElementType;
+
+#if defined(ZM_RTM)
+// The ids and names of one element and its subtree, as "name#id(children)".
+QString shape(const ZMCoreBaseElement& element)
+{
+    QString text = element.GetName() + QLatin1Char('#') + QString::number(element.GetID());
+    if (element.HasChildren()) {
+        QStringList children;
+        for (const auto& child : element.GetChildren())
+            children << shape(*child);
+        text += QLatin1Char('(') + children.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return text;
+}
+
+QStringList shapes(const ChildElements_sp_t& list)
+{
+    QStringList texts;
+    for (const auto& element : list)
+        texts << shape(*element);
+    return texts;
+}
+#endif
+
+class RuntimeProjectWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        release();
+        ASSERT_TRUE(m_Dir.isValid());
+        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+#if defined(ZM_RTM)
+        zm_rtm::InstallDictionariesReceiver();
+        ZMCore::SetUsersReceiver([this](const ChildElements_sp_t& users) { m_lUsers = users; });
+#endif
+    }
+    void TearDown() override
+    {
+        m_lUsers.clear();
+        m_lProject.clear();
+#if defined(ZM_RTM)
+        ZMCore::SetDictionariesReceiver({});
+        ZMCore::SetUsersReceiver({});
+#endif
+        ZMCoreProgramFiles::Reset();
+        release();
+    }
+    static void release()
+    {
+#if defined(ZM_RTM)
+        ZMDictionariesContainer::releaseInstance();
+        ZMCoreArmSettingsContainer::releaseInstance();
+#endif
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+    }
+
+    ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const char* name = nullptr,
+                           const QString& position = QString())
+    {
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, position);
+        if (name)
+            element->SetName(QString::fromUtf8(name));
+        if (parent)
+            parent->Add(element);
+        else
+            m_lProject.append(QSharedPointer<ZMCoreBaseElement>(element));
+        return element;
+    }
+
+    // A workstation with two screens (one in nested screen groups, marked as the start screen),
+    // variables in a group, a system variable, an ST program with a variable, users and
+    // dictionaries, and drivers in three categories, a register group and a generator group
+    // among them.
+    void buildProject()
+    {
+        ZMCoreBaseElement* objects = add(nullptr, T::Objects);
+        ZMCoreBaseElement* arm = add(objects, T::ARM, "Station");
+        dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings().setRecalculationPeriod(100);
+        ZMCoreBaseElement* users = add(arm, T::Users);
+        ZMCoreBaseElement* group = add(users, T::Group_Users, "Operators");
+        auto* user = dynamic_cast<ZMCoreUserStandardElement*>(add(group, T::Standard_User, "Ann"));
+        user->GetSettings()->setPassword(QStringLiteral("s3cret"));
+        ZMCoreBaseElement* dictionaries = add(arm, T::Message_Dictionaries);
+        add(dictionaries, T::Message_System_Dictionary, "System");
+        add(dictionaries, T::Message_Dictionary, "Pumps");
+        ZMCoreBaseElement* graphics = add(arm, T::Graphic_Objects);
+        ZMCoreBaseElement* first = add(graphics, T::Screen, "Overview");
+        // A new screen starts as the start screen; the project has one only.
+        dynamic_cast<ZMCoreScreenElement*>(first)->GetSettings().setSetAsStart(false);
+        add(first, T::Screen_Variable, "Level");
+        ZMCoreBaseElement* outer = add(graphics, T::Group_Screens);
+        ZMCoreBaseElement* inner = add(outer, T::Group_Screens);
+        auto* start = dynamic_cast<ZMCoreScreenElement*>(add(inner, T::Screen, "Каналы"));
+        start->GetSettings().setSetAsStart(true);
+        m_lStartId = start->GetID();
+        ZMCoreBaseElement* channels = add(arm, T::Channels);
+        add(channels, T::Channel, "V1");
+        add(add(channels, T::Group_Channels), T::Channel, "V2");
+        m_lCycleId = add(add(arm, T::Diagnostics_And_Service), T::Sys_Var_System, "Cycle")->GetID();
+        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
+            add(add(arm, T::Programs), T::Program_ST, "Control"));
+        program->GetSettings().SetEditedText(QStringLiteral("PROGRAM p END_PROGRAM"), {});
+        add(program, T::Program_ST_Variable, "x");
+        add(program, T::Breakpoint);
+        m_pProgram = program;
+
+        ZMCoreBaseElement* sources = add(nullptr, T::Sources_Destinations);
+        add(add(sources, T::Filters), T::Filter, "Smooth");
+        ZMCoreBaseElement* rw = add(add(sources, T::Custom_Drivers), T::Read_Write_Driver, "RW");
+        add(rw, T::Read_Write_Driver_Tag, "T1");
+        ZMCoreBaseElement* modbus = add(add(sources, T::Net_RS_Protocols), T::Modbus, "PLC");
+        add(add(modbus, T::Group_Modbus), T::Modbus_Register, "R1");
+        // An old project's variables group inside a driver: renamed when the runtime reads it.
+        add(modbus, T::Group, "Каналы");
+        add(add(add(sources, T::Generator_Source), T::Group_Generators), T::Generator1, "Sine");
+    }
+
+    QString exportProject()
+    {
+        ZMProjectSettings settings;
+        settings.m_sOwner = QStringLiteral("Plant");
+        const QString path = m_Dir.filePath(QStringLiteral("Station.rtm"));
+        QString error;
+        EXPECT_TRUE(ZMRuntimeProjectWriter::Export(m_lProject, settings, path, &error))
+            << error.toStdString();
+        return path;
+    }
+
+    QTemporaryDir m_Dir;
+    ChildElements_sp_t m_lProject;
+    ChildElements_sp_t m_lUsers;
+    long m_lStartId = 0;
+    long m_lCycleId = 0;
+    ZMCoreBaseElement* m_pProgram = nullptr;
+};
+
+#if defined(ZM_RTM)
+TEST_F(RuntimeProjectWriterTest, AnExportedProjectOpensIntoTheFiveListsWithIdsNestingAndNames)
+{
+    buildProject();
+    const QString path = exportProject();
+    const long startId = m_lStartId;
+    const long cycleId = m_lCycleId;
+    // The runtime is another process: nothing of the model is left when it reads the file.
+    m_lProject.clear();
+    release();
+
+    ZMCore core;
+    ASSERT_TRUE(core.ZMOpen(path, false, nullptr)) << core.GetLastSError().toStdString();
+    EXPECT_EQ(shapes(*core.GetScreens()).join(QLatin1Char(';')),
+              QStringLiteral("Overview#%1(Level#%2);Каналы#%3")
+                  .arg(core.GetScreens()->at(0)->GetID())
+                  .arg(core.GetScreens()->at(0)->Get(0)->GetID())
+                  .arg(startId));
+    EXPECT_EQ(core.GetMainScreen()->GetID(), startId);
+    QStringList variables;
+    for (const auto& variable : *core.GetVariables())
+        variables << variable->GetName();
+    EXPECT_EQ(variables, (QStringList{QStringLiteral("V1"), QStringLiteral("V2")}));
+    ASSERT_EQ(core.GetSysVariables()->size(), 1);
+    EXPECT_EQ(core.GetSysVariables()->at(0)->GetID(), cycleId);
+    ASSERT_EQ(core.GetPrograms()->size(), 1);
+    // The breakpoint is not exported; the program's variable is.
+    const ZMCoreBaseElement& program = *core.GetPrograms()->at(0);
+    ASSERT_EQ(program.ChildrenCount(), 1);
+    EXPECT_EQ(program.Get(0)->GetName(), QStringLiteral("x"));
+    EXPECT_EQ(program.Get(0)->GetParent(), &program);
+
+    const ChildElements_sp_t& drivers = *core.GetDrivers();
+    ASSERT_EQ(drivers.size(), 3);
+    EXPECT_EQ(drivers[0]->GetName(), QStringLiteral("RW"));
+    EXPECT_EQ(drivers[0]->Get(0)->GetName(), QStringLiteral("T1"));
+    // The register group is flattened into the driver's record; the old group name is renamed.
+    ASSERT_EQ(drivers[1]->ChildrenCount(), 2);
+    EXPECT_EQ(drivers[1]->Get(0)->GetType(), T::Modbus_Register);
+    EXPECT_EQ(drivers[1]->Get(1)->GetName(), QStringLiteral("Переменные"));
+    EXPECT_EQ(drivers[2]->GetType(), T::Generator1);
+
+    // Users and dictionaries went to their containers.
+    ASSERT_EQ(m_lUsers.size(), 1);
+    EXPECT_EQ(shape(*m_lUsers[0]).section(QLatin1Char('#'), 0, 0), QStringLiteral("Operators"));
+    ASSERT_EQ(m_lUsers[0]->ChildrenCount(), 1);
+    const ChildElements_sp_t& dictionaries = ZMDictionariesContainer::instance({})->Dictionaries();
+    ASSERT_EQ(dictionaries.size(), 2);
+    EXPECT_EQ(dictionaries[0]->GetType(), T::Message_System_Dictionary);
+    ZMARMSettings arm;
+    ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
+    EXPECT_EQ(arm.RecalculationPeriod(), 100u);
+}
+#endif
+
+TEST_F(RuntimeProjectWriterTest, TheDocumentHasEverySectionRecordHeadersAndNoClearTexts)
+{
+    buildProject();
+    const ptree document = ZMRuntimeProjectWriter::BuildDocument(m_lProject, ZMProjectSettings());
+    const ptree& root = document.get_child("ZM_SCADA");
+    QStringList sections;
+    for (const auto& section : root)
+        sections << QString::fromStdString(section.first);
+    EXPECT_EQ(sections.join(QLatin1Char(',')),
+              QStringLiteral("project_settings,arm,users,dictionaries,screens,variables,"
+                             "sys_variables,programs,drivers"));
+    // The workstation's id carries no title; its name is the title of "elementname".
+    const ptree& id = root.get_child("arm").get_child("property");
+    EXPECT_EQ(id.get<std::string>("<xmlattr>.name"), "id");
+    EXPECT_FALSE(id.get_child_optional("<xmlattr>.title"));
+
+    // The program saved without its source text, and its save flags are back to 0.
+    const ptree& program = root.get_child("programs").get_child("element");
+    EXPECT_EQ(program.get<std::string>("<xmlattr>.path"), "Objects.Station.Programs.Control");
+    for (const auto& property : program) {
+        if (property.first == "property") {
+            EXPECT_NE(property.second.get<std::string>("<xmlattr>.name"), "text");
+        }
+    }
+    EXPECT_EQ(m_pProgram->GetSaveFlags(), 0);
+
+    // The user's digest verifies the password; the file holds it nowhere in clear.
+    const ptree& user = root.get_child("users").get_child("element").get_child("element");
+    std::string hash, salt, iterations;
+    for (const auto& property : user) {
+        if (property.first != "property")
+            continue;
+        const std::string name = property.second.get<std::string>("<xmlattr>.name");
+        const std::string value = property.second.get<std::string>("<xmlattr>.value");
+        if (name == "password_hash")
+            hash = value;
+        else if (name == "password_salt")
+            salt = value;
+        else if (name == "password_iterations")
+            iterations = value;
+    }
+    ASSERT_EQ(hash.size(), 64u);
+    ASSERT_EQ(salt.size(), 32u);
+    const QString verifier =
+        QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+            .arg(QString::fromStdString(iterations),
+                 QString::fromLatin1(
+                     QByteArray::fromHex(QByteArray::fromStdString(salt)).toBase64()),
+                 QString::fromLatin1(
+                     QByteArray::fromHex(QByteArray::fromStdString(hash)).toBase64()));
+    EXPECT_TRUE(ZMPasswordVerifier::Check(verifier, QStringLiteral("s3cret")));
+    EXPECT_FALSE(ZMPasswordVerifier::Check(verifier, QStringLiteral("S3cret")));
+    std::ostringstream xml;
+    boost::property_tree::write_xml(xml, document);
+    EXPECT_EQ(xml.str().find("s3cret"), std::string::npos);
+}
+
+TEST_F(RuntimeProjectWriterTest, AnElementReachedTwiceIsWrittenOnceSoTheFileOpens)
+{
+    // A user group inside a user group: both are listed, and the outer group's walk gathers the
+    // inner group's users too.
+    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects), T::ARM);
+    ZMCoreBaseElement* outer = add(add(arm, T::Users), T::Group_Users, "Outer");
+    ZMCoreBaseElement* inner = add(outer, T::Group_Users, "Inner");
+    add(inner, T::Default_User, "Bob");
+    const QString path = exportProject();
+    const ptree document = ZMRuntimeProjectWriter::BuildDocument(m_lProject, ZMProjectSettings());
+    int users = 0;
+    for (const auto& group : document.get_child("ZM_SCADA.users"))
+        users += int(group.second.count("element"));
+    EXPECT_EQ(users, 1);
+
+#if defined(ZM_RTM)
+    m_lProject.clear();
+    release();
+    ZMCore core;
+    EXPECT_TRUE(core.ZMOpen(path, false, nullptr)) << core.GetLastSError().toStdString();
+    ASSERT_EQ(m_lUsers.size(), 2);
+    EXPECT_EQ(m_lUsers[0]->ChildrenCount() + m_lUsers[1]->ChildrenCount(), 1);
+#endif
+}
+
+TEST_F(RuntimeProjectWriterTest, TheFileIsOneLineOfBase64OfTabIndentedXml)
+{
+    buildProject();
+    const QString path = exportProject();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_FALSE(content.contains('\n'));
+    const QByteArray xml = QByteArray::fromBase64(content);
+    EXPECT_TRUE(xml.startsWith(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA>\n\t<project_settings>"))
+        << xml.left(80).toStdString();
+    EXPECT_EQ(xml.toBase64(), content);
+}
+
+TEST_F(RuntimeProjectWriterTest, AnUnwritableFileIsReportedAndNothingIsLeft)
+{
+    buildProject();
+    const QString path = m_Dir.filePath(QStringLiteral("missing/Station.rtm"));
+    QString error;
+    EXPECT_FALSE(ZMRuntimeProjectWriter::Export(m_lProject, ZMProjectSettings(), path, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The file \"%1\" cannot be written: ").arg(path)))
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+
+#include "core/base/zm_core_program_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRgba64>
+#include <QSettings>
+
+namespace zm_rtm {
+
+namespace {
+
+constexpr char kTitle[] = "ZM SCADA";
+constexpr char kOrganization[] = "Virelo";
+constexpr char kApplication[] = "zm_rtm";
+constexpr char kLanguageDir[] = "translations";
+constexpr char kSoundsDir[] = "Sounds";
+constexpr char kOptionsKey[] = "ProgramRTMSettings102";
+constexpr char kLastProjectKey[] = "LastRTMProjectFileName";
+constexpr char kRecentGroup[] = "Recent";
+constexpr char kRecentKey[] = "Recent_%1";
+constexpr std::uint8_t kDefaultRecentMaximum = 10;
+constexpr std::int32_t kDefaultDebugDimension = 5;
+const QColor kDefaultColor(0x23, 0x1D, 0x1E);
+// QColor's colour specifications as its in-memory record keeps them.
+constexpr std::int32_t kInvalidSpec = 0;
+constexpr std::int32_t kRgbSpec = 1;
+
+QString withTrailingSlash(const QString& path)
+{
+    QString result = QDir::fromNativeSeparators(path);
+    if (!result.endsWith(QLatin1Char('/')))
+        result += QLatin1Char('/');
+    return result;
+}
+
+} // namespace
+
+// --- ProgramSettings
+
+void ProgramSettings::SetDefault()
+{
+    m_Image.fill(0);
+    SetRecentMaximum(kDefaultRecentMaximum);
+    SetFirstColor(kDefaultColor);
+    SetSecondColor(kDefaultColor);
+    SetDebugDimension(kDefaultDebugDimension);
+    SetThemeInTheProgram(0);
+}
+
+QByteArray ProgramSettings::ToBytes() const
+{
+    return QByteArray(reinterpret_cast<const char*>(m_Image.data()), kSize);
+}
+
+bool ProgramSettings::FromBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > kSize)
+        return false;
+    std::copy(bytes.cbegin(), bytes.cend(), m_Image.begin());
+    return true;
+}
+
+std::uint16_t ProgramSettings::word(int offset) const
+{
+    return std::uint16_t(m_Image[offset] | (m_Image[offset + 1] << 8));
+}
+
+void ProgramSettings::setWord(int offset, std::uint16_t value)
+{
+    m_Image[offset] = std::uint8_t(value & 0xFF);
+    m_Image[offset + 1] = std::uint8_t(value >> 8);
+}
+
+std::int32_t ProgramSettings::int32(int offset) const
+{
+    return std::int32_t(std::uint32_t(word(offset)) | (std::uint32_t(word(offset + 2)) << 16));
+}
+
+void ProgramSettings::setInt32(int offset, std::int32_t value)
+{
+    setWord(offset, std::uint16_t(std::uint32_t(value) & 0xFFFF));
+    setWord(offset + 2, std::uint16_t(std::uint32_t(value) >> 16));
+}
+
+QColor ProgramSettings::color(int offset) const
+{
+    // Only RGB colours are ever written; any other specification reads as no colour.
+    if (int32(offset) != kRgbSpec)
+        return QColor();
+    return QColor::fromRgba64(word(offset + 6), word(offset + 8), word(offset + 10),
+                              word(offset + 4));
+}
+
+void ProgramSettings::setColor(int offset, const QColor& value)
+{
+    if (!value.isValid()) {
+        setInt32(offset, kInvalidSpec);
+        for (int i = 4; i < 16; i += 2)
+            setWord(offset + i, 0);
+        return;
+    }
+    const QRgba64 rgba = value.rgba64();
+    setInt32(offset, kRgbSpec);
+    setWord(offset + 4, rgba.alpha());
+    setWord(offset + 6, rgba.red());
+    setWord(offset + 8, rgba.green());
+    setWord(offset + 10, rgba.blue());
+    setWord(offset + 12, 0);
+    setWord(offset + 14, 0);
+}
+
+// --- Settings
+
+Settings* Settings::s_pInstance = nullptr;
+
+Settings* Settings::instance()
+{
+    if (!s_pInstance)
+        s_pInstance = new Settings;
+    return s_pInstance;
+}
+
+void Settings::releaseInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+bool Settings::isInstance()
+{
+    return s_pInstance != nullptr;
+}
+
+Settings::Settings()
+    : m_sProgramDirPath(withTrailingSlash(ZMCoreProgramFiles::ProgramDirPath())),
+      m_sMainProgramTitle(QLatin1String(kTitle)), m_sProgramTitle(QLatin1String(kTitle)),
+      m_sOrganization(QLatin1String(kOrganization)), m_sApplication(QLatin1String(kApplication)),
+      m_lDirNames{QLatin1String(kLanguageDir),
+                  QStringLiteral("Projects"),
+                  QLatin1String(zm_program_files::kTemplatesDirName),
+                  QStringLiteral("Temp"),
+                  QStringLiteral("Help"),
+                  QLatin1String(kSoundsDir)},
+      // Translated once, before the main window installs the translations.
+      m_sFilterFiles(tr("ZM SCADA files (*.rtm);;All files (*.*)"))
+{
+    // The signal's argument crosses queued connections and signal spies by its name.
+    qRegisterMetaType<zm_rtm::LoadState>("zm_rtm::LoadState");
+}
+
+void Settings::SetProgramDirPath(const QString& path)
+{
+    m_sProgramDirPath = withTrailingSlash(path);
+}
+
+QString Settings::GetLanguageDirPath() const
+{
+    return m_sProgramDirPath + QLatin1String(kLanguageDir);
+}
+
+QString Settings::GetTemplatesDirPath() const
+{
+    return m_sProgramDirPath + QLatin1String(zm_program_files::kTemplatesDirName);
+}
+
+QString Settings::GetSoundsDirPath() const
+{
+    return m_sProgramDirPath + QLatin1String(kSoundsDir);
+}
+
+QString Settings::GetMainProgramTitle() const
+{
+    return QCoreApplication::translate("QObject", m_sMainProgramTitle.toUtf8().constData());
+}
+
+QString Settings::GetProgramTitle() const
+{
+    return QCoreApplication::translate("QObject", m_sProgramTitle.toUtf8().constData());
+}
+
+QString Settings::GetProgramSystemDictionaryFileName() const
+{
+    return QLatin1String(zm_program_files::kSystemDictionaryFileName);
+}
+
+QString Settings::GetProgramCategoriesFileName() const
+{
+    return QLatin1String(zm_program_files::kCategoriesFileName);
+}
+
+QString Settings::GetProgramDimensionsFileName() const
+{
+    return QLatin1String(zm_program_files::kDimensionsFileName);
+}
+
+void Settings::AddRecentFile(const QString& path)
+{
+    const int maximum = m_ProgramSettings.RecentMaximum();
+    if (maximum == 0)
+        return;
+    if (!m_lRecentFiles.contains(path)) {
+        while (m_lRecentFiles.size() >= maximum)
+            m_lRecentFiles.removeLast();
+    } else {
+        m_lRecentFiles.removeAll(path);
+    }
+    m_lRecentFiles.prepend(path);
+}
+
+void Settings::LoadRecentFiles()
+{
+    QSettings store(m_sOrganization, m_sApplication);
+    store.beginGroup(QLatin1String(kRecentGroup));
+    m_lRecentFiles.clear();
+    for (int n = 1; n <= m_ProgramSettings.RecentMaximum(); ++n) {
+        const QString path = store.value(QString::fromLatin1(kRecentKey).arg(n)).toString();
+        if (path.isEmpty())
+            break;
+        m_lRecentFiles.append(path);
+    }
+    store.endGroup();
+}
+
+void Settings::SaveRecentFiles()
+{
+    QSettings store(m_sOrganization, m_sApplication);
+    store.beginGroup(QLatin1String(kRecentGroup));
+    const int maximum = m_ProgramSettings.RecentMaximum();
+    for (int n = 1; n <= 2 * maximum; ++n)
+        store.remove(QString::fromLatin1(kRecentKey).arg(n));
+    const int count = std::min(int(m_lRecentFiles.size()), maximum);
+    for (int n = 1; n <= count; ++n)
+        store.setValue(QString::fromLatin1(kRecentKey).arg(n), m_lRecentFiles.at(n - 1));
+    store.endGroup();
+}
+
+void Settings::LoadProgramSettings()
+{
+    QSettings store(m_sOrganization, m_sApplication);
+    m_ProgramSettings.FromBytes(store.value(QLatin1String(kOptionsKey)).toByteArray());
+    m_sLastProjectFileName = store.value(QLatin1String(kLastProjectKey)).toString();
+}
+
+void Settings::SaveProgramSettings()
+{
+    QSettings store(m_sOrganization, m_sApplication);
+    store.setValue(QLatin1String(kOptionsKey), m_ProgramSettings.ToBytes());
+    store.setValue(QLatin1String(kLastProjectKey), m_sLastProjectFileName);
+}
+
+void Settings::SetLoadState(LoadState state)
+{
+    if (m_LoadState.exchange(state) != state)
+        emit loadStateChanged(state);
+}
+
+} // namespace zm_rtm
