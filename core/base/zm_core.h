@@ -18,12 +18,9 @@
 // "Error: " + the failure text + "." as the last error (GetLastSError). Numbered failure texts of
 // the project file end in " Error <n>.", so the last error ends with two full stops there.
 //
-// The runtime's project core is another class under the same name, in files of its own.
-// Nothing built into the runtime includes this header: code shared by both programs reaches the
-// open project through the seams described in docs/architecture.md.
-#if defined(ZM_RTM)
-#error "the development environment's project core is not part of the runtime's build"
-#endif
+// The runtime's project core is another class under the same name (core/base/zm_core_rtm.h);
+// code shared by both programs reaches the open project only through the seams described in
+// docs/architecture.md, never through members of this class.
 
 #include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core_base_element.h"

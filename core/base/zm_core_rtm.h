@@ -81,9 +81,6 @@ public:
     // Held by the cycle for a whole stage (plain, not recursive).
     std::mutex& ProjectMutex() { return m_ProjectMutex; }
 
-    // The runtime keeps no project tree above its lists: code shared with the development
-    // environment that looks for the top-level folders finds none.
-    const ChildElements_sp_t& GetCoreElements() const { return m_lNoTopElements; }
 
 signals:
     // Loading progress: (-1, 1) begins, (0, n) after the n-th element node read, (-1, 0) ends.
@@ -128,5 +125,4 @@ private:
     Zm::uint32_t CurElementsCount = 0;
     std::mutex m_ProjectMutex;
     bool m_bDictionariesHanded = false;
-    const ChildElements_sp_t m_lNoTopElements;
 };
