@@ -4,7 +4,9 @@
 // a field table, a function that gives each stored field a value other than its default (texts
 // with characters that need escaping in XML, numbers that only read back when every digit is
 // written, links), so that a key that Load skips shows as a difference after saving and loading.
-// The workstation's is setEveryField in tests/core/zm_workstation_test_support.h.
+// The workstation's is setEveryField in tests/core/zm_workstation_test_support.h. For the link
+// ends, setEveryValue changes everything but the links, for a project whose links must join real
+// elements; setEveryField adds links to the elements 9 and 12.
 
 #include "core/settings/zm_database_settings.h"
 #include "core/settings/zm_filter_settings.h"
@@ -21,8 +23,8 @@ template <class Settings> void addThreeLinks(Settings& s)
 {
     s.AddLink(4, 9, ZMLinkType::property, tdIN, dtREAL, false, QStringLiteral("Value"),
               QStringLiteral("10;10;0;0;0;0=0"), false);
-    s.AddLink(4, 9, ZMLinkType::property, tdOUT, dtLREAL, false, QStringLiteral("Other"),
-              QString(), false);
+    s.AddLink(4, 9, ZMLinkType::property, tdOUT, dtLREAL, false, QStringLiteral("Other"), QString(),
+              false);
     s.AddLink(4, 12, ZMLinkType::element_link, tdOUT, dtSTRING, false, QStringLiteral("Текст"),
               QStringLiteral("a<b"), false);
 }
@@ -59,11 +61,16 @@ inline void setEveryField(ZMFilterSettings& s)
     s.setUsage(1);
 }
 
-inline void setEveryField(ZMVariableSettings& s)
+inline void setEveryValue(ZMVariableSettings& s)
 {
     s.setDimension(dtREAL);
     s.setInitialValue(QStringLiteral("Насос <1> & \"2\""));
     s.setDirection(tdOUT);
+}
+
+inline void setEveryField(ZMVariableSettings& s)
+{
+    setEveryValue(s);
     addThreeLinks(s);
 }
 
@@ -79,7 +86,7 @@ inline void setEveryField(ZMDatabaseSettings& s)
 
 // filterId names a filter element registered in the project (its text and usage are copied into
 // the query at every save; without one the copy is empty, which is the default).
-inline void setEveryField(ZMSQLDatabaseSettings& s, int filterId)
+inline void setEveryValue(ZMSQLDatabaseSettings& s, int filterId)
 {
     setEveryProcessingField(s);
     s.setDirection(2);
@@ -90,10 +97,15 @@ inline void setEveryField(ZMSQLDatabaseSettings& s, int filterId)
     s.setFilterIndex(filterId);
     s.setMessageLogIndex(12);
     s.setSQLText(QStringLiteral("SELECT \"t\"\nFROM измерения\r\nWHERE a < 1 & b > 2;"));
+}
+
+inline void setEveryField(ZMSQLDatabaseSettings& s, int filterId)
+{
+    setEveryValue(s, filterId);
     addThreeLinks(s);
 }
 
-inline void setEveryField(ZMGeneratorSettings& s)
+inline void setEveryValue(ZMGeneratorSettings& s)
 {
     setEveryProcessingField(s);
     s.SetGeneratorType(QStringLiteral("Random number"));
@@ -101,6 +113,11 @@ inline void setEveryField(ZMGeneratorSettings& s)
     s.SetPeriodMS(250);
     s.SetPhase(-370);
     s.setFormat(2);
+}
+
+inline void setEveryField(ZMGeneratorSettings& s)
+{
+    setEveryValue(s);
     addThreeLinks(s);
 }
 
