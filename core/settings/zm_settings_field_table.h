@@ -42,8 +42,12 @@
 // in the attribute registry of S (zm_attributes.h) under their display name, which is also their
 // field name. The link-end row is the link field of a class derived from ZMSettingsLinkField:
 // its "link" children, written where the row stands, read only when the node has any.
+// LinkFields() gives the link parts of the link rows and the link end in walk order (table order
+// unless rows give positions).
 // A part (BasePart, MemberPart) stands for the rows of another class's table at that place, so
-// the processing part of the tags or the external-data part of the drivers is written once.
+// the processing part of the tags or the external-data part of the drivers is written once. A
+// base part's link fields stay registered under the base class, as ZM_ATTRIBUTE members of a
+// base class are.
 //
 // Reading rules of Load: every "property" child is matched by name against the table (names the
 // table does not know are skipped: the node also holds the element's own properties); a missing
