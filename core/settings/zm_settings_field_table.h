@@ -40,8 +40,9 @@
 // Link rows are typed link fields (ZMLinkColor ... ZMLinkString): a "property" child with its
 // "link" children, written and read by the field itself with the mode text; they are registered
 // in the attribute registry of S (zm_attributes.h) under their display name, which is also their
-// field name. The link-end row is the link field of a class derived from ZMSettingsLinkField:
-// its "link" children, written where the row stands, read only when the node has any.
+// field name. The link-end row is the link field of a link end (a ZMSettingsLinkField base or a
+// ZMLinkBase member): its "link" children, written where the row stands, read only when the node
+// has any.
 // LinkFields() gives the link parts of the link rows and the link end in walk order (table order
 // unless rows give positions).
 // A part (BasePart, MemberPart) stands for the rows of another class's table at that place, so
@@ -373,32 +374,6 @@ private:
     QString m_sFieldName;
 };
 
-// The link field of a ZMSettingsLinkField, stored as "link" children of the owner's node without
-// far-end GUIDs whatever the mode.
-template <class S> class LinkEndAccess final : public Access<S>
-{
-public:
-    // No links; the link GUID stays.
-    void setDefault(S& s) const override { field(s).ClearLinks(); }
-    bool same(const S& a, const S& b) const override
-    {
-        return field(a).GetLinks().GetLinkRecords() == field(b).GetLinks().GetLinkRecords();
-    }
-    void loadNode(S& s, const ptree& node, const std::string&, const std::string&) const override
-    {
-        field(s).loadLinks(node);
-    }
-    void saveNode(const S& s, ptree& node, const std::string&, const std::string&) const override
-    {
-        field(s).saveLinks(node);
-    }
-    ZMLinkBase* link(S& s) const override { return &field(s).GetLinks(); }
-
-private:
-    static ZMSettingsLinkField& field(S& s) { return s; }
-    static const ZMSettingsLinkField& field(const S& s) { return s; }
-};
-
 // The P inside an S: a base class, or a member held by value.
 template <class S, class P> struct BaseProjection
 {
@@ -410,6 +385,55 @@ template <class S, class P> struct MemberProjection
     P S::*member;
     P& operator()(S& s) const { return s.*member; }
     const P& operator()(const S& s) const { return s.*member; }
+};
+
+inline ZMLinkBase& linksOf(ZMSettingsLinkField& field)
+{
+    return field.GetLinks();
+}
+inline const ZMLinkBase& linksOf(const ZMSettingsLinkField& field)
+{
+    return field.GetLinks();
+}
+inline ZMLinkBase& linksOf(ZMLinkBase& links)
+{
+    return links;
+}
+inline const ZMLinkBase& linksOf(const ZMLinkBase& links)
+{
+    return links;
+}
+
+// The link field of a link end (a ZMSettingsLinkField base or a ZMLinkBase member), stored as
+// "link" children of the owner's node without far-end GUIDs whatever the mode. When the node has
+// "link" children the links are replaced by exactly them; a node without any leaves them.
+template <class S, class Projection> class LinkEndAccess final : public Access<S>
+{
+public:
+    explicit LinkEndAccess(Projection projection) : m_Project(projection) {}
+
+    // No links; the link GUID stays.
+    void setDefault(S& s) const override { links(s).Clear(); }
+    bool same(const S& a, const S& b) const override
+    {
+        return links(a).GetLinkRecords() == links(b).GetLinkRecords();
+    }
+    void loadNode(S& s, const ptree& node, const std::string&, const std::string&) const override
+    {
+        if (node.find("link") != node.not_found())
+            links(s).FromPropertyTree(node);
+    }
+    void saveNode(const S& s, ptree& node, const std::string&, const std::string&) const override
+    {
+        links(s).ToPropertyTree(node, std::string());
+    }
+    ZMLinkBase* link(S& s) const override { return &links(s); }
+
+private:
+    ZMLinkBase& links(S& s) const { return linksOf(m_Project(s)); }
+    const ZMLinkBase& links(const S& s) const { return linksOf(m_Project(s)); }
+
+    Projection m_Project;
 };
 
 // A row of P's table, applied to the P inside an S. Its link field stays registered under P.
@@ -571,9 +595,20 @@ public:
     static ZMSettingsField LinkEnd()
     {
         static_assert(std::is_base_of_v<ZMSettingsLinkField, S>,
-                      "a link-end row needs a ZMSettingsLinkField base");
-        return ZMSettingsField("link", Codec::LinkEnd, nullptr,
-                               std::make_shared<zm_settings::LinkEndAccess<S>>());
+                      "a link-end row needs a ZMSettingsLinkField base or a link member");
+        using Projection = zm_settings::BaseProjection<S, ZMSettingsLinkField>;
+        return ZMSettingsField(
+            "link", Codec::LinkEnd, nullptr,
+            std::make_shared<zm_settings::LinkEndAccess<S, Projection>>(Projection{}));
+    }
+    // The link field held in that member.
+    static ZMSettingsField LinkEnd(ZMLinkBase S::*member)
+    {
+        ZM_ASSERT(member != nullptr);
+        using Projection = zm_settings::MemberProjection<S, ZMLinkBase>;
+        return ZMSettingsField(
+            "link", Codec::LinkEnd, nullptr,
+            std::make_shared<zm_settings::LinkEndAccess<S, Projection>>(Projection{member}));
     }
     // The rows of the base class P's table (P::Fields()), at this place.
     template <class P> static std::vector<ZMSettingsField> BasePart()

@@ -47,9 +47,9 @@ public:
     QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
     QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
 
-    // --- The stored form (also the field table's link-end row). When the node has "link"
-    // children, the links are replaced by exactly them; reading them all at once gives the same
-    // field however many there are.
+protected:
+    // When the node has "link" children, the links are replaced by exactly them; reading them
+    // all at once gives the same field however many there are.
     void loadLinks(const boost::property_tree::ptree& node);
     // The records as "link" children of node, without far-end GUIDs.
     void saveLinks(boost::property_tree::ptree& node) const;

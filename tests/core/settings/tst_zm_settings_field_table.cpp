@@ -144,6 +144,7 @@ public:
             Field::BasePart<ValveBase>(),
             Field::MemberPart(&S::m_External),
             Field::Link("alarm", &S::m_Alarm, false, "Alarm"),
+            Field::LinkEnd(&S::m_Links),
         };
         return table;
     }
@@ -151,6 +152,7 @@ public:
     QString m_sName;
     ZMExternalDataSettings m_External;
     ZMLinkBool m_Alarm;
+    ZMLinkBase m_Links{ZMLinkBase::multiple};
 };
 
 // The name and value of every child of node ("link" children as "link" and their subname).
@@ -432,7 +434,7 @@ TEST_F(FieldTableTest, PartsApplyTheirRowsInPlaceToTheBaseAndTheMember)
 
     // The base's link field is walked with the class's own; it stays registered under the base.
     EXPECT_EQ(ValveSettings::Fields().LinkFields(loaded),
-              (std::vector<ZMLinkBase*>{&loaded.m_Position, &loaded.m_Alarm}));
+              (std::vector<ZMLinkBase*>{&loaded.m_Position, &loaded.m_Alarm, &loaded.m_Links}));
     ASSERT_EQ(attributes::GetAttributesArr<ValveSettings>().size(), 1u);
     EXPECT_EQ(attributes::GetAttributesArr<ValveSettings>()[0].name, QStringLiteral("Alarm"));
     ASSERT_EQ(attributes::GetAttributesArr<ValveBase>().size(), 1u);
@@ -444,6 +446,32 @@ TEST_F(FieldTableTest, PartsApplyTheirRowsInPlaceToTheBaseAndTheMember)
     ValveSettings edited;
     ValveSettings::Fields().UpdateProperties(edited, tree);
     EXPECT_EQ(edited.m_iOpening, 40);
+}
+
+TEST_F(FieldTableTest, ALinkEndMemberIsStoredAsLinkChildrenWhereItsRowStands)
+{
+    ValveSettings settings;
+    settings.m_Links.AddLink(4, 9, ZMLinkType::property, tdOUT, dtINT, false,
+                             QStringLiteral("Value"), QString(), QString(), false);
+    settings.m_Links.AddLink(4, 12, ZMLinkType::property, tdOUT, dtINT, false,
+                             QStringLiteral("Value"), QString(), QString(), false);
+    ptree saved;
+    ValveSettings::Fields().Save(settings, saved, "save guid");
+    const auto list = stored(saved);
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_EQ(list[8], (std::pair<std::string, std::string>("link", "Value")));
+    EXPECT_EQ(body(saved).find("external_guid"), std::string::npos) << "whatever the mode";
+
+    ValveSettings loaded;
+    loaded.m_Links.AddLink(4, 30, ZMLinkType::property, tdOUT, dtINT, false,
+                           QStringLiteral("Before"), QString(), QString(), false);
+    ValveSettings::Fields().Load(loaded, saved);
+    EXPECT_EQ(loaded.m_Links.GetLinkRecords(), settings.m_Links.GetLinkRecords());
+    // A node without link children leaves the links.
+    ValveSettings::Fields().Load(loaded, node(property("name", "other")));
+    EXPECT_EQ(loaded.m_Links.GetLinkRecords().size(), 2);
+    ValveSettings::Fields().SetDefaults(loaded);
+    EXPECT_FALSE(loaded.m_Links.IsLinks());
 }
 
 class TwinKeys
