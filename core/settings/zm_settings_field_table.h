@@ -140,41 +140,40 @@ public:
     template <class T> static ZMSettingsField Int(const char* key, T S::*member, Given<T> value)
     {
         using C = zm_settings::IntCodec<T>;
-        return value_row<T>(key, Codec::Int, "int", member, std::move(value), &C::read, &C::write);
+        return valueRow<T>(key, Codec::Int, "int", member, std::move(value), &C::read, &C::write);
     }
     template <class T> static ZMSettingsField UInt(const char* key, T S::*member, Given<T> value)
     {
         using C = zm_settings::UIntCodec<T>;
-        return value_row<T>(key, Codec::UInt, "uint", member, std::move(value), &C::read,
-                            &C::write);
+        return valueRow<T>(key, Codec::UInt, "uint", member, std::move(value), &C::read, &C::write);
     }
     static ZMSettingsField Bool(const char* key, bool S::*member, bool value)
     {
         using C = zm_settings::BoolCodec;
-        return value_row<bool>(key, Codec::Bool, "bool", member, value, &C::read, &C::write);
+        return valueRow<bool>(key, Codec::Bool, "bool", member, value, &C::read, &C::write);
     }
     static ZMSettingsField Double(const char* key, double S::*member, double value)
     {
         using C = zm_settings::DoubleCodec;
-        return value_row<double>(key, Codec::Double, "real", member, value, &C::read, &C::write);
+        return valueRow<double>(key, Codec::Double, "real", member, value, &C::read, &C::write);
     }
     static ZMSettingsField Colour(const char* key, QColor S::*member, QColor value)
     {
         using C = zm_settings::ColourCodec;
-        return value_row<QColor>(key, Codec::Colour, "color", member, std::move(value), &C::read,
-                                 &C::write);
+        return valueRow<QColor>(key, Codec::Colour, "color", member, std::move(value), &C::read,
+                                &C::write);
     }
     static ZMSettingsField Font(const char* key, QString S::*member, QString value)
     {
         using C = zm_settings::TextCodec;
-        return value_row<QString>(key, Codec::Font, "font", member, std::move(value), &C::read,
-                                  &C::write);
+        return valueRow<QString>(key, Codec::Font, "font", member, std::move(value), &C::read,
+                                 &C::write);
     }
     static ZMSettingsField Text(const char* key, QString S::*member, QString value = QString())
     {
         using C = zm_settings::TextCodec;
-        return value_row<QString>(key, Codec::Text, "text", member, std::move(value), &C::read,
-                                  &C::write);
+        return valueRow<QString>(key, Codec::Text, "text", member, std::move(value), &C::read,
+                                 &C::write);
     }
     // clear holds the password; unreadable the stored text that Load could not take back.
     static ZMSettingsField Password(const char* key, QString S::*clear, QString S::*unreadable)
@@ -189,7 +188,7 @@ public:
                                   Given<std::string (*)(const T&)> writer)
     {
         ZMSettingsField row =
-            value_row<T>(key, Codec::Custom, "text", member, std::move(value), reader, writer);
+            valueRow<T>(key, Codec::Custom, "text", member, std::move(value), reader, writer);
         if (reader == nullptr)
             row.m_eStorage = Storage::WriteOnly;
         return row;
@@ -209,8 +208,9 @@ public:
     // The link field of S's ZMSettingsLinkField base.
     static ZMSettingsField LinkEnd()
     {
-        static_assert(std::is_base_of_v<ZMSettingsLinkField, S>,
-                      "a link-end row needs a ZMSettingsLinkField base or a link member");
+        static_assert(
+            std::is_base_of_v<ZMSettingsLinkField, S>,
+            "LinkEnd() needs a ZMSettingsLinkField base; name a ZMLinkBase member otherwise");
         using Projection = zm_settings::BaseProjection<S, ZMSettingsLinkField>;
         return ZMSettingsField(
             "link", Codec::LinkEnd, nullptr,
@@ -319,10 +319,10 @@ private:
     }
 
     template <class T>
-    static ZMSettingsField value_row(const char* key, Codec codec, const char* editor, T S::*member,
-                                     T value,
-                                     typename zm_settings::MemberAccess<S, T>::Reader reader,
-                                     typename zm_settings::MemberAccess<S, T>::Writer writer)
+    static ZMSettingsField valueRow(const char* key, Codec codec, const char* editor, T S::*member,
+                                    T value,
+                                    typename zm_settings::MemberAccess<S, T>::Reader reader,
+                                    typename zm_settings::MemberAccess<S, T>::Writer writer)
     {
         return ZMSettingsField(key, codec, editor,
                                std::make_shared<zm_settings::MemberAccess<S, T>>(
