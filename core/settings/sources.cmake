@@ -1,6 +1,8 @@
 # Settings classes of the non-graphic elements: held by value in their element, stored as
 # property children, described for the property sheet.
 set(ZM_CORE_SETTINGS_SOURCES
+    # the field table every settings class is described by
+    settings/zm_settings_field_table.cpp
     settings/zm_project_settings.cpp
     settings/zm_arm_settings.cpp
     settings/zm_channel_settings.cpp

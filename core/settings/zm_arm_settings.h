@@ -26,6 +26,7 @@
 // Errors: nothing throws. A password that cannot be protected or taken back is reported as a
 // warning through ZMCoreIDEServices::ShowMessage, never with the password in it.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "zm_common/zm_types.h"
 
 #include <QString>
@@ -114,6 +115,9 @@ public:
     // No rows: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMARMSettings>& Fields();
 
 private:
     Zm::uint32_t m_uRecalculationPeriod;

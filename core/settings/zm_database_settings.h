@@ -37,14 +37,17 @@
 // ZMCoreIDEServices::ShowMessage, never with the password in it, and never written in clear. The
 // query's Save has no error path: a filter id that names no filter element is taken as no filter.
 
-#include "core/settings/zm_settings_link_field.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
+#include "core/settings/zm_settings_link_field.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <boost/property_tree/ptree_fwd.hpp>
+
+#include <vector>
 
 // The values a database connection is opened with, in the editor's connection test and in the
 // runtime alike.
@@ -90,6 +93,9 @@ public:
     // No rows of its own in the property sheet: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value = QVariant());
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMDatabaseSettings>& Fields();
 
 private:
     QString m_sLibrary;
@@ -153,18 +159,22 @@ public:
     // --- The link field (ZMSettingsLinkField); the processing part asks for it too.
     ZMLinkBase& GetLinks() override { return ZMSettingsLinkField::GetLinks(); }
     const ZMLinkBase& GetLinks() const { return ZMSettingsLinkField::GetLinks(); }
+    std::vector<ZMLinkBase*> LinkFields();
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMSQLDatabaseSettings>& Fields();
 
 private:
     void refreshFilterCopy();
 
     QString m_sSQLText;
-    int m_iDirection = 0;
-    int m_iFormat = 0;
-    int m_iExecute = 0;
-    bool m_bWorkAtStart = false;
+    int m_iDirection;
+    int m_iFormat;
+    int m_iExecute;
+    bool m_bWorkAtStart;
     QString m_sDefaultValue;
-    int m_iFilterIndex = -1;
-    int m_iMessageLogIndex = -1;
+    int m_iFilterIndex;
+    int m_iMessageLogIndex;
     QString m_sFilterParams;
-    int m_iFilterUsage = 0;
+    int m_iFilterUsage;
 };

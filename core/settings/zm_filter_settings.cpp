@@ -2,48 +2,49 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_id_container.h"
-#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_converters_helper.h"
 
-using namespace zm_ptree;
+using boost::property_tree::ptree;
 
-namespace {
-
-constexpr char kFilterValue[] = "filter_value";
-constexpr char kFilterUsage[] = "filter_usage";
-
-} // namespace
+const ZMSettingsFieldTable<ZMFilterSettings>& ZMFilterSettings::Fields()
+{
+    using S = ZMFilterSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Text("filter_value", &S::m_sFilterStr,
+                    ZMConvertersHelper::GetDefaultParams(dtDINT, dtDINT, ZMProcessing::No,
+                                                         QStringLiteral("0"), QStringLiteral("0"),
+                                                         QStringLiteral("0=0"))),
+        Field::Int("filter_usage", &S::m_iUsage, 0),
+    };
+    return table;
+}
 
 ZMFilterSettings::ZMFilterSettings()
-    : m_sFilterStr(ZMConvertersHelper::GetDefaultParams(dtDINT, dtDINT, ZMProcessing::No,
-                                                        QStringLiteral("0"), QStringLiteral("0"),
-                                                        QStringLiteral("0=0")))
 {
+    Fields().SetDefaults(*this);
 }
 
 bool ZMFilterSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kFilterValue)
-            ReadValue(property, m_sFilterStr);
-        else if (name == kFilterUsage)
-            ReadValue(property, m_iUsage);
-    });
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMFilterSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kFilterValue, Text(m_sFilterStr));
-    AppendProperty(node, kFilterUsage, NumberText(m_iUsage));
+    Fields().Save(*this, node);
 }
 
 ptree& ZMFilterSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMFilterSettings::UpdateProperties(ptree&, QVariant) {}
+void ZMFilterSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    Fields().UpdateProperties(*this, tree);
+}
 
 void CopyFilterOf(long filterId, QString& params, int& usage)
 {

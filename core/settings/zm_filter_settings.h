@@ -13,6 +13,8 @@
 // Thread: the owner's thread; no lock.
 // Errors: none. Load always succeeds: a missing or unreadable value keeps what was there.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -36,9 +38,12 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMFilterSettings>& Fields();
+
 private:
     QString m_sFilterStr;
-    int m_iUsage = 0;
+    int m_iUsage;
 };
 
 // The filter text and usage of the filter registered under filterId, for the tags, registers and

@@ -1,35 +1,41 @@
 #include "core/settings/zm_generator_settings.h"
 
-#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-using namespace zm_ptree;
+using boost::property_tree::ptree;
 
 namespace {
 
-// Keys in the order Save writes them.
-constexpr char kLibrary[] = "library";
-constexpr char kGeneratorType[] = "generator_type";
-constexpr char kAmplitude[] = "amplitude";
-constexpr char kPeriodMS[] = "period_ms";
-constexpr char kPhase[] = "phase";
-constexpr char kFormat[] = "format";
-
-constexpr char kDefaultLibrary[] = "zm_generators";
-constexpr char kDefaultGeneratorType[] = "Sine";
 constexpr int kExecuteAlways = 1;
 constexpr int kShortestPeriodMS = 1;
 
 } // namespace
 
-ZMGeneratorSettings::ZMGeneratorSettings()
-    : m_sLibrary(QString::fromLatin1(kDefaultLibrary)),
-      m_sGeneratorType(QString::fromLatin1(kDefaultGeneratorType))
+const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
 {
-    ZMProcessingDataSettings::ToDefault();
+    using S = ZMGeneratorSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::BasePart<ZMProcessingDataSettings>(),
+        // For the runtime's readers; the library is fixed, a stored name is not taken.
+        Field::Text("library", &S::m_sLibrary, QStringLiteral("zm_generators")).WriteOnly(),
+        Field::Text("generator_type", &S::m_sGeneratorType, QStringLiteral("Sine")),
+        Field::Double("amplitude", &S::m_dAmplitude, 10.0),
+        Field::Int("period_ms", &S::m_iPeriodMS, 1000),
+        Field::Int("phase", &S::m_iPhase, 0),
+        Field::Int("format", &S::m_iFormat, 0),
+        Field::LinkEnd(),
+    };
+    return table;
+}
+
+ZMGeneratorSettings::ZMGeneratorSettings()
+{
+    Fields().SetDefaults(*this);
 }
 
 int ZMGeneratorSettings::Execute() const
@@ -55,39 +61,25 @@ void ZMGeneratorSettings::SetFrequency(float frequency)
 
 bool ZMGeneratorSettings::Load(const ptree& node)
 {
-    ZMProcessingDataSettings::Load(node);
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kGeneratorType)
-            ReadValue(property, m_sGeneratorType);
-        else if (name == kAmplitude)
-            ReadValue(property, m_dAmplitude);
-        else if (name == kPeriodMS)
-            ReadValue(property, m_iPeriodMS);
-        else if (name == kPhase)
-            ReadValue(property, m_iPhase);
-        else if (name == kFormat)
-            ReadValue(property, m_iFormat);
-    });
-    loadLinks(node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMGeneratorSettings::Save(ptree& node) const
 {
-    ZMProcessingDataSettings::Save(node);
-    AppendProperty(node, kLibrary, Text(m_sLibrary));
-    AppendProperty(node, kGeneratorType, Text(m_sGeneratorType));
-    AppendProperty(node, kAmplitude, DoubleText(m_dAmplitude));
-    AppendProperty(node, kPeriodMS, NumberText(m_iPeriodMS));
-    AppendProperty(node, kPhase, NumberText(m_iPhase));
-    AppendProperty(node, kFormat, NumberText(m_iFormat));
-    saveLinks(node);
+    Fields().Save(*this, node);
 }
 
 ptree& ZMGeneratorSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMGeneratorSettings::UpdateProperties(ptree&, QVariant) {}
+void ZMGeneratorSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    Fields().UpdateProperties(*this, tree);
+}
 
+std::vector<ZMLinkBase*> ZMGeneratorSettings::LinkFields()
+{
+    return Fields().LinkFields(*this);
+}

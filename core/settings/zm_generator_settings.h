@@ -25,6 +25,7 @@
 // range test is made (the plug-in reports values it refuses at run time). Save has no error path.
 
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "core/settings/zm_settings_link_field.h"
 #include "zm_common/zm_link_fields.h"
 
@@ -32,6 +33,8 @@
 #include <QVariant>
 
 #include <boost/property_tree/ptree_fwd.hpp>
+
+#include <vector>
 
 class ZMGeneratorSettings final : public ZMProcessingDataSettings, public ZMSettingsLinkField
 {
@@ -76,13 +79,17 @@ public:
     // --- The link field (ZMSettingsLinkField); the processing part asks for it too.
     ZMLinkBase& GetLinks() override { return ZMSettingsLinkField::GetLinks(); }
     const ZMLinkBase& GetLinks() const { return ZMSettingsLinkField::GetLinks(); }
+    std::vector<ZMLinkBase*> LinkFields();
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMGeneratorSettings>& Fields();
 
 private:
     QString m_sLibrary;
     QString m_sGeneratorType;
-    double m_dAmplitude = 10.0;
-    int m_iPeriodMS = 1000;
-    int m_iPhase = 0;
-    int m_iFormat = 0;
+    double m_dAmplitude;
+    int m_iPeriodMS;
+    int m_iPhase;
+    int m_iFormat;
     int m_iDirection = 0;
 };

@@ -30,6 +30,8 @@
 // one; names the part does not know are skipped. Setters store without checks: the order of the
 // limits is checked by the export for the runtime, not here.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
+
 #include <QString>
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -61,11 +63,14 @@ public:
     // Appends the four properties in their fixed order.
     void Save(boost::property_tree::ptree& node) const;
 
+    // The stored fields and their defaults; the drivers include them as a member part.
+    static const ZMSettingsFieldTable<ZMExternalDataSettings>& Fields();
+
 private:
-    bool m_bUseExternalData = false;
+    bool m_bUseExternalData;
     QString m_sBindingIP;
     QString m_sClientIP;
-    quint32 m_uClientPort = 0;
+    quint32 m_uClientPort;
 };
 
 class ZMProcessingDataSettings
@@ -132,6 +137,9 @@ public:
     // Appends the fourteen properties in their fixed order.
     void Save(boost::property_tree::ptree& node) const;
 
+    // The stored fields and their defaults; the tags include them as their base part.
+    static const ZMSettingsFieldTable<ZMProcessingDataSettings>& Fields();
+
 protected:
     // Processing, limit checking and tracking off, then ToDefault().
     ZMProcessingDataSettings();
@@ -140,20 +148,20 @@ protected:
     ~ZMProcessingDataSettings() = default;
 
 private:
-    double m_dHL = 0.0;
-    double m_dHA = 0.0;
-    double m_dHW = 0.0;
-    double m_dLL = 0.0;
-    double m_dLA = 0.0;
-    double m_dLW = 0.0;
+    double m_dHL;
+    double m_dHA;
+    double m_dHW;
+    double m_dLL;
+    double m_dLA;
+    double m_dLW;
     double m_dCurrent = 0.0;
-    double m_dHyst = 0.0;
-    double m_dDeadZone = 0.0;
+    double m_dHyst;
+    double m_dDeadZone;
     bool m_bFirstValue = true;
     QString m_sDimension;
-    bool m_bProcessingUsed = false;
-    bool m_bBordersUsed = false;
-    long m_lBordersMessageLog = -1;
-    bool m_bTracking = false;
-    bool m_bToArchive = false;
+    bool m_bProcessingUsed;
+    bool m_bBordersUsed;
+    long m_lBordersMessageLog;
+    bool m_bTracking;
+    bool m_bToArchive;
 };

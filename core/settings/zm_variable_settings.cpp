@@ -1,59 +1,69 @@
 #include "core/settings/zm_variable_settings.h"
 
-#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 
-using namespace zm_ptree;
+using boost::property_tree::ptree;
 
 namespace {
 
-constexpr char kDimension[] = "dimension";
-constexpr char kInitialValue[] = "init_v";
-// Written after the older keys, so files without it still read and keep the default.
-constexpr char kDirection[] = "direction";
-
-bool isVariableDirection(int value)
+// Only the three directions a variable can have; tdBOTH is a tooltip request.
+bool readDirection(const std::string& text, CZMDirection& out)
 {
-    return value == tdIN || value == tdOUT || value == tdINOUT;
+    int value = 0;
+    if (!zm_ptree::ReadInt32(text, value) || (value != tdIN && value != tdOUT && value != tdINOUT))
+        return false;
+    out = static_cast<CZMDirection>(value);
+    return true;
+}
+
+std::string directionText(const CZMDirection& direction)
+{
+    return zm_ptree::NumberText(direction);
 }
 
 } // namespace
 
-ZMVariableSettings::ZMVariableSettings() : m_sInitialValue(QStringLiteral("0")) {}
+const ZMSettingsFieldTable<ZMVariableSettings>& ZMVariableSettings::Fields()
+{
+    using S = ZMVariableSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        // Any whole number is taken as a dimension, also one outside the known data types.
+        Field::Int("dimension", &S::m_eDimension, dtUSINT),
+        Field::Text("init_v", &S::m_sInitialValue, QStringLiteral("0")),
+        // Written after the older keys, so files without it still read and keep the default.
+        Field::Custom("direction", &S::m_eDirection, tdINOUT, &readDirection, &directionText),
+        Field::LinkEnd(),
+    };
+    return table;
+}
+
+ZMVariableSettings::ZMVariableSettings()
+{
+    Fields().SetDefaults(*this);
+}
 
 bool ZMVariableSettings::Load(const ptree& node)
 {
-    for (const auto& child : node) {
-        if (child.first != kProperty)
-            continue;
-        const std::string name = AttributeText(child.second, kName);
-        int number = 0;
-        if (name == kDimension) {
-            if (ReadValue(child.second, number))
-                m_eDimension = static_cast<CZMDataDimension>(number);
-        } else if (name == kInitialValue) {
-            ReadValue(child.second, m_sInitialValue);
-        } else if (name == kDirection) {
-            // Only the three directions a variable can have; tdBOTH is a tooltip request.
-            if (ReadValue(child.second, number) && isVariableDirection(number))
-                m_eDirection = static_cast<CZMDirection>(number);
-        }
-    }
-    loadLinks(node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMVariableSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kDimension, NumberText(m_eDimension));
-    AppendProperty(node, kInitialValue, Text(m_sInitialValue));
-    AppendProperty(node, kDirection, NumberText(m_eDirection));
-    saveLinks(node);
+    Fields().Save(*this, node);
 }
 
 ptree& ZMVariableSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMVariableSettings::UpdateProperties(ptree&, QVariant) {}
+void ZMVariableSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    Fields().UpdateProperties(*this, tree);
+}
 
+std::vector<ZMLinkBase*> ZMVariableSettings::LinkFields()
+{
+    return Fields().LinkFields(*this);
+}

@@ -15,6 +15,7 @@
 // thread in the runtime); no lock.
 // Errors: none. Load always succeeds: a missing or unreadable value keeps what was there.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "core/settings/zm_settings_link_field.h"
 #include "zm_common/zm_link_fields.h"
 
@@ -22,6 +23,8 @@
 #include <QVariant>
 
 #include <boost/property_tree/ptree_fwd.hpp>
+
+#include <vector>
 
 class ZMVariableSettings : public ZMSettingsLinkField
 {
@@ -49,10 +52,15 @@ public:
     // The variable has no rows of its own in the property sheet: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
+    // The link field.
+    std::vector<ZMLinkBase*> LinkFields();
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMVariableSettings>& Fields();
 
 private:
     QString m_sVariableName;
-    CZMDirection m_eDirection = tdINOUT;
-    CZMDataDimension m_eDimension = dtUSINT;
+    CZMDirection m_eDirection;
+    CZMDataDimension m_eDimension;
     QString m_sInitialValue;
 };

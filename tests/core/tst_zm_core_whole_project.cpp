@@ -1,7 +1,9 @@
 // A project holding every non-graphic element kind is saved, opened and saved again: the two
 // files must hold the same XML, apart from what changes at every save (the modification date and
 // the freshly encrypted passwords). This catches any kind whose Load does not read back what its
-// Save wrote.
+// Save wrote. The settings on a field table hold a value other than their default in every field
+// (tests/core/settings/zm_settings_round_trip_support.h) and their link ends are linked to each
+// other, so a key that Load skips changes the second file.
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
@@ -10,7 +12,12 @@
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_filter_element.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/core/settings/zm_settings_round_trip_support.h"
 #include "tests/core/zm_core_test_support.h"
+#include "tests/core/zm_workstation_test_support.h"
 #include "zm_common/zm_protected_password.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +55,25 @@ QSharedPointer<ZMCoreBaseElement> top(ZMCore& core, T type)
     return element;
 }
 
+template <class Element> Element* as(ZMCoreBaseElement* element)
+{
+    auto* typed = dynamic_cast<Element*>(element);
+    EXPECT_NE(typed, nullptr);
+    return typed;
+}
+
+// Both halves of a link from a variable's value to a data source, as the variable dialog makes.
+void link(ZMCoreBaseElement* variable, ZMCoreBaseElement* source)
+{
+    auto* variableEnd = dynamic_cast<IZMCoreElementLinksInterface*>(variable);
+    auto* sourceEnd = dynamic_cast<IZMCoreElementLinksInterface*>(source);
+    ASSERT_TRUE(variableEnd && sourceEnd);
+    variableEnd->AddLink(source->GetID(), ZMLinkType::element_link, tdIN, dtLREAL, false,
+                         QStringLiteral("Value"), QString(), false);
+    sourceEnd->AddLink(variable->GetID(), ZMLinkType::element_link, tdOUT, dtLREAL, false,
+                       QStringLiteral("Value"), QString(), false);
+}
+
 void buildEveryKind(ZMCore& core)
 {
     QSharedPointer<ZMCoreBaseElement> objects = top(core, T::Objects);
@@ -56,6 +82,7 @@ void buildEveryKind(ZMCore& core)
     ASSERT_TRUE(armPtr);
     auto* arm = dynamic_cast<ZMCoreARMElement*>(armPtr.data());
     ASSERT_NE(arm, nullptr);
+    zm_test::setEveryField(arm->GetSettings());
     arm->GetSettings().setArchivePassword(QStringLiteral("archive-secret"));
 
     ZMCoreBaseElement* screen = add(child(arm, T::Graphic_Objects), T::Screen);
@@ -71,8 +98,13 @@ void buildEveryKind(ZMCore& core)
     add(programs, T::Group_Programs);
 
     ZMCoreBaseElement* channels = child(arm, T::Channels);
-    add(channels, T::Channel);
-    add(add(channels, T::Group_Channels), T::Channel);
+    ZMCoreBaseElement* generatorValue = add(channels, T::Channel);
+    ZMCoreBaseElement* queryValue = add(add(channels, T::Group_Channels), T::Channel);
+    for (ZMCoreBaseElement* variable : {generatorValue, queryValue}) {
+        auto* settings = as<ZMCoreVariableElement>(variable);
+        ASSERT_NE(settings, nullptr);
+        zm_test::setEveryValue(settings->GetSettings());
+    }
 
     ZMCoreBaseElement* diagnostics = child(arm, T::Diagnostics_And_Service);
     for (T kind : {T::Sys_Var_System, T::Sys_Var_DateTime, T::Sys_Var_Message})
@@ -93,7 +125,9 @@ void buildEveryKind(ZMCore& core)
     add(child(child(arm, T::Users), T::Group_Users), T::Standard_User);
 
     QSharedPointer<ZMCoreBaseElement> sources = top(core, T::Sources_Destinations);
-    add(add(sources.data(), T::Filters), T::Filter);
+    auto* filter = as<ZMCoreFilterElement>(add(add(sources.data(), T::Filters), T::Filter));
+    ASSERT_NE(filter, nullptr);
+    zm_test::setEveryField(filter->GetSettings());
     ZMCoreBaseElement* rw = add(add(sources.data(), T::Custom_Drivers), T::Read_Write_Driver);
     add(add(rw, T::Group_Read_Write_Driver), T::Read_Write_Driver_Tag);
     ZMCoreBaseElement* net = add(sources.data(), T::Net_RS_Protocols);
@@ -103,13 +137,22 @@ void buildEveryKind(ZMCore& core)
     ASSERT_NE(AddModbusDriver(net, T::Modbus_RTU), nullptr);
     ZMCoreBaseElement* generators =
         add(add(sources.data(), T::Generator_Source), T::Group_Generators);
-    for (T kind : {T::Generator, T::Generator0, T::Generator1, T::Generator2, T::Generator3})
-        add(generators, kind);
+    for (T kind : {T::Generator, T::Generator0, T::Generator1, T::Generator2, T::Generator3}) {
+        auto* generator = as<ZMCoreGeneratorElement>(add(generators, kind));
+        ASSERT_NE(generator, nullptr);
+        zm_test::setEveryValue(generator->GetSettings());
+        if (kind == T::Generator2)
+            link(generatorValue, generator);
+    }
     auto* database =
         dynamic_cast<ZMCoreDatabaseElement*>(add(add(sources.data(), T::Databases), T::Database));
     ASSERT_NE(database, nullptr);
+    zm_test::setEveryField(database->GetSettings());
     database->GetSettings().setPassword(QStringLiteral("database-secret"));
-    add(database, T::SQL_Database);
+    auto* query = as<ZMCoreSQLDatabaseElement>(add(database, T::SQL_Database));
+    ASSERT_NE(query, nullptr);
+    zm_test::setEveryValue(query->GetSettings(), static_cast<int>(filter->GetID()));
+    link(queryValue, query);
 }
 
 QString decoded(const QString& path)

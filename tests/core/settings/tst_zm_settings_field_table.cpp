@@ -1,0 +1,499 @@
+// The field table itself, over a settings class written the way the screen-element families will
+// be: plain rows of every codec, a sheet whose order and groups differ from the stored order, rows
+// shown at the root, a sheet-only and a written-only row, a password, typed link fields walked in
+// an order of their own and registered in the attribute registry, and parts taken from a base
+// class and from a member.
+
+#include "core/settings/zm_settings_field_table.h"
+
+#include "core/settings/zm_processing_data_settings.h"
+#include "tests/core/zm_workstation_test_support.h"
+#include "tests/zm_common/zm_link_test_elements.h"
+
+#include <QColor>
+#include <QObject>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace zm_test;
+using Keys = std::vector<std::string>;
+
+std::string versionText(const int& version)
+{
+    return "v" + std::to_string(version);
+}
+
+class PumpSettings
+{
+public:
+    PumpSettings() { Fields().SetDefaults(*this); }
+
+    static const ZMSettingsFieldTable<PumpSettings>& Fields()
+    {
+        using S = PumpSettings;
+        using Field = ZMSettingsField<S>;
+        static const ZMSettingsFieldTable<S> table{
+            Field::Colour("body_color", &S::m_Body, QColor(128, 128, 128))
+                .Sheet(QT_TRANSLATE_NOOP("QObject", "Body"), QT_TRANSLATE_NOOP("QObject", "Color"))
+                .SheetPosition(2),
+            Field::Int("speed", &S::m_iSpeed, 10)
+                .Sheet("Motor", "Speed", "percent")
+                .Options("disable_if_false:running")
+                .SheetPosition(1),
+            Field::Bool("running", &S::m_bRunning, false)
+                .Sheet("Motor", "Running")
+                .SheetPosition(0),
+            Field::Font("font", &S::m_sFont, QStringLiteral("Sans,12"))
+                .Sheet("Body", "Font")
+                .SheetPosition(3),
+            Field::Text("note", &S::m_sNote).NotStored().SheetRoot("Note").SheetPosition(7),
+            Field::UInt("serial", &S::m_uSerial, 7u),
+            Field::Int("trim", &S::m_cTrim, 0),
+            Field::Double("ratio", &S::m_dRatio, 0.5),
+            Field::Password("pin", &S::m_sPin, &S::m_sUnreadablePin)
+                .SheetRoot("PIN")
+                .SheetPosition(8),
+            Field::Custom("version", &S::m_iVersion, 3, nullptr, &versionText),
+            Field::Link("fill", &S::m_Fill, QColor(Qt::red),
+                        QT_TRANSLATE_NOOP("QObject", "Filling | Color"))
+                .Sheet("Filling", "Color")
+                .WalkPosition(2)
+                .SheetPosition(4),
+            Field::Link("level", &S::m_Level, 1.5, "Level")
+                .SheetRoot("Level")
+                .Options("disable_if_false:running")
+                .WalkPosition(1)
+                .SheetPosition(5),
+            Field::Link("tooltip", &S::m_Tooltip, QString(), "Tooltip")
+                .SheetRoot("Tooltip")
+                .WalkPosition(0)
+                .SheetPosition(6),
+            Field::Int("layer", &S::m_iLayer, 0).SheetRoot("Layer", "layer").SheetPosition(9),
+        };
+        return table;
+    }
+
+    QColor m_Body;
+    int m_iSpeed;
+    bool m_bRunning;
+    QString m_sFont;
+    QString m_sNote;
+    unsigned m_uSerial;
+    signed char m_cTrim;
+    double m_dRatio;
+    QString m_sPin;
+    QString m_sUnreadablePin;
+    int m_iVersion;
+    ZMLinkColor m_Fill;
+    ZMLinkDouble m_Level;
+    ZMLinkString m_Tooltip;
+    int m_iLayer;
+};
+
+// Constructed only by the test that watches its registry come into being.
+class LateSettings
+{
+public:
+    LateSettings() { Fields().SetDefaults(*this); }
+    static const ZMSettingsFieldTable<LateSettings>& Fields()
+    {
+        using Field = ZMSettingsField<LateSettings>;
+        static const ZMSettingsFieldTable<LateSettings> table{
+            Field::Link("visibility", &LateSettings::m_Visibility, true, "Visibility"),
+            Field::Link("angle", &LateSettings::m_Angle, 0, "Rotation | Angle"),
+        };
+        return table;
+    }
+
+    ZMLinkBool m_Visibility;
+    ZMLinkInt m_Angle;
+};
+
+// A base with a link field of its own, and a class built from it and from a member's table.
+class ValveBase
+{
+public:
+    static const ZMSettingsFieldTable<ValveBase>& Fields()
+    {
+        using Field = ZMSettingsField<ValveBase>;
+        static const ZMSettingsFieldTable<ValveBase> table{
+            Field::Int("opening", &ValveBase::m_iOpening, 0).Sheet("Valve", "Opening"),
+            Field::Link("position", &ValveBase::m_Position, 0, "Valve | Position"),
+        };
+        return table;
+    }
+
+    int m_iOpening;
+    ZMLinkInt m_Position;
+};
+
+class ValveSettings : public ValveBase
+{
+public:
+    ValveSettings() { Fields().SetDefaults(*this); }
+    static const ZMSettingsFieldTable<ValveSettings>& Fields()
+    {
+        using S = ValveSettings;
+        using Field = ZMSettingsField<S>;
+        static const ZMSettingsFieldTable<S> table{
+            Field::Text("name", &S::m_sName, QStringLiteral("valve")),
+            Field::BasePart<ValveBase>(),
+            Field::MemberPart(&S::m_External),
+            Field::Link("alarm", &S::m_Alarm, false, "Alarm"),
+            Field::LinkEnd(&S::m_Links),
+        };
+        return table;
+    }
+
+    QString m_sName;
+    ZMExternalDataSettings m_External;
+    ZMLinkBool m_Alarm;
+    ZMLinkBase m_Links{ZMLinkBase::multiple};
+};
+
+// The name and value of every child of node ("link" children as "link" and their subname).
+std::vector<std::pair<std::string, std::string>> stored(const ptree& node)
+{
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const auto& child : node) {
+        if (child.first == "property")
+            list.emplace_back(child.second.get("<xmlattr>.name", "?"),
+                              child.second.get("<xmlattr>.value", "<none>"));
+        else
+            list.emplace_back(child.first, child.second.get("<xmlattr>.subname", ""));
+    }
+    return list;
+}
+
+ptree node(const std::string& xml)
+{
+    return fromXml("<n>" + xml + "</n>").get_child("n");
+}
+
+std::string property(const char* name, const char* value)
+{
+    return std::string("<property name=\"") + name + "\" value=\"" + value + "\"/>";
+}
+
+// "group:title" for a group, then "name|title|editor|value|options" for each of its rows;
+// root rows alone.
+Keys sheet(const ptree& tree)
+{
+    Keys rows;
+    const auto row = [&rows](const ptree& r, const std::string& indent) {
+        rows.push_back(indent + r.get("<xmlattr>.name", "") + "|" + r.get("<xmlattr>.title", "") +
+                       "|" + r.get("<xmlattr>.editor", "") + "|" + r.get("<xmlattr>.value", "") +
+                       "|" + r.get("<xmlattr>.editor_options", ""));
+    };
+    for (const auto& child : tree) {
+        if (child.first == "group") {
+            rows.push_back("group:" + child.second.get("<xmlattr>.title", ""));
+            for (const auto& inner : child.second)
+                if (inner.first == "property")
+                    row(inner.second, "  ");
+        } else if (child.first == "property") {
+            row(child.second, "");
+        }
+    }
+    return rows;
+}
+
+using FieldTableTest = WorkstationTest;
+
+TEST_F(FieldTableTest, SaveWritesTheStoredRowsInTableOrder)
+{
+    PumpSettings settings;
+    settings.m_sNote = QStringLiteral("kept in memory only");
+    settings.m_Level.AddLink(4, 9, ZMLinkType::property, tdIN, dtLREAL, false,
+                             QStringLiteral("Level"), QString(), QString(), false);
+    ptree saved;
+    PumpSettings::Fields().Save(settings, saved);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"body_color", "#FF808080"},
+                                                                       {"speed", "10"},
+                                                                       {"running", "false"},
+                                                                       {"font", "Sans,12"},
+                                                                       {"serial", "7"},
+                                                                       {"trim", "0"},
+                                                                       {"ratio", "0.5"},
+                                                                       {"pin", ""},
+                                                                       {"version", "v3"},
+                                                                       {"fill", "#FFFF0000"},
+                                                                       {"level", "1.5"},
+                                                                       {"tooltip", ""},
+                                                                       {"layer", "0"}};
+    EXPECT_EQ(stored(saved), expected);
+    // A link field's links are children of its own property node.
+    int links = 0;
+    for (const auto& child : saved)
+        links += static_cast<int>(child.second.count("link"));
+    EXPECT_EQ(links, 1);
+}
+
+TEST_F(FieldTableTest, LoadFollowsTheReadingRules)
+{
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        Keys changed; // the fields that differ from the defaults afterwards
+    };
+    const std::vector<Case> cases = {
+        {"nothing stored", "", {}},
+        {"numbers with blanks",
+         property("speed", " 12 ") + property("serial", " 5 "),
+         {"speed", "serial"}},
+        {"texts that do not convert keep the value",
+         property("speed", "x") + property("running", "yes") + property("ratio", "1,5") +
+             property("serial", "-0") + property("serial", "4294967296") + property("trim", "200"),
+         {}},
+        {"a missing value keeps the value", "<property name=\"speed\"/>", {}},
+        {"a later duplicate wins", property("speed", "1") + property("speed", "10"), {}},
+        {"a colour that names none is the invalid colour",
+         property("body_color", "#FF00"),
+         {"body_color"}},
+        {"written-only and unstored rows are not read",
+         property("version", "v9") + property("note", "n"),
+         {}},
+        {"names are exact and other nodes are skipped",
+         property("Speed", "1") + "<other name=\"speed\" value=\"2\"/>" +
+             property("fill ", "#FF000000"),
+         {}},
+        {"a link field reads its own node",
+         "<property name=\"level\" value=\"2.5\"><link self_id=\"4\" external_id=\"9\" "
+         "subname=\"Level\"/></property>",
+         {"level"}},
+    };
+    for (const Case& c : cases) {
+        PumpSettings settings;
+        EXPECT_TRUE(PumpSettings::Fields().Load(settings, node(c.xml)));
+        EXPECT_EQ(PumpSettings::Fields().Differences(PumpSettings(), settings), c.changed)
+            << c.what;
+    }
+
+    PumpSettings settings;
+    PumpSettings::Fields().Load(settings,
+                                node(property("body_color", "#0f0") + property("trim", "-128")));
+    EXPECT_EQ(settings.m_Body, QColor(Qt::green));
+    EXPECT_EQ(settings.m_cTrim, -128);
+}
+
+TEST_F(FieldTableTest, LinkFieldsCarryTheirGuidInTheClipboardModes)
+{
+    PumpSettings source;
+    ptree saved;
+    PumpSettings::Fields().Save(source, saved, "save guid");
+    PumpSettings pasted;
+    PumpSettings::Fields().Load(pasted, saved, "restore guid");
+    EXPECT_EQ(pasted.m_Fill.GetLinkGUID(), source.m_Fill.GetLinkGUID());
+    PumpSettings copied;
+    PumpSettings::Fields().Load(copied, saved);
+    EXPECT_NE(copied.m_Fill.GetLinkGUID(), source.m_Fill.GetLinkGUID());
+}
+
+TEST_F(FieldTableTest, TheSheetShowsTheRowsInSheetOrderWithTheirGroupsAndEditors)
+{
+    PumpSettings settings;
+    settings.m_sPin = QStringLiteral("1234");
+    ptree tree;
+    ptree& result = PumpSettings::Fields().GetProperties(settings, tree);
+    EXPECT_EQ(&result, &tree);
+    EXPECT_EQ(sheet(tree),
+              (Keys{"group:Motor", "  running|Running|bool|false|",
+                    "  speed|Speed|percent|10|disable_if_false:running", "group:Body",
+                    "  body_color|Color|color|#FF808080|", "  font|Font|font|Sans,12|",
+                    "group:Filling", "  fill|Color|color|#FFFF0000|",
+                    "level|Level|real|1.5|disable_if_false:running", "tooltip|Tooltip|text||",
+                    "note|Note|text||", "pin|PIN|password|1234|", "layer|Layer|layer|0|"}));
+    // Link rows are the link fields' own rows: linkable, with their field name.
+    const ptree& level = [&]() -> const ptree& {
+        for (const auto& child : tree)
+            if (child.second.get("<xmlattr>.name", "") == "level")
+                return child.second;
+        return tree;
+    }();
+    EXPECT_EQ(level.get("<xmlattr>.linkable", ""), "true");
+    EXPECT_EQ(level.get("<xmlattr>.field_name", ""), "Level");
+}
+
+TEST_F(FieldTableTest, EditsAreTakenBackFromTheirOwnPlaceOnly)
+{
+    PumpSettings settings;
+    settings.m_sUnreadablePin = QStringLiteral("zmenc1:from another station");
+    ptree edited = fromXml("<r>"
+                           "<group title=\"Motor\">" +
+                           property("speed", "55") + property("running", "true") +
+                           // a root row and an unshown row inside a group
+                           property("layer", "3") + property("serial", "9") +
+                           "<property name=\"font\"/>" + // no value: kept
+                           "</group>"
+                           "<group title=\"Elsewhere\">" +
+                           property("body_color", "#FF0000FF") + "</group>" +
+                           // a group row and an unshown row at the root
+                           property("font", "Serif,9") + property("ratio", "2") +
+                           property("note", "edited") + property("pin", "4321") +
+                           "<property name=\"tooltip\" value=\"tip\"><link self_id=\"4\" "
+                           "external_id=\"9\" subname=\"Tooltip\"/></property>"
+                           "</r>")
+                       .get_child("r");
+    PumpSettings::Fields().UpdateProperties(settings, edited);
+    EXPECT_EQ(PumpSettings::Fields().Differences(PumpSettings(), settings),
+              (Keys{"body_color", "speed", "running", "note", "pin", "tooltip"}));
+    EXPECT_EQ(settings.m_iSpeed, 55);
+    EXPECT_EQ(settings.m_Body, QColor(Qt::blue));
+    EXPECT_EQ(settings.m_sNote, QStringLiteral("edited"));
+    EXPECT_EQ(settings.m_sPin, QStringLiteral("4321"));
+    EXPECT_TRUE(settings.m_sUnreadablePin.isEmpty())
+        << "a new password replaces the unreadable one";
+    EXPECT_EQ(settings.m_Tooltip.m_Value, QStringLiteral("tip"));
+    EXPECT_EQ(settings.m_Tooltip.GetLinkRecords().size(), 1);
+}
+
+TEST_F(FieldTableTest, ThePasswordIsClearInTheSheetAndProtectedInTheFile)
+{
+    PumpSettings settings;
+    settings.m_sPin = QStringLiteral("Pa55 <wörd>");
+    ptree saved;
+    PumpSettings::Fields().Save(settings, saved);
+    const std::string pin = valueOf(properties(saved), "pin");
+    EXPECT_TRUE(ZMProtectedPassword::IsProtected(QString::fromStdString(pin)));
+    PumpSettings loaded;
+    PumpSettings::Fields().Load(loaded, saved);
+    EXPECT_EQ(loaded.m_sPin, settings.m_sPin);
+    EXPECT_TRUE(m_lMessages.isEmpty());
+}
+
+TEST_F(FieldTableTest, LinkFieldsAreWalkedInTheirOrderAndRegisteredInTableOrder)
+{
+    PumpSettings settings;
+    EXPECT_EQ(PumpSettings::Fields().LinkFields(settings),
+              (std::vector<ZMLinkBase*>{&settings.m_Tooltip, &settings.m_Level, &settings.m_Fill}));
+    std::vector<std::pair<QString, QString>> entries;
+    for (const attributes::Attr& attr : attributes::GetAttributesArr<PumpSettings>())
+        entries.emplace_back(attr.name, attr.type);
+    EXPECT_EQ(entries, (std::vector<std::pair<QString, QString>>{{"Filling | Color", "ZMLinkColor"},
+                                                                 {"Level", "ZMLinkDouble"},
+                                                                 {"Tooltip", "ZMLinkString"}}));
+    EXPECT_EQ(settings.m_Fill.getFieldName(), QStringLiteral("Filling | Color"));
+
+    // The registry reaches the members: a value set through it is the object's.
+    bool ok = false;
+    attributes::SetValue(&settings, QStringLiteral("Level"), ZMLinkDouble(7.0, "Level"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(settings.m_Level.m_Value, 7.0);
+}
+
+TEST_F(FieldTableTest, TheRegistryIsFilledOnceAtTheFirstConstruction)
+{
+    EXPECT_TRUE(attributes::GetAttributesArr<LateSettings>().empty());
+    LateSettings first;
+    LateSettings second;
+    const std::vector<attributes::Attr> entries = attributes::GetAttributesArr<LateSettings>();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, QStringLiteral("Visibility"));
+    EXPECT_EQ(entries[1].type, QStringLiteral("ZMLinkInt"));
+}
+
+TEST_F(FieldTableTest, SetDefaultsGivesFreshLinkFieldsAndEveryDefault)
+{
+    PumpSettings settings;
+    const QString guid = settings.m_Fill.GetLinkGUID();
+    settings.m_iSpeed = 1;
+    settings.m_sPin = QStringLiteral("x");
+    settings.m_Fill.AddLink(4, 9, ZMLinkType::property, tdIN, dtCOLOR, false,
+                            QStringLiteral("Filling | Color"), QString(), QString(), false);
+    PumpSettings::Fields().SetDefaults(settings);
+    EXPECT_EQ(PumpSettings::Fields().Differences(PumpSettings(), settings), Keys());
+    EXPECT_NE(settings.m_Fill.GetLinkGUID(), guid);
+}
+
+TEST_F(FieldTableTest, PartsApplyTheirRowsInPlaceToTheBaseAndTheMember)
+{
+    ValveSettings settings;
+    EXPECT_EQ(settings.m_External.ClientIP(), QStringLiteral("127.0.0.1")) << "the part's default";
+    settings.m_iOpening = 40;
+    settings.m_External.setClientPort(502);
+    ptree saved;
+    ValveSettings::Fields().Save(settings, saved);
+    EXPECT_EQ(stored(saved),
+              (std::vector<std::pair<std::string, std::string>>{{"name", "valve"},
+                                                                {"opening", "40"},
+                                                                {"position", "0"},
+                                                                {"use_extd", "false"},
+                                                                {"b_ip", ""},
+                                                                {"cl_ip", "127.0.0.1"},
+                                                                {"cl_p", "502"},
+                                                                {"alarm", "false"}}));
+
+    ValveSettings loaded;
+    ValveSettings::Fields().Load(loaded, saved);
+    EXPECT_EQ(ValveSettings::Fields().Differences(settings, loaded), Keys());
+
+    // The base's link field is walked with the class's own; it stays registered under the base.
+    EXPECT_EQ(ValveSettings::Fields().LinkFields(loaded),
+              (std::vector<ZMLinkBase*>{&loaded.m_Position, &loaded.m_Alarm, &loaded.m_Links}));
+    ASSERT_EQ(attributes::GetAttributesArr<ValveSettings>().size(), 1u);
+    EXPECT_EQ(attributes::GetAttributesArr<ValveSettings>()[0].name, QStringLiteral("Alarm"));
+    ASSERT_EQ(attributes::GetAttributesArr<ValveBase>().size(), 1u);
+
+    // The base's sheet row is shown, and taken back, as the class's own.
+    ptree tree;
+    ValveSettings::Fields().GetProperties(settings, tree);
+    EXPECT_EQ(sheet(tree), (Keys{"group:Valve", "  opening|Opening|int|40|"}));
+    ValveSettings edited;
+    ValveSettings::Fields().UpdateProperties(edited, tree);
+    EXPECT_EQ(edited.m_iOpening, 40);
+}
+
+TEST_F(FieldTableTest, ALinkEndMemberIsStoredAsLinkChildrenWhereItsRowStands)
+{
+    ValveSettings settings;
+    settings.m_Links.AddLink(4, 9, ZMLinkType::property, tdOUT, dtINT, false,
+                             QStringLiteral("Value"), QString(), QString(), false);
+    settings.m_Links.AddLink(4, 12, ZMLinkType::property, tdOUT, dtINT, false,
+                             QStringLiteral("Value"), QString(), QString(), false);
+    ptree saved;
+    ValveSettings::Fields().Save(settings, saved, "save guid");
+    const auto list = stored(saved);
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_EQ(list[8], (std::pair<std::string, std::string>("link", "Value")));
+    EXPECT_EQ(body(saved).find("external_guid"), std::string::npos) << "whatever the mode";
+
+    ValveSettings loaded;
+    loaded.m_Links.AddLink(4, 30, ZMLinkType::property, tdOUT, dtINT, false,
+                           QStringLiteral("Before"), QString(), QString(), false);
+    ValveSettings::Fields().Load(loaded, saved);
+    EXPECT_EQ(loaded.m_Links.GetLinkRecords(), settings.m_Links.GetLinkRecords());
+    // A node without link children leaves the links.
+    ValveSettings::Fields().Load(loaded, node(property("name", "other")));
+    EXPECT_EQ(loaded.m_Links.GetLinkRecords().size(), 2);
+    ValveSettings::Fields().SetDefaults(loaded);
+    EXPECT_FALSE(loaded.m_Links.IsLinks());
+}
+
+class TwinKeys
+{
+public:
+    static const ZMSettingsFieldTable<TwinKeys>& Fields()
+    {
+        using Field = ZMSettingsField<TwinKeys>;
+        static const ZMSettingsFieldTable<TwinKeys> table{
+            Field::Int("level", &TwinKeys::m_iA, 0),
+            Field::Int("level", &TwinKeys::m_iB, 0),
+        };
+        return table;
+    }
+    int m_iA;
+    int m_iB;
+};
+
+TEST(FieldTableDeathTest, TwoRowsUnderOneKeyAreAProgrammingError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(TwinKeys::Fields(), "oneRowPerStoredKey");
+}
+
+} // namespace
