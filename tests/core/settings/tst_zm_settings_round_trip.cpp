@@ -227,3 +227,4 @@ TYPED_TEST(SettingsRoundTripTest, TheSheetDescriptionTakenBackGivesTheShownField
 }
 
 } // namespace
+
