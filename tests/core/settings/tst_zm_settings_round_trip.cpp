@@ -227,4 +227,3 @@ TYPED_TEST(SettingsRoundTripTest, TheSheetDescriptionTakenBackGivesTheShownField
 }
 
 } // namespace
-
