@@ -8,6 +8,8 @@
 // Thread: the owner's thread; no lock.
 // Errors: none; Load always succeeds.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
+
 #include <boost/property_tree/ptree_fwd.hpp>
 
 class ZMChannelSettings
@@ -16,7 +18,7 @@ public:
     ZMChannelSettings() { ToDefault(); }
 
     // There is nothing to reset.
-    void ToDefault() {}
+    void ToDefault();
     // Reads nothing; true.
     bool Load(const boost::property_tree::ptree& node);
     // Writes nothing.
@@ -24,4 +26,8 @@ public:
     // No rows in the property sheet: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree);
+
+    // An empty table: the channel's settings take part in the generic settings checks like any
+    // other, and a field added later is written as one row.
+    static const ZMSettingsFieldTable<ZMChannelSettings>& Fields();
 };

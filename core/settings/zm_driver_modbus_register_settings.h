@@ -31,6 +31,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "core/settings/zm_settings_link_field.h"
 #include "zm_common/zm_link_fields.h"
 
@@ -39,11 +40,13 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <vector>
+
 class ZMDriverModbusErrorSettings : public ZMSettingsLinkField
 {
 public:
     // Parameter -1, no dictionary, direction 0, no links, a fresh link GUID.
-    ZMDriverModbusErrorSettings() = default;
+    ZMDriverModbusErrorSettings();
 
     // Which status the variable shows; the element kinds set it through this reference.
     int& Parameter() { return m_iParameter; }
@@ -57,11 +60,16 @@ public:
     // No rows of its own in the property sheet: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
+    // The link field.
+    std::vector<ZMLinkBase*> LinkFields();
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMDriverModbusErrorSettings>& Fields();
 
 private:
-    int m_iParameter = -1;
-    int m_iDirection = 0; // never set: a status variable is always read
-    int m_iMessageLogIndex = -1;
+    int m_iParameter;
+    int m_iDirection = 0; // never set nor stored: a status variable is always read
+    int m_iMessageLogIndex;
 };
 
 class ZMDriverModbusRegisterSettings final : public ZMProcessingDataSettings,
@@ -112,19 +120,24 @@ public:
     // No rows of its own in the property sheet: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
+    // The link field.
+    std::vector<ZMLinkBase*> LinkFields();
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMDriverModbusRegisterSettings>& Fields();
 
 private:
     void refreshFilterCopy();
 
     QString m_sRegisterType;
-    int m_iRegisterAddress = 0;
-    int m_iDirection = 0;
-    int m_iFormat = 0;
-    int m_iExecute = 0;
-    bool m_bWorkAtStart = false;
+    int m_iRegisterAddress;
+    int m_iDirection;
+    int m_iFormat;
+    int m_iExecute;
+    bool m_bWorkAtStart;
     QString m_sDefaultValue;
-    int m_iFilterIndex = -1;
-    int m_iMessageLogIndex = -1;
+    int m_iFilterIndex;
+    int m_iMessageLogIndex;
     QString m_sFilterParams;
-    int m_iFilterUsage = 0;
+    int m_iFilterUsage;
 };

@@ -1,6 +1,6 @@
 #include "core/settings/zm_driver_modbus_rtu_settings.h"
 
-#include <boost/property_tree/ptree.hpp>
+#include "core/settings/zm_settings_field_table.h"
 
 using boost::property_tree::ptree;
 
@@ -41,13 +41,23 @@ QString repairParity(QString& member)
 } // namespace
 
 ZMDriverModbusRTUSettings::ZMDriverModbusRTUSettings()
-    : m_sLibrary(QString::fromLatin1(kOwnLibrary)),
-      m_Values(zm_modbus_detail::DriverDefaults{1, "None", 8, 1})
+    : m_sLibrary(QString::fromLatin1(kOwnLibrary))
 {
-    m_ExternalData.ToDefault();
+    Fields().SetDefaults(*this);
 }
 
 ZMDriverModbusRTUSettings::~ZMDriverModbusRTUSettings() = default;
+
+const ZMSettingsFieldTable<ZMDriverModbusRTUSettings>& ZMDriverModbusRTUSettings::Fields()
+{
+    using S = ZMDriverModbusRTUSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::MemberPart(&S::m_ExternalData),
+        Field::MemberPart(&S::m_Values),
+    };
+    return table;
+}
 
 QString ZMDriverModbusRTUSettings::Library() const
 {
@@ -56,23 +66,23 @@ QString ZMDriverModbusRTUSettings::Library() const
 
 bool ZMDriverModbusRTUSettings::Load(const ptree& node)
 {
-    m_ExternalData.Load(node);
-    zm_modbus_detail::Load(m_Values, node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMDriverModbusRTUSettings::Save(ptree& node) const
 {
-    m_ExternalData.Save(node);
-    zm_modbus_detail::Save(m_Values, node);
+    Fields().Save(*this, node);
 }
 
 ptree& ZMDriverModbusRTUSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMDriverModbusRTUSettings::UpdateProperties(ptree&, QVariant) {}
+void ZMDriverModbusRTUSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    Fields().UpdateProperties(*this, tree);
+}
 
 void ZMDriverModbusRTUSettings::setPort1(int value)
 {

@@ -1,6 +1,6 @@
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
 
-#include <boost/property_tree/ptree.hpp>
+#include "core/settings/zm_settings_field_table.h"
 
 using boost::property_tree::ptree;
 
@@ -13,13 +13,23 @@ constexpr char kR5ClientLibrary[] = "zm_r5_clnt";
 } // namespace
 
 ZMDriverModbusTCPSettings::ZMDriverModbusTCPSettings()
-    : m_sLibrary(QString::fromLatin1(kOwnLibrary)),
-      m_Values(zm_modbus_detail::DriverDefaults{0, "No", 0, 0})
+    : m_sLibrary(QString::fromLatin1(kOwnLibrary))
 {
-    m_ExternalData.ToDefault();
+    Fields().SetDefaults(*this);
 }
 
 ZMDriverModbusTCPSettings::~ZMDriverModbusTCPSettings() = default;
+
+const ZMSettingsFieldTable<ZMDriverModbusTCPSettings>& ZMDriverModbusTCPSettings::Fields()
+{
+    using S = ZMDriverModbusTCPSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::MemberPart(&S::m_ExternalData),
+        Field::MemberPart(&S::m_Values),
+    };
+    return table;
+}
 
 QString ZMDriverModbusTCPSettings::Library() const
 {
@@ -28,23 +38,23 @@ QString ZMDriverModbusTCPSettings::Library() const
 
 bool ZMDriverModbusTCPSettings::Load(const ptree& node)
 {
-    m_ExternalData.Load(node);
-    zm_modbus_detail::Load(m_Values, node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMDriverModbusTCPSettings::Save(ptree& node) const
 {
-    m_ExternalData.Save(node);
-    zm_modbus_detail::Save(m_Values, node);
+    Fields().Save(*this, node);
 }
 
 ptree& ZMDriverModbusTCPSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMDriverModbusTCPSettings::UpdateProperties(ptree&, QVariant) {}
+void ZMDriverModbusTCPSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    Fields().UpdateProperties(*this, tree);
+}
 
 void ZMDriverModbusTCPSettings::setPort1(int value)
 {

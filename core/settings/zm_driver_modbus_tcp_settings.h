@@ -30,6 +30,7 @@
 
 #include "core/settings/zm_driver_modbus_settings_p.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
 
 #include <QString>
 #include <QVariant>
@@ -121,9 +122,12 @@ public:
     bool RTU_OVER_TCP() const { return m_Values.rtuOverTcp; }
     void setRTU_OVER_TCP(bool value) { m_Values.rtuOverTcp = value; }
 
+    // The stored fields (the external-data part's, then the Modbus values) and their defaults.
+    static const ZMSettingsFieldTable<ZMDriverModbusTCPSettings>& Fields();
+
     ZMExternalDataSettings m_ExternalData;
 
 private:
     QString m_sLibrary;
-    zm_modbus_detail::DriverValues m_Values;
+    zm_modbus_detail::DriverValues<zm_modbus_detail::TCPFlavour> m_Values;
 };

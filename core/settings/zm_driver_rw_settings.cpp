@@ -1,6 +1,6 @@
 #include "core/settings/zm_driver_rw_settings.h"
 
-#include <boost/property_tree/ptree.hpp>
+#include "core/settings/zm_settings_field_table.h"
 
 using boost::property_tree::ptree;
 
@@ -12,9 +12,19 @@ constexpr char kR5ClientLibrary[] = "zm_r5_clnt";
 
 } // namespace
 
+const ZMSettingsFieldTable<ZMDriverRWSettings>& ZMDriverRWSettings::Fields()
+{
+    using S = ZMDriverRWSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::MemberPart(&S::m_ExternalData),
+    };
+    return table;
+}
+
 ZMDriverRWSettings::ZMDriverRWSettings() : m_sLibrary(QString::fromLatin1(kOwnLibrary))
 {
-    m_ExternalData.ToDefault();
+    Fields().SetDefaults(*this);
 }
 
 QString ZMDriverRWSettings::Library() const
@@ -24,18 +34,20 @@ QString ZMDriverRWSettings::Library() const
 
 bool ZMDriverRWSettings::Load(const ptree& node)
 {
-    m_ExternalData.Load(node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMDriverRWSettings::Save(ptree& node) const
 {
-    m_ExternalData.Save(node);
+    Fields().Save(*this, node);
 }
 
 ptree& ZMDriverRWSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMDriverRWSettings::UpdateProperties(ptree&, QVariant) {}
+void ZMDriverRWSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    Fields().UpdateProperties(*this, tree);
+}

@@ -15,6 +15,7 @@
 // Errors: none. Load always succeeds: a missing or unreadable value keeps what was there.
 
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
 
 #include <QString>
 #include <QVariant>
@@ -36,6 +37,9 @@ public:
     // No rows of its own in the property sheet: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
+
+    // The stored fields (the external-data part's) and their defaults.
+    static const ZMSettingsFieldTable<ZMDriverRWSettings>& Fields();
 
     ZMExternalDataSettings m_ExternalData;
 

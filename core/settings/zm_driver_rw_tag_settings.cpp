@@ -1,77 +1,48 @@
 #include "core/settings/zm_driver_rw_tag_settings.h"
 
-#include "core/base/zm_core_id_container.h"
-#include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_filter_settings.h"
+#include "core/settings/zm_settings_field_table.h"
 
-using namespace zm_ptree;
+using boost::property_tree::ptree;
 
 namespace {
-
-constexpr char kW0[] = "w0";
-constexpr char kW1[] = "w1";
-constexpr char kW2[] = "w2";
-constexpr char kW3[] = "w3";
-constexpr char kDirection[] = "direction";
-constexpr char kFormat[] = "format";
-constexpr char kExecute[] = "execute";
-constexpr char kWorkAtStart[] = "work_at_start";
-constexpr char kDefaultValue[] = "default_value";
-constexpr char kFilterIndex[] = "filter_index";
-constexpr char kMessageLogIndex[] = "message_log_index";
-constexpr char kFilterParams[] = "filter_params";
-constexpr char kFilterUsage[] = "filter_usage";
 
 constexpr char kZero[] = "0";
 
 } // namespace
 
-ZMDriverRWTagSettings::ZMDriverRWTagSettings() : m_sDefaultValue(QString::fromLatin1(kZero))
+const ZMSettingsFieldTable<ZMDriverRWTagSettings>& ZMDriverRWTagSettings::Fields()
 {
-    ZMProcessingDataSettings::ToDefault();
+    using S = ZMDriverRWTagSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::BasePart<ZMProcessingDataSettings>(),
+        Field::Int("w0", &S::m_iW0, 0),
+        Field::Int("w1", &S::m_iW1, 0),
+        Field::Int("w2", &S::m_iW2, 0),
+        Field::Int("w3", &S::m_iW3, 0),
+        Field::Int("direction", &S::m_iDirection, 0),
+        Field::Int("format", &S::m_iFormat, 0),
+        Field::Int("execute", &S::m_iExecute, 0),
+        Field::Bool("work_at_start", &S::m_bWorkAtStart, false),
+        Field::Text("default_value", &S::m_sDefaultValue, QString::fromLatin1(kZero)),
+        Field::Int("filter_index", &S::m_iFilterIndex, -1),
+        Field::Int("message_log_index", &S::m_iMessageLogIndex, -1),
+        Field::Text("filter_params", &S::m_sFilterParams),
+        Field::Int("filter_usage", &S::m_iFilterUsage, 0),
+        Field::LinkEnd(),
+    };
+    return table;
+}
+
+ZMDriverRWTagSettings::ZMDriverRWTagSettings()
+{
+    Fields().SetDefaults(*this);
 }
 
 bool ZMDriverRWTagSettings::Load(const ptree& node)
 {
-    ZMProcessingDataSettings::Load(node);
-    const struct
-    {
-        const char* key;
-        int* target;
-    } ints[] = {{kW0, &m_iW0},
-                {kW1, &m_iW1},
-                {kW2, &m_iW2},
-                {kW3, &m_iW3},
-                {kDirection, &m_iDirection},
-                {kFormat, &m_iFormat},
-                {kExecute, &m_iExecute},
-                {kFilterIndex, &m_iFilterIndex},
-                {kMessageLogIndex, &m_iMessageLogIndex},
-                {kFilterUsage, &m_iFilterUsage}};
-
-    for (const auto& child : node) {
-        if (child.first != kProperty)
-            continue;
-        const std::string name = AttributeText(child.second, kName);
-        bool known = false;
-        for (const auto& i : ints) {
-            if (name == i.key) {
-                ReadValue(child.second, *i.target);
-                known = true;
-                break;
-            }
-        }
-        if (known)
-            continue;
-        if (name == kWorkAtStart)
-            ReadValue(child.second, m_bWorkAtStart);
-        else if (name == kDefaultValue)
-            ReadValue(child.second, m_sDefaultValue);
-        else if (name == kFilterParams)
-            ReadValue(child.second, m_sFilterParams);
-    }
-    loadLinks(node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMDriverRWTagSettings::refreshFilterCopy()
@@ -82,30 +53,23 @@ void ZMDriverRWTagSettings::refreshFilterCopy()
 void ZMDriverRWTagSettings::Save(ptree& node, SaveFlags)
 {
     refreshFilterCopy();
-    ZMProcessingDataSettings::Save(node);
-    AppendProperty(node, kW0, NumberText(m_iW0));
-    AppendProperty(node, kW1, NumberText(m_iW1));
-    AppendProperty(node, kW2, NumberText(m_iW2));
-    AppendProperty(node, kW3, NumberText(m_iW3));
-    AppendProperty(node, kDirection, NumberText(m_iDirection));
-    AppendProperty(node, kFormat, NumberText(m_iFormat));
-    AppendProperty(node, kExecute, NumberText(m_iExecute));
-    AppendProperty(node, kWorkAtStart, FlagText(m_bWorkAtStart));
     // The runtime needs a number to start from; the text itself is written as the user typed it.
     if (m_sDefaultValue.trimmed().isEmpty())
         m_sDefaultValue = QString::fromLatin1(kZero);
-    AppendProperty(node, kDefaultValue, Text(m_sDefaultValue));
-    AppendProperty(node, kFilterIndex, NumberText(m_iFilterIndex));
-    AppendProperty(node, kMessageLogIndex, NumberText(m_iMessageLogIndex));
-    AppendProperty(node, kFilterParams, Text(m_sFilterParams));
-    AppendProperty(node, kFilterUsage, NumberText(m_iFilterUsage));
-    saveLinks(node);
+    Fields().Save(*this, node);
 }
 
 ptree& ZMDriverRWTagSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMDriverRWTagSettings::UpdateProperties(ptree&, QVariant) {}
+void ZMDriverRWTagSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    Fields().UpdateProperties(*this, tree);
+}
 
+std::vector<ZMLinkBase*> ZMDriverRWTagSettings::LinkFields()
+{
+    return Fields().LinkFields(*this);
+}

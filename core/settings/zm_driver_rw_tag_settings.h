@@ -27,6 +27,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "core/settings/zm_settings_link_field.h"
 #include "zm_common/zm_link_fields.h"
 
@@ -34,6 +35,8 @@
 #include <QVariant>
 
 #include <boost/property_tree/ptree_fwd.hpp>
+
+#include <vector>
 
 class ZMDriverRWTagSettings final : public ZMProcessingDataSettings, public ZMSettingsLinkField
 {
@@ -88,21 +91,25 @@ public:
     // --- The link field (ZMSettingsLinkField); the processing part asks for it too.
     ZMLinkBase& GetLinks() override { return ZMSettingsLinkField::GetLinks(); }
     const ZMLinkBase& GetLinks() const { return ZMSettingsLinkField::GetLinks(); }
+    std::vector<ZMLinkBase*> LinkFields();
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMDriverRWTagSettings>& Fields();
 
 private:
     void refreshFilterCopy();
 
-    int m_iW0 = 0;
-    int m_iW1 = 0;
-    int m_iW2 = 0;
-    int m_iW3 = 0;
-    int m_iDirection = 0;
-    int m_iFormat = 0;
-    int m_iExecute = 0;
-    bool m_bWorkAtStart = false;
+    int m_iW0;
+    int m_iW1;
+    int m_iW2;
+    int m_iW3;
+    int m_iDirection;
+    int m_iFormat;
+    int m_iExecute;
+    bool m_bWorkAtStart;
     QString m_sDefaultValue;
-    int m_iFilterIndex = -1;
-    int m_iMessageLogIndex = -1;
+    int m_iFilterIndex;
+    int m_iMessageLogIndex;
     QString m_sFilterParams;
-    int m_iFilterUsage = 0;
+    int m_iFilterUsage;
 };

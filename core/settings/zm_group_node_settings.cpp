@@ -1,33 +1,66 @@
 #include "core/settings/zm_group_node_settings.h"
 
-#include <boost/property_tree/ptree.hpp>
+#include "core/settings/zm_settings_field_table.h"
 
 using boost::property_tree::ptree;
 
-bool ZMGeneralGroupSettings::Load(const ptree&)
+// --- ZMGeneralGroupSettings
+
+const ZMSettingsFieldTable<ZMGeneralGroupSettings>& ZMGeneralGroupSettings::Fields()
 {
-    return true;
+    static const ZMSettingsFieldTable<ZMGeneralGroupSettings> table{};
+    return table;
 }
 
-void ZMGeneralGroupSettings::Save(ptree&) const {}
+void ZMGeneralGroupSettings::ToDefault()
+{
+    Fields().SetDefaults(*this);
+}
+
+bool ZMGeneralGroupSettings::Load(const ptree& node)
+{
+    return Fields().Load(*this, node);
+}
+
+void ZMGeneralGroupSettings::Save(ptree& node) const
+{
+    Fields().Save(*this, node);
+}
 
 ptree& ZMGeneralGroupSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMGeneralGroupSettings::UpdateProperties(ptree&, QVariant) {}
-
-bool ZMDiagnosticsAndServiceSettings::Load(const ptree&)
+void ZMGeneralGroupSettings::UpdateProperties(ptree& tree, QVariant)
 {
-    return true;
+    Fields().UpdateProperties(*this, tree);
 }
 
-void ZMDiagnosticsAndServiceSettings::Save(ptree&) const {}
+// --- ZMDiagnosticsAndServiceSettings
+
+const ZMSettingsFieldTable<ZMDiagnosticsAndServiceSettings>& ZMDiagnosticsAndServiceSettings::Fields()
+{
+    static const ZMSettingsFieldTable<ZMDiagnosticsAndServiceSettings> table{};
+    return table;
+}
+
+bool ZMDiagnosticsAndServiceSettings::Load(const ptree& node)
+{
+    return Fields().Load(*this, node);
+}
+
+void ZMDiagnosticsAndServiceSettings::Save(ptree& node) const
+{
+    Fields().Save(*this, node);
+}
 
 ptree& ZMDiagnosticsAndServiceSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMDiagnosticsAndServiceSettings::UpdateProperties(ptree&, QVariant) {}
+void ZMDiagnosticsAndServiceSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    Fields().UpdateProperties(*this, tree);
+}

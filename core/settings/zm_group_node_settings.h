@@ -11,6 +11,8 @@
 // Thread: the owner's thread; no lock.
 // Errors: none. Load always succeeds and reads nothing.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
+
 #include <QVariant>
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -20,7 +22,7 @@ class ZMGeneralGroupSettings
 public:
     ZMGeneralGroupSettings() { ToDefault(); }
     // Nothing to reset.
-    void ToDefault() {}
+    void ToDefault();
 
     // True whatever node holds.
     bool Load(const boost::property_tree::ptree& node);
@@ -28,6 +30,9 @@ public:
     // No rows of its own in the property sheet: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
+
+    // An empty table (see ZMChannelSettings).
+    static const ZMSettingsFieldTable<ZMGeneralGroupSettings>& Fields();
 };
 
 class ZMDiagnosticsAndServiceSettings
@@ -39,4 +44,7 @@ public:
     // No rows of its own in the property sheet: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
+
+    // An empty table (see ZMChannelSettings).
+    static const ZMSettingsFieldTable<ZMDiagnosticsAndServiceSettings>& Fields();
 };

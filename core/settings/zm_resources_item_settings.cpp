@@ -1,6 +1,7 @@
 #include "core/settings/zm_resources_item_settings.h"
 
 #include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 
 #include <QBuffer>
 
@@ -68,27 +69,40 @@ void savePicture(ptree& node, const char* key, const Picture& picture,
 
 } // namespace
 
+const ZMSettingsFieldTable<ZMResourcesLibraryTextSettings>& ZMResourcesLibraryTextSettings::Fields()
+{
+    using S = ZMResourcesLibraryTextSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Text(kKeyKey, &S::m_sKey),
+        Field::Text(kTextKey, &S::m_sText),
+    };
+    return table;
+}
+
 void ZMResourcesLibraryTextSettings::ToDefault()
 {
-    m_sKey.clear();
-    m_sText.clear();
+    Fields().SetDefaults(*this);
 }
 
 bool ZMResourcesLibraryTextSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kKeyKey)
-            ReadValue(property, m_sKey);
-        else if (name == kTextKey)
-            ReadValue(property, m_sText);
-    });
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMResourcesLibraryTextSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kKeyKey, Text(m_sKey));
-    AppendProperty(node, kTextKey, Text(m_sText));
+    Fields().Save(*this, node);
+}
+
+ptree& ZMResourcesLibraryTextSettings::GetProperties(ptree& tree) const
+{
+    return Fields().GetProperties(*this, tree);
+}
+
+void ZMResourcesLibraryTextSettings::UpdateProperties(ptree& tree, QVariant)
+{
+    Fields().UpdateProperties(*this, tree);
 }
 
 void ZMResourcesLibraryImageSettings::ToDefault()

@@ -18,6 +18,8 @@
 // UndecodedKey names it, and the item element logs a warning. SVG and video bytes take whatever
 // the Base64 text decodes to.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
@@ -41,8 +43,12 @@ public:
 
     bool Load(const boost::property_tree::ptree& node);
     void Save(boost::property_tree::ptree& node) const;
-    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
-    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+    // No rows in the property sheet: tree is returned unchanged.
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMResourcesLibraryTextSettings>& Fields();
 
 private:
     QString m_sKey;

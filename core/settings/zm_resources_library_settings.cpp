@@ -1,27 +1,38 @@
 #include "core/settings/zm_resources_library_settings.h"
 
-#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 
-using namespace zm_ptree;
+using boost::property_tree::ptree;
 
 namespace {
-constexpr char kLastFileNameKey[] = "last_filename";
-}
 
-namespace zm_resources_detail {
-
-bool LoadLastFileName(const ptree& node, QString& lastFileName)
+// The one table shape of the four libraries.
+template <class Library>
+const ZMSettingsFieldTable<Library>& libraryFields(QString Library::*lastFileName)
 {
-    ForEachProperty(node, [&lastFileName](const std::string& name, const ptree& property) {
-        if (name == kLastFileNameKey)
-            ReadValue(property, lastFileName);
-    });
-    return true;
+    using Field = ZMSettingsField<Library>;
+    static const ZMSettingsFieldTable<Library> table{
+        Field::Text("last_filename", lastFileName),
+    };
+    return table;
 }
 
-void SaveLastFileName(ptree& node, const QString& lastFileName)
-{
-    AppendProperty(node, kLastFileNameKey, Text(lastFileName));
-}
+} // namespace
 
-} // namespace zm_resources_detail
+#define ZM_RESOURCES_LIBRARY_SETTINGS_DEFINITIONS(Class)                                           \
+    const ZMSettingsFieldTable<Class>& Class::Fields()                                             \
+    {                                                                                              \
+        return libraryFields<Class>(&Class::m_sLastFileName);                                      \
+    }                                                                                              \
+    void Class::ToDefault() { Fields().SetDefaults(*this); }                                       \
+    bool Class::Load(const ptree& node) { return Fields().Load(*this, node); }                     \
+    void Class::Save(ptree& node) const { Fields().Save(*this, node); }                            \
+    ptree& Class::GetProperties(ptree& tree) const { return Fields().GetProperties(*this, tree); } \
+    void Class::UpdateProperties(ptree& tree, QVariant) { Fields().UpdateProperties(*this, tree); }
+
+ZM_RESOURCES_LIBRARY_SETTINGS_DEFINITIONS(ZMResourcesTextsLibrarySettings)
+ZM_RESOURCES_LIBRARY_SETTINGS_DEFINITIONS(ZMResourcesImagesLibrarySettings)
+ZM_RESOURCES_LIBRARY_SETTINGS_DEFINITIONS(ZMResourcesSVGsLibrarySettings)
+ZM_RESOURCES_LIBRARY_SETTINGS_DEFINITIONS(ZMResourcesVideosLibrarySettings)
+
+#undef ZM_RESOURCES_LIBRARY_SETTINGS_DEFINITIONS

@@ -9,37 +9,29 @@
 // Thread: the owner's thread (GUI thread in the development environment).
 // Errors: none; Load always returns true and keeps the present value for what is missing.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-namespace zm_resources_detail {
-bool LoadLastFileName(const boost::property_tree::ptree& node, QString& lastFileName);
-void SaveLastFileName(boost::property_tree::ptree& node, const QString& lastFileName);
-} // namespace zm_resources_detail
-
+// Declares one library's class; its operations are defined in the .cpp, from one field table.
 #define ZM_RESOURCES_LIBRARY_SETTINGS_CLASS(Class)                                                 \
     class Class                                                                                    \
     {                                                                                              \
     public:                                                                                        \
         Class() { ToDefault(); }                                                                   \
-        void ToDefault() { m_sLastFileName.clear(); }                                              \
+        void ToDefault();                                                                          \
         QString GetLastFileName() const { return m_sLastFileName; }                                \
         void SetLastFileName(const QString& name) { m_sLastFileName = name; }                      \
-        bool Load(const boost::property_tree::ptree& node)                                         \
-        {                                                                                          \
-            return zm_resources_detail::LoadLastFileName(node, m_sLastFileName);                   \
-        }                                                                                          \
-        void Save(boost::property_tree::ptree& node) const                                         \
-        {                                                                                          \
-            zm_resources_detail::SaveLastFileName(node, m_sLastFileName);                          \
-        }                                                                                          \
-        boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree)              \
-        {                                                                                          \
-            return tree;                                                                           \
-        }                                                                                          \
-        void UpdateProperties(boost::property_tree::ptree&, QVariant) {}                           \
+        bool Load(const boost::property_tree::ptree& node);                                        \
+        void Save(boost::property_tree::ptree& node) const;                                        \
+        /* No rows in the property sheet: tree is returned unchanged. */                           \
+        boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;       \
+        void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);                  \
+        /* The stored field and its default. */                                                    \
+        static const ZMSettingsFieldTable<Class>& Fields();                                        \
                                                                                                    \
     private:                                                                                       \
         QString m_sLastFileName;                                                                   \

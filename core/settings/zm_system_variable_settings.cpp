@@ -1,83 +1,95 @@
 #include "core/settings/zm_system_variable_settings.h"
 
-#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 
-using namespace zm_ptree;
-
-namespace {
-
-constexpr char kParameter[] = "parameter";
-constexpr char kFilterIndex[] = "filter_index";
-constexpr char kMessageLogIndex[] = "message_log_index";
-constexpr char kFilterParams[] = "filter_params";
-constexpr char kFilterUsage[] = "filter_usage";
-constexpr char kLink[] = "link";
-
-bool hasLinks(const ptree& node)
-{
-    return node.find(kLink) != node.not_found();
-}
-
-} // namespace
+using boost::property_tree::ptree;
 
 // --- ZMSystemVariableSettings
 
+const ZMSettingsFieldTable<ZMSystemVariableSettings>& ZMSystemVariableSettings::Fields()
+{
+    using S = ZMSystemVariableSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Int("parameter", &S::m_iParameter, -1),
+        Field::LinkEnd(&S::m_Links),
+    };
+    return table;
+}
+
+ZMSystemVariableSettings::ZMSystemVariableSettings()
+{
+    Fields().SetDefaults(*this);
+}
+
 bool ZMSystemVariableSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kParameter)
-            ReadValue(property, m_iParameter);
-    });
-    // Reading them all at once gives the same field however many link children there are.
-    if (hasLinks(node))
-        m_Links.FromPropertyTree(node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMSystemVariableSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kParameter, NumberText(m_iParameter));
-    m_Links.ToPropertyTree(node, std::string());
+    Fields().Save(*this, node);
 }
 
 ptree& ZMSystemVariableSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMSystemVariableSettings::UpdateProperties(ptree&) {}
+void ZMSystemVariableSettings::UpdateProperties(ptree& tree)
+{
+    Fields().UpdateProperties(*this, tree);
+}
+
+std::vector<ZMLinkBase*> ZMSystemVariableSettings::LinkFields()
+{
+    return Fields().LinkFields(*this);
+}
 
 // --- ZMSystemMessageVariableSettings
 
+const ZMSettingsFieldTable<ZMSystemMessageVariableSettings>&
+ZMSystemMessageVariableSettings::Fields()
+{
+    using S = ZMSystemMessageVariableSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Int("filter_index", &S::m_iFilterIndex, -1),
+        Field::Int("message_log_index", &S::m_iMessageLogIndex, -1),
+        Field::Text("filter_params", &S::m_sFilterParams),
+        Field::Int("filter_usage", &S::m_iFilterUsage, 0),
+        Field::LinkEnd(&S::m_Links),
+    };
+    return table;
+}
+
+ZMSystemMessageVariableSettings::ZMSystemMessageVariableSettings()
+{
+    Fields().SetDefaults(*this);
+}
+
 bool ZMSystemMessageVariableSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kFilterIndex)
-            ReadValue(property, m_iFilterIndex);
-        else if (name == kMessageLogIndex)
-            ReadValue(property, m_iMessageLogIndex);
-        else if (name == kFilterParams)
-            ReadValue(property, m_sFilterParams);
-        else if (name == kFilterUsage)
-            ReadValue(property, m_iFilterUsage);
-    });
-    if (hasLinks(node))
-        m_Links.FromPropertyTree(node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMSystemMessageVariableSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kFilterIndex, NumberText(m_iFilterIndex));
-    AppendProperty(node, kMessageLogIndex, NumberText(m_iMessageLogIndex));
-    AppendProperty(node, kFilterParams, Text(m_sFilterParams));
-    AppendProperty(node, kFilterUsage, NumberText(m_iFilterUsage));
-    m_Links.ToPropertyTree(node, std::string());
+    Fields().Save(*this, node);
 }
 
 ptree& ZMSystemMessageVariableSettings::GetProperties(ptree& tree) const
 {
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
-void ZMSystemMessageVariableSettings::UpdateProperties(ptree&) {}
+void ZMSystemMessageVariableSettings::UpdateProperties(ptree& tree)
+{
+    Fields().UpdateProperties(*this, tree);
+}
+
+std::vector<ZMLinkBase*> ZMSystemMessageVariableSettings::LinkFields()
+{
+    return Fields().LinkFields(*this);
+}

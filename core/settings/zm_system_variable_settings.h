@@ -11,6 +11,9 @@
 // the variable follows (-1 none), three filter fields kept as loaded and saved back unchanged
 // (filter index -1, filter parameters empty, filter usage 0), and the link field. Stored as
 // "filter_index", "message_log_index", "filter_params", "filter_usage", then the "link" children.
+// Unlike the driver tags, it does not refresh its filter copy at saving: it never counts as a
+// filter's user (a filter can be deleted under it), so a copy taken from the filter id would empty
+// values that were loaded, which the stored form keeps as they came.
 //
 // Neither checks an index or an id against the project: what is loaded is saved back.
 //
@@ -20,6 +23,7 @@
 // thread in the runtime); no lock.
 // Errors: none. Load always succeeds: a missing or unreadable value keeps what was there.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QList>
@@ -27,11 +31,13 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <vector>
+
 class ZMSystemVariableSettings
 {
 public:
     // Parameter -1, no captions, no links, a fresh link GUID.
-    ZMSystemVariableSettings() = default;
+    ZMSystemVariableSettings();
 
     // For reading and writing; the element fills the list, the editor page sets the index.
     QList<QString>& ParametersList() { return m_lParameters; }
@@ -91,9 +97,14 @@ public:
     {
         return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
     }
+    // The link field.
+    std::vector<ZMLinkBase*> LinkFields();
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMSystemVariableSettings>& Fields();
 
 private:
-    int m_iParameter = -1;
+    int m_iParameter;
     QList<QString> m_lParameters;
     ZMLinkBase m_Links{ZMLinkBase::multiple};
 };
@@ -103,7 +114,7 @@ class ZMSystemMessageVariableSettings
 public:
     // Filter index -1, message dictionary -1, empty filter parameters, usage 0, no links, a fresh
     // link GUID.
-    ZMSystemMessageVariableSettings() = default;
+    ZMSystemMessageVariableSettings();
 
     int FilterIndex() const { return m_iFilterIndex; }
     void setFilterIndex(int id) { m_iFilterIndex = id; }
@@ -161,11 +172,16 @@ public:
     {
         return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
     }
+    // The link field.
+    std::vector<ZMLinkBase*> LinkFields();
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMSystemMessageVariableSettings>& Fields();
 
 private:
-    int m_iFilterIndex = -1;
-    int m_iMessageLogIndex = -1;
+    int m_iFilterIndex;
+    int m_iMessageLogIndex;
     QString m_sFilterParams;
-    int m_iFilterUsage = 0;
+    int m_iFilterUsage;
     ZMLinkBase m_Links{ZMLinkBase::multiple};
 };

@@ -15,6 +15,11 @@
 #include "core/elements/zm_core_filter_element.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_variable_element.h"
+// --- The system variables, resources, read/write and Modbus drivers and their tags.
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_resources_elements.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
+#include "core/elements/zm_core_system_variable_element.h"
 #include "tests/core/settings/zm_settings_round_trip_support.h"
 #include "tests/core/zm_core_test_support.h"
 #include "tests/core/zm_workstation_test_support.h"
@@ -72,6 +77,69 @@ void link(ZMCoreBaseElement* variable, ZMCoreBaseElement* source)
                          QStringLiteral("Value"), QString(), false);
     sourceEnd->AddLink(variable->GetID(), ZMLinkType::element_link, tdOUT, dtLREAL, false,
                        QStringLiteral("Value"), QString(), false);
+}
+
+// --- The system variables, resources, read/write and Modbus drivers and their tags: every field
+// changed, and each link end linked to a variable of its own.
+void setEveryFieldOfTheDriverAndSystemKinds(ZMCoreBaseElement* arm, ZMCoreBaseElement* sources,
+                                            long filterId)
+{
+    ZMCoreBaseElement* channels = child(arm, T::Channels);
+    const auto linkToNewVariable = [channels](ZMCoreBaseElement* end) {
+        auto* variable = as<ZMCoreVariableElement>(add(channels, T::Channel));
+        ASSERT_NE(variable, nullptr);
+        zm_test::setEveryValue(variable->GetSettings());
+        link(variable, end);
+    };
+
+    ZMCoreBaseElement* diagnostics = child(arm, T::Diagnostics_And_Service);
+    for (T kind : {T::Sys_Var_System, T::Sys_Var_DateTime}) {
+        auto* variable = as<ZMCoreSystemVariableElement>(child(diagnostics, kind));
+        ASSERT_NE(variable, nullptr);
+        zm_test::setEveryValue(variable->GetSettings());
+        linkToNewVariable(variable);
+    }
+    auto* message = as<ZMCoreSystemMessageVariableElement>(child(diagnostics, T::Sys_Var_Message));
+    ASSERT_NE(message, nullptr);
+    zm_test::setEveryValue(message->GetSettings());
+    linkToNewVariable(message);
+
+    ZMCoreBaseElement* resources = child(arm, T::Resources);
+    ZMCoreBaseElement* texts = child(resources, T::Library_Resources_Texts);
+    zm_test::setEveryLibraryField(*as<ZMCoreResourcesTextsLibraryElement>(texts)->GetSettings());
+    zm_test::setEveryField(
+        *as<ZMCoreResourcesTextElement>(child(texts, T::Resources_Library_Text))->GetSettings());
+    zm_test::setEveryLibraryField(*as<ZMCoreResourcesImagesLibraryElement>(
+                                       child(resources, T::Library_Resources_Images))
+                                       ->GetSettings());
+    zm_test::setEveryLibraryField(
+        *as<ZMCoreResourcesSVGsLibraryElement>(child(resources, T::Library_Resources_SVGs))
+             ->GetSettings());
+    zm_test::setEveryLibraryField(
+        *as<ZMCoreResourcesVideosLibraryElement>(child(resources, T::Library_Resources_Video))
+             ->GetSettings());
+
+    ZMCoreBaseElement* rw = child(child(sources, T::Custom_Drivers), T::Read_Write_Driver);
+    zm_test::setEveryField(as<ZMCoreDriverRWElement>(rw)->GetSettings());
+    auto* tag = as<ZMCoreDriverRWTagElement>(
+        child(child(rw, T::Group_Read_Write_Driver), T::Read_Write_Driver_Tag));
+    ASSERT_NE(tag, nullptr);
+    zm_test::setEveryValue(tag->GetSettings(), static_cast<int>(filterId));
+    linkToNewVariable(tag);
+
+    ZMCoreBaseElement* net = child(sources, T::Net_RS_Protocols);
+    ZMCoreBaseElement* tcp = child(net, T::Modbus);
+    zm_test::setEveryField(as<ZMCoreDriverModbusTCPElement>(tcp)->GetSettings());
+    zm_test::setEveryField(as<ZMCoreDriverModbusRTUElement>(child(net, T::Modbus_RTU))->GetSettings());
+    auto* reg =
+        as<ZMCoreDriverModbusRegisterElement>(child(child(tcp, T::Group_Modbus), T::Modbus_Register));
+    ASSERT_NE(reg, nullptr);
+    zm_test::setEveryValue(reg->GetSettings(), static_cast<int>(filterId));
+    linkToNewVariable(reg);
+    auto* failure = as<ZMCoreDriverModbusErrorElement>(child(tcp, T::Modbus_Failure));
+    ASSERT_NE(failure, nullptr);
+    zm_test::setEveryValue(failure->GetSettings());
+    linkToNewVariable(failure);
 }
 
 void buildEveryKind(ZMCore& core)
@@ -153,6 +221,8 @@ void buildEveryKind(ZMCore& core)
     ASSERT_NE(query, nullptr);
     zm_test::setEveryValue(query->GetSettings(), static_cast<int>(filter->GetID()));
     link(queryValue, query);
+
+    setEveryFieldOfTheDriverAndSystemKinds(arm, sources.data(), filter->GetID());
 }
 
 QString decoded(const QString& path)

@@ -10,6 +10,8 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/settings/zm_channel_settings.h"
+#include "core/settings/zm_group_node_settings.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "tests/core/settings/zm_settings_round_trip_support.h"
 #include "tests/core/zm_workstation_test_support.h"
@@ -122,6 +124,109 @@ struct SQLQueryCase : TableCase<ZMSQLDatabaseSettings>
     std::unique_ptr<ZMCoreBaseElement> m_pFilter;
 };
 
+// --- The system variables, resources, read/write and Modbus drivers and their tags.
+
+// A registered filter with changed fields, copied by the driver tags at every save.
+struct WithRegisteredFilter
+{
+    static constexpr long kFilterId = 300;
+
+    WithRegisteredFilter()
+        : m_pFilter(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, ZMElementType::Filter,
+                                                                     -1, QString(), kFilterId))
+    {
+        ZMFilterSettings filter;
+        setEveryField(filter);
+        ptree stored;
+        filter.Save(stored);
+        m_pFilter->Load(stored, std::string());
+    }
+
+    std::unique_ptr<ZMCoreBaseElement> m_pFilter;
+};
+
+struct SystemVariableCase : TableCase<ZMSystemVariableSettings>
+{
+    static constexpr char kFixture[] = "system_variable";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+    static void TakeBack(Settings& s, ptree& tree) { s.UpdateProperties(tree); }
+};
+
+struct SystemMessageVariableCase : TableCase<ZMSystemMessageVariableSettings>
+{
+    static constexpr char kFixture[] = "system_message_variable";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+    static void TakeBack(Settings& s, ptree& tree) { s.UpdateProperties(tree); }
+};
+
+struct ModbusStatusCase : TableCase<ZMDriverModbusErrorSettings>
+{
+    static constexpr char kFixture[] = "modbus_status";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+// The four libraries store the same form.
+template <class Library> struct ResourcesLibraryCase : TableCase<Library>
+{
+    static constexpr char kFixture[] = "resources_library";
+    void SetEveryField(Library& s) { setEveryLibraryField(s); }
+};
+
+struct ResourcesTextCase : TableCase<ZMResourcesLibraryTextSettings>
+{
+    static constexpr char kFixture[] = "resources_text";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+struct RWDriverCase : TableCase<ZMDriverRWSettings>
+{
+    static constexpr char kFixture[] = "rw_driver";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+struct RWTagCase : TableCase<ZMDriverRWTagSettings>, WithRegisteredFilter
+{
+    static constexpr char kFixture[] = "rw_tag";
+    void SetEveryField(Settings& s) { setEveryField(s, static_cast<int>(kFilterId)); }
+};
+
+struct ModbusRegisterCase : TableCase<ZMDriverModbusRegisterSettings>, WithRegisteredFilter
+{
+    static constexpr char kFixture[] = "modbus_register";
+    void SetEveryField(Settings& s) { setEveryField(s, static_cast<int>(kFilterId)); }
+};
+
+struct ModbusTCPCase : TableCase<ZMDriverModbusTCPSettings>
+{
+    static constexpr char kFixture[] = "modbus_tcp";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+struct ModbusRTUCase : TableCase<ZMDriverModbusRTUSettings>
+{
+    static constexpr char kFixture[] = "modbus_rtu";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+// No fields: the file stays empty, whatever the case sets.
+template <class S> struct EmptyCase : TableCase<S>
+{
+    void SetEveryField(S&) {}
+};
+struct ChannelCase : EmptyCase<ZMChannelSettings>
+{
+    static constexpr char kFixture[] = "channel";
+    static void TakeBack(Settings& s, ptree& tree) { s.UpdateProperties(tree); }
+};
+struct GeneralGroupCase : EmptyCase<ZMGeneralGroupSettings>
+{
+    static constexpr char kFixture[] = "general_group";
+};
+struct DiagnosticsAndServiceCase : EmptyCase<ZMDiagnosticsAndServiceSettings>
+{
+    static constexpr char kFixture[] = "diagnostics_and_service";
+};
+
 // The stored form as the fixtures hold it.
 std::string storedFile(const ptree& node)
 {
@@ -150,8 +255,17 @@ template <class Case> class SettingsRoundTripTest : public WorkstationTest
 {
 };
 
-using Cases = ::testing::Types<WorkstationCase, ExternalDataCase, FilterCase, VariableCase,
-                               DatabaseCase, GeneratorCase, SQLQueryCase>;
+using Cases = ::testing::Types<
+    WorkstationCase, ExternalDataCase, FilterCase, VariableCase, DatabaseCase, GeneratorCase,
+    SQLQueryCase,
+    // --- The system variables, resources, read/write and Modbus drivers and their tags.
+    SystemVariableCase, SystemMessageVariableCase, ModbusStatusCase,
+    ResourcesLibraryCase<ZMResourcesTextsLibrarySettings>,
+    ResourcesLibraryCase<ZMResourcesImagesLibrarySettings>,
+    ResourcesLibraryCase<ZMResourcesSVGsLibrarySettings>,
+    ResourcesLibraryCase<ZMResourcesVideosLibrarySettings>, ResourcesTextCase, RWDriverCase,
+    RWTagCase, ModbusRegisterCase, ModbusTCPCase, ModbusRTUCase, ChannelCase, GeneralGroupCase,
+    DiagnosticsAndServiceCase>;
 TYPED_TEST_SUITE(SettingsRoundTripTest, Cases);
 
 TYPED_TEST(SettingsRoundTripTest, EveryChangedFieldLoadsBackIntoAFreshObject)
