@@ -57,8 +57,7 @@ std::vector<ZMLinkBase*> ZMDriverModbusErrorSettings::LinkFields()
 
 // --- ZMDriverModbusRegisterSettings
 
-const ZMSettingsFieldTable<ZMDriverModbusRegisterSettings>&
-ZMDriverModbusRegisterSettings::Fields()
+const ZMSettingsFieldTable<ZMDriverModbusRegisterSettings>& ZMDriverModbusRegisterSettings::Fields()
 {
     using S = ZMDriverModbusRegisterSettings;
     using Field = ZMSettingsField<S>;

@@ -27,7 +27,8 @@ std::string portText(const int& port)
 
 } // namespace
 
-template <class Flavour> const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields()
+template <class Flavour>
+const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields()
 {
     using V = DriverValues;
     using Field = ZMSettingsField<V>;

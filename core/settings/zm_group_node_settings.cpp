@@ -39,7 +39,8 @@ void ZMGeneralGroupSettings::UpdateProperties(ptree& tree, QVariant)
 
 // --- ZMDiagnosticsAndServiceSettings
 
-const ZMSettingsFieldTable<ZMDiagnosticsAndServiceSettings>& ZMDiagnosticsAndServiceSettings::Fields()
+const ZMSettingsFieldTable<ZMDiagnosticsAndServiceSettings>&
+ZMDiagnosticsAndServiceSettings::Fields()
 {
     static const ZMSettingsFieldTable<ZMDiagnosticsAndServiceSettings> table{};
     return table;

@@ -24,11 +24,26 @@ const ZMSettingsFieldTable<Library>& libraryFields(QString Library::*lastFileNam
     {                                                                                              \
         return libraryFields<Class>(&Class::m_sLastFileName);                                      \
     }                                                                                              \
-    void Class::ToDefault() { Fields().SetDefaults(*this); }                                       \
-    bool Class::Load(const ptree& node) { return Fields().Load(*this, node); }                     \
-    void Class::Save(ptree& node) const { Fields().Save(*this, node); }                            \
-    ptree& Class::GetProperties(ptree& tree) const { return Fields().GetProperties(*this, tree); } \
-    void Class::UpdateProperties(ptree& tree, QVariant) { Fields().UpdateProperties(*this, tree); }
+    void Class::ToDefault()                                                                        \
+    {                                                                                              \
+        Fields().SetDefaults(*this);                                                               \
+    }                                                                                              \
+    bool Class::Load(const ptree& node)                                                            \
+    {                                                                                              \
+        return Fields().Load(*this, node);                                                         \
+    }                                                                                              \
+    void Class::Save(ptree& node) const                                                            \
+    {                                                                                              \
+        Fields().Save(*this, node);                                                                \
+    }                                                                                              \
+    ptree& Class::GetProperties(ptree& tree) const                                                 \
+    {                                                                                              \
+        return Fields().GetProperties(*this, tree);                                                \
+    }                                                                                              \
+    void Class::UpdateProperties(ptree& tree, QVariant)                                            \
+    {                                                                                              \
+        Fields().UpdateProperties(*this, tree);                                                    \
+    }
 
 ZM_RESOURCES_LIBRARY_SETTINGS_DEFINITIONS(ZMResourcesTextsLibrarySettings)
 ZM_RESOURCES_LIBRARY_SETTINGS_DEFINITIONS(ZMResourcesImagesLibrarySettings)

@@ -109,9 +109,9 @@ void setEveryFieldOfTheDriverAndSystemKinds(ZMCoreBaseElement* arm, ZMCoreBaseEl
     zm_test::setEveryLibraryField(*as<ZMCoreResourcesTextsLibraryElement>(texts)->GetSettings());
     zm_test::setEveryField(
         *as<ZMCoreResourcesTextElement>(child(texts, T::Resources_Library_Text))->GetSettings());
-    zm_test::setEveryLibraryField(*as<ZMCoreResourcesImagesLibraryElement>(
-                                       child(resources, T::Library_Resources_Images))
-                                       ->GetSettings());
+    zm_test::setEveryLibraryField(
+        *as<ZMCoreResourcesImagesLibraryElement>(child(resources, T::Library_Resources_Images))
+             ->GetSettings());
     zm_test::setEveryLibraryField(
         *as<ZMCoreResourcesSVGsLibraryElement>(child(resources, T::Library_Resources_SVGs))
              ->GetSettings());
@@ -130,9 +130,10 @@ void setEveryFieldOfTheDriverAndSystemKinds(ZMCoreBaseElement* arm, ZMCoreBaseEl
     ZMCoreBaseElement* net = child(sources, T::Net_RS_Protocols);
     ZMCoreBaseElement* tcp = child(net, T::Modbus);
     zm_test::setEveryField(as<ZMCoreDriverModbusTCPElement>(tcp)->GetSettings());
-    zm_test::setEveryField(as<ZMCoreDriverModbusRTUElement>(child(net, T::Modbus_RTU))->GetSettings());
-    auto* reg =
-        as<ZMCoreDriverModbusRegisterElement>(child(child(tcp, T::Group_Modbus), T::Modbus_Register));
+    zm_test::setEveryField(
+        as<ZMCoreDriverModbusRTUElement>(child(net, T::Modbus_RTU))->GetSettings());
+    auto* reg = as<ZMCoreDriverModbusRegisterElement>(
+        child(child(tcp, T::Group_Modbus), T::Modbus_Register));
     ASSERT_NE(reg, nullptr);
     zm_test::setEveryValue(reg->GetSettings(), static_cast<int>(filterId));
     linkToNewVariable(reg);

@@ -255,6 +255,8 @@ template <class Case> class SettingsRoundTripTest : public WorkstationTest
 {
 };
 
+// One block of cases per group of classes, so that groups join apart.
+// clang-format off
 using Cases = ::testing::Types<
     WorkstationCase, ExternalDataCase, FilterCase, VariableCase, DatabaseCase, GeneratorCase,
     SQLQueryCase,
@@ -263,9 +265,10 @@ using Cases = ::testing::Types<
     ResourcesLibraryCase<ZMResourcesTextsLibrarySettings>,
     ResourcesLibraryCase<ZMResourcesImagesLibrarySettings>,
     ResourcesLibraryCase<ZMResourcesSVGsLibrarySettings>,
-    ResourcesLibraryCase<ZMResourcesVideosLibrarySettings>, ResourcesTextCase, RWDriverCase,
-    RWTagCase, ModbusRegisterCase, ModbusTCPCase, ModbusRTUCase, ChannelCase, GeneralGroupCase,
-    DiagnosticsAndServiceCase>;
+    ResourcesLibraryCase<ZMResourcesVideosLibrarySettings>,
+    ResourcesTextCase, RWDriverCase, RWTagCase, ModbusRegisterCase, ModbusTCPCase, ModbusRTUCase,
+    ChannelCase, GeneralGroupCase, DiagnosticsAndServiceCase>;
+// clang-format on
 TYPED_TEST_SUITE(SettingsRoundTripTest, Cases);
 
 TYPED_TEST(SettingsRoundTripTest, EveryChangedFieldLoadsBackIntoAFreshObject)

@@ -1,15 +1,20 @@
 // Settings of the system variables and of the system message variable: the stored keys in their
 // order with their defaults, the round trip with links, and what missing or unreadable stored
-// values leave.
+// values leave; the message variable saves its filter copy as loaded even when the filter exists.
 
 #include "core/settings/zm_system_variable_settings.h"
 
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/settings/zm_filter_settings.h"
+#include "tests/core/zm_core_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -187,6 +192,40 @@ TEST(SystemMessageVariableSettingsTest, MissingOrUnreadableValuesKeepWhatWasTher
         EXPECT_EQ(settings.FilterParams(), QString::fromUtf8(c.params)) << c.xml;
         EXPECT_EQ(settings.FilterUsage(), c.usage) << c.xml;
     }
+}
+
+// Unlike the driver tags, the message variable takes no copy from the filter its index names: it
+// never counts as that filter's user, and what was loaded is what is saved.
+class SystemMessageVariableWithFilterTest : public zm_test::CoreTest
+{
+};
+
+TEST_F(SystemMessageVariableWithFilterTest, AnExistingFilterDoesNotReplaceTheStoredCopy)
+{
+    constexpr long kFilterId = 300;
+    std::unique_ptr<ZMCoreBaseElement> filter(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Filter, -1, QString(), kFilterId));
+    ZMFilterSettings filterSettings;
+    filterSettings.setFilterStr(QStringLiteral("4;10;1;0,5;1;1=2"));
+    filterSettings.setUsage(1);
+    ptree storedFilter;
+    filterSettings.Save(storedFilter);
+    filter->Load(storedFilter, std::string());
+    // The filter is there to be copied, as a driver tag would.
+    QString params;
+    int usage = 0;
+    CopyFilterOf(kFilterId, params, usage);
+    ASSERT_EQ(params, filterSettings.filterStr());
+
+    ZMSystemMessageVariableSettings settings;
+    settings.setFilterIndex(static_cast<int>(kFilterId));
+    settings.setFilterParams(QStringLiteral("as loaded"));
+    ptree saved;
+    settings.Save(saved);
+    EXPECT_EQ(body(saved), R"(<property name="filter_index" value="300"/>)"
+                           R"(<property name="message_log_index" value="-1"/>)"
+                           R"(<property name="filter_params" value="as loaded"/>)"
+                           R"(<property name="filter_usage" value="0"/>)");
 }
 
 } // namespace
