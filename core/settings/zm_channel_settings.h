@@ -27,7 +27,7 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree);
 
-    // An empty table: the channel's settings take part in the generic settings checks like any
-    // other, and a field added later is written as one row.
+    // An empty table: the class answers the same calls as every settings class and joins the
+    // same tests; a field added later is one row.
     static const ZMSettingsFieldTable<ZMChannelSettings>& Fields();
 };

@@ -33,15 +33,14 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
     using V = DriverValues;
     using Field = ZMSettingsField<V>;
     const DriverDefaults& d = Flavour::kDefaults;
-    const QString parity = QString::fromLatin1(d.parity);
     static const ZMSettingsFieldTable<V> table{
         Field::Int("device_id", &V::deviceId, 1),
         Field::Text("com_port1", &V::comPort1, QString::fromLatin1(kNotUsed)),
         Field::Text("com_port2", &V::comPort2, QString::fromLatin1(kNotUsed)),
         Field::Text("speed1", &V::speed1, QString::fromLatin1(kDefaultSpeed)),
         Field::Text("speed2", &V::speed2, QString::fromLatin1(kDefaultSpeed)),
-        Field::Text("parity_bit1", &V::parityBit1, parity),
-        Field::Text("parity_bit2", &V::parityBit2, parity),
+        Field::Text("parity_bit1", &V::parityBit1, QString::fromLatin1(d.parity)),
+        Field::Text("parity_bit2", &V::parityBit2, QString::fromLatin1(d.parity)),
         Field::Int("count_bit_frame1", &V::countBitFrame1, d.countBitFrame),
         Field::Int("count_bit_frame2", &V::countBitFrame2, d.countBitFrame),
         Field::Int("count_stop_bit1", &V::countStopBit1, d.countStopBit),

@@ -31,7 +31,8 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
-    // An empty table (see ZMChannelSettings).
+    // An empty table: the class answers the same calls as every settings class and joins the
+    // same tests; a field added later is one row.
     static const ZMSettingsFieldTable<ZMGeneralGroupSettings>& Fields();
 };
 
@@ -45,6 +46,7 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
-    // An empty table (see ZMChannelSettings).
+    // An empty table: the class answers the same calls as every settings class and joins the
+    // same tests; a field added later is one row.
     static const ZMSettingsFieldTable<ZMDiagnosticsAndServiceSettings>& Fields();
 };
