@@ -9,11 +9,12 @@
 
 #include <string>
 
-class ZMPluginLibrary {
+class ZMPluginLibrary
+{
 public:
     explicit ZMPluginLibrary(const std::string& fileName)
-        : m_handle(dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(),
-                          RTLD_NOW | RTLD_LOCAL))
+        : m_handle(
+              dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(), RTLD_NOW | RTLD_LOCAL))
     {
     }
     ~ZMPluginLibrary()
@@ -31,8 +32,7 @@ public:
         return error ? error : "";
     }
 
-    template <typename Function>
-    Function symbol(const char* name) const
+    template <typename Function> Function symbol(const char* name) const
     {
         return m_handle ? reinterpret_cast<Function>(dlsym(m_handle, name)) : nullptr;
     }

@@ -15,9 +15,12 @@
 namespace zmdatabase {
 
 // The address record of every read and write: empty, a query is found by its name.
-struct ZM_IO {};
+struct ZM_IO
+{
+};
 
-class IZMDatabase {
+class IZMDatabase
+{
 public:
     virtual void destroy() = 0;
     // "Parameters" XML: connection settings and the SQLQueries/sql_query list.

@@ -17,13 +17,15 @@
 namespace zmgenerators {
 
 // The address record of every read and write.
-struct ZM_IO {
+struct ZM_IO
+{
     QDateTime cycleTime;   // time stamp of the host's cycle step: the value is computed for it
     QDateTime currentTime; // wall-clock time of the call; not used by the generator
 };
 
 // Implemented by the host; the generator passes its diagnostic texts to it.
-class CallbackData {
+class CallbackData
+{
 public:
     virtual void onMessage(std::string text) = 0;
 
@@ -31,7 +33,8 @@ protected:
     ~CallbackData() = default;
 };
 
-class IZMGenerators : public CallbackData {
+class IZMGenerators : public CallbackData
+{
 public:
     virtual void setCallback(CallbackData* callback) = 0;
     // "Parameters" XML: generatorType, period (ms), amplitude, phase (degrees).

@@ -8,7 +8,8 @@
 namespace zmdatabase {
 
 // Where a database object connects to. The password stays in memory only: it is never logged.
-struct ConnectionSettings {
+struct ConnectionSettings
+{
     static constexpr int kDefaultPort = 5432;
 
     std::string driver; // Qt SQL driver name, such as QPSQL or QSQLITE

@@ -17,7 +17,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDatabase, "zm.db")
 
-enum Direction { Read = 0, Write = 1, ReadWrite = 2 };
+enum Direction
+{
+    Read = 0,
+    Write = 1,
+    ReadWrite = 2
+};
 
 QString nextConnectionName()
 {

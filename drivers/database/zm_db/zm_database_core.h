@@ -14,7 +14,8 @@ class ZMDatabaseReadThread;
 // One database element: read queries polled on a reading thread, write queries run by write() on
 // the host's worker thread. Each object has connections of its own ("rtm_conn_<n>" for reading,
 // "rtm_conn_<n>_write" for writing), so several database elements run side by side.
-class ZMDatabaseCore : public QObject, public zmdatabase::IZMDatabase {
+class ZMDatabaseCore : public QObject, public zmdatabase::IZMDatabase
+{
     Q_OBJECT
 
 public:

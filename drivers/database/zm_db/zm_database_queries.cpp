@@ -30,8 +30,8 @@ WriteStatement buildWriteStatement(const std::string& sqlText, const std::string
     int from = 0;
     for (int at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, from)) {
         const int end = at + marker.size();
-        const bool quoted = at > 0 && text.at(at - 1) == quote && end < text.size() &&
-                            text.at(end) == quote;
+        const bool quoted =
+            at > 0 && text.at(at - 1) == quote && end < text.size() && text.at(end) == quote;
         statement.sql += text.midRef(from, quoted ? at - 1 - from : at - from);
         statement.sql += QLatin1Char('?');
         statement.parameters.push_back(quoted ? WriteStatement::Parameter::Text

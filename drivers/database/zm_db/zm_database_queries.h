@@ -7,7 +7,8 @@
 #include <vector>
 
 // One SQL query element of a database element.
-struct QueryData {
+struct QueryData
+{
     std::string sqlText; // as configured; never changed by polls or writes
     double value = 0.0;  // last result of a read query
 };
@@ -27,8 +28,13 @@ bool isSelectQuery(const QString& sql);
 // A write query prepared for binding: every "#name#" marker became a "?" parameter, so the value
 // never becomes part of the SQL text. A marker written as a text literal, '#name#', becomes one
 // parameter bound as the value's text.
-struct WriteStatement {
-    enum class Parameter { Number, Text };
+struct WriteStatement
+{
+    enum class Parameter
+    {
+        Number,
+        Text
+    };
 
     QString sql;
     std::vector<Parameter> parameters; // in the order of their "?"

@@ -6,8 +6,7 @@
 #include <QVariant>
 
 ZMDatabaseReadThread::ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
-                                           const QString& connectionName,
-                                           const QueryMap& queries)
+                                           const QString& connectionName, const QueryMap& queries)
     : m_settings(settings), m_connectionName(connectionName), m_queries(queries)
 {
     for (auto it = m_queries.cbegin(); it != m_queries.cend(); ++it) {

@@ -15,7 +15,8 @@ class QTimer;
 // cannot be opened) and hands the values over after each poll through onThreadDone, which is
 // emitted in this thread. The connection is created, opened, used and removed in run(), on this
 // thread only, under the name given by the owner.
-class ZMDatabaseReadThread : public QThread {
+class ZMDatabaseReadThread : public QThread
+{
     Q_OBJECT
 
 public:
@@ -39,7 +40,8 @@ protected:
     void run() override;
 
 private:
-    struct PollQuery {
+    struct PollQuery
+    {
         std::string name;
         QString sql; // placeholder groups removed once, so every poll runs the same text
     };

@@ -19,7 +19,8 @@ namespace {
 const char kSourceFile[] = "zm_generators_core.cpp";
 const char kLogFileName[] = "libzm_generators.so.log";
 
-struct KindName {
+struct KindName
+{
     ZMGeneratorsCore::Kind kind;
     const char* text;
 };
@@ -125,7 +126,8 @@ bool ZMGeneratorsCore::Init(std::string parameters)
     } catch (const boost::property_tree::ptree_error& e) {
         // A missing or non-numeric attribute: the host ignores Init's result and would not
         // expect an exception, so it is a rejection like the others.
-        accepted = reject(__LINE__, std::string("generator parameters are incomplete: ") + e.what());
+        accepted =
+            reject(__LINE__, std::string("generator parameters are incomplete: ") + e.what());
     }
     if (accepted) {
         logInfo("parseParams: OK.");
@@ -291,12 +293,23 @@ void ZMGeneratorsCore::loop(const QDateTime& time)
     const double e = static_cast<double>(elapsed);
     const double amplitude = m_fAmplitude;
     switch (m_iType) {
-    case Saw: m_dValue = e * m_dStep; break;
-    case Triangle: m_dValue = triangleAt(e); break;
-    case Sine: m_dValue = amplitude * (std::sin(e * m_dStep) + 1.0); break;
-    case Meander: m_dValue = e < m_iHalfPeriod ? 0.0 : amplitude; break;
-    case Random: m_dValue = amplitude * nextUniform(); break;
-    default: break;
+    case Saw:
+        m_dValue = e * m_dStep;
+        break;
+    case Triangle:
+        m_dValue = triangleAt(e);
+        break;
+    case Sine:
+        m_dValue = amplitude * (std::sin(e * m_dStep) + 1.0);
+        break;
+    case Meander:
+        m_dValue = e < m_iHalfPeriod ? 0.0 : amplitude;
+        break;
+    case Random:
+        m_dValue = amplitude * nextUniform();
+        break;
+    default:
+        break;
     }
 }
 

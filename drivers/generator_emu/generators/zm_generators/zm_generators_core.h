@@ -16,10 +16,23 @@ class Logger;
 // demand from the time stamp of each read. The QThread base is never started: every slot runs in
 // the host's worker thread and the value depends only on the configuration, the start time and the
 // time of the read (random numbers excepted).
-class ZMGeneratorsCore : public QThread, public zmgenerators::IZMGenerators {
+class ZMGeneratorsCore : public QThread, public zmgenerators::IZMGenerators
+{
 public:
-    enum Kind : std::int32_t { Saw = 0, Triangle = 1, Sine = 2, Meander = 3, Random = 4, None = 5 };
-    enum RunState : std::int32_t { Running = 0, Stopped = 1 };
+    enum Kind : std::int32_t
+    {
+        Saw = 0,
+        Triangle = 1,
+        Sine = 2,
+        Meander = 3,
+        Random = 4,
+        None = 5
+    };
+    enum RunState : std::int32_t
+    {
+        Running = 0,
+        Stopped = 1
+    };
 
     explicit ZMGeneratorsCore(const std::string& directory);
     ~ZMGeneratorsCore() override;

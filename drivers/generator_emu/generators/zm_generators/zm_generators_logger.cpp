@@ -34,11 +34,16 @@ void Logger::releaseInstance()
 std::string Logger::logLevelToString(const LogLevel& level)
 {
     switch (level) {
-    case DISABLED: return "DISABLED";
-    case EXCEPTION: return "EXCEPTION";
-    case INFO: return "INFO";
-    case DEBUG: return "DEBUG";
-    default: return "ERROR";
+    case DISABLED:
+        return "DISABLED";
+    case EXCEPTION:
+        return "EXCEPTION";
+    case INFO:
+        return "INFO";
+    case DEBUG:
+        return "DEBUG";
+    default:
+        return "ERROR";
     }
 }
 
@@ -136,8 +141,8 @@ std::string makeLogStr(const std::string& file, const std::string& function, con
         prefix = function + ": ";
     std::string suffix;
     if (!file.empty()) {
-        suffix = line < 1 ? " (" + file + ")"
-                          : " (" + file + " at line " + std::to_string(line) + ")";
+        suffix =
+            line < 1 ? " (" + file + ")" : " (" + file + " at line " + std::to_string(line) + ")";
     }
     return timeStamp() + "\t" + Logger::logLevelToString(level) + ":\t" + prefix + message +
            suffix + "\n";

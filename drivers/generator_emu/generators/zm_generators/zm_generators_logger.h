@@ -10,9 +10,17 @@ namespace zmgenerators {
 // that is moved to the file name followed by "~" once it grows past kRotateSize bytes.
 // log(), level() and setLevel() may be called from any thread; instance() and releaseInstance()
 // are called by the plug-in from one thread at a time.
-class Logger {
+class Logger
+{
 public:
-    enum LogLevel : std::int32_t { DISABLED = 0, EXCEPTION = 1, ERROR = 2, INFO = 3, DEBUG = 4 };
+    enum LogLevel : std::int32_t
+    {
+        DISABLED = 0,
+        EXCEPTION = 1,
+        ERROR = 2,
+        INFO = 3,
+        DEBUG = 4
+    };
 
     static constexpr std::uintmax_t kRotateSize = 50000;
 

@@ -39,7 +39,8 @@ int countMessages(const QString& part)
     return static_cast<int>(s_messages.filter(part).size());
 }
 
-class ZMDatabaseSqlite : public testing::Test {
+class ZMDatabaseSqlite : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -129,9 +130,9 @@ TEST_F(ZMDatabaseSqlite, ReadQueryWithoutSelectIsSkippedAndReportedOnce)
     peer.run("INSERT INTO t VALUES (0)");
 
     Database database;
-    ASSERT_TRUE(database->init(parameters(connection, {{"a", "SELECT 1", "0"},
-                                                       {"b", "UPDATE t SET v = 1", "0"},
-                                                       {"c", "SELECT 3", "0"}})));
+    ASSERT_TRUE(database->init(parameters(
+        connection,
+        {{"a", "SELECT 1", "0"}, {"b", "UPDATE t SET v = 1", "0"}, {"c", "SELECT 3", "0"}})));
     ASSERT_TRUE(database->start());
     ASSERT_TRUE(database.waitForValue("a", 1.0));
     EXPECT_TRUE(database.waitForValue("c", 3.0));
@@ -155,10 +156,10 @@ TEST_F(ZMDatabaseSqlite, TwoDatabaseElementsRunAtOnce)
 
     Database a;
     Database b;
-    ASSERT_TRUE(a->init(parameters(first, {{"v", "SELECT v FROM value", "0"},
-                                           {"w", "INSERT INTO log VALUES (#w#)", "1"}})));
-    ASSERT_TRUE(b->init(parameters(second, {{"v", "SELECT v FROM value", "0"},
-                                            {"w", "INSERT INTO log VALUES (#w#)", "1"}})));
+    ASSERT_TRUE(a->init(parameters(
+        first, {{"v", "SELECT v FROM value", "0"}, {"w", "INSERT INTO log VALUES (#w#)", "1"}})));
+    ASSERT_TRUE(b->init(parameters(
+        second, {{"v", "SELECT v FROM value", "0"}, {"w", "INSERT INTO log VALUES (#w#)", "1"}})));
     ASSERT_TRUE(a->start());
     ASSERT_TRUE(b->start());
     EXPECT_TRUE(a.waitForValue("v", 1.0));
@@ -183,11 +184,11 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigit)
     peer.run("CREATE TABLE texts (s TEXT)");
 
     Database database;
-    ASSERT_TRUE(database->init(parameters(
-        connection, {{"t1", "INSERT INTO log VALUES (#t1#, #t1# * 2)", "1"},
-                     {"t2", "insert into texts values ('#t2#')", "1"},
-                     {"t3", "UPDATE log SET v = #t3#", "1"},
-                     {"t4", "SELECT 1", "0"}})));
+    ASSERT_TRUE(database->init(
+        parameters(connection, {{"t1", "INSERT INTO log VALUES (#t1#, #t1# * 2)", "1"},
+                                {"t2", "insert into texts values ('#t2#')", "1"},
+                                {"t3", "UPDATE log SET v = #t3#", "1"},
+                                {"t4", "SELECT 1", "0"}})));
     const double values[] = {12.0, 1234567.0, 0.1 + 0.2, -1e-300, 123456789.123456789};
     for (const double value : values) {
         EXPECT_TRUE(database->write("t1", {}, value, 2));
@@ -215,8 +216,8 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigit)
 TEST_F(ZMDatabaseSqlite, WriteFailsWhileTheDatabaseCannotBeOpened)
 {
     Database database;
-    ASSERT_TRUE(database->init(parameters(sqlite("missing/folder.db"),
-                                          {{"t", "INSERT INTO log VALUES (#t#)", "1"}})));
+    ASSERT_TRUE(database->init(
+        parameters(sqlite("missing/folder.db"), {{"t", "INSERT INTO log VALUES (#t#)", "1"}})));
     EXPECT_FALSE(database->write("t", {}, 1.0, 2));
 }
 
@@ -227,13 +228,13 @@ TEST_F(ZMDatabaseSqlite, QueryListAndDirections)
     peer.run("CREATE TABLE log (v REAL)");
 
     Database database;
-    ASSERT_TRUE(database->init(parameters(
-        connection, {{"both", "INSERT INTO log VALUES (#both#) /* SELECT */", "2"},
-                     {"twice", "SELECT 1", "0"},
-                     {"twice", "SELECT 2", "0"},
-                     {"ignored", "SELECT 9", "3"},
-                     {"lenient", "SELECT 4", " 0 and more"},
-                     {"out", "INSERT INTO log VALUES (#out#)", "1"}})));
+    ASSERT_TRUE(database->init(
+        parameters(connection, {{"both", "INSERT INTO log VALUES (#both#) /* SELECT */", "2"},
+                                {"twice", "SELECT 1", "0"},
+                                {"twice", "SELECT 2", "0"},
+                                {"ignored", "SELECT 9", "3"},
+                                {"lenient", "SELECT 4", " 0 and more"},
+                                {"out", "INSERT INTO log VALUES (#out#)", "1"}})));
     ASSERT_TRUE(database->start());
     EXPECT_TRUE(database.waitForValue("twice", 2.0)) << "the later element wins";
     EXPECT_TRUE(database.waitForValue("lenient", 4.0));
@@ -298,7 +299,8 @@ TEST_F(ZMDatabaseSqlite, DestroyEndsARunningReadingThread)
 }
 
 // A TCP port that accepts connections (the kernel completes them) but never answers.
-class SilentServer {
+class SilentServer
+{
 public:
     SilentServer()
     {

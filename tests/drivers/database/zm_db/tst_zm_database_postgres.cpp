@@ -42,7 +42,8 @@ std::string serverPort()
     return "";
 }
 
-class ZMDatabasePostgres : public testing::Test {
+class ZMDatabasePostgres : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -67,13 +68,13 @@ protected:
 TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
 {
     Database database;
-    ASSERT_TRUE(database->init(parameters(
-        m_connection, {{"answer", "SELECT 42", "0"},
-                       {"first", "SELECT v FROM value WHERE id = 1", "0"},
-                       {"numeric", "SELECT 12.25::numeric", "0"},
-                       {"rows", "SELECT v FROM value", "0"},
-                       {"out", "INSERT INTO log VALUES ('out', #out#)", "1"},
-                       {"text", "INSERT INTO texts VALUES ('#text#')", "1"}})));
+    ASSERT_TRUE(database->init(
+        parameters(m_connection, {{"answer", "SELECT 42", "0"},
+                                  {"first", "SELECT v FROM value WHERE id = 1", "0"},
+                                  {"numeric", "SELECT 12.25::numeric", "0"},
+                                  {"rows", "SELECT v FROM value", "0"},
+                                  {"out", "INSERT INTO log VALUES ('out', #out#)", "1"},
+                                  {"text", "INSERT INTO texts VALUES ('#text#')", "1"}})));
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(database->start());
     ASSERT_TRUE(database.waitForValue("answer", 42.0));
@@ -113,12 +114,12 @@ TEST_F(ZMDatabasePostgres, TwoDatabaseElementsRunAtOnce)
     Database first;
     Database second;
     Database third;
-    ASSERT_TRUE(first->init(parameters(
-        m_connection, {{"v", "SELECT v FROM value WHERE id = 1", "0"},
-                       {"w", "INSERT INTO log VALUES ('first', #w#)", "1"}})));
-    ASSERT_TRUE(second->init(parameters(
-        m_connection, {{"v", "SELECT v FROM value WHERE id = 2", "0"},
-                       {"w", "INSERT INTO log VALUES ('second', #w#)", "1"}})));
+    ASSERT_TRUE(first->init(
+        parameters(m_connection, {{"v", "SELECT v FROM value WHERE id = 1", "0"},
+                                  {"w", "INSERT INTO log VALUES ('first', #w#)", "1"}})));
+    ASSERT_TRUE(second->init(
+        parameters(m_connection, {{"v", "SELECT v FROM value WHERE id = 2", "0"},
+                                  {"w", "INSERT INTO log VALUES ('second', #w#)", "1"}})));
     ASSERT_TRUE(third->init(parameters(sqlite, {{"v", "SELECT v FROM value", "0"}})));
     for (Database* database : {&first, &second, &third})
         ASSERT_TRUE((*database)->start());
@@ -138,9 +139,9 @@ TEST_F(ZMDatabasePostgres, TwoDatabaseElementsRunAtOnce)
 TEST_F(ZMDatabasePostgres, LostConnectionIsOpenedAgain)
 {
     Database database;
-    ASSERT_TRUE(database->init(parameters(
-        m_connection, {{"v", "SELECT v FROM value WHERE id = 1", "0"},
-                       {"w", "INSERT INTO log VALUES ('w', #w#)", "1"}})));
+    ASSERT_TRUE(database->init(
+        parameters(m_connection, {{"v", "SELECT v FROM value WHERE id = 1", "0"},
+                                  {"w", "INSERT INTO log VALUES ('w', #w#)", "1"}})));
     ASSERT_TRUE(database->start());
     ASSERT_TRUE(database.waitForValue("v", 1.5));
     ASSERT_TRUE(database->write("w", {}, 1.0, 2));
@@ -161,8 +162,8 @@ TEST_F(ZMDatabasePostgres, WrongPasswordGivesNoValuesAndIsNeverLogged)
     Connection wrong = m_connection;
     wrong.password = secret;
     Database database;
-    ASSERT_TRUE(database->init(parameters(wrong, {{"answer", "SELECT 42", "0"},
-                                                  {"w", "INSERT INTO log VALUES ('x', #w#)", "1"}})));
+    ASSERT_TRUE(database->init(parameters(
+        wrong, {{"answer", "SELECT 42", "0"}, {"w", "INSERT INTO log VALUES ('x', #w#)", "1"}})));
     ASSERT_TRUE(database->start());
     EXPECT_FALSE(database->write("w", {}, 1.0, 2));
     std::this_thread::sleep_for(1500ms);

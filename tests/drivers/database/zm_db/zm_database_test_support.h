@@ -26,13 +26,15 @@ inline ZMPluginLibrary& library()
     return plugin;
 }
 
-struct Query {
+struct Query
+{
     std::string name;
     std::string sql;
     std::string direction;
 };
 
-struct Connection {
+struct Connection
+{
     std::string driver;
     std::string dbName;
     std::string login;
@@ -46,10 +48,17 @@ inline std::string xmlEscaped(const std::string& text)
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -71,7 +80,8 @@ inline std::string parameters(const Connection& c, const std::vector<Query>& que
     return text + "</SQLQueries></Parameters>\n";
 }
 
-class Database {
+class Database
+{
 public:
     Database()
     {
@@ -118,7 +128,8 @@ private:
 };
 
 // A connection of the test's own, for preparing tables and checking what the plug-in wrote.
-class Peer {
+class Peer
+{
 public:
     Peer(const Connection& c, const QString& name) : m_name(name)
     {

@@ -28,18 +28,20 @@ std::string parameters(const std::string& type, const std::string& period,
                        const std::string& amplitude, const std::string& phase)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Parameters generatorType=\"" + type +
-           "\" frequency=\"1\" period=\"" + period + "\" amplitude=\"" + amplitude +
-           "\" phase=\"" + phase + "\"/>\n";
+           "\" frequency=\"1\" period=\"" + period + "\" amplitude=\"" + amplitude + "\" phase=\"" +
+           phase + "\"/>\n";
 }
 
-class RecordingCallback : public zmgenerators::CallbackData {
+class RecordingCallback : public zmgenerators::CallbackData
+{
 public:
     void onMessage(std::string text) override { texts.push_back(text); }
     std::vector<std::string> texts;
 };
 
 // One generator object, released through its own destroy().
-class Generator {
+class Generator
+{
 public:
     explicit Generator(const std::string& directory = "")
     {
@@ -72,7 +74,8 @@ public:
     double readAt(const QDateTime& time, bool* ok = nullptr)
     {
         double value = -12345.0;
-        const bool result = m_generator->read("gen", {time, QDateTime::currentDateTime()}, value, 2);
+        const bool result =
+            m_generator->read("gen", {time, QDateTime::currentDateTime()}, value, 2);
         if (ok)
             *ok = result;
         return value;
@@ -91,7 +94,8 @@ TEST(ZMGenerators, PluginExportsCreateAndDestroy)
     destroy(); // does nothing
 }
 
-struct WaveformCase {
+struct WaveformCase
+{
     const char* kind;
     int period;
     const char* amplitude;
@@ -99,15 +103,17 @@ struct WaveformCase {
     std::vector<std::pair<qint64, double>> valuesAt; // elapsed ms after the start, value
 };
 
-class ZMGeneratorsWaveform : public testing::TestWithParam<WaveformCase> {};
+class ZMGeneratorsWaveform : public testing::TestWithParam<WaveformCase>
+{
+};
 
 TEST_P(ZMGeneratorsWaveform, GivesTheTableValues)
 {
     const WaveformCase& c = GetParam();
     Generator generator;
     ASSERT_TRUE(generator);
-    ASSERT_TRUE(generator->Init(parameters(c.kind, std::to_string(c.period), c.amplitude,
-                                           std::to_string(c.phase))));
+    ASSERT_TRUE(generator->Init(
+        parameters(c.kind, std::to_string(c.period), c.amplitude, std::to_string(c.phase))));
     const QDateTime start = generator.startAtKnownTime();
     for (const auto& [elapsed, expected] : c.valuesAt) {
         bool ok = false;
@@ -117,19 +123,24 @@ TEST_P(ZMGeneratorsWaveform, GivesTheTableValues)
     }
 }
 
-const double kTenThousandth = static_cast<double>(10.0f / 1000.0f); // A = 10, P = 1000
+const double kTenThousandth = static_cast<double>(10.0f / 1000.0f);  // A = 10, P = 1000
 const double kFallOfOddTriangle = static_cast<double>(10.0f / 3.0f); // A = 10, P = 5
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ZMGeneratorsWaveform,
     testing::Values(
         // Saw: a read past the period moves the start by one period.
-        WaveformCase{"Saw signal", 1000, "1000", 0,
+        WaveformCase{"Saw signal",
+                     1000,
+                     "1000",
+                     0,
                      {{0, 0}, {500, 500}, {1000, 1000}, {1001, 1}, {1500, 500}, {2000, 1000}}},
-        WaveformCase{"Triangle", 1000, "10", 0,
-                     {{0, 0}, {250, 5}, {500, 10}, {750, 5}, {1000, 0}}},
+        WaveformCase{"Triangle", 1000, "10", 0, {{0, 0}, {250, 5}, {500, 10}, {750, 5}, {1000, 0}}},
         // Odd period: the rising half is 2 ms, the falling half 3 ms; it ends at 0, not -5.
-        WaveformCase{"Triangle", 5, "10", 0,
+        WaveformCase{"Triangle",
+                     5,
+                     "10",
+                     0,
                      {{0, 0},
                       {1, 5},
                       {2, 10},

@@ -24,7 +24,8 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-class ZMGeneratorsLogger : public testing::Test {
+class ZMGeneratorsLogger : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -39,7 +40,8 @@ protected:
 
 TEST_F(ZMGeneratorsLogger, LevelDecidesWhatIsWritten)
 {
-    struct Case {
+    struct Case
+    {
         Logger::LogLevel loggerLevel;
         std::string expected; // the message levels that reach the file
     };
@@ -104,8 +106,8 @@ TEST_F(ZMGeneratorsLogger, FileIsMovedAsideOnlyOncePastTheLimit)
         if (size > Logger::kRotateSize) {
             EXPECT_FALSE(std::filesystem::exists(m_path));
             const std::string backup = readFile(m_path + "~");
-            EXPECT_EQ(backup.size(), size + zmgenerators::makeLogStr("", "", 0, "next",
-                                                                     Logger::INFO).size());
+            EXPECT_EQ(backup.size(),
+                      size + zmgenerators::makeLogStr("", "", 0, "next", Logger::INFO).size());
             EXPECT_EQ(backup.compare(backup.size() - 5, 5, "next\n"), 0);
             // The next message starts a new file.
             Logger::instance(m_path, Logger::INFO)->log("", "", 0, "fresh", Logger::INFO);
