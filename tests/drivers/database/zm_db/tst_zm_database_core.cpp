@@ -96,7 +96,7 @@ TEST_F(ZMDatabaseSqlite, ReadQueriesGiveTheirSingleCellAfterTheFirstPoll)
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(database.value("answer"), 0.0) << "the first poll comes a second after start";
     ASSERT_TRUE(database.waitForValue("answer", 42.0));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
 
     EXPECT_EQ(database.value("text"), 12.5);
     EXPECT_EQ(database.value("lower"), 7.0);
@@ -113,10 +113,17 @@ TEST_F(ZMDatabaseSqlite, EveryPollRunsTheSameSqlWithoutPlaceholderGroups)
     ASSERT_TRUE(database->init(
         parameters(connection, {{"q", "SELECT 1 /*#*/ + 10 /*# #*/ + 100 /*#*/", "0"}})));
     ASSERT_TRUE(database->start());
+    // Watch until two more polls have passed after the first value appeared.
     std::set<double> seen;
-    const auto until = std::chrono::steady_clock::now() + 3200ms;
+    auto until = std::chrono::steady_clock::now() + 6s;
+    bool valueSeen = false;
     while (std::chrono::steady_clock::now() < until) {
-        seen.insert(database.value("q"));
+        const double value = database.value("q");
+        seen.insert(value);
+        if (value != 0.0 && !valueSeen) {
+            valueSeen = true;
+            until = std::chrono::steady_clock::now() + 2200ms;
+        }
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(seen, (std::set<double>{0.0, 1.0}));

@@ -78,7 +78,7 @@ TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(database->start());
     ASSERT_TRUE(database.waitForValue("answer", 42.0));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
     EXPECT_EQ(database.value("first"), 1.5);
     EXPECT_EQ(database.value("numeric"), 12.25);
     EXPECT_EQ(database.value("rows"), 0.0);

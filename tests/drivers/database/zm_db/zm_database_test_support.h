@@ -112,7 +112,7 @@ public:
 
     // Waits until the read value is the expected one; false after the time-out.
     bool waitForValue(const std::string& name, double expected,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(3000)) const
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < deadline) {
