@@ -94,8 +94,9 @@ bool ZMDatabaseCore::init(std::string parameters)
 
     m_settings.clearPassword();
     m_settings = std::move(settings);
-    m_readQueries = readQueries;
     m_writeQueries = writeQueries;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_readQueries = readQueries;
     return true;
 }
 
