@@ -1,0 +1,55 @@
+#pragma once
+
+#include "drivers/database/zm_db/zm_database_connection.h"
+#include "drivers/database/zm_db/zm_database_queries.h"
+#include "zm_common/plugins/zm_driver_database_interface.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+
+#include <mutex>
+
+class ZMDatabaseReadThread;
+
+// One database element: read queries polled on a reading thread, write queries run by write() on
+// the host's worker thread. Each object has connections of its own ("rtm_conn_<n>" for reading,
+// "rtm_conn_<n>_write" for writing), so several database elements run side by side.
+class ZMDatabaseCore : public QObject, public zmdatabase::IZMDatabase
+{
+    Q_OBJECT
+
+public:
+    ZMDatabaseCore();
+    ~ZMDatabaseCore() override;
+
+    void destroy() override;
+    bool init(std::string parameters) override;
+    bool start() override;
+    bool stop() override;
+    bool read(std::string name, zmdatabase::ZM_IO io, double& value,
+              unsigned short format) override;
+    bool write(std::string name, zmdatabase::ZM_IO io, double value,
+               unsigned short format) override;
+    bool get_error(std::string name, double& value) override;
+    bool get_failure(std::string name, double& value) override;
+
+public slots:
+    // Runs in the reading thread after every poll.
+    void OnThreadFinished(const QueryMap& queries);
+
+private:
+    bool openWriteConnection();
+    bool runWrite(const zmdatabase::WriteStatement& statement, double value);
+
+    QueryMap m_readQueries;  // direction 0 or 2, with their last values; under m_mutex
+    QueryMap m_writeQueries; // direction 1 or 2; fixed after init
+    zmdatabase::ConnectionSettings m_settings;
+    const QString m_connectionName;
+    ZMDatabaseReadThread* m_pReadThread = nullptr;
+    std::mutex m_mutex;
+
+    // Used by write() only, on the host's worker thread, which also creates and removes it; its
+    // own lock keeps a slow statement from holding up the reading thread's hand-over.
+    QSqlDatabase m_writeDatabase;
+    std::mutex m_writeMutex;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// One SQL query element of a database element.
+struct QueryData
+{
+    std::string sqlText; // as configured; never changed by polls or writes
+    double value = 0.0;  // last result of a read query
+};
+
+// Query elements by name, ordered by name (byte order).
+using QueryMap = QMap<std::string, QueryData>;
+
+namespace zmdatabase {
+
+// Removes every "#...#" group (both marks included), so that a read query runs the same SQL in
+// every poll. A lone "#" stays.
+QString removePlaceholderGroups(const QString& sql);
+
+// Whether a read query text (with its groups removed) may be polled: it must contain SELECT.
+bool isSelectQuery(const QString& sql);
+
+// A write query prepared for binding: every "#name#" marker became a "?" parameter, so the value
+// never becomes part of the SQL text. A marker written as a text literal, '#name#', becomes one
+// parameter bound as the value's text.
+struct WriteStatement
+{
+    enum class Parameter
+    {
+        Number,
+        Text
+    };
+
+    QString sql;
+    std::vector<Parameter> parameters; // in the order of their "?"
+    bool isInsert = false;             // only INSERT statements are run
+};
+WriteStatement buildWriteStatement(const std::string& sqlText, const std::string& name);
+
+} // namespace zmdatabase

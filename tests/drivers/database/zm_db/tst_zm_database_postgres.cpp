@@ -1,0 +1,186 @@
+// The database plug-in against a PostgreSQL server that the test fixture starts on a private port
+// (zm_pg_test_server.sh); the plug-in is loaded from the program directory.
+
+#include "tests/drivers/database/zm_db/zm_database_test_support.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace zm_db_test;
+using namespace std::chrono_literals;
+
+const char kPassword[] = "zm-test-Secret-7"; // set by zm_pg_test_server.sh
+
+QMutex s_messagesMutex;
+QStringList s_messages;
+
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    QMutexLocker lock(&s_messagesMutex);
+    s_messages << text;
+}
+
+std::string serverPort()
+{
+    const char* state = std::getenv("ZM_TEST_PG_STATE");
+    if (!state)
+        return "";
+    QFile file(QString::fromLocal8Bit(state));
+    if (!file.open(QIODevice::ReadOnly))
+        return "";
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("port="))
+            return line.mid(5).toStdString();
+    }
+    return "";
+}
+
+class ZMDatabasePostgres : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(library().isLoaded()) << ZMPluginLibrary::lastError();
+        const std::string port = serverPort();
+        ASSERT_FALSE(port.empty()) << "the test server is started by the zm_db_pg fixture";
+        m_connection = {"QPSQL", "postgres", "postgres", kPassword, "127.0.0.1", port};
+        m_peer = std::make_unique<Peer>(m_connection, "peer");
+        ASSERT_TRUE(m_peer->isOpen()) << m_peer->lastError().toStdString();
+        m_peer->run("DROP TABLE IF EXISTS value, log, texts");
+        m_peer->run("CREATE TABLE value (id integer PRIMARY KEY, v double precision)");
+        m_peer->run("INSERT INTO value VALUES (1, 1.5), (2, 2.5)");
+        m_peer->run("CREATE TABLE log (source text, v double precision)");
+        m_peer->run("CREATE TABLE texts (s text)");
+    }
+    void TearDown() override { m_peer.reset(); }
+
+    Connection m_connection;
+    std::unique_ptr<Peer> m_peer;
+};
+
+TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
+{
+    Database database;
+    ASSERT_TRUE(database->init(
+        parameters(m_connection, {{"answer", "SELECT 42", "0"},
+                                  {"first", "SELECT v FROM value WHERE id = 1", "0"},
+                                  {"numeric", "SELECT 12.25::numeric", "0"},
+                                  {"rows", "SELECT v FROM value", "0"},
+                                  {"out", "INSERT INTO log VALUES ('out', #out#)", "1"},
+                                  {"text", "INSERT INTO texts VALUES ('#text#')", "1"}})));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(database->start());
+    ASSERT_TRUE(database.waitForValue("answer", 42.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
+    EXPECT_EQ(database.value("first"), 1.5);
+    EXPECT_EQ(database.value("numeric"), 12.25);
+    EXPECT_EQ(database.value("rows"), 0.0);
+
+    const double values[] = {12.0, 1234567.0, 0.1 + 0.2, 9007199254740993.0, -2.5e-308};
+    for (const double value : values) {
+        EXPECT_TRUE(database->write("out", {}, value, 2));
+        EXPECT_TRUE(database->write("text", {}, value, 2));
+    }
+    const std::vector<QVariant> written = m_peer->column("SELECT v FROM log");
+    const std::vector<QVariant> texts = m_peer->column("SELECT s FROM texts");
+    ASSERT_EQ(written.size(), std::size(values));
+    ASSERT_EQ(texts.size(), std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        EXPECT_EQ(written[i].toDouble(), values[i]);
+        EXPECT_EQ(texts[i].toString().toDouble(), values[i]);
+    }
+    EXPECT_EQ(texts[1].toString(), "1234567");
+
+    m_peer->run("UPDATE value SET v = 7.75 WHERE id = 1");
+    EXPECT_TRUE(database.waitForValue("first", 7.75));
+}
+
+TEST_F(ZMDatabasePostgres, TwoDatabaseElementsRunAtOnce)
+{
+    QTemporaryDir folder;
+    const Connection sqlite{"QSQLITE", folder.filePath("side.db").toStdString(), "", "", "", ""};
+    {
+        Peer side(sqlite, "side");
+        side.run("CREATE TABLE value (v REAL)");
+        side.run("INSERT INTO value VALUES (3)");
+    }
+    Database first;
+    Database second;
+    Database third;
+    ASSERT_TRUE(first->init(
+        parameters(m_connection, {{"v", "SELECT v FROM value WHERE id = 1", "0"},
+                                  {"w", "INSERT INTO log VALUES ('first', #w#)", "1"}})));
+    ASSERT_TRUE(second->init(
+        parameters(m_connection, {{"v", "SELECT v FROM value WHERE id = 2", "0"},
+                                  {"w", "INSERT INTO log VALUES ('second', #w#)", "1"}})));
+    ASSERT_TRUE(third->init(parameters(sqlite, {{"v", "SELECT v FROM value", "0"}})));
+    for (Database* database : {&first, &second, &third})
+        ASSERT_TRUE((*database)->start());
+    EXPECT_TRUE(first.waitForValue("v", 1.5));
+    EXPECT_TRUE(second.waitForValue("v", 2.5));
+    EXPECT_TRUE(third.waitForValue("v", 3.0));
+    EXPECT_TRUE(first->write("w", {}, 10.0, 2));
+    EXPECT_TRUE(second->write("w", {}, 20.0, 2));
+    EXPECT_EQ(m_peer->column("SELECT source || '=' || v FROM log ORDER BY source"),
+              (std::vector<QVariant>{QString("first=10"), QString("second=20")}));
+
+    m_peer->run("UPDATE value SET v = v + 100");
+    EXPECT_TRUE(first.waitForValue("v", 101.5));
+    EXPECT_TRUE(second.waitForValue("v", 102.5));
+}
+
+TEST_F(ZMDatabasePostgres, LostConnectionIsOpenedAgain)
+{
+    Database database;
+    ASSERT_TRUE(database->init(
+        parameters(m_connection, {{"v", "SELECT v FROM value WHERE id = 1", "0"},
+                                  {"w", "INSERT INTO log VALUES ('w', #w#)", "1"}})));
+    ASSERT_TRUE(database->start());
+    ASSERT_TRUE(database.waitForValue("v", 1.5));
+    ASSERT_TRUE(database->write("w", {}, 1.0, 2));
+
+    m_peer->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                "WHERE pid <> pg_backend_pid() AND datname = 'postgres' AND backend_type = "
+                "'client backend'");
+    m_peer->run("UPDATE value SET v = 8.5 WHERE id = 1");
+    EXPECT_TRUE(database.waitForValue("v", 8.5, 5000ms));
+    // The write connection was cut as well: the write runs again on a fresh connection.
+    EXPECT_TRUE(database->write("w", {}, 2.0, 2));
+    EXPECT_EQ(m_peer->column("SELECT v FROM log ORDER BY v"), (std::vector<QVariant>{1.0, 2.0}));
+}
+
+TEST_F(ZMDatabasePostgres, WrongPasswordGivesNoValuesAndIsNeverLogged)
+{
+    const std::string secret = "Wrong-Password-9f3a";
+    Connection wrong = m_connection;
+    wrong.password = secret;
+    Database database;
+    ASSERT_TRUE(database->init(parameters(
+        wrong, {{"answer", "SELECT 42", "0"}, {"w", "INSERT INTO log VALUES ('x', #w#)", "1"}})));
+    ASSERT_TRUE(database->start());
+    EXPECT_FALSE(database->write("w", {}, 1.0, 2));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(database.value("answer"), 0.0);
+    database->stop();
+
+    QMutexLocker lock(&s_messagesMutex);
+    for (const QString& message : s_messages)
+        EXPECT_FALSE(message.contains(QString::fromStdString(secret))) << message.toStdString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    qInstallMessageHandler(recordMessage);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,146 @@
+// The generator plug-in's logger, built into the test from its source: levels, line format and
+// rotation by size.
+
+#include "drivers/generator_emu/generators/zm_generators/zm_generators_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using zmgenerators::Logger;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ZMGeneratorsLogger : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_path = m_folder.filePath("gen.log").toStdString();
+    }
+    void TearDown() override { Logger::releaseInstance(); }
+
+    QTemporaryDir m_folder;
+    std::string m_path;
+};
+
+TEST_F(ZMGeneratorsLogger, LevelDecidesWhatIsWritten)
+{
+    struct Case
+    {
+        Logger::LogLevel loggerLevel;
+        std::string expected; // the message levels that reach the file
+    };
+    const Case cases[] = {{Logger::ERROR, "EXCEPTION ERROR "},
+                          {Logger::DEBUG, "EXCEPTION ERROR INFO DEBUG "},
+                          {Logger::INFO, "EXCEPTION ERROR INFO "},
+                          {Logger::DISABLED, ""}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(m_path);
+        Logger* logger = Logger::instance(m_path, c.loggerLevel);
+        for (const Logger::LogLevel level :
+             {Logger::EXCEPTION, Logger::ERROR, Logger::INFO, Logger::DEBUG})
+            logger->log("", "", 0, Logger::logLevelToString(level), level);
+        std::string written;
+        std::istringstream lines(readFile(m_path));
+        for (std::string line; std::getline(lines, line);)
+            written += line.substr(line.rfind('\t') + 1) + " ";
+        EXPECT_EQ(written, c.expected) << Logger::logLevelToString(c.loggerLevel);
+        Logger::releaseInstance();
+    }
+}
+
+TEST_F(ZMGeneratorsLogger, LevelTexts)
+{
+    EXPECT_EQ(Logger::stringToLogLevel("debug"), Logger::DEBUG);
+    EXPECT_EQ(Logger::stringToLogLevel("Info"), Logger::INFO);
+    EXPECT_EQ(Logger::stringToLogLevel("ERROR"), Logger::ERROR);
+    EXPECT_EQ(Logger::stringToLogLevel("EXCEPTION"), Logger::DISABLED);
+    EXPECT_EQ(Logger::stringToLogLevel("WARNING"), Logger::DISABLED);
+    EXPECT_EQ(Logger::stringToLogLevel(""), Logger::DISABLED);
+    EXPECT_EQ(Logger::logLevelToString(Logger::ERROR), "ERROR");
+    EXPECT_EQ(Logger::logLevelToString(static_cast<Logger::LogLevel>(7)), "ERROR");
+    EXPECT_EQ(Logger::logLevelToString(Logger::EXCEPTION), "EXCEPTION");
+}
+
+TEST_F(ZMGeneratorsLogger, LineFormat)
+{
+    const std::string stamp = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}";
+    EXPECT_TRUE(std::regex_match(
+        zmgenerators::makeLogStr("core", "parseParams", 185, "bad period", Logger::ERROR),
+        std::regex(stamp + "\tERROR:\tparseParams: bad period \\(core at line 185\\)\n")));
+    EXPECT_TRUE(std::regex_match(
+        zmgenerators::makeLogStr("core", "parseParams", 0, "bad period", Logger::INFO),
+        std::regex(stamp + "\tINFO:\tparseParams: bad period \\(core\\)\n")));
+    EXPECT_TRUE(std::regex_match(zmgenerators::makeLogStr("", "", 7, "plain", Logger::DEBUG),
+                                 std::regex(stamp + "\tDEBUG:\tplain\n")));
+}
+
+TEST_F(ZMGeneratorsLogger, FileIsMovedAsideOnlyOncePastTheLimit)
+{
+    for (const std::uintmax_t size : {Logger::kRotateSize, Logger::kRotateSize + 1}) {
+        std::filesystem::remove(m_path);
+        {
+            std::ofstream old(m_path + "~");
+            old << "older backup";
+        }
+        {
+            std::ofstream filled(m_path);
+            filled << std::string(size, 'x');
+        }
+        Logger::instance(m_path, Logger::INFO)->log("", "", 0, "next", Logger::INFO);
+        if (size > Logger::kRotateSize) {
+            EXPECT_FALSE(std::filesystem::exists(m_path));
+            const std::string backup = readFile(m_path + "~");
+            EXPECT_EQ(backup.size(),
+                      size + zmgenerators::makeLogStr("", "", 0, "next", Logger::INFO).size());
+            EXPECT_EQ(backup.compare(backup.size() - 5, 5, "next\n"), 0);
+            // The next message starts a new file.
+            Logger::instance(m_path, Logger::INFO)->log("", "", 0, "fresh", Logger::INFO);
+            EXPECT_EQ(readFile(m_path).substr(readFile(m_path).size() - 6), "fresh\n");
+        } else {
+            EXPECT_GT(std::filesystem::file_size(m_path), size);
+            EXPECT_EQ(readFile(m_path + "~"), "older backup");
+        }
+        Logger::releaseInstance();
+    }
+}
+
+TEST_F(ZMGeneratorsLogger, EmptyFileNameWritesNothingAndInstanceKeepsTheFirstArguments)
+{
+    Logger* logger = Logger::instance("", Logger::DEBUG);
+    logger->log("f", "g", 1, "dropped", Logger::ERROR);
+    // A later request gets the same logger, whatever it asks for.
+    EXPECT_EQ(Logger::instance(m_path, Logger::ERROR), logger);
+    EXPECT_TRUE(Logger::isLogLevel(Logger::DEBUG));
+    logger->log("", "", 0, "still dropped", Logger::ERROR);
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    logger->setLevel(Logger::INFO);
+    EXPECT_EQ(logger->level(), Logger::INFO);
+    Logger::releaseInstance();
+    // isLogLevel creates a logger without a file at level ERROR when there is none.
+    EXPECT_TRUE(Logger::isLogLevel(Logger::ERROR));
+}
+
+TEST_F(ZMGeneratorsLogger, UnwritableFileLosesTheMessageQuietly)
+{
+    Logger::instance(m_folder.filePath("missing/gen.log").toStdString(), Logger::DEBUG)
+        ->log("", "", 0, "lost", Logger::ERROR);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.filePath("missing").toStdString()));
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+// The signal generator plug-in (libzm_generators) as its host sees it.
+//
+// Ownership: Create allocates a generator object; the host frees it only through destroy() and
+// never deletes it. Destroy() does nothing. The host callback stays the host's; the generator only
+// keeps the pointer.
+// Threads: every operation is called from the host's worker thread; the generator has no thread of
+// its own and computes its value during read().
+// Errors: results only. Init() answers whether the parameters were accepted; after a rejection
+// every read() returns false. Nothing is thrown across this boundary.
+
+#include <QDateTime>
+
+#include <string>
+
+namespace zmgenerators {
+
+// The address record of every read and write.
+struct ZM_IO
+{
+    QDateTime cycleTime;   // time stamp of the host's cycle step: the value is computed for it
+    QDateTime currentTime; // wall-clock time of the call; not used by the generator
+};
+
+// Implemented by the host; the generator passes its diagnostic texts to it.
+class CallbackData
+{
+public:
+    virtual void onMessage(std::string text) = 0;
+
+protected:
+    ~CallbackData() = default;
+};
+
+class IZMGenerators : public CallbackData
+{
+public:
+    virtual void setCallback(CallbackData* callback) = 0;
+    // "Parameters" XML: generatorType, period (ms), amplitude, phase (degrees).
+    virtual bool Init(std::string parameters) = 0;
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+    virtual bool read(std::string name, ZM_IO io, double& value, int format) = 0;
+    virtual bool write(std::string name, ZM_IO io, double value, int format) = 0;
+    virtual void destroy() = 0;
+
+protected:
+    ~IZMGenerators() = default;
+};
+
+// Exported as "Create": a new generator logging into the given folder (empty: no log file).
+using CreateFunction = IZMGenerators* (*)(std::string directory);
+// Exported as "Destroy": does nothing.
+using DestroyFunction = void (*)();
+
+} // namespace zmgenerators
