@@ -10,6 +10,9 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_element_naming.cpp
     base/zm_core_element_count.cpp
     base/zm_core_property_tree.cpp
+    # the project file reader of both programs
+    base/zm_core_project_file_text.cpp
+    base/zm_core_project_file_reader.cpp
     base/zm_core_ide_services.cpp
     base/zm_tree_node_elements_factory.cpp
     # message categories and units of measure from the installed data files
