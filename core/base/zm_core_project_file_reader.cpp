@@ -183,8 +183,10 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), int(text.size()));
 }
 
-// The properties are read in order; a later one of the same name counts.
-template <class Nodes> ElementHeader readHeader(const typename Nodes::Node& node, bool nested)
+// The properties are read in order; a later one of the same name counts. The name and position
+// only when withTexts: the check needs neither.
+template <class Nodes>
+ElementHeader readHeader(const typename Nodes::Node& node, bool nested, bool withTexts = true)
 {
     ElementHeader header;
     header.typeName = std::string(Nodes::attribute(node, kType).value_or(std::string_view()));
@@ -197,14 +199,14 @@ template <class Nodes> ElementHeader readHeader(const typename Nodes::Node& node
             long id = -1;
             header.hasId = ReadInt64(value(), id) && id != -1;
             header.id = header.hasId ? id : -1;
-        } else if (name == kNameKey) {
-            header.name = fromUtf8(Nodes::attribute(property, kTitle).value_or(""));
-            if (nested && header.name == kOldChannelsName)
-                header.name = kChannelsName;
         } else if (name == kSubtypeKey) {
             header.subtype = 0; // a number that does not parse reads as 0
             ReadInt32(value(), header.subtype);
-        } else if (name == kPositionKey) {
+        } else if (withTexts && name == kNameKey) {
+            header.name = fromUtf8(Nodes::attribute(property, kTitle).value_or(""));
+            if (nested && header.name == kOldChannelsName)
+                header.name = kChannelsName;
+        } else if (withTexts && name == kPositionKey) {
             header.position = fromUtf8(Nodes::attribute(property, kValue).value_or(""));
         }
     });
@@ -235,7 +237,7 @@ public:
     {
         const bool nested = missingTypeText == nullptr;
         Nodes::forEachChild(holder, kElement, [&](const typename Nodes::Node& node) {
-            const ElementHeader header = readHeader<Nodes>(node, nested);
+            const ElementHeader header = readHeader<Nodes>(node, nested, false);
             if (header.typeName.empty())
                 fail(nested ? nestedMissingTypeText(m_sPath) : *missingTypeText);
             if (header.hasId)
@@ -386,33 +388,60 @@ struct ZMProjectFileReader::Document
     }
 };
 
-ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string& parserName)
-    : m_pDocument(std::make_unique<Document>())
-{
-    Document& d = *m_pDocument;
-    d.path = path;
+namespace {
 
+// The file's Base64 text decoded, read in pieces so that it is never held whole, and a final NUL
+// for the parser.
+std::string readDecoded(const QString& path)
+{
     QFile file(path);
     const QString cannotOpen =
         QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(cannotOpen);
-    d.text.reserve(std::size_t(std::max<qint64>(file.size(), 0)) / 4 * 3 + 4);
+    std::string text;
+    // Room for all the text could decode to (the decoder asks for a few bytes more than it
+    // writes) and the NUL, so the text never moves while it grows.
+    text.reserve(std::size_t(std::max<qint64>(file.size(), 0)) / 4 * 3 + 16);
     zm_core_detail::Base64StreamDecoder decoder;
     const std::unique_ptr<char[]> chunk(new char[kReadChunk]);
     for (qint64 got; (got = file.read(chunk.get(), kReadChunk)) != 0;) {
         if (got < 0)
             fail(cannotOpen);
-        decoder.Decode(chunk.get(), std::size_t(got), d.text);
+        decoder.Decode(chunk.get(), std::size_t(got), text);
     }
-    file.close();
+    text.push_back('\0');
+    return text;
+}
+
+// Parses text in place as read_xml does, failing with read_xml's message.
+void parse(rx::xml_document<char>& xml, std::string& text, const std::string& parserName)
+{
+    try {
+        xml.parse<0>(&text[0]);
+    } catch (const rx::parse_error& error) {
+        const auto line = std::count(text.data(), error.where<char>(), '\n') + 1;
+        throw boost::property_tree::xml_parser::xml_parser_error(error.what(), parserName,
+                                                                 static_cast<unsigned long>(line));
+    }
+}
+
+} // namespace
+
+ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string& parserName)
+    : m_pDocument(std::make_unique<Document>())
+{
+    Document& d = *m_pDocument;
+    d.path = path;
+    d.text = readDecoded(path);
 
     // The nesting is checked before parsing, which would overflow the stack; control characters
-    // after it, so that text that is no XML at all fails with the parser's message.
-    const std::size_t control = zm_core_detail::FindControlCharacter(d.text.data(), d.text.size());
+    // after it, so that text that is no XML at all fails with the parser's message. The raw ones
+    // are looked for first: parsing writes into the text.
+    const std::size_t size = d.text.size() - 1;
+    const std::size_t control = zm_core_detail::FindControlCharacter(d.text.data(), size);
     const unsigned long rawControl =
-        control < d.text.size() ? static_cast<unsigned char>(d.text[control]) : 0;
-    d.text.push_back('\0');
+        control < size ? static_cast<unsigned char>(d.text[control]) : 0;
     const zm_core_detail::XmlTextCheck check =
         zm_core_detail::CheckXmlText(d.text.data(), zm_core_detail::kMaxXmlDepth);
     if (check.tooDeep)
@@ -420,20 +449,13 @@ ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string&
                  .arg(path)
                  .arg(zm_core_detail::kMaxXmlDepth) +
              QStringLiteral(" Error 6."));
-
     d.xml = std::make_unique<rx::xml_document<char>>();
-    try {
-        d.xml->parse<0>(&d.text[0]);
-    } catch (const rx::parse_error& error) {
-        // As read_xml reports it.
-        const auto line = std::count(d.text.data(), error.where<char>(), '\n') + 1;
-        throw boost::property_tree::xml_parser::xml_parser_error(error.what(), parserName,
-                                                                 static_cast<unsigned long>(line));
-    }
-    if (control < d.text.size() - 1)
+    parse(*d.xml, d.text, parserName);
+    if (control < size)
         fail(controlCharacterText(path, rawControl));
     if (check.controlCharacter)
         fail(controlCharacterText(path, check.character));
+
     for (const XmlNode* node = d.xml->first_node(); node; node = node->next_sibling()) {
         if (node->type() == rx::node_element && nameOf(*node) == kRoot) {
             d.root = node;
