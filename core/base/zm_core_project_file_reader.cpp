@@ -183,6 +183,27 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), int(text.size()));
 }
 
+// A number as ReadInt64 and ReadInt32 read it (a trimmed decimal text, sign allowed), with a short
+// way for the plain decimal numbers the writer stores: no text is converted for those.
+template <class Number> bool readNumber(std::string_view text, Number& out)
+{
+    constexpr std::size_t kSafeDigits = sizeof(Number) == 8 ? 18 : 9;
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > kSafeDigits ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if constexpr (sizeof(Number) == 8)
+            return ReadInt64(std::string(text), out);
+        else
+            return ReadInt32(std::string(text), out);
+    }
+    Number value = 0;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
+    out = negative ? -value : value;
+    return true;
+}
+
 // The properties are read in order; a later one of the same name counts. The name and position
 // only when withTexts: the check needs neither.
 template <class Nodes>
@@ -192,16 +213,14 @@ ElementHeader readHeader(const typename Nodes::Node& node, bool nested, bool wit
     header.typeName = std::string(Nodes::attribute(node, kType).value_or(std::string_view()));
     Nodes::forEachChild(node, kProperty, [&](const typename Nodes::Node& property) {
         const std::string_view name = Nodes::attribute(property, kName).value_or("");
-        const auto value = [&] {
-            return std::string(Nodes::attribute(property, kValue).value_or(std::string_view()));
-        };
+        const auto value = [&] { return Nodes::attribute(property, kValue).value_or(""); };
         if (name == kIdKey) {
             long id = -1;
-            header.hasId = ReadInt64(value(), id) && id != -1;
+            header.hasId = readNumber(value(), id) && id != -1;
             header.id = header.hasId ? id : -1;
         } else if (name == kSubtypeKey) {
             header.subtype = 0; // a number that does not parse reads as 0
-            ReadInt32(value(), header.subtype);
+            readNumber(value(), header.subtype);
         } else if (withTexts && name == kNameKey) {
             header.name = fromUtf8(Nodes::attribute(property, kTitle).value_or(""));
             if (nested && header.name == kOldChannelsName)

@@ -14,6 +14,7 @@
 
 #include <boost/property_tree/detail/rapidxml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -311,8 +312,28 @@ void Base64StreamDecoder::Decode(const char* data, std::size_t size, std::string
     char* next = &out[start];
     unsigned bits = m_uBits;
     int count = m_iBitCount;
-    for (std::size_t i = 0; i < size; ++i) {
-        const int value = kBase64Values[index(data[i])];
+    std::size_t i = 0;
+    while (i < size) {
+        // Whole groups of four alphabet characters with no bits pending, as the writer makes
+        // them, three bytes at a time.
+        if (count == 0) {
+            for (; i + 4 <= size; i += 4) {
+                const int a = kBase64Values[index(data[i])];
+                const int b = kBase64Values[index(data[i + 1])];
+                const int c = kBase64Values[index(data[i + 2])];
+                const int d = kBase64Values[index(data[i + 3])];
+                if ((a | b | c | d) < 0)
+                    break;
+                const unsigned group =
+                    unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6 | unsigned(d);
+                *next++ = static_cast<char>(group >> 16);
+                *next++ = static_cast<char>(group >> 8);
+                *next++ = static_cast<char>(group);
+            }
+            if (i == size)
+                break;
+        }
+        const int value = kBase64Values[index(data[i++])];
         if (value < 0)
             continue;
         bits = (bits << 6) | unsigned(value);
@@ -330,9 +351,23 @@ void Base64StreamDecoder::Decode(const char* data, std::size_t size, std::string
 
 std::size_t FindControlCharacter(const char* data, std::size_t size)
 {
-    for (std::size_t i = 0; i < size; ++i) {
-        if (IsForbiddenControlCharacter(static_cast<unsigned char>(data[i])))
-            return i;
+    // Blocks are tested without branches (the compiler vectorises that), and only a block with a
+    // forbidden byte is looked at byte by byte.
+    constexpr unsigned kForbidden = ~(1u << '\t' | 1u << '\n' | 1u << '\r');
+    constexpr std::size_t kBlock = 64;
+    for (std::size_t at = 0; at < size; at += kBlock) {
+        const std::size_t end = std::min(size, at + kBlock);
+        unsigned found = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            const unsigned c = static_cast<unsigned char>(data[i]);
+            found |= unsigned(c < 0x20) & (kForbidden >> (c & 31));
+        }
+        if (!found)
+            continue;
+        for (std::size_t i = at; i < end; ++i) {
+            if (IsForbiddenControlCharacter(static_cast<unsigned char>(data[i])))
+                return i;
+        }
     }
     return size;
 }

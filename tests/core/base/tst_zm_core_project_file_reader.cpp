@@ -51,6 +51,23 @@ TEST(Base64StreamDecoder, DecodesPiecesExactlyAsTheWholeTextDecodes)
     }
 }
 
+TEST(FindControlCharacter, FindsTheFirstOneWhereverItStands)
+{
+    // Tab, line feed and carriage return everywhere; one forbidden byte placed in turn at the
+    // edges of the blocks the search tests at once.
+    const std::string allowed = std::string(300, 'x').replace(10, 3, "\t\n\r");
+    EXPECT_EQ(zm_core_detail::FindControlCharacter(allowed.data(), allowed.size()), 300u);
+    for (std::size_t at : {0, 1, 63, 64, 65, 127, 128, 299}) {
+        for (char control : {'\0', '\x01', '\x0B', '\x1F'}) {
+            std::string text = allowed;
+            text[at] = control;
+            text[std::min<std::size_t>(at + 5, 299)] = '\x02';
+            EXPECT_EQ(zm_core_detail::FindControlCharacter(text.data(), text.size()), at)
+                << at << " " << int(control);
+        }
+    }
+}
+
 TEST(XmlTextCheck, CountsTheNestingAsTheParserDescends)
 {
     struct Case
