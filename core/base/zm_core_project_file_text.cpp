@@ -72,7 +72,8 @@ bool startsWith(const char* text, const char* word)
     return true;
 }
 
-bool oneOf(char c, char lower)
+// c is the lower-case ASCII letter or its capital.
+bool isLetter(char c, char lower)
 {
     return c == lower || c == lower - 'a' + 'A';
 }
@@ -129,7 +130,7 @@ private:
             ++m_p;
             // "<?xml " (any letter case) is the declaration, anything else a processing
             // instruction; both are skipped to "?>".
-            if (oneOf(m_p[0], 'x') && oneOf(m_p[1], 'm') && oneOf(m_p[2], 'l') &&
+            if (isLetter(m_p[0], 'x') && isLetter(m_p[1], 'm') && isLetter(m_p[2], 'l') &&
                 isWhitespace(m_p[3]))
                 m_p += 4;
             return skipPast("?>");
