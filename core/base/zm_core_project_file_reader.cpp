@@ -1,7 +1,7 @@
 // The project file reader: decoding while reading, the text checks, parsing into the XML parser's
 // own compact document, and the element walk over it.
 //
-// Memory: the file is read in pieces and decoded into one text; the parser (Boost.PropertyTree's
+// Memory: the file is read in chunks and decoded into one text; the parser (Boost.PropertyTree's
 // rapidxml, with the flags Boost's read_xml gives it, so that every document reads and fails as it
 // did through read_xml) builds its nodes in place over that text. The whole document is never
 // turned into a property tree: each element's own node (its attributes and non-element children,
@@ -409,7 +409,7 @@ struct ZMProjectFileReader::Document
 
 namespace {
 
-// The file's Base64 text decoded, read in pieces so that it is never held whole, and a final NUL
+// The file's Base64 text decoded, read in chunks so that it is never held whole, and a final NUL
 // for the parser.
 std::string readDecoded(const QString& path)
 {

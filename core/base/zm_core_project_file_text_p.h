@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to zm_core and its tests: what the project file reader does with the file's text before
-// the XML parser sees it. The file is Base64 text, decoded piece by piece as it is read; the
+// the XML parser sees it. The file is Base64 text, decoded chunk by chunk as it is read; the
 // decoded XML is then checked against what the parser cannot safely read or what no save could
 // write back: nesting deeper than the parser's recursion may go, and control characters (other
 // than tab, line feed and carriage return), written raw or as character references.
@@ -17,7 +17,7 @@ namespace zm_core_detail {
 // The deepest nesting the project file reader accepts, in XML element levels.
 inline constexpr int kMaxXmlDepth = 512;
 
-// Decodes Base64 text that arrives in pieces exactly as QByteArray::fromBase64 decodes it whole:
+// Decodes Base64 text that arrives in chunks exactly as QByteArray::fromBase64 decodes it whole:
 // characters outside the alphabet (line breaks, padding, anything else) are skipped, and the
 // bits left over at the end are dropped.
 class Base64StreamDecoder

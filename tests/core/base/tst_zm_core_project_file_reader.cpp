@@ -29,7 +29,7 @@ constexpr long kLast = ZMIDCountContainer::kLastID;
 
 // --- Before parsing
 
-TEST(Base64StreamDecoder, DecodesPiecesExactlyAsTheWholeTextDecodes)
+TEST(Base64StreamDecoder, DecodesChunksExactlyAsTheWholeTextDecodes)
 {
     // Alphabet, padding, line breaks and bytes outside the alphabet, cut anywhere.
     const QByteArray characters =
@@ -43,9 +43,9 @@ TEST(Base64StreamDecoder, DecodesPiecesExactlyAsTheWholeTextDecodes)
         zm_core_detail::Base64StreamDecoder decoder;
         std::string decoded;
         for (int at = 0; at < text.size();) {
-            const int piece = std::min(text.size() - at, random.bounded(1, 9));
-            decoder.Decode(text.constData() + at, std::size_t(piece), decoded);
-            at += piece;
+            const int chunk = std::min(text.size() - at, random.bounded(1, 9));
+            decoder.Decode(text.constData() + at, std::size_t(chunk), decoded);
+            at += chunk;
         }
         EXPECT_EQ(QByteArray::fromStdString(decoded), QByteArray::fromBase64(text)) << text.data();
     }
