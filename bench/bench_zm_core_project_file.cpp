@@ -142,6 +142,25 @@ void BM_DefaultNamesInOneFolder(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The same with plain elements of the variable kind: naming and registration without the
+// variable's own settings.
+void BM_DefaultNamesOfPlainElements(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh();
+        auto channels = std::make_unique<ZMCoreBaseElement>(nullptr, ZMElementType::Channels, 0L,
+                                                            QStringLiteral("Variables"));
+        state.ResumeTiming();
+        for (long i = 0; i < state.range(0); ++i)
+            channels->Add(new ZMCoreBaseElement(channels.get(), ZMElementType::Channel, -1, QString()));
+        state.PauseTiming();
+        channels.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_SaveProject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)
     ->Args({10000, 0})
@@ -150,6 +169,11 @@ BENCHMARK(BM_OpenProject)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultNamesInOneFolder)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_DefaultNamesOfPlainElements)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)

@@ -6,6 +6,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "zm_common/zm_assert.h"
 
+#include <QRandomGenerator>
 #include <QUuid>
 
 static_assert(sizeof(long) == 8, "element ids are 64-bit");
@@ -30,10 +31,27 @@ CZMDirection MirrorDirection(CZMDirection direction)
     }
 }
 
-ZMLinkBase::ZMLinkBase(AddLinkMode mode)
-    : m_eAddLinkMode(mode), m_sLinkGUID(QUuid::createUuid().toString())
+namespace {
+
+// A random (version 4) GUID. A link field's GUID only has to be unique among the link fields of
+// the project, and every new variable, tag and register makes one: QUuid::createUuid draws it from
+// the operating system's random source, which costs about a microsecond per call where that is the
+// processor's generator behind a hypervisor; the securely seeded global generator gives the same
+// form in a few nanoseconds.
+QString newLinkGuid()
 {
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    const auto byte = [&words](int i) { return uchar(words[2 + i / 4] >> (8 * (i % 4))); };
+    const QUuid uuid(words[0], ushort(words[1]), ushort((words[1] >> 16 & 0x0FFF) | 0x4000),
+                     uchar((byte(0) & 0x3F) | 0x80), byte(1), byte(2), byte(3), byte(4), byte(5),
+                     byte(6), byte(7));
+    return uuid.toString();
 }
+
+} // namespace
+
+ZMLinkBase::ZMLinkBase(AddLinkMode mode) : m_eAddLinkMode(mode), m_sLinkGUID(newLinkGuid()) {}
 
 QList<LinkRecord> ZMLinkBase::GetLinkRecords_IN() const
 {

@@ -10,8 +10,9 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_element_naming.cpp
     base/zm_core_element_count.cpp
     base/zm_core_property_tree.cpp
-    # the nesting guard shared by the project file and runtime project file readers
-    base/zm_core_xml_depth.cpp
+    # the project file reader of both programs
+    base/zm_core_project_file_text.cpp
+    base/zm_core_project_file_reader.cpp
     # the runtime project file as the export writes it
     base/zm_core_runtime_project_writer.cpp
     base/zm_core_ide_services.cpp

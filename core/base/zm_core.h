@@ -67,18 +67,22 @@ public:
     bool ZMClose();
 
     // --- The project file.
-    // Replaces the project's contents with the file's. creation stamps the date of creation (the
-    // new-project and save-as commands reopen the written file so). parent is not used.
+    // Replaces the project's contents with the file's, read through ZMProjectFileReader. A file
+    // that is refused leaves the project (settings, tree, modified flag), the id counter and the
+    // element registry as they were. creation stamps the date of creation (the new-project and
+    // save-as commands reopen the written file so). parent is not used.
     bool ZMOpen(QString path, bool creation, QWidget* parent);
     // Writes the project to path: to a temporary file in the same folder that replaces path only
     // once completely written, so a failed save leaves the old file as it was. keepOld first
     // copies the old file to path + "~".
     bool ZMSave(unsigned version, const QString& path, bool keepOld);
     // The backup copy path + "~" of an existing file; true when there is nothing to keep. A path
-    // that already ends in "~" has no distinct backup name and is left alone.
+    // that already ends in "~" has no distinct backup name and is left alone. An old backup is
+    // replaced only by a complete copy, in one rename.
     bool KeepOld(const QString& path);
-    // Creates and loads the elements below one element node, recursively; throws std::logic_error
-    // with the failure text (the caller's entry point catches it).
+    // Creates and loads the elements below one element node, recursively, with the reader's
+    // checks made before any is created; throws std::logic_error with the failure text (the
+    // caller's entry point catches it).
     void AddChildElement(const boost::property_tree::ptree& node,
                          QSharedPointer<ZMCoreBaseElement>& parent, const QString& path);
     // Appends one element node per child to node, recursively.
@@ -142,8 +146,6 @@ private:
     void beginProgress(Zm::int32_t total);
     void stepProgress();
     void failWith(const std::exception& error);
-    QSharedPointer<ZMCoreBaseElement> loadElement(const boost::property_tree::ptree& node,
-                                                  ZMCoreBaseElement* parent, const QString& path);
     void saveElement(boost::property_tree::ptree& parent, ZMCoreBaseElement& element,
                      const QString& path);
     void streamElement(zm_core_detail::ProjectFileWriter& writer, ZMCoreBaseElement& element,

@@ -4,7 +4,7 @@
 // naming of many new elements in one folder at constant cost per name.
 //
 // The naming data remembers, for the numbering scope last asked about, how many elements of each
-// kind its subtree holds and the case-folded names of its direct children. ZMCoreBaseElement
+// kind its subtree holds and which default-name numbers its direct children take. ZMCoreBaseElement
 // reports every change of a children list: additions that the data can follow keep it valid,
 // everything else (removal, renaming, direct access to a children list) discards it, and the next
 // default name rebuilds it from the tree.

@@ -9,15 +9,23 @@
 // Thread: GUI thread only; no lock.
 // Errors: none.
 
+#include <limits>
+
 class ZMIDCountContainer
 {
 public:
+    // The largest id the counter hands out and the largest counter a project file may store. The
+    // counter stops there rather than run past the largest number into negative ids and the "no
+    // id" value -1.
+    static constexpr long kLastID = std::numeric_limits<long>::max() - 1;
+
     static ZMIDCountContainer* instance();
     static void releaseInstance();
     static bool isInstance();
 
-    // The current id, then one more (post-increment).
-    long GetID() { return m_lCurrentID++; }
+    // The current id, then one more (post-increment). At kLastID the counter stays: it hands out
+    // kLastID while no element holds it, then the lowest id that no registered element holds.
+    long GetID();
     long GetCurrentID() const { return m_lCurrentID; }
     void SetCurrentID(long id) { m_lCurrentID = id; }
 

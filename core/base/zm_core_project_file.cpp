@@ -3,18 +3,20 @@
 // node per top-level element, children nested in their parents' nodes).
 //
 // Writing goes to a temporary file in the target's folder that replaces the target only after
-// every byte and the close succeeded, so a failed save never leaves a truncated project. Reading
-// refuses documents nested deeper than the parser can safely descend, element ids that are already
-// taken, and keeps the id counter above every id it read.
+// every byte and the close succeeded, so a failed save never leaves a truncated project; the
+// backup copy is made the same way. Whatever is written reads back: control characters that XML
+// cannot hold are left out, and a tree nested deeper than the reader accepts is not written.
+// Reading goes through ZMProjectFileReader, which the runtime shares, and replaces the open
+// project only once the whole file is known to load.
 
 #include "core/base/zm_core.h"
 
 #include "core/base/zm_core_element_count.h"
-#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_project_file_p.h"
+#include "core/base/zm_core_project_file_reader.h"
+#include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
-#include "core/base/zm_tree_node_elements_factory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,8 +25,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <algorithm>
-#include <istream>
-#include <limits>
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
@@ -41,10 +42,6 @@ constexpr char kSubtypeKey[] = "subtype";
 constexpr char kPositionKey[] = "position";
 constexpr char kEncoding[] = "utf-8";
 constexpr char kBackupSuffix = '~';
-
-// The old name of the variables group, stored in nested elements of old projects.
-const QString kOldChannelsName = QStringLiteral("Каналы");
-const QString kChannelsName = QStringLiteral("Переменные");
 
 zm_core_detail::SaveFileFactory& saveFileFactory()
 {
@@ -67,58 +64,26 @@ QString damaged(const QString& path)
     return trCore("The file \"%1\" is damaged or not in the correct format.").arg(path);
 }
 
-// What the project file itself stores of an element: id, name, subtype and position.
-struct ElementHeader
+// Writes all of data to device. After a short write (a full disk takes what still fits) the rest
+// is written again, so that the failing call is the one that gets nothing written and reports the
+// system's reason ("No space left on device") as the device's error text.
+bool writeAll(QIODevice& device, const char* data, qint64 size)
 {
-    long id = -1;
-    QString name;
-    int subtype = -1;
-    QString position;
-};
-
-ElementHeader readHeader(const ptree& node, bool nested)
-{
-    ElementHeader header;
-    ForEachProperty(node, [&](const std::string& name, const ptree& property) {
-        if (name == kIdKey) {
-            header.id = 0; // a number that does not parse reads as 0
-            ReadInt64(AttributeText(property, kValue), header.id);
-        } else if (name == kNameKey) {
-            header.name = FromText(AttributeText(property, kTitle));
-            if (nested && header.name == kOldChannelsName)
-                header.name = kChannelsName;
-        } else if (name == kSubtypeKey) {
-            header.subtype = 0;
-            ReadInt32(AttributeText(property, kValue), header.subtype);
-        } else if (name == kPositionKey) {
-            header.position = FromText(AttributeText(property, kValue));
-        }
-    });
-    return header;
-}
-
-// Counts the element nodes the reader will load and finds the largest stored id among them.
-void scanElements(const ptree& node, int& count, long& largestId)
-{
-    for (const auto& child : node) {
-        if (child.first != kElement)
-            continue;
-        ++count;
-        largestId = std::max(largestId, readHeader(child.second, true).id);
-        scanElements(child.second, count, largestId);
+    while (size > 0) {
+        const qint64 written = device.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
     }
+    return true;
 }
 
-// Reads a byte block through std::istream without copying it.
-class MemoryReadBuffer : public std::streambuf
-{
-public:
-    MemoryReadBuffer(char* data, std::size_t size) { setg(data, data, data + size); }
-};
-
-// Encodes what the XML writer produces as Base64 and writes it to the file in large blocks (a
-// multiple of three bytes each, so the blocks join into one Base64 text). Write failures are
-// kept and reported to the stream, which makes the writer stop.
+// Encodes what the XML writer produces as Base64 and writes it to the file in large blocks of
+// whole three-byte groups, so the blocks join into one Base64 text. Control characters other than
+// tab, line feed and carriage return are left out on the way: no XML file can hold them, the
+// reader refuses them, and the writer itself never produces them outside the texts of the model.
+// Write failures are kept and reported to the stream, which makes the writer stop.
 class Base64WriteBuffer : public std::streambuf
 {
 public:
@@ -128,16 +93,15 @@ public:
         setp(m_Block.data(), m_Block.data() + m_Block.size());
     }
 
-    // Writes the last, padded group. False when a write failed.
-    bool finish() { return encodeAndWrite(static_cast<int>(pptr() - pbase())) && !m_bFailed; }
+    // Writes the rest, its last group padded. False when a write failed.
+    bool finish() { return writeBlock(true); }
     bool failed() const { return m_bFailed; }
 
 protected:
     int_type overflow(int_type ch) override
     {
-        if (!encodeAndWrite(kBlockSize))
+        if (!writeBlock(false))
             return traits_type::eof();
-        setp(m_Block.data(), m_Block.data() + m_Block.size());
         if (!traits_type::eq_int_type(ch, traits_type::eof()))
             sputc(traits_type::to_char_type(ch));
         return traits_type::not_eof(ch);
@@ -146,21 +110,52 @@ protected:
 private:
     static constexpr int kBlockSize = 3 * 64 * 1024;
 
-    bool encodeAndWrite(int size)
+    // Encodes and writes the whole groups of the block (all of it at the end) and keeps the one
+    // or two bytes left over at its start.
+    bool writeBlock(bool last)
     {
         if (m_bFailed)
             return false;
-        if (size == 0)
-            return true;
-        const QByteArray text = QByteArray::fromRawData(m_Block.constData(), size).toBase64();
-        m_bFailed = m_Device.write(text) != text.size();
-        return !m_bFailed;
+        char* begin = m_Block.data();
+        char* end = std::remove_if(begin, pptr(), [](char c) {
+            return zm_core_detail::IsForbiddenControlCharacter(static_cast<unsigned char>(c));
+        });
+        const int size = int(end - begin);
+        const int whole = last ? size : size / 3 * 3;
+        if (whole > 0) {
+            const QByteArray text = QByteArray::fromRawData(begin, whole).toBase64();
+            m_bFailed = !writeAll(m_Device, text.constData(), text.size());
+            if (m_bFailed)
+                return false;
+        }
+        std::memmove(begin, begin + whole, std::size_t(size - whole));
+        setp(begin, begin + m_Block.size());
+        pbump(size - whole);
+        return true;
     }
 
     QIODevice& m_Device;
     QByteArray m_Block;
     bool m_bFailed = false;
 };
+
+// The levels of open tags that node adds when the XML writer writes it as an element: none when
+// it is written self-closing (attributes only), else one and its deepest child element's.
+int openTagDepth(const ptree& node)
+{
+    namespace xml = boost::property_tree::xml_parser;
+    bool open = !node.data().empty();
+    int deepest = 0;
+    for (const auto& child : node) {
+        if (child.first == xml::xmlattr<std::string>())
+            continue;
+        open = true;
+        if (child.first != xml::xmlcomment<std::string>() &&
+            child.first != xml::xmltext<std::string>())
+            deepest = std::max(deepest, openTagDepth(child.second));
+    }
+    return open ? 1 + deepest : 0;
+}
 
 std::unique_ptr<QSaveFile> openSaveFile(const QString& path)
 {
@@ -185,7 +180,8 @@ public:
           m_Settings(
               boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, kEncoding))
     {
-        if (!m_pFile->open(QIODevice::WriteOnly))
+        // Unbuffered: every block goes to the system at once, and a short write is seen here.
+        if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             cannotWrite(m_pFile->errorString());
         m_pBuffer = std::make_unique<Base64WriteBuffer>(*m_pFile);
         m_pStream = std::make_unique<std::ostream>(m_pBuffer.get());
@@ -208,10 +204,22 @@ public:
         check();
     }
     // An element's opening tag and its own content. Element nodes always hold properties, so
-    // the tag is never self-closing.
+    // the tag is never self-closing. The root is the first level, a top-level element (indent 1)
+    // the second.
     void beginElement(const ptree& node, int indent)
     {
         namespace xml = boost::property_tree::xml_parser;
+        // A file nested deeper than the reader accepts would not open again.
+        int deepest = 0;
+        for (const auto& child : node) {
+            if (child.first != xml::xmlattr<std::string>())
+                deepest = std::max(deepest, openTagDepth(child.second));
+        }
+        if (indent + 1 + deepest > zm_core_detail::kMaxXmlDepth) {
+            m_pFile->cancelWriting();
+            cannotWrite(trCore("the project is nested more than %1 levels deep")
+                            .arg(zm_core_detail::kMaxXmlDepth));
+        }
         indentTo(indent);
         *m_pStream << '<' << kElement;
         if (const ptree* attributes = FindAttributes(node)) {
@@ -299,6 +307,33 @@ QString backupName(const QString& path)
     return path.endsWith(QLatin1Char(kBackupSuffix)) ? path : path + QLatin1Char(kBackupSuffix);
 }
 
+// Copies the project to its backup name. The old backup is replaced only by a complete new one:
+// the copy goes to a temporary file beside it that takes its place in one rename, so a failure
+// or a kill on the way leaves the old backup as it was.
+void copyToBackup(const QString& path, const QString& backup)
+{
+    const QFileInfo old(backup);
+    if (old.exists() && !old.isFile())
+        throw std::logic_error("Error on remove file");
+    const auto cannotCopy = [] { throw std::logic_error("Error on copy file"); };
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        cannotCopy();
+    const std::unique_ptr<QSaveFile> copy = openSaveFile(backup);
+    if (!copy->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        cannotCopy();
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (qint64 got; (got = source.read(chunk.data(), chunk.size())) != 0;) {
+        if (got < 0 || !writeAll(*copy, chunk.constData(), got)) {
+            copy->cancelWriting();
+            cannotCopy();
+        }
+    }
+    copy->setPermissions(source.permissions());
+    if (!copy->commit())
+        cannotCopy();
+}
+
 } // namespace
 
 namespace zm_core_detail {
@@ -371,10 +406,7 @@ bool ZMCore::KeepOld(const QString& path)
         // Without a distinct backup name the only candidate is the project itself.
         if (backup == path)
             return true;
-        if (QFileInfo::exists(backup) && !QFile::remove(backup))
-            throw std::logic_error("Error on remove file");
-        if (!QFile::copy(path, backup))
-            throw std::logic_error("Error on copy file");
+        copyToBackup(path, backup);
         return true;
     } catch (const std::exception& error) {
         failWith(error);
@@ -424,50 +456,10 @@ bool ZMCore::ZMSave(unsigned version, const QString& path, bool keepOld)
 
 // --- Opening
 
-QSharedPointer<ZMCoreBaseElement> ZMCore::loadElement(const ptree& node, ZMCoreBaseElement* parent,
-                                                      const QString& path)
-{
-    stepProgress();
-    const std::string typeName = AttributeText(node, kType);
-    if (typeName.empty()) {
-        if (parent)
-            fail(QStringLiteral("The file \"%1\" is damaged or not in the correct format. Error 3.")
-                     .arg(path));
-        fail(damaged(path) + QStringLiteral(" Error 3."));
-    }
-    const ElementHeader header = readHeader(node, parent != nullptr);
-    // A taken id would leave the newcomer unregistered and let links reach the wrong element.
-    if (ZMCoreIDContainer::instance()->Contains(header.id))
-        fail(trCore("The file \"%1\" is damaged: the element id %2 occurs more than once.")
-                 .arg(path)
-                 .arg(header.id) +
-             QStringLiteral(" Error 5."));
-    // A screen item's subtype selects its kind; a negative or missing one cannot name any, and
-    // the screen item classes require one of 0 or more.
-    const ZMElementType type = GetElementTypeByName(typeName);
-    if (type == ZMElementType::Screen_Graphics_Item && header.subtype < 0)
-        fail(trCore("The file \"%1\" is damaged: the screen item %2 has the invalid type id %3.")
-                 .arg(path)
-                 .arg(header.id)
-                 .arg(header.subtype) +
-             QStringLiteral(" Error 7."));
-
-    QSharedPointer<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-        parent, type, header.id, header.name, header.subtype, header.position, false));
-    element->Load(node, std::string());
-    return element;
-}
-
 void ZMCore::AddChildElement(const ptree& node, QSharedPointer<ZMCoreBaseElement>& parent,
                              const QString& path)
 {
-    for (const auto& child : node) {
-        if (child.first != kElement)
-            continue;
-        QSharedPointer<ZMCoreBaseElement> element = loadElement(child.second, parent.data(), path);
-        parent->Add(element);
-        AddChildElement(child.second, element, path);
-    }
+    ZMProjectFileReader::AddChildElements(node, parent.data(), path, [this] { stepProgress(); });
 }
 
 bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
@@ -476,60 +468,31 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
     try {
         if (!QFileInfo::exists(path))
             fail(trCore("The file \"%1\" not exists.").arg(path) + QStringLiteral(" Error 1."));
-
-        Clear();
         emit signalOnLoading(-1, 1);
         emit signalOnLoading(100, 2);
-        m_sLastError.clear();
 
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            fail(QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path));
-        QByteArray xml = QByteArray::fromBase64(file.readAll());
-        file.close();
-
-        if (zm_core_detail::XmlNestedDeeperThan(xml.constData(), std::size_t(xml.size()),
-                                                zm_core_detail::kMaxXmlDepth))
-            fail(trCore("The file \"%1\" is nested more than %2 levels deep.")
-                     .arg(path)
-                     .arg(zm_core_detail::kMaxXmlDepth) +
-                 QStringLiteral(" Error 6."));
-        ptree document;
-        {
-            MemoryReadBuffer buffer(xml.data(), std::size_t(xml.size()));
-            std::istream stream(&buffer);
-            boost::property_tree::read_xml(stream, document,
-                                           boost::property_tree::xml_parser::no_comments);
-        }
-        xml = QByteArray();
-
-        const auto root = document.get_child_optional(kRoot);
-        if (!root || root->empty())
+        // Everything is read and checked before the open project changes.
+        ZMProjectFileReader reader(path);
+        const ZMProjectFileReader::RootShape root = reader.Root();
+        if (!root.found || (!root.hasAttributes && !root.hasChildren))
             fail(damaged(path) + QStringLiteral(" Error 2."));
-        if (!m_ProjectSettings.Load(*root))
+        const std::vector<ZMProjectFileReader::Section> sections{
+            {nullptr, damaged(path) + QStringLiteral(" Error 3.")}};
+        ZMProjectSettings settings = m_ProjectSettings;
+        if (!settings.Load(reader.SettingsTree(sections)))
             fail(damaged(path) + QStringLiteral(" Error 4."));
         if (creation)
-            m_ProjectSettings.m_sDateOfCreation = ZMProjectSettings::CurrentDateText();
+            settings.m_sDateOfCreation = ZMProjectSettings::CurrentDateText();
+        const ZMProjectFileReader::ElementsCheck check =
+            reader.CheckElements(sections, settings.GetIDCount(), m_lCoreElements);
 
-        // New ids continue after the stored counter and above every stored id, even when the
-        // counter is damaged.
-        int count = 0;
-        long largestId = std::numeric_limits<long>::min();
-        scanElements(*root, count, largestId);
-        long next = m_ProjectSettings.GetIDCount();
-        if (count > 0 && largestId >= next)
-            next = largestId + 1;
-        ZMIDCountContainer::instance()->SetCurrentID(next);
-
-        m_uLoadingLast = Zm::uint32_t(1 + count);
-        beginProgress(2 + count);
-        for (const auto& child : *root) {
-            if (child.first != kElement)
-                continue;
-            QSharedPointer<ZMCoreBaseElement> element = loadElement(child.second, nullptr, path);
-            m_lCoreElements.append(element);
-            AddChildElement(child.second, element, path);
-        }
+        // The file loads: it replaces the open project.
+        Clear();
+        m_ProjectSettings = settings;
+        ZMIDCountContainer::instance()->SetCurrentID(check.nextId);
+        m_uLoadingLast = Zm::uint32_t(1 + check.count);
+        beginProgress(2 + check.count);
+        reader.BuildElements(sections.front(), m_lCoreElements, [this] { stepProgress(); });
     } catch (const std::exception& error) {
         failWith(error);
         emit signalOnLoading(-1, 0);

@@ -33,6 +33,7 @@
 #include <mutex>
 
 class QWidget;
+class ZMProjectFileReader;
 
 class ZMCore : public QObject
 {
@@ -81,7 +82,6 @@ public:
     // Held by the cycle for a whole stage (plain, not recursive).
     std::mutex& ProjectMutex() { return m_ProjectMutex; }
 
-
 signals:
     // Loading progress: (-1, 1) begins, (0, n) after the n-th element node read, (-1, 0) ends.
     void signalOnLoading(Zm::int32_t MaxElements, Zm::uint32_t CurElementsCount);
@@ -92,25 +92,11 @@ private:
     // root is the file's root node; the settings read their own section from it.
     void LoadProjectSettings(const ptree& root, const ptree& settingsNode);
     void LoadARM(const ptree& node, QWidget* parent);
-    void LoadScreens(const ptree& node, const QString& fileName);
-    void LoadVariables(const ptree& node, const QString& fileName);
-    void LoadSysVariables(const ptree& node, const QString& fileName);
-    void LoadPrograms(const ptree& node, const QString& fileName);
-    void LoadDrivers(const ptree& node, const QString& fileName);
-    void LoadUsers(const ptree& node, const QString& fileName);
-    void LoadDictionaries(const ptree& node, const QString& fileName);
     // The system dictionary alone, for a project without dictionaries: system messages take
     // their texts from the installed file whatever the project holds.
     void LoadInstalledSystemDictionary();
-    // Reads the element nodes of one section into list; a top-level node without a type fails
-    // with the damaged-file text and " Error <errorNumber>." (what preceding the number).
-    void loadSection(const ptree& node, ChildElements_sp_t& list, int errorNumber,
-                     const QString& fileName, const QString& what = QString());
-    QSharedPointer<ZMCoreBaseElement> loadElement(const ptree& node, ZMCoreBaseElement* parent,
-                                                  const QString& fileName, int errorNumber,
-                                                  const QString& what);
-    void AddChildElement(const ptree& node, const QSharedPointer<ZMCoreBaseElement>& parent,
-                         const QString& fileName);
+    // One element node read: the loading progress moves on.
+    void stepLoading();
     void failWith(const std::exception& error);
 
     ZMProjectSettings m_ProjectSettings;
@@ -124,5 +110,4 @@ private:
     Zm::uint32_t MaxElements = 0;
     Zm::uint32_t CurElementsCount = 0;
     std::mutex m_ProjectMutex;
-    bool m_bDictionariesHanded = false;
 };

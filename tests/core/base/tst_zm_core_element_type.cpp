@@ -124,6 +124,18 @@ TEST_F(ElementNameTest, NumberedKindsCountTheScopeAndSkipNamesOfDirectChildren)
     EXPECT_EQ(GetElementName(folder, ZMElementType::Channel), "Variable 4");
 }
 
+TEST_F(ElementNameTest, OnlyTheExactSpellingOfANumberTakesIt)
+{
+    ZMCoreBaseElement* channels = add(m_pRoot.get(), ZMElementType::Channels, "Variables");
+    for (const char* name :
+         {"variable 1", "VARIABLE 2", "Variable 03", "Variable 3x", "Variable +3", "Variable  4",
+          "Variable 4 ", "Variable4", "Variable 99999999999"})
+        add(channels, ZMElementType::Group, name);
+    EXPECT_EQ(GetElementName(channels, ZMElementType::Channel), "Variable 3");
+    add(channels, ZMElementType::Group, "Variable 3");
+    EXPECT_EQ(GetElementName(channels, ZMElementType::Channel), "Variable 4");
+}
+
 TEST_F(ElementNameTest, NestedElementsCountButAreNotTestedForTheirNames)
 {
     ZMCoreBaseElement* channels = add(m_pRoot.get(), ZMElementType::Channels, "Variables");

@@ -1,8 +1,9 @@
-// The element registry and the registration of elements in it.
+// The element registry and the registration of elements in it; the id counter's end.
 
 #include "core/base/zm_core_id_container.h"
 
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_id_count_container.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,27 @@ TEST_F(IdContainerTest, ElementsOutlivingAReleasedRegistryAreNotInTheNextOne)
     Element fresh(2);
     EXPECT_TRUE(ZMCoreIDContainer::instance()->Contains(2));
     EXPECT_FALSE(ZMCoreIDContainer::instance()->Contains(1));
+}
+
+TEST_F(IdContainerTest, TheIdCounterStopsAtItsLastIdInsteadOfRunningNegative)
+{
+    constexpr long last = ZMIDCountContainer::kLastID;
+    ZMIDCountContainer* counter = ZMIDCountContainer::instance();
+    counter->SetCurrentID(last - 1);
+    EXPECT_EQ(counter->GetID(), last - 1);
+    EXPECT_EQ(counter->GetCurrentID(), last);
+    {
+        // Free, the last id is handed out; once taken, the lowest id no element holds.
+        EXPECT_EQ(counter->GetID(), last);
+        Element atTheEnd(last);
+        Element zero(0);
+        Element one(1);
+        EXPECT_EQ(counter->GetID(), 2);
+        EXPECT_EQ(counter->GetID(), 2);
+        EXPECT_EQ(counter->GetCurrentID(), last);
+    }
+    EXPECT_EQ(counter->GetID(), last);
+    ZMIDCountContainer::releaseInstance();
 }
 
 TEST_F(IdContainerTest, GettingAnUnregisteredIdIsACallerError)

@@ -1,11 +1,13 @@
 // The project file: its exact layout, the round trip of the element tree, the numbered load
-// errors, progress, the backup copy and saves that fail without harming the old file.
+// errors and what a refused file leaves alone, progress, the backup copy, saves that fail
+// without harming the old file, and that whatever opens saves to a file that opens again.
 
 #include "core/base/zm_core.h"
 
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_project_file_p.h"
+#include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "tests/core/zm_core_test_support.h"
 
@@ -14,9 +16,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -201,11 +207,12 @@ TEST_F(ProjectFileTest, LoadingTakesNamesFromTitlesAndDefaultsWhatIsMissing)
     ZMCore core;
     ASSERT_TRUE(core.ZMOpen(project(fixture("loading_rules.xml")), false, nullptr))
         << core.GetLastSError().toStdString();
+    // The unreadable id and the missing one become the next ids of the counter.
     EXPECT_EQ(describe(core.GetCoreElements()),
               QStringList({"objects 1 'Каналы' -1 '' '' ''", " channels 2 'Переменные' 4 '' '' ''",
-                           "  undefined 0 'Future' -1 'p' '' 'kept'",
-                           "   channel -1 'No id' -1 '' '' ''"}));
-    EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 50);
+                           "  undefined 50 'Future' -1 'p' '' 'kept'",
+                           "   channel 51 'No id' -1 '' '' ''"}));
+    EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 52);
 
     // A kind the table does not know is written back as "undefined".
     ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("again.zm_scada_prj"), false));
@@ -239,18 +246,22 @@ struct LoadErrorCase
     const char* name;
     std::function<QString(const QString& dir)> make; // returns the path to open
     QString expected;                                // "%1" stands for the path
-    int topLevelLeft;                                // elements loaded before the failure
 };
 
 class LoadErrorTest : public ProjectFileTest, public ::testing::WithParamInterface<LoadErrorCase>
 {
 };
 
-QString fromFixture(const QString& dir, const char* name)
+QString fromXml(const QString& dir, const QByteArray& xml)
 {
     const QString file = dir + QStringLiteral("/p.zm_scada_prj");
-    writeProject(file, fixture(name));
+    writeProject(file, xml);
     return file;
+}
+
+QString fromFixture(const QString& dir, const char* name)
+{
+    return fromXml(dir, fixture(name));
 }
 
 // An element node nested depth levels deep below the root.
@@ -274,64 +285,125 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadErrorCase{"MissingFile",
                       [](const QString& dir) { return dir + QStringLiteral("/none.zm_scada_prj"); },
-                      QStringLiteral("Error: The file \"%1\" not exists. Error 1.."), 1},
+                      QStringLiteral("Error: The file \"%1\" not exists. Error 1..")},
         LoadErrorCase{"Unreadable", [](const QString& dir) { return dir; },
-                      QStringLiteral("Error: Error opening file \"%1\"!."), 0},
+                      QStringLiteral("Error: Error opening file \"%1\"!.")},
         LoadErrorCase{"NoRoot",
                       [](const QString& dir) { return fromFixture(dir, "error2_no_root.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2.."), 0},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2..")},
         LoadErrorCase{"EmptyRoot",
                       [](const QString& dir) { return fromFixture(dir, "error2_empty_root.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2.."), 0},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2..")},
         LoadErrorCase{"TopLevelElementWithoutType",
                       [](const QString& dir) { return fromFixture(dir, "error3_top_level.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.."), 1},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3..")},
         LoadErrorCase{"NestedElementWithoutType",
                       [](const QString& dir) { return fromFixture(dir, "error3_nested.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.."), 1},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3..")},
         // A completely empty first child is a damaged element like any other, not the silent end
         // of its level that would drop its siblings on the next save.
         LoadErrorCase{"EmptyFirstChildElement",
                       [](const QString& dir) { return fromFixture(dir, "empty_first_child.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.."), 1},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3..")},
         LoadErrorCase{"NoSettings",
                       [](const QString& dir) { return fromFixture(dir, "error4_no_settings.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4.."), 0},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4..")},
         LoadErrorCase{
             "EmptySettings",
             [](const QString& dir) { return fromFixture(dir, "error4_empty_settings.xml"); },
-            QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4.."), 0},
+            QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4..")},
+        LoadErrorCase{
+            "IdCountAtTheMaximum",
+            [](const QString& dir) { return fromFixture(dir, "id_count_out_of_range.xml"); },
+            QStringLiteral("Error: The file \"%1\" is damaged: the id counter 9223372036854775807 "
+                           "is out of range. Error 4..")},
         LoadErrorCase{"DuplicateId",
                       [](const QString& dir) { return fromFixture(dir, "duplicate_id.xml"); },
                       QStringLiteral("Error: The file \"%1\" is damaged: the element id 7 occurs "
-                                     "more than once. Error 5.."),
-                      1},
-        LoadErrorCase{"TooDeep",
+                                     "more than once. Error 5..")},
+        LoadErrorCase{"IdAtTheMaximum",
+                      [](const QString& dir) { return fromFixture(dir, "id_out_of_range.xml"); },
+                      QStringLiteral("Error: The file \"%1\" is damaged: the element id "
+                                     "9223372036854775807 is out of range. Error 5..")},
+        LoadErrorCase{
+            "TooDeep",
+            [](const QString& dir) { return fromXml(dir, nested(zm_core_detail::kMaxXmlDepth)); },
+            QStringLiteral("Error: The file \"%1\" is nested more than 512 levels "
+                           "deep. Error 6..")},
+        // The parser ends a DOCTYPE at the first ">", quoted or not; the file is as deep as the
+        // nesting behind it, which would overflow the parser's stack.
+        LoadErrorCase{"TooDeepBehindADoctypeWithAQuote",
                       [](const QString& dir) {
-                          const QString file = dir + QStringLiteral("/p.zm_scada_prj");
-                          writeProject(file, nested(zm_core_detail::kMaxXmlDepth));
-                          return file;
+                          QByteArray xml = nested(150000);
+                          return fromXml(dir,
+                                         xml.insert(xml.indexOf("<ZM_SCADA"), "<!DOCTYPE x '>"));
                       },
                       QStringLiteral("Error: The file \"%1\" is nested more than 512 levels "
-                                     "deep. Error 6.."),
-                      0}),
+                                     "deep. Error 6..")},
+        LoadErrorCase{
+            "CharacterReferenceToNul",
+            [](const QString& dir) { return fromFixture(dir, "nul_character_reference.xml"); },
+            QStringLiteral("Error: The file \"%1\" is damaged: it holds the control "
+                           "character U+0000. Error 6..")}),
     [](const ::testing::TestParamInfo<LoadErrorCase>& info) { return info.param.name; });
 
-TEST_P(LoadErrorTest, FailsWithItsTextAndEndsTheProgressRun)
+TEST_P(LoadErrorTest, FailsWithItsTextAndLeavesTheOpenProjectCounterAndRegistryAlone)
 {
+    // A project that is open before, with its own settings, counter and registered element.
     ZMCore core;
-    // A project that is open before: only a missing file leaves it in place.
-    core.GetCoreElements().append(
-        QSharedPointer<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Objects, 900, QStringLiteral("Old"), -1, QString(), false)));
+    QSharedPointer<ZMCoreBaseElement> old(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        nullptr, ZMElementType::Objects, 7, QStringLiteral("Old"), -1, QString(), false));
+    core.GetCoreElements().append(old);
+    core.GetProjectSettings()->m_sOwner = QStringLiteral("before");
+    core.SetModified(true);
+    ZMIDCountContainer::instance()->SetCurrentID(777);
     const QString file = GetParam().make(m_Dir.path());
     QSignalSpy progress(&core, &ZMCore::signalOnLoading);
 
     EXPECT_FALSE(core.ZMOpen(file, false, nullptr));
     EXPECT_EQ(core.GetLastSError(), GetParam().expected.arg(file));
-    EXPECT_EQ(core.GetCoreElements().size(), GetParam().topLevelLeft);
+    EXPECT_EQ(core.GetCoreElements(), ChildElements_sp_t({old}));
+    EXPECT_EQ(old->ChildrenCount(), 0);
+    EXPECT_EQ(core.GetProjectSettings()->m_sOwner, QStringLiteral("before"));
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 777);
+    EXPECT_EQ(ZMCoreIDContainer::instance()->Get(7), old.data());
+    for (long id = 1; id <= 3; ++id)
+        EXPECT_FALSE(ZMCoreIDContainer::instance()->Contains(id)) << id;
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(steps(progress).last(), qMakePair(-1, 0u));
+}
+
+TEST_F(ProjectFileTest, AFileThatLoadsReplacesTheOpenProjectAndMayReuseItsIds)
+{
+    ZMCore core;
+    core.GetCoreElements().append(
+        QSharedPointer<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Objects, 2, QStringLiteral("Old"), -1, QString(), false)));
+    ASSERT_TRUE(
+        core.ZMOpen(project(fixture("error3_nested.xml")
+                                .replace("<element type=\"\">", "<element type=\"group\">")),
+                    false, nullptr))
+        << core.GetLastSError().toStdString();
+    EXPECT_EQ(describe(core.GetCoreElements()),
+              QStringList({"objects 1 '' -1 '' '' ''", " group 2 '' -1 '' '' ''",
+                           " group 3 '' -1 '' '' ''"}));
+    EXPECT_EQ(ZMCoreIDContainer::instance()->Get(2), core.GetCoreElements().first()->Get(0));
+}
+
+TEST_F(ProjectFileTest, ElementsWithoutAReadableIdOpenWithFreshIdsAndKeepThem)
+{
+    ZMCore core;
+    ASSERT_TRUE(core.ZMOpen(project(fixture("ids_missing.xml")), false, nullptr))
+        << core.GetLastSError().toStdString();
+    const QStringList opened = describe(core.GetCoreElements());
+    EXPECT_EQ(opened,
+              QStringList({"objects 44 '' -1 '' '' ''", " group 45 'No id' -1 '' '' ''",
+                           " group 46 'Minus one' -1 '' '' ''", " group 47 'Text' -1 '' '' ''",
+                           " group 48 'Too large' -1 '' '' ''"}));
+    EXPECT_EQ(add(core.GetCoreElements().first().data(), ZMElementType::Group)->GetID(), 49);
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("again.zm_scada_prj"), false));
+    EXPECT_EQ(describe(reopen(path("again.zm_scada_prj"))->GetCoreElements()).mid(0, 5), opened);
 }
 
 TEST_F(ProjectFileTest, DecodedBytesThatAreNoXmlFailWithTheParsersText)
@@ -364,29 +436,6 @@ TEST_F(ProjectFileTest, NestingUpToTheLimitLoads)
     for (ZMCoreBaseElement* e = core.GetCoreElements().first().data(); e; e = e->Get(0))
         ++depth;
     EXPECT_EQ(depth, zm_core_detail::kMaxXmlDepth - 1);
-}
-
-TEST(XmlNesting, CountsOnlyWhatTheParserDescendsInto)
-{
-    struct Case
-    {
-        const char* xml;
-        int limit;
-        bool deeper;
-    };
-    const Case cases[] = {
-        {"<a><b><c/></b></a>", 2, false},
-        {"<a><b><c></c></b></a>", 2, true},
-        {"<a><!-- <b><c> --><b/></a>", 1, false},
-        {"<a><![CDATA[<b><c>]]></a>", 1, false},
-        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a/>", 0, false},
-        {"<a x=\"/>\" y='>'><b z=\"<c>\"></b></a>", 1, true},
-        {"<a x=\"/>\" y='>'><b z=\"<c>\"/></a>", 1, false},
-        {"<a><b></b><b></b><b></b></a>", 2, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(zm_core_detail::XmlNestedDeeperThan(c.xml, std::strlen(c.xml), c.limit), c.deeper)
-            << c.xml;
 }
 
 TEST_F(ProjectFileTest, IdCounterContinuesAboveEveryStoredId)
@@ -465,6 +514,71 @@ TEST_F(ProjectFileTest, ProgressOfALargeProjectIsReportedOncePerCentAndAtTheLast
     }
 }
 
+// --- File devices that fail as a full disk does
+
+// Refuses every write larger than the room left.
+class FullDiskFile : public QSaveFile
+{
+public:
+    FullDiskFile(const QString& name, qint64 room) : QSaveFile(name), m_iRoom(room) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (size > m_iRoom) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        m_iRoom -= size;
+        return QSaveFile::writeData(data, size);
+    }
+
+private:
+    qint64 m_iRoom;
+};
+
+// Takes what still fits of a write (a short write), and fails the next one with the reason, as
+// the system's write does on a full disk.
+class ShortWriteFile : public QSaveFile
+{
+public:
+    ShortWriteFile(const QString& name, qint64 room) : QSaveFile(name), m_iRoom(room) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_iRoom == 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 part = std::min(size, m_iRoom);
+        m_iRoom -= part;
+        return QSaveFile::writeData(data, part);
+    }
+
+private:
+    qint64 m_iRoom;
+};
+
+// Ends the process in the middle of writing, as a kill would.
+class DyingFile : public QSaveFile
+{
+public:
+    using QSaveFile::QSaveFile;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_bWritten)
+            std::_Exit(3);
+        m_bWritten = true;
+        return QSaveFile::writeData(data, size / 2);
+    }
+
+private:
+    bool m_bWritten = false;
+};
+
 // --- Backup
 
 TEST_F(ProjectFileTest, BackupHoldsThePreviousFileByteForByte)
@@ -540,28 +654,106 @@ TEST_F(ProjectFileTest, AFailedBackupWritesNothing)
     }
 }
 
+TEST_F(ProjectFileTest, AFailedBackupCopyLeavesTheOldBackupAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QString(const QString&)> make; // returns the path to save to
+    };
+    const Case cases[] = {
+        // What is to be kept cannot be read as a file.
+        {"unreadable",
+         [](const QString& dir) {
+             QDir(dir).mkpath("u.zm_scada_prj");
+             writeFile(dir + "/u.zm_scada_prj~", "old backup");
+             return dir + "/u.zm_scada_prj";
+         }},
+        // The copy runs out of room.
+        {"full",
+         [](const QString& dir) {
+             writeFile(dir + "/f.zm_scada_prj", QByteArray(5000, 'p'));
+             writeFile(dir + "/f.zm_scada_prj~", "old backup");
+             zm_core_detail::SetSaveFileFactory(
+                 [](const QString& name) { return std::make_unique<ShortWriteFile>(name, 1000); });
+             return dir + "/f.zm_scada_prj";
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString file = c.make(m_Dir.path());
+        ZMCore core;
+        EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, file, true)) << c.name;
+        EXPECT_EQ(core.GetLastSError().toStdString(), "Error: Error on copy file.") << c.name;
+        EXPECT_EQ(readFile(file + QLatin1Char('~')), QByteArray("old backup")) << c.name;
+        zm_core_detail::SetSaveFileFactory({});
+    }
+    // Nothing of the copies is left behind.
+    EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files),
+              QStringList({"f.zm_scada_prj", "f.zm_scada_prj~", "u.zm_scada_prj~"}));
+    EXPECT_EQ(readFile(path("f.zm_scada_prj")), QByteArray(5000, 'p'));
+}
+
+TEST_F(ProjectFileTest, AKillDuringTheBackupCopyLeavesTheOldBackup)
+{
+    writeFile(path("p.zm_scada_prj"), QByteArray(3 << 20, 'p'));
+    writeFile(path("p.zm_scada_prj~"), "old backup");
+    zm_core_detail::SetSaveFileFactory(
+        [](const QString& name) { return std::make_unique<DyingFile>(name); });
+    const QString file = path("p.zm_scada_prj");
+    EXPECT_EXIT(
+        {
+            ZMCore core;
+            core.KeepOld(file);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(readFile(path("p.zm_scada_prj~")), QByteArray("old backup"));
+}
+
 // --- Failed saves
 
-// A file device that runs out of room after a few bytes, as a full disk does.
-class FullDiskFile : public QSaveFile
+TEST_F(ProjectFileTest, AShortWriteIsFollowedByAnotherSoTheErrorGivesTheSystemsReason)
 {
-public:
-    FullDiskFile(const QString& name, qint64 room) : QSaveFile(name), m_iRoom(room) {}
+    ZMCore core;
+    buildLayoutTree(core);
+    zm_core_detail::SetSaveFileFactory(
+        [](const QString& name) { return std::make_unique<ShortWriteFile>(name, 500); });
+    EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false));
+    EXPECT_EQ(core.GetLastSError(),
+              QStringLiteral("Error: The file \"%1\" cannot be written: No space left on device.")
+                  .arg(path("p.zm_scada_prj")));
+    EXPECT_TRUE(QDir(m_Dir.path()).entryList(QDir::Files).isEmpty());
+}
 
-protected:
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        if (size > m_iRoom) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        m_iRoom -= size;
-        return QSaveFile::writeData(data, size);
-    }
+// The system's own short write: with a file size limit the write that crosses it takes what
+// fits, and the next one fails with the reason (EFBIG), as on a full disk (ENOSPC).
+TEST_F(ProjectFileTest, ARealShortWriteReportsTheSystemsReason)
+{
+    ZMCore core;
+    QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Objects, -1, QString()));
+    core.GetCoreElements().append(objects);
+    for (int i = 0; i < 2000; ++i)
+        add(objects.data(), ZMElementType::Group);
 
-private:
-    qint64 m_iRoom;
-};
+    struct sigaction ignore = {}, previousAction = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool saved = core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false);
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(core.GetLastSError(),
+              QStringLiteral("Error: The file \"%1\" cannot be written: File too large.")
+                  .arg(path("p.zm_scada_prj")));
+    EXPECT_TRUE(QDir(m_Dir.path()).entryList(QDir::Files).isEmpty());
+}
 
 TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndReportsTheError)
 {
@@ -596,6 +788,86 @@ TEST_F(ProjectFileTest, SavingOntoAFolderFailsWithTheSystemsReason)
                                             .arg(path("folder.zm_scada_prj"))))
         << core.GetLastSError().toStdString();
     EXPECT_TRUE(QFileInfo(path("folder.zm_scada_prj")).isDir());
+}
+
+// --- Whatever opens saves to a file that opens
+
+TEST_F(ProjectFileTest, TextsWithControlCharactersSaveToAFileThatOpens)
+{
+    ZMCore core;
+    QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Objects, -1, QString()));
+    core.GetCoreElements().append(objects);
+    objects->SetComment(QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0x01) +
+                        QStringLiteral("c") + QChar(0x1F) + QStringLiteral("\t\n\rd"));
+    objects->SetDescription(QString(QChar(0x0B)));
+    objects->SetName(QStringLiteral("N") + QChar(0x02) + QStringLiteral("ame"));
+    core.GetProjectSettings()->m_sOwner = QChar(0x07) + QStringLiteral("bell");
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false));
+
+    // Tab, line feed and carriage return stay; the others cannot be held by XML.
+    const auto opened = reopen(path("p.zm_scada_prj"));
+    ASSERT_EQ(opened->GetCoreElements().size(), 1);
+    const ZMCoreBaseElement& element = *opened->GetCoreElements().first();
+    EXPECT_EQ(element.GetComment(), QStringLiteral("abc\t\n\rd"));
+    EXPECT_EQ(element.GetDescription(), QString());
+    EXPECT_EQ(element.GetName(), QStringLiteral("Name"));
+    EXPECT_EQ(opened->GetProjectSettings()->m_sOwner, QStringLiteral("bell"));
+}
+
+TEST_F(ProjectFileTest, ATreeNestedDeeperThanTheReaderAcceptsIsNotWritten)
+{
+    // The root is the first level; a chain of 511 elements reaches the limit of 512.
+    ZMCore core;
+    QSharedPointer<ZMCoreBaseElement> top(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Objects, -1, QString()));
+    core.GetCoreElements().append(top);
+    ZMCoreBaseElement* deepest = top.data();
+    for (int depth = 1; depth < zm_core_detail::kMaxXmlDepth - 1; ++depth)
+        deepest = add(deepest, ZMElementType::Group);
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false))
+        << core.GetLastSError().toStdString();
+    const QByteArray atTheLimit = readFile(path("p.zm_scada_prj"));
+    EXPECT_TRUE(reopen(path("p.zm_scada_prj"))->GetLastSError().isEmpty());
+
+    add(deepest, ZMElementType::Group);
+    EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false));
+    EXPECT_EQ(core.GetLastSError(),
+              QStringLiteral("Error: The file \"%1\" cannot be written: the project is nested "
+                             "more than 512 levels deep.")
+                  .arg(path("p.zm_scada_prj")));
+    EXPECT_EQ(readFile(path("p.zm_scada_prj")), atTheLimit);
+}
+
+TEST_F(ProjectFileTest, EveryFileThatOpensSavesToAFileThatOpensAlike)
+{
+    const QByteArray last = QByteArray::number(qlonglong(ZMIDCountContainer::kLastID));
+    const std::pair<const char*, QByteArray> files[] = {
+        {"loading_rules", fixture("loading_rules.xml")},
+        {"tree_layout", fixture("tree_layout.xml")},
+        {"ids_missing", fixture("ids_missing.xml")},
+        {"own_nodes", fixture("own_nodes.xml")},
+        {"fbd_damaged_pins", fixture("fbd_damaged_pins.xml")},
+        {"at_the_nesting_limit", nested(zm_core_detail::kMaxXmlDepth - 1)},
+        // The last id and the counter at its end: new ids are the lowest free ones.
+        {"at_the_last_id", fixture("ids_missing.xml")
+                               .replace("value=\"40\"", "value=\"" + last + "\"")
+                               .replace("value=\"44\"", "value=\"" + last + "\"")},
+    };
+    for (const auto& [name, xml] : files) {
+        releaseCoreSingletons();
+        ZMCore first;
+        ASSERT_TRUE(first.ZMOpen(project(xml, QStringLiteral("in.zm_scada_prj")), false, nullptr))
+            << name << ": " << first.GetLastSError().toStdString();
+        add(first.GetCoreElements().first().data(), ZMElementType::Group);
+        const QStringList tree = describe(first.GetCoreElements());
+        ASSERT_TRUE(first.ZMSave(ZMCore::kIDEVersion, path("out.zm_scada_prj"), false)) << name;
+
+        const auto second = reopen(path("out.zm_scada_prj"));
+        EXPECT_EQ(describe(second->GetCoreElements()), tree) << name;
+        ASSERT_TRUE(second->ZMSave(ZMCore::kIDEVersion, path("again.zm_scada_prj"), false)) << name;
+        EXPECT_TRUE(reopen(path("again.zm_scada_prj"))->GetLastSError().isEmpty()) << name;
+    }
 }
 
 } // namespace

@@ -128,12 +128,12 @@ TEST_F(RuntimeCoreTest, EachDamageGivesItsOwnText)
         {"untyped_nested.xml", "The file \"%1\" is damaged or not in the correct format. Error 3."},
         {"no_arm.xml", "The file \"%1\" is damaged: it holds no workstation settings. Error 4."},
         {"duplicate_id.xml",
-         "The file \"%1\" is damaged: the element id 7 occurs more than once. Error 4."},
+         "The file \"%1\" is damaged: the element id 7 occurs more than once. Error 5."},
         {"screens_with_variable.xml",
          "The file \"%1\" is damaged: the element 2 of the screens section is not a screen. "
          "Error 5."},
         {"screen_item_without_subtype.xml",
-         "The file \"%1\" is damaged: the screen item 2 has the invalid type id -1. Error 4."},
+         "The file \"%1\" is damaged: the screen item 2 has the invalid type id -1. Error 7."},
         {"dictionaries_without_system.xml",
          "The file \"%1\" is damaged: the dictionaries section does not begin with the system "
          "message dictionary. Error 10."},
@@ -163,7 +163,7 @@ TEST_F(RuntimeCoreTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed)
     EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
     EXPECT_EQ(m_Core.GetLastSError(),
               lastError(QStringLiteral("The file \"%1\" is nested more than 512 levels deep. "
-                                       "Error 4.")
+                                       "Error 6.")
                             .arg(path)));
 }
 
@@ -196,7 +196,8 @@ TEST_F(RuntimeCoreTest, RecordsAreTakenAsTheyComeAndNestedOldGroupNamesAreRename
 
     const ChildElements_sp_t& screens = *m_Core.GetScreens();
     ASSERT_EQ(screens.size(), 2);
-    EXPECT_EQ(screens[0]->GetID(), -1);
+    // Stored without an id: it gets a fresh one after every stored id.
+    EXPECT_EQ(screens[0]->GetID(), 44);
     EXPECT_EQ(screens[0]->GetSubtype(), -1);
     EXPECT_EQ(screens[0]->GetName(), QStringLiteral("Каналы")); // top level: kept
     EXPECT_EQ(m_Core.GetMainScreen(), screens[1].data());
@@ -225,8 +226,8 @@ TEST_F(RuntimeCoreTest, RecordsAreTakenAsTheyComeAndNestedOldGroupNamesAreRename
 
     // The counter stays above every stored id, whatever the stored counter says: the system
     // dictionary made for the project without dictionaries takes the next free id.
-    EXPECT_EQ(ZMDictionariesContainer::instance({})->Dictionaries().first()->GetID(), 44);
-    EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 45);
+    EXPECT_EQ(ZMDictionariesContainer::instance({})->Dictionaries().first()->GetID(), 45);
+    EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 46);
     ZMARMSettings arm;
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
     EXPECT_EQ(arm.RecalculationPeriod(), 150u);

@@ -1,0 +1,573 @@
+// The project file reader: decoding while reading, the text checks, parsing into the XML parser's
+// own compact document, and the element walk over it.
+//
+// Memory: the file is read in chunks and decoded into one text; the parser (Boost.PropertyTree's
+// rapidxml, with the flags Boost's read_xml gives it, so that every document reads and fails as it
+// did through read_xml) builds its nodes in place over that text. The whole document is never
+// turned into a property tree: each element's own node (its attributes and non-element children,
+// converted exactly as read_xml converts) becomes a small property tree for its Load and is
+// dropped once read. Opening thus holds the decoded text, the parser's nodes and the elements,
+// not a second, several times larger tree of the whole file.
+
+#include "core/base/zm_core_project_file_reader.h"
+
+#include "core/base/zm_core_element_type.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_project_file_text_p.h"
+#include "core/base/zm_core_property_tree.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "zm_common/zm_assert.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSet>
+
+#include <boost/property_tree/detail/rapidxml.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace zm_ptree;
+namespace rx = boost::property_tree::detail::rapidxml;
+using XmlNode = rx::xml_node<char>;
+
+namespace {
+
+constexpr char kRoot[] = "ZM_SCADA";
+constexpr char kIdKey[] = "id";
+constexpr char kNameKey[] = "elementname";
+constexpr char kSubtypeKey[] = "subtype";
+constexpr char kPositionKey[] = "position";
+constexpr qint64 kReadChunk = 1 << 20;
+
+// The old name of the variables group, stored in nested elements of old projects.
+const QString kOldChannelsName = QStringLiteral("Каналы");
+const QString kChannelsName = QStringLiteral("Переменные");
+
+QString trCore(const char* text)
+{
+    return QCoreApplication::translate("ZMCore", text);
+}
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw std::logic_error(text.toStdString());
+}
+
+QString controlCharacterText(const QString& path, unsigned long code)
+{
+    return trCore("The file \"%1\" is damaged: it holds the control character %2.")
+               .arg(path, QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper()) +
+           QStringLiteral(" Error 6.");
+}
+
+QString duplicateIdText(const QString& path, long id)
+{
+    return trCore("The file \"%1\" is damaged: the element id %2 occurs more than once.")
+               .arg(path)
+               .arg(id) +
+           QStringLiteral(" Error 5.");
+}
+
+// --- The two kinds of node the element walk reads: the parser's own nodes and property trees.
+
+std::string_view nameOf(const XmlNode& node)
+{
+    return std::string_view(node.name(), node.name_size());
+}
+
+struct DomNodes
+{
+    using Node = XmlNode;
+
+    template <class F> static void forEachChild(const Node& node, std::string_view name, F&& f)
+    {
+        for (const Node* child = node.first_node(); child; child = child->next_sibling()) {
+            if (child->type() == rx::node_element && nameOf(*child) == name)
+                f(*child);
+        }
+    }
+    static std::optional<std::string_view> attribute(const Node& node, std::string_view key)
+    {
+        for (const auto* a = node.first_attribute(); a; a = a->next_attribute()) {
+            if (std::string_view(a->name(), a->name_size()) == key)
+                return std::string_view(a->value(), a->value_size());
+        }
+        return std::nullopt;
+    }
+    static ptree ownTree(const Node& node);
+};
+
+struct TreeNodes
+{
+    using Node = ptree;
+
+    template <class F> static void forEachChild(const Node& node, std::string_view name, F&& f)
+    {
+        for (const auto& child : node) {
+            if (child.first == name)
+                f(child.second);
+        }
+    }
+    static std::optional<std::string_view> attribute(const Node& node, const char* key)
+    {
+        if (const auto value = Attribute(node, key))
+            return std::string_view(*value);
+        return std::nullopt;
+    }
+    // A loaded element reads the node it was given, its children's nodes included.
+    static const ptree& ownTree(const Node& node) { return node; }
+};
+
+// As Boost's read_xml converts a parsed element into node: attributes under "<xmlattr>", child
+// elements as children, text and CDATA joined into the data; child elements whose names skip
+// accepts are left out (the walk reads element nodes as elements of their own).
+struct SkipNone
+{
+    bool operator()(std::string_view) const { return false; }
+};
+
+template <class Skip> void convertElement(const XmlNode& element, ptree& node, Skip skip)
+{
+    if (const auto* a = element.first_attribute()) {
+        ptree& attributes = node.push_back(ptree::value_type(kXmlAttr, ptree()))->second;
+        for (; a; a = a->next_attribute())
+            attributes.push_back(
+                ptree::value_type(a->name(), ptree(std::string(a->value(), a->value_size()))));
+    }
+    for (const XmlNode* child = element.first_node(); child; child = child->next_sibling()) {
+        switch (child->type()) {
+        case rx::node_element:
+            if (!skip(nameOf(*child)))
+                convertElement(*child,
+                               node.push_back(ptree::value_type(child->name(), ptree()))->second,
+                               SkipNone());
+            break;
+        case rx::node_data:
+        case rx::node_cdata:
+            node.data().append(child->value(), child->value_size());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+ptree DomNodes::ownTree(const Node& node)
+{
+    ptree tree;
+    convertElement(node, tree, [](std::string_view name) { return name == kElement; });
+    return tree;
+}
+
+// --- Element headers: what the file itself stores of an element.
+
+struct ElementHeader
+{
+    std::string typeName;
+    bool hasId = false; // false without an id, with -1 or with a text that is no number
+    long id = -1;
+    QString name;
+    int subtype = -1;
+    QString position;
+};
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+// A number as ReadInt64 and ReadInt32 read it (a trimmed decimal text, sign allowed), with a short
+// way for the plain decimal numbers the writer stores: no text is converted for those.
+template <class Number> bool readNumber(std::string_view text, Number& out)
+{
+    constexpr std::size_t kSafeDigits = sizeof(Number) == 8 ? 18 : 9;
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > kSafeDigits ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if constexpr (sizeof(Number) == 8)
+            return ReadInt64(std::string(text), out);
+        else
+            return ReadInt32(std::string(text), out);
+    }
+    Number value = 0;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
+    out = negative ? -value : value;
+    return true;
+}
+
+// The properties are read in order; a later one of the same name counts. The name and position
+// only when withTexts: the check needs neither.
+template <class Nodes>
+ElementHeader readHeader(const typename Nodes::Node& node, bool nested, bool withTexts = true)
+{
+    ElementHeader header;
+    header.typeName = std::string(Nodes::attribute(node, kType).value_or(std::string_view()));
+    Nodes::forEachChild(node, kProperty, [&](const typename Nodes::Node& property) {
+        const std::string_view name = Nodes::attribute(property, kName).value_or("");
+        const auto value = [&] { return Nodes::attribute(property, kValue).value_or(""); };
+        if (name == kIdKey) {
+            long id = -1;
+            header.hasId = readNumber(value(), id) && id != -1;
+            header.id = header.hasId ? id : -1;
+        } else if (name == kSubtypeKey) {
+            header.subtype = 0; // a number that does not parse reads as 0
+            readNumber(value(), header.subtype);
+        } else if (withTexts && name == kNameKey) {
+            header.name = fromUtf8(Nodes::attribute(property, kTitle).value_or(""));
+            if (nested && header.name == kOldChannelsName)
+                header.name = kChannelsName;
+        } else if (withTexts && name == kPositionKey) {
+            header.position = fromUtf8(Nodes::attribute(property, kValue).value_or(""));
+        }
+    });
+    return header;
+}
+
+QString nestedMissingTypeText(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" is damaged or not in the correct format. Error 3.")
+        .arg(path);
+}
+
+// Fresh ids of the element nodes stored without one, by node.
+using FreshIds = std::unordered_map<const void*, long>;
+
+// Step 1 over any number of sections: the faults, the ids in use and the element count.
+class ElementCheck
+{
+public:
+    ElementCheck(const QString& path, const ChildElements_sp_t& replaced)
+        : m_sPath(path), m_Replaced(replaced)
+    {
+    }
+
+    // The element children of holder, at every depth. missingTypeText is the top level's text.
+    template <class Nodes>
+    void checkChildren(const typename Nodes::Node& holder, const QString* missingTypeText)
+    {
+        const bool nested = missingTypeText == nullptr;
+        Nodes::forEachChild(holder, kElement, [&](const typename Nodes::Node& node) {
+            const ElementHeader header = readHeader<Nodes>(node, nested, false);
+            if (header.typeName.empty())
+                fail(nested ? nestedMissingTypeText(m_sPath) : *missingTypeText);
+            if (header.hasId)
+                checkId(header.id);
+            else
+                m_Idless.push_back(&node);
+            // A screen item's subtype selects its kind; a negative or missing one cannot name
+            // any, and the screen item classes require one of 0 or more.
+            if (header.subtype < 0 &&
+                GetElementTypeByName(header.typeName) == ZMElementType::Screen_Graphics_Item)
+                fail(trCore("The file \"%1\" is damaged: the screen item %2 has the invalid "
+                            "type id %3.")
+                         .arg(m_sPath)
+                         .arg(header.id)
+                         .arg(header.subtype) +
+                     QStringLiteral(" Error 7."));
+            ++m_iCount;
+            checkChildren<Nodes>(node, nullptr);
+        });
+    }
+
+    // New ids continue after the stored counter and above every stored id, even when the counter
+    // is damaged; then the elements stored without one get theirs.
+    ZMProjectFileReader::ElementsCheck finish(long counter, FreshIds& fresh)
+    {
+        if (m_iCount > 0 && m_lLargest >= counter)
+            counter = std::min(m_lLargest, ZMIDCountContainer::kLastID - 1) + 1;
+        for (const void* node : m_Idless)
+            fresh[node] = freshId(counter);
+        return {m_iCount, counter};
+    }
+
+private:
+    void checkId(long id)
+    {
+        // Past the last id the counter would run into negative ids and the "no id" value.
+        if (id < -1 || id > ZMIDCountContainer::kLastID)
+            fail(trCore("The file \"%1\" is damaged: the element id %2 is out of range.")
+                     .arg(m_sPath)
+                     .arg(id) +
+                 QStringLiteral(" Error 5."));
+        // A taken id would leave the newcomer unregistered and let links reach the wrong element.
+        if (!m_Ids.insert(id).second || heldOutside(id))
+            fail(duplicateIdText(m_sPath, id));
+        m_lLargest = std::max(m_lLargest, id);
+    }
+
+    // Registered by a live element that the open does not replace.
+    bool heldOutside(long id)
+    {
+        if (!ZMCoreIDContainer::isInstance() || !ZMCoreIDContainer::instance()->Contains(id))
+            return false;
+        if (!m_bReplacedKnown) {
+            for (const auto& element : m_Replaced)
+                collect(element.data());
+            m_bReplacedKnown = true;
+        }
+        return !m_ReplacedElements.contains(ZMCoreIDContainer::instance()->Get(id));
+    }
+    void collect(const ZMCoreBaseElement* element)
+    {
+        m_ReplacedElements.insert(element);
+        for (const auto& child : element->GetChildren())
+            collect(child.data());
+    }
+
+    bool isFree(long id) { return m_Ids.count(id) == 0 && !heldOutside(id); }
+    // The counter's next id; at the last id, the lowest id no element holds (the counter stops).
+    long freshId(long& counter)
+    {
+        while (counter < ZMIDCountContainer::kLastID && !isFree(counter))
+            ++counter;
+        long id = 0;
+        if (counter < ZMIDCountContainer::kLastID) {
+            id = counter++;
+        } else if (isFree(ZMIDCountContainer::kLastID)) {
+            id = counter = ZMIDCountContainer::kLastID;
+        } else {
+            while (!isFree(id))
+                ++id;
+        }
+        m_Ids.insert(id);
+        return id;
+    }
+
+    QString m_sPath;
+    const ChildElements_sp_t& m_Replaced;
+    QSet<const ZMCoreBaseElement*> m_ReplacedElements;
+    bool m_bReplacedKnown = false;
+    std::unordered_set<long> m_Ids;
+    std::vector<const void*> m_Idless;
+    int m_iCount = 0;
+    long m_lLargest = -1;
+};
+
+// Step 2: one element, created and loaded from its own node; a nested one is named as nested.
+using ElementMaker = ZMProjectFileReader::ElementMaker;
+
+template <class Nodes>
+QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
+                                              ZMCoreBaseElement* parent, const FreshIds& fresh,
+                                              const QString& path, const ElementMaker& make)
+{
+    const ElementHeader header = readHeader<Nodes>(node, parent != nullptr);
+    const long id = header.hasId ? header.id : fresh.at(&node);
+    if (ZMCoreIDContainer::instance()->Contains(id))
+        fail(duplicateIdText(path, id));
+    const ZMElementType type = GetElementTypeByName(header.typeName);
+    QSharedPointer<ZMCoreBaseElement> element(
+        make ? make(parent, type, id, header.name, header.subtype, header.position)
+             : ZMTreeNodeElementsFactory::GetTreeNodeElement(parent, type, id, header.name,
+                                                             header.subtype, header.position,
+                                                             false));
+    decltype(auto) own = Nodes::ownTree(node);
+    element->Load(own, std::string());
+    return element;
+}
+
+// Step 2 below an element: each child exists, is loaded and added to parent before its own
+// children are built.
+template <class Nodes>
+void buildChildren(const typename Nodes::Node& node, ZMCoreBaseElement& parent,
+                   const FreshIds& fresh, const QString& path, const std::function<void()>& step,
+                   const ElementMaker& make)
+{
+    Nodes::forEachChild(node, kElement, [&](const typename Nodes::Node& child) {
+        step();
+        QSharedPointer<ZMCoreBaseElement> element =
+            loadElement<Nodes>(child, &parent, fresh, path, make);
+        parent.Add(element);
+        buildChildren<Nodes>(child, *element, fresh, path, step, make);
+    });
+}
+
+} // namespace
+
+struct ZMProjectFileReader::Document
+{
+    QString path;
+    std::string text; // the decoded XML and a final NUL, parsed in place
+    std::unique_ptr<rx::xml_document<char>> xml;
+    const XmlNode* root = nullptr;
+    FreshIds fresh;
+    bool checked = false;
+
+    const XmlNode* holder(const Section& section) const
+    {
+        if (!root || !section.node)
+            return root;
+        for (const XmlNode* child = root->first_node(); child; child = child->next_sibling()) {
+            if (child->type() == rx::node_element && nameOf(*child) == section.node)
+                return child;
+        }
+        return nullptr;
+    }
+};
+
+namespace {
+
+// The file's Base64 text decoded, read in chunks so that it is never held whole, and a final NUL
+// for the parser.
+std::string readDecoded(const QString& path)
+{
+    QFile file(path);
+    const QString cannotOpen =
+        QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(cannotOpen);
+    std::string text;
+    // Room for all the text could decode to (the decoder asks for a few bytes more than it
+    // writes) and the NUL, so the text never moves while it grows.
+    text.reserve(std::size_t(std::max<qint64>(file.size(), 0)) / 4 * 3 + 16);
+    zm_core_detail::Base64StreamDecoder decoder;
+    const std::unique_ptr<char[]> chunk(new char[kReadChunk]);
+    for (qint64 got; (got = file.read(chunk.get(), kReadChunk)) != 0;) {
+        if (got < 0)
+            fail(cannotOpen);
+        decoder.Decode(chunk.get(), std::size_t(got), text);
+    }
+    text.push_back('\0');
+    return text;
+}
+
+// Parses text in place as read_xml does, failing with read_xml's message.
+void parse(rx::xml_document<char>& xml, std::string& text, const std::string& parserName)
+{
+    try {
+        xml.parse<0>(&text[0]);
+    } catch (const rx::parse_error& error) {
+        const auto line = std::count(text.data(), error.where<char>(), '\n') + 1;
+        throw boost::property_tree::xml_parser::xml_parser_error(error.what(), parserName,
+                                                                 static_cast<unsigned long>(line));
+    }
+}
+
+} // namespace
+
+ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string& parserName)
+    : m_pDocument(std::make_unique<Document>())
+{
+    Document& d = *m_pDocument;
+    d.path = path;
+    d.text = readDecoded(path);
+
+    // The nesting is checked before parsing, which would overflow the stack; control characters
+    // after it, so that text that is no XML at all fails with the parser's message. The raw ones
+    // are looked for first: parsing writes into the text.
+    const std::size_t size = d.text.size() - 1;
+    const std::size_t control = zm_core_detail::FindControlCharacter(d.text.data(), size);
+    const unsigned long rawControl =
+        control < size ? static_cast<unsigned char>(d.text[control]) : 0;
+    const zm_core_detail::XmlTextCheck check =
+        zm_core_detail::CheckXmlText(d.text.data(), zm_core_detail::kMaxXmlDepth);
+    if (check.tooDeep)
+        fail(trCore("The file \"%1\" is nested more than %2 levels deep.")
+                 .arg(path)
+                 .arg(zm_core_detail::kMaxXmlDepth) +
+             QStringLiteral(" Error 6."));
+    d.xml = std::make_unique<rx::xml_document<char>>();
+    parse(*d.xml, d.text, parserName);
+    if (control < size)
+        fail(controlCharacterText(path, rawControl));
+    if (check.controlCharacter)
+        fail(controlCharacterText(path, check.character));
+
+    for (const XmlNode* node = d.xml->first_node(); node; node = node->next_sibling()) {
+        if (node->type() == rx::node_element && nameOf(*node) == kRoot) {
+            d.root = node;
+            break;
+        }
+    }
+}
+
+ZMProjectFileReader::~ZMProjectFileReader() = default;
+
+ZMProjectFileReader::RootShape ZMProjectFileReader::Root() const
+{
+    RootShape shape;
+    const XmlNode* root = m_pDocument->root;
+    if (!root)
+        return shape;
+    shape.found = true;
+    shape.hasAttributes = root->first_attribute() != nullptr;
+    for (const XmlNode* child = root->first_node(); child && !shape.hasChildren;
+         child = child->next_sibling())
+        shape.hasChildren = child->type() == rx::node_element;
+    return shape;
+}
+
+ptree ZMProjectFileReader::SettingsTree(const std::vector<Section>& sections) const
+{
+    ptree tree;
+    const XmlNode* root = m_pDocument->root;
+    if (!root)
+        return tree;
+    convertElement(*root, tree, [&sections](std::string_view name) {
+        return std::any_of(sections.begin(), sections.end(), [name](const Section& section) {
+            return name == (section.node ? section.node : kElement);
+        });
+    });
+    return tree;
+}
+
+ZMProjectFileReader::ElementsCheck
+ZMProjectFileReader::CheckElements(const std::vector<Section>& sections, long storedIdCount,
+                                   const ChildElements_sp_t& replaced)
+{
+    Document& d = *m_pDocument;
+    // The counter hands out its value next; the last id is its end (see ZMIDCountContainer).
+    if (storedIdCount < 0 || storedIdCount > ZMIDCountContainer::kLastID)
+        fail(trCore("The file \"%1\" is damaged: the id counter %2 is out of range.")
+                 .arg(d.path)
+                 .arg(storedIdCount) +
+             QStringLiteral(" Error 4."));
+    ElementCheck check(d.path, replaced);
+    for (const Section& section : sections) {
+        if (const XmlNode* holder = d.holder(section))
+            check.checkChildren<DomNodes>(*holder, &section.missingTypeText);
+    }
+    d.fresh.clear();
+    d.checked = true;
+    return check.finish(storedIdCount, d.fresh);
+}
+
+void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp_t& topLevel,
+                                        const std::function<void()>& step,
+                                        const ElementMaker& make)
+{
+    Document& d = *m_pDocument;
+    ZM_ASSERT(d.checked);
+    const XmlNode* holder = d.holder(section);
+    if (!holder)
+        return;
+    DomNodes::forEachChild(*holder, kElement, [&](const XmlNode& node) {
+        step();
+        QSharedPointer<ZMCoreBaseElement> element =
+            loadElement<DomNodes>(node, nullptr, d.fresh, d.path, make);
+        topLevel.append(element);
+        buildChildren<DomNodes>(node, *element, d.fresh, d.path, step, make);
+    });
+}
+
+void ZMProjectFileReader::AddChildElements(const ptree& node, ZMCoreBaseElement* parent,
+                                           const QString& path, const std::function<void()>& step)
+{
+    ZM_ASSERT(parent != nullptr);
+    const ChildElements_sp_t nothingReplaced;
+    ElementCheck check(path, nothingReplaced);
+    check.checkChildren<TreeNodes>(node, nullptr);
+    FreshIds fresh;
+    ZMIDCountContainer* counter = ZMIDCountContainer::instance();
+    counter->SetCurrentID(check.finish(counter->GetCurrentID(), fresh).nextId);
+    buildChildren<TreeNodes>(node, *parent, fresh, path, step, {});
+}

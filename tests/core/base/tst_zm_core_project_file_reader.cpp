@@ -1,0 +1,493 @@
+// The project file reader that both programs open their files through: the decoding, the text
+// checks made before parsing, the element walk with its checks, and what each element's Load is
+// given. Linked against the runtime's flavour, whose files keep their elements in sections.
+
+#include "core/base/zm_core_project_file_reader.h"
+
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_project_file_text_p.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/settings/zm_project_settings.h"
+#include "tests/core/zm_core_test_support.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <functional>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using namespace zm_test;
+using Reader = ZMProjectFileReader;
+using zm_core_detail::CheckXmlText;
+
+constexpr long kLast = ZMIDCountContainer::kLastID;
+
+// --- Before parsing
+
+TEST(Base64StreamDecoder, DecodesChunksExactlyAsTheWholeTextDecodes)
+{
+    // Alphabet, padding, line breaks and bytes outside the alphabet, cut anywhere.
+    const QByteArray characters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/==\n\r -_*\x80\xff";
+    QRandomGenerator random(42);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray text;
+        const int size = random.bounded(300);
+        for (int i = 0; i < size; ++i)
+            text += characters.at(random.bounded(characters.size()));
+        zm_core_detail::Base64StreamDecoder decoder;
+        std::string decoded;
+        for (int at = 0; at < text.size();) {
+            const int chunk = std::min(text.size() - at, random.bounded(1, 9));
+            decoder.Decode(text.constData() + at, std::size_t(chunk), decoded);
+            at += chunk;
+        }
+        EXPECT_EQ(QByteArray::fromStdString(decoded), QByteArray::fromBase64(text)) << text.data();
+    }
+}
+
+TEST(FindControlCharacter, FindsTheFirstOneWhereverItStands)
+{
+    // Tab, line feed and carriage return everywhere; one forbidden byte placed in turn at the
+    // edges of the blocks the search tests at once.
+    const std::string allowed = std::string(300, 'x').replace(10, 3, "\t\n\r");
+    EXPECT_EQ(zm_core_detail::FindControlCharacter(allowed.data(), allowed.size()), 300u);
+    for (std::size_t at : {0, 1, 63, 64, 65, 127, 128, 299}) {
+        for (char control : {'\0', '\x01', '\x0B', '\x1F'}) {
+            std::string text = allowed;
+            text[at] = control;
+            text[std::min<std::size_t>(at + 5, 299)] = '\x02';
+            EXPECT_EQ(zm_core_detail::FindControlCharacter(text.data(), text.size()), at)
+                << at << " " << int(control);
+        }
+    }
+}
+
+TEST(XmlTextCheck, CountsTheNestingAsTheParserDescends)
+{
+    struct Case
+    {
+        const char* xml;
+        int limit;
+        bool tooDeep;
+    };
+    const Case cases[] = {
+        {"<a><b><c/></b></a>", 2, false},
+        {"<a><b><c></c></b></a>", 2, true},
+        {"<a><b></b><b></b><b></b></a>", 2, false},
+        {"<a/><b></b>", 0, true},
+        {"<a><b>", 1, true}, // the parser descends before it finds the end missing
+        {"\xEF\xBB\xBF<a><b></b></a>", 1, true},
+        {"<a x=\"/>\" y='>'><b z=\"<c>\"></b></a>", 1, true},
+        {"<a x=\"/>\" y='>'><b z=\"<c>\"/></a>", 1, false},
+        {"<a x='><b><c>", 0, false}, // the parser stops at the open value, in no element
+        {"<a><!-- <b><c> --><b/></a>", 1, false},
+        {"<a><!-- '> --><b></b></a>", 1, true},
+        {"<a><![CDATA[<b><c>]]></a>", 1, false},
+        {"<a><![CDATA[ ]]]]><b></b></a>", 1, true},
+        {"<?pi '?><a><b></b></a>", 1, true},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a/>", 0, false},
+        // A DOCTYPE or another "<!" declaration ends at the first ">" outside brackets: quotes
+        // hide nothing.
+        {"<!DOCTYPE x '><a><b></b></a>", 1, true},
+        {"<!DOCTYPE x \"><a><b></b></a>", 1, true},
+        {"<a><!DOCTYPE x '><b><c></c></b></a>", 2, true},
+        {"<!DOCTYPE x [ '>' ]><a><b></b></a>", 1, true},
+        {"<!DOCTYPE x [ [ ] '>' ]><a><b></b></a>", 1, true},
+        {"<!x '><a><b></b></a>", 1, true},
+        {"<a><!x \"><b><c></c></b></a>", 2, true},
+        // Brackets count even inside quotes; unbalanced, they run to the end of the text.
+        {"<!DOCTYPE x \"[\"><a><b></b></a>", 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckXmlText(c.xml, c.limit).tooDeep, c.tooDeep) << c.xml;
+}
+
+TEST(XmlTextCheck, FindsReferencesToControlCharactersWhereTheParserTranslatesThem)
+{
+    struct Case
+    {
+        const char* xml;
+        bool control;
+        unsigned long code;
+    };
+    const Case cases[] = {
+        {"<a x=\"&#0;\"/>", true, 0},
+        {"<a x='&#x0;'/>", true, 0},
+        {"<a x=\"&#;\"/>", true, 0},
+        {"<a x=\"&#x;\"/>", true, 0},
+        {"<a>text &#1; text</a>", true, 1},
+        {"<a x=\"&#x1F;\"/>", true, 0x1F},
+        {"<a x=\"&#1a;\"/>", true, 20},                  // the parser's decimal digits include a-f
+        {"<a x=\"&#18446744073709551616;\"/>", true, 0}, // 2^64 wraps to 0
+        {"<a x=\"&#9;&#10;&#13;&#32;&#x7F;&#1071;\"/>", false, 0},
+        {"<a x='&amp;#0;'/>", false, 0},
+        {"<!-- &#0; --><a/>", false, 0},
+        {"<a><![CDATA[&#0;]]></a>", false, 0},
+        {"<?pi &#0;?><a/>", false, 0},
+    };
+    for (const Case& c : cases) {
+        const zm_core_detail::XmlTextCheck check = CheckXmlText(c.xml, 10);
+        EXPECT_EQ(check.controlCharacter, c.control) << c.xml;
+        if (c.control) {
+            EXPECT_EQ(check.character, c.code) << c.xml;
+        }
+    }
+}
+
+// --- Files
+
+QByteArray document(const QByteArray& elements, const char* idCount = "20")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA ide_version=\"1.1.160\">"
+           "<project_settings><property name=\"id_count\" value=\"" +
+           QByteArray(idCount) + "\"/></project_settings>" + elements + "</ZM_SCADA>";
+}
+
+QByteArray element(const char* type, const char* id, const QByteArray& inside = {})
+{
+    return "<element type=\"" + QByteArray(type) + "\"><property name=\"id\" value=\"" +
+           QByteArray(id) + "\"/>" + inside + "</element>";
+}
+
+// count levels of plain elements below the root, after text placed before the root's content.
+QByteArray deep(const QByteArray& before, const QByteArray& inRoot = {}, int count = 150000)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + before + "<ZM_SCADA>" + inRoot +
+           QByteArray("<e>").repeated(count) + QByteArray("</e>").repeated(count) + "</ZM_SCADA>";
+}
+
+class ReaderTest : public CoreTest
+{
+protected:
+    QString file(const QByteArray& xml)
+    {
+        const QString path = m_Dir.filePath(QStringLiteral("p%1.zm_scada_prj").arg(++m_iFiles));
+        writeProject(path, xml);
+        return path;
+    }
+
+    // The runtime's sections: screens and variables.
+    static std::vector<Reader::Section> sections(const QString& path)
+    {
+        const QString damaged =
+            QStringLiteral("The file \"%1\" is damaged or not in the correct format.").arg(path);
+        return {{"screens", damaged + QStringLiteral(" Error 5.")},
+                {"variables", damaged + QStringLiteral(" Error 6.")}};
+    }
+    static std::vector<Reader::Section> root(const QString& path)
+    {
+        return {{nullptr, QStringLiteral("top-level %1").arg(path)}};
+    }
+
+    static long storedIdCount(const Reader& reader, const std::vector<Reader::Section>& where)
+    {
+        ZMProjectSettings settings;
+        settings.Load(reader.SettingsTree(where));
+        return settings.GetIDCount();
+    }
+
+    // Every element of the tree as "type id 'name'", indented by depth.
+    static QStringList describe(const ChildElements_sp_t& list, int depth = 0)
+    {
+        QStringList lines;
+        for (const auto& e : list) {
+            lines << QStringLiteral("%1%2 %3 '%4'")
+                         .arg(QString(depth, QLatin1Char(' ')),
+                              QString::fromStdString(GetElementTypeName(e->GetType())))
+                         .arg(e->GetID())
+                         .arg(e->GetName());
+            lines << describe(e->GetChildren(), depth + 1);
+        }
+        return lines;
+    }
+
+    QTemporaryDir m_Dir;
+    int m_iFiles = 0;
+};
+
+TEST_F(ReaderTest, RuntimeSectionsBuildTheirOwnElementsAndLeaveTheSettingsTree)
+{
+    const QString path = file(fixture("runtime_sections.xml"));
+    Reader reader(path);
+    const Reader::RootShape shape = reader.Root();
+    EXPECT_TRUE(shape.found && shape.hasAttributes && shape.hasChildren);
+
+    const auto where = sections(path);
+    const ptree settings = reader.SettingsTree(where);
+    EXPECT_EQ(settings.get<std::string>("<xmlattr>.ide_version"), "1.1.160");
+    EXPECT_EQ(settings.get<std::string>("arm.property.<xmlattr>.value"), "250");
+    EXPECT_FALSE(settings.get_child_optional("screens"));
+    EXPECT_FALSE(settings.get_child_optional("variables"));
+
+    // Stored ids 3, 7 and 8; the counter says 20, so the two without a readable id get 20, 21.
+    const Reader::ElementsCheck check = reader.CheckElements(where, 20, {});
+    EXPECT_EQ(check.count, 5);
+    EXPECT_EQ(check.nextId, 22);
+
+    int steps = 0;
+    ChildElements_sp_t screens, variables;
+    reader.BuildElements(where[0], screens, [&steps] { ++steps; });
+    reader.BuildElements(where[1], variables, [&steps] { ++steps; });
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(describe(screens),
+              QStringList({"screen 3 'Main'", " screen_variable 20 'No id yet'"}));
+    // The old name of the variables group is replaced in nested elements only.
+    EXPECT_EQ(describe(variables),
+              QStringList({"group_channels 7 'Каналы'", " channel 8 'Переменные'",
+                           "channel 21 'Pressure'"}));
+    EXPECT_EQ(ZMCoreIDContainer::instance()->Get(21), variables.at(1).data());
+}
+
+TEST_F(ReaderTest, ElementsWithoutAReadableIdGetFreshIdsAfterTheScan)
+{
+    // Stored id 44 above the counter 40: the four others get 45 to 48 in document order.
+    const QString path = file(fixture("ids_missing.xml"));
+    Reader reader(path);
+    const Reader::ElementsCheck check = reader.CheckElements(root(path), 40, {});
+    EXPECT_EQ(check.nextId, 49);
+    ChildElements_sp_t top;
+    reader.BuildElements(root(path).front(), top, [] {});
+    EXPECT_EQ(describe(top),
+              QStringList({"objects 44 ''", " group 45 'No id'", " group 46 'Minus one'",
+                           " group 47 'Text'", " group 48 'Too large'"}));
+}
+
+// A fault the check finds before anything is built.
+struct FaultCase
+{
+    const char* name;
+    std::function<QByteArray()> xml;
+    QString expected; // "%1" stands for the path
+};
+
+class ReaderFaultTest : public ReaderTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+const QString kDamaged = QStringLiteral("The file \"%1\" is damaged");
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ReaderFaultTest,
+    ::testing::Values(
+        FaultCase{"IdAtTheMaximum", [] { return fixture("id_out_of_range.xml"); },
+                  kDamaged + ": the element id 9223372036854775807 is out of range. Error 5."},
+        FaultCase{"IdBelowMinusOne",
+                  [] { return document(element("objects", "1", element("group", "-2"))); },
+                  kDamaged + ": the element id -2 is out of range. Error 5."},
+        FaultCase{"IdCountAtTheMaximum", [] { return fixture("id_count_out_of_range.xml"); },
+                  kDamaged + ": the id counter 9223372036854775807 is out of range. Error 4."},
+        FaultCase{"IdCountNegative", [] { return document(element("objects", "1"), "-3"); },
+                  kDamaged + ": the id counter -3 is out of range. Error 4."},
+        FaultCase{"DuplicateAcrossSections",
+                  [] {
+                      return document("<screens>" + element("screen", "5") +
+                                      "</screens><variables>" + element("channel", "5") +
+                                      "</variables>");
+                  },
+                  kDamaged + ": the element id 5 occurs more than once. Error 5."},
+        FaultCase{"TopLevelWithoutTypeGivesTheSectionsText",
+                  [] {
+                      return document("<variables><element><property name=\"id\" "
+                                      "value=\"1\"/></element></variables>");
+                  },
+                  kDamaged + " or not in the correct format. Error 6."},
+        FaultCase{"NestedWithoutType",
+                  [] {
+                      return document("<screens>" + element("screen", "1", "<element type=\"\"/>") +
+                                      "</screens>");
+                  },
+                  kDamaged + " or not in the correct format. Error 3."},
+        FaultCase{"ScreenItemWithoutTypeId",
+                  [] {
+                      return document("<screens>" +
+                                      element("screen", "1", element("screen_graphics_item", "2")) +
+                                      "</screens>");
+                  },
+                  kDamaged + ": the screen item 2 has the invalid type id -1. Error 7."}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST_P(ReaderFaultTest, IsRefusedBeforeAnyElementExists)
+{
+    const QString path = file(GetParam().xml());
+    Reader reader(path);
+    const auto where = sections(path);
+    const auto both = std::vector<Reader::Section>{root(path).front(), where[0], where[1]};
+    try {
+        reader.CheckElements(both, storedIdCount(reader, both), {});
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()), GetParam().expected.arg(path));
+    }
+    EXPECT_FALSE(ZMCoreIDContainer::isInstance()); // no element was made
+}
+
+TEST_F(ReaderTest, TextTheParserCannotSafelyReadIsRefusedBeforeParsing)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray xml;
+        QString expected;
+    };
+    const QString deeper = QStringLiteral("The file \"%1\" is nested more than 512 levels deep.");
+    const QString control = kDamaged + QStringLiteral(": it holds the control character %2.");
+    const QByteArray plain = document(element("objects", "1"));
+    const auto with = [&plain](const char* value) {
+        return QByteArray(plain).replace("value=\"1\"", value);
+    };
+    const Case cases[] = {
+        // Each would overflow the parser's stack: 150,000 levels behind a ">" in quotes.
+        {"DoctypeWithAQuote", deep("<!DOCTYPE x '>"), deeper},
+        {"DoctypeWithBracketsAndQuotes", deep("<!DOCTYPE x [ '>' ]>"), deeper},
+        {"UnknownDeclarationWithAQuote", deep("<!ENTITY x \">"), deeper},
+        {"DoctypeInsideTheRoot", deep({}, "<!DOCTYPE x '>"), deeper},
+        {"CommentWithAQuote", deep({}, "<!-- '> -->"), deeper},
+        // References the parser turns into NUL, and raw control characters.
+        {"DecimalNul", with("value=\"1&#0;\""), control.arg("%1", "U+0000")},
+        {"HexadecimalNul", with("value=\"1&#x0;\""), control.arg("%1", "U+0000")},
+        {"EmptyDecimalNul", with("value=\"1&#;\""), control.arg("%1", "U+0000")},
+        {"EmptyHexadecimalNul", with("value=\"1&#x;\""), control.arg("%1", "U+0000")},
+        {"ReferenceInText", QByteArray(plain).replace("</element>", "&#27;</element>"),
+         control.arg("%1", "U+001B")},
+        {"RawInAnAttribute", with("value=\"1\x01\""), control.arg("%1", "U+0001")},
+        {"RawNulAfterTheRoot", plain + QByteArray(1, '\0') + "<x/>", control.arg("%1", "U+0000")},
+    };
+    for (const Case& c : cases) {
+        const QString path = file(c.xml);
+        try {
+            Reader reader(path);
+            ADD_FAILURE() << c.name << " accepted";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(QString::fromStdString(error.what()),
+                      c.expected.arg(path) + QStringLiteral(" Error 6."))
+                << c.name;
+        }
+    }
+}
+
+TEST_F(ReaderTest, SyntaxErrorsFailWithTheXmlReadersMessage)
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<ZM_SCADA>\n<a x=1/></ZM_SCADA>";
+    std::string expected;
+    try {
+        std::istringstream in(xml.toStdString());
+        ptree ignored;
+        boost::property_tree::read_xml(in, ignored, boost::property_tree::xml_parser::no_comments);
+    } catch (const std::exception& error) {
+        expected = error.what();
+    }
+    ASSERT_EQ(expected, "<unspecified file>(3): expected ' or \"");
+    const QString path = file(xml);
+    try {
+        Reader reader(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(error.what(), expected);
+    }
+    try {
+        Reader reader(path, "name.prj");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()), "name.prj(3): expected ' or \"");
+    }
+}
+
+// Keeps the node its Load was given.
+class RecordingElement : public ZMCoreBaseElement
+{
+public:
+    using ZMCoreBaseElement::ZMCoreBaseElement;
+    bool Load(const ptree& node, const std::string& path) override
+    {
+        s_Loaded = node;
+        return ZMCoreBaseElement::Load(node, path);
+    }
+    static ptree s_Loaded;
+};
+ptree RecordingElement::s_Loaded;
+
+TEST_F(ReaderTest, EachElementLoadsItsOwnNodeAsTheXmlReaderGivesIt)
+{
+    ASSERT_FALSE(ZMTreeNodeElementsFactory::HasCreator(ZMElementType::Graphic_Objects));
+    std::optional<ZMTreeNodeElementRegistration<RecordingElement>> registration;
+    registration.emplace(std::initializer_list<ZMElementType>{ZMElementType::Graphic_Objects});
+    const QByteArray xml = fixture("own_nodes.xml");
+    ptree whole;
+    std::istringstream in(xml.toStdString());
+    boost::property_tree::read_xml(in, whole, boost::property_tree::xml_parser::no_comments);
+    // What read_xml gives, without the element nodes that are read as elements of their own.
+    ptree expectedRoot = whole.get_child("ZM_SCADA");
+    ptree expectedOwn = expectedRoot.get_child("element");
+    expectedRoot.erase("element");
+    expectedOwn.erase("element");
+
+    const QString path = file(xml);
+    Reader reader(path);
+    EXPECT_EQ(toXml(reader.SettingsTree(root(path))), toXml(expectedRoot));
+    reader.CheckElements(root(path), 5, {});
+    ChildElements_sp_t top;
+    reader.BuildElements(root(path).front(), top, [] {});
+    registration.reset();
+    ASSERT_EQ(top.size(), 1);
+    EXPECT_EQ(toXml(RecordingElement::s_Loaded), toXml(expectedOwn));
+    EXPECT_EQ(RecordingElement::s_Loaded.data(), expectedOwn.data());
+    EXPECT_EQ(top.first()->GetDescription(), QStringLiteral("kept"));
+    EXPECT_EQ(top.first()->GetChildren().size(), 1);
+}
+
+TEST_F(ReaderTest, IdsOfTheReplacedProjectAreFreeAndThoseOfOtherLiveElementsAreNot)
+{
+    const QByteArray xml = document(element("objects", "5", element("group", "6")));
+    const QString path = file(xml);
+    QSharedPointer<ZMCoreBaseElement> replaced(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        nullptr, ZMElementType::Objects, 5, QStringLiteral("Old"), -1, QString(), false));
+    replaced->Add(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        replaced.data(), ZMElementType::Group, 6, QStringLiteral("Old child"), -1, QString(),
+        false));
+    ChildElements_sp_t project{replaced};
+    {
+        Reader reader(path);
+        EXPECT_NO_THROW(reader.CheckElements(root(path), 20, project));
+        // Still alive when the elements are built: refused then.
+        ChildElements_sp_t top;
+        EXPECT_THROW(reader.BuildElements(root(path).front(), top, [] {}), std::logic_error);
+    }
+    // The child lives on outside the project that the open replaces.
+    QSharedPointer<ZMCoreBaseElement> kept = replaced->GetChildren().first();
+    project.clear();
+    replaced.reset();
+    Reader reader(path);
+    EXPECT_THROW(reader.CheckElements(root(path), 20, project), std::logic_error);
+    kept.reset();
+    Reader again(path);
+    again.CheckElements(root(path), 20, project);
+    ChildElements_sp_t top;
+    again.BuildElements(root(path).front(), top, [] {});
+    EXPECT_EQ(describe(top), QStringList({"objects 5 ''", " group 6 ''"}));
+}
+
+TEST_F(ReaderTest, TheCounterStopsAtTheLastIdAndFreshIdsTakeTheLowestFreeOnes)
+{
+    const QByteArray last = QByteArray::number(qlonglong(kLast));
+    const QString path = file(document(
+        element("objects", "0", element("group", "-1") + element("group", last.constData())) +
+            element("objects", "-1"),
+        last.constData()));
+    Reader reader(path);
+    const Reader::ElementsCheck check = reader.CheckElements(root(path), kLast, {});
+    EXPECT_EQ(check.nextId, kLast);
+    ChildElements_sp_t top;
+    reader.BuildElements(root(path).front(), top, [] {});
+    EXPECT_EQ(describe(top),
+              QStringList({"objects 0 ''", " group 1 ''", QStringLiteral(" group %1 ''").arg(kLast),
+                           "objects 2 ''"}));
+}
+
+} // namespace
