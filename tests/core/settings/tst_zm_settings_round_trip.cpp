@@ -53,7 +53,19 @@ template <class S> struct TableCase
         }
         return keys;
     }
-    // The class's own sheet operations.
+    // The rows the property sheet shows.
+    static Keys ShownKeys()
+    {
+        Keys keys;
+        for (const auto& row : S::Fields().Rows()) {
+            if (row.IsShown())
+                keys.emplace_back(row.Key());
+        }
+        return keys;
+    }
+    // The class's own storage and sheet operations; node is the settings' own node.
+    static void Save(S& s, ptree& node) { s.Save(node); }
+    static bool Load(S& s, const ptree& node) { return s.Load(node); }
     static void Describe(const S& s, ptree& tree) { s.GetProperties(tree); }
     static void TakeBack(S& s, ptree& tree) { s.UpdateProperties(tree, QVariant()); }
 };
@@ -122,6 +134,61 @@ struct SQLQueryCase : TableCase<ZMSQLDatabaseSettings>
     std::unique_ptr<ZMCoreBaseElement> m_pFilter;
 };
 
+// --- Variables of screens and programs, users groups, project.
+
+struct ScreenVariableCase : TableCase<ZMScreenVariableSettings>
+{
+    static constexpr char kFixture[] = "screen_variable";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+struct ProgramSTVariableCase : TableCase<ZMProgramSTVariableSettings>
+{
+    static constexpr char kFixture[] = "program_st_variable";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+struct ProgramFBDVariableCase : TableCase<ZMProgramFBDVariableSettings>
+{
+    static constexpr char kFixture[] = "program_fbd_variable";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+struct UsersDefaultGroupCase : TableCase<ZMUsersDefaultGroupSettings>
+{
+    static constexpr char kFixture[] = "users_default_group";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+struct UsersStandardGroupCase : TableCase<ZMUsersStandardGroupSettings>
+{
+    static constexpr char kFixture[] = "users_standard_group";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+};
+
+// The project keeps its rows in a "project_settings" child of the file's root; the case works on
+// that child.
+struct ProjectCase : TableCase<ZMProjectSettings>
+{
+    static constexpr char kFixture[] = "project";
+    void SetEveryField(Settings& s) { setEveryField(s); }
+    static void Save(Settings& s, ptree& node)
+    {
+        ptree root;
+        s.Save(root);
+        node = root.get_child("project_settings");
+    }
+    static bool Load(Settings& s, const ptree& node)
+    {
+        ptree root;
+        root.add_child("project_settings", node);
+        return s.Load(root);
+    }
+    static void Describe(const Settings& s, ptree& tree) { tree = s.GetProperties({}); }
+};
+
+// --- End of variables of screens and programs, users groups, project.
+
 // The stored form as the fixtures hold it.
 std::string storedFile(const ptree& node)
 {
@@ -151,7 +218,13 @@ template <class Case> class SettingsRoundTripTest : public WorkstationTest
 };
 
 using Cases = ::testing::Types<WorkstationCase, ExternalDataCase, FilterCase, VariableCase,
-                               DatabaseCase, GeneratorCase, SQLQueryCase>;
+                               DatabaseCase, GeneratorCase, SQLQueryCase,
+                               // --- Variables of screens and programs, users groups, project.
+                               ScreenVariableCase, ProgramSTVariableCase, ProgramFBDVariableCase,
+                               UsersDefaultGroupCase, UsersStandardGroupCase, ProjectCase
+                               // --- End of variables of screens and programs, users groups,
+                               // project.
+                               >;
 TYPED_TEST_SUITE(SettingsRoundTripTest, Cases);
 
 TYPED_TEST(SettingsRoundTripTest, EveryChangedFieldLoadsBackIntoAFreshObject)
@@ -162,7 +235,7 @@ TYPED_TEST(SettingsRoundTripTest, EveryChangedFieldLoadsBackIntoAFreshObject)
     Settings changed;
     c.SetEveryField(changed);
     ptree stored;
-    changed.Save(stored); // a query's filter copy is taken at saving
+    c.Save(changed, stored); // a query's filter copy is taken at saving
     EXPECT_EQ(childKeys(stored), c.StoredKeys());
 
     // A field left at its default would hide a key that Load skips.
@@ -175,8 +248,15 @@ TYPED_TEST(SettingsRoundTripTest, EveryChangedFieldLoadsBackIntoAFreshObject)
     EXPECT_EQ(unchanged, Keys()) << "fields the case leaves at their defaults";
 
     Settings loaded;
-    EXPECT_TRUE(loaded.Load(stored));
-    EXPECT_EQ(c.Differences(changed, loaded), Keys()) << "fields that did not load back";
+    EXPECT_TRUE(c.Load(loaded, stored));
+    // Fields kept in memory only (a sheet-only password) do not come back from a file.
+    const Keys read = c.ReadKeys();
+    Keys notLoaded;
+    for (const std::string& key : c.Differences(changed, loaded)) {
+        if (std::find(read.begin(), read.end(), key) != read.end())
+            notLoaded.push_back(key);
+    }
+    EXPECT_EQ(notLoaded, Keys()) << "fields that did not load back";
     EXPECT_TRUE(this->m_lMessages.isEmpty());
 }
 
@@ -187,7 +267,7 @@ TYPED_TEST(SettingsRoundTripTest, TheStoredFileIsTheOneTheClassAlwaysWrote)
     Settings changed;
     c.SetEveryField(changed);
     ptree stored;
-    changed.Save(stored);
+    c.Save(changed, stored);
     const std::string fixture =
         QString::fromUtf8(
             zm_test::fixture((std::string("settings/") + TypeParam::kFixture + ".xml").c_str()))
@@ -196,9 +276,9 @@ TYPED_TEST(SettingsRoundTripTest, TheStoredFileIsTheOneTheClassAlwaysWrote)
 
     // Loaded and saved again, the same file.
     Settings loaded;
-    loaded.Load(stored);
+    c.Load(loaded, stored);
     ptree again;
-    loaded.Save(again);
+    c.Save(loaded, again);
     EXPECT_EQ(storedFile(again), fixture);
 }
 
@@ -213,11 +293,7 @@ TYPED_TEST(SettingsRoundTripTest, TheSheetDescriptionTakenBackGivesTheShownField
 
     Settings edited;
     c.TakeBack(edited, description);
-    Keys shown;
-    for (const auto& row : Settings::Fields().Rows()) {
-        if (row.IsShown())
-            shown.emplace_back(row.Key());
-    }
+    const Keys shown = c.ShownKeys();
     Keys notTaken;
     for (const std::string& key : c.Differences(changed, edited)) {
         if (std::find(shown.begin(), shown.end(), key) != shown.end())
@@ -227,3 +303,4 @@ TYPED_TEST(SettingsRoundTripTest, TheSheetDescriptionTakenBackGivesTheShownField
 }
 
 } // namespace
+

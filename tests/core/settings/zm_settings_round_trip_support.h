@@ -13,6 +13,13 @@
 #include "core/settings/zm_generator_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_variable_settings.h"
+// --- Variables of screens and programs, users groups, project.
+#include "core/settings/zm_program_fbd_variable_settings.h"
+#include "core/settings/zm_program_st_variable_settings.h"
+#include "core/settings/zm_project_settings.h"
+#include "core/settings/zm_screen_variable_settings.h"
+#include "core/settings/zm_users_group_settings.h"
+// --- End of variables of screens and programs, users groups, project.
 
 #include <QString>
 
@@ -120,5 +127,79 @@ inline void setEveryField(ZMGeneratorSettings& s)
     setEveryValue(s);
     addThreeLinks(s);
 }
+
+// --- Variables of screens and programs, users groups, project.
+
+// The screen variable's name and direction are not stored (the element keeps the name, a variable
+// read back has direction 2); only the stored fields change.
+inline void setEveryValue(ZMScreenVariableSettings& s)
+{
+    s.setDimension(dtLREAL);
+    s.setInitialValue(QStringLiteral("Уставка <1> & \"2\""));
+}
+
+inline void setEveryField(ZMScreenVariableSettings& s)
+{
+    setEveryValue(s);
+    addThreeLinks(s);
+}
+
+inline void setEveryValue(ZMProgramSTVariableSettings& s)
+{
+    s.setVariableText(QStringLiteral("Скорость : REAL := 1.5; (* a < b & c *)"));
+    s.setVariableName(QStringLiteral("Скорость \"x\""));
+    s.setDirection(tdOUT);
+}
+
+inline void setEveryField(ZMProgramSTVariableSettings& s)
+{
+    setEveryValue(s);
+    addThreeLinks(s);
+}
+
+inline void setEveryValue(ZMProgramFBDVariableSettings& s)
+{
+    s.setVariableName(QStringLiteral("Клапан <2>"));
+    s.setDirection(tdIN);
+    s.setDimension(dtSTRING);
+    s.setInitialValue(QStringLiteral("\"открыт\" & закрыт"));
+}
+
+inline void setEveryField(ZMProgramFBDVariableSettings& s)
+{
+    setEveryValue(s);
+    addThreeLinks(s);
+}
+
+// Bits beyond the known rights too: the word is kept whole.
+inline void setEveryField(ZMUsersDefaultGroupSettings& s)
+{
+    s.GetUserDefaultGroupSettingsRecord() = 0x8000005Au;
+}
+
+// screens names screen elements of the project; without them, ids that need every digit.
+inline void setEveryField(ZMUsersStandardGroupSettings& s,
+                          const QList<long>& screens = {7, 4000000000L, 12})
+{
+    s.GetUsersStandartGroupSettingsRecord() = 0x7F000025u;
+    s.setScreensID(screens);
+}
+
+// The password is shown in the sheet and never stored.
+inline void setEveryField(ZMProjectSettings& s)
+{
+    s.SetIDCount(4000000123L);
+    s.m_sGUID = QStringLiteral("{3f2504e0-4f89-11d3-9a0c-0305e82c3301}");
+    s.m_sOwner = QStringLiteral("Цех <3>");
+    s.m_sOrganization = QStringLiteral("\"Завод\" & Co");
+    s.m_sComment = QStringLiteral("line 1\nline 2");
+    s.m_sDescription = QStringLiteral("a < b > c");
+    s.m_sPassword = QStringLiteral("project-secret");
+    s.m_sDateOfCreation = QStringLiteral("01:02:03 04-05-2006");
+    s.m_sDateOfModification = QStringLiteral("11:12:13 14-05-2016");
+    s.m_sDateOfExportToRTM = QStringLiteral("21:22:23 24-05-2026");
+}
+
+// --- End of variables of screens and programs, users groups, project.
 
 } // namespace zm_test
