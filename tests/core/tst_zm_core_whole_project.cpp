@@ -15,6 +15,12 @@
 #include "core/elements/zm_core_filter_element.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_variable_element.h"
+// --- Variables of screens and programs, users groups, project.
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
+#include "core/elements/zm_core_users_elements.h"
+// --- End of variables of screens and programs, users groups, project.
 #include "tests/core/settings/zm_settings_round_trip_support.h"
 #include "tests/core/zm_core_test_support.h"
 #include "tests/core/zm_workstation_test_support.h"
@@ -153,6 +159,28 @@ void buildEveryKind(ZMCore& core)
     ASSERT_NE(query, nullptr);
     zm_test::setEveryValue(query->GetSettings(), static_cast<int>(filter->GetID()));
     link(queryValue, query);
+
+    // --- Variables of screens and programs, users groups, project.
+    // The id counter is written from the project's id container at every save.
+    zm_test::setEveryField(*core.GetProjectSettings());
+    auto* screenVariable = as<ZMCoreScreenElement_Variable>(child(screen, T::Screen_Variable));
+    ASSERT_NE(screenVariable, nullptr);
+    zm_test::setEveryValue(screenVariable->GetSettings());
+    auto* stVariable = as<ZMCoreProgramSTElement_Variable>(
+        child(child(programs, T::Program_ST), T::Program_ST_Variable));
+    ASSERT_NE(stVariable, nullptr);
+    zm_test::setEveryValue(stVariable->GetSettings());
+    auto* fbdVariable = as<ZMCoreProgramFBDElement_Variable>(child(fbd, T::Program_FBD_Variable));
+    ASSERT_NE(fbdVariable, nullptr);
+    zm_test::setEveryValue(fbdVariable->GetSettings());
+    ZMCoreBaseElement* users = child(arm, T::Users);
+    auto* defaultGroup = as<ZMCoreUsersDefaultGroupElement>(child(users, T::Default_Users));
+    ASSERT_NE(defaultGroup, nullptr);
+    zm_test::setEveryField(*defaultGroup->GetSettings());
+    auto* standardGroup = as<ZMCoreUsersStandardGroupElement>(child(users, T::Group_Users));
+    ASSERT_NE(standardGroup, nullptr);
+    zm_test::setEveryField(*standardGroup->GetSettings(), {screen->GetID(), 4000000000L});
+    // --- End of variables of screens and programs, users groups, project.
 }
 
 QString decoded(const QString& path)
