@@ -65,8 +65,8 @@ const ZMSettingsFieldTable<ZMProjectSettings>& ZMProjectSettings::Fields()
             .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Description")),
         // Entered in the sheet, never written to the project file.
         Field::Text("password", &S::m_sPassword)
-            .Sheet(QT_TRANSLATE_NOOP("QObject", "Project"), QT_TRANSLATE_NOOP("QObject", "Password"),
-                   "password")
+            .Sheet(QT_TRANSLATE_NOOP("QObject", "Project"),
+                   QT_TRANSLATE_NOOP("QObject", "Password"), "password")
             .NotStored(),
         Field::Custom("date_of_creation", &S::m_sDateOfCreation, QString(), &readDateOfCreation,
                       &storedText),

@@ -53,7 +53,8 @@
 // Reading rules of Load: every "property" child is matched by name against the table (names the
 // table does not know are skipped: the node also holds the element's own properties); a missing
 // value attribute (unless the row reads it as the empty text, MissingValueAsEmpty) or a text that
-// does not convert keeps the present value; a later duplicate wins. Rows written but never read, and rows that are not stored at all, are skipped.
+// does not convert keeps the present value; a later duplicate wins. Rows written but never read,
+// and rows that are not stored at all, are skipped.
 //
 // The sheet: rows shown with Sheet(group, title) go into "group" nodes in sheet order (table order
 // unless rows give positions), a new group node whenever the group title changes; rows shown with

@@ -94,8 +94,7 @@ const ZMSettingsFieldTable<ZMUsersStandardGroupSettings>& ZMUsersStandardGroupSe
     static const ZMSettingsFieldTable<S> table{
         Field::Custom("user_standard", &S::m_uRights, 0u, &readRights, &rightsText),
         // A value attribute that is missing empties the list, as an empty one does.
-        Field::Custom("access_screen_id", &S::m_lScreens, QList<long>(), &readScreens,
-                      &screensText)
+        Field::Custom("access_screen_id", &S::m_lScreens, QList<long>(), &readScreens, &screensText)
             .MissingValueAsEmpty(),
     };
     return table;

@@ -204,8 +204,7 @@ template <class S> struct Comparison
     bool shown = false;
 };
 
-template <class S, class Get>
-Comparison<S> compare(std::string name, Get get, bool shown = false)
+template <class S, class Get> Comparison<S> compare(std::string name, Get get, bool shown = false)
 {
     return {std::move(name), [get](const S& a, const S& b) { return get(a) == get(b); }, shown};
 }
@@ -261,7 +260,8 @@ struct ProgramSTCase : HandWrittenCase<ZMProgramSTSettings, ProgramSTCase>
     static void Save(S& s, ptree& node) { s.Save(node, SaveFlags()); }
     static std::vector<Comparison<S>> Comparisons()
     {
-        return {compare<S>("execution_method", [](const S& s) { return s.ExecutionMethod(); }, true),
+        return {compare<S>(
+                    "execution_method", [](const S& s) { return s.ExecutionMethod(); }, true),
                 compare<S>("text", [](const S& s) { return s.m_sText; }),
                 compare<S>("code", [](const S& s) { return s.m_sCode; }),
                 compare<S>("flags", [](const S& s) { return s.m_uFlags; }),
@@ -278,7 +278,8 @@ struct ProgramFBDCase : HandWrittenCase<ZMProgramFBDSettings, ProgramFBDCase>
     static void Save(S& s, ptree& node) { s.Save(node, SaveFlags()); }
     static std::vector<Comparison<S>> Comparisons()
     {
-        return {compare<S>("execution_method", [](const S& s) { return s.ExecutionMethod(); }, true),
+        return {compare<S>(
+                    "execution_method", [](const S& s) { return s.ExecutionMethod(); }, true),
                 compare<S>("diagram_params", [](const S& s) { return s.DiagramParams(); }),
                 compare<S>("link", [](const S& s) { return s.GetLinks().GetLinkRecords(); })};
     }
@@ -310,12 +311,10 @@ template <class S> std::vector<Comparison<S>> userComparisons(bool standard)
         compare<S>("user_standard:reset_pass", [](const S& s) { return s.ResetPass(); })};
     if constexpr (std::is_same_v<S, ZMUserStandardSettings>) {
         if (standard)
-            list.push_back(
-                compare<S>("create_dt", [](const S& s) { return s.CreateDateTime(); }));
+            list.push_back(compare<S>("create_dt", [](const S& s) { return s.CreateDateTime(); }));
     }
-    list.push_back(compare<S>("password_verifier", [](const S& s) {
-        return storedValue(s, "password_verifier");
-    }));
+    list.push_back(compare<S>("password_verifier",
+                              [](const S& s) { return storedValue(s, "password_verifier"); }));
     return list;
 }
 
@@ -344,12 +343,14 @@ template <class S> std::vector<Comparison<S>> messageComparisons()
     return {compare<S>("messages_list", [](const S& s) { return s.GetMessagesList(); })};
 }
 
-struct MessageDictionaryCase
-    : HandWrittenCase<ZMMessageDictionarySettings, MessageDictionaryCase>
+struct MessageDictionaryCase : HandWrittenCase<ZMMessageDictionarySettings, MessageDictionaryCase>
 {
     static constexpr char kFixture[] = "message_dictionary";
     void SetEveryField(Settings& s) { setEveryField(s); }
-    static std::vector<Comparison<Settings>> Comparisons() { return messageComparisons<Settings>(); }
+    static std::vector<Comparison<Settings>> Comparisons()
+    {
+        return messageComparisons<Settings>();
+    }
 };
 
 // A new 32-bit dictionary has its standard rows; a loaded one takes the stored rows.
@@ -359,7 +360,10 @@ struct MessageDictionaryBitCase
     static constexpr char kFixture[] = "message_dictionary_bit";
     static Settings Make() { return Settings(32, true); }
     void SetEveryField(Settings& s) { setEveryField(s); }
-    static std::vector<Comparison<Settings>> Comparisons() { return messageComparisons<Settings>(); }
+    static std::vector<Comparison<Settings>> Comparisons()
+    {
+        return messageComparisons<Settings>();
+    }
 };
 
 struct MessageDictionaryBorderCrossingCase
@@ -369,7 +373,10 @@ struct MessageDictionaryBorderCrossingCase
     static constexpr char kFixture[] = "message_dictionary_border_crossing";
     static Settings Make() { return Settings(true); }
     void SetEveryField(Settings& s) { setEveryField(s); }
-    static std::vector<Comparison<Settings>> Comparisons() { return messageComparisons<Settings>(); }
+    static std::vector<Comparison<Settings>> Comparisons()
+    {
+        return messageComparisons<Settings>();
+    }
 };
 
 // Pictures compare by their pixels, whatever format the decoder chose.
@@ -427,6 +434,27 @@ struct ResourcesVideoCase : HandWrittenCase<ZMResourcesLibraryVideoSettings, Res
     }
 };
 
+struct ResourcesTextCase : HandWrittenCase<ZMResourcesLibraryTextSettings, ResourcesTextCase>
+{
+    static constexpr char kFixture[] = "resources_text";
+    using S = Settings;
+    void SetEveryField(S& s) { setEveryField(s); }
+    static std::vector<Comparison<S>> Comparisons()
+    {
+        return {compare<S>("key", [](const S& s) { return s.GetKey(); }),
+                compare<S>("text", [](const S& s) { return s.GetText(); })};
+    }
+};
+
+// The system dictionary's rows come with the installation: it stores nothing.
+struct MessageSystemDictionaryCase
+    : HandWrittenCase<ZMMessageSystemDictionarySettings, MessageSystemDictionaryCase>
+{
+    static constexpr char kFixture[] = "message_dictionary_system";
+    void SetEveryField(Settings&) {}
+    static std::vector<Comparison<Settings>> Comparisons() { return {}; }
+};
+
 // The screen's sheet needs its screen element (tst_zm_screen_settings covers it); here its
 // stored form only. Each layer is stored under its own key with its links.
 struct ScreenCase : HandWrittenCase<ZMScreenSettings, ScreenCase>
@@ -467,8 +495,8 @@ struct ScreenCase : HandWrittenCase<ZMScreenSettings, ScreenCase>
                 return std::make_pair(field->m_Value, field->GetLinkRecords());
             }));
         }
-        list.push_back(
-            compare<S>("link", [](const S& s) { return const_cast<S&>(s).GetLinks().GetLinkRecords(); }));
+        list.push_back(compare<S>(
+            "link", [](const S& s) { return const_cast<S&>(s).GetLinks().GetLinkRecords(); }));
         return list;
     }
 };
@@ -569,14 +597,14 @@ struct DiagramRegisterCase : DiagramRecordCase<Zm::CZMRegisterSettings, DiagramR
     static std::vector<Comparison<S>> Comparisons()
     {
         std::vector<Comparison<S>> list = {
-            recordType<S>(), compare<S>("flags", [](const S& s) { return s.flags; }),
+            recordType<S>(),
+            compare<S>("flags", [](const S& s) { return s.flags; }),
             compare<S>("title", [](const S& s) { return s.title; }),
             compare<S>("index_x", [](const S& s) { return s.index_x; }),
             compare<S>("index_y", [](const S& s) { return s.index_y; }),
             compare<S>("direction", [](const S& s) { return s.direction; })};
-        for (auto& c : dataComparisons<S>([](const S& s) -> const CZMData& {
-                 return s.RegisterConstant;
-             }))
+        for (auto& c :
+             dataComparisons<S>([](const S& s) -> const CZMData& { return s.RegisterConstant; }))
             list.push_back(std::move(c));
         list.push_back(compare<S>("link_type", [](const S& s) { return s.RegisterLinkType; }));
         return list;
@@ -660,21 +688,21 @@ template <class Case> class SettingsRoundTripTest : public WorkstationTest
 {
 };
 
-using Cases = ::testing::Types<WorkstationCase, ExternalDataCase, FilterCase, VariableCase,
-                               DatabaseCase, GeneratorCase, SQLQueryCase,
-                               // --- Variables of screens and programs, users groups, project.
-                               ScreenVariableCase, ProgramSTVariableCase, ProgramFBDVariableCase,
-                               UsersDefaultGroupCase, UsersStandardGroupCase, ProjectCase,
-                               ProgramSTCase, ProgramFBDCase, UserDefaultCase, UserStandardCase,
-                               MessageDictionaryCase, MessageDictionaryBitCase,
-                               MessageDictionaryBorderCrossingCase, ResourcesImageCase,
-                               ResourcesSVGCase, ResourcesVideoCase, ScreenCase,
-                               DiagramHeaderCase, DiagramBookmarkCase, DiagramBreakpointCase,
-                               DiagramCommentCase, DiagramRegisterCase, DiagramPinCase,
-                               DiagramBlockCase
-                               // --- End of variables of screens and programs, users groups,
-                               // project.
-                               >;
+using Cases =
+    ::testing::Types<WorkstationCase, ExternalDataCase, FilterCase, VariableCase, DatabaseCase,
+                     GeneratorCase, SQLQueryCase,
+                     // --- Variables of screens and programs, users groups, project.
+                     ScreenVariableCase, ProgramSTVariableCase, ProgramFBDVariableCase,
+                     UsersDefaultGroupCase, UsersStandardGroupCase, ProjectCase, ProgramSTCase,
+                     ProgramFBDCase, UserDefaultCase, UserStandardCase, MessageDictionaryCase,
+                     MessageDictionaryBitCase, MessageDictionaryBorderCrossingCase,
+                     ResourcesImageCase, ResourcesSVGCase, ResourcesVideoCase, ScreenCase,
+                     DiagramHeaderCase, DiagramBookmarkCase, DiagramBreakpointCase,
+                     DiagramCommentCase, DiagramRegisterCase, DiagramPinCase, DiagramBlockCase,
+                     ResourcesTextCase, MessageSystemDictionaryCase
+                     // --- End of variables of screens and programs, users groups,
+                     // project.
+                     >;
 TYPED_TEST_SUITE(SettingsRoundTripTest, Cases);
 
 TYPED_TEST(SettingsRoundTripTest, EveryChangedFieldLoadsBackIntoAFreshObject)
@@ -753,4 +781,3 @@ TYPED_TEST(SettingsRoundTripTest, TheSheetDescriptionTakenBackGivesTheShownField
 }
 
 } // namespace
-

@@ -338,17 +338,18 @@ inline void setEveryField(ZMResourcesLibraryImageSettings& s)
 inline void setEveryField(ZMResourcesLibrarySVGSettings& s)
 {
     s.SetFileName(QStringLiteral("значки/клапан & co.svg"));
-    s.SetImage(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>\n\x00\xff"));
+    s.SetImage(
+        QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>\n\x00\xff"));
 }
 
 // The frame is a QPixmap: a GUI application must exist.
 inline void setEveryField(ZMResourcesLibraryVideoSettings& s)
 {
     s.SetFileName(QStringLiteral("видео/пуск.avi"));
-    s.SetImage(QByteArrayLiteral("RIFF\x00\x01\x02\xff" "AVI "));
+    s.SetImage(QByteArrayLiteral("RIFF\x00\x01\x02\xff"
+                                 "AVI "));
     s.SetFrame(QPixmap::fromImage(cornerImage()));
 }
-
 
 // The size, colour and hot key have no setters: they are read from a stored form, as a file gives
 // them. Every layer is switched on and changed, the last ones linked, so each is stored.
@@ -467,6 +468,12 @@ inline void setEveryField(Zm::CZMFBDSettings& s)
     s.index_y = 9;
     s.in_count = 3;
     s.out_count = 4000000001u;
+}
+
+inline void setEveryField(ZMResourcesLibraryTextSettings& s)
+{
+    s.SetKey(QStringLiteral("ключ <1>"));
+    s.SetText(QStringLiteral("Текст & \"строка\"\nвторая"));
 }
 
 // --- End of variables of screens and programs, users groups, project.
