@@ -23,28 +23,6 @@ QString newGuid()
     return QUuid::createUuid().toString();
 }
 
-std::string storedText(const QString& value)
-{
-    return Text(value);
-}
-
-// A project always has a GUID and a date of creation: an empty stored one is replaced.
-bool readGuid(const std::string& stored, QString& guid)
-{
-    guid = FromText(stored);
-    if (guid.isEmpty())
-        guid = newGuid();
-    return true;
-}
-
-bool readDateOfCreation(const std::string& stored, QString& date)
-{
-    date = FromText(stored);
-    if (date.isEmpty())
-        date = ZMProjectSettings::CurrentDateText();
-    return true;
-}
-
 } // namespace
 
 const ZMSettingsFieldTable<ZMProjectSettings>& ZMProjectSettings::Fields()
@@ -54,7 +32,7 @@ const ZMSettingsFieldTable<ZMProjectSettings>& ZMProjectSettings::Fields()
     static const ZMSettingsFieldTable<S> table{
         Field::Text("id_count", &S::m_sIDCount, QStringLiteral("0")),
         // Each object gets a new GUID in its constructor; the row's default is never kept.
-        Field::Custom("guid", &S::m_sGUID, QString(), &readGuid, &storedText),
+        Field::Text("guid", &S::m_sGUID),
         Field::Text("owner", &S::m_sOwner)
             .Sheet(QT_TRANSLATE_NOOP("QObject", "General"), QT_TRANSLATE_NOOP("QObject", "Owner")),
         Field::Text("organization", &S::m_sOrganization)
@@ -68,8 +46,7 @@ const ZMSettingsFieldTable<ZMProjectSettings>& ZMProjectSettings::Fields()
             .Sheet(QT_TRANSLATE_NOOP("QObject", "Project"),
                    QT_TRANSLATE_NOOP("QObject", "Password"), "password")
             .NotStored(),
-        Field::Custom("date_of_creation", &S::m_sDateOfCreation, QString(), &readDateOfCreation,
-                      &storedText),
+        Field::Text("date_of_creation", &S::m_sDateOfCreation),
         Field::Text("date_of_last_modification", &S::m_sDateOfModification),
         Field::Text("date_of_last_export_to_rtm", &S::m_sDateOfExportToRTM),
     };
@@ -108,7 +85,16 @@ bool ZMProjectSettings::Load(const ptree& root)
     const auto node = root.get_child_optional(kNode);
     if (!node || node->empty())
         return false;
-    return Fields().Load(*this, *node);
+    Fields().Load(*this, *node);
+    // A project always has a GUID and a date of creation: a stored one that is empty, or has no
+    // value while the present one is empty, is replaced.
+    ForEachProperty(*node, [this](const std::string& name, const ptree&) {
+        if (name == "guid" && m_sGUID.isEmpty())
+            m_sGUID = newGuid();
+        else if (name == "date_of_creation" && m_sDateOfCreation.isEmpty())
+            m_sDateOfCreation = CurrentDateText();
+    });
+    return true;
 }
 
 void ZMProjectSettings::Save(ptree& root) const
