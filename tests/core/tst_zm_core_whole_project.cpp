@@ -186,7 +186,21 @@ void buildEveryKind(ZMCore& core)
     zm_test::setEveryField(*standardGroup->GetSettings(), {screen->GetID(), 4000000000L});
 
     // Classes that keep their hand-written Load and Save.
-    zm_test::setEveryValue(as<ZMCoreScreenElement>(screen)->GetSettings());
+    // The screen's size, colour and hot key are set by reading a stored form; the sheet changes
+    // them once more, so a Load that skips one of them shows here too.
+    ZMScreenSettings& screenSettings = as<ZMCoreScreenElement>(screen)->GetSettings();
+    zm_test::setEveryValue(screenSettings);
+    boost::property_tree::ptree sheet;
+    boost::property_tree::ptree& edits = sheet.add_child("group", {});
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"size_width", "1280"},
+                                      {"size_height", "1023"},
+                                      {"color", "#FF405060"},
+                                      {"hot_key", "F5"}}) {
+        boost::property_tree::ptree& row = edits.add_child("property", {});
+        row.put("<xmlattr>.name", name);
+        row.put("<xmlattr>.value", value);
+    }
+    screenSettings.UpdateProperties(sheet, QVariant());
     zm_test::setEveryValue(
         as<ZMCoreProgramSTElement>(child(programs, T::Program_ST))->GetSettings());
     zm_test::setEveryValue(as<ZMCoreProgramFBDElement>(fbd)->GetSettings());
