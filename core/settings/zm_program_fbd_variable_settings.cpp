@@ -1,22 +1,27 @@
 #include "core/settings/zm_program_fbd_variable_settings.h"
 
-#include "core/base/zm_core_property_tree.h"
-#include "core/settings/zm_program_settings_p.h"
+#include "core/settings/zm_settings_field_table.h"
 
-using namespace zm_ptree;
-using namespace zm_program_settings;
+using boost::property_tree::ptree;
 
-namespace {
-
-constexpr char kVariableName[] = "variable_name";
-constexpr char kDimension[] = "dimension";
-constexpr char kInitialValue[] = "init_v";
-
-} // namespace
-
-ZMProgramFBDVariableSettings::ZMProgramFBDVariableSettings()
-    : m_sInitialValue(QStringLiteral("0")), m_Links(ZMLinkBase::multiple)
+const ZMSettingsFieldTable<ZMProgramFBDVariableSettings>& ZMProgramFBDVariableSettings::Fields()
 {
+    using S = ZMProgramFBDVariableSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        // Any whole number is taken as a direction or a dimension.
+        Field::Int("direction", &S::m_eDirection, tdINOUT),
+        Field::Text("variable_name", &S::m_sVariableName),
+        Field::Int("dimension", &S::m_eDimension, dtUSINT),
+        Field::Text("init_v", &S::m_sInitialValue, QStringLiteral("0")),
+        Field::LinkEnd(&S::m_Links),
+    };
+    return table;
+}
+
+ZMProgramFBDVariableSettings::ZMProgramFBDVariableSettings() : m_Links(ZMLinkBase::multiple)
+{
+    Fields().SetDefaults(*this);
 }
 
 bool ZMProgramFBDVariableSettings::AddLink(long selfId, long externalId, ZMLinkType type,
@@ -77,30 +82,10 @@ QString ZMProgramFBDVariableSettings::GetLinksToolTip(bool subnameAtFarEnd,
 
 bool ZMProgramFBDVariableSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        int number = 0;
-        if (name == kDirection) {
-            if (ReadValue(property, number))
-                m_eDirection = static_cast<CZMDirection>(number);
-        } else if (name == kVariableName) {
-            ReadValue(property, m_sVariableName);
-        } else if (name == kDimension) {
-            if (ReadValue(property, number))
-                m_eDimension = static_cast<CZMDataDimension>(number);
-        } else if (name == kInitialValue) {
-            ReadValue(property, m_sInitialValue);
-        }
-    });
-    if (HasLinkChildren(node))
-        m_Links.FromPropertyTree(node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMProgramFBDVariableSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kDirection, NumberText(long(m_eDirection)));
-    AppendProperty(node, kVariableName, Text(m_sVariableName));
-    AppendProperty(node, kDimension, NumberText(long(m_eDimension)));
-    AppendProperty(node, kInitialValue, Text(m_sInitialValue));
-    m_Links.ToPropertyTree(node, std::string());
+    Fields().Save(*this, node);
 }

@@ -11,6 +11,7 @@
 // Errors: none thrown; setters store without checks; unreadable stored numbers keep the present
 // value, Load returns true.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QString>
@@ -68,10 +69,13 @@ public:
     }
     void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
+    // The stored rows, then the link end; no sheet rows.
+    static const ZMSettingsFieldTable<ZMProgramFBDVariableSettings>& Fields();
+
 private:
     QString m_sVariableName;
-    CZMDirection m_eDirection = tdINOUT;
-    CZMDataDimension m_eDimension = dtUSINT;
+    CZMDirection m_eDirection;
+    CZMDataDimension m_eDimension;
     QString m_sInitialValue;
     ZMLinkBase m_Links;
 };

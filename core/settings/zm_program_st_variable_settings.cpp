@@ -1,17 +1,12 @@
 #include "core/settings/zm_program_st_variable_settings.h"
 
-#include "core/base/zm_core_property_tree.h"
-#include "core/settings/zm_program_settings_p.h"
+#include "core/settings/zm_settings_field_table.h"
 
 #include <QHash>
 
-using namespace zm_ptree;
-using namespace zm_program_settings;
+using boost::property_tree::ptree;
 
 namespace {
-
-constexpr char kText[] = "text";
-constexpr char kVariableNameKey[] = "name";
 
 const QString kTypeSeparator = QStringLiteral(":");
 const QString kAssignment = QStringLiteral(":=");
@@ -32,7 +27,24 @@ CZMDataDimension dimensionOfTypeName(const QString& typeName)
 
 } // namespace
 
-ZMProgramSTVariableSettings::ZMProgramSTVariableSettings() : m_Links(ZMLinkBase::multiple) {}
+const ZMSettingsFieldTable<ZMProgramSTVariableSettings>& ZMProgramSTVariableSettings::Fields()
+{
+    using S = ZMProgramSTVariableSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Text("text", &S::m_sText),
+        Field::Text("name", &S::m_sName),
+        // Any whole number is taken as a direction.
+        Field::Int("direction", &S::m_eDirection, tdIN),
+        Field::LinkEnd(&S::m_Links),
+    };
+    return table;
+}
+
+ZMProgramSTVariableSettings::ZMProgramSTVariableSettings() : m_Links(ZMLinkBase::multiple)
+{
+    Fields().SetDefaults(*this);
+}
 
 CZMDataDimension ZMProgramSTVariableSettings::Dimension() const
 {
@@ -117,26 +129,10 @@ QString ZMProgramSTVariableSettings::GetLinksToolTip(bool subnameAtFarEnd,
 
 bool ZMProgramSTVariableSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kText) {
-            ReadValue(property, m_sText);
-        } else if (name == kVariableNameKey) {
-            ReadValue(property, m_sName);
-        } else if (name == kDirection) {
-            int direction = 0;
-            if (ReadValue(property, direction))
-                m_eDirection = static_cast<CZMDirection>(direction);
-        }
-    });
-    if (HasLinkChildren(node))
-        m_Links.FromPropertyTree(node);
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMProgramSTVariableSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kText, Text(m_sText));
-    AppendProperty(node, kVariableNameKey, Text(m_sName));
-    AppendProperty(node, kDirection, NumberText(long(m_eDirection)));
-    m_Links.ToPropertyTree(node, std::string());
+    Fields().Save(*this, node);
 }

@@ -13,6 +13,7 @@
 // Errors: none thrown. A declaration without the required form gives LREAL as dimension and an
 // empty initial value; unreadable stored values keep the present value.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QString>
@@ -75,9 +76,12 @@ public:
     }
     void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
+    // The stored rows, then the link end; no sheet rows.
+    static const ZMSettingsFieldTable<ZMProgramSTVariableSettings>& Fields();
+
 private:
     QString m_sText;
     QString m_sName;
-    CZMDirection m_eDirection = tdIN;
+    CZMDirection m_eDirection;
     ZMLinkBase m_Links;
 };

@@ -1,6 +1,6 @@
 #include "core/settings/zm_project_settings.h"
 
-#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,19 +12,6 @@ using namespace zm_ptree;
 namespace {
 
 constexpr char kNode[] = "project_settings";
-constexpr char kIdCount[] = "id_count";
-constexpr char kGuid[] = "guid";
-constexpr char kOwner[] = "owner";
-constexpr char kOrganization[] = "organization";
-constexpr char kComment[] = "comment";
-constexpr char kDescription[] = "description";
-constexpr char kPassword[] = "password";
-constexpr char kDateOfCreation[] = "date_of_creation";
-constexpr char kDateOfModification[] = "date_of_last_modification";
-constexpr char kDateOfExport[] = "date_of_last_export_to_rtm";
-
-constexpr char kTextEditor[] = "text";
-constexpr char kPasswordEditor[] = "password";
 
 QString tr(const char* text)
 {
@@ -38,7 +25,39 @@ QString newGuid()
 
 } // namespace
 
-ZMProjectSettings::ZMProjectSettings() : m_sIDCount(QStringLiteral("0")), m_sGUID(newGuid()) {}
+const ZMSettingsFieldTable<ZMProjectSettings>& ZMProjectSettings::Fields()
+{
+    using S = ZMProjectSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Text("id_count", &S::m_sIDCount, QStringLiteral("0")),
+        // Each object gets a new GUID in its constructor; the row's default is never kept.
+        Field::Text("guid", &S::m_sGUID),
+        Field::Text("owner", &S::m_sOwner)
+            .Sheet(QT_TRANSLATE_NOOP("QObject", "General"), QT_TRANSLATE_NOOP("QObject", "Owner")),
+        Field::Text("organization", &S::m_sOrganization)
+            .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Organization")),
+        Field::Text("comment", &S::m_sComment)
+            .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Comment")),
+        Field::Text("description", &S::m_sDescription)
+            .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Description")),
+        // Entered in the sheet, never written to the project file.
+        Field::Text("password", &S::m_sPassword)
+            .Sheet(QT_TRANSLATE_NOOP("QObject", "Project"),
+                   QT_TRANSLATE_NOOP("QObject", "Password"), "password")
+            .NotStored(),
+        Field::Text("date_of_creation", &S::m_sDateOfCreation),
+        Field::Text("date_of_last_modification", &S::m_sDateOfModification),
+        Field::Text("date_of_last_export_to_rtm", &S::m_sDateOfExportToRTM),
+    };
+    return table;
+}
+
+ZMProjectSettings::ZMProjectSettings()
+{
+    Fields().SetDefaults(*this);
+    m_sGUID = newGuid();
+}
 
 long ZMProjectSettings::GetIDCount() const
 {
@@ -63,81 +82,34 @@ bool ZMProjectSettings::Load(const ptree& root)
     m_sComment.clear();
     m_sDescription.clear();
     m_sPassword.clear();
-
     const auto node = root.get_child_optional(kNode);
     if (!node || node->empty())
         return false;
-
-    ForEachProperty(*node, [this](const std::string& name, const ptree& property) {
-        if (name == kIdCount) {
-            ReadValue(property, m_sIDCount);
-        } else if (name == kGuid) {
-            ReadValue(property, m_sGUID);
-            if (m_sGUID.isEmpty())
-                m_sGUID = newGuid();
-        } else if (name == kOwner) {
-            ReadValue(property, m_sOwner);
-        } else if (name == kOrganization) {
-            ReadValue(property, m_sOrganization);
-        } else if (name == kComment) {
-            ReadValue(property, m_sComment);
-        } else if (name == kDescription) {
-            ReadValue(property, m_sDescription);
-        } else if (name == kDateOfCreation) {
-            ReadValue(property, m_sDateOfCreation);
-            if (m_sDateOfCreation.isEmpty())
-                m_sDateOfCreation = CurrentDateText();
-        } else if (name == kDateOfModification) {
-            ReadValue(property, m_sDateOfModification);
-        } else if (name == kDateOfExport) {
-            ReadValue(property, m_sDateOfExportToRTM);
-        }
+    Fields().Load(*this, *node);
+    // A project always has a GUID and a date of creation: a stored one that is empty, or has no
+    // value while the present one is empty, is replaced.
+    ForEachProperty(*node, [this](const std::string& name, const ptree&) {
+        if (name == "guid" && m_sGUID.isEmpty())
+            m_sGUID = newGuid();
+        else if (name == "date_of_creation" && m_sDateOfCreation.isEmpty())
+            m_sDateOfCreation = CurrentDateText();
     });
     return true;
 }
 
 void ZMProjectSettings::Save(ptree& root) const
 {
-    ptree& node = AppendNode(root, kNode);
-    AppendProperty(node, kIdCount, Text(m_sIDCount));
-    AppendProperty(node, kGuid, Text(m_sGUID));
-    AppendProperty(node, kOwner, Text(m_sOwner));
-    AppendProperty(node, kOrganization, Text(m_sOrganization));
-    AppendProperty(node, kComment, Text(m_sComment));
-    AppendProperty(node, kDescription, Text(m_sDescription));
-    AppendProperty(node, kDateOfCreation, Text(m_sDateOfCreation));
-    AppendProperty(node, kDateOfModification, Text(m_sDateOfModification));
-    AppendProperty(node, kDateOfExport, Text(m_sDateOfExportToRTM));
+    Fields().Save(*this, AppendNode(root, kNode));
 }
 
 ptree ZMProjectSettings::GetProperties(QFlags<GetPropertiesFlag>) const
 {
     ptree tree;
     AppendAttribute(AppendNode(tree, kCaption), kTitle, Text(tr("Project Settings")));
-
-    ptree& general = AppendGroup(tree, tr("General"));
-    AppendRow(general, kOwner, tr("Owner"), kTextEditor, Text(m_sOwner));
-    AppendRow(general, kOrganization, tr("Organization"), kTextEditor, Text(m_sOrganization));
-    AppendRow(general, kComment, tr("Comment"), kTextEditor, Text(m_sComment));
-    AppendRow(general, kDescription, tr("Description"), kTextEditor, Text(m_sDescription));
-
-    ptree& project = AppendGroup(tree, tr("Project"));
-    AppendRow(project, kPassword, tr("Password"), kPasswordEditor, Text(m_sPassword));
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
 void ZMProjectSettings::UpdateProperties(ptree& tree, QVariant)
 {
-    ForEachEditedRow(tree, [this](const std::string& name, const ptree& row) {
-        if (name == kOwner)
-            ReadValue(row, m_sOwner);
-        else if (name == kOrganization)
-            ReadValue(row, m_sOrganization);
-        else if (name == kComment)
-            ReadValue(row, m_sComment);
-        else if (name == kDescription)
-            ReadValue(row, m_sDescription);
-        else if (name == kPassword)
-            ReadValue(row, m_sPassword);
-    });
+    Fields().UpdateProperties(*this, tree);
 }

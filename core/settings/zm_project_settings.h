@@ -17,6 +17,7 @@
 // Errors: none thrown; Load returns false when the project file has no usable settings node.
 
 #include "core/base/izm_properties_handler.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
 
 #include <QString>
 #include <QVariant>
@@ -48,6 +49,9 @@ public:
 
     // The present local time in the stored form "hh:mm:ss dd-MM-yyyy".
     static QString CurrentDateText();
+
+    // The rows of the "project_settings" node and of the sheet's two groups.
+    static const ZMSettingsFieldTable<ZMProjectSettings>& Fields();
 
     QString m_sIDCount;            // "id_count": the next element id as decimal text
     QString m_sGUID;               // "guid"

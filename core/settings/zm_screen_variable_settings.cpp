@@ -1,20 +1,27 @@
 #include "core/settings/zm_screen_variable_settings.h"
 
-#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 
-using namespace zm_ptree;
+using boost::property_tree::ptree;
 
-namespace {
-
-constexpr char kDimension[] = "dimension";
-constexpr char kInitialValue[] = "init_v";
-constexpr char kLink[] = "link";
-
-} // namespace
-
-ZMScreenVariableSettings::ZMScreenVariableSettings()
-    : m_sInitialValue(QStringLiteral("0")), m_Links(ZMLinkBase::multiple)
+// The name and the direction are not stored: the element keeps the name, and a variable read back
+// has direction 2.
+const ZMSettingsFieldTable<ZMScreenVariableSettings>& ZMScreenVariableSettings::Fields()
 {
+    using S = ZMScreenVariableSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        // Any whole number is taken as a dimension, also one outside the known data types.
+        Field::Int("dimension", &S::m_eDimension, dtUSINT),
+        Field::Text("init_v", &S::m_sInitialValue, QStringLiteral("0")),
+        Field::LinkEnd(&S::m_Links),
+    };
+    return table;
+}
+
+ZMScreenVariableSettings::ZMScreenVariableSettings() : m_Links(ZMLinkBase::multiple)
+{
+    Fields().SetDefaults(*this);
 }
 
 void ZMScreenVariableSettings::SetLinks(ZMLinkBase& other)
@@ -85,36 +92,20 @@ QString ZMScreenVariableSettings::GetLinksToolTip(bool subnameAtFarEnd,
 
 bool ZMScreenVariableSettings::Load(const ptree& node)
 {
-    bool linksRead = false;
-    for (const auto& child : node) {
-        if (child.first == kProperty) {
-            const std::string name = AttributeText(child.second, kName);
-            if (name == kDimension) {
-                int dimension = 0;
-                if (ReadValue(child.second, dimension))
-                    m_eDimension = static_cast<CZMDataDimension>(dimension);
-            } else if (name == kInitialValue) {
-                ReadValue(child.second, m_sInitialValue);
-            }
-        } else if (child.first == kLink && !linksRead) {
-            // One read takes every link child of the node.
-            m_Links.FromPropertyTree(node);
-            linksRead = true;
-        }
-    }
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMScreenVariableSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kDimension, NumberText(static_cast<long>(m_eDimension)));
-    AppendProperty(node, kInitialValue, Text(m_sInitialValue));
-    m_Links.ToPropertyTree(node, std::string());
+    Fields().Save(*this, node);
 }
 
 ptree& ZMScreenVariableSettings::GetProperties(ptree& properties) const
 {
-    return properties;
+    return Fields().GetProperties(*this, properties);
 }
 
-void ZMScreenVariableSettings::UpdateProperties(ptree&, QVariant) {}
+void ZMScreenVariableSettings::UpdateProperties(ptree& properties, QVariant)
+{
+    Fields().UpdateProperties(*this, properties);
+}

@@ -10,6 +10,7 @@
 // Errors: none reported; an unreadable stored data type keeps the present one. The direction is
 // not stored: a variable read back from a file has direction 2 (input and output).
 
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QString>
@@ -60,10 +61,13 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& properties) const;
     void UpdateProperties(boost::property_tree::ptree& properties, QVariant value);
 
+    // The stored rows ("dimension", "init_v", the link end); no sheet rows.
+    static const ZMSettingsFieldTable<ZMScreenVariableSettings>& Fields();
+
 private:
     QString m_sVariableName;
     CZMDirection m_eDirection = tdINOUT;
-    CZMDataDimension m_eDimension = dtUSINT;
+    CZMDataDimension m_eDimension;
     QString m_sInitialValue;
     ZMLinkBase m_Links;
 };

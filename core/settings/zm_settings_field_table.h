@@ -52,8 +52,9 @@
 //
 // Reading rules of Load: every "property" child is matched by name against the table (names the
 // table does not know are skipped: the node also holds the element's own properties); a missing
-// value attribute or a text that does not convert keeps the present value; a later duplicate
-// wins. Rows written but never read, and rows that are not stored at all, are skipped.
+// value attribute (unless the row reads it as the empty text, MissingValueAsEmpty) or a text that
+// does not convert keeps the present value; a later duplicate wins. Rows written but never read,
+// and rows that are not stored at all, are skipped.
 //
 // The sheet: rows shown with Sheet(group, title) go into "group" nodes in sheet order (table order
 // unless rows give positions), a new group node whenever the group title changes; rows shown with
@@ -126,7 +127,8 @@ enum class Storage
 } // namespace zm_settings
 
 // One row of the field table of S: made by one of the factories, then adjusted by the chained
-// setters (Sheet, SheetRoot, Options, SheetPosition, WalkPosition, WriteOnly, NotStored).
+// setters (Sheet, SheetRoot, Options, SheetPosition, WalkPosition, WriteOnly, NotStored,
+// MissingValueAsEmpty).
 // A plain value: copies share the row's access.
 template <class S> class ZMSettingsField
 {
@@ -287,12 +289,20 @@ public:
         m_eStorage = Storage::NotStored;
         return *this;
     }
+    // Load reads a stored property without a value attribute as the empty text (for a value
+    // whose empty text means "none", such as a list), instead of keeping the present value.
+    ZMSettingsField& MissingValueAsEmpty()
+    {
+        m_bMissingValueAsEmpty = true;
+        return *this;
+    }
 
     // --- The row.
     const char* Key() const { return m_pKey; }
     Codec GetCodec() const { return m_eCodec; }
     Storage GetStorage() const { return m_eStorage; }
     bool IsRead() const { return m_eStorage == Storage::ReadWrite; }
+    bool ReadsMissingValueAsEmpty() const { return m_bMissingValueAsEmpty; }
     bool IsLink() const { return m_eCodec == Codec::Link || m_eCodec == Codec::LinkEnd; }
     bool IsShown() const { return m_pTitle != nullptr; }
     bool IsShownAtRoot() const { return IsShown() && *m_pGroup == '\0'; }
@@ -344,6 +354,7 @@ private:
             copy.m_pGroup = row.m_pGroup;
             copy.m_pTitle = row.m_pTitle;
             copy.m_pOptions = row.m_pOptions;
+            copy.m_bMissingValueAsEmpty = row.m_bMissingValueAsEmpty;
             copy.m_bFromPart = true;
             rows.push_back(std::move(copy));
         }
@@ -359,6 +370,7 @@ private:
     const char* m_pOptions = nullptr;
     int m_iSheetPosition = -1;
     int m_iWalkPosition = -1;
+    bool m_bMissingValueAsEmpty = false;
     bool m_bFromPart = false;
     std::shared_ptr<const zm_settings::Access<S>> m_pAccess;
 };
@@ -442,6 +454,8 @@ public:
                 continue;
             if (const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue))
                 row->Access().read(s, *value);
+            else if (row->ReadsMissingValueAsEmpty())
+                row->Access().read(s, std::string());
         }
         for (const std::size_t i : m_lWalk) {
             const Field& row = m_lRows[i];

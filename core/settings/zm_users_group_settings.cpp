@@ -1,12 +1,12 @@
 #include "core/settings/zm_users_group_settings.h"
 
-#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-using namespace zm_ptree;
+using boost::property_tree::ptree;
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr char kStandardRightsKey[] = "user_standard";
 constexpr char kScreensKey[] = "access_screen_id";
 constexpr int kRightsSize = 4;
 
-std::string rightsText(std::uint32_t word)
+std::string rightsText(const std::uint32_t& word)
 {
     QByteArray bytes(kRightsSize, '\0');
     for (int i = 0; i < kRightsSize; ++i)
@@ -23,19 +23,17 @@ std::string rightsText(std::uint32_t word)
     return bytes.toBase64().toStdString();
 }
 
-// A value that does not decode to exactly 4 bytes leaves word as it was.
-void readRights(const ptree& property, std::uint32_t& word)
+// A value that does not decode to exactly 4 bytes is refused.
+bool readRights(const std::string& text, std::uint32_t& word)
 {
-    QString text;
-    if (!ReadValue(property, text))
-        return;
-    const QByteArray bytes = QByteArray::fromBase64(text.toUtf8());
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(text));
     if (bytes.size() != kRightsSize)
-        return;
+        return false;
     std::uint32_t read = 0;
     for (int i = 0; i < kRightsSize; ++i)
         read |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(i))) << (8 * i);
     word = read;
+    return true;
 }
 
 std::string screensText(const QList<long>& screens)
@@ -44,58 +42,75 @@ std::string screensText(const QList<long>& screens)
     parts.reserve(screens.size());
     for (const long id : screens)
         parts.append(QString::number(static_cast<qint64>(id)));
-    return Text(parts.join(QLatin1Char(',')));
+    return zm_ptree::Text(parts.join(QLatin1Char(',')));
 }
 
 // Every part in order; a part that is no number (an empty one too) counts as 0.
-QList<long> readScreens(const ptree& property)
+bool readScreens(const std::string& text, QList<long>& screens)
 {
-    const QString text = FromText(AttributeText(property, kValue));
-    QList<long> screens;
-    if (text.isEmpty())
-        return screens;
-    for (const QString& part : text.split(QLatin1Char(','))) {
+    screens.clear();
+    if (text.empty())
+        return true;
+    for (const QString& part : zm_ptree::FromText(text).split(QLatin1Char(','))) {
         long id = 0;
-        if (!ReadInt64(Text(part), id))
+        if (!zm_ptree::ReadInt64(zm_ptree::Text(part), id))
             id = 0;
         screens.append(id);
     }
-    return screens;
+    return true;
 }
 
 } // namespace
 
-ZMUsersDefaultGroupSettings::ZMUsersDefaultGroupSettings() : m_uRights(0xFFFFFFFFu) {}
+const ZMSettingsFieldTable<ZMUsersDefaultGroupSettings>& ZMUsersDefaultGroupSettings::Fields()
+{
+    using S = ZMUsersDefaultGroupSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Custom("user_default", &S::m_uRights, 0xFFFFFFFFu, &readRights, &rightsText),
+    };
+    return table;
+}
+
+ZMUsersDefaultGroupSettings::ZMUsersDefaultGroupSettings()
+{
+    Fields().SetDefaults(*this);
+}
 
 bool ZMUsersDefaultGroupSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kDefaultRightsKey)
-            readRights(property, m_uRights);
-    });
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMUsersDefaultGroupSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kDefaultRightsKey, rightsText(m_uRights));
+    Fields().Save(*this, node);
 }
 
-ZMUsersStandardGroupSettings::ZMUsersStandardGroupSettings() : m_uRights(0) {}
+const ZMSettingsFieldTable<ZMUsersStandardGroupSettings>& ZMUsersStandardGroupSettings::Fields()
+{
+    using S = ZMUsersStandardGroupSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Custom("user_standard", &S::m_uRights, 0u, &readRights, &rightsText),
+        // A value attribute that is missing empties the list, as an empty one does.
+        Field::Custom("access_screen_id", &S::m_lScreens, QList<long>(), &readScreens, &screensText)
+            .MissingValueAsEmpty(),
+    };
+    return table;
+}
+
+ZMUsersStandardGroupSettings::ZMUsersStandardGroupSettings()
+{
+    Fields().SetDefaults(*this);
+}
 
 bool ZMUsersStandardGroupSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kStandardRightsKey)
-            readRights(property, m_uRights);
-        else if (name == kScreensKey)
-            m_lScreens = readScreens(property);
-    });
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMUsersStandardGroupSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kStandardRightsKey, rightsText(m_uRights));
-    AppendProperty(node, kScreensKey, screensText(m_lScreens));
+    Fields().Save(*this, node);
 }

@@ -13,6 +13,8 @@
 // Thread: the owner's thread (GUI thread in the development environment).
 // Errors: none; Load always returns true and keeps the present value for what it cannot use.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
+
 #include <QList>
 #include <QVariant>
 
@@ -46,8 +48,13 @@ public:
 
     bool Load(const boost::property_tree::ptree& node);
     void Save(boost::property_tree::ptree& node) const;
-    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const
+    {
+        return tree;
+    }
     void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+    // The stored rows; no sheet rows.
+    static const ZMSettingsFieldTable<ZMUsersDefaultGroupSettings>& Fields();
 
     std::uint32_t& GetUserDefaultGroupSettingsRecord() { return m_uRights; }
 
@@ -91,8 +98,13 @@ public:
 
     bool Load(const boost::property_tree::ptree& node);
     void Save(boost::property_tree::ptree& node) const;
-    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const
+    {
+        return tree;
+    }
     void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+    // The stored rows; no sheet rows.
+    static const ZMSettingsFieldTable<ZMUsersStandardGroupSettings>& Fields();
 
     std::uint32_t& GetUsersStandartGroupSettingsRecord() { return m_uRights; }
     // Element ids of the screens the group's users may open, in the group editor's order.

@@ -1,7 +1,7 @@
 // A project holding every non-graphic element kind is saved, opened and saved again: the two
 // files must hold the same XML, apart from what changes at every save (the modification date and
 // the freshly encrypted passwords). This catches any kind whose Load does not read back what its
-// Save wrote. The settings on a field table hold a value other than their default in every field
+// Save wrote. The settings hold a value other than their default in every field
 // (tests/core/settings/zm_settings_round_trip_support.h) and their link ends are linked to each
 // other, so a key that Load skips changes the second file.
 
@@ -20,6 +20,15 @@
 #include "core/elements/zm_core_resources_elements.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "core/elements/zm_core_system_variable_element.h"
+// --- Variables of screens and programs, users groups, project.
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "core/elements/zm_core_message_dictionary_elements.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
+#include "core/elements/zm_core_screen_element.h"
+// --- End of variables of screens and programs, users groups, project.
 #include "tests/core/settings/zm_settings_round_trip_support.h"
 #include "tests/core/zm_core_test_support.h"
 #include "tests/core/zm_workstation_test_support.h"
@@ -224,6 +233,93 @@ void buildEveryKind(ZMCore& core)
     link(queryValue, query);
 
     setEveryFieldOfTheDriverAndSystemKinds(arm, sources.data(), filter->GetID());
+    // --- Variables of screens and programs, users groups, project.
+    // The id counter is written from the project's id container at every save.
+    zm_test::setEveryField(*core.GetProjectSettings());
+    auto* screenVariable = as<ZMCoreScreenElement_Variable>(child(screen, T::Screen_Variable));
+    ASSERT_NE(screenVariable, nullptr);
+    zm_test::setEveryValue(screenVariable->GetSettings());
+    auto* stVariable = as<ZMCoreProgramSTElement_Variable>(
+        child(child(programs, T::Program_ST), T::Program_ST_Variable));
+    ASSERT_NE(stVariable, nullptr);
+    zm_test::setEveryValue(stVariable->GetSettings());
+    auto* fbdVariable = as<ZMCoreProgramFBDElement_Variable>(child(fbd, T::Program_FBD_Variable));
+    ASSERT_NE(fbdVariable, nullptr);
+    zm_test::setEveryValue(fbdVariable->GetSettings());
+    ZMCoreBaseElement* users = child(arm, T::Users);
+    auto* defaultGroup = as<ZMCoreUsersDefaultGroupElement>(child(users, T::Default_Users));
+    ASSERT_NE(defaultGroup, nullptr);
+    zm_test::setEveryField(*defaultGroup->GetSettings());
+    auto* standardGroup = as<ZMCoreUsersStandardGroupElement>(child(users, T::Group_Users));
+    ASSERT_NE(standardGroup, nullptr);
+    zm_test::setEveryField(*standardGroup->GetSettings(), {screen->GetID(), 4000000000L});
+
+    // Classes that keep their hand-written Load and Save.
+    // The screen's size, colour and hot key are set by reading a stored form; the sheet changes
+    // them once more, so a Load that skips one of them shows here too.
+    ZMScreenSettings& screenSettings = as<ZMCoreScreenElement>(screen)->GetSettings();
+    zm_test::setEveryValue(screenSettings);
+    boost::property_tree::ptree sheet;
+    boost::property_tree::ptree& edits = sheet.add_child("group", {});
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"size_width", "1280"},
+                                      {"size_height", "1023"},
+                                      {"color", "#FF405060"},
+                                      {"hot_key", "F5"}}) {
+        boost::property_tree::ptree& row = edits.add_child("property", {});
+        row.put("<xmlattr>.name", name);
+        row.put("<xmlattr>.value", value);
+    }
+    screenSettings.UpdateProperties(sheet, QVariant());
+    zm_test::setEveryValue(
+        as<ZMCoreProgramSTElement>(child(programs, T::Program_ST))->GetSettings());
+    zm_test::setEveryValue(as<ZMCoreProgramFBDElement>(fbd)->GetSettings());
+    zm_test::setEveryField(
+        *as<ZMCoreUserDefaultElement>(child(child(users, T::Default_Users), T::Default_User))
+             ->GetSettings());
+    zm_test::setEveryField(
+        *as<ZMCoreUserStandardElement>(child(standardGroup, T::Standard_User))->GetSettings());
+    zm_test::setEveryField(
+        *as<ZMCoreMessageDictionaryElement>(child(dictionaries, T::Message_Dictionary))
+             ->GetSettings());
+    zm_test::setEveryField(
+        *as<ZMCoreMessageDictionaryBitElement>(child(dictionaries, T::Message_Dictionary_Bit16))
+             ->GetSettings());
+    zm_test::setEveryField(*as<ZMCoreMessageDictionaryBorderCrossingElement>(
+                                child(dictionaries, T::Message_Dictionary_Border_Crossings))
+                                ->GetSettings());
+    zm_test::setEveryField(
+        *as<ZMCoreResourcesImageElement>(
+             child(child(resources, T::Library_Resources_Images), T::Resources_Library_Image))
+             ->GetSettings());
+    zm_test::setEveryField(
+        *as<ZMCoreResourcesSVGElement>(
+             child(child(resources, T::Library_Resources_SVGs), T::Resources_Library_SVG))
+             ->GetSettings());
+    zm_test::setEveryField(
+        *as<ZMCoreResourcesVideoElement>(
+             child(child(resources, T::Library_Resources_Video), T::Resources_Library_Video))
+             ->GetSettings());
+    // The diagram records keep the kind their element reads them as.
+    const auto setRecord = [](auto& record) {
+        const auto kind = record.RecordType;
+        zm_test::setEveryField(record);
+        record.RecordType = kind;
+    };
+    setRecord(as<ZMCoreProgramFBD_Element_Register>(child(fbd, T::Register))->m_Settings);
+    setRecord(as<ZMCoreProgramFBD_Element_Header>(child(fbd, T::Header))->m_Settings);
+    setRecord(as<ZMCoreProgramFBD_Element_Comment>(child(fbd, T::Comment))->m_Settings);
+    setRecord(as<ZMCoreProgramFBD_Element_Bookmark>(child(fbd, T::Bookmark))->m_Settings);
+    setRecord(as<ZMCoreProgramFBD_Element_Breakpoint>(child(fbd, T::Breakpoint))->m_Settings);
+    auto* block = as<ZMCoreProgramFBD_Element_FBD>(child(fbd, T::FBD));
+    ASSERT_NE(block, nullptr);
+    Zm::CZMFBDSettings blockRecord;
+    block->GetFBDSettings(blockRecord);
+    setRecord(blockRecord);
+    // The pin counts follow the block's pins when it is read, and this block has none.
+    blockRecord.in_count = 0;
+    blockRecord.out_count = 0;
+    block->UpdateFBDSettings(blockRecord);
+    // --- End of variables of screens and programs, users groups, project.
 }
 
 QString decoded(const QString& path)

@@ -112,6 +112,24 @@ TEST(ProjectSettings, EmptyGuidAndCreationDateAreFilledIn)
     EXPECT_LE(qAbs(created.secsTo(QDateTime::currentDateTime())), 60);
 }
 
+// Without a value the present one stays, unless it is empty: a new object's creation date is.
+TEST(ProjectSettings, AGuidOrCreationDateWithoutValueIsFilledInOnlyWhenEmpty)
+{
+    const ptree stored = root("<property name=\"guid\"/><property name=\"date_of_creation\"/>");
+    ZMProjectSettings fresh;
+    const QString guid = fresh.m_sGUID;
+    ASSERT_TRUE(fresh.Load(stored));
+    EXPECT_EQ(fresh.m_sGUID, guid);
+    EXPECT_FALSE(fresh.m_sDateOfCreation.isEmpty());
+
+    ZMProjectSettings dated;
+    dated.m_sDateOfCreation = QStringLiteral("01:02:03 04-05-2006");
+    dated.m_sGUID.clear();
+    ASSERT_TRUE(dated.Load(stored));
+    EXPECT_EQ(dated.m_sDateOfCreation, QStringLiteral("01:02:03 04-05-2006"));
+    EXPECT_TRUE(isGuid(dated.m_sGUID));
+}
+
 TEST(ProjectSettings, MissingOrEmptyNodeIsRefusedLeavingTheRest)
 {
     for (const char* xml : {"<r><other/></r>", "<r><project_settings/></r>"}) {

@@ -281,6 +281,39 @@ TEST_F(FieldTableTest, LoadFollowsTheReadingRules)
     EXPECT_EQ(settings.m_cTrim, -128);
 }
 
+// A list whose empty text means "none": a stored property without a value empties it too.
+class ListSettings
+{
+public:
+    ListSettings() { Fields().SetDefaults(*this); }
+    static const ZMSettingsFieldTable<ListSettings>& Fields()
+    {
+        using S = ListSettings;
+        using Field = ZMSettingsField<S>;
+        static const ZMSettingsFieldTable<S> table{
+            Field::Text("list", &S::m_sList, QStringLiteral("1,2")).MissingValueAsEmpty(),
+            Field::Text("other", &S::m_sOther, QStringLiteral("kept")),
+        };
+        return table;
+    }
+
+    QString m_sList;
+    QString m_sOther;
+};
+
+TEST_F(FieldTableTest, ARowMayReadAMissingValueAsTheEmptyText)
+{
+    ListSettings settings;
+    ListSettings::Fields().Load(settings,
+                                node("<property name=\"list\"/><property name=\"other\"/>"));
+    EXPECT_EQ(settings.m_sList, QString());
+    EXPECT_EQ(settings.m_sOther, QStringLiteral("kept"));
+    // A value, also an empty one, is read as usual.
+    ListSettings::Fields().Load(settings, node(property("list", "3") + property("other", "")));
+    EXPECT_EQ(settings.m_sList, QStringLiteral("3"));
+    EXPECT_EQ(settings.m_sOther, QString());
+}
+
 TEST_F(FieldTableTest, LinkFieldsCarryTheirGuidInTheClipboardModes)
 {
     PumpSettings source;

@@ -24,6 +24,28 @@
 #include "core/settings/zm_resources_library_settings.h"
 #include "core/settings/zm_system_variable_settings.h"
 
+// --- Variables of screens and programs, users groups, project.
+#include "core/settings/zm_program_fbd_variable_settings.h"
+#include "core/settings/zm_program_st_variable_settings.h"
+#include "core/settings/zm_project_settings.h"
+#include "core/settings/zm_screen_variable_settings.h"
+#include "core/settings/zm_users_group_settings.h"
+// Classes that keep their hand-written Load and Save.
+#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_message_dictionary_settings.h"
+#include "core/settings/zm_program_fbd_settings.h"
+#include "core/settings/zm_program_st_settings.h"
+#include "core/settings/zm_resources_item_settings.h"
+#include "core/settings/zm_screen_settings.h"
+#include "core/settings/zm_user_settings.h"
+#include "core/settings/qzm_fs_settings.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+// --- End of variables of screens and programs, users groups, project.
+
 #include <QString>
 
 namespace zm_test {
@@ -278,5 +300,336 @@ inline void setEveryField(ZMDriverModbusRTUSettings& s)
 {
     setEveryModbusField(s, 0);
 }
+
+// --- Variables of screens and programs, users groups, project.
+
+// The screen variable's name and direction are not stored (the element keeps the name, a variable
+// read back has direction 2); only the stored fields change.
+inline void setEveryValue(ZMScreenVariableSettings& s)
+{
+    s.setDimension(dtLREAL);
+    s.setInitialValue(QStringLiteral("Уставка <1> & \"2\""));
+}
+
+inline void setEveryField(ZMScreenVariableSettings& s)
+{
+    setEveryValue(s);
+    addThreeLinks(s);
+}
+
+inline void setEveryValue(ZMProgramSTVariableSettings& s)
+{
+    s.setVariableText(QStringLiteral("Скорость : REAL := 1.5; (* a < b & c *)"));
+    s.setVariableName(QStringLiteral("Скорость \"x\""));
+    s.setDirection(tdOUT);
+}
+
+inline void setEveryField(ZMProgramSTVariableSettings& s)
+{
+    setEveryValue(s);
+    addThreeLinks(s);
+}
+
+inline void setEveryValue(ZMProgramFBDVariableSettings& s)
+{
+    s.setVariableName(QStringLiteral("Клапан <2>"));
+    s.setDirection(tdIN);
+    s.setDimension(dtSTRING);
+    s.setInitialValue(QStringLiteral("\"открыт\" & закрыт"));
+}
+
+inline void setEveryField(ZMProgramFBDVariableSettings& s)
+{
+    setEveryValue(s);
+    addThreeLinks(s);
+}
+
+// Bits beyond the known rights too: the word is kept whole.
+inline void setEveryField(ZMUsersDefaultGroupSettings& s)
+{
+    s.GetUserDefaultGroupSettingsRecord() = 0x8000005Au;
+}
+
+// screens names screen elements of the project; without them, ids that need every digit.
+inline void setEveryField(ZMUsersStandardGroupSettings& s,
+                          const QList<long>& screens = {7, 4000000000L, 12})
+{
+    s.GetUsersStandartGroupSettingsRecord() = 0x7F000025u;
+    s.setScreensID(screens);
+}
+
+// The password is shown in the sheet and never stored.
+inline void setEveryField(ZMProjectSettings& s)
+{
+    s.SetIDCount(4000000123L);
+    s.m_sGUID = QStringLiteral("{3f2504e0-4f89-11d3-9a0c-0305e82c3301}");
+    s.m_sOwner = QStringLiteral("Цех <3>");
+    s.m_sOrganization = QStringLiteral("\"Завод\" & Co");
+    s.m_sComment = QStringLiteral("line 1\nline 2");
+    s.m_sDescription = QStringLiteral("a < b > c");
+    s.m_sPassword = QStringLiteral("project-secret");
+    s.m_sDateOfCreation = QStringLiteral("01:02:03 04-05-2006");
+    s.m_sDateOfModification = QStringLiteral("11:12:13 14-05-2016");
+    s.m_sDateOfExportToRTM = QStringLiteral("21:22:23 24-05-2026");
+}
+
+// Classes that keep their hand-written Load and Save.
+
+// The sheet's execution method, taken back as the editor does.
+template <class Settings> void setExecutionMethodFromSheet(Settings& s, const char* method)
+{
+    zm_ptree::ptree tree;
+    zm_ptree::ptree& row = zm_ptree::AppendNode(zm_ptree::AppendNode(tree, "group"), "property");
+    zm_ptree::AppendAttribute(row, "name", "execution_method");
+    zm_ptree::AppendAttribute(row, "value", method);
+    s.UpdateProperties(tree, QVariant());
+}
+
+inline void setEveryValue(ZMProgramSTSettings& s)
+{
+    setExecutionMethodFromSheet(s, "1");
+    s.m_sText = QStringLiteral("Program Насос\nIF a < b & c THEN x := \"1\"; END_IF\nend_program");
+    s.m_sCode = QStringLiteral("LD a\nLT b <code>");
+    s.m_uFlags = 0xF0000005u;
+    s.m_sROIndexes = QStringLiteral("0,2,17");
+}
+
+inline void setEveryField(ZMProgramSTSettings& s)
+{
+    setEveryValue(s);
+    addThreeLinks(s);
+}
+
+inline void setEveryValue(ZMProgramFBDSettings& s)
+{
+    s.setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
+    ZMPageParams page;
+    page.zoom = 1.25;
+    page.zoom_percent = 125;
+    page.center_x = 0.1;
+    page.center_y = -1e-5;
+    s.setDiagramParams(page);
+}
+
+inline void setEveryField(ZMProgramFBDSettings& s)
+{
+    setEveryValue(s);
+    addThreeLinks(s);
+}
+
+// The password is kept as a verifier with a fresh salt: a slow hash, so one user per test only.
+template <class User> void setEveryUserField(User& s)
+{
+    s.setLogin(QStringLiteral("оператор<1>"));
+    s.setName(QStringLiteral("Иван \"И\""));
+    s.setSurname(QStringLiteral("Петров & сын"));
+    s.setPatronymic(QStringLiteral("Сергеевич"));
+    s.setPhone(QStringLiteral("+7 (000) 123-45-67"));
+    s.setMail(QStringLiteral("op@plant.example"));
+    // The two kinds start from other flag words.
+    s.setUnavailable(!s.Unavailable());
+    s.setResetPass(!s.ResetPass());
+    s.setPassword(QStringLiteral("user-secret"));
+}
+
+inline void setEveryField(ZMUserDefaultSettings& s)
+{
+    setEveryUserField(s);
+}
+
+inline void setEveryField(ZMUserStandardSettings& s)
+{
+    setEveryUserField(s);
+    s.setCreateDateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7)));
+}
+
+// Rows whose every field differs from the editor's new row.
+inline ZMDictionaryMessageList changedMessageRows(int count, bool bitRows)
+{
+    ZMDictionaryMessageList rows;
+    for (int k = 0; k < count; ++k) {
+        ZMDictionaryMessageItem row;
+        row.number = bitRows ? k : 0;
+        row.value = bitRows ? 0 : -7 + 3 * k;
+        row.category = k % 2 == 0 ? QStringLiteral("alarm1") : QStringLiteral("warning1");
+        row.message = QStringLiteral("Сообщение %1 <a & \"b\">").arg(k);
+        row.tempDisable = k % 2 == 1;
+        row.sound = QStringLiteral("sounds/тревога.wav");
+        row.playback = 1;
+        rows.append(row);
+    }
+    return rows;
+}
+
+inline void setEveryField(ZMMessageDictionarySettings& s)
+{
+    s.SetMessagesList(changedMessageRows(3, false));
+}
+
+inline void setEveryField(ZMMessageDictionaryBitSettings& s)
+{
+    s.SetMessagesList(changedMessageRows(s.RowsCount(), true));
+}
+
+inline void setEveryField(ZMMessageDictionaryBorderCrossingSettings& s)
+{
+    s.SetMessagesList(changedMessageRows(9, false));
+}
+
+// A small picture with a colour in every corner, so that a lossy or shifted copy shows.
+inline QImage cornerImage()
+{
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30, 255));
+    image.setPixelColor(0, 0, Qt::red);
+    image.setPixelColor(4, 0, Qt::green);
+    image.setPixelColor(0, 2, Qt::blue);
+    image.setPixelColor(4, 2, QColor(255, 255, 255, 128));
+    return image;
+}
+
+inline void setEveryField(ZMResourcesLibraryImageSettings& s)
+{
+    s.SetFileName(QStringLiteral("картинки/насос <1>.png"));
+    s.SetImage(cornerImage());
+}
+
+inline void setEveryField(ZMResourcesLibrarySVGSettings& s)
+{
+    s.SetFileName(QStringLiteral("значки/клапан & co.svg"));
+    s.SetImage(
+        QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>\n\x00\xff"));
+}
+
+// The frame is a QPixmap: a GUI application must exist.
+inline void setEveryField(ZMResourcesLibraryVideoSettings& s)
+{
+    s.SetFileName(QStringLiteral("видео/пуск.avi"));
+    s.SetImage(QByteArrayLiteral("RIFF\x00\x01\x02\xff"
+                                 "AVI "));
+    s.SetFrame(QPixmap::fromImage(cornerImage()));
+}
+
+// The size, colour and hot key have no setters: they are read from a stored form, as a file gives
+// them. Every layer is switched on and changed, the last ones linked, so each is stored.
+inline void setEveryValue(ZMScreenSettings& s)
+{
+    zm_ptree::ptree stored;
+    zm_ptree::AppendProperty(stored, "size_width", "1920");
+    zm_ptree::AppendProperty(stored, "size_height", "1081");
+    zm_ptree::AppendProperty(stored, "color", "#80102030");
+    zm_ptree::AppendProperty(stored, "hot_key", "Ctrl+F2 <&>");
+    s.Load(stored, std::string());
+    s.setVariablesPanelWidth(4000000000u);
+    s.setSetAsStart(true);
+    s.setPopupWindow(true);
+    s.setPanel(true);
+    s.setPopupGroup(-3);
+    s.setNearTheCursor(true);
+    s.setPopupPosX(-20);
+    s.setPopupPosY(70000);
+    s.setGlobalCoordinates(true);
+    s.setPopupShowOnStart(true);
+    s.setPopupTitle(QStringLiteral("Окно \"1\" <a&b>"));
+    s.setScaleContent(true);
+    s.setLayerFlags(0x80001FFFu);
+    for (int n = 1; n <= ZMScreenSettings::kLayerCount; ++n)
+        s.SetLayerVisible(n, false);
+}
+
+inline void setEveryField(ZMScreenSettings& s)
+{
+    setEveryValue(s);
+    for (int n = 11; n <= ZMScreenSettings::kLayerCount; ++n)
+        s.GetLayerField(n)->AddLink(4, 9, ZMLinkType::property, tdIN, dtBOOL, false,
+                                    QStringLiteral("Value"), QString(), QString(), false);
+    addThreeLinks(s);
+}
+
+// The stored records of FBD diagrams. The record type is stored and read like any field, so it
+// changes too (a record is never loaded as another kind in a project).
+inline void setEveryField(Zm::CZMHeaderSettings& s)
+{
+    s.RecordType = CZMRecordType::Comment;
+    s.text = "Заголовок <1> & \"2\"";
+    s.index_x = -3;
+    s.index_y = 70000;
+}
+
+inline void setEveryField(Zm::CZMBookmarkSettings& s)
+{
+    s.RecordType = CZMRecordType::Header;
+    s.number = 9;
+    s.index_x = 4;
+    s.index_y = -5;
+}
+
+inline void setEveryField(Zm::CZMBreakpointSettings& s)
+{
+    s.RecordType = CZMRecordType::Bookmark;
+    s.disabled = true;
+    s.name = "Останов <a>";
+    s.index = 17;
+    s.TargetType = CZMRecordType::Register;
+    s.main_condition = 1;
+    s.condition = "x > 1 & y < 2";
+    s.index_x = 6;
+    s.index_y = 7;
+}
+
+inline void setEveryField(Zm::CZMCommentSettings& s)
+{
+    s.RecordType = CZMRecordType::Header;
+    s.text = "Комментарий\nвторая строка <&>";
+    s.rect = CZMDblRect(0.1, -2.5, 1e-5, 123456.789);
+    s.index_x = 3;
+    s.index_y = 4;
+    s.offset_x = 0.30000000000000004;
+    s.offset_y = -7.25;
+}
+
+inline void setEveryField(Zm::CZMRegisterSettings& s)
+{
+    s.RecordType = CZMRecordType::Entry;
+    s.flags = Zm::CZMRegisterSettings::FlagLinks | Zm::CZMRegisterSettings::FlagOff | 0x80000000u;
+    s.title = "Регистр \"R1\"";
+    s.index_x = 11;
+    s.index_y = 12;
+    s.direction = tdOUT;
+    s.RegisterConstant = CZMData(dtLREAL, zmdtDimension, -2.5);
+    s.RegisterLinkType = CZMLinkType::RegisterInOut;
+}
+
+inline void setEveryField(Zm::CZMEntrySettings& s)
+{
+    s.RecordType = CZMRecordType::Register;
+    s.flags = 0x80000003u;
+    s.title = "Вход <IN1>";
+    s.direction = tdINOUT;
+    s.value = CZMData(dtREAL, zmdtDimension, 0.5);
+    s.EntryLinkType = CZMLinkType::FBDOut;
+    s.index_0 = 21;
+    s.index_1 = -22;
+}
+
+inline void setEveryField(Zm::CZMFBDSettings& s)
+{
+    s.RecordType = CZMRecordType::Entry;
+    s.class_id = 4000000000u;
+    s.lib_name = "Библиотека <1>";
+    s.rect = CZMDblRect(-1.5, 2.25, 100.125, 1e-7);
+    s.flags = Zm::CZMFBDSettings::FlagRightBottom | Zm::CZMFBDSettings::FlagTriangle | 0x150;
+    s.title = "Блок & \"B\"";
+    s.special_params = "a=1;b=<2>";
+    s.special_id = QStringList{QStringLiteral("id-1"), QStringLiteral("ид <2>")};
+    s.notifier_number = 5;
+    s.index_x = 8;
+    s.index_y = 9;
+    s.in_count = 3;
+    s.out_count = 4000000001u;
+}
+
+
+// --- End of variables of screens and programs, users groups, project.
 
 } // namespace zm_test
