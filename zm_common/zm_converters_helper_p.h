@@ -432,12 +432,6 @@ ConverterPtr<Result> compileMasks(CZMDataDimension source, const paramsTuple_t& 
 template <typename Result>
 ConverterPtr<Result> compileMaskEqualsMask(CZMDataDimension source, const paramsTuple_t& params);
 
-// The entry points keep decoded forms between calls, within about this many bytes per target
-// type. Switching the cache (for measurements and tests) drops what it holds; results are the
-// same either way.
-constexpr int kDecodedCacheBudget = 8 << 20;
-void setDecodedCacheEnabled(bool enabled);
-
 #define ZM_CONVERTERS_INSTANTIATE(function)                                                        \
     template ConverterPtr<ColorResult> function<ColorResult>(CZMDataDimension,                     \
                                                              const paramsTuple_t&);                \

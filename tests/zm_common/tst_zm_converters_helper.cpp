@@ -1,7 +1,5 @@
 #include "zm_common/zm_converters_helper.h"
 
-#include "zm_common/zm_converters_helper_p.h"
-
 #include <gtest/gtest.h>
 
 #include <QColor>

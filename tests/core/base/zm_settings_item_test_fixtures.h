@@ -6,8 +6,8 @@
 // its holder and screen widget, and a screen widget over a real screen element.
 
 #include "core/base/zm_core_property_tree.h"
-#include "screens/base/izm_screen_editor_interfaces.h"
-#include "screens/graphics_items_settings/zm_attributes.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
+#include "core/settings/zm_attributes.h"
 #include "tests/core/elements/zm_screen_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 #include "zm_common/zm_events_link_types.h"
