@@ -38,14 +38,6 @@ protected:
             names += child->GetName();
         return names;
     }
-    static ptree editedRow(ptree sheet, const std::string& name, const std::string& value)
-    {
-        for (auto& group : sheet)
-            for (auto& row : group.second)
-                if (row.second.get("<xmlattr>.name", "") == name)
-                    row.second.put("<xmlattr>.value", value);
-        return sheet;
-    }
 };
 
 TEST_F(ScreenElementTest, OnlyANewScreenWithSubtypeZeroIsTheStartScreen)
