@@ -14,6 +14,16 @@
 
 namespace zm_test {
 
+// Makes a top-level element of type (objects, sources and destinations, users ...) with the
+// factory's new-element form and appends it to the project.
+inline ZMCoreBaseElement* addTopLevel(ZMCore& core, ZMElementType type)
+{
+    QSharedPointer<ZMCoreBaseElement> element(
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, type, -1, QString()));
+    core.GetCoreElements().append(element);
+    return element.data();
+}
+
 // What a reopening sees, as the main window does it: a fresh registry and a new core.
 inline std::unique_ptr<ZMCore> reopen(const QString& file)
 {

@@ -67,10 +67,8 @@ protected:
     // A project as the environment starts one: an "objects" element holding a new workstation.
     ZMCoreARMElement* newProject(ZMCore& core)
     {
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects.data());
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
+        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects);
         return dynamic_cast<ZMCoreARMElement*>(arm.data());
     }
 

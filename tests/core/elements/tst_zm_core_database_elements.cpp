@@ -139,23 +139,20 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = zm_test::addNew(objects.data(), ZMElementType::ARM);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
         ZMCoreBaseElement* channels = zm_test::addNew(arm, ZMElementType::Channels);
         auto* level = zm_test::addNew<ZMCoreVariableElement>(channels, ZMElementType::Channel);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
-        ZMCoreBaseElement* filters = zm_test::addNew(sources.data(), ZMElementType::Filters);
+        ZMCoreBaseElement* sources =
+            zm_test::addTopLevel(core, ZMElementType::Sources_Destinations);
+        ZMCoreBaseElement* filters = zm_test::addNew(sources, ZMElementType::Filters);
         ZMCoreBaseElement* filter = zm_test::addNew(filters, ZMElementType::Filter);
         filter->Load(fromXml("<n><property name=\"filter_value\" value=\"11;11;1;2;0;0=0\"/>"
                              "<property name=\"filter_usage\" value=\"1\"/></n>")
                          .get_child("n"),
                      std::string());
-        ZMCoreBaseElement* databases = zm_test::addNew(sources.data(), ZMElementType::Databases);
+        ZMCoreBaseElement* databases = zm_test::addNew(sources, ZMElementType::Databases);
         m_lFreshDatabase = zm_test::addNew(databases, ZMElementType::Database)->GetID();
         auto* database = zm_test::addNew<ZMCoreDatabaseElement>(databases, ZMElementType::Database);
         ASSERT_NE(database, nullptr);

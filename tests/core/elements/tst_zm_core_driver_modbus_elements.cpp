@@ -202,22 +202,18 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = zm_test::addNew(objects.data(), T::ARM);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, T::ARM);
         auto* level =
             zm_test::addNew<ZMCoreVariableElement>(zm_test::addNew(arm, T::Channels), T::Channel);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, T::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
+        ZMCoreBaseElement* sources = zm_test::addTopLevel(core, T::Sources_Destinations);
         ZMCoreBaseElement* filter =
-            zm_test::addNew(zm_test::addNew(sources.data(), T::Filters), T::Filter);
+            zm_test::addNew(zm_test::addNew(sources, T::Filters), T::Filter);
         filter->Load(
             zm_test::propertiesNode({{"filter_value", "11;11;1;2;0;0=0"}, {"filter_usage", "1"}}),
             std::string());
-        ZMCoreBaseElement* net = zm_test::addNew(sources.data(), T::Net_RS_Protocols);
+        ZMCoreBaseElement* net = zm_test::addNew(sources, T::Net_RS_Protocols);
         m_lFreshTCP = AddModbusDriver(net, T::Modbus)->GetID();
         m_lFreshRTU = AddModbusDriver(net, T::Modbus_RTU)->GetID();
         auto* tcp = dynamic_cast<ZMCoreDriverModbusTCPElement*>(

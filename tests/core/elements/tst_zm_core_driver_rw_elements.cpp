@@ -273,24 +273,21 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = zm_test::addNew(objects.data(), ZMElementType::ARM);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
         ZMCoreBaseElement* channels = zm_test::addNew(arm, ZMElementType::Channels);
         auto* level = zm_test::addNew<ZMCoreVariableElement>(channels, ZMElementType::Channel);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
-        ZMCoreBaseElement* filters = zm_test::addNew(sources.data(), ZMElementType::Filters);
+        ZMCoreBaseElement* sources =
+            zm_test::addTopLevel(core, ZMElementType::Sources_Destinations);
+        ZMCoreBaseElement* filters = zm_test::addNew(sources, ZMElementType::Filters);
         ZMCoreBaseElement* filter = zm_test::addNew(filters, ZMElementType::Filter);
         filter->Load(
             zm_test::fromXml("<n><property name=\"filter_value\" value=\"11;11;1;2;0;0=0\"/>"
                              "<property name=\"filter_usage\" value=\"1\"/></n>")
                 .get_child("n"),
             std::string());
-        ZMCoreBaseElement* custom = zm_test::addNew(sources.data(), ZMElementType::Custom_Drivers);
+        ZMCoreBaseElement* custom = zm_test::addNew(sources, ZMElementType::Custom_Drivers);
         m_lFreshDriver = zm_test::addNew(custom, ZMElementType::Read_Write_Driver)->GetID();
         auto* driver =
             zm_test::addNew<ZMCoreDriverRWElement>(custom, ZMElementType::Read_Write_Driver);

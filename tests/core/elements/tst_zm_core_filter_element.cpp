@@ -68,22 +68,18 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
         ZMCoreBaseElement* diagnostics =
-            zm_test::addNew(zm_test::addNew(objects.data(), T::ARM), T::Diagnostics_And_Service);
+            zm_test::addNew(zm_test::addNew(objects, T::ARM), T::Diagnostics_And_Service);
         m_pMessage =
             zm_test::addNew<ZMCoreSystemMessageVariableElement>(diagnostics, T::Sys_Var_Message);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, T::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
-        ZMCoreBaseElement* custom = zm_test::addNew(sources.data(), T::Custom_Drivers);
+        ZMCoreBaseElement* sources = zm_test::addTopLevel(core, T::Sources_Destinations);
+        ZMCoreBaseElement* custom = zm_test::addNew(sources, T::Custom_Drivers);
         m_pDriver = add(custom, new FilterUser(custom, T::Read_Write_Driver, 100, -1));
         m_pGroup = add(m_pDriver, new FilterUser(m_pDriver, T::Group_Read_Write_Driver, 101, -1));
         m_pTag = add(m_pGroup, new FilterUser(m_pGroup, T::Read_Write_Driver_Tag, 102, -1));
-        m_pFilters = zm_test::addNew(sources.data(), T::Filters);
+        m_pFilters = zm_test::addNew(sources, T::Filters);
         m_pFirst = zm_test::addNew<ZMCoreFilterElement>(m_pFilters, T::Filter);
         m_pFilterGroup = zm_test::addNew(m_pFilters, T::Group_Filters);
         m_pSecond = zm_test::addNew<ZMCoreFilterElement>(m_pFilterGroup, T::Filter);

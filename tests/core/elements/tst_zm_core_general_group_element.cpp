@@ -131,11 +131,8 @@ TEST_F(GeneralGroupTest, GroupsStoreOnlyTheBasePropertiesAndAreRebuiltOnReopenin
     const QString file = dir.filePath(QStringLiteral("g.zm_scada_prj"));
     {
         ZMCore core;
-        QSharedPointer<ZMCoreBaseElement> generators(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Generator_Source, -1,
-                                                             QString()));
-        core.GetCoreElements().append(generators);
-        ZMCoreBaseElement* outer = zm_test::addNew(generators.data(), T::Group_Generators);
+        ZMCoreBaseElement* generators = zm_test::addTopLevel(core, T::Generator_Source);
+        ZMCoreBaseElement* outer = zm_test::addNew(generators, T::Group_Generators);
         zm_test::addNew(outer, T::Group_Generators)->SetComment(QStringLiteral("inner"));
 
         ptree node;
@@ -205,10 +202,8 @@ TEST_F(GeneralGroupTest, DiagnosticsFolderOfANewWorkstationIsAnEmptyFolderWhoseG
     const QString file = dir.filePath(QStringLiteral("d.zm_scada_prj"));
     {
         ZMCore core;
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects.data());
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
+        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects);
         ASSERT_TRUE(arm);
         ZMCoreBaseElement* folder = nullptr;
         for (const auto& child : std::as_const(*arm).GetChildren())

@@ -127,18 +127,14 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = zm_test::addNew(objects.data(), ZMElementType::ARM);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
         ZMCoreBaseElement* channels = zm_test::addNew(arm, ZMElementType::Channels);
         auto* level = zm_test::addNew<ZMCoreVariableElement>(channels, ZMElementType::Channel);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
-        ZMCoreBaseElement* folder =
-            zm_test::addNew(sources.data(), ZMElementType::Generator_Source);
+        ZMCoreBaseElement* sources =
+            zm_test::addTopLevel(core, ZMElementType::Sources_Destinations);
+        ZMCoreBaseElement* folder = zm_test::addNew(sources, ZMElementType::Generator_Source);
         ZMCoreBaseElement* group = zm_test::addNew(folder, ZMElementType::Group_Generators);
         for (const Kind& kind : kKinds)
             m_lFresh.push_back(zm_test::addNew(group, kind.type)->GetID());

@@ -98,10 +98,8 @@ protected:
     // A project as the environment starts one; returns its "Message Dictionaries" folder.
     static ZMCoreBaseElement* newProject(ZMCore& core)
     {
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects.data());
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
+        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects);
         for (const auto& child : std::as_const(*arm).GetChildren()) {
             if (child->GetType() == T::Message_Dictionaries)
                 return child.data();

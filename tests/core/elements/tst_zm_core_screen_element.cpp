@@ -5,6 +5,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "tests/core/elements/zm_screen_test_support.h"
+#include "tests/core/zm_project_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +85,8 @@ TEST_F(ScreenElementTest, ProjectSavedAndOpenedKeepsScreenItemsAndVariables)
     QList<long> ids;
     {
         ZMCore core;
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Graphic_Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreScreenElement* screen = newScreen(objects.data(), 0);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Graphic_Objects);
+        ZMCoreScreenElement* screen = newScreen(objects, 0);
         objects->Add(screen);
         ZMScreenSettings& s = screen->GetSettings();
         s.setPopupGroup(4);

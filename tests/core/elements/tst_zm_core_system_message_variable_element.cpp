@@ -33,10 +33,8 @@ protected:
     // Group / message }.
     ZMCoreSystemMessageVariableElement* build(ZMCore& core)
     {
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = zm_test::addNew(objects.data(), ZMElementType::ARM);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
         ZMCoreBaseElement* dictionaries = zm_test::addNew(arm, ZMElementType::Message_Dictionaries);
         m_lSystemDictionary =
             zm_test::addNew(dictionaries, ZMElementType::Message_System_Dictionary)->GetID();

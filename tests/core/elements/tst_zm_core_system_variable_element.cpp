@@ -122,10 +122,8 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = zm_test::addNew(objects.data(), ZMElementType::ARM);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
         auto* level = zm_test::addNew<IZMCoreElementLinksInterface>(
             zm_test::addNew(arm, ZMElementType::Channels), ZMElementType::Channel);
         ZMCoreBaseElement* diagnostics =

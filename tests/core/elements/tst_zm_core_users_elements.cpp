@@ -34,13 +34,10 @@ protected:
     };
     static Tree build(ZMCore& core)
     {
-        QSharedPointer<ZMCoreBaseElement> users(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Users, -1, QString()));
-        core.GetCoreElements().append(users);
-        ZMCoreBaseElement* defaults = addNew(users.data(), ZMElementType::Default_Users);
+        ZMCoreBaseElement* users = zm_test::addTopLevel(core, ZMElementType::Users);
+        ZMCoreBaseElement* defaults = addNew(users, ZMElementType::Default_Users);
         auto* defaultUser = addNew<ZMCoreUserDefaultElement>(defaults, ZMElementType::Default_User);
-        auto* group =
-            addNew<ZMCoreUsersStandardGroupElement>(users.data(), ZMElementType::Group_Users);
+        auto* group = addNew<ZMCoreUsersStandardGroupElement>(users, ZMElementType::Group_Users);
         auto* standardUser = addNew<ZMCoreUserStandardElement>(group, ZMElementType::Standard_User);
         return {defaultUser, standardUser, group};
     }

@@ -103,11 +103,9 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
         ZMCoreBaseElement* arm = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            objects.data(), ZMElementType::ARM, -1, QString());
+            objects, ZMElementType::ARM, -1, QString());
         objects->Add(arm);
         ZMCoreBaseElement* channels = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
             arm, ZMElementType::Channels, -1, QString());

@@ -42,10 +42,8 @@ struct ProjectSkeleton
 inline ProjectSkeleton buildSkeleton(ZMCore& core)
 {
     ZMIDCountContainer::instance()->SetCurrentID(1);
-    QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-        nullptr, ZMElementType::Objects, -1, QString()));
-    core.GetCoreElements().append(objects);
-    ZMCoreBaseElement* arm = addNew(objects.data(), ZMElementType::ARM);
+    ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+    ZMCoreBaseElement* arm = addNew(objects, ZMElementType::ARM);
     ProjectSkeleton skeleton;
     skeleton.variables = addNew(arm, ZMElementType::Channels);
     skeleton.programs = addNew(arm, ZMElementType::Programs);
