@@ -9,8 +9,6 @@
 
 #include "zm_common/zm_converters_helper.h"
 
-#include "zm_common/zm_converters_helper_p.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QColor>

@@ -5,9 +5,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_zm_screen_multi_select
 
 #include "core/base/zm_core.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/base/izm_screen_editor_interfaces.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/base/zm_screen_base_graphics_svg_item.h"
 #include "screens/base/zm_screen_multi_select_graphics_item.h"

@@ -12,6 +12,30 @@
 
 set(ZM_PROGRAM_DIR "${CMAKE_BINARY_DIR}/bin")
 
+# ZM_SANITIZE=ON builds everything with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer; scripts/test does so in a second build folder. Undefined behaviour
+# ends the program like a memory fault, so it fails the test that meets it. The tests run with
+# the leak suppressions of tests/sanitizers/lsan.supp, which name only code outside the project.
+option(ZM_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(ZM_SANITIZE)
+    # The dynamic-type check (vptr) stays off while the runtime flavour of zm_core still calls
+    # inline members of the development environment's ZMCore (zm_core_config_container.cpp):
+    # the check needs ZMCore's type information, which only the IDE flavour has, so the runtime
+    # tests would not link. Turn it on once that call goes behind a flavour seam.
+    set(ZM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    # -O1 keeps the run fast while stack traces still name every frame.
+    add_compile_options(${ZM_SANITIZER_FLAGS} -O1)
+    add_link_options(${ZM_SANITIZER_FLAGS})
+    set(asan_options detect_leaks=1 detect_stack_use_after_return=1 strict_string_checks=1
+        check_initialization_order=1)
+    list(JOIN asan_options ":" asan_options)
+    set(ZM_SANITIZER_TEST_ENVIRONMENT
+        "ASAN_OPTIONS=${asan_options}"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0")
+endif()
+
 # Library file names carry the product prefix once: zm_common -> libzm_common.so.
 function(_zm_output_name name out)
     if(name MATCHES "^zm_")
@@ -103,10 +127,30 @@ function(zm_add_test name)
         set(ARG_LABELS unit)
     endif()
     add_test(NAME ${name} COMMAND ${name})
+    set(environment QT_QPA_PLATFORM=offscreen ${ZM_SANITIZER_TEST_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        ENVIRONMENT "${environment}")
+endfunction()
+
+# zm_add_tests(FOLDER TESTS name ... [LINKS ...] [options of zm_add_test]): one zm_add_test per
+# name, built from FOLDER/name.cpp, all with the same libraries and options.
+function(zm_add_tests folder)
+    cmake_parse_arguments(ARG "QTEST" "TIMEOUT" "TESTS;LINKS;LABELS" ${ARGN})
+    set(options LINKS ${ARG_LINKS})
+    if(ARG_QTEST)
+        list(APPEND options QTEST)
+    endif()
+    if(ARG_LABELS)
+        list(APPEND options LABELS ${ARG_LABELS})
+    endif()
+    if(ARG_TIMEOUT)
+        list(APPEND options TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    foreach(name ${ARG_TESTS})
+        zm_add_test(${name} SOURCES ${folder}/${name}.cpp ${options})
+    endforeach()
 endfunction()
 
 # zm_add_benchmark(NAME SOURCES ... [LINKS ...]): built with everything, run by hand.

@@ -14,28 +14,28 @@ namespace Zm::converters {
 
 bool splitSignedPair(const QStringRef& text, QStringRef& first, QStringRef& second)
 {
-    QStringRef pieces[4];
-    switch (splitPieces(text, QLatin1Char('-'), pieces, 4)) {
+    QStringRef parts[4];
+    switch (splitAt(text, QLatin1Char('-'), parts, 4)) {
     case 2: // a-b
-        first = pieces[0];
-        second = pieces[1];
+        first = parts[0];
+        second = parts[1];
         return true;
     case 3:
-        if (pieces[0].isEmpty()) { // -a-b
-            first = text.left(1 + pieces[1].size());
-            second = pieces[2];
+        if (parts[0].isEmpty()) { // -a-b
+            first = text.left(1 + parts[1].size());
+            second = parts[2];
             return true;
         }
-        if (pieces[1].isEmpty()) { // a--b
-            first = pieces[0];
-            second = text.mid(pieces[0].size() + 1);
+        if (parts[1].isEmpty()) { // a--b
+            first = parts[0];
+            second = text.mid(parts[0].size() + 1);
             return true;
         }
         return false;
     case 4:
-        if (pieces[0].isEmpty() && pieces[2].isEmpty()) { // -a--b
-            first = text.left(1 + pieces[1].size());
-            second = text.mid(pieces[1].size() + 2);
+        if (parts[0].isEmpty() && parts[2].isEmpty()) { // -a--b
+            first = text.left(1 + parts[1].size());
+            second = text.mid(parts[1].size() + 2);
             return true;
         }
         return false;

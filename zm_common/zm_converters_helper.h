@@ -159,3 +159,13 @@ public:
 };
 
 using paramsTuple_t = ZMConvertersHelper::paramsTuple_t;
+
+namespace Zm::converters {
+
+// The entry points keep decoded forms between calls, within about this many bytes per target
+// type. Switching the cache (for measurements and tests) drops what it holds; results are the
+// same either way.
+constexpr int kDecodedCacheBudget = 8 << 20;
+void setDecodedCacheEnabled(bool enabled);
+
+} // namespace Zm::converters

@@ -131,12 +131,12 @@ bool readResultPair(const QString& text, typename Result::Type& ifHolds,
                     typename Result::Type& otherwise)
 {
     QStringRef parts[2];
-    if (splitPieces(QStringRef(&text), QLatin1Char(','), parts, 2) != 2)
+    if (splitAt(QStringRef(&text), QLatin1Char(','), parts, 2) != 2)
         return false;
     QStringRef one[2];
     QStringRef zero[2];
-    if (splitPieces(parts[0], QLatin1Char('='), one, 2) < 2 ||
-        splitPieces(parts[1], QLatin1Char('='), zero, 2) < 2)
+    if (splitAt(parts[0], QLatin1Char('='), one, 2) < 2 ||
+        splitAt(parts[1], QLatin1Char('='), zero, 2) < 2)
         return false;
     if (one[0] != QLatin1String("1") || zero[0] != QLatin1String("0"))
         return false;

@@ -59,9 +59,9 @@ void decodeMasks(CZMDataDimension source, const paramsTuple_t& params, Sink&& si
         using Dim = decltype(dim);
         using Key = typename Dim::Key;
         MaskTable<Dim, Result, AllBits> decoded{defaultResult, {}};
-        forEachPiece(QStringRef(&table), QLatin1Char(','), [&](const QStringRef& entry) {
+        forEachPart(QStringRef(&table), QLatin1Char(','), [&](const QStringRef& entry) {
             QStringRef parts[2];
-            if (splitPieces(entry, QLatin1Char('='), parts, 2) != 2)
+            if (splitAt(entry, QLatin1Char('='), parts, 2) != 2)
                 return;
             QStringRef valueText;
             QStringRef maskText;

@@ -29,9 +29,9 @@ namespace Zm::converters {
 
 // --- Texts -----------------------------------------------------------------------------------
 
-// Splits text at every sep keeping empty pieces, as QString::split does: stores the first `max`
-// pieces in `out` and returns the number of pieces in all.
-inline int splitPieces(const QStringRef& text, QChar sep, QStringRef* out, int max)
+// Splits text at every sep keeping empty parts, as QString::split does: stores the first `max`
+// parts in `out` and returns the number of parts in all.
+inline int splitAt(const QStringRef& text, QChar sep, QStringRef* out, int max)
 {
     int count = 0;
     int from = 0;
@@ -47,8 +47,8 @@ inline int splitPieces(const QStringRef& text, QChar sep, QStringRef* out, int m
     }
 }
 
-// Calls f(piece) for every piece of text split at sep, empty pieces included.
-template <typename F> void forEachPiece(const QStringRef& text, QChar sep, F&& f)
+// Calls f(part) for every part of text split at sep, empty parts included.
+template <typename F> void forEachPart(const QStringRef& text, QChar sep, F&& f)
 {
     int from = 0;
     for (;;) {
@@ -61,7 +61,7 @@ template <typename F> void forEachPiece(const QStringRef& text, QChar sep, F&& f
 }
 
 // The sign rule of "a-b", "-a-b", "a--b" and "-a--b": splits the number part of a range or mask
-// entry at "-" into its two signed number texts. False for any other shape. A piece left empty
+// entry at "-" into its two signed number texts. False for any other shape. A part left empty
 // yields "" or "-" alone, which no number conversion accepts.
 bool splitSignedPair(const QStringRef& text, QStringRef& first, QStringRef& second);
 
@@ -431,12 +431,6 @@ template <typename Result>
 ConverterPtr<Result> compileMasks(CZMDataDimension source, const paramsTuple_t& params);
 template <typename Result>
 ConverterPtr<Result> compileMaskEqualsMask(CZMDataDimension source, const paramsTuple_t& params);
-
-// The entry points keep decoded forms between calls, within about this many bytes per target
-// type. Switching the cache (for measurements and tests) drops what it holds; results are the
-// same either way.
-constexpr int kDecodedCacheBudget = 8 << 20;
-void setDecodedCacheEnabled(bool enabled);
 
 #define ZM_CONVERTERS_INSTANTIATE(function)                                                        \
     template ConverterPtr<ColorResult> function<ColorResult>(CZMDataDimension,                     \

@@ -52,9 +52,9 @@ void decodeRanges(CZMDataDimension source, const paramsTuple_t& params, Sink&& s
     const bool ranged = visitDimension<true, Result::kLowByteFlags>(source, [&](auto dim) {
         using Dim = decltype(dim);
         RangeTable<Dim, Result> decoded{defaultResult, {}};
-        forEachPiece(QStringRef(&table), QLatin1Char(','), [&](const QStringRef& entry) {
+        forEachPart(QStringRef(&table), QLatin1Char(','), [&](const QStringRef& entry) {
             QStringRef parts[2];
-            if (splitPieces(entry, QLatin1Char('='), parts, 2) != 2)
+            if (splitAt(entry, QLatin1Char('='), parts, 2) != 2)
                 return;
             QStringRef lowText;
             QStringRef highText;

@@ -47,9 +47,9 @@ void decodeValues(CZMDataDimension source, const paramsTuple_t& params, Sink&& s
         using Dim = decltype(dim);
         using Key = typename Dim::Key;
         ValueTable<Dim, Result> decoded{defaultResult, {}};
-        forEachPiece(QStringRef(&table), QLatin1Char(','), [&](const QStringRef& entry) {
+        forEachPart(QStringRef(&table), QLatin1Char(','), [&](const QStringRef& entry) {
             QStringRef parts[2];
-            if (splitPieces(entry, QLatin1Char('='), parts, 2) != 2)
+            if (splitAt(entry, QLatin1Char('='), parts, 2) != 2)
                 return;
             Key key{};
             if (!Dim::parse(parts[0], key))

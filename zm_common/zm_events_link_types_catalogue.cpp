@@ -10,7 +10,8 @@ namespace {
 
 using A = ZMEventAction;
 
-struct ParameterSpec
+// How one parameter node of an action is made.
+struct ParameterTemplate
 {
     const char* title;
     ZMEventAction role;
@@ -20,11 +21,12 @@ struct ParameterSpec
     bool translated = false; // a value shown to the operator
 };
 
-struct ActionSpec
+// An action node and the parameters it is made with, in order.
+struct ActionTemplate
 {
     ZMEventAction action;
     const char* title;
-    std::vector<ParameterSpec> parameters;
+    std::vector<ParameterTemplate> parameters;
 };
 
 QString tr(const char* text)
@@ -33,7 +35,7 @@ QString tr(const char* text)
 }
 
 // clang-format off
-const ActionSpec kActions[] = {
+const ActionTemplate kActions[] = {
     {A::PassValue, QT_TRANSLATE_NOOP("QObject", "Pass Value"),
      {{QT_TRANSLATE_NOOP("QObject", "Pass Type"), A::PassType, "0", "pass_type", false},
       {QT_TRANSLATE_NOOP("QObject", "Value"), A::Value, "0", "lreal", false},
@@ -83,11 +85,11 @@ const ActionSpec kActions[] = {
 };
 // clang-format on
 
-const ActionSpec* findAction(ZMEventAction action)
+const ActionTemplate* findAction(ZMEventAction action)
 {
-    for (const ActionSpec& spec : kActions) {
-        if (spec.action == action)
-            return &spec;
+    for (const ActionTemplate& entry : kActions) {
+        if (entry.action == action)
+            return &entry;
     }
     return nullptr;
 }
@@ -119,12 +121,12 @@ QList<ZMEventAction> GetEventActions(ZMEventID trigger)
 
 ZMEvent_sp CreateEventAction(ZMEventID trigger, ZMEventAction action)
 {
-    const ActionSpec* spec = findAction(action);
-    if (!spec || !GetEventActions(trigger).contains(action))
+    const ActionTemplate* entry = findAction(action);
+    if (!entry || !GetEventActions(trigger).contains(action))
         return {};
-    ZMEvent_sp node = makeNode(tr(spec->title), ZMEventNodeType::Event, trigger, QString(),
+    ZMEvent_sp node = makeNode(tr(entry->title), ZMEventNodeType::Event, trigger, QString(),
                                QString(), false, action);
-    for (const ParameterSpec& p : spec->parameters) {
+    for (const ParameterTemplate& p : entry->parameters) {
         const QString value = p.translated ? tr(p.value) : QString::fromLatin1(p.value);
         node->GetEvents().append(makeNode(tr(p.title), ZMEventNodeType::Parameter, trigger, value,
                                           QString::fromLatin1(p.editor), p.linkable, p.role));

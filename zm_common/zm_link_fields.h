@@ -117,6 +117,9 @@ public:
         single = 1    // a link that differs from every present one replaces them all
     };
 
+    // The key of the child nodes that hold a field's records in a project file.
+    static constexpr char kNodeKey[] = "link";
+
     // No records, the given mode and a new random link GUID.
     explicit ZMLinkBase(AddLinkMode mode);
 

@@ -22,7 +22,7 @@ inline constexpr char kSaveGuid[] = "save guid";
 inline constexpr char kRestoreGuid[] = "restore guid";
 
 // Node keys.
-inline constexpr char kLinkNode[] = "link";
+inline constexpr const auto& kLinkNode = ZMLinkBase::kNodeKey;
 inline constexpr char kPropertyNode[] = "property";
 inline constexpr char kGroupNode[] = "group";
 

@@ -8,7 +8,12 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <atomic>
+
 namespace {
+
+// 0 stands for kDefaultIterations.
+std::atomic<int> g_testIterations{0};
 
 const QLatin1String kScheme("pbkdf2-sha256");
 const QLatin1Char kSeparator('$');
@@ -68,6 +73,22 @@ bool derive(const QString& password, const QByteArray& salt, int iterations, QBy
 }
 
 } // namespace
+
+int ZMPasswordVerifier::DefaultIterations()
+{
+    const int lowered = g_testIterations.load(std::memory_order_relaxed);
+    return lowered > 0 ? lowered : kDefaultIterations;
+}
+
+void ZMPasswordVerifier::SetDefaultIterationsForTests(int iterations)
+{
+    g_testIterations.store(iterations > 0 ? iterations : 0, std::memory_order_relaxed);
+}
+
+QString ZMPasswordVerifier::Make(const QString& password)
+{
+    return Make(password, DefaultIterations());
+}
 
 QString ZMPasswordVerifier::Make(const QString& password, int iterations)
 {

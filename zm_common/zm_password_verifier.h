@@ -28,12 +28,20 @@ public:
     static constexpr int kSaltSize = 16;
     static constexpr int kHashSize = 32;
 
-    // A new verifier of password (the empty password included) with a new random salt.
-    static QString Make(const QString& password, int iterations = kDefaultIterations);
+    // A new verifier of password (the empty password included) with a new random salt, made with
+    // DefaultIterations() or the given count.
+    static QString Make(const QString& password);
+    static QString Make(const QString& password, int iterations);
     // Whether password gives the hash stored in verifier; the hashes are compared in constant time.
     static bool Check(const QString& verifier, const QString& password);
     // Whether the text has the verifier form with usable parameters (says nothing of the password).
     static bool IsWellFormed(const QString& verifier);
     // Whether verifier is well formed but uses fewer iterations than kDefaultIterations.
     static bool NeedsRehash(const QString& verifier);
+
+    // The count of Make without one: kDefaultIterations, unless a test lowered it so that code
+    // which stores passwords is tested quickly (also under the sanitizers). The program never
+    // changes it; 0 restores kDefaultIterations. Any thread.
+    static int DefaultIterations();
+    static void SetDefaultIterationsForTests(int iterations);
 };

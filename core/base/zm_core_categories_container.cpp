@@ -1,7 +1,7 @@
 #include "core/base/zm_core_categories_container.h"
 
 #include "core/base/zm_core_program_files.h"
-#include "core/base/zm_core_template_file_p.h"
+#include "core/base/zm_core_template_file.h"
 
 #include <QXmlStreamAttributes>
 

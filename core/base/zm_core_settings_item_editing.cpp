@@ -1,9 +1,9 @@
 #include "core/base/zm_core_settings_item_editing.h"
 
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/izm_screen_editor.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
-#include "screens/base/izm_screen_editor_interfaces.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QDebug>

@@ -87,7 +87,7 @@ struct EditContext
 };
 
 // Follows element -> graphics item -> holder and screen widget -> index, screen element and undo
-// stack. False, with a warning naming the missing piece and the operation, when one is missing.
+// stack. False, with a warning naming what is missing and the operation, when one is missing.
 bool FindEditContext(ZMScreenBaseGraphicsItemElement& element, const char* operation,
                      EditContext& context);
 

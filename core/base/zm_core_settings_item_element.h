@@ -41,7 +41,7 @@
 
 #include "core/base/zm_core_settings_item_editing.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/graphics_items_settings/zm_attributes.h"
+#include "core/settings/zm_attributes.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_events_link_types.h"
 #include "zm_common/zm_link_fields.h"

@@ -1,4 +1,4 @@
-#include "core/base/zm_core_template_file_p.h"
+#include "core/base/zm_core_template_file.h"
 
 #include "core/base/zm_core_program_files.h"
 

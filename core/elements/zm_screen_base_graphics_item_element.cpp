@@ -3,7 +3,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QCoreApplication>

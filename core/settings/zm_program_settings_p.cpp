@@ -1,6 +1,6 @@
 #include "core/settings/zm_program_settings_p.h"
 
-#include "zm_common/zm_link_fields_p.h"
+#include "zm_common/zm_link_fields.h"
 
 #include <QCoreApplication>
 
@@ -36,7 +36,7 @@ bool ReadUInt32Value(const ptree& property, Zm::uint32_t& out)
 bool HasLinkChildren(const ptree& node)
 {
     for (const auto& child : node) {
-        if (child.first == zm_link_detail::kLinkNode)
+        if (child.first == ZMLinkBase::kNodeKey)
             return true;
     }
     return false;

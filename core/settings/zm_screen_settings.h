@@ -18,7 +18,7 @@
 // false (flags) or give an invalid colour. UpdateProperties without an owner is an assertion.
 
 #include "core/base/izm_properties_handler.h"
-#include "screens/graphics_items_settings/zm_attributes.h"
+#include "core/settings/zm_attributes.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_settings_link_field.h"
-#include "screens/graphics_items_settings/zm_attributes.h"
+#include "core/settings/zm_attributes.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_link_fields.h"
 

@@ -81,7 +81,7 @@
 #include "core/settings/zm_settings_field_access_p.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
 #include "core/settings/zm_settings_link_field.h"
-#include "screens/graphics_items_settings/zm_attributes.h"
+#include "core/settings/zm_attributes.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_link_fields.h"
 

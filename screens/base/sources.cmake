@@ -1,8 +1,6 @@
-# The item interface, the item bases and their grab dots, with the cursor images they show.
+# The item bases and their grab dots, with the cursor images they show.
 set(CMAKE_AUTORCC ON)
 set(ZM_SCREENS_BASE_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/izm_screen_base_graphics_item_interface.h
-    ${CMAKE_CURRENT_LIST_DIR}/izm_screen_editor_interfaces.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_select_dot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_cursors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_item_undo.cpp

@@ -1,9 +1,9 @@
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
 
 #include "core/elements/izm_screen_editor.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/base/izm_screen_editor_interfaces.h"
 #include "zm_common/zm_assert.h"
 
 QList<ZMUndoPositionSettings> g_OldUndoSettingsList;

@@ -13,7 +13,7 @@
 // element the screen does not hold) end the program through ZM_ASSERT.
 
 #include "core/base/zm_core_base_element.h"
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "screens/base/zm_screen_select_dot.h"
 
 #include <QGraphicsRectItem>

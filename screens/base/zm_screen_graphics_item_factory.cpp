@@ -1,6 +1,6 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "screens/base/zm_fish_graphics_svg_item.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_triple.h"

@@ -1,7 +1,7 @@
 #include "screens/base/zm_screen_multi_select_graphics_item.h"
 
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
 #include "screens/base/zm_screen_select_dot.h"
 #include "zm_common/zm_assert.h"
 

@@ -1,6 +1,6 @@
 #include "screens/base/zm_screen_select_dot.h"
 
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 
 #include <QBrush>
 #include <QGraphicsScene>

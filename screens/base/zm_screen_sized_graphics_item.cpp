@@ -2,8 +2,8 @@
 
 #include "core/base/izm_element_properties_widget.h"
 #include "core/base/zm_core_ide_services.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/base/izm_screen_editor_interfaces.h"
 #include "screens/base/zm_screen_item_cursors.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_select_dot.h"

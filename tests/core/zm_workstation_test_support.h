@@ -18,30 +18,6 @@
 
 namespace zm_test {
 
-using Properties = std::vector<std::pair<std::string, std::string>>;
-
-// The name and value of every direct "property" child of node, in order.
-inline Properties properties(const ptree& node)
-{
-    Properties list;
-    for (const auto& child : node) {
-        if (child.first == "property")
-            list.emplace_back(child.second.get<std::string>("<xmlattr>.name", "?"),
-                              child.second.get<std::string>("<xmlattr>.value", "<none>"));
-    }
-    return list;
-}
-
-// The stored value of key among list; "<missing>" when it is not there.
-inline std::string valueOf(const Properties& list, const std::string& key)
-{
-    for (const auto& [name, value] : list) {
-        if (name == key)
-            return value;
-    }
-    return "<missing>";
-}
-
 // The 23 keys with the values a new workstation saves, in their order.
 inline Properties defaultWorkstationProperties()
 {

@@ -2,39 +2,20 @@
 // parameter texts and value texts must mean the same on every workstation. These round trips run
 // under a locale whose decimal separator is a comma, in the C library and in Qt alike.
 
+#include "tests/zm_common/zm_comma_locale_test_support.h"
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
-
-#include <clocale>
 #include <string>
 
 namespace {
 
 class CommaLocale : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        m_saved = std::setlocale(LC_ALL, nullptr);
-        // scripts/setup generates this locale; without it the test would prove nothing.
-        ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "de_DE.UTF-8 is missing";
-        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-        m_savedQt = QLocale();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    void TearDown() override
-    {
-        std::setlocale(LC_ALL, m_saved.c_str());
-        QLocale::setDefault(m_savedQt);
-    }
-
 private:
-    std::string m_saved;
-    QLocale m_savedQt;
+    zm_test::CommaLocale m_Locale;
 };
 
 } // namespace

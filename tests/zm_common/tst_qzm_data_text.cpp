@@ -1,10 +1,11 @@
 #include "zm_common/qzm_data.h"
 
+#include "tests/zm_common/zm_comma_locale_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cfloat>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -224,16 +225,10 @@ TEST(CZMDataWriters, SuffixMarksOnlyIntegerDigits)
 
 TEST(CZMDataWriters, DecimalPointIsADotUnderACommaLocale)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-    const CZMData real(dtREAL, zmdtValue, 2.5);
-    const std::string written = real.toString(zmdcDec, false, false);
+    const zm_test::CommaLocale comma;
+    EXPECT_EQ(CZMData(dtREAL, zmdtValue, 2.5).toString(zmdcDec, false, false), "2.500000");
     CZMData back;
-    const bool ok = back.init_from_string("-1.25", zmdtValue, dtLREAL, zmdcDec);
-    std::setlocale(LC_ALL, saved.c_str());
-    EXPECT_EQ(written, "2.500000");
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(back.init_from_string("-1.25", zmdtValue, dtLREAL, zmdcDec));
     EXPECT_EQ(back.to_double(), -1.25);
 }
 

@@ -1,16 +1,14 @@
 #include "zm_common/zm_converters_helper.h"
 
-#include "zm_common/zm_converters_helper_p.h"
+#include "tests/zm_common/zm_comma_locale_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QLocale>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
-#include <clocale>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -310,16 +308,11 @@ TEST(ConverterEntryPoints, DirectColourIsTheHexNameOfTheValue)
 // Numbers are read with "." whatever the user's locale.
 TEST(ConverterEntryPoints, NumbersIgnoreTheLocale)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    const QLocale savedQt;
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const zm_test::CommaLocale comma;
     const QString pair = "1=2.5,0=1.5";
     EXPECT_DOUBLE_EQ(getDouble(dtREAL, val(dtREAL, 0.5), text(5, "0.25", "", pair)), 2.5);
     EXPECT_DOUBLE_EQ(getDouble(dtREAL, val(dtREAL, 0.5), text(5, "0,25", "", pair)), 1.5);
     EXPECT_DOUBLE_EQ(getDouble(dtLREAL, val(dtLREAL, 1.5), text(2, "", "0", "1.25-1.75=3.5")), 3.5);
-    std::setlocale(LC_ALL, saved.c_str());
-    QLocale::setDefault(savedQt);
 }
 
 // --- Comparison with a constant ---------------------------------------------------------------

@@ -20,32 +20,6 @@ namespace {
 using ID = ZMEventID;
 using A = ZMEventAction;
 
-class EventsTest : public LinkTest
-{
-protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        screen = std::make_unique<LinkEnd>(nullptr, 1, "Screen 1", ZMElementType::Screen);
-        item = std::make_unique<EventsItem>(screen.get(), 2, "Button");
-        level = std::make_unique<LinkEnd>(nullptr, 10, "Level");
-        pump = std::make_unique<LinkEnd>(nullptr, 11, "Pump");
-    }
-    void TearDown() override
-    {
-        item.reset();
-        level.reset();
-        pump.reset();
-        screen.reset();
-        LinkTest::TearDown();
-    }
-
-    std::unique_ptr<LinkEnd> screen;
-    std::unique_ptr<EventsItem> item;
-    std::unique_ptr<LinkEnd> level;
-    std::unique_ptr<LinkEnd> pump;
-};
-
 QList<ID> triggerIds(const ZMEventsContainer& events)
 {
     QList<ID> ids;

@@ -24,16 +24,12 @@ const QStringList kAnnouncedOnce = {"about", "changed"};
 
 // A button whose "Pressing the Mouse" passes a value to Level and whose "Mouse Enter" calls the
 // program Pump.
-class EventsMaintenanceTest : public LinkTest
+class EventsMaintenanceTest : public EventsTest
 {
 protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
-        screen = std::make_unique<LinkEnd>(nullptr, 1, "Screen 1", ZMElementType::Screen);
-        item = std::make_unique<EventsItem>(screen.get(), 2, "Button");
-        level = std::make_unique<LinkEnd>(nullptr, 10, "Level");
-        pump = std::make_unique<LinkEnd>(nullptr, 11, "Pump");
+        EventsTest::SetUp();
         pass = &parameterOf(addAction(events(), ID::MousePress, A::PassValue), A::PassValue);
         program = &parameterOf(addAction(events(), ID::MouseEnter, A::CallProgram), A::CallProgram);
         linkParameterTo(*item, *pass, *level, "old");
@@ -43,11 +39,7 @@ protected:
     void TearDown() override
     {
         recorder.reset();
-        item.reset();
-        level.reset();
-        pump.reset();
-        screen.reset();
-        LinkTest::TearDown();
+        EventsTest::TearDown();
     }
 
     ZMEventsContainer& events() { return item->m_Events; }
@@ -56,10 +48,6 @@ protected:
         return events().GetNode(ZMEventNodeType::Event_Category, trigger)->GetEvents();
     }
 
-    std::unique_ptr<LinkEnd> screen;
-    std::unique_ptr<EventsItem> item;
-    std::unique_ptr<LinkEnd> level;
-    std::unique_ptr<LinkEnd> pump;
     ZMEvent* pass = nullptr;
     ZMEvent* program = nullptr;
     std::unique_ptr<ChangeRecorder> recorder;

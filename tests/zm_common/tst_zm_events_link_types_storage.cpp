@@ -19,26 +19,9 @@ namespace {
 using ID = ZMEventID;
 using A = ZMEventAction;
 
-class EventsStorageTest : public LinkTest
+class EventsStorageTest : public EventsTest
 {
 protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        screen = std::make_unique<LinkEnd>(nullptr, 1, "Screen 1", ZMElementType::Screen);
-        item = std::make_unique<EventsItem>(screen.get(), 2, "Button");
-        level = std::make_unique<LinkEnd>(nullptr, 10, "Level");
-        pump = std::make_unique<LinkEnd>(nullptr, 11, "Pump");
-    }
-    void TearDown() override
-    {
-        item.reset();
-        level.reset();
-        pump.reset();
-        screen.reset();
-        LinkTest::TearDown();
-    }
-
     // Two actions and the trigger parameter under one trigger, and one linked action elsewhere.
     void configure()
     {
@@ -62,11 +45,6 @@ protected:
             parameterOf(addAction(events, ID::MouseLeave, A::ShowMessage), A::ShowMessage);
         message.SetEventValue(QString::fromUtf8("Давление <высокое> & \"растёт\""));
     }
-
-    std::unique_ptr<LinkEnd> screen;
-    std::unique_ptr<EventsItem> item;
-    std::unique_ptr<LinkEnd> level;
-    std::unique_ptr<LinkEnd> pump;
 };
 
 ptree saved(const ZMEventsContainer& events, const std::string& mode)

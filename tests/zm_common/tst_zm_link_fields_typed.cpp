@@ -2,13 +2,11 @@
 
 #include "zm_common/zm_link_fields.h"
 
+#include "tests/zm_common/zm_comma_locale_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
-
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -206,24 +204,6 @@ TEST(ColorToStringTest, WritesAlphaRedGreenBlueInUpperCase)
 }
 
 // Numbers do not follow the user's locale, here one with a decimal comma.
-class CommaLocale
-{
-public:
-    CommaLocale() : m_Previous(QLocale())
-    {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        std::setlocale(LC_ALL, "de_DE.UTF-8");
-    }
-    ~CommaLocale()
-    {
-        QLocale::setDefault(m_Previous);
-        std::setlocale(LC_ALL, "C");
-    }
-
-private:
-    QLocale m_Previous;
-};
-
 TEST_F(TypedLinkFieldTest, NumbersAreWrittenWith17DigitsAndReadBackExactlyInAnyLocale)
 {
     CommaLocale comma;

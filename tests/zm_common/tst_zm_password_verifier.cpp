@@ -54,6 +54,23 @@ TEST(PasswordVerifier, DefaultCostIsTheCurrentOneAndLowerCostsAskForRehash)
     EXPECT_TRUE(ZMPasswordVerifier::NeedsRehash(ZMPasswordVerifier::Make("x", kFast)));
 }
 
+// Tests of code that stores passwords lower the count of Make without one; the explicit count,
+// the rehash rule and, once restored, the default are the product's.
+TEST(PasswordVerifier, TestsMayLowerTheDefaultCountAndRestoreIt)
+{
+    EXPECT_EQ(ZMPasswordVerifier::DefaultIterations(), ZMPasswordVerifier::kDefaultIterations);
+    ZMPasswordVerifier::SetDefaultIterationsForTests(kFast);
+    const QString fast = ZMPasswordVerifier::Make(QStringLiteral("x"));
+    const QString strong =
+        ZMPasswordVerifier::Make(QStringLiteral("x"), ZMPasswordVerifier::kDefaultIterations);
+    ZMPasswordVerifier::SetDefaultIterationsForTests(0);
+    EXPECT_EQ(fast.split(QLatin1Char('$')).value(1), QString::number(kFast));
+    EXPECT_TRUE(ZMPasswordVerifier::Check(fast, QStringLiteral("x")));
+    EXPECT_TRUE(ZMPasswordVerifier::NeedsRehash(fast));
+    EXPECT_FALSE(ZMPasswordVerifier::NeedsRehash(strong));
+    EXPECT_EQ(ZMPasswordVerifier::DefaultIterations(), ZMPasswordVerifier::kDefaultIterations);
+}
+
 // The stored hash is exactly PBKDF2-HMAC-SHA-256 of the UTF-8 password with the stored salt and
 // count, as an independent derivation gives it, so any standard implementation can check it.
 TEST(PasswordVerifier, StoredHashIsTheStandardDerivation)

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
+#include "tests/zm_common/zm_xml_test_support.h"
 #include "zm_common/zm_events_link_types.h"
 #include "zm_common/zm_link_fields.h"
 
@@ -15,16 +16,11 @@
 #include <QObject>
 #include <QStringList>
 
-#include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
-
+#include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 namespace zm_test {
-
-using ptree = boost::property_tree::ptree;
 
 // A plain tree node (a folder, a workstation) without links.
 class Node : public ZMCoreBaseElement
@@ -304,30 +300,31 @@ protected:
     }
 };
 
-inline std::string toTabbedXml(const ptree& tree)
+// The event tests' scene: a button with events on a screen, and two variables, Level and Pump.
+class EventsTest : public LinkTest
 {
-    std::ostringstream out;
-    boost::property_tree::write_xml(
-        out, tree,
-        boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, std::string("utf-8")));
-    return out.str();
-}
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        screen = std::make_unique<LinkEnd>(nullptr, 1, "Screen 1", ZMElementType::Screen);
+        item = std::make_unique<EventsItem>(screen.get(), 2, "Button");
+        level = std::make_unique<LinkEnd>(nullptr, 10, "Level");
+        pump = std::make_unique<LinkEnd>(nullptr, 11, "Pump");
+    }
+    void TearDown() override
+    {
+        item.reset();
+        level.reset();
+        pump.reset();
+        screen.reset();
+        LinkTest::TearDown();
+    }
 
-inline ptree fromXml(const std::string& xml)
-{
-    std::istringstream in(xml);
-    ptree tree;
-    boost::property_tree::read_xml(in, tree);
-    return tree;
-}
-
-// The XML of a node's content on one line, without the declaration, for exact comparisons.
-inline std::string body(const ptree& tree)
-{
-    std::ostringstream out;
-    boost::property_tree::write_xml(out, tree);
-    const std::string xml = out.str();
-    return xml.substr(xml.find("?>") + 3);
-}
+    std::unique_ptr<LinkEnd> screen;
+    std::unique_ptr<EventsItem> item;
+    std::unique_ptr<LinkEnd> level;
+    std::unique_ptr<LinkEnd> pump;
+};
 
 } // namespace zm_test

@@ -1,6 +1,6 @@
 #include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
 
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "screens/base/zm_screen_multi_select_graphics_item.h"
 
 #include <algorithm>

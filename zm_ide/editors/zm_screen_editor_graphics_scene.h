@@ -10,7 +10,7 @@
 // Thread: GUI thread only.
 // Errors: none; items without the item interface are left out of the frame.
 
-#include "screens/base/izm_screen_editor_interfaces.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
 
 #include <QGraphicsScene>
 #include <QList>

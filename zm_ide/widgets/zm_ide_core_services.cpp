@@ -5,7 +5,6 @@
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_model_rules.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
-#include "zm_ide/widgets/zm_project_tree_model_pixmap_factory.h"
 
 #include <QPixmap>
 
@@ -15,10 +14,9 @@ namespace {
 class ElementIcons : public IZMCoreElementIcons
 {
 public:
-    QImage GetProjectTreeIcon(ZMCoreBaseElement* element, ZMElementType type) override
-    {
-        return ZMProjectTreeModelPixmapFactory::GetProjectTreeModelPixmap(element, type).toImage();
-    }
+    // The project tree's pictures of element kinds come with the project tree window; until
+    // then an element has none, as without the environment.
+    QImage GetProjectTreeIcon(ZMCoreBaseElement*, ZMElementType) override { return QImage(); }
     QString GetPaletteName(int subtype, const QString& position, bool* found) override
     {
         return ZMIconsViewContainer::instance()->GetName(subtype, position, found);

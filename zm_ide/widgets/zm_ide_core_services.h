@@ -1,10 +1,10 @@
 #pragma once
 
 // Wiring of the project model's services to the development environment (ZMCoreIDEServices): the
-// property sheet holder, the icons of the project tree and of the palettes, and the program's
-// resource pictures; also the model's other hooks into the environment: how screen variables
-// repaint their variables-panel items and the colour theme that new screens take their
-// background from. Editors register themselves with zm_ide::RegisterEditor
+// property sheet holder, the icons of the palettes (the project tree's pictures come with its
+// window) and the program's resource pictures; also the model's other hooks into the environment:
+// how screen variables repaint their variables-panel items and the colour theme that new screens
+// take their background from. Editors register themselves with zm_ide::RegisterEditor
 // (zm_ide/editors/zm_abstract_editor.h).
 //
 // Ownership: the icon adapter is a process-wide object of this library; the registry keeps plain

@@ -2,7 +2,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_program_files.h"
-#include "core/base/zm_core_template_file_p.h"
+#include "core/base/zm_core_template_file.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamAttributes>

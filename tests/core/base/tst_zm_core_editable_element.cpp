@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -59,6 +60,14 @@ protected:
                 m_lMade << new ProbeEditor;
                 return m_lMade.last().data();
             });
+    }
+    // The main tab view deletes the editors whose tabs are still open when the project closes;
+    // the element never does.
+    void TearDown() override
+    {
+        for (const QPointer<ProbeEditor>& editor : std::as_const(m_lMade))
+            delete editor.data();
+        CoreTest::TearDown();
     }
     static void runDeferredDeletes()
     {

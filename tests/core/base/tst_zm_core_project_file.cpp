@@ -9,7 +9,7 @@
 #include "core/base/zm_core_project_file_p.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_tree_node_elements_factory.h"
-#include "tests/core/zm_core_test_support.h"
+#include "tests/core/zm_project_test_support.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -55,15 +55,6 @@ protected:
     static QByteArray decoded(const QString& file)
     {
         return QByteArray::fromBase64(readFile(file));
-    }
-
-    // What a reopening sees, as the main window does it: a fresh registry and a new core.
-    static std::unique_ptr<ZMCore> reopen(const QString& file)
-    {
-        ZMCoreIDContainer::releaseInstance();
-        auto core = std::make_unique<ZMCore>();
-        EXPECT_TRUE(core->ZMOpen(file, false, nullptr)) << core->GetLastSError().toStdString();
-        return core;
     }
 
     static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type, int subtype = -1,
@@ -147,7 +138,7 @@ TEST_F(ProjectFileTest, EmptyProjectIsOneLineOfBase64OfTheRootAndTheSettings)
     expected.replace("@MODIFIED@", core.GetProjectSettings()->m_sDateOfModification.toUtf8());
     EXPECT_EQ(decoded(path("empty.zm_scada_prj")).toStdString(), expected.toStdString());
 
-    const auto reopened = reopen(path("empty.zm_scada_prj"));
+    const auto reopened = zm_test::reopen(path("empty.zm_scada_prj"));
     EXPECT_TRUE(reopened->GetCoreElements().isEmpty());
     EXPECT_EQ(reopened->GetProjectSettings()->m_sGUID, QString::fromLatin1(kGuid));
 }
@@ -189,7 +180,7 @@ TEST_F(ProjectFileTest, ReopenedTreeKeepsIdsNamesSubtypesPositionsAndTexts)
         before = describe(core.GetCoreElements());
         ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("tree.zm_scada_prj"), false));
     }
-    const auto core = reopen(path("tree.zm_scada_prj"));
+    const auto core = zm_test::reopen(path("tree.zm_scada_prj"));
     EXPECT_EQ(describe(core->GetCoreElements()), before);
     EXPECT_FALSE(core->IsModified());
     EXPECT_EQ(core->GetProjectSettings()->m_sOwner, QStringLiteral("Ёлкин & Co"));

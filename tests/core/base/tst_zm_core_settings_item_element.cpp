@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSet>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,24 +16,6 @@ namespace {
 using Element = ZMScreenSettingsGraphicsItemElement<FixtureSettings>;
 using ExhaustiveElement = ZMScreenSettingsGraphicsItemElement<ExhaustiveFixtureSettings>;
 using LayerResettingElement = ZMScreenSettingsGraphicsItemElement<LayerResettingFixtureSettings>;
-
-QVariant hintOf(std::initializer_list<const char*> words)
-{
-    QSet<QString> set;
-    for (const char* word : words)
-        set.insert(QString::fromLatin1(word));
-    return QVariant::fromValue(set);
-}
-
-// The description with one row's value replaced.
-ptree withRow(ptree sheet, const std::string& name, const std::string& value)
-{
-    for (auto& group : sheet)
-        for (auto& row : group.second)
-            if (row.second.get("<xmlattr>.name", "") == name)
-                row.second.put("<xmlattr>.value", value);
-    return sheet;
-}
 
 std::string caption(const ptree& sheet)
 {
@@ -116,7 +96,7 @@ protected:
     ptree sheet() { return m_pItem->GetProperties(QFlags<GetPropertiesFlag>()); }
     void edit(const std::string& value, const QVariant& hint = QVariant())
     {
-        ptree edited = withRow(sheet(), "caption", value);
+        ptree edited = editedRow(sheet(), "caption", value);
         m_pItem->UpdateProperties(edited, hint);
     }
     // The parameter of an open-screen action under the mouse press trigger.
@@ -286,7 +266,7 @@ TEST_F(SettingsItemTest, HintWordsChooseWhatAnEditApplies_AndWhichStepItRecords)
         m_Recorder = ItemStepRecorder();
         m_Graphics.m_lCalls.clear();
         const ptree before = sheet();
-        const ptree edited = withRow(before, "caption", "edited");
+        const ptree edited = editedRow(before, "caption", "edited");
         ptree given = edited;
         m_pItem->UpdateProperties(given, c.hint);
 
@@ -361,7 +341,7 @@ TEST_F(SettingsItemTest, HintWordsAfterApplying_ClearEventsLinksShowPropertiesAn
 
 TEST_F(SettingsItemTest, ReplayingADescriptionAppliesItAndRecordsNothing)
 {
-    ptree replayed = withRow(sheet(), "caption", "replayed");
+    ptree replayed = editedRow(sheet(), "caption", "replayed");
     m_pItem->UndoUpdateProperties(replayed, hintOf({"save_undo_redo", "clear_undo_redo"}));
     EXPECT_EQ(settings().m_sCaption, QStringLiteral("replayed"));
     EXPECT_TRUE(m_Graphics.m_lCalls.contains(QStringLiteral("update")));
@@ -370,7 +350,7 @@ TEST_F(SettingsItemTest, ReplayingADescriptionAppliesItAndRecordsNothing)
 
     // An element whose screen is closed is updated all the same.
     m_pItem->SetGraphicsElement(nullptr);
-    replayed = withRow(sheet(), "caption", "closed");
+    replayed = editedRow(sheet(), "caption", "closed");
     m_pItem->UndoUpdateProperties(replayed, QVariant());
     EXPECT_EQ(settings().m_sCaption, QStringLiteral("closed"));
 }
@@ -412,7 +392,7 @@ TEST_F(SettingsItemTest, UndoAndRedoOfAnEditRestoreValuesAndKeepTodaysLinks)
     ZMScreenEditorWidgetUndoRedo stack;
     m_Widget.m_pUndoRedo = &stack;
     linkField(*m_pItem, settings().m_Fill, QStringLiteral("Filling | Color"), *m_pVar);
-    ptree edited = withRow(withRow(sheet(), "caption", "edited"), "transparency", "40");
+    ptree edited = editedRow(editedRow(sheet(), "caption", "edited"), "transparency", "40");
     m_pItem->UpdateProperties(edited, QVariant());
     ASSERT_EQ(stack.undoCount(), 1);
 

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSet>
-
 #include <memory>
 
 using namespace zm_test;
@@ -15,14 +13,6 @@ namespace {
 
 using LogElement = ZMWidgetSettingsGraphicsItemElement<WidgetFixtureSettings>;
 using ChartElement = ZMWidgetSettingsGraphicsItemElement<ChartFixtureSettings>;
-
-QVariant hintOf(std::initializer_list<const char*> words)
-{
-    QSet<QString> set;
-    for (const char* word : words)
-        set.insert(QString::fromLatin1(word));
-    return QVariant::fromValue(set);
-}
 
 struct KindRecorder : RecordingUndoStack
 {

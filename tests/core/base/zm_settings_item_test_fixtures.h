@@ -2,12 +2,12 @@
 
 // Settings classes for the element template tests, written the way the screen item settings
 // families are: registered link fields, plain values, an events container and the link walk.
-// Besides them the editor pieces an item property edit goes through: a graphics item that knows
+// Besides them the editor parts an item property edit goes through: a graphics item that knows
 // its holder and screen widget, and a screen widget over a real screen element.
 
 #include "core/base/zm_core_property_tree.h"
-#include "screens/base/izm_screen_editor_interfaces.h"
-#include "screens/graphics_items_settings/zm_attributes.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
+#include "core/settings/zm_attributes.h"
 #include "tests/core/elements/zm_screen_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 #include "zm_common/zm_events_link_types.h"
@@ -15,15 +15,26 @@
 
 #include <QColor>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <any>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace zm_test {
+
+// An edit hint as the property sheet hands it over: the set of the edited rows' names.
+inline QVariant hintOf(std::initializer_list<const char*> words)
+{
+    QSet<QString> set;
+    for (const char* word : words)
+        set.insert(QString::fromLatin1(word));
+    return QVariant::fromValue(set);
+}
 
 // A screen item's settings: three registered link fields whose walk order (transparency, fill,
 // tooltip) differs from their declaration order, a caption taken from the creation value, a layer

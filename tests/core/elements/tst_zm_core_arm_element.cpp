@@ -8,6 +8,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_group_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/core/zm_project_test_support.h"
 #include "tests/core/zm_workstation_test_support.h"
 
 #include <QTemporaryDir>
@@ -52,20 +53,6 @@ ZMCoreARMElement* workstationOf(ZMCore& core)
     return arms.isEmpty() ? nullptr : dynamic_cast<ZMCoreARMElement*>(arms.first().data());
 }
 
-// An editor as the environment's editor base class behaves towards its element.
-class FakeEditor : public QObject, public IZMElementEditor
-{
-public:
-    QWidget* EditorWidget() override { return reinterpret_cast<QWidget*>(this); }
-    QObject* EditorObject() override { return this; }
-    void UpdateProperties() override { ++m_iUpdates; }
-    void Repaint() override { ++m_iRepaints; }
-    void SetClosingHandler(std::function<void()>) override {}
-
-    int m_iUpdates = 0;
-    int m_iRepaints = 0;
-};
-
 class ARMElementTest : public WorkstationTest
 {
 protected:
@@ -80,20 +67,9 @@ protected:
     // A project as the environment starts one: an "objects" element holding a new workstation.
     ZMCoreARMElement* newProject(ZMCore& core)
     {
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects.data());
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
+        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects);
         return dynamic_cast<ZMCoreARMElement*>(arm.data());
-    }
-
-    // What a reopening sees, as the main window does it: a fresh registry and a new core.
-    static std::unique_ptr<ZMCore> reopen(const QString& file)
-    {
-        ZMCoreIDContainer::releaseInstance();
-        auto core = std::make_unique<ZMCore>();
-        EXPECT_TRUE(core->ZMOpen(file, false, nullptr)) << core->GetLastSError().toStdString();
-        return core;
     }
 
     // The workstation's node in a saved project file.
@@ -221,7 +197,7 @@ TEST_F(ARMElementTest, ANewWorkstationSavesItsSettingsInOrderWithTheirDefaults)
     stored[0].second = "<any>";
     EXPECT_EQ(stored, expected);
 
-    const auto again = reopen(path("new.zm_scada_prj"));
+    const auto again = zm_test::reopen(path("new.zm_scada_prj"));
     ZMCoreARMElement* arm = workstationOf(*again);
     ASSERT_NE(arm, nullptr);
     ptree node;
@@ -243,7 +219,7 @@ TEST_F(ARMElementTest, EverySettingCommentAndDescriptionSurviveSavingAndOpening)
     ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("full.zm_scada_prj"), false))
         << core.GetLastSError().toStdString();
 
-    const auto again = reopen(path("full.zm_scada_prj"));
+    const auto again = zm_test::reopen(path("full.zm_scada_prj"));
     ZMCoreARMElement* loaded = workstationOf(*again);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetComment(), QStringLiteral("Насосная станция"));
@@ -291,7 +267,7 @@ TEST_F(ARMElementTest, AnOldClearArchivePasswordOpensAndIsSavedProtected)
     EXPECT_EQ(valueOf(stored, "use_a"), "true");
     EXPECT_EQ(valueOf(stored, "a_status"), "true");
 
-    const auto again = reopen(path("saved.zm_scada_prj"));
+    const auto again = zm_test::reopen(path("saved.zm_scada_prj"));
     ZMCoreARMElement* reopened = workstationOf(*again);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->GetSettings().ArchivePassword(), QString::fromLatin1(kOldClearPassword));
@@ -313,16 +289,16 @@ TEST_F(ARMElementTest, ThePropertySheetIsTheBaseDescriptionAndEditsReachTheOpenE
     const std::string xml = toXml(arm.GetProperties({}));
     EXPECT_NE(xml.find("name=\"description\""), std::string::npos);
 
-    FakeEditor* made = nullptr;
+    zm_test::FakeEditor* made = nullptr;
     ZMCoreIDEServices::instance()->RegisterEditor(
         QString::fromLatin1(kARMEditor), [&made](ZMCoreBaseElement* element, QWidget*) {
             EXPECT_NE(dynamic_cast<ZMCoreARMElement*>(element), nullptr);
-            made = new FakeEditor;
+            made = new zm_test::FakeEditor;
             return made;
         });
     ASSERT_NE(arm.GetEditor(nullptr, nullptr), nullptr);
     ASSERT_NE(made, nullptr);
-    std::unique_ptr<FakeEditor> editor(made);
+    std::unique_ptr<zm_test::FakeEditor> editor(made);
 
     ptree edit = arm.GetProperties({});
     for (auto& group : edit) {

@@ -10,6 +10,8 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "tests/core/settings/zm_processing_data_test_support.h"
+#include "tests/core/zm_project_test_support.h"
 #include "tests/core/zm_workstation_test_support.h"
 
 #include <QFile>
@@ -126,16 +128,9 @@ TEST_F(DatabaseTest, DeletingALinkedQueryDropsTheFarHalf)
 class DatabaseProjectTest : public DatabaseTest
 {
 protected:
-    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-        parent->Add(element);
-        return element;
-    }
     ZMCoreSQLDatabaseElement* addQuery(ZMCoreBaseElement* database)
     {
-        return dynamic_cast<ZMCoreSQLDatabaseElement*>(add(database, ZMElementType::SQL_Database));
+        return zm_test::addNew<ZMCoreSQLDatabaseElement>(database, ZMElementType::SQL_Database);
     }
 
     // objects / ARM / Variables / level;
@@ -144,26 +139,22 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = add(objects.data(), ZMElementType::ARM);
-        ZMCoreBaseElement* channels = add(arm, ZMElementType::Channels);
-        auto* level = dynamic_cast<ZMCoreVariableElement*>(add(channels, ZMElementType::Channel));
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
+        ZMCoreBaseElement* channels = zm_test::addNew(arm, ZMElementType::Channels);
+        auto* level = zm_test::addNew<ZMCoreVariableElement>(channels, ZMElementType::Channel);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
-        ZMCoreBaseElement* filters = add(sources.data(), ZMElementType::Filters);
-        ZMCoreBaseElement* filter = add(filters, ZMElementType::Filter);
+        ZMCoreBaseElement* sources =
+            zm_test::addTopLevel(core, ZMElementType::Sources_Destinations);
+        ZMCoreBaseElement* filters = zm_test::addNew(sources, ZMElementType::Filters);
+        ZMCoreBaseElement* filter = zm_test::addNew(filters, ZMElementType::Filter);
         filter->Load(fromXml("<n><property name=\"filter_value\" value=\"11;11;1;2;0;0=0\"/>"
                              "<property name=\"filter_usage\" value=\"1\"/></n>")
                          .get_child("n"),
                      std::string());
-        ZMCoreBaseElement* databases = add(sources.data(), ZMElementType::Databases);
-        m_lFreshDatabase = add(databases, ZMElementType::Database)->GetID();
-        auto* database =
-            dynamic_cast<ZMCoreDatabaseElement*>(add(databases, ZMElementType::Database));
+        ZMCoreBaseElement* databases = zm_test::addNew(sources, ZMElementType::Databases);
+        m_lFreshDatabase = zm_test::addNew(databases, ZMElementType::Database)->GetID();
+        auto* database = zm_test::addNew<ZMCoreDatabaseElement>(databases, ZMElementType::Database);
         ASSERT_NE(database, nullptr);
         ZMCoreSQLDatabaseElement* fresh = addQuery(database);
         ZMCoreSQLDatabaseElement* configured = addQuery(database);
@@ -214,41 +205,6 @@ protected:
         return QByteArray::fromBase64(in.readAll()).toStdString();
     }
 
-    // The stored children of the element with id after its header (type attribute and the four
-    // element properties), as "tag" or "name=value".
-    static QStringList stored(const QString& file, long id)
-    {
-        const ptree document = fromXml(decoded(file));
-        QStringList names;
-        std::function<void(const ptree&)> find = [&](const ptree& node) {
-            for (const auto& child : node) {
-                if (child.first != "element")
-                    continue;
-                const auto header = child.second.find("property");
-                if (header != child.second.not_found() &&
-                    header->second.get<long>("<xmlattr>.value", -1) == id) {
-                    for (const auto& c : child.second) {
-                        const std::string name = c.second.get("<xmlattr>.name", std::string());
-                        names << QString::fromStdString(
-                            name.empty() ? c.first
-                                         : name + "=" + c.second.get("<xmlattr>.value", "?"));
-                    }
-                }
-                find(child.second);
-            }
-        };
-        find(document.get_child("ZM_SCADA"));
-        return names.mid(5);
-    }
-
-    static ptree fromXml(const std::string& xml)
-    {
-        std::istringstream in(xml);
-        ptree tree;
-        boost::property_tree::read_xml(in, tree);
-        return tree;
-    }
-
     QTemporaryDir m_Dir;
     long m_lFilter = -1;
     long m_lFreshDatabase = -1;
@@ -260,21 +216,6 @@ protected:
     long m_lLevel = -1;
     QList<LinkRecord> m_lLinks;
 };
-
-const QStringList kDefaultProcessing = {"hl=0",
-                                        "ha=0",
-                                        "hw=0",
-                                        "ll=0",
-                                        "la=0",
-                                        "lw=0",
-                                        "hyst=0",
-                                        "deadzone=0",
-                                        "processing_used=false",
-                                        "borders_used=false",
-                                        "borders_message_log=-1",
-                                        "tracking=false",
-                                        "dimension=...",
-                                        "to_archive=false"};
 
 TEST_F(DatabaseProjectTest, DatabasesAndQueriesKeepTheirKeysInOrderAcrossSaveAndOpen)
 {
@@ -291,16 +232,16 @@ TEST_F(DatabaseProjectTest, DatabasesAndQueriesKeepTheirKeysInOrderAcrossSaveAnd
     EXPECT_EQ(xml.find("S3cret"), std::string::npos);
     EXPECT_EQ(QString::fromUtf8(readFile(file)).indexOf(QStringLiteral("S3cret")), -1);
 
-    EXPECT_EQ(stored(file, m_lFreshDatabase),
+    EXPECT_EQ(zm_test::storedElementChildren(file, m_lFreshDatabase),
               (QStringList{"comment=", "description=", "dns_driver=", "login=", "password=",
                            "server=", "port=", "dbname="}));
-    const QStringList database = stored(file, m_lDatabase);
+    const QStringList database = zm_test::storedElementChildren(file, m_lDatabase);
     ASSERT_EQ(database.size(), 12) << "eight properties, then the four queries";
     EXPECT_EQ(database.mid(8), QStringList({"element", "element", "element", "element"}));
     EXPECT_TRUE(database[4].startsWith(QStringLiteral("password=zmenc1:")));
     EXPECT_EQ(database[6], QStringLiteral("port=5433"));
     const QStringList freshQuery = QStringList{"comment=", "description="}
-                                   << kDefaultProcessing
+                                   << zm_test::kDefaultProcessingTexts
                                    << QStringList{"direction=0",
                                                   "format=0",
                                                   "execute=0",
@@ -311,8 +252,8 @@ TEST_F(DatabaseProjectTest, DatabasesAndQueriesKeepTheirKeysInOrderAcrossSaveAnd
                                                   "filter_params=",
                                                   "filter_usage=0",
                                                   "sql_text="};
-    EXPECT_EQ(stored(file, m_lFresh), freshQuery);
-    const QStringList configured = stored(file, m_lConfigured);
+    EXPECT_EQ(zm_test::storedElementChildren(file, m_lFresh), freshQuery);
+    const QStringList configured = zm_test::storedElementChildren(file, m_lConfigured);
     for (const char* expected :
          {"hl=0.10000000000000001", "direction=2", "format=2", "execute=1", "work_at_start=true",
           "default_value=0", "filter_params=11;11;1;2;0;0=0", "filter_usage=1",
@@ -322,7 +263,7 @@ TEST_F(DatabaseProjectTest, DatabasesAndQueriesKeepTheirKeysInOrderAcrossSaveAnd
             << configured.join(' ').toStdString();
     EXPECT_EQ(configured.last(), QStringLiteral("link"));
     for (long id : {m_lStale, m_lWrongKind}) {
-        const QStringList stale = stored(file, id);
+        const QStringList stale = zm_test::storedElementChildren(file, id);
         EXPECT_TRUE(stale.contains(QStringLiteral("filter_params="))) << id;
         EXPECT_TRUE(stale.contains(QStringLiteral("filter_usage=0"))) << id;
         EXPECT_TRUE(stale.contains(QStringLiteral("sql_text="))) << "saved to the end";

@@ -9,7 +9,8 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_variable_element.h"
-#include "tests/core/settings/zm_driver_modbus_settings_test_support.h"
+#include "tests/core/settings/zm_processing_data_test_support.h"
+#include "tests/core/zm_project_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,6 @@ const QString kParams = QStringLiteral("11;11;0;0;0;0=0");
 class ModbusElementsTest : public zm_test::CoreTest
 {
 protected:
-    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-        parent->Add(element);
-        return element;
-    }
     static void link(IZMCoreElementLinksInterface& a, long aId, IZMCoreElementLinksInterface& b,
                      long bId, CZMDirection direction)
     {
@@ -208,20 +202,18 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = add(objects.data(), T::ARM);
-        auto* level = dynamic_cast<ZMCoreVariableElement*>(add(add(arm, T::Channels), T::Channel));
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, T::ARM);
+        auto* level =
+            zm_test::addNew<ZMCoreVariableElement>(zm_test::addNew(arm, T::Channels), T::Channel);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, T::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
-        ZMCoreBaseElement* filter = add(add(sources.data(), T::Filters), T::Filter);
+        ZMCoreBaseElement* sources = zm_test::addTopLevel(core, T::Sources_Destinations);
+        ZMCoreBaseElement* filter =
+            zm_test::addNew(zm_test::addNew(sources, T::Filters), T::Filter);
         filter->Load(
             zm_test::propertiesNode({{"filter_value", "11;11;1;2;0;0=0"}, {"filter_usage", "1"}}),
             std::string());
-        ZMCoreBaseElement* net = add(sources.data(), T::Net_RS_Protocols);
+        ZMCoreBaseElement* net = zm_test::addNew(sources, T::Net_RS_Protocols);
         m_lFreshTCP = AddModbusDriver(net, T::Modbus)->GetID();
         m_lFreshRTU = AddModbusDriver(net, T::Modbus_RTU)->GetID();
         auto* tcp = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
@@ -229,10 +221,9 @@ protected:
         ASSERT_TRUE(level && tcp);
         m_lFailure = std::as_const(*tcp).GetChildren().at(0)->GetID();
         m_lError = std::as_const(*tcp).GetChildren().at(1)->GetID();
-        ZMCoreBaseElement* group = add(tcp, T::Group_Modbus);
-        m_lFreshRegister = add(group, T::Modbus_Register)->GetID();
-        auto* reg =
-            dynamic_cast<ZMCoreDriverModbusRegisterElement*>(add(group, T::Modbus_Register));
+        ZMCoreBaseElement* group = zm_test::addNew(tcp, T::Group_Modbus);
+        m_lFreshRegister = zm_test::addNew(group, T::Modbus_Register)->GetID();
+        auto* reg = zm_test::addNew<ZMCoreDriverModbusRegisterElement>(group, T::Modbus_Register);
         ASSERT_NE(reg, nullptr);
 
         tcp->GetSettings().setIPAddress1(QStringLiteral("192.168.0.10"));
@@ -258,30 +249,6 @@ protected:
         m_lLevel = level->GetID();
     }
 
-    // The stored children of the element with id after its header (type attribute and the four
-    // element properties), as "tag" or "name=value".
-    static QStringList stored(const QString& file, long id)
-    {
-        QFile in(file);
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-        const ptree document = zm_test::fromXml(QByteArray::fromBase64(in.readAll()).toStdString());
-        QStringList names;
-        std::function<void(const ptree&)> find = [&](const ptree& node) {
-            for (const auto& child : node) {
-                if (child.first != "element")
-                    continue;
-                const auto header = child.second.find("property");
-                if (header != child.second.not_found() &&
-                    header->second.get<long>("<xmlattr>.value", -1) == id) {
-                    names = zm_test::storedChildren(child.second);
-                }
-                find(child.second);
-            }
-        };
-        find(document.get_child("ZM_SCADA"));
-        return names.mid(5);
-    }
-
     QTemporaryDir m_Dir;
     long m_lFilter = -1, m_lFreshTCP = -1, m_lFreshRTU = -1, m_lTCP = -1, m_lFailure = -1;
     long m_lError = -1, m_lFreshRegister = -1, m_lRegister = -1, m_lLevel = -1;
@@ -298,27 +265,27 @@ TEST_F(ModbusProjectTest, DriversStatusVariablesAndRegistersSurviveSaveAndOpen)
     }
 
     const QStringList head = {"comment=", "description="};
-    const QStringList tcp = stored(file, m_lFreshTCP);
+    const QStringList tcp = zm_test::storedElementChildren(file, m_lFreshTCP);
     ASSERT_GE(tcp.size(), 2 + 4 + 31);
     EXPECT_EQ(tcp.mid(0, 6), head + zm_test::kDefaultExternalData);
     EXPECT_EQ(tcp.mid(6, 31).first(), QStringLiteral("device_id=1"));
     EXPECT_EQ(tcp.mid(6, 31).last(), QStringLiteral("network=true"));
     EXPECT_TRUE(tcp.contains(QStringLiteral("modbus_type=0")));
-    const QStringList rtu = stored(file, m_lFreshRTU);
+    const QStringList rtu = zm_test::storedElementChildren(file, m_lFreshRTU);
     EXPECT_TRUE(rtu.contains(QStringLiteral("modbus_type=1")));
     EXPECT_TRUE(rtu.contains(QStringLiteral("parity_bit1=None")));
-    EXPECT_EQ(stored(file, m_lFailure),
+    EXPECT_EQ(zm_test::storedElementChildren(file, m_lFailure),
               head + QStringList({"parameter=0", "message_log_index=-1"}));
-    EXPECT_EQ(stored(file, m_lError),
+    EXPECT_EQ(zm_test::storedElementChildren(file, m_lError),
               head + QStringList({"parameter=1", "message_log_index=88", "link"}));
-    const QStringList freshRegister = stored(file, m_lFreshRegister);
+    const QStringList freshRegister = zm_test::storedElementChildren(file, m_lFreshRegister);
     ASSERT_EQ(freshRegister.size(), 2 + 14 + 11);
     EXPECT_EQ(
         freshRegister.mid(16),
         (QStringList{"register_type=HOLDING REGISTERS", "address=0", "direction=0", "format=0",
                      "execute=0", "work_at_start=false", "default_value=0", "filter_index=-1",
                      "message_log_index=-1", "filter_params=", "filter_usage=0"}));
-    const QStringList configured = stored(file, m_lRegister);
+    const QStringList configured = zm_test::storedElementChildren(file, m_lRegister);
     EXPECT_TRUE(configured.contains(QStringLiteral("ha=0.10000000000000001")));
     EXPECT_TRUE(configured.contains(QStringLiteral("filter_params=11;11;1;2;0;0=0")));
     EXPECT_TRUE(configured.contains(QStringLiteral("filter_usage=1")));

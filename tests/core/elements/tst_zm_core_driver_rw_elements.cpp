@@ -12,20 +12,22 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "tests/core/settings/zm_processing_data_test_support.h"
+#include "tests/core/zm_project_test_support.h"
+#include "tests/zm_common/zm_comma_locale_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <boost/property_tree/ptree.hpp>
 
-#include <clocale>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -37,19 +39,9 @@ using RemoveCall = LinkEnd::RemoveCall;
 const QString kParams = QStringLiteral("11;11;0;0;0;0=0");
 
 // Every test starts and ends without the process-wide registries and services.
-class DriverRWTest : public ::testing::Test
+class DriverRWTest : public zm_test::CoreTest
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
-
     // One half at each end, directions seen from each end, as the link dialogs do.
     static void link(IZMCoreElementLinksInterface& tag, long tagId,
                      IZMCoreElementLinksInterface& farEnd, long farId, const QString& subname,
@@ -60,27 +52,6 @@ protected:
         EXPECT_TRUE(farEnd.AddLink(tagId, ZMLinkType::property, MirrorDirection(direction), dtLREAL,
                                    false, subname, kParams, false));
     }
-};
-
-class CountingSheet : public IZMElementPropertiesWidget
-{
-public:
-    void SetProperties(const ptree&) override {}
-    void SetIHandler(IZMPropertiesHandler*) override {}
-    void Reset() override { ++m_iResets; }
-    int m_iResets = 0;
-};
-
-class ProbeEditor : public IZMElementEditor
-{
-public:
-    QWidget* EditorWidget() override { return reinterpret_cast<QWidget*>(this); }
-    QObject* EditorObject() override { return nullptr; }
-    void UpdateProperties() override { ++m_iUpdates; }
-    void Repaint() override { ++m_iRepaints; }
-    void SetClosingHandler(std::function<void()>) override {}
-    int m_iUpdates = 0;
-    int m_iRepaints = 0;
 };
 
 // --- Creation
@@ -237,7 +208,7 @@ TEST_F(DriverRWTest, AddingAndRemovingHalves)
 
 TEST_F(DriverRWTest, DeletingALinkedTagClearsTheFarHalvesAndEmptiesTheSheet)
 {
-    CountingSheet sheet;
+    zm_test::FakeSheet sheet;
     ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
     ZMCoreVariableElement variable(nullptr, ZMElementType::Channel, 20, QStringLiteral("V"));
     LinkEnd screen(nullptr, 21, QStringLiteral("S"), ZMElementType::Screen);
@@ -262,7 +233,7 @@ TEST_F(DriverRWTest, DeletingALinkedTagClearsTheFarHalvesAndEmptiesTheSheet)
 
 TEST_F(DriverRWTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
 {
-    ProbeEditor editor;
+    zm_test::FakeEditor editor;
     for (const char* key : {kDriverRWEditor, kDriverRWTagEditor})
         ZMCoreIDEServices::instance()->RegisterEditor(
             QString::fromLatin1(key),
@@ -277,15 +248,7 @@ TEST_F(DriverRWTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
         EXPECT_EQ(zm_test::body(sheet),
                   zm_test::body(element->ZMCoreBaseElement::GetProperties({})));
         ASSERT_NE(element->GetEditor(nullptr, nullptr), nullptr);
-        ptree edited = sheet;
-        for (auto& group : edited) {
-            if (group.first != "group")
-                continue;
-            for (auto& row : group.second) {
-                if (row.second.get("<xmlattr>.name", std::string()) == "comment")
-                    row.second.put("<xmlattr>.value", "Насос");
-            }
-        }
+        ptree edited = zm_test::editedRow(sheet, "comment", "Насос");
         element->UpdateProperties(edited, QVariant());
         EXPECT_EQ(element->GetComment(), QStringLiteral("Насос"));
         EXPECT_EQ(editor.m_iUpdates, ++expectedUpdates);
@@ -295,47 +258,13 @@ TEST_F(DriverRWTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
 
 // --- The project file
 
-// Runs a scope under German number formatting in the C library and in Qt.
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        m_sSaved = std::setlocale(LC_ALL, nullptr);
-        m_bActive = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-        m_SavedQt = QLocale();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    ~CommaLocale()
-    {
-        std::setlocale(LC_ALL, m_sSaved.c_str());
-        QLocale::setDefault(m_SavedQt);
-    }
-    bool active() const
-    {
-        return m_bActive && std::string(std::localeconv()->decimal_point) == ",";
-    }
-
-private:
-    std::string m_sSaved;
-    QLocale m_SavedQt;
-    bool m_bActive = false;
-};
-
 class DriverRWProjectTest : public DriverRWTest, public ::testing::WithParamInterface<bool>
 {
 protected:
-    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-        parent->Add(element);
-        return element;
-    }
     static ZMCoreDriverRWTagElement* addTag(ZMCoreBaseElement* group)
     {
-        return dynamic_cast<ZMCoreDriverRWTagElement*>(
-            add(group, ZMElementType::Read_Write_Driver_Tag));
+        return zm_test::addNew<ZMCoreDriverRWTagElement>(group,
+                                                         ZMElementType::Read_Write_Driver_Tag);
     }
 
     // objects / ARM / Variables / level;
@@ -344,28 +273,25 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = add(objects.data(), ZMElementType::ARM);
-        ZMCoreBaseElement* channels = add(arm, ZMElementType::Channels);
-        auto* level = dynamic_cast<ZMCoreVariableElement*>(add(channels, ZMElementType::Channel));
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
+        ZMCoreBaseElement* channels = zm_test::addNew(arm, ZMElementType::Channels);
+        auto* level = zm_test::addNew<ZMCoreVariableElement>(channels, ZMElementType::Channel);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
-        ZMCoreBaseElement* filters = add(sources.data(), ZMElementType::Filters);
-        ZMCoreBaseElement* filter = add(filters, ZMElementType::Filter);
+        ZMCoreBaseElement* sources =
+            zm_test::addTopLevel(core, ZMElementType::Sources_Destinations);
+        ZMCoreBaseElement* filters = zm_test::addNew(sources, ZMElementType::Filters);
+        ZMCoreBaseElement* filter = zm_test::addNew(filters, ZMElementType::Filter);
         filter->Load(
             zm_test::fromXml("<n><property name=\"filter_value\" value=\"11;11;1;2;0;0=0\"/>"
                              "<property name=\"filter_usage\" value=\"1\"/></n>")
                 .get_child("n"),
             std::string());
-        ZMCoreBaseElement* custom = add(sources.data(), ZMElementType::Custom_Drivers);
-        m_lFreshDriver = add(custom, ZMElementType::Read_Write_Driver)->GetID();
+        ZMCoreBaseElement* custom = zm_test::addNew(sources, ZMElementType::Custom_Drivers);
+        m_lFreshDriver = zm_test::addNew(custom, ZMElementType::Read_Write_Driver)->GetID();
         auto* driver =
-            dynamic_cast<ZMCoreDriverRWElement*>(add(custom, ZMElementType::Read_Write_Driver));
-        ZMCoreBaseElement* group = add(driver, ZMElementType::Group_Read_Write_Driver);
+            zm_test::addNew<ZMCoreDriverRWElement>(custom, ZMElementType::Read_Write_Driver);
+        ZMCoreBaseElement* group = zm_test::addNew(driver, ZMElementType::Group_Read_Write_Driver);
         ZMCoreDriverRWTagElement* fresh = addTag(group);
         ZMCoreDriverRWTagElement* configured = addTag(group);
         ZMCoreDriverRWTagElement* stale = addTag(group);
@@ -409,35 +335,6 @@ protected:
         m_lLinks = configured->GetLinks().GetLinkRecords();
     }
 
-    // The stored children of the element with id after its header (type attribute and the four
-    // element properties), as "tag" or "name=value".
-    static QStringList stored(const QString& file, long id)
-    {
-        QFile in(file);
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-        const ptree document = zm_test::fromXml(QByteArray::fromBase64(in.readAll()).toStdString());
-        QStringList names;
-        std::function<void(const ptree&)> find = [&](const ptree& node) {
-            for (const auto& child : node) {
-                if (child.first != "element")
-                    continue;
-                const auto header = child.second.find("property");
-                if (header != child.second.not_found() &&
-                    header->second.get<long>("<xmlattr>.value", -1) == id) {
-                    for (const auto& c : child.second) {
-                        const std::string name = c.second.get("<xmlattr>.name", std::string());
-                        names << QString::fromStdString(
-                            name.empty() ? c.first
-                                         : name + "=" + c.second.get("<xmlattr>.value", "?"));
-                    }
-                }
-                find(child.second);
-            }
-        };
-        find(document.get_child("ZM_SCADA"));
-        return names.mid(5);
-    }
-
     QTemporaryDir m_Dir;
     long m_lFilter = -1;
     long m_lFreshDriver = -1;
@@ -449,28 +346,11 @@ protected:
     QList<LinkRecord> m_lLinks;
 };
 
-const QStringList kDefaultProcessing = {"hl=0",
-                                        "ha=0",
-                                        "hw=0",
-                                        "ll=0",
-                                        "la=0",
-                                        "lw=0",
-                                        "hyst=0",
-                                        "deadzone=0",
-                                        "processing_used=false",
-                                        "borders_used=false",
-                                        "borders_message_log=-1",
-                                        "tracking=false",
-                                        "dimension=...",
-                                        "to_archive=false"};
-
 TEST_P(DriverRWProjectTest, DriversAndTagsKeepTheirKeysInOrderAcrossSaveAndOpen)
 {
-    std::unique_ptr<CommaLocale> german;
-    if (GetParam()) {
-        german = std::make_unique<CommaLocale>();
-        ASSERT_TRUE(german->active()) << "de_DE.UTF-8 is missing";
-    }
+    std::optional<zm_test::CommaLocale> german;
+    if (GetParam())
+        german.emplace();
     const QString file = m_Dir.filePath(QStringLiteral("drivers.zm_scada_prj"));
     {
         ZMCore core;
@@ -480,11 +360,10 @@ TEST_P(DriverRWProjectTest, DriversAndTagsKeepTheirKeysInOrderAcrossSaveAndOpen)
     }
 
     // A new driver and a new tag: the element's properties, then the settings with defaults.
-    EXPECT_EQ(stored(file, m_lFreshDriver),
-              (QStringList{"comment=", "description=", "use_extd=false", "b_ip=", "cl_ip=127.0.0.1",
-                           "cl_p=9090"}));
+    EXPECT_EQ(zm_test::storedElementChildren(file, m_lFreshDriver),
+              QStringList({"comment=", "description="}) + zm_test::kDefaultExternalData);
     const QStringList freshTag = QStringList{"comment=", "description="}
-                                 << kDefaultProcessing
+                                 << zm_test::kDefaultProcessingTexts
                                  << QStringList{"w0=0",
                                                 "w1=0",
                                                 "w2=0",
@@ -498,8 +377,8 @@ TEST_P(DriverRWProjectTest, DriversAndTagsKeepTheirKeysInOrderAcrossSaveAndOpen)
                                                 "message_log_index=-1",
                                                 "filter_params=",
                                                 "filter_usage=0"};
-    EXPECT_EQ(stored(file, m_lFresh), freshTag);
-    const QStringList configured = stored(file, m_lConfigured);
+    EXPECT_EQ(zm_test::storedElementChildren(file, m_lFresh), freshTag);
+    const QStringList configured = zm_test::storedElementChildren(file, m_lConfigured);
     for (const char* expected : {"hl=100", "ha=0.10000000000000001", "ll=-0.29999999999999999",
                                  "deadzone=1.0000000000000001e-05", "dimension=кПа",
                                  "filter_params=11;11;1;2;0;0=0", "filter_usage=1"})
@@ -508,7 +387,7 @@ TEST_P(DriverRWProjectTest, DriversAndTagsKeepTheirKeysInOrderAcrossSaveAndOpen)
             << configured.join(' ').toStdString();
     EXPECT_EQ(configured.last(), QStringLiteral("link"));
     // The stale filter id is kept; the copy is cleared.
-    const QStringList stale = stored(file, m_lStale);
+    const QStringList stale = zm_test::storedElementChildren(file, m_lStale);
     EXPECT_TRUE(stale.contains(QStringLiteral("filter_index=9999")));
     EXPECT_TRUE(stale.contains(QStringLiteral("filter_params=")));
     EXPECT_TRUE(stale.contains(QStringLiteral("filter_usage=0")));

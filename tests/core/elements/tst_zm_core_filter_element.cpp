@@ -6,16 +6,17 @@
 #include "core/elements/zm_core_filter_element.h"
 
 #include "core/base/izm_element_editor.h"
-#include "core/base/zm_core_checking_delete.h"
 #include "core/base/izm_filter_and_message_log_element.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_checking_delete.h"
 #include "core/base/zm_core_group_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
+#include "tests/core/zm_project_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
@@ -52,26 +53,9 @@ public:
     long m_lFilter;
 };
 
-class FilterTest : public ::testing::Test
+class FilterTest : public zm_test::CoreTest
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
-
-    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-        parent->Add(element);
-        return element;
-    }
     template <class Element> static Element* add(ZMCoreBaseElement* parent, Element* element)
     {
         parent->Add(element);
@@ -84,25 +68,21 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
         ZMCoreBaseElement* diagnostics =
-            add(add(objects.data(), T::ARM), T::Diagnostics_And_Service);
+            zm_test::addNew(zm_test::addNew(objects, T::ARM), T::Diagnostics_And_Service);
         m_pMessage =
-            dynamic_cast<ZMCoreSystemMessageVariableElement*>(add(diagnostics, T::Sys_Var_Message));
+            zm_test::addNew<ZMCoreSystemMessageVariableElement>(diagnostics, T::Sys_Var_Message);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, T::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
-        ZMCoreBaseElement* custom = add(sources.data(), T::Custom_Drivers);
+        ZMCoreBaseElement* sources = zm_test::addTopLevel(core, T::Sources_Destinations);
+        ZMCoreBaseElement* custom = zm_test::addNew(sources, T::Custom_Drivers);
         m_pDriver = add(custom, new FilterUser(custom, T::Read_Write_Driver, 100, -1));
         m_pGroup = add(m_pDriver, new FilterUser(m_pDriver, T::Group_Read_Write_Driver, 101, -1));
         m_pTag = add(m_pGroup, new FilterUser(m_pGroup, T::Read_Write_Driver_Tag, 102, -1));
-        m_pFilters = add(sources.data(), T::Filters);
-        m_pFirst = dynamic_cast<ZMCoreFilterElement*>(add(m_pFilters, T::Filter));
-        m_pFilterGroup = add(m_pFilters, T::Group_Filters);
-        m_pSecond = dynamic_cast<ZMCoreFilterElement*>(add(m_pFilterGroup, T::Filter));
+        m_pFilters = zm_test::addNew(sources, T::Filters);
+        m_pFirst = zm_test::addNew<ZMCoreFilterElement>(m_pFilters, T::Filter);
+        m_pFilterGroup = zm_test::addNew(m_pFilters, T::Group_Filters);
+        m_pSecond = zm_test::addNew<ZMCoreFilterElement>(m_pFilterGroup, T::Filter);
         ASSERT_TRUE(m_pMessage && m_pFirst && m_pSecond);
     }
 
@@ -287,21 +267,9 @@ TEST_F(FilterTest, TheSubtreeIsAskedDepthFirstUntilTheFirstRefusal)
 
 // --- The property sheet
 
-class ProbeEditor : public IZMElementEditor
-{
-public:
-    QWidget* EditorWidget() override { return reinterpret_cast<QWidget*>(this); }
-    QObject* EditorObject() override { return nullptr; }
-    void UpdateProperties() override { ++m_iUpdates; }
-    void Repaint() override { ++m_iRepaints; }
-    void SetClosingHandler(std::function<void()>) override {}
-    int m_iUpdates = 0;
-    int m_iRepaints = 0;
-};
-
 TEST_F(FilterTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
 {
-    ProbeEditor editor;
+    zm_test::FakeEditor editor;
     ZMCoreIDEServices::instance()->RegisterEditor(
         QString::fromLatin1(kFilterEditor),
         [&editor](ZMCoreBaseElement*, QWidget*) -> IZMElementEditor* { return &editor; });
@@ -312,15 +280,7 @@ TEST_F(FilterTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
     EXPECT_EQ(zm_test::body(sheet), zm_test::body(filter.ZMCoreBaseElement::GetProperties({})));
 
     ASSERT_NE(filter.GetEditor(nullptr, nullptr), nullptr);
-    ptree edited = sheet;
-    for (auto& group : edited) {
-        if (group.first != "group")
-            continue;
-        for (auto& row : group.second) {
-            if (row.second.get("<xmlattr>.name", std::string()) == "comment")
-                row.second.put("<xmlattr>.value", "Фильтр");
-        }
-    }
+    ptree edited = zm_test::editedRow(sheet, "comment", "Фильтр");
     filter.UpdateProperties(edited, QVariant());
     EXPECT_EQ(filter.GetComment(), QStringLiteral("Фильтр"));
     EXPECT_EQ(editor.m_iUpdates, 1);

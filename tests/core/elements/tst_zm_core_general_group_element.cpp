@@ -10,6 +10,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "tests/core/elements/zm_screen_test_support.h"
+#include "tests/core/zm_project_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -87,13 +88,6 @@ protected:
             dynamic_cast<ZMCoreGeneralGroupElement*>(ZMTreeNodeElementsFactory::GetTreeNodeElement(
                 nullptr, type, id, QStringLiteral("G"), -1, QString(), isNew)));
     }
-    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-        parent->Add(element);
-        return element;
-    }
 };
 
 TEST_F(GeneralGroupTest, EachGroupGetsATableOfItsKindWhenAddedAndWhenRead)
@@ -137,12 +131,9 @@ TEST_F(GeneralGroupTest, GroupsStoreOnlyTheBasePropertiesAndAreRebuiltOnReopenin
     const QString file = dir.filePath(QStringLiteral("g.zm_scada_prj"));
     {
         ZMCore core;
-        QSharedPointer<ZMCoreBaseElement> generators(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Generator_Source, -1,
-                                                             QString()));
-        core.GetCoreElements().append(generators);
-        ZMCoreBaseElement* outer = add(generators.data(), T::Group_Generators);
-        add(outer, T::Group_Generators)->SetComment(QStringLiteral("inner"));
+        ZMCoreBaseElement* generators = zm_test::addTopLevel(core, T::Generator_Source);
+        ZMCoreBaseElement* outer = zm_test::addNew(generators, T::Group_Generators);
+        zm_test::addNew(outer, T::Group_Generators)->SetComment(QStringLiteral("inner"));
 
         ptree node;
         outer->Save(node, std::string());
@@ -211,10 +202,8 @@ TEST_F(GeneralGroupTest, DiagnosticsFolderOfANewWorkstationIsAnEmptyFolderWhoseG
     const QString file = dir.filePath(QStringLiteral("d.zm_scada_prj"));
     {
         ZMCore core;
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects.data());
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
+        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects);
         ASSERT_TRUE(arm);
         ZMCoreBaseElement* folder = nullptr;
         for (const auto& child : std::as_const(*arm).GetChildren())
@@ -224,9 +213,10 @@ TEST_F(GeneralGroupTest, DiagnosticsFolderOfANewWorkstationIsAnEmptyFolderWhoseG
         EXPECT_NE(dynamic_cast<ZMCoreGroupElement*>(folder), nullptr);
         EXPECT_FALSE(folder->HasChildren());
 
-        add(folder, T::Sys_Var_System);
-        ZMCoreBaseElement* group = add(folder, T::Group_Diagnostics_And_Service);
-        add(add(group, T::Group_Diagnostics_And_Service), T::Sys_Var_Message);
+        zm_test::addNew(folder, T::Sys_Var_System);
+        ZMCoreBaseElement* group = zm_test::addNew(folder, T::Group_Diagnostics_And_Service);
+        zm_test::addNew(zm_test::addNew(group, T::Group_Diagnostics_And_Service),
+                        T::Sys_Var_Message);
         ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, file, false))
             << core.GetLastSError().toStdString();
     }

@@ -9,20 +9,22 @@
 #include "core/base/izm_filter_and_message_log_element.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_general_group_element.h"
 #include "core/elements/zm_core_variable_element.h"
-#include "core/base/zm_core_ide_services.h"
+#include "tests/core/settings/zm_processing_data_test_support.h"
+#include "tests/core/zm_project_test_support.h"
+#include "tests/zm_common/zm_comma_locale_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <clocale>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -42,19 +44,9 @@ const struct Kind
               {ZMElementType::Generator3, "Random number"}};
 
 // Every test starts and ends without the process-wide registries and services.
-class GeneratorTest : public ::testing::Test
+class GeneratorTest : public zm_test::CoreTest
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
-
     static std::unique_ptr<ZMCoreGeneratorElement> make(ZMElementType type)
     {
         return std::unique_ptr<ZMCoreGeneratorElement>(dynamic_cast<ZMCoreGeneratorElement*>(
@@ -126,111 +118,30 @@ TEST_F(GeneratorTest, DeletingALinkedGeneratorDropsTheVariablesHalf)
 
 // --- A real project
 
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        m_sSaved = std::setlocale(LC_ALL, nullptr);
-        m_bActive = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-        m_SavedQt = QLocale();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    ~CommaLocale()
-    {
-        std::setlocale(LC_ALL, m_sSaved.c_str());
-        QLocale::setDefault(m_SavedQt);
-    }
-    bool active() const
-    {
-        return m_bActive && std::string(std::localeconv()->decimal_point) == ",";
-    }
-
-private:
-    std::string m_sSaved;
-    QLocale m_SavedQt;
-    bool m_bActive = false;
-};
-
-// The stored children of the element with id after its header (type attribute and the four
-// element properties), as "tag" or "name=value".
-QStringList stored(const QString& file, long id)
-{
-    QFile in(file);
-    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-    const ptree document = zm_test::fromXml(QByteArray::fromBase64(in.readAll()).toStdString());
-    QStringList names;
-    std::function<void(const ptree&)> find = [&](const ptree& node) {
-        for (const auto& child : node) {
-            if (child.first != "element")
-                continue;
-            const auto header = child.second.find("property");
-            if (header != child.second.not_found() &&
-                header->second.get<long>("<xmlattr>.value", -1) == id) {
-                for (const auto& c : child.second) {
-                    const std::string name = c.second.get("<xmlattr>.name", std::string());
-                    names << QString::fromStdString(
-                        name.empty() ? c.first : name + "=" + c.second.get("<xmlattr>.value", "?"));
-                }
-            }
-            find(child.second);
-        }
-    };
-    find(document.get_child("ZM_SCADA"));
-    return names.mid(5);
-}
-
-const QStringList kDefaultProcessing = {"hl=0",
-                                        "ha=0",
-                                        "hw=0",
-                                        "ll=0",
-                                        "la=0",
-                                        "lw=0",
-                                        "hyst=0",
-                                        "deadzone=0",
-                                        "processing_used=false",
-                                        "borders_used=false",
-                                        "borders_message_log=-1",
-                                        "tracking=false",
-                                        "dimension=...",
-                                        "to_archive=false"};
-
 class GeneratorProjectTest : public GeneratorTest, public ::testing::WithParamInterface<bool>
 {
 protected:
-    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-        parent->Add(element);
-        return element;
-    }
-
     // objects / ARM / Variables / level;
     // Sources/Destinations / Generators / Group / { one generator of each kind,
     //                                               Group / { configured sine, edited sine } }
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = add(objects.data(), ZMElementType::ARM);
-        ZMCoreBaseElement* channels = add(arm, ZMElementType::Channels);
-        auto* level = dynamic_cast<ZMCoreVariableElement*>(add(channels, ZMElementType::Channel));
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
+        ZMCoreBaseElement* channels = zm_test::addNew(arm, ZMElementType::Channels);
+        auto* level = zm_test::addNew<ZMCoreVariableElement>(channels, ZMElementType::Channel);
 
-        QSharedPointer<ZMCoreBaseElement> sources(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Sources_Destinations, -1, QString()));
-        core.GetCoreElements().append(sources);
-        ZMCoreBaseElement* folder = add(sources.data(), ZMElementType::Generator_Source);
-        ZMCoreBaseElement* group = add(folder, ZMElementType::Group_Generators);
+        ZMCoreBaseElement* sources =
+            zm_test::addTopLevel(core, ZMElementType::Sources_Destinations);
+        ZMCoreBaseElement* folder = zm_test::addNew(sources, ZMElementType::Generator_Source);
+        ZMCoreBaseElement* group = zm_test::addNew(folder, ZMElementType::Group_Generators);
         for (const Kind& kind : kKinds)
-            m_lFresh.push_back(add(group, kind.type)->GetID());
-        ZMCoreBaseElement* nested = add(group, ZMElementType::Group_Generators);
+            m_lFresh.push_back(zm_test::addNew(group, kind.type)->GetID());
+        ZMCoreBaseElement* nested = zm_test::addNew(group, ZMElementType::Group_Generators);
         auto* configured =
-            dynamic_cast<ZMCoreGeneratorElement*>(add(nested, ZMElementType::Generator1));
-        auto* edited =
-            dynamic_cast<ZMCoreGeneratorElement*>(add(nested, ZMElementType::Generator1));
+            zm_test::addNew<ZMCoreGeneratorElement>(nested, ZMElementType::Generator1);
+        auto* edited = zm_test::addNew<ZMCoreGeneratorElement>(nested, ZMElementType::Generator1);
         ASSERT_TRUE(level && configured && edited);
 
         ZMGeneratorSettings& s = configured->GetSettings();
@@ -263,11 +174,9 @@ protected:
 
 TEST_P(GeneratorProjectTest, GeneratorsKeepTheirKindsAndKeysInOrderAcrossSaveAndOpen)
 {
-    std::unique_ptr<CommaLocale> german;
-    if (GetParam()) {
-        german = std::make_unique<CommaLocale>();
-        ASSERT_TRUE(german->active()) << "de_DE.UTF-8 is missing";
-    }
+    std::optional<zm_test::CommaLocale> german;
+    if (GetParam())
+        german.emplace();
     const QString file = m_Dir.filePath(QStringLiteral("generators.zm_scada_prj"));
     {
         ZMCore core;
@@ -279,7 +188,7 @@ TEST_P(GeneratorProjectTest, GeneratorsKeepTheirKindsAndKeysInOrderAcrossSaveAnd
     for (size_t i = 0; i < m_lFresh.size(); ++i) {
         const QStringList expected =
             QStringList{"comment=", "description="}
-            << kDefaultProcessing
+            << zm_test::kDefaultProcessingTexts
             << QStringList{"library=zm_generators",
                            QStringLiteral("generator_type=") +
                                QString::fromLatin1(kKinds[i].generatorType),
@@ -287,9 +196,10 @@ TEST_P(GeneratorProjectTest, GeneratorsKeepTheirKindsAndKeysInOrderAcrossSaveAnd
                            "period_ms=1000",
                            "phase=0",
                            "format=0"};
-        EXPECT_EQ(stored(file, m_lFresh[i]), expected) << kKinds[i].generatorType;
+        EXPECT_EQ(zm_test::storedElementChildren(file, m_lFresh[i]), expected)
+            << kKinds[i].generatorType;
     }
-    const QStringList configured = stored(file, m_lConfigured);
+    const QStringList configured = zm_test::storedElementChildren(file, m_lConfigured);
     for (const char* expected : {"hl=100.5", "dimension=кПа", "amplitude=0.10000000000000001",
                                  "period_ms=333", "phase=90", "format=2"})
         EXPECT_TRUE(configured.contains(QString::fromUtf8(expected)))

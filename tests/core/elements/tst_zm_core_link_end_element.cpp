@@ -13,10 +13,11 @@
 
 #include "core/base/izm_element_editor.h"
 #include "core/base/izm_element_properties_widget.h"
-#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "tests/core/zm_project_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
@@ -70,19 +71,9 @@ template <> struct Kind<ZMCoreSystemMessageVariableElement>
 };
 
 // Every test starts and ends without the process-wide registries and services.
-template <class Element> class LinkEndElementTest : public ::testing::Test
+template <class Element> class LinkEndElementTest : public zm_test::CoreTest
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
-
     // One half at each end, directions seen from each end.
     static void link(Element& element, LinkEnd& farEnd, const QString& subname,
                      CZMDirection direction)
@@ -106,29 +97,6 @@ using Kinds =
     ::testing::Types<ZMCoreSystemVariableSystemElement, ZMCoreSystemVariableDateTimeElement,
                      ZMCoreSystemMessageVariableElement>;
 TYPED_TEST_SUITE(LinkEndElementTest, Kinds);
-
-// A property sheet that counts how often it is emptied.
-class CountingSheet : public IZMElementPropertiesWidget
-{
-public:
-    void SetProperties(const ptree&) override {}
-    void SetIHandler(IZMPropertiesHandler*) override {}
-    void Reset() override { ++m_iResets; }
-    int m_iResets = 0;
-};
-
-// The element's editor page as the element sees it.
-class ProbeEditor : public IZMElementEditor
-{
-public:
-    QWidget* EditorWidget() override { return reinterpret_cast<QWidget*>(this); }
-    QObject* EditorObject() override { return nullptr; }
-    void UpdateProperties() override { ++m_iUpdates; }
-    void Repaint() override { ++m_iRepaints; }
-    void SetClosingHandler(std::function<void()>) override {}
-    int m_iUpdates = 0;
-    int m_iRepaints = 0;
-};
 
 TYPED_TEST(LinkEndElementTest, ALinkEndOfLintReadAndWrittenWhateverItHolds)
 {
@@ -221,7 +189,7 @@ TYPED_TEST(LinkEndElementTest, LinkFieldIsFoundByItsGuidOrByARecord)
 
 TYPED_TEST(LinkEndElementTest, DeletingAsksEachRegisteredFarEndOnceAndEmptiesTheSheet)
 {
-    CountingSheet sheet;
+    zm_test::FakeSheet sheet;
     ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
     LinkEnd tag(nullptr, 20, QStringLiteral("Tag"));
     LinkEnd screen(nullptr, 21, QStringLiteral("Screen"), ZMElementType::Screen);
@@ -284,7 +252,7 @@ TYPED_TEST(LinkEndElementTest, ChildrenDropTheirLinksFirstAndAClosedProjectTells
 
 TYPED_TEST(LinkEndElementTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
 {
-    ProbeEditor editor;
+    zm_test::FakeEditor editor;
     ZMCoreIDEServices::instance()->RegisterEditor(
         QString::fromLatin1(Kind<TypeParam>::editor),
         [&editor](ZMCoreBaseElement*, QWidget*) -> IZMElementEditor* { return &editor; });
@@ -296,15 +264,7 @@ TYPED_TEST(LinkEndElementTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
     EXPECT_EQ(zm_test::body(sheet), zm_test::body(element->ZMCoreBaseElement::GetProperties({})));
 
     ASSERT_NE(element->GetEditor(nullptr, nullptr), nullptr);
-    ptree edited = sheet;
-    for (auto& group : edited) {
-        if (group.first != "group")
-            continue;
-        for (auto& row : group.second) {
-            if (row.second.get("<xmlattr>.name", std::string()) == "comment")
-                row.second.put("<xmlattr>.value", "Счётчик");
-        }
-    }
+    ptree edited = zm_test::editedRow(sheet, "comment", "Счётчик");
     element->UpdateProperties(edited, QVariant());
     EXPECT_EQ(element->GetComment(), QStringLiteral("Счётчик"));
     EXPECT_EQ(editor.m_iUpdates, 1);

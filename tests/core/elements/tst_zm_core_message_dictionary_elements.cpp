@@ -12,6 +12,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "tests/core/zm_core_test_support.h"
+#include "tests/core/zm_project_test_support.h"
 
 #include <QTemporaryDir>
 
@@ -69,20 +70,6 @@ const std::vector<Kind>& kinds()
     return list;
 }
 
-// An editor as the environment's editor base class behaves towards its element.
-class FakeEditor : public QObject, public IZMElementEditor
-{
-public:
-    QWidget* EditorWidget() override { return reinterpret_cast<QWidget*>(this); }
-    QObject* EditorObject() override { return this; }
-    void UpdateProperties() override { ++m_iUpdates; }
-    void Repaint() override { ++m_iRepaints; }
-    void SetClosingHandler(std::function<void()>) override {}
-
-    int m_iUpdates = 0;
-    int m_iRepaints = 0;
-};
-
 // A tag, register or system message variable that names a message dictionary as its log.
 class MessageLogUser : public ZMCoreGroupElement, public IZMFilterAndMessageLogElement
 {
@@ -108,21 +95,11 @@ protected:
 
     QString path(const char* name) const { return m_Dir.filePath(QString::fromLatin1(name)); }
 
-    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-        parent->Add(element);
-        return element;
-    }
-
     // A project as the environment starts one; returns its "Message Dictionaries" folder.
     static ZMCoreBaseElement* newProject(ZMCore& core)
     {
-        QSharedPointer<ZMCoreBaseElement> objects(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects.data());
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, T::Objects);
+        const auto arm = ZMCoreARMElement::AddNew(core.GetCoreElements(), objects);
         for (const auto& child : std::as_const(*arm).GetChildren()) {
             if (child->GetType() == T::Message_Dictionaries)
                 return child.data();
@@ -135,15 +112,6 @@ protected:
     {
         const ChildElements_sp_t dictionaries = core.GetDictionaryElementsList();
         return dictionaries.isEmpty() ? nullptr : dictionaries.first()->GetParent();
-    }
-
-    // What a reopening sees, as the main window does it: a fresh registry and a new core.
-    static std::unique_ptr<ZMCore> reopen(const QString& file)
-    {
-        ZMCoreIDContainer::releaseInstance();
-        auto core = std::make_unique<ZMCore>();
-        EXPECT_TRUE(core->ZMOpen(file, false, nullptr)) << core->GetLastSError().toStdString();
-        return core;
     }
 
     QTemporaryDir m_Dir;
@@ -194,7 +162,7 @@ TEST_F(MessageDictionaryElementsTest, ThePropertySheetShowsOnlyTheBaseRows)
         EXPECT_EQ(QString::fromStdString(toXml(shown)).replace(QStringLiteral("41"), "42"),
                   QString::fromStdString(toXml(expected)));
 
-        FakeEditor editor;
+        zm_test::FakeEditor editor;
         ZMCoreIDEServices::instance()->RegisterEditor(
             QString::fromLatin1(kind.editorKey),
             [&editor](ZMCoreBaseElement*, QWidget*) -> IZMElementEditor* { return &editor; });
@@ -215,7 +183,7 @@ TEST_F(MessageDictionaryElementsTest, EveryKindKeepsItsRowsAcrossSavingAndOpenin
     ASSERT_NE(folder, nullptr);
     for (const Kind& kind : kinds()) {
         if (kind.type != T::Message_System_Dictionary)
-            add(folder, kind.type);
+            zm_test::addNew(folder, kind.type);
     }
     ChildElements_sp_t before = core.GetDictionaryElementsList();
     ASSERT_EQ(before.size(), 6);
@@ -242,7 +210,7 @@ TEST_F(MessageDictionaryElementsTest, EveryKindKeepsItsRowsAcrossSavingAndOpenin
     before.clear();
     core.Clear();
 
-    const auto again = reopen(path("d.zm_scada_prj"));
+    const auto again = zm_test::reopen(path("d.zm_scada_prj"));
     const ChildElements_sp_t after = again->GetDictionaryElementsList();
     ASSERT_EQ(after.size(), 6);
     EXPECT_EQ(folderOf(*again)->Get(0), after[0].data()); // the system dictionary comes first
@@ -318,15 +286,15 @@ TEST_F(MessageDictionaryElementsTest, ADictionaryInUseRefusesToBeDeletedWithTheE
     QSharedPointer<ZMCoreBaseElement> sources(new ZMCoreGroupElement(
         nullptr, T::Sources_Destinations, 9002, QStringLiteral("S"), -1, QString()));
     core.GetCoreElements().append(sources);
-    ZMCoreBaseElement* custom = add(sources.data(), T::Custom_Drivers);
-    ZMCoreBaseElement* driver = add(custom, T::Read_Write_Driver);
+    ZMCoreBaseElement* custom = zm_test::addNew(sources.data(), T::Custom_Drivers);
+    ZMCoreBaseElement* driver = zm_test::addNew(custom, T::Read_Write_Driver);
     auto* tag = new MessageLogUser(driver, T::Read_Write_Driver_Tag, 9003);
     driver->Add(tag);
 
     for (const Kind& kind : kinds()) {
         if (kind.type == T::Message_System_Dictionary)
             continue;
-        ZMCoreBaseElement* dictionary = add(folder, kind.type);
+        ZMCoreBaseElement* dictionary = zm_test::addNew(folder, kind.type);
         auto* check = dynamic_cast<IZMCheckingDeleteElement*>(dictionary);
         ASSERT_NE(check, nullptr);
         for (const Case& c : cases) {

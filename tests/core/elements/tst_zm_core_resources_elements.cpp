@@ -6,7 +6,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
-#include "tests/core/zm_core_test_support.h"
+#include "tests/core/zm_project_test_support.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -85,12 +85,9 @@ TEST_F(ResourcesElementsTest, ContentSurvivesAProjectSaveAndOpen)
     const QImage second = picture(3, 7, QColor(250, 0, 0, 100));
     {
         ZMCore core;
-        QSharedPointer<ZMCoreBaseElement> resources(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-                nullptr, ZMElementType::Group_Resources, -1, QString()));
-        core.GetCoreElements().append(resources);
+        ZMCoreBaseElement* resources = zm_test::addTopLevel(core, ZMElementType::Group_Resources);
         auto* images = add<ZMCoreResourcesImagesLibraryElement>(
-            resources.data(), ZMElementType::Library_Resources_Images);
+            resources, ZMElementType::Library_Resources_Images);
         images->GetSettings()->SetLastFileName(QStringLiteral("/data/картинки"));
         int n = 0;
         for (const QImage& image : {first, second}) {
@@ -99,19 +96,19 @@ TEST_F(ResourcesElementsTest, ContentSurvivesAProjectSaveAndOpen)
             item->GetSettings()->SetImage(image);
             item->GetSettings()->SetFileName(QStringLiteral("p%1.png").arg(++n));
         }
-        auto* svgs = add<ZMCoreResourcesSVGsLibraryElement>(resources.data(),
+        auto* svgs = add<ZMCoreResourcesSVGsLibraryElement>(resources,
                                                             ZMElementType::Library_Resources_SVGs);
         add<ZMCoreResourcesSVGElement>(svgs, ZMElementType::Resources_Library_SVG)
             ->GetSettings()
             ->SetImage(svg);
         auto* videos = add<ZMCoreResourcesVideosLibraryElement>(
-            resources.data(), ZMElementType::Library_Resources_Video);
+            resources, ZMElementType::Library_Resources_Video);
         auto* clip =
             add<ZMCoreResourcesVideoElement>(videos, ZMElementType::Resources_Library_Video);
         clip->GetSettings()->SetImage(video);
         clip->GetSettings()->SetFrame(QPixmap::fromImage(first));
         auto* texts = add<ZMCoreResourcesTextsLibraryElement>(
-            resources.data(), ZMElementType::Library_Resources_Texts);
+            resources, ZMElementType::Library_Resources_Texts);
         auto* text = add<ZMCoreResourcesTextElement>(texts, ZMElementType::Resources_Library_Text);
         text->GetSettings()->SetKey(QStringLiteral("alarm"));
         text->GetSettings()->SetText(QStringLiteral("Авария ⚠"));

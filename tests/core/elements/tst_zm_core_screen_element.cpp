@@ -5,6 +5,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "tests/core/elements/zm_screen_test_support.h"
+#include "tests/core/zm_project_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,6 @@ protected:
         for (const auto& child : std::as_const(screen).GetChildren())
             names += child->GetName();
         return names;
-    }
-    static ptree editedRow(ptree sheet, const std::string& name, const std::string& value)
-    {
-        for (auto& group : sheet)
-            for (auto& row : group.second)
-                if (row.second.get("<xmlattr>.name", "") == name)
-                    row.second.put("<xmlattr>.value", value);
-        return sheet;
     }
 };
 
@@ -92,10 +85,8 @@ TEST_F(ScreenElementTest, ProjectSavedAndOpenedKeepsScreenItemsAndVariables)
     QList<long> ids;
     {
         ZMCore core;
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Graphic_Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreScreenElement* screen = newScreen(objects.data(), 0);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Graphic_Objects);
+        ZMCoreScreenElement* screen = newScreen(objects, 0);
         objects->Add(screen);
         ZMScreenSettings& s = screen->GetSettings();
         s.setPopupGroup(4);

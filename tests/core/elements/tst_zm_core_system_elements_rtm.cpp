@@ -9,6 +9,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/core/zm_core_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,9 @@
 
 namespace {
 
-class RuntimeElementsTest : public ::testing::Test
+class RuntimeElementsTest : public zm_test::CoreTest
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-    }
     static std::unique_ptr<ZMCoreBaseElement> read(ZMElementType type, const char* xml)
     {
         std::unique_ptr<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(

@@ -11,6 +11,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/core/zm_project_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
@@ -25,42 +26,24 @@
 
 namespace {
 
-class MessageVariableTest : public ::testing::Test
+class MessageVariableTest : public zm_test::CoreTest
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
-
-    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-        parent->Add(element);
-        return element;
-    }
-
     // objects / ARM / { Message Dictionaries / { system, plain }, Diagnostics and Service /
     // Group / message }.
     ZMCoreSystemMessageVariableElement* build(ZMCore& core)
     {
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = add(objects.data(), ZMElementType::ARM);
-        ZMCoreBaseElement* dictionaries = add(arm, ZMElementType::Message_Dictionaries);
-        m_lSystemDictionary = add(dictionaries, ZMElementType::Message_System_Dictionary)->GetID();
-        m_lDictionary = add(dictionaries, ZMElementType::Message_Dictionary)->GetID();
-        ZMCoreBaseElement* group = add(add(arm, ZMElementType::Diagnostics_And_Service),
-                                       ZMElementType::Group_Diagnostics_And_Service);
-        return dynamic_cast<ZMCoreSystemMessageVariableElement*>(
-            add(group, ZMElementType::Sys_Var_Message));
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
+        ZMCoreBaseElement* dictionaries = zm_test::addNew(arm, ZMElementType::Message_Dictionaries);
+        m_lSystemDictionary =
+            zm_test::addNew(dictionaries, ZMElementType::Message_System_Dictionary)->GetID();
+        m_lDictionary = zm_test::addNew(dictionaries, ZMElementType::Message_Dictionary)->GetID();
+        ZMCoreBaseElement* group =
+            zm_test::addNew(zm_test::addNew(arm, ZMElementType::Diagnostics_And_Service),
+                            ZMElementType::Group_Diagnostics_And_Service);
+        return zm_test::addNew<ZMCoreSystemMessageVariableElement>(group,
+                                                                   ZMElementType::Sys_Var_Message);
     }
 
     long m_lSystemDictionary = -1;

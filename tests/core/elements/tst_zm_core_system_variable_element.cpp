@@ -12,6 +12,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/core/zm_project_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +38,8 @@ const QList<QString> kDateTimeTexts{"The number of milliseconds from the current
                                     "The number of hours from the current time",
                                     "The day of the week"};
 
-class SystemVariableTest : public ::testing::Test
+class SystemVariableTest : public zm_test::CoreTest
 {
-protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
 };
 
 TEST_F(SystemVariableTest, FactoryMakesEachKindWithItsCaptionsAndANewOneChoosesTheFirst)
@@ -126,33 +117,25 @@ TEST_F(SystemVariableTest, ANodeWithoutTheIndexChoosesNothingAndAnyStoredIndexIs
 class SystemVariableProjectTest : public SystemVariableTest
 {
 protected:
-    static ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-        parent->Add(element);
-        return element;
-    }
-
     // objects / ARM / { Variables / level, Diagnostics and Service / { cycle, Group / { day,
     // stray } } }; cycle and day are linked to level.
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
-        ZMCoreBaseElement* arm = add(objects.data(), ZMElementType::ARM);
-        auto* level = dynamic_cast<IZMCoreElementLinksInterface*>(
-            add(add(arm, ZMElementType::Channels), ZMElementType::Channel));
-        ZMCoreBaseElement* diagnostics = add(arm, ZMElementType::Diagnostics_And_Service);
-        auto* cycle = dynamic_cast<ZMCoreSystemVariableElement*>(
-            add(diagnostics, ZMElementType::Sys_Var_System));
-        ZMCoreBaseElement* group = add(diagnostics, ZMElementType::Group_Diagnostics_And_Service);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+        ZMCoreBaseElement* arm = zm_test::addNew(objects, ZMElementType::ARM);
+        auto* level = zm_test::addNew<IZMCoreElementLinksInterface>(
+            zm_test::addNew(arm, ZMElementType::Channels), ZMElementType::Channel);
+        ZMCoreBaseElement* diagnostics =
+            zm_test::addNew(arm, ZMElementType::Diagnostics_And_Service);
+        auto* cycle = zm_test::addNew<ZMCoreSystemVariableElement>(diagnostics,
+                                                                   ZMElementType::Sys_Var_System);
+        ZMCoreBaseElement* group =
+            zm_test::addNew(diagnostics, ZMElementType::Group_Diagnostics_And_Service);
         auto* day =
-            dynamic_cast<ZMCoreSystemVariableElement*>(add(group, ZMElementType::Sys_Var_DateTime));
+            zm_test::addNew<ZMCoreSystemVariableElement>(group, ZMElementType::Sys_Var_DateTime);
         auto* stray =
-            dynamic_cast<ZMCoreSystemVariableElement*>(add(group, ZMElementType::Sys_Var_System));
+            zm_test::addNew<ZMCoreSystemVariableElement>(group, ZMElementType::Sys_Var_System);
         ASSERT_TRUE(level && cycle && day && stray);
 
         cycle->Parameter() = 4;

@@ -6,7 +6,8 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
-#include "tests/core/zm_core_test_support.h"
+#include "tests/core/zm_project_test_support.h"
+#include "tests/zm_common/zm_password_test_support.h"
 
 #include <QTemporaryDir>
 
@@ -18,14 +19,6 @@
 namespace {
 
 using namespace zm_test;
-
-ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type)
-{
-    ZMCoreBaseElement* element =
-        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-    parent->Add(element);
-    return element;
-}
 
 class UsersElementsTest : public CoreTest
 {
@@ -41,25 +34,12 @@ protected:
     };
     static Tree build(ZMCore& core)
     {
-        QSharedPointer<ZMCoreBaseElement> users(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Users, -1, QString()));
-        core.GetCoreElements().append(users);
-        ZMCoreBaseElement* defaults = add(users.data(), ZMElementType::Default_Users);
-        auto* defaultUser =
-            dynamic_cast<ZMCoreUserDefaultElement*>(add(defaults, ZMElementType::Default_User));
-        auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(
-            add(users.data(), ZMElementType::Group_Users));
-        auto* standardUser =
-            dynamic_cast<ZMCoreUserStandardElement*>(add(group, ZMElementType::Standard_User));
+        ZMCoreBaseElement* users = zm_test::addTopLevel(core, ZMElementType::Users);
+        ZMCoreBaseElement* defaults = addNew(users, ZMElementType::Default_Users);
+        auto* defaultUser = addNew<ZMCoreUserDefaultElement>(defaults, ZMElementType::Default_User);
+        auto* group = addNew<ZMCoreUsersStandardGroupElement>(users, ZMElementType::Group_Users);
+        auto* standardUser = addNew<ZMCoreUserStandardElement>(group, ZMElementType::Standard_User);
         return {defaultUser, standardUser, group};
-    }
-
-    std::unique_ptr<ZMCore> reopen(const QString& file)
-    {
-        ZMCoreIDContainer::releaseInstance();
-        auto core = std::make_unique<ZMCore>();
-        EXPECT_TRUE(core->ZMOpen(file, false, nullptr)) << core->GetLastSError().toStdString();
-        return core;
     }
 
     QTemporaryDir m_Dir;
@@ -93,7 +73,7 @@ TEST_F(UsersElementsTest, SavedAndReopenedProjectKeepsGroupsUsersAndSettings)
         tree.defaultUser->GetSettings()->setLogin(QStringLiteral("admin"));
         ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false));
     }
-    const auto core = reopen(path("p.zm_scada_prj"));
+    const auto core = zm_test::reopen(path("p.zm_scada_prj"));
     ZMCoreBaseElement* users = core->GetCoreElements().first().data();
     ASSERT_EQ(users->ChildrenCount(), 2);
     auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(users->Get(1));
@@ -156,7 +136,7 @@ TEST_F(UsersElementsTest, OlderProjectWithClearPasswordsLogsInAndIsSavedWithVeri
     writeProject(path("old.zm_scada_prj"), QByteArray::fromStdString(out.str()));
 
     {
-        const auto core = reopen(path("old.zm_scada_prj"));
+        const auto core = zm_test::reopen(path("old.zm_scada_prj"));
         ZMCoreBaseElement* users = core->GetCoreElements().first().data();
         auto* defaultUser = dynamic_cast<ZMCoreUserDefaultElement*>(users->Get(0)->Get(0));
         auto* user = dynamic_cast<ZMCoreUserStandardElement*>(users->Get(1)->Get(0));
@@ -196,7 +176,7 @@ TEST_F(UsersElementsTest, OlderProjectWithClearPasswordsLogsInAndIsSavedWithVeri
     EXPECT_EQ(records, 2);
     EXPECT_EQ(verifiers, 2);
 
-    const auto again = reopen(path("old.zm_scada_prj"));
+    const auto again = zm_test::reopen(path("old.zm_scada_prj"));
     auto* user =
         dynamic_cast<ZMCoreUserStandardElement*>(again->GetCoreElements().first()->Get(1)->Get(0));
     ASSERT_NE(user, nullptr);

@@ -12,6 +12,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/core/zm_project_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +37,9 @@ using Records = QList<LinkRecord>;
 const QString kParams = QStringLiteral("6;6;0;0;0;0=0");
 
 // Every test starts and ends without the process-wide registries and services.
-class VariableTest : public ::testing::Test
+class VariableTest : public zm_test::CoreTest
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
-
     // Links variable and far end the way the link dialogs do: one half at each end, directions
     // seen from each end.
     static void link(ZMCoreVariableElement& variable, IZMCoreElementLinksInterface& farEnd,
@@ -61,29 +52,6 @@ protected:
                                    MirrorDirection(direction), dimension, false, subname, kParams,
                                    false));
     }
-};
-
-// A property sheet that counts how often it is emptied.
-class CountingSheet : public IZMElementPropertiesWidget
-{
-public:
-    void SetProperties(const ptree&) override {}
-    void SetIHandler(IZMPropertiesHandler*) override {}
-    void Reset() override { ++m_iResets; }
-    int m_iResets = 0;
-};
-
-// The variable's editor page as the element sees it.
-class ProbeEditor : public IZMElementEditor
-{
-public:
-    QWidget* EditorWidget() override { return reinterpret_cast<QWidget*>(this); }
-    QObject* EditorObject() override { return nullptr; }
-    void UpdateProperties() override { ++m_iUpdates; }
-    void Repaint() override { ++m_iRepaints; }
-    void SetClosingHandler(std::function<void()>) override {}
-    int m_iUpdates = 0;
-    int m_iRepaints = 0;
 };
 
 // --- Creation
@@ -135,11 +103,9 @@ protected:
     void build(ZMCore& core)
     {
         ZMIDCountContainer::instance()->SetCurrentID(1);
-        QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            nullptr, ZMElementType::Objects, -1, QString()));
-        core.GetCoreElements().append(objects);
+        ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
         ZMCoreBaseElement* arm = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            objects.data(), ZMElementType::ARM, -1, QString());
+            objects, ZMElementType::ARM, -1, QString());
         objects->Add(arm);
         ZMCoreBaseElement* channels = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
             arm, ZMElementType::Channels, -1, QString());
@@ -166,34 +132,6 @@ protected:
         m_lLevelId = level->GetID();
     }
 
-    // The stored XML of the element with id, as "tag" or "tag:name" per child after its four
-    // header properties.
-    QStringList storedChildren(const QString& file, long id) const
-    {
-        QFile in(file);
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-        const ptree document = zm_test::fromXml(QByteArray::fromBase64(in.readAll()).toStdString());
-        QStringList names;
-        std::function<void(const ptree&)> find = [&](const ptree& node) {
-            for (const auto& child : node) {
-                if (child.first != "element")
-                    continue;
-                const auto header = child.second.find("property");
-                if (header != child.second.not_found() &&
-                    header->second.get<long>("<xmlattr>.value", -1) == id) {
-                    for (const auto& c : child.second) {
-                        const std::string name = c.second.get("<xmlattr>.name", std::string());
-                        names << QString::fromStdString(name.empty() ? c.first
-                                                                     : c.first + ":" + name);
-                    }
-                }
-                find(child.second);
-            }
-        };
-        find(document.get_child("ZM_SCADA"));
-        return names.mid(5); // the type attribute and the four header properties
-    }
-
     QTemporaryDir m_Dir;
     Records m_lPumpLinks;
     Records m_lLevelLinks;
@@ -211,9 +149,10 @@ TEST_F(VariableProjectTest, VariablesKeepTypeDirectionInitialValueAndLinksAcross
             << core.GetLastSError().toStdString();
     }
     // The settings follow the element's own properties; the direction after the older keys.
-    EXPECT_EQ(storedChildren(file, m_lPumpId),
-              (QStringList{"property:comment", "property:description", "property:dimension",
-                           "property:init_v", "property:direction", "link", "link"}));
+    EXPECT_EQ(
+        zm_test::childNames(zm_test::storedElement(zm_test::readProjectFile(file), m_lPumpId)),
+        (QStringList{"property:comment", "property:description", "property:dimension",
+                     "property:init_v", "property:direction", "link", "link"}));
 
     ZMCoreIDContainer::releaseInstance();
     ZMCore core;
@@ -247,7 +186,7 @@ TEST_F(VariableProjectTest, VariablesKeepTypeDirectionInitialValueAndLinksAcross
 
 TEST_F(VariableTest, DeletingAVariableAsksEachRegisteredFarEndOnceAndEmptiesTheSheet)
 {
-    CountingSheet sheet;
+    zm_test::FakeSheet sheet;
     ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
     LinkEnd tag(nullptr, 20, QStringLiteral("Tag"));
     LinkEnd screen(nullptr, 21, QStringLiteral("Screen"), ZMElementType::Screen);
@@ -477,7 +416,7 @@ TEST_F(VariableTest, ChangingTheDimensionOfALinkedVariableIsRefusedWithTheReason
 
 TEST_F(VariableTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
 {
-    ProbeEditor editor;
+    zm_test::FakeEditor editor;
     ZMCoreIDEServices::instance()->RegisterEditor(
         QString::fromLatin1(kVariableEditor),
         [&editor](ZMCoreBaseElement*, QWidget*) -> IZMElementEditor* { return &editor; });
@@ -490,15 +429,7 @@ TEST_F(VariableTest, SheetShowsTheBaseRowsAndEditsRefreshAnOpenEditor)
     EXPECT_EQ(zm_test::body(sheet), zm_test::body(variable.ZMCoreBaseElement::GetProperties({})));
 
     ASSERT_NE(variable.GetEditor(nullptr, nullptr), nullptr);
-    ptree edited = sheet;
-    for (auto& group : edited) {
-        if (group.first != "group")
-            continue;
-        for (auto& row : group.second) {
-            if (row.second.get("<xmlattr>.name", std::string()) == "comment")
-                row.second.put("<xmlattr>.value", "Уровень");
-        }
-    }
+    ptree edited = zm_test::editedRow(sheet, "comment", "Уровень");
     variable.UpdateProperties(edited, QVariant());
     EXPECT_EQ(variable.GetComment(), QStringLiteral("Уровень"));
     EXPECT_EQ(editor.m_iUpdates, 1);

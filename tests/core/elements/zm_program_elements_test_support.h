@@ -1,26 +1,21 @@
 #pragma once
 
 // Shared by the tests of the ST and FBD program elements and the FBD diagram elements: a project
-// skeleton with a programs folder and a variables folder, the element nodes of a saved project
-// file, an editor stand-in and the link helper.
+// skeleton with a programs folder and a variables folder, an editor stand-in and the link helper.
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_element_editor.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
-#include "tests/core/zm_core_test_support.h"
+#include "tests/core/zm_project_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-#include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
-
 #include <functional>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 // Readable failures of comparisons of texts and lists of texts.
@@ -37,16 +32,6 @@ namespace zm_test {
 
 inline const QString kLinkParams = QStringLiteral("6;6;0;0;0;0=0");
 
-// Makes an element of type below parent with the factory's new-element form and appends it.
-template <class Element = ZMCoreBaseElement>
-Element* addNew(ZMCoreBaseElement* parent, ZMElementType type)
-{
-    ZMCoreBaseElement* element =
-        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-    parent->Add(element);
-    return dynamic_cast<Element*>(element);
-}
-
 // objects / ARM / { Variables, Programs } in core; the two folders are returned.
 struct ProjectSkeleton
 {
@@ -57,10 +42,8 @@ struct ProjectSkeleton
 inline ProjectSkeleton buildSkeleton(ZMCore& core)
 {
     ZMIDCountContainer::instance()->SetCurrentID(1);
-    QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-        nullptr, ZMElementType::Objects, -1, QString()));
-    core.GetCoreElements().append(objects);
-    ZMCoreBaseElement* arm = addNew(objects.data(), ZMElementType::ARM);
+    ZMCoreBaseElement* objects = zm_test::addTopLevel(core, ZMElementType::Objects);
+    ZMCoreBaseElement* arm = addNew(objects, ZMElementType::ARM);
     ProjectSkeleton skeleton;
     skeleton.variables = addNew(arm, ZMElementType::Channels);
     skeleton.programs = addNew(arm, ZMElementType::Programs);
@@ -79,65 +62,6 @@ inline void linkEnds(ZMCoreBaseElement& a, ZMCoreBaseElement& b, const QString& 
         endA->AddLink(b.GetID(), type, direction, dimension, false, subname, kLinkParams, false));
     EXPECT_TRUE(endB->AddLink(a.GetID(), type, MirrorDirection(direction), dimension, false,
                               subname, kLinkParams, false));
-}
-
-// The decoded XML of a project file.
-inline ptree readProjectFile(const QString& file)
-{
-    std::istringstream in(QByteArray::fromBase64(readFile(file)).toStdString());
-    ptree document;
-    boost::property_tree::read_xml(in, document);
-    return document;
-}
-
-// The element node with id in a project document; fails the test when there is none.
-inline ptree storedElement(const ptree& document, long id)
-{
-    ptree found;
-    bool seen = false;
-    std::function<void(const ptree&)> find = [&](const ptree& node) {
-        for (const auto& child : node) {
-            if (child.first != "element")
-                continue;
-            const auto header = child.second.find("property");
-            if (header != child.second.not_found() &&
-                header->second.get<long>("<xmlattr>.value", -1) == id) {
-                found = child.second;
-                seen = true;
-            }
-            find(child.second);
-        }
-    };
-    find(document.get_child("ZM_SCADA"));
-    EXPECT_TRUE(seen) << "no element " << id;
-    return found;
-}
-
-// The children of an element node after the type attribute and the four header properties, as
-// "tag" or "tag:name"; nested elements are left out.
-inline QStringList childNames(const ptree& element)
-{
-    QStringList names;
-    for (const auto& child : element) {
-        if (child.first == "<xmlattr>" || child.first == "element")
-            continue;
-        const std::string name = child.second.get("<xmlattr>.name", std::string());
-        names << QString::fromStdString(name.empty() ? child.first : child.first + ":" + name);
-    }
-    return names.mid(4);
-}
-
-// An element's own Save into a fresh node, as "tag" or "tag:name" per child.
-inline QStringList savedChildNames(ZMCoreBaseElement& element)
-{
-    ptree node;
-    element.Save(node, std::string());
-    QStringList names;
-    for (const auto& child : node) {
-        const std::string name = child.second.get("<xmlattr>.name", std::string());
-        names << QString::fromStdString(name.empty() ? child.first : child.first + ":" + name);
-    }
-    return names;
 }
 
 // The editor page of a program as its element sees it; Extra adds the editor's own commands.
@@ -180,16 +104,6 @@ public:
 private:
     QString m_sKey;
 };
-
-// A sheet row of the description tree, edited.
-inline ptree editedRow(ptree sheet, const std::string& name, const std::string& value)
-{
-    for (auto& group : sheet)
-        for (auto& row : group.second)
-            if (row.first == "property" && row.second.get("<xmlattr>.name", "") == name)
-                row.second.put("<xmlattr>.value", value);
-    return sheet;
-}
 
 // The group titles and row names of a description tree, as "group:<title>" and "row:<name>".
 inline QStringList sheetOutline(const ptree& sheet)

@@ -4,10 +4,10 @@
 // a graphics item that records what the item element asks of it, and a screen item on a layer.
 
 #include "core/base/izm_element_editor.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
 #include "tests/core/zm_core_test_support.h"
 
 #include <QList>

@@ -32,19 +32,6 @@ ZMARMSettings loaded(const ptree& node)
     return settings;
 }
 
-// A stored node of property children; a value of nullopt leaves the value attribute out.
-ptree node(const std::vector<std::pair<std::string, std::optional<std::string>>>& list)
-{
-    ptree result;
-    for (const auto& [name, value] : list) {
-        ptree& property = result.add_child("property", ptree());
-        property.put("<xmlattr>.name", name);
-        if (value)
-            property.put("<xmlattr>.value", *value);
-    }
-    return result;
-}
-
 // The defaults with some stored values replaced.
 Properties defaultsWith(const std::map<std::string, std::string>& changes)
 {
@@ -199,12 +186,12 @@ TEST_F(ARMSettingsTest, LoadingFollowsTheReadingRules)
         {"an empty text replaces a text", {{"s_b_ip", ""}}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(saved(loaded(node(c.stored))), defaultsWith(c.expected)) << c.what;
+        EXPECT_EQ(saved(loaded(propertiesNode(c.stored))), defaultsWith(c.expected)) << c.what;
 
     // A missing value keeps the present value, not only the default.
     ZMARMSettings settings;
     settings.setArchiveDatabaseName(QStringLiteral("kept"));
-    settings.Load(node({{"a_dbn", std::nullopt}, {"mpl", "x"}}));
+    settings.Load(propertiesNode({{"a_dbn", std::nullopt}, {"mpl", "x"}}));
     EXPECT_EQ(settings.ArchiveDatabaseName(), QStringLiteral("kept"));
     EXPECT_EQ(settings.MinimumPasswordLength(), 4);
     EXPECT_TRUE(m_lMessages.isEmpty());
@@ -257,7 +244,7 @@ TEST_F(ARMSettingsTest, TheArchivePasswordIsStoredProtectedAndFreshForEverySave)
     for (const std::string& stored : {first, second}) {
         EXPECT_TRUE(ZMProtectedPassword::IsProtected(QString::fromStdString(stored)));
         EXPECT_EQ(stored.find("Pa55"), std::string::npos);
-        EXPECT_EQ(loaded(node({{"a_pas", stored}})).ArchivePassword(), kClear);
+        EXPECT_EQ(loaded(propertiesNode({{"a_pas", stored}})).ArchivePassword(), kClear);
     }
     EXPECT_TRUE(QFileInfo::exists(keyPath()));
     EXPECT_TRUE(m_lMessages.isEmpty());
@@ -265,7 +252,7 @@ TEST_F(ARMSettingsTest, TheArchivePasswordIsStoredProtectedAndFreshForEverySave)
 
 TEST_F(ARMSettingsTest, AnOlderFilesClearPasswordLoadsAndIsWrittenProtected)
 {
-    const ZMARMSettings settings = loaded(node({{"a_pas", "old-clear"}}));
+    const ZMARMSettings settings = loaded(propertiesNode({{"a_pas", "old-clear"}}));
     EXPECT_EQ(settings.ArchivePassword(), QStringLiteral("old-clear"));
     const QString stored = QString::fromStdString(valueOf(saved(settings), "a_pas"));
     EXPECT_TRUE(ZMProtectedPassword::IsProtected(stored));
@@ -289,7 +276,7 @@ TEST_F(ARMSettingsTest, WithoutTheKeyThePasswordIsWarnedAboutAndNeverWrittenInCl
     ZMProtectedPassword::SetKeyCreationAllowed(false);
     ZMProtectedPassword::ReleaseKey();
 
-    ZMARMSettings settings = loaded(node({{"a_pas", stored}}));
+    ZMARMSettings settings = loaded(propertiesNode({{"a_pas", stored}}));
     EXPECT_EQ(settings.ArchivePassword(), QString());
     ASSERT_EQ(m_lMessages.size(), 1);
     EXPECT_EQ(m_lMessages[0].first, ZMCoreMessageKind::Warning);
@@ -328,7 +315,7 @@ TEST_F(ARMSettingsTest, AValueProtectedUnderAnotherKeyLoadsEmptyWithAWarning)
     otherKey.setArchivePassword(QStringLiteral("x"));
     saved(otherKey); // creates the other installation's key
 
-    const ZMARMSettings settings = loaded(node({{"a_pas", stored}}));
+    const ZMARMSettings settings = loaded(propertiesNode({{"a_pas", stored}}));
     EXPECT_EQ(settings.ArchivePassword(), QString());
     ASSERT_EQ(m_lMessages.size(), 1);
     EXPECT_EQ(m_lMessages[0].first, ZMCoreMessageKind::Warning);

@@ -8,6 +8,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/core/settings/zm_processing_data_test_support.h"
 #include "tests/core/zm_workstation_test_support.h"
 
 #include <QDir>
@@ -23,43 +24,11 @@ using namespace zm_test;
 
 constexpr char kClear[] = "Pa55 <wörd>";
 
-ptree node(const std::vector<std::pair<std::string, std::optional<std::string>>>& list)
-{
-    ptree result;
-    for (const auto& [name, value] : list) {
-        ptree& property = result.add_child("property", ptree());
-        property.put("<xmlattr>.name", name);
-        if (value)
-            property.put("<xmlattr>.value", *value);
-    }
-    return result;
-}
-
 std::string storedPassword(const ZMDatabaseSettings& settings)
 {
     ptree stored;
     settings.Save(stored);
     return valueOf(properties(stored), "password");
-}
-
-Properties withDefaultProcessing(const Properties& own)
-{
-    Properties list = {{"hl", "0"},
-                       {"ha", "0"},
-                       {"hw", "0"},
-                       {"ll", "0"},
-                       {"la", "0"},
-                       {"lw", "0"},
-                       {"hyst", "0"},
-                       {"deadzone", "0"},
-                       {"processing_used", "false"},
-                       {"borders_used", "false"},
-                       {"borders_message_log", "-1"},
-                       {"tracking", "false"},
-                       {"dimension", "..."},
-                       {"to_archive", "false"}};
-    list.insert(list.end(), own.begin(), own.end());
-    return list;
 }
 
 // The key in a temporary folder, and what the model tells the user recorded.
@@ -113,7 +82,7 @@ TEST_F(DatabaseSettingsTest, ConnectionReadsBackWithThePasswordProtectedEveryTim
     EXPECT_EQ(loaded.Server(), QStringLiteral("db.local"));
     EXPECT_EQ(loaded.Port(), QStringLiteral("5433"));
     ZMDatabaseSettings again;
-    again.Load(node({{"password", second}}));
+    again.Load(propertiesNode({{"password", second}}));
     EXPECT_EQ(again.Password(), QString::fromUtf8(kClear));
     EXPECT_TRUE(m_lMessages.isEmpty());
 }
@@ -121,14 +90,15 @@ TEST_F(DatabaseSettingsTest, ConnectionReadsBackWithThePasswordProtectedEveryTim
 TEST_F(DatabaseSettingsTest, AnOlderClearPasswordIsTakenAndWrittenProtectedNextTime)
 {
     ZMDatabaseSettings settings;
-    settings.Load(node({{"password", std::string(kClear)}, {"library", std::string("other")}}));
+    settings.Load(
+        propertiesNode({{"password", std::string(kClear)}, {"library", std::string("other")}}));
     EXPECT_EQ(settings.Password(), QString::fromUtf8(kClear));
     EXPECT_EQ(settings.Library(), QStringLiteral("zm_db"));
     const std::string stored = storedPassword(settings);
     EXPECT_NE(stored, kClear);
     EXPECT_TRUE(ZMProtectedPassword::IsProtected(QString::fromStdString(stored)));
     ZMDatabaseSettings reloaded;
-    reloaded.Load(node({{"password", stored}}));
+    reloaded.Load(propertiesNode({{"password", stored}}));
     EXPECT_EQ(reloaded.Password(), QString::fromUtf8(kClear));
 }
 
@@ -144,7 +114,7 @@ TEST_F(DatabaseSettingsTest, WithoutTheKeyAStoredPasswordIsKeptAndNeverWrittenIn
     ZMProtectedPassword::SetKeyCreationAllowed(false);
     ZMProtectedPassword::ReleaseKey();
     ZMDatabaseSettings station;
-    station.Load(node({{"password", stored}, {"login", std::string("op")}}));
+    station.Load(propertiesNode({{"password", stored}, {"login", std::string("op")}}));
     EXPECT_TRUE(station.Password().isEmpty());
     ASSERT_EQ(m_lMessages.size(), 1);
     EXPECT_EQ(m_lMessages.first().first, ZMCoreMessageKind::Warning);
@@ -253,14 +223,14 @@ TEST_F(DatabaseSettingsTest, QueryReadsItsKeysAndKeepsValuesThatDoNotConvert)
 
     // Unconvertible or missing values keep the present ones; a later duplicate wins; a node
     // without link children leaves the links.
-    loaded.Load(node({{"direction", std::string("out")},
-                      {"format", std::string("1.0")},
-                      {"work_at_start", std::string("yes")},
-                      {"sql_text", std::nullopt},
-                      {"execute", std::string("0")},
-                      {"execute", std::string(" 1 ")},
-                      {"work_at_start", std::string("0")},
-                      {"Direction", std::string("0")}}));
+    loaded.Load(propertiesNode({{"direction", std::string("out")},
+                                {"format", std::string("1.0")},
+                                {"work_at_start", std::string("yes")},
+                                {"sql_text", std::nullopt},
+                                {"execute", std::string("0")},
+                                {"execute", std::string(" 1 ")},
+                                {"work_at_start", std::string("0")},
+                                {"Direction", std::string("0")}}));
     EXPECT_EQ(loaded.Direction(), 2);
     EXPECT_EQ(loaded.Format(), 1);
     EXPECT_EQ(loaded.Execute(), 1);
@@ -275,8 +245,8 @@ TEST_F(DatabaseSettingsTest, SaveRefreshesTheFilterCopyAndTakesAStaleIdAsNoFilte
 {
     std::unique_ptr<ZMCoreBaseElement> filter(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
         nullptr, ZMElementType::Filter, -1, QString(), 300));
-    filter->Load(node({{"filter_value", std::string("11;11;1;2;0;0=0")},
-                       {"filter_usage", std::string("1")}}),
+    filter->Load(propertiesNode({{"filter_value", std::string("11;11;1;2;0;0=0")},
+                                 {"filter_usage", std::string("1")}}),
                  std::string());
     std::unique_ptr<ZMCoreBaseElement> variable(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
         nullptr, ZMElementType::Channel, -1, QString(), 301));
@@ -304,7 +274,7 @@ TEST_F(DatabaseSettingsTest, SaveRefreshesTheFilterCopyAndTakesAStaleIdAsNoFilte
     }
 
     // The filter changed since the last save: the next save takes its present text.
-    filter->Load(node({{"filter_value", std::string("11;11;5;6;0;0=0")}}), std::string());
+    filter->Load(propertiesNode({{"filter_value", std::string("11;11;5;6;0;0=0")}}), std::string());
     ZMSQLDatabaseSettings settings;
     settings.setFilterIndex(300);
     ptree stored;

@@ -6,7 +6,7 @@
 
 #include "core/elements/zm_core_filter_element.h"
 #include "core/elements/zm_core_variable_element.h"
-#include "tests/core/settings/zm_driver_modbus_settings_test_support.h"
+#include "tests/core/settings/zm_processing_data_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +19,6 @@ using zm_test::ptree;
 using zm_test::storedChildren;
 
 const QString kParams = QStringLiteral("11;11;0;0;0;0=0");
-
-const QStringList kDefaultProcessing = {"hl=0",
-                                        "ha=0",
-                                        "hw=0",
-                                        "ll=0",
-                                        "la=0",
-                                        "lw=0",
-                                        "hyst=0",
-                                        "deadzone=0",
-                                        "processing_used=false",
-                                        "borders_used=false",
-                                        "borders_message_log=-1",
-                                        "tracking=false",
-                                        "dimension=...",
-                                        "to_archive=false"};
 
 const QStringList kDefaultRegister = {"register_type=HOLDING REGISTERS",
                                       "address=0",
@@ -100,9 +85,10 @@ TEST_F(ModbusRegisterSettingsTest, StatusVariableStoresParameterDictionaryAndLin
 TEST_F(ModbusRegisterSettingsTest, FreshRegisterSavesProcessingKeysThenItsOwnInOrder)
 {
     ZMDriverModbusRegisterSettings settings;
-    EXPECT_EQ(saved(settings), kDefaultProcessing + kDefaultRegister);
+    EXPECT_EQ(saved(settings), zm_test::kDefaultProcessingTexts + kDefaultRegister);
     // The save flags change nothing.
-    EXPECT_EQ(saved(settings, SaveFlags(QFlag(0x1f))), kDefaultProcessing + kDefaultRegister);
+    EXPECT_EQ(saved(settings, SaveFlags(QFlag(0x1f))),
+              zm_test::kDefaultProcessingTexts + kDefaultRegister);
 }
 
 TEST_F(ModbusRegisterSettingsTest, EveryValueSurvivesSaveAndLoad)

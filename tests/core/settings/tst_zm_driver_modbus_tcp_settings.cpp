@@ -3,7 +3,7 @@
 
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
 
-#include "tests/core/settings/zm_driver_modbus_settings_test_support.h"
+#include "tests/core/settings/zm_processing_data_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,12 @@
 #include "core/settings/zm_driver_rw_settings.h"
 #include "core/settings/zm_driver_rw_tag_settings.h"
 
-#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/core/zm_core_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,8 @@ using zm_test::fromXml;
 using zm_test::ptree;
 
 // Every test starts and ends without the process-wide registries and services.
-class TagSettingsTest : public ::testing::Test
+class TagSettingsTest : public zm_test::CoreTest
 {
-protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
 };
 
 ptree node(const std::string& xml)

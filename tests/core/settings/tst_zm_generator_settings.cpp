@@ -4,7 +4,7 @@
 
 #include "core/settings/zm_generator_settings.h"
 
-#include "tests/core/zm_core_test_support.h"
+#include "tests/core/settings/zm_processing_data_test_support.h"
 
 #include <cmath>
 #include <limits>
@@ -15,52 +15,6 @@
 namespace {
 
 using namespace zm_test;
-using Properties = std::vector<std::pair<std::string, std::string>>;
-
-Properties properties(const ptree& node)
-{
-    Properties list;
-    for (const auto& child : node) {
-        if (child.first == "property")
-            list.emplace_back(child.second.get<std::string>("<xmlattr>.name", "?"),
-                              child.second.get<std::string>("<xmlattr>.value", "<none>"));
-    }
-    return list;
-}
-
-const Properties kDefaultProcessing = {{"hl", "0"},
-                                       {"ha", "0"},
-                                       {"hw", "0"},
-                                       {"ll", "0"},
-                                       {"la", "0"},
-                                       {"lw", "0"},
-                                       {"hyst", "0"},
-                                       {"deadzone", "0"},
-                                       {"processing_used", "false"},
-                                       {"borders_used", "false"},
-                                       {"borders_message_log", "-1"},
-                                       {"tracking", "false"},
-                                       {"dimension", "..."},
-                                       {"to_archive", "false"}};
-
-Properties withProcessing(const Properties& own)
-{
-    Properties list = kDefaultProcessing;
-    list.insert(list.end(), own.begin(), own.end());
-    return list;
-}
-
-ptree node(const std::vector<std::pair<std::string, std::optional<std::string>>>& list)
-{
-    ptree result;
-    for (const auto& [name, value] : list) {
-        ptree& property = result.add_child("property", ptree());
-        property.put("<xmlattr>.name", name);
-        if (value)
-            property.put("<xmlattr>.value", *value);
-    }
-    return result;
-}
 
 class GeneratorSettingsTest : public CoreTest
 {
@@ -71,12 +25,12 @@ TEST_F(GeneratorSettingsTest, NewSettingsSaveProcessingKeysThenOwnKeysWithOnlyNa
     ZMGeneratorSettings settings;
     ptree stored;
     settings.Save(stored);
-    EXPECT_EQ(properties(stored), withProcessing({{"library", "zm_generators"},
-                                                  {"generator_type", "Sine"},
-                                                  {"amplitude", "10"},
-                                                  {"period_ms", "1000"},
-                                                  {"phase", "0"},
-                                                  {"format", "0"}}));
+    EXPECT_EQ(properties(stored), withDefaultProcessing({{"library", "zm_generators"},
+                                                         {"generator_type", "Sine"},
+                                                         {"amplitude", "10"},
+                                                         {"period_ms", "1000"},
+                                                         {"phase", "0"},
+                                                         {"format", "0"}}));
     for (const auto& child : stored) {
         EXPECT_EQ(child.first, "property") << "no link child without links";
         std::vector<std::string> attributes;
@@ -114,9 +68,9 @@ TEST_F(GeneratorSettingsTest, StoredValuesReadBackAndTheFixedOnesStayFixed)
 
     // A hand-edited node: another library, a direction, a write mode; none of them is taken.
     ZMGeneratorSettings edited;
-    EXPECT_TRUE(edited.Load(node({{"library", std::string("other")},
-                                  {"direction", std::string("2")},
-                                  {"execute", std::string("0")}})));
+    EXPECT_TRUE(edited.Load(propertiesNode({{"library", std::string("other")},
+                                            {"direction", std::string("2")},
+                                            {"execute", std::string("0")}})));
     EXPECT_EQ(edited.Library(), QStringLiteral("zm_generators"));
     EXPECT_EQ(edited.Direction(), 0);
     EXPECT_EQ(edited.Execute(), 1);
@@ -125,21 +79,21 @@ TEST_F(GeneratorSettingsTest, StoredValuesReadBackAndTheFixedOnesStayFixed)
 TEST_F(GeneratorSettingsTest, UnreadableOrMissingValuesKeepThePresentOnesAndLaterDuplicatesWin)
 {
     ZMGeneratorSettings settings;
-    settings.Load(node({{"amplitude", std::string("1,5")},
-                        {"period_ms", std::string("12ms")},
-                        {"phase", std::nullopt},
-                        {"format", std::string("99999999999")},
-                        {"generator_type", std::nullopt},
-                        {"Amplitude", std::string("3")}}));
+    settings.Load(propertiesNode({{"amplitude", std::string("1,5")},
+                                  {"period_ms", std::string("12ms")},
+                                  {"phase", std::nullopt},
+                                  {"format", std::string("99999999999")},
+                                  {"generator_type", std::nullopt},
+                                  {"Amplitude", std::string("3")}}));
     EXPECT_EQ(settings.Amplitude(), 10.0);
     EXPECT_EQ(settings.PeriodMS(), 1000);
     EXPECT_EQ(settings.Phase(), 0);
     EXPECT_EQ(settings.Format(), 0);
     EXPECT_EQ(settings.GeneratorType(), QStringLiteral("Sine"));
 
-    settings.Load(node({{"phase", std::string("10")},
-                        {"phase", std::string(" 20 ")},
-                        {"generator_type", std::string("Пила")}}));
+    settings.Load(propertiesNode({{"phase", std::string("10")},
+                                  {"phase", std::string(" 20 ")},
+                                  {"generator_type", std::string("Пила")}}));
     EXPECT_EQ(settings.Phase(), 20);
     EXPECT_EQ(settings.GeneratorType(), QStringLiteral("Пила"));
 }

@@ -3,6 +3,8 @@
 
 #include "core/settings/zm_user_settings.h"
 
+#include "tests/zm_common/zm_password_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>

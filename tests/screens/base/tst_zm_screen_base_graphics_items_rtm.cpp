@@ -7,7 +7,7 @@
 #include "screens/base/zm_screen_base_graphics_widget_item.h"
 
 #include "core/base/zm_core_change_container.h"
-#include "screens/base/izm_screen_editor_interfaces.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
 #include "tests/core/elements/zm_screen_test_support.h"
 

@@ -4,9 +4,9 @@
 #include "screens/base/zm_screen_base_graphics_svg_item.h"
 
 #include "core/base/zm_core.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/base/izm_screen_editor_interfaces.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 
 #include <gtest/gtest.h>

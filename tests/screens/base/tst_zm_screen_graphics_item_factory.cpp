@@ -4,8 +4,8 @@
 
 #include "screens/base/zm_screen_graphics_item_factory.h"
 
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
 #include "screens/base/zm_fish_graphics_svg_item.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"

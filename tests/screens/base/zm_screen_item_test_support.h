@@ -5,10 +5,10 @@
 // and synthesised mouse events sent through the scene.
 
 #include "core/base/zm_core.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "screens/base/izm_screen_base_graphics_item_interface.h"
-#include "screens/base/izm_screen_editor_interfaces.h"
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
 #include "screens/base/zm_screen_select_dot.h"
 #include "tests/core/zm_core_test_support.h"

@@ -12,15 +12,6 @@ using namespace zm_test;
 
 namespace {
 
-ptree withRow(ptree sheet, const std::string& name, const std::string& value)
-{
-    for (auto& group : sheet)
-        for (auto& row : group.second)
-            if (row.second.get("<xmlattr>.name", "") == name)
-                row.second.put("<xmlattr>.value", value);
-    return sheet;
-}
-
 // A screen item that records the link verbs it is given with their arguments.
 class LinkRecordingItem : public LayeredItem
 {
@@ -46,6 +37,8 @@ protected:
             m_pScreen->Add(new LayeredItem(m_pScreen.get(), 51 + i, QString(QChar('A' + i))));
         m_pScreen->setUndoRedo(&m_Stack);
     }
+    // Removing the screen's items may empty the property sheet, so the sheet outlives the screen
+    // and is unregistered only after it.
     void TearDown() override
     {
         m_pScreen.reset();
@@ -60,6 +53,7 @@ protected:
         return names;
     }
 
+    FakeSheet m_Sheet;
     ZMScreenEditorWidgetUndoRedo m_Stack;
     std::unique_ptr<ZMCoreScreenElement> m_pScreen;
 };
@@ -136,8 +130,7 @@ TEST_F(ScreenUndoRedoTest, LayerSwitchIsRecordedAndReplayedBothWays)
 {
     ScreenEditors editors;
     FakeScreenEditor* editor = editors.open(*m_pScreen);
-    FakeSheet sheet;
-    ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(&m_Sheet);
     ZMCore core;
     m_pScreen->setCore(&core);
     int changes = 0;
@@ -151,7 +144,7 @@ TEST_F(ScreenUndoRedoTest, LayerSwitchIsRecordedAndReplayedBothWays)
     ASSERT_TRUE(m_Stack.undo());
     EXPECT_FALSE(settings.getLayerFlags(3u));
     EXPECT_TRUE(core.IsModified());
-    EXPECT_EQ(sheet.m_iShown, 1);
+    EXPECT_EQ(m_Sheet.m_iShown, 1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(editor->m_iRepaints, 1);
     ASSERT_TRUE(m_Stack.redo());
@@ -187,8 +180,8 @@ TEST_F(ScreenUndoRedoTest, ItemPropertyCommandsKeepTheLinksTheirChangeNeeds)
     FakeGraphicsItem graphics;
     item->SetGraphicsElement(&graphics);
     const ptree sheet = item->GetProperties(QFlags<GetPropertiesFlag>());
-    const ptree before = withRow(sheet, "width", "10");
-    const ptree after = withRow(sheet, "width", "20");
+    const ptree before = editedRow(sheet, "width", "10");
+    const ptree after = editedRow(sheet, "width", "20");
 
     const QStringList plain{"save", "restore", "remove fail"};
     const QStringList eventsBack{"save", "restore", "remove fail", "restore events links"};

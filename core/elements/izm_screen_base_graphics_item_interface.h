@@ -1,7 +1,9 @@
 #pragma once
 
 // A screen graphics item: the object that draws one screen element on the screen editor's canvas
-// and edits its geometry there. Every item kind implements it through one of the item bases.
+// and edits its geometry there. Every item kind implements it through one of the item bases in
+// the screen layer; it lives in the project model because the holder element talks to its item
+// only through it.
 //
 // Ownership: the item belongs to the canvas (its scene) and is disposed of with Release(); the
 // holder element keeps a plain pointer while the canvas shows the item and never deletes it. The

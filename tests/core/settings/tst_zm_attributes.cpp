@@ -3,7 +3,7 @@
 // copies through std::any for each link class, the text forms of plain members and the
 // conversion errors of link fields.
 
-#include "screens/graphics_items_settings/zm_attributes.h"
+#include "core/settings/zm_attributes.h"
 
 #include <gtest/gtest.h>
 

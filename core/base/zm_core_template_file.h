@@ -1,8 +1,8 @@
 #pragma once
 
 // Reading of the data files installed in the templates folder (message categories, units of
-// measure): flat XML whose records are elements of one name at any depth. Shared by the two
-// containers; not part of the model's interface.
+// measure, the runtime's system messages): flat XML whose records are elements of one name at any
+// depth. Shared by the model's two containers and the runtime's dictionaries container.
 //
 // Thread: GUI thread only (the translation catalogue and the error reporter are the GUI's).
 // Errors: a file that cannot be opened is reported through ZMCoreProgramFiles::ReportError and

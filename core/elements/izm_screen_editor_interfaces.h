@@ -1,8 +1,9 @@
 #pragma once
 
 // The screen editor as its items see it. The editor lives in the development environment, above
-// this layer, so the items reach it only through these interfaces, which the editor's scene and
-// screen widget implement.
+// the screen items and the project model, so the items and the screen item elements reach it only
+// through these interfaces, which the editor's scene and screen widget implement. They live in the
+// project model because its screen item elements use them too.
 //
 // Ownership: the editor owns its scene, screen widget and undo stack; items keep plain pointers
 // and never delete them. The editor outlives the items it shows.

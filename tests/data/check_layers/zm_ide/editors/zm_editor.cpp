@@ -1,0 +1,3 @@
+// The development environment reaching into the runtime.
+#include "screens/base/zm_item.h"
+#include "zm_rtm/zm_runtime.h"
