@@ -10,7 +10,7 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>,
+template class ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>,
                                     ZMSQLDatabaseSettings, zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {

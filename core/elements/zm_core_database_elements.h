@@ -24,6 +24,7 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_database_settings.h"
 
 // The keys under which the development environment registers the editor pages.
@@ -32,10 +33,10 @@ inline constexpr char kSQLDatabaseEditor[] = "ZMSQLDatabaseEditorWidget";
 
 // Queries take the screen editor's maintenance verbs on their link field.
 using ZMCoreSQLDatabaseLinkEnd =
-    ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>, ZMSQLDatabaseSettings,
+    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>, ZMSQLDatabaseSettings,
                          zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the databases' own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>,
+extern template class ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>,
                                            ZMSQLDatabaseSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 

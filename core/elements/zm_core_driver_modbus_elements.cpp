@@ -10,9 +10,9 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusErrorEditor>,
+template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
                                     ZMDriverModbusErrorSettings>;
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusRegisterEditor>,
+template class ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
                                     ZMDriverModbusRegisterSettings>;
 
 namespace {

@@ -25,6 +25,7 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_modbus_register_settings.h"
 #include "core/settings/zm_driver_modbus_rtu_settings.h"
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
@@ -101,14 +102,14 @@ private:
 };
 
 // Instantiated once, in the Modbus elements' own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusErrorEditor>,
+extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
                                            ZMDriverModbusErrorSettings>;
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusRegisterEditor>,
+extern template class ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
                                            ZMDriverModbusRegisterSettings>;
 
 // A status variable of a Modbus driver; its kinds below only choose the parameter.
 class ZMCoreDriverModbusErrorElement
-    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusErrorEditor>,
+    : public ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
                                   ZMDriverModbusErrorSettings>
 {
 public:
@@ -144,7 +145,7 @@ public:
 };
 
 class ZMCoreDriverModbusRegisterElement
-    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusRegisterEditor>,
+    : public ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
                                   ZMDriverModbusRegisterSettings>,
       public ZMCoreLinkEndFilterUse<ZMCoreDriverModbusRegisterElement>
 {

@@ -9,7 +9,7 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverRWTagEditor>,
+template class ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>,
                                     ZMDriverRWTagSettings, zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {

@@ -23,6 +23,7 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_rw_settings.h"
 #include "core/settings/zm_driver_rw_tag_settings.h"
 
@@ -61,10 +62,10 @@ private:
 
 // Tags take the screen editor's maintenance verbs on their link field.
 using ZMCoreDriverRWTagLinkEnd =
-    ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverRWTagEditor>, ZMDriverRWTagSettings,
+    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>, ZMDriverRWTagSettings,
                          zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the read/write elements' own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverRWTagEditor>,
+extern template class ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>,
                                            ZMDriverRWTagSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 

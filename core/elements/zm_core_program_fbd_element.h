@@ -24,6 +24,7 @@
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/izm_program_fbd_editor.h"
 #include "core/elements/zm_core_program_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_program_fbd_settings.h"
 #include "core/settings/zm_program_fbd_variable_settings.h"
 
@@ -39,7 +40,7 @@ inline constexpr char kProgramFBDEditor[] = "ZMProgramFBDEditorWidget";
 extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
                                            ZMProgramFBDSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
-extern template class ZMCoreLinkEndElement<ZMCoreBaseElement, ZMProgramFBDVariableSettings,
+extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMProgramFBDVariableSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
 
 class ZMCoreProgramFBDElement
@@ -90,7 +91,7 @@ private:
 };
 
 class ZMCoreProgramFBDElement_Variable
-    : public ZMCoreProgramLinkEndElement<ZMCoreBaseElement, ZMProgramFBDVariableSettings>
+    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMProgramFBDVariableSettings>
 {
 public:
     ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
@@ -108,6 +109,16 @@ public:
     CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
     // Repaints the handler item whole; nothing without one.
     void Repaint() override;
+
+#if defined(ZM_RTM)
+    // The variable's own work, called by its program (the cycle's stage walk only clears the
+    // changed flag in stage 0): Init sets the value slot from the initial value (changed flag and
+    // test slot untouched); Read pulls the incoming links before each run of the program; Write
+    // does nothing.
+    virtual void DoThreadInit(ZMMainThread* thread);
+    virtual void DoThreadRead(ZMMainThread* thread);
+    virtual void DoThreadWrite(ZMMainThread*) {}
+#endif
 
 private:
     QGraphicsItem* m_pHandler = nullptr;

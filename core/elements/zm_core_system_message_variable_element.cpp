@@ -5,7 +5,7 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemMessageVariableEditor>,
+template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kSystemMessageVariableEditor>>,
                                     ZMSystemMessageVariableSettings>;
 
 namespace {

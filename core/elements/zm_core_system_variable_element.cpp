@@ -7,7 +7,7 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemVariableEditor>,
+template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kSystemVariableEditor>>,
                                     ZMSystemVariableSettings>;
 
 namespace {
