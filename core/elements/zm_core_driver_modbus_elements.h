@@ -24,6 +24,7 @@
 // null, an empty text). The elements accept any settings values.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_modbus_register_settings.h"
@@ -46,7 +47,8 @@ inline constexpr char kDezedoPosition[] = "dezedo";
 ZMCoreBaseElement* AddModbusDriver(ZMCoreBaseElement* folder, ZMElementType type,
                                    const QString& position = QString());
 
-class ZMCoreDriverModbusTCPElement : public ZMCoreEditableElement<kDriverModbusTCPEditor>
+class ZMCoreDriverModbusTCPElement : public ZMCoreEditableElement<kDriverModbusTCPEditor>,
+                                     public ZMCoreLibraryElementBase
 {
 public:
     // A driver with its id and name: read from the project file, or new, named and numbered by
@@ -69,6 +71,11 @@ public:
     // Exactly the base element's rows: the settings add none.
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
+#if defined(ZM_RTM)
+    // The plug-in library the runtime binds for this element.
+    QString GetLibraryName() const override { return m_Settings.Library(); }
+#endif
+
 private:
     ZMDriverModbusTCPSettings m_Settings;
 };
@@ -81,7 +88,8 @@ public:
     ~ZMCoreDriver_DezedoA_ModbusTCPElement() override;
 };
 
-class ZMCoreDriverModbusRTUElement : public ZMCoreEditableElement<kDriverModbusRTUEditor>
+class ZMCoreDriverModbusRTUElement : public ZMCoreEditableElement<kDriverModbusRTUEditor>,
+                                     public ZMCoreLibraryElementBase
 {
 public:
     ZMCoreDriverModbusRTUElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
@@ -96,6 +104,11 @@ public:
     bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
     void Save(boost::property_tree::ptree& node, const std::string& path) override;
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+
+#if defined(ZM_RTM)
+    // The plug-in library the runtime binds for this element.
+    QString GetLibraryName() const override { return m_Settings.Library(); }
+#endif
 
 private:
     ZMDriverModbusRTUSettings m_Settings;

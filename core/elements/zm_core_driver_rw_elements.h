@@ -22,6 +22,7 @@
 // null, an empty text). The elements accept any settings values.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_rw_settings.h"
@@ -31,7 +32,8 @@
 inline constexpr char kDriverRWEditor[] = "ZMDriverRWEditorWidget";
 inline constexpr char kDriverRWTagEditor[] = "ZMDriverRWTagEditorWidget";
 
-class ZMCoreDriverRWElement : public ZMCoreEditableElement<kDriverRWEditor>
+class ZMCoreDriverRWElement : public ZMCoreEditableElement<kDriverRWEditor>,
+                              public ZMCoreLibraryElementBase
 {
 public:
     // A driver with its id and name: read from the project file, or new, named and numbered by
@@ -55,6 +57,11 @@ public:
     void Save(boost::property_tree::ptree& node, const std::string& path) override;
     // Exactly the base element's rows: the settings add none.
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+
+#if defined(ZM_RTM)
+    // The plug-in library the runtime binds for this element.
+    QString GetLibraryName() const override { return m_Settings.Library(); }
+#endif
 
 private:
     ZMDriverRWSettings m_Settings;

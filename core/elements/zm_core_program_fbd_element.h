@@ -23,6 +23,7 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/izm_program_fbd_editor.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_program_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_program_fbd_settings.h"
@@ -45,7 +46,8 @@ extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>
 
 class ZMCoreProgramFBDElement
     : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
-                                         ZMProgramFBDSettings>
+                                         ZMProgramFBDSettings>,
+      public ZMCoreLibraryElementBase
 {
 public:
     // A new program below parent (a new id, the kind's default name) or one with its id and name.
@@ -63,7 +65,11 @@ public:
     // view.
     ZMPageParams DiagramParams() const { return GetSettings().DiagramParams(); }
     void setDiagramParams(const ZMPageParams& params) { GetSettings().setDiagramParams(params); }
+    // The interpreter library; in the runtime build also the one it binds for the program.
     QString GetLibraryName() const { return GetSettings().Library(); }
+#if defined(ZM_RTM)
+    LibraryKind GetLibraryKind() const override { return LibraryKind::ProgramFBD; }
+#endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.
     // Empty, null or an empty list without an open editor.

@@ -19,6 +19,7 @@
 // queries answer empty.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_program_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_program_st_settings.h"
@@ -41,7 +42,8 @@ extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>
 
 class ZMCoreProgramSTElement
     : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>,
-                                         ZMProgramSTSettings>
+                                         ZMProgramSTSettings>,
+      public ZMCoreLibraryElementBase
 {
 public:
     // A new program below parent (a new id, the kind's default name) or one with its id and name.
@@ -59,7 +61,11 @@ public:
     CZMDirection GetDirection() override { return GetSettings().Direction(); }
     CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
 
+    // The interpreter library; in the runtime build also the one it binds for the program.
     QString GetLibraryName() const { return GetSettings().Library(); }
+#if defined(ZM_RTM)
+    LibraryKind GetLibraryKind() const override { return LibraryKind::ProgramST; }
+#endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.
     void DoGoTo(int line, int column, unsigned short options);
