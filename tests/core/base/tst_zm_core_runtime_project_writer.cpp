@@ -19,6 +19,7 @@
 #if defined(ZM_RTM)
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_arm_settings_container.h"
+#include "tests/core/zm_plugin_test_support.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #endif
 
@@ -168,6 +169,9 @@ protected:
     }
 
     QTemporaryDir m_Dir;
+#if defined(ZM_RTM)
+    ZMTestPluginDir m_Plugins;
+#endif
     ChildElements_sp_t m_lProject;
     ChildElements_sp_t m_lUsers;
     long m_lStartId = 0;
