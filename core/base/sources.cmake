@@ -40,6 +40,7 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_arm_settings_container.cpp
     # the cycle: the worker thread, one stage over the project, plug-in binding
     base/zm_main_thread.cpp
+    base/zm_save_protocol_thread.cpp
     base/zm_core_rtm_cycle.cpp
     base/zm_core_rtm_libraries.cpp
     base/zm_core_library_loader.cpp
