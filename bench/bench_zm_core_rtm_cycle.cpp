@@ -29,20 +29,19 @@ struct ChainProject
     {
         ZMCoreArmSettingsContainer::instance(ZMARMSettings());
         auto* counter = dynamic_cast<ZMCoreSystemVariableSystemElement*>(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr,
-                                                             ZMElementType::Sys_Var_System, -1,
-                                                             QString()));
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, ZMElementType::Sys_Var_System,
+                                                             -1, QString()));
         counter->Parameter() = 2;
         core.GetSysVariables()->append(QSharedPointer<ZMCoreBaseElement>(counter));
         long previous = counter->GetID();
         for (int i = 0; i < count; ++i) {
-            auto* variable =
-                dynamic_cast<ZMCoreVariableElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-                    nullptr, ZMElementType::Channel, -1, QString()));
+            auto* variable = dynamic_cast<ZMCoreVariableElement*>(
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, ZMElementType::Channel,
+                                                                 -1, QString()));
             variable->GetSettings().setDimension(dtLINT);
             const long from = i % kChainLength == 0 ? counter->GetID() : previous;
-            variable->AddLink(from, ZMLinkType::property, tdIN, dtLINT, false, QString(),
-                              QString(), true);
+            variable->AddLink(from, ZMLinkType::property, tdIN, dtLINT, false, QString(), QString(),
+                              true);
             core.GetVariables()->append(QSharedPointer<ZMCoreBaseElement>(variable));
             previous = variable->GetID();
         }

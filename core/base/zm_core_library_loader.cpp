@@ -65,8 +65,7 @@ void* ZMCoreLibraryLoader::Load(const QString& name, Errors errors)
     if (name.isEmpty())
         fail(trCore("A plug-in library of the project has no name."), errors.missing);
     if (!isPlainFileName(name))
-        fail(trCore("The library name \"%1\" is not a plain file name.").arg(name),
-             errors.missing);
+        fail(trCore("The library name \"%1\" is not a plain file name.").arg(name), errors.missing);
     const QString path = LibraryPath(name);
     if (!QFileInfo::exists(path))
         fail(trCore("The file \"%1\" not found.").arg(path), errors.missing);

@@ -108,7 +108,6 @@ public:
     // Error 200 for an element that binds no library.
     bool UnloadDriverLibraries();
 
-
 signals:
     // Loading progress: (-1, 1) begins, (0, n) after the n-th element node read, (-1, 0) ends.
     void signalOnLoading(Zm::int32_t MaxElements, Zm::uint32_t CurElementsCount);

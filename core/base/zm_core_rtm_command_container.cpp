@@ -75,9 +75,8 @@ void ZMCoreRTMCommandContainer::CloseScreen1(ZMCoreBaseElement* screen, int numb
     emit onCloseScreen1(screen, number, message);
 }
 
-void ZMCoreRTMCommandContainer::ScreenLayer(ZMCoreBaseElement* screen, int number,
-                                            int layerNumber, int layerAction,
-                                            const QString& message)
+void ZMCoreRTMCommandContainer::ScreenLayer(ZMCoreBaseElement* screen, int number, int layerNumber,
+                                            int layerAction, const QString& message)
 {
     emit onScreenLayer(screen, number, layerNumber, layerAction, message);
 }

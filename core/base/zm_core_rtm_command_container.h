@@ -54,8 +54,7 @@ public:
     void ChangePassword(int number, const QString& message);
     void ChangeFIO();
     void ExitProgram(int number, const QString& message, bool question);
-    void SoundOn(int number, const QString& message, const QString& file, int loop,
-                 int category);
+    void SoundOn(int number, const QString& message, const QString& file, int loop, int category);
     void SoundOff(int number, const QString& message);
     void ChangePosition(ZMCoreBaseElement* screen, int number, const double& v,
                         const QString& message);

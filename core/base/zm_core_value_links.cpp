@@ -84,7 +84,8 @@ void StoreNumber(CZMData& value, double number)
     const Zm::int64_t t = truncated(number);
     switch (value.dimension) {
     case dtBIT:
-        value.data.bytes[0] = Zm::uint8_t((value.data.bytes[0] & ~1u) | ((t & 0xFF) != 0 ? 1u : 0u));
+        value.data.bytes[0] =
+            Zm::uint8_t((value.data.bytes[0] & ~1u) | ((t & 0xFF) != 0 ? 1u : 0u));
         break;
     case dtBOOL:
         value.data.bytes[0] = number != 0 ? 1 : 0; // NaN != 0 holds
@@ -106,8 +107,8 @@ void StoreNumber(CZMData& value, double number)
         break;
     case dtULINT:
         if (number >= kTwoTo63)
-            storeScalar(value, Zm::uint64_t(truncated(number - kTwoTo63)) +
-                                   (Zm::uint64_t(1) << 63));
+            storeScalar(value,
+                        Zm::uint64_t(truncated(number - kTwoTo63)) + (Zm::uint64_t(1) << 63));
         else
             storeScalar(value, Zm::uint64_t(t));
         break;

@@ -34,12 +34,12 @@ inline constexpr char kSQLDatabaseEditor[] = "ZMSQLDatabaseEditorWidget";
 
 // Queries take the screen editor's maintenance verbs on their link field.
 using ZMCoreSQLDatabaseLinkEnd =
-    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>, ZMSQLDatabaseSettings,
-                         zm_link_end::kTakesMaintenanceVerbs>;
+    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>,
+                         ZMSQLDatabaseSettings, zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the databases' own file.
-extern template class ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>,
-                                           ZMSQLDatabaseSettings,
-                                           zm_link_end::kTakesMaintenanceVerbs>;
+extern template class ZMCoreLinkEndElement<
+    ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>, ZMSQLDatabaseSettings,
+    zm_link_end::kTakesMaintenanceVerbs>;
 
 class ZMCoreDatabaseElement : public ZMCoreEditableElement<kDatabaseEditor>,
                               public ZMCoreLibraryElementBase
@@ -67,7 +67,10 @@ public:
 
 #if defined(ZM_RTM)
     // The plug-in library the runtime binds for this element.
-    QString GetLibraryName() const override { return m_Settings.Library(); }
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
 #endif
 
 private:

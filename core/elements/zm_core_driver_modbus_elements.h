@@ -73,7 +73,10 @@ public:
 
 #if defined(ZM_RTM)
     // The plug-in library the runtime binds for this element.
-    QString GetLibraryName() const override { return m_Settings.Library(); }
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
 #endif
 
 private:
@@ -107,7 +110,10 @@ public:
 
 #if defined(ZM_RTM)
     // The plug-in library the runtime binds for this element.
-    QString GetLibraryName() const override { return m_Settings.Library(); }
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
 #endif
 
 private:
@@ -115,15 +121,18 @@ private:
 };
 
 // Instantiated once, in the Modbus elements' own file.
-extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
-                                           ZMDriverModbusErrorSettings>;
-extern template class ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
-                                           ZMDriverModbusRegisterSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
+    ZMDriverModbusErrorSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
+    ZMDriverModbusRegisterSettings>;
 
 // A status variable of a Modbus driver; its kinds below only choose the parameter.
 class ZMCoreDriverModbusErrorElement
-    : public ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
-                                  ZMDriverModbusErrorSettings>
+    : public ZMCoreLinkEndElement<
+          ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
+          ZMDriverModbusErrorSettings>
 {
 public:
     // Parameter -1 (none) until a kind's constructor or Load sets it.
@@ -158,8 +167,9 @@ public:
 };
 
 class ZMCoreDriverModbusRegisterElement
-    : public ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
-                                  ZMDriverModbusRegisterSettings>,
+    : public ZMCoreLinkEndElement<
+          ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
+          ZMDriverModbusRegisterSettings>,
       public ZMCoreLinkEndFilterUse<ZMCoreDriverModbusRegisterElement>
 {
 public:

@@ -60,7 +60,10 @@ public:
 
 #if defined(ZM_RTM)
     // The plug-in library the runtime binds for this element.
-    QString GetLibraryName() const override { return m_Settings.Library(); }
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
 #endif
 
 private:
@@ -69,12 +72,12 @@ private:
 
 // Tags take the screen editor's maintenance verbs on their link field.
 using ZMCoreDriverRWTagLinkEnd =
-    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>, ZMDriverRWTagSettings,
-                         zm_link_end::kTakesMaintenanceVerbs>;
+    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>,
+                         ZMDriverRWTagSettings, zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the read/write elements' own file.
-extern template class ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>,
-                                           ZMDriverRWTagSettings,
-                                           zm_link_end::kTakesMaintenanceVerbs>;
+extern template class ZMCoreLinkEndElement<
+    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>, ZMDriverRWTagSettings,
+    zm_link_end::kTakesMaintenanceVerbs>;
 
 class ZMCoreDriverRWTagElement : public ZMCoreDriverRWTagLinkEnd,
                                  public ZMCoreLinkEndFilterUse<ZMCoreDriverRWTagElement>

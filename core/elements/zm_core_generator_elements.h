@@ -46,7 +46,10 @@ public:
 
 #if defined(ZM_RTM)
     // The plug-in library the runtime binds for this element.
-    QString GetLibraryName() const override { return m_Settings.Library(); }
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
 #endif
 
 protected:

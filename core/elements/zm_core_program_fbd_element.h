@@ -41,7 +41,8 @@ inline constexpr char kProgramFBDEditor[] = "ZMProgramFBDEditorWidget";
 extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
                                            ZMProgramFBDSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
-extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMProgramFBDVariableSettings,
+extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                           ZMProgramFBDVariableSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
 
 class ZMCoreProgramFBDElement
@@ -68,7 +69,10 @@ public:
     // The interpreter library; in the runtime build also the one it binds for the program.
     QString GetLibraryName() const { return GetSettings().Library(); }
 #if defined(ZM_RTM)
-    LibraryKind GetLibraryKind() const override { return LibraryKind::ProgramFBD; }
+    LibraryKind GetLibraryKind() const override
+    {
+        return LibraryKind::ProgramFBD;
+    }
 #endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.
@@ -97,7 +101,8 @@ private:
 };
 
 class ZMCoreProgramFBDElement_Variable
-    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMProgramFBDVariableSettings>
+    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                         ZMProgramFBDVariableSettings>
 {
 public:
     ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, int subtype,

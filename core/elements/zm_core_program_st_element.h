@@ -37,7 +37,8 @@ inline constexpr char kProgramSTEditor[] = "ZMProgramSTEditorWidget";
 extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>,
                                            ZMProgramSTSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
-extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMProgramSTVariableSettings,
+extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                           ZMProgramSTVariableSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
 
 class ZMCoreProgramSTElement
@@ -64,7 +65,10 @@ public:
     // The interpreter library; in the runtime build also the one it binds for the program.
     QString GetLibraryName() const { return GetSettings().Library(); }
 #if defined(ZM_RTM)
-    LibraryKind GetLibraryKind() const override { return LibraryKind::ProgramST; }
+    LibraryKind GetLibraryKind() const override
+    {
+        return LibraryKind::ProgramST;
+    }
 #endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.
@@ -86,7 +90,8 @@ private:
 };
 
 class ZMCoreProgramSTElement_Variable
-    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMProgramSTVariableSettings>
+    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                         ZMProgramSTVariableSettings>
 {
 public:
     ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
@@ -114,7 +119,6 @@ public:
     virtual void DoThreadRead(ZMMainThread* thread);
     virtual void DoThreadWrite(ZMMainThread*) {}
 #endif
-
 
 private:
     QGraphicsItem* m_pHandler = nullptr;

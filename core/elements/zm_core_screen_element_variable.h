@@ -22,7 +22,8 @@ using ZMCoreScreenVariableLinkEnd =
     ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMScreenVariableSettings,
                          zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the screen variable's own file.
-extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMScreenVariableSettings,
+extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                           ZMScreenVariableSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 
 class ZMCoreScreenElement_Variable : public ZMCoreScreenVariableLinkEnd

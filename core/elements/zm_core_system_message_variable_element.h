@@ -25,12 +25,14 @@
 inline constexpr char kSystemMessageVariableEditor[] = "ZMSystemMessageVariableEditorWidget";
 
 // Instantiated once, in this kind's own file.
-extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kSystemMessageVariableEditor>>,
-                                           ZMSystemMessageVariableSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kSystemMessageVariableEditor>>,
+    ZMSystemMessageVariableSettings>;
 
 class ZMCoreSystemMessageVariableElement
-    : public ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kSystemMessageVariableEditor>>,
-                                  ZMSystemMessageVariableSettings>,
+    : public ZMCoreLinkEndElement<
+          ZMValueElementBase<ZMCoreEditableElement<kSystemMessageVariableEditor>>,
+          ZMSystemMessageVariableSettings>,
       public ZMCoreLinkEndFilterUse<ZMCoreSystemMessageVariableElement>
 {
 public:
@@ -51,9 +53,8 @@ public:
     // (dictionaryId names the message dictionary, previous and current are the values as
     // numbers, sender the variable's name). Without one nothing is written. Called on the
     // worker thread with the project and element mutexes held.
-    using MessageLog = std::function<void(const QDateTime& utc, long dictionaryId,
-                                          double previous, double current,
-                                          const QString& sender)>;
+    using MessageLog = std::function<void(const QDateTime& utc, long dictionaryId, double previous,
+                                          double current, const QString& sender)>;
     static void SetMessageLog(MessageLog log);
 
 protected:

@@ -25,8 +25,8 @@
 inline constexpr char kSystemVariableEditor[] = "ZMSystemVariableEditorWidget";
 
 // Instantiated once, in this kind's own file.
-extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kSystemVariableEditor>>,
-                                           ZMSystemVariableSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kSystemVariableEditor>>, ZMSystemVariableSettings>;
 
 class ZMCoreSystemVariableElement
     : public ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kSystemVariableEditor>>,

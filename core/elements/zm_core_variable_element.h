@@ -21,11 +21,12 @@
 inline constexpr char kVariableEditor[] = "ZMVariableEditorWidget";
 
 // Instantiated once, in the variable's own file.
-extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kVariableEditor>>,
-                                           ZMVariableSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kVariableEditor>>, ZMVariableSettings>;
 
 class ZMCoreVariableElement
-    : public ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kVariableEditor>>, ZMVariableSettings>
+    : public ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kVariableEditor>>,
+                                  ZMVariableSettings>
 {
 public:
     // A variable with its id and name: read from the project file, or new, named and numbered by

@@ -21,8 +21,7 @@ ZMCoreSystemMessageVariableElement::MessageLog& messageLog()
 
 // The initial value straight into the value slot: no comparison, the changed flag and the test
 // slot untouched.
-void setInitialValue(ZMCoreDatableElement& element, const QString& text,
-                     CZMDataDimension dimension)
+void setInitialValue(ZMCoreDatableElement& element, const QString& text, CZMDataDimension dimension)
 {
     CZMData value = zm_values::InitialValue(text, dimension);
     element.setOldData(value, true);

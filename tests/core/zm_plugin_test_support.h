@@ -33,10 +33,14 @@ public:
     // R5 server's.
     static QStringList DefaultNames()
     {
-        return {ZMDriverRWSettings().Library(),        ZMDriverModbusTCPSettings().Library(),
-                ZMDriverModbusRTUSettings().Library(), ZMDatabaseSettings().Library(),
-                ZMGeneratorSettings().Library(),       ZMProgramSTSettings().Library(),
-                ZMProgramFBDSettings().Library(),      QStringLiteral("zm_r5_clnt"),
+        return {ZMDriverRWSettings().Library(),
+                ZMDriverModbusTCPSettings().Library(),
+                ZMDriverModbusRTUSettings().Library(),
+                ZMDatabaseSettings().Library(),
+                ZMGeneratorSettings().Library(),
+                ZMProgramSTSettings().Library(),
+                ZMProgramFBDSettings().Library(),
+                QStringLiteral("zm_r5_clnt"),
                 QStringLiteral("zm_r5_srv")};
     }
     static QString Built(const char* file)

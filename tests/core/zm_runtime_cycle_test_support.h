@@ -143,8 +143,7 @@ public:
             [this](ZMMainThreadStage stage, ZMMainThread* t) { m_pCore->ExecuteThread(stage, t); },
             Qt::DirectConnection);
         if (observer)
-            QObject::connect(&thread, &ZMMainThread::send, &Core(), observer,
-                             Qt::DirectConnection);
+            QObject::connect(&thread, &ZMMainThread::send, &Core(), observer, Qt::DirectConnection);
         QObject::connect(
             &thread, &ZMMainThread::error, &Core(),
             [&](const QString& text) {

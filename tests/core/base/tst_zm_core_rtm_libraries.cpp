@@ -127,14 +127,15 @@ TEST(RuntimeLibrariesTest, AnElementThatBindsNoLibraryInTheDriversOrProgramsList
         const QString path = harness.FilePath();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<ZM_SCADA><arm type=\"arm\"><property name=\"recalc_period\" value=\"200\"/></arm><%1>"
-                                  "<element type=\"%2\"><property name=\"id\" value=\"5\"/>"
-                                  "</element><element type=\"%3\"><property name=\"id\" "
-                                  "value=\"6\"/></element></%1></ZM_SCADA>")
-                       .arg(QLatin1String(c.section), QLatin1String(c.first),
-                            QLatin1String(c.second))
-                       .toUtf8()
-                       .toBase64());
+        file.write(
+            QStringLiteral("<ZM_SCADA><arm type=\"arm\"><property name=\"recalc_period\" "
+                           "value=\"200\"/></arm><%1>"
+                           "<element type=\"%2\"><property name=\"id\" value=\"5\"/>"
+                           "</element><element type=\"%3\"><property name=\"id\" "
+                           "value=\"6\"/></element></%1></ZM_SCADA>")
+                .arg(QLatin1String(c.section), QLatin1String(c.first), QLatin1String(c.second))
+                .toUtf8()
+                .toBase64());
         file.close();
         ZMCore& core = harness.Core();
         EXPECT_FALSE(core.ZMOpen(path, false, nullptr));
@@ -181,8 +182,8 @@ TEST(RuntimeLibrariesTest, ALibraryNameFromTheFileMustBeAPlainFileName)
     const ZMTreeNodeElementRegistration<NamedLibraryDriver> registration{T::Read_Write_Driver};
     ZMRuntimeCycleHarness harness;
     // A loadable library one folder up and one by absolute path: neither may be reached.
-    const QString outside = QDir(harness.Plugins().DirPath()).filePath(
-        QStringLiteral("../libzm_outside_test_plugin.so"));
+    const QString outside = QDir(harness.Plugins().DirPath())
+                                .filePath(QStringLiteral("../libzm_outside_test_plugin.so"));
     ASSERT_TRUE(QFile::copy(ZMTestPluginDir::Built("libzm_test_plugin.so"), outside));
     const QString absolute = QStringLiteral(ZM_TEST_PLUGIN_DIR "/zm_test_plugin");
     const QString names[] = {QStringLiteral("../zm_outside_test_plugin"), absolute,
@@ -191,7 +192,8 @@ TEST(RuntimeLibrariesTest, ALibraryNameFromTheFileMustBeAPlainFileName)
         const QString path = harness.FilePath();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QString xml = QStringLiteral("<ZM_SCADA><arm type=\"arm\"><property name=\"recalc_period\" value=\"200\"/></arm><drivers><element "
+        QString xml = QStringLiteral("<ZM_SCADA><arm type=\"arm\"><property name=\"recalc_period\" "
+                                     "value=\"200\"/></arm><drivers><element "
                                      "type=\"read_write_driver\"><property name=\"position\" "
                                      "value=\"%1\"/></element></drivers></ZM_SCADA>")
                           .arg(QString(name).replace(QLatin1Char('\n'), QLatin1String("&#10;")));

@@ -225,11 +225,13 @@ TEST_F(RuntimeProjectWriterTest, AnExportedProjectOpensIntoTheFiveListsWithIdsNe
 
     // The value-holding kinds came out of the runtime's factory with value slots, the drivers
     // with their libraries bound.
-    const ZMCoreBaseElement* valueHolders[] = {
-        core.GetVariables()->at(0).data(),   core.GetVariables()->at(1).data(),
-        core.GetSysVariables()->at(0).data(), core.GetScreens()->at(0)->Get(0),
-        program.Get(0),                      drivers[0]->Get(0),
-        drivers[1]->Get(0)};
+    const ZMCoreBaseElement* valueHolders[] = {core.GetVariables()->at(0).data(),
+                                               core.GetVariables()->at(1).data(),
+                                               core.GetSysVariables()->at(0).data(),
+                                               core.GetScreens()->at(0)->Get(0),
+                                               program.Get(0),
+                                               drivers[0]->Get(0),
+                                               drivers[1]->Get(0)};
     for (const ZMCoreBaseElement* element : valueHolders)
         EXPECT_NE(dynamic_cast<const IZMCoreDatableElement*>(element), nullptr)
             << element->GetName().toStdString();

@@ -31,18 +31,26 @@ TEST(ValueNumbersTest, NumbersAreStoredByTheRulesOfTheTargetDimension)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const NumberCase cases[] = {
-        {dtBIT, 0.5, 0},       // truncated to 0
-        {dtBIT, 256, 0},       // the low 8 bits are 0
-        {dtBIT, 3, 1},         // the lowest bit only
-        {dtBOOL, 256, 1},      {dtBOOL, 0, 0},          {dtBOOL, nan, 1},
-        {dtINT, 2.5, 2},       {dtINT, -2.7, -2},       {dtUSINT, -1, 255},
-        {dtSINT, 200, -56},    {dtUINT, 65537, 1},      {dtDINT, 1e10, 1410065408},
+        {dtBIT, 0.5, 0}, // truncated to 0
+        {dtBIT, 256, 0}, // the low 8 bits are 0
+        {dtBIT, 3, 1},   // the lowest bit only
+        {dtBOOL, 256, 1},
+        {dtBOOL, 0, 0},
+        {dtBOOL, nan, 1},
+        {dtINT, 2.5, 2},
+        {dtINT, -2.7, -2},
+        {dtUSINT, -1, 255},
+        {dtSINT, 200, -56},
+        {dtUINT, 65537, 1},
+        {dtDINT, 1e10, 1410065408},
         {dtUDINT, -1, 4294967295.0},
-        {dtLINT, nan, -9223372036854775808.0},          // NaN gives the most negative number
-        {dtLINT, 1e30, -9223372036854775808.0},         // so do numbers beyond 64 bits
+        {dtLINT, nan, -9223372036854775808.0},  // NaN gives the most negative number
+        {dtLINT, 1e30, -9223372036854775808.0}, // so do numbers beyond 64 bits
         {dtULINT, 18446744073709549568.0, 18446744073709549568.0}, // above 2^63, not lost
-        {dtREAL, 1e300, 3.4028234663852886e38},         {dtREAL, -1e300, -3.4028234663852886e38},
-        {dtREAL, 0.1, double(0.1f)},                    {dtLREAL, 0.1, 0.1},
+        {dtREAL, 1e300, 3.4028234663852886e38},
+        {dtREAL, -1e300, -3.4028234663852886e38},
+        {dtREAL, 0.1, double(0.1f)},
+        {dtLREAL, 0.1, 0.1},
     };
     for (const NumberCase& c : cases) {
         const CZMData value = stored(c.dimension, c.number);

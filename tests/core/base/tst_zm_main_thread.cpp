@@ -179,13 +179,11 @@ TEST_F(MainThreadTest, AStopDuringStageFourSkipsTheRestOfTheCycleAndRunsStageEle
     EXPECT_EQ(stages.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3 4 11"));
     EXPECT_EQ(outcome.stopped, 1);
     EXPECT_TRUE(outcome.errors.isEmpty());
-    EXPECT_EQ(log.entries, (QStringList{QStringLiteral("screen init"),
-                                        QStringLiteral("program init"),
-                                        QStringLiteral("screen start"),
-                                        QStringLiteral("program start"),
-                                        QStringLiteral("program read"),
-                                        QStringLiteral("screen stop"),
-                                        QStringLiteral("program stop")}));
+    EXPECT_EQ(log.entries,
+              (QStringList{QStringLiteral("screen init"), QStringLiteral("program init"),
+                           QStringLiteral("screen start"), QStringLiteral("program start"),
+                           QStringLiteral("program read"), QStringLiteral("screen stop"),
+                           QStringLiteral("program stop")}));
 }
 
 TEST_F(MainThreadTest, AnElementThatThrowsEndsTheRunWithErrorAndStoppedButNoStageEleven)
@@ -205,8 +203,8 @@ TEST_F(MainThreadTest, AnElementThatThrowsEndsTheRunWithErrorAndStoppedButNoStag
                                        });
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(stages.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3"));
-    EXPECT_EQ(outcome.errors,
-              QStringList{QStringLiteral("The thread ended abnormally. Cancel. The probe failed.")});
+    EXPECT_EQ(outcome.errors, QStringList{QStringLiteral(
+                                  "The thread ended abnormally. Cancel. The probe failed.")});
     EXPECT_EQ(outcome.stopped, 1);
     // The project mutex went with the exception: the next run may take it.
     std::timed_mutex& mutex = m_Harness.Core().ProjectMutex();

@@ -87,8 +87,7 @@ TEST(SaveProtocolThreadTest, AnAbortEndsWithErrorAndStoppedWithoutALastSend)
     thread.RequestAbort();
     ASSERT_TRUE(thread.wait(5000));
     std::lock_guard<std::mutex> lock(recorder.mutex);
-    EXPECT_EQ(recorder.errors,
-              QStringList{QStringLiteral("The thread ended abnormally. Cancel.")});
+    EXPECT_EQ(recorder.errors, QStringList{QStringLiteral("The thread ended abnormally. Cancel.")});
     EXPECT_EQ(recorder.stopped, 1);
     // Aborted during the pause after the third send: the next send sees it, and no last one.
     EXPECT_LE(recorder.sends.size(), 4u);

@@ -73,8 +73,8 @@ protected:
         element->ExecuteThread(ZMStageInit, nullptr, -1, -1);
         return element;
     }
-    template <class Element> static void linkIn(Element* to, ZMCoreBaseElement* from,
-                                                bool isEvent = false)
+    template <class Element>
+    static void linkIn(Element* to, ZMCoreBaseElement* from, bool isEvent = false)
     {
         to->AddLink(from->GetID(), isEvent ? ZMLinkType::event_link : ZMLinkType::property, tdIN,
                     dtLREAL, isEvent, QString(), QString(), true);
@@ -85,10 +85,18 @@ protected:
 
 TEST_F(RuntimeVariablesTest, TheFactoryMakesEveryValueKindWithValueSlots)
 {
-    const T valueKinds[] = {T::Channel,          T::Sys_Var_System,        T::Sys_Var_DateTime,
-                            T::Sys_Var_Message,  T::Screen_Variable,       T::Program_ST_Variable,
-                            T::Program_FBD_Variable, T::Read_Write_Driver_Tag, T::Modbus_Register,
-                            T::Modbus_Error,     T::Modbus_Failure,        T::SQL_Database};
+    const T valueKinds[] = {T::Channel,
+                            T::Sys_Var_System,
+                            T::Sys_Var_DateTime,
+                            T::Sys_Var_Message,
+                            T::Screen_Variable,
+                            T::Program_ST_Variable,
+                            T::Program_FBD_Variable,
+                            T::Read_Write_Driver_Tag,
+                            T::Modbus_Register,
+                            T::Modbus_Error,
+                            T::Modbus_Failure,
+                            T::SQL_Database};
     for (const T type : valueKinds) {
         ZMCoreBaseElement* element =
             ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, type, -1, QString());
