@@ -37,4 +37,12 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_base_element_rtm.cpp
     base/zm_core_date_time_keeper.cpp
     base/zm_core_datable_element.cpp
-    base/zm_core_arm_settings_container.cpp)
+    base/zm_core_value_links.cpp
+    base/zm_core_arm_settings_container.cpp
+    # the cycle: the worker thread, one stage over the project, plug-in binding
+    base/zm_main_thread.cpp
+    base/zm_save_protocol_thread.cpp
+    base/zm_core_rtm_cycle.cpp
+    base/zm_core_rtm_libraries.cpp
+    base/zm_core_library_loader.cpp
+    base/zm_core_rtm_command_container.cpp)

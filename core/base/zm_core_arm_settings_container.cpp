@@ -1,5 +1,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 
+#include "core/base/zm_core_library_loader.h"
+
 #include <mutex>
 
 ZMCoreArmSettingsContainer* ZMCoreArmSettingsContainer::s_pInstance = nullptr;
@@ -95,4 +97,17 @@ Zm::int64_t ZMCoreArmSettingsContainer::GetRealDelta()
 {
     std::shared_lock<std::shared_mutex> lock(m_Lock);
     return m_iRealDelta;
+}
+
+void ZMCoreArmSettingsContainer::LoadLibraries()
+{
+    if (!m_Settings.UseServer() || m_hR5ServerLibrary)
+        return;
+    m_hR5ServerLibrary =
+        ZMCoreLibraryLoader::Load(Get_r5_srv_LibraryName(), ZMCoreLibraryLoader::kR5Server);
+}
+
+void ZMCoreArmSettingsContainer::UnloadLibraries()
+{
+    ZMCoreLibraryLoader::Unload(m_hR5ServerLibrary);
 }

@@ -53,6 +53,14 @@ public:
     QWidget* ParentWidget() const { return m_pParent; }
     // The R5 server's library, without "lib" and ".so".
     static QString Get_r5_srv_LibraryName() { return QStringLiteral("zm_r5_srv"); }
+    // When the workstation serves its values to other stations (UseServer), binds the R5 server
+    // library (errors 201, 202, ZMCoreLibraryLoader); otherwise never looks for it. GUI thread,
+    // while no cycle runs; the project core calls it when it opens a project.
+    void LoadLibraries();
+    // Closes the R5 server library when it is bound.
+    void UnloadLibraries();
+    // The R5 server library's handle, or null; for the server's interpreter.
+    void* R5ServerLibrary() const { return m_hR5ServerLibrary; }
 
     // Before the first cycle of a run: last cycle time, cycle count and computed pause to 0 (the
     // measured pause stays).
@@ -88,4 +96,5 @@ private:
     Zm::int64_t m_iCycleCount = 0;
     Zm::int64_t m_iCalculatedDelta = 0;
     Zm::int64_t m_iRealDelta = 0;
+    void* m_hR5ServerLibrary = nullptr;
 };

@@ -12,7 +12,7 @@ void ZMCoreBaseElement::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thr
 {
     if (stage > ZMStageStop)
         return;
-    ZMCoreDateTimeKeeper::instance()->setTime(QDateTime::currentDateTime());
+    ZMCoreDateTimeKeeper::instance()->Refresh();
     switch (stage) {
     case ZMStageInit:
         ExecuteThreadInit(thread, count, index);

@@ -20,13 +20,29 @@ public:
     static void releaseInstance();
     static bool isInstance();
 
-    void setTime(const QDateTime& time) { m_Time = time; }
-    const QDateTime& Time() const { return m_Time; }
+    void setTime(const QDateTime& time)
+    {
+        m_Time = time;
+        m_bStale = false;
+    }
+    // The stage dispatch's refresh before each handler: the clock is read only when a handler
+    // asks for the time (most never do, and reading the local time costs more than most
+    // handlers), at its first Time() within the call; later readers in the call see that stamp.
+    void Refresh() { m_bStale = true; }
+    const QDateTime& Time() const
+    {
+        if (m_bStale) {
+            m_Time = QDateTime::currentDateTime();
+            m_bStale = false;
+        }
+        return m_Time;
+    }
 
 private:
     ZMCoreDateTimeKeeper() : m_Time(QDateTime::currentDateTime()) {}
     ~ZMCoreDateTimeKeeper() override = default;
 
     static ZMCoreDateTimeKeeper* s_pInstance;
-    QDateTime m_Time;
+    mutable QDateTime m_Time;
+    mutable bool m_bStale = false;
 };

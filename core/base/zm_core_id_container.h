@@ -31,6 +31,8 @@ public:
     void Remove(long id);
     // The id must be registered.
     ZMCoreBaseElement* Get(long id) const;
+    // The element under id, or null: one lookup for the cycle's link walks.
+    ZMCoreBaseElement* Find(long id) const { return m_hElements.value(id, nullptr); }
     bool Contains(long id) const;
 
 private:

@@ -154,9 +154,29 @@ void ZMCore::Clear()
 
 bool ZMCore::ZMClose()
 {
+    // Every step runs even when one fails, so that no library stays loaded past the project.
+    QString error;
+    const auto step = [&error](const std::function<void()>& unload) {
+        try {
+            unload();
+        } catch (const std::exception& e) {
+            if (error.isEmpty())
+                error = QString::fromStdString(e.what());
+        }
+    };
+    step([this] { UnloadProgramSTLibraries(); });
+    step([this] { UnloadProgramFBDLibraries(); });
+    step([this] { UnloadDriverLibraries(); });
+    step([] {
+        if (ZMCoreArmSettingsContainer::isInstance())
+            ZMCoreArmSettingsContainer::getInstance()->UnloadLibraries();
+    });
     Clear();
     SetModified(false);
-    return true;
+    if (error.isEmpty())
+        return true;
+    m_sLastError = QStringLiteral("Error: ") + error + QStringLiteral(".");
+    return false;
 }
 
 void ZMCore::failWith(const std::exception& error)
@@ -240,6 +260,10 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
             if (dictionariesReceiver())
                 dictionariesReceiver()(dictionaries);
         }
+
+        ZMCoreArmSettingsContainer::getInstance()->LoadLibraries();
+        LoadDriverLibraries(fileName);
+        LoadProgramSTLibraries(fileName);
     } catch (const std::exception& error) {
         ZMClose();
         failWith(error);

@@ -19,6 +19,7 @@
 // false result; a failed open leaves the core closed.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_main_thread_stage.h"
 #include "core/settings/zm_project_settings.h"
 #include "zm_common/zm_types.h"
 
@@ -55,9 +56,13 @@ public:
     ZMCore& operator=(const ZMCore&) = delete;
 
     // Opens the runtime project file fileName; parent becomes the parent of the workstation
-    // settings container's dialogs. flag is not used.
+    // settings container's dialogs. flag is not used. Last, binds the plug-in libraries: the R5
+    // server's, the drivers', the programs' (errors 100 to 106, 201, 202).
     bool ZMOpen(QString fileName, bool flag, QWidget* parent);
-    // Empties the project; true.
+    // Unloads the ST, FBD, driver and R5 server libraries, in that order, and empties the
+    // project. False (with the last error) when the drivers list holds an element that binds no
+    // library (error 200); the other libraries are unloaded and the lists emptied all the same,
+    // so no handle outlives the project.
     bool ZMClose();
     // Empties the five lists and the last error.
     void Clear();
@@ -80,7 +85,29 @@ public:
     bool IsModified() const { return m_bModified; }
 
     // Held by the cycle for a whole stage (plain, not recursive).
-    std::mutex& ProjectMutex() { return m_ProjectMutex; }
+    std::timed_mutex& ProjectMutex() { return m_ProjectMutex; }
+
+    // --- The cycle (zm_core_rtm_cycle.cpp). One stage over the project, on the worker thread
+    // (the thread's send signal is connected directly): the lists of the stage, each element
+    // before its children, under the project mutex. Stage 10 first lets the workstation settings
+    // container record the cycle and give the thread its next pause. An exception that leaves an
+    // element ends the run through the thread's abort path (its error and stopped signals, no
+    // stage 11); so does a project mutex still held after kStageLockWait, which only a run that
+    // was terminated inside a stage leaves behind: the project must then be opened again.
+    static constexpr int kStageLockWaitMs = 5000;
+    void ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread);
+
+    // --- Plug-in binding (zm_core_rtm_libraries.cpp); failures are std::logic_error with the
+    // numbered texts, fileName (the project file) only names the file in error 100.
+    // Every element of the drivers list binds its library (101, 102), else error 100.
+    bool LoadDriverLibraries(const QString& fileName);
+    // Every element of the programs list: ST programs (103, 104), FBD programs (105, 106), else
+    // error 100.
+    bool LoadProgramSTLibraries(const QString& fileName);
+    bool UnloadProgramSTLibraries();
+    bool UnloadProgramFBDLibraries();
+    // Error 200 for an element that binds no library.
+    bool UnloadDriverLibraries();
 
 signals:
     // Loading progress: (-1, 1) begins, (0, n) after the n-th element node read, (-1, 0) ends.
@@ -109,5 +136,5 @@ private:
     bool m_bModified = false;
     Zm::uint32_t MaxElements = 0;
     Zm::uint32_t CurElementsCount = 0;
-    std::mutex m_ProjectMutex;
+    std::timed_mutex m_ProjectMutex;
 };

@@ -28,3 +28,7 @@ set(ZM_CORE_ELEMENT_SOURCES
 set(ZM_CORE_ELEMENT_IDE_SOURCES
     elements/zm_core_filter_element_ide.cpp
     elements/zm_core_message_dictionary_elements_ide.cpp)
+# What the value-holding elements do in the runtime's cycle.
+set(ZM_CORE_ELEMENT_RTM_SOURCES
+    elements/zm_core_variable_elements_rtm.cpp
+    elements/zm_core_system_variable_element_rtm.cpp)

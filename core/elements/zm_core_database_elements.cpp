@@ -10,8 +10,9 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>,
-                                    ZMSQLDatabaseSettings, zm_link_end::kTakesMaintenanceVerbs>;
+template class ZMCoreLinkEndElement<
+    ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>, ZMSQLDatabaseSettings,
+    zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {
 

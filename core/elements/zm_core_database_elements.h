@@ -23,7 +23,9 @@
 // null, an empty text); a password that cannot be protected or read is a warning of the settings.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_database_settings.h"
 
 // The keys under which the development environment registers the editor pages.
@@ -32,14 +34,15 @@ inline constexpr char kSQLDatabaseEditor[] = "ZMSQLDatabaseEditorWidget";
 
 // Queries take the screen editor's maintenance verbs on their link field.
 using ZMCoreSQLDatabaseLinkEnd =
-    ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>, ZMSQLDatabaseSettings,
-                         zm_link_end::kTakesMaintenanceVerbs>;
+    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>,
+                         ZMSQLDatabaseSettings, zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the databases' own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>,
-                                           ZMSQLDatabaseSettings,
-                                           zm_link_end::kTakesMaintenanceVerbs>;
+extern template class ZMCoreLinkEndElement<
+    ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>, ZMSQLDatabaseSettings,
+    zm_link_end::kTakesMaintenanceVerbs>;
 
-class ZMCoreDatabaseElement : public ZMCoreEditableElement<kDatabaseEditor>
+class ZMCoreDatabaseElement : public ZMCoreEditableElement<kDatabaseEditor>,
+                              public ZMCoreLibraryElementBase
 {
 public:
     // A database with its id and name: read from the project file, or new, named and numbered by
@@ -61,6 +64,14 @@ public:
     void Save(boost::property_tree::ptree& node, const std::string& path) override;
     // Exactly the base element's rows: the settings add none.
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+
+#if defined(ZM_RTM)
+    // The plug-in library the runtime binds for this element.
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
+#endif
 
 private:
     ZMDatabaseSettings m_Settings;

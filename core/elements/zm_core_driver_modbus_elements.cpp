@@ -10,10 +10,12 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusErrorEditor>,
-                                    ZMDriverModbusErrorSettings>;
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusRegisterEditor>,
-                                    ZMDriverModbusRegisterSettings>;
+template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
+    ZMDriverModbusErrorSettings>;
+template class ZMCoreLinkEndElement<
+    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
+    ZMDriverModbusRegisterSettings>;
 
 namespace {
 

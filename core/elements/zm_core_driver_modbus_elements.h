@@ -24,7 +24,9 @@
 // null, an empty text). The elements accept any settings values.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_modbus_register_settings.h"
 #include "core/settings/zm_driver_modbus_rtu_settings.h"
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
@@ -45,7 +47,8 @@ inline constexpr char kDezedoPosition[] = "dezedo";
 ZMCoreBaseElement* AddModbusDriver(ZMCoreBaseElement* folder, ZMElementType type,
                                    const QString& position = QString());
 
-class ZMCoreDriverModbusTCPElement : public ZMCoreEditableElement<kDriverModbusTCPEditor>
+class ZMCoreDriverModbusTCPElement : public ZMCoreEditableElement<kDriverModbusTCPEditor>,
+                                     public ZMCoreLibraryElementBase
 {
 public:
     // A driver with its id and name: read from the project file, or new, named and numbered by
@@ -68,6 +71,14 @@ public:
     // Exactly the base element's rows: the settings add none.
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
+#if defined(ZM_RTM)
+    // The plug-in library the runtime binds for this element.
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
+#endif
+
 private:
     ZMDriverModbusTCPSettings m_Settings;
 };
@@ -80,7 +91,8 @@ public:
     ~ZMCoreDriver_DezedoA_ModbusTCPElement() override;
 };
 
-class ZMCoreDriverModbusRTUElement : public ZMCoreEditableElement<kDriverModbusRTUEditor>
+class ZMCoreDriverModbusRTUElement : public ZMCoreEditableElement<kDriverModbusRTUEditor>,
+                                     public ZMCoreLibraryElementBase
 {
 public:
     ZMCoreDriverModbusRTUElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
@@ -96,20 +108,31 @@ public:
     void Save(boost::property_tree::ptree& node, const std::string& path) override;
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
+#if defined(ZM_RTM)
+    // The plug-in library the runtime binds for this element.
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
+#endif
+
 private:
     ZMDriverModbusRTUSettings m_Settings;
 };
 
 // Instantiated once, in the Modbus elements' own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusErrorEditor>,
-                                           ZMDriverModbusErrorSettings>;
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusRegisterEditor>,
-                                           ZMDriverModbusRegisterSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
+    ZMDriverModbusErrorSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
+    ZMDriverModbusRegisterSettings>;
 
 // A status variable of a Modbus driver; its kinds below only choose the parameter.
 class ZMCoreDriverModbusErrorElement
-    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusErrorEditor>,
-                                  ZMDriverModbusErrorSettings>
+    : public ZMCoreLinkEndElement<
+          ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
+          ZMDriverModbusErrorSettings>
 {
 public:
     // Parameter -1 (none) until a kind's constructor or Load sets it.
@@ -144,8 +167,9 @@ public:
 };
 
 class ZMCoreDriverModbusRegisterElement
-    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusRegisterEditor>,
-                                  ZMDriverModbusRegisterSettings>,
+    : public ZMCoreLinkEndElement<
+          ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
+          ZMDriverModbusRegisterSettings>,
       public ZMCoreLinkEndFilterUse<ZMCoreDriverModbusRegisterElement>
 {
 public:

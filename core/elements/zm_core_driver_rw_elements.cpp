@@ -9,8 +9,9 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverRWTagEditor>,
-                                    ZMDriverRWTagSettings, zm_link_end::kTakesMaintenanceVerbs>;
+template class ZMCoreLinkEndElement<
+    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>, ZMDriverRWTagSettings,
+    zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {
 

@@ -22,7 +22,9 @@
 // null, an empty text). The elements accept any settings values.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_rw_settings.h"
 #include "core/settings/zm_driver_rw_tag_settings.h"
 
@@ -30,7 +32,8 @@
 inline constexpr char kDriverRWEditor[] = "ZMDriverRWEditorWidget";
 inline constexpr char kDriverRWTagEditor[] = "ZMDriverRWTagEditorWidget";
 
-class ZMCoreDriverRWElement : public ZMCoreEditableElement<kDriverRWEditor>
+class ZMCoreDriverRWElement : public ZMCoreEditableElement<kDriverRWEditor>,
+                              public ZMCoreLibraryElementBase
 {
 public:
     // A driver with its id and name: read from the project file, or new, named and numbered by
@@ -55,18 +58,26 @@ public:
     // Exactly the base element's rows: the settings add none.
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
+#if defined(ZM_RTM)
+    // The plug-in library the runtime binds for this element.
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
+#endif
+
 private:
     ZMDriverRWSettings m_Settings;
 };
 
 // Tags take the screen editor's maintenance verbs on their link field.
 using ZMCoreDriverRWTagLinkEnd =
-    ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverRWTagEditor>, ZMDriverRWTagSettings,
-                         zm_link_end::kTakesMaintenanceVerbs>;
+    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>,
+                         ZMDriverRWTagSettings, zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the read/write elements' own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverRWTagEditor>,
-                                           ZMDriverRWTagSettings,
-                                           zm_link_end::kTakesMaintenanceVerbs>;
+extern template class ZMCoreLinkEndElement<
+    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>, ZMDriverRWTagSettings,
+    zm_link_end::kTakesMaintenanceVerbs>;
 
 class ZMCoreDriverRWTagElement : public ZMCoreDriverRWTagLinkEnd,
                                  public ZMCoreLinkEndFilterUse<ZMCoreDriverRWTagElement>

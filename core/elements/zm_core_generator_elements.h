@@ -18,6 +18,7 @@
 // thread; nothing throws, results report).
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/settings/zm_generator_settings.h"
 
@@ -33,7 +34,7 @@ extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kGeneratorEdito
                                            ZMGeneratorSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 
-class ZMCoreGeneratorElement : public ZMCoreGeneratorLinkEnd
+class ZMCoreGeneratorElement : public ZMCoreGeneratorLinkEnd, public ZMCoreLibraryElementBase
 {
 public:
     ~ZMCoreGeneratorElement() override;
@@ -42,6 +43,14 @@ public:
     CZMDataDimension GetDimension() override;
     // The settings' direction: input.
     CZMDirection GetDirection() override;
+
+#if defined(ZM_RTM)
+    // The plug-in library the runtime binds for this element.
+    QString GetLibraryName() const override
+    {
+        return m_Settings.Library();
+    }
+#endif
 
 protected:
     // The common part, then the kind's waveform text into the settings.

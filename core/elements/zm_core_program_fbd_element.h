@@ -23,7 +23,9 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/izm_program_fbd_editor.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_program_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_program_fbd_settings.h"
 #include "core/settings/zm_program_fbd_variable_settings.h"
 
@@ -39,12 +41,14 @@ inline constexpr char kProgramFBDEditor[] = "ZMProgramFBDEditorWidget";
 extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
                                            ZMProgramFBDSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
-extern template class ZMCoreLinkEndElement<ZMCoreBaseElement, ZMProgramFBDVariableSettings,
+extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                           ZMProgramFBDVariableSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
 
 class ZMCoreProgramFBDElement
     : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
-                                         ZMProgramFBDSettings>
+                                         ZMProgramFBDSettings>,
+      public ZMCoreLibraryElementBase
 {
 public:
     // A new program below parent (a new id, the kind's default name) or one with its id and name.
@@ -62,7 +66,14 @@ public:
     // view.
     ZMPageParams DiagramParams() const { return GetSettings().DiagramParams(); }
     void setDiagramParams(const ZMPageParams& params) { GetSettings().setDiagramParams(params); }
+    // The interpreter library; in the runtime build also the one it binds for the program.
     QString GetLibraryName() const { return GetSettings().Library(); }
+#if defined(ZM_RTM)
+    LibraryKind GetLibraryKind() const override
+    {
+        return LibraryKind::ProgramFBD;
+    }
+#endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.
     // Empty, null or an empty list without an open editor.
@@ -90,7 +101,8 @@ private:
 };
 
 class ZMCoreProgramFBDElement_Variable
-    : public ZMCoreProgramLinkEndElement<ZMCoreBaseElement, ZMProgramFBDVariableSettings>
+    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                         ZMProgramFBDVariableSettings>
 {
 public:
     ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
@@ -108,6 +120,16 @@ public:
     CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
     // Repaints the handler item whole; nothing without one.
     void Repaint() override;
+
+#if defined(ZM_RTM)
+    // The variable's own work, called by its program (the cycle's stage walk only clears the
+    // changed flag in stage 0): Init sets the value slot from the initial value (changed flag and
+    // test slot untouched); Read pulls the incoming links before each run of the program; Write
+    // does nothing.
+    virtual void DoThreadInit(ZMMainThread* thread);
+    virtual void DoThreadRead(ZMMainThread* thread);
+    virtual void DoThreadWrite(ZMMainThread*) {}
+#endif
 
 private:
     QGraphicsItem* m_pHandler = nullptr;

@@ -19,7 +19,9 @@
 // queries answer empty.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_program_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_program_st_settings.h"
 #include "core/settings/zm_program_st_variable_settings.h"
 
@@ -35,12 +37,14 @@ inline constexpr char kProgramSTEditor[] = "ZMProgramSTEditorWidget";
 extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>,
                                            ZMProgramSTSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
-extern template class ZMCoreLinkEndElement<ZMCoreBaseElement, ZMProgramSTVariableSettings,
+extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                           ZMProgramSTVariableSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
 
 class ZMCoreProgramSTElement
     : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>,
-                                         ZMProgramSTSettings>
+                                         ZMProgramSTSettings>,
+      public ZMCoreLibraryElementBase
 {
 public:
     // A new program below parent (a new id, the kind's default name) or one with its id and name.
@@ -58,7 +62,14 @@ public:
     CZMDirection GetDirection() override { return GetSettings().Direction(); }
     CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
 
+    // The interpreter library; in the runtime build also the one it binds for the program.
     QString GetLibraryName() const { return GetSettings().Library(); }
+#if defined(ZM_RTM)
+    LibraryKind GetLibraryKind() const override
+    {
+        return LibraryKind::ProgramST;
+    }
+#endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.
     void DoGoTo(int line, int column, unsigned short options);
@@ -79,7 +90,8 @@ private:
 };
 
 class ZMCoreProgramSTElement_Variable
-    : public ZMCoreProgramLinkEndElement<ZMCoreBaseElement, ZMProgramSTVariableSettings>
+    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                         ZMProgramSTVariableSettings>
 {
 public:
     ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
@@ -97,6 +109,16 @@ public:
     CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
     // Repaints the handler item whole; nothing without one.
     void Repaint() override;
+
+#if defined(ZM_RTM)
+    // The variable's own work, called by its program (the cycle's stage walk only clears the
+    // changed flag in stage 0): Init sets the value slot from the initial value (changed flag and
+    // test slot untouched); Read pulls the incoming links before each run of the program; Write
+    // does nothing.
+    virtual void DoThreadInit(ZMMainThread* thread);
+    virtual void DoThreadRead(ZMMainThread* thread);
+    virtual void DoThreadWrite(ZMMainThread*) {}
+#endif
 
 private:
     QGraphicsItem* m_pHandler = nullptr;

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<ZMCoreBaseElement, ZMScreenVariableSettings,
+template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMScreenVariableSettings,
                                     zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {

@@ -12,16 +12,18 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_screen_variable_settings.h"
 
 class QGraphicsItem;
 
 // Screen variables take the screen editor's maintenance verbs on their link field.
 using ZMCoreScreenVariableLinkEnd =
-    ZMCoreLinkEndElement<ZMCoreBaseElement, ZMScreenVariableSettings,
+    ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, ZMScreenVariableSettings,
                          zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the screen variable's own file.
-extern template class ZMCoreLinkEndElement<ZMCoreBaseElement, ZMScreenVariableSettings,
+extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
+                                           ZMScreenVariableSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 
 class ZMCoreScreenElement_Variable : public ZMCoreScreenVariableLinkEnd
@@ -48,6 +50,18 @@ public:
     // (zm_ide::InstallScreenVariableRepaint), since the model does not link Qt's widget module.
     using HandlerRepaint = void (*)(QGraphicsItem* handler);
     static void SetHandlerRepaint(HandlerRepaint repaint);
+
+#if defined(ZM_RTM)
+    // The variable's own work, called by its screen in the matching stages (the cycle's stage
+    // walk only clears the changed flag in stage 0): Init sets the value slot from the initial
+    // value (changed flag and test slot untouched); Read pulls the incoming links; the others do
+    // nothing.
+    virtual void DoThreadInit(ZMMainThread* thread);
+    virtual void DoThreadStart(ZMMainThread*) {}
+    virtual void DoThreadRead(ZMMainThread* thread);
+    virtual void DoThreadWrite(ZMMainThread*) {}
+    virtual void DoThreadStop(ZMMainThread*) {}
+#endif
 
 private:
     QGraphicsItem* m_pHandler = nullptr;

@@ -5,8 +5,9 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemMessageVariableEditor>,
-                                    ZMSystemMessageVariableSettings>;
+template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kSystemMessageVariableEditor>>,
+    ZMSystemMessageVariableSettings>;
 
 namespace {
 

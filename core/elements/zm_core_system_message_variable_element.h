@@ -12,18 +12,27 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_system_variable_settings.h"
+
+#if defined(ZM_RTM)
+#include <QDateTime>
+
+#include <functional>
+#endif
 
 // The key under which the development environment registers the variable's editor page.
 inline constexpr char kSystemMessageVariableEditor[] = "ZMSystemMessageVariableEditorWidget";
 
 // Instantiated once, in this kind's own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemMessageVariableEditor>,
-                                           ZMSystemMessageVariableSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kSystemMessageVariableEditor>>,
+    ZMSystemMessageVariableSettings>;
 
 class ZMCoreSystemMessageVariableElement
-    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemMessageVariableEditor>,
-                                  ZMSystemMessageVariableSettings>,
+    : public ZMCoreLinkEndElement<
+          ZMValueElementBase<ZMCoreEditableElement<kSystemMessageVariableEditor>>,
+          ZMSystemMessageVariableSettings>,
       public ZMCoreLinkEndFilterUse<ZMCoreSystemMessageVariableElement>
 {
 public:
@@ -38,4 +47,21 @@ public:
 
     // False for every id, whatever filter index is stored: only the dictionary is protected.
     bool isSuchFilter(long id) override;
+
+#if defined(ZM_RTM)
+    // Where a change of the variable is written: the event log installs it when it is made
+    // (dictionaryId names the message dictionary, previous and current are the values as
+    // numbers, sender the variable's name). Without one nothing is written. Called on the
+    // worker thread with the project and element mutexes held.
+    using MessageLog = std::function<void(const QDateTime& utc, long dictionaryId, double previous,
+                                          double current, const QString& sender)>;
+    static void SetMessageLog(MessageLog log);
+
+protected:
+    // Stage 10, read half: pulls the incoming links as a variable does; an event link instead
+    // takes a pending change (the changed flag) as the message's cause. A change is logged when
+    // the variable names a dictionary (id 1 or more). The stage-0 handler is the value-holding
+    // element's: it clears the changed flag.
+    void OnThreadRead(ZMMainThread* thread) override;
+#endif
 };

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemVariableEditor>,
-                                    ZMSystemVariableSettings>;
+template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kSystemVariableEditor>>, ZMSystemVariableSettings>;
 
 namespace {
 

@@ -12,20 +12,24 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_system_variable_settings.h"
 
 #include <QList>
+#if defined(ZM_RTM)
+#include <QElapsedTimer>
+#endif
 #include <QString>
 
 // The key under which the development environment registers the system variables' editor page.
 inline constexpr char kSystemVariableEditor[] = "ZMSystemVariableEditorWidget";
 
 // Instantiated once, in this kind's own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemVariableEditor>,
-                                           ZMSystemVariableSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kSystemVariableEditor>>, ZMSystemVariableSettings>;
 
 class ZMCoreSystemVariableElement
-    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kSystemVariableEditor>,
+    : public ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kSystemVariableEditor>>,
                                   ZMSystemVariableSettings>
 {
 public:
@@ -41,6 +45,16 @@ public:
     CZMDataDimension GetDimension() override;
 
 protected:
+#if defined(ZM_RTM)
+    // Stage 0: the value slot becomes LINT 0 (the changed flag stays).
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    // Stage 10, read half: the chosen parameter's number, stored into the value's dimension; an
+    // equal value is not stored. A kind without a number for its parameter stores nothing.
+    void OnThreadRead(ZMMainThread* thread) override;
+    // The number of the chosen parameter now; false when the kind computes none for it.
+    virtual bool ParameterValue(double& number) = 0;
+#endif
+
     // The common part with the kind's captions; a new element (isNew, added by the user) chooses
     // the first parameter, one read from the project file has none until Load finds it.
     ZMCoreSystemVariableElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
@@ -60,6 +74,12 @@ public:
 
     // The kind's captions, translated now.
     static QList<QString> Parameters();
+
+#if defined(ZM_RTM)
+protected:
+    // From the workstation's cycle statistics; none for parameters outside 0 to 4.
+    bool ParameterValue(double& number) override;
+#endif
 };
 
 // Time counters in milliseconds, seconds, minutes and hours, and the day of the week.
@@ -72,4 +92,15 @@ public:
     ~ZMCoreSystemVariableDateTimeElement() override;
 
     static QList<QString> Parameters();
+
+#if defined(ZM_RTM)
+protected:
+    // Restarts the run's clock for parameters 1 and 2.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    // From the system clock (local time) and the run's clock; 0 for unknown parameters.
+    bool ParameterValue(double& number) override;
+
+private:
+    QElapsedTimer m_RunTimer;
+#endif
 };

@@ -8,7 +8,8 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kVariableEditor>, ZMVariableSettings>;
+template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kVariableEditor>>,
+                                    ZMVariableSettings>;
 
 namespace {
 

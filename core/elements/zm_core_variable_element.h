@@ -14,17 +14,19 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_variable_settings.h"
 
 // The key under which the development environment registers the variable's editor page.
 inline constexpr char kVariableEditor[] = "ZMVariableEditorWidget";
 
 // Instantiated once, in the variable's own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kVariableEditor>,
-                                           ZMVariableSettings>;
+extern template class ZMCoreLinkEndElement<
+    ZMValueElementBase<ZMCoreEditableElement<kVariableEditor>>, ZMVariableSettings>;
 
 class ZMCoreVariableElement
-    : public ZMCoreLinkEndElement<ZMCoreEditableElement<kVariableEditor>, ZMVariableSettings>
+    : public ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kVariableEditor>>,
+                                  ZMVariableSettings>
 {
 public:
     // A variable with its id and name: read from the project file, or new, named and numbered by
@@ -43,4 +45,14 @@ public:
     // The settings' direction and data type; also the link-end interface's.
     CZMDirection GetDirection() override;
     CZMDataDimension GetDimension() override;
+
+#if defined(ZM_RTM)
+protected:
+    // Stage 0: the value slot takes the initial value in the variable's data type; the changed
+    // flag, the output and test slots stay as they are.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    // Stage 3: the values of the incoming links, converted (zm_values::PullIncomingLinks). Values
+    // leave a variable only when others read it, so the write stage does nothing.
+    void OnThreadRead(ZMMainThread* thread) override;
+#endif
 };

@@ -11,6 +11,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_general_group_element.h"
 #include "core/elements/zm_core_program_fbd_element.h"
+#include "tests/core/zm_plugin_test_support.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,7 @@ protected:
     }
 
     QTemporaryDir m_Dir;
+    ZMTestPluginDir m_Plugins;
     ZMCore m_Core;
     std::vector<std::pair<Zm::int32_t, Zm::uint32_t>> m_lSignals;
 };

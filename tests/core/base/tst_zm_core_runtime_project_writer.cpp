@@ -19,6 +19,9 @@
 #if defined(ZM_RTM)
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_library_element.h"
+#include "tests/core/zm_plugin_test_support.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #endif
 
@@ -168,6 +171,9 @@ protected:
     }
 
     QTemporaryDir m_Dir;
+#if defined(ZM_RTM)
+    ZMTestPluginDir m_Plugins;
+#endif
     ChildElements_sp_t m_lProject;
     ChildElements_sp_t m_lUsers;
     long m_lStartId = 0;
@@ -217,6 +223,21 @@ TEST_F(RuntimeProjectWriterTest, AnExportedProjectOpensIntoTheFiveListsWithIdsNe
     EXPECT_EQ(drivers[1]->Get(1)->GetName(), QStringLiteral("Переменные"));
     EXPECT_EQ(drivers[2]->GetType(), T::Generator1);
 
+    // The value-holding kinds came out of the runtime's factory with value slots, the drivers
+    // with their libraries bound.
+    const ZMCoreBaseElement* valueHolders[] = {core.GetVariables()->at(0).data(),
+                                               core.GetVariables()->at(1).data(),
+                                               core.GetSysVariables()->at(0).data(),
+                                               core.GetScreens()->at(0)->Get(0),
+                                               program.Get(0),
+                                               drivers[0]->Get(0),
+                                               drivers[1]->Get(0)};
+    for (const ZMCoreBaseElement* element : valueHolders)
+        EXPECT_NE(dynamic_cast<const IZMCoreDatableElement*>(element), nullptr)
+            << element->GetName().toStdString();
+    EXPECT_EQ(dynamic_cast<const IZMCoreDatableElement*>(drivers[0].data()), nullptr);
+    EXPECT_NE(dynamic_cast<ZMCoreLibraryElement*>(drivers[0].data())->m_hModuleDll, nullptr);
+
     // Users and dictionaries went to their containers.
     ASSERT_EQ(m_lUsers.size(), 1);
     EXPECT_EQ(shape(*m_lUsers[0]).section(QLatin1Char('#'), 0, 0), QStringLiteral("Operators"));
@@ -227,6 +248,7 @@ TEST_F(RuntimeProjectWriterTest, AnExportedProjectOpensIntoTheFiveListsWithIdsNe
     ZMARMSettings arm;
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
     EXPECT_EQ(arm.RecalculationPeriod(), 100u);
+    EXPECT_TRUE(core.ZMClose());
 }
 #endif
 

@@ -1,0 +1,84 @@
+#include "core/base/zm_core_library_loader.h"
+
+#include "core/base/zm_core_program_files.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+namespace {
+
+QString& programDirOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString trCore(const char* text)
+{
+    return QCoreApplication::translate("ZMCore", text);
+}
+
+[[noreturn]] void fail(const QString& text, int number)
+{
+    throw std::logic_error((text + QStringLiteral(" Error %1.").arg(number)).toStdString());
+}
+
+bool isPlainFileName(const QString& name)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ZMCoreLibraryLoader::SetProgramDirPath(const QString& path)
+{
+    programDirOverride() = path;
+}
+
+QString ZMCoreLibraryLoader::ProgramDirPath()
+{
+    QString path = programDirOverride().isEmpty() ? ZMCoreProgramFiles::ProgramDirPath()
+                                                  : programDirOverride();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString ZMCoreLibraryLoader::LibraryPath(const QString& name)
+{
+    return ProgramDirPath() + QLatin1String("lib") + name + QLatin1String(".so");
+}
+
+void* ZMCoreLibraryLoader::Load(const QString& name, Errors errors)
+{
+    if (name.isEmpty())
+        fail(trCore("A plug-in library of the project has no name."), errors.missing);
+    if (!isPlainFileName(name))
+        fail(trCore("The library name \"%1\" is not a plain file name.").arg(name), errors.missing);
+    const QString path = LibraryPath(name);
+    if (!QFileInfo::exists(path))
+        fail(trCore("The file \"%1\" not found.").arg(path), errors.missing);
+    void* handle = dlopen(path.toLocal8Bit().constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle)
+        fail(trCore("The file \"%1\" not found.").arg(path), errors.unloadable);
+    return handle;
+}
+
+void ZMCoreLibraryLoader::Unload(void*& handle)
+{
+    if (!handle)
+        return;
+    dlclose(handle);
+    handle = nullptr;
+}

@@ -1,0 +1,132 @@
+#include "core/base/zm_core_rtm_command_container.h"
+
+#include "core/base/zm_core_base_element.h"
+
+#include <QMetaType>
+
+#include <atomic>
+
+ZMCoreRTMCommandContainer* ZMCoreRTMCommandContainer::s_pInstance = nullptr;
+
+namespace {
+
+// Queued and blocking queued connections copy the arguments through the meta-type system.
+void registerArgumentTypes()
+{
+    static std::atomic<bool> registered{false};
+    if (registered.exchange(true))
+        return;
+    qRegisterMetaType<ZMCoreBaseElement*>("ZMCoreBaseElement*");
+    qRegisterMetaType<Zm::int32_t>("Zm::int32_t");
+    qRegisterMetaType<Zm::double_t>("Zm::double_t");
+    qRegisterMetaType<Zm::bool_t>("Zm::bool_t");
+}
+
+} // namespace
+
+ZMCoreRTMCommandContainer* ZMCoreRTMCommandContainer::instance()
+{
+    if (!s_pInstance) {
+        registerArgumentTypes();
+        s_pInstance = new ZMCoreRTMCommandContainer;
+    }
+    return s_pInstance;
+}
+
+void ZMCoreRTMCommandContainer::releaseInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+bool ZMCoreRTMCommandContainer::isInstance()
+{
+    return s_pInstance != nullptr;
+}
+
+void ZMCoreRTMCommandContainer::PassValue(ZMCoreBaseElement* screen, int number, const double& v,
+                                          const int& type, const QString& message,
+                                          bool showInProtocol)
+{
+    emit onPassValue(screen, number, v, type, message, showInProtocol);
+}
+
+void ZMCoreRTMCommandContainer::OpenScreen(ZMCoreBaseElement* screen, int number,
+                                           const QString& message, const QString& title)
+{
+    emit onOpenScreen(screen, number, message, title);
+}
+
+void ZMCoreRTMCommandContainer::OpenScreen1(ZMCoreBaseElement* screen, int number,
+                                            const QString& message)
+{
+    emit onOpenScreen1(screen, number, message);
+}
+
+void ZMCoreRTMCommandContainer::CloseScreen(ZMCoreBaseElement* screen, int number,
+                                            const QString& message)
+{
+    emit onCloseScreen(screen, number, message);
+}
+
+void ZMCoreRTMCommandContainer::CloseScreen1(ZMCoreBaseElement* screen, int number,
+                                             const QString& message)
+{
+    emit onCloseScreen1(screen, number, message);
+}
+
+void ZMCoreRTMCommandContainer::ScreenLayer(ZMCoreBaseElement* screen, int number, int layerNumber,
+                                            int layerAction, const QString& message)
+{
+    emit onScreenLayer(screen, number, layerNumber, layerAction, message);
+}
+
+void ZMCoreRTMCommandContainer::CallProgram(ZMCoreBaseElement* program, int number,
+                                            const QString& message)
+{
+    emit onCallProgram(program, number, message);
+}
+
+void ZMCoreRTMCommandContainer::ShowMessage(int number, const QString& message, const QString& id,
+                                            int priority, bool showInProtocol,
+                                            bool showInMessageBox)
+{
+    emit onShowMessage(number, message, id, priority, showInProtocol, showInMessageBox);
+}
+
+void ZMCoreRTMCommandContainer::ChangeUser(int number, const QString& message)
+{
+    emit onChangeUser(number, message);
+}
+
+void ZMCoreRTMCommandContainer::ChangePassword(int number, const QString& message)
+{
+    emit onChangePassword(number, message);
+}
+
+void ZMCoreRTMCommandContainer::ChangeFIO()
+{
+    emit onChangeFIO();
+}
+
+void ZMCoreRTMCommandContainer::ExitProgram(int number, const QString& message, bool question)
+{
+    emit onExitProgram(number, message, question);
+}
+
+void ZMCoreRTMCommandContainer::SoundOn(int number, const QString& message, const QString& file,
+                                        int loop, int category)
+{
+    emit onSoundOn(number, message, file, loop, category);
+}
+
+void ZMCoreRTMCommandContainer::SoundOff(int number, const QString& message)
+{
+    emit onSoundOff(number, message);
+}
+
+void ZMCoreRTMCommandContainer::ChangePosition(ZMCoreBaseElement* screen, int number,
+                                               const double& v, const QString& message)
+{
+    emit onChangePosition(screen, number, v, message);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// The runtime's command bus: screen elements, their events and some interpreters ask the main
+// window for what only the GUI can do (open, close or layer a screen, call a program, show a
+// message, play or stop a sound, pass a value, move a slider's target, change the user, the
+// password or the operator name, leave the program). They call an operation here; each emits the
+// signal of the same name with "on" in front, with its arguments unchanged and in order. The bus
+// does nothing else: what a request does is the listener's.
+//
+// number counts the actions of one event dispatched before this one (0 for the first, and for
+// requests that come from no event); message is the action's text.
+//
+// Ownership: a process-wide QObject without parent (instance() creates it, releaseInstance()
+// deletes it). Element pointers are not owned; no element goes while a cycle runs.
+// Thread: any thread. The main window connects the signals automatically (at once on the GUI
+// thread, queued from others), except onOpenScreen1 and onCloseScreen1, connected blocking queued
+// and emitted only from the worker thread, which so waits until the screen is open or gone. A
+// request made before the listener connected is lost.
+// Errors: none.
+
+#include "zm_common/zm_types.h"
+
+#include <QObject>
+#include <QString>
+
+class ZMCoreBaseElement;
+
+class ZMCoreRTMCommandContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ZMCoreRTMCommandContainer* instance();
+    static void releaseInstance();
+    static bool isInstance();
+
+    // v is the value to store, or (by type) what the operator is asked for.
+    void PassValue(ZMCoreBaseElement* screen, int number, const double& v, const int& type,
+                   const QString& message, bool showInProtocol);
+    void OpenScreen(ZMCoreBaseElement* screen, int number, const QString& message,
+                    const QString& title);
+    // From the worker thread only.
+    void OpenScreen1(ZMCoreBaseElement* screen, int number, const QString& message);
+    void CloseScreen(ZMCoreBaseElement* screen, int number, const QString& message);
+    // From the worker thread only.
+    void CloseScreen1(ZMCoreBaseElement* screen, int number, const QString& message);
+    void ScreenLayer(ZMCoreBaseElement* screen, int number, int layerNumber, int layerAction,
+                     const QString& message);
+    void CallProgram(ZMCoreBaseElement* program, int number, const QString& message);
+    // id is a message category's id.
+    void ShowMessage(int number, const QString& message, const QString& id, int priority,
+                     bool showInProtocol, bool showInMessageBox);
+    void ChangeUser(int number, const QString& message);
+    void ChangePassword(int number, const QString& message);
+    void ChangeFIO();
+    void ExitProgram(int number, const QString& message, bool question);
+    void SoundOn(int number, const QString& message, const QString& file, int loop, int category);
+    void SoundOff(int number, const QString& message);
+    void ChangePosition(ZMCoreBaseElement* screen, int number, const double& v,
+                        const QString& message);
+
+signals:
+    void onPassValue(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::double_t v,
+                     Zm::int32_t type, QString message, Zm::bool_t showInProtocol);
+    void onOpenScreen(ZMCoreBaseElement* screen, Zm::int32_t number, QString message,
+                      QString title);
+    void onOpenScreen1(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
+    void onCloseScreen(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
+    void onCloseScreen1(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
+    void onScreenLayer(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::int32_t layerNumber,
+                       Zm::int32_t layerAction, QString message);
+    void onCallProgram(ZMCoreBaseElement* program, Zm::int32_t number, QString message);
+    void onShowMessage(Zm::int32_t number, QString message, QString id, Zm::int32_t priority,
+                       Zm::bool_t showInProtocol, Zm::bool_t showInMessageBox);
+    void onChangeUser(Zm::int32_t number, QString message);
+    void onChangePassword(Zm::int32_t number, QString message);
+    void onChangeFIO();
+    void onExitProgram(Zm::int32_t number, QString message, Zm::bool_t question);
+    void onSoundOn(Zm::int32_t number, QString message, QString file, Zm::int32_t loop,
+                   Zm::int32_t Category);
+    void onSoundOff(Zm::int32_t number, QString message);
+    void onChangePosition(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::double_t v,
+                          QString message);
+
+private:
+    ZMCoreRTMCommandContainer() = default;
+    ~ZMCoreRTMCommandContainer() override = default;
+
+    static ZMCoreRTMCommandContainer* s_pInstance;
+};

@@ -1,0 +1,105 @@
+// One stage of the runtime's cycle over the open project: which lists the stage walks and in
+// which order, the numbering of drivers of one kind in the once-per-run stages, and what ends the
+// run when a stage fails.
+
+#include "core/base/zm_core.h"
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_main_thread.h"
+
+#include <QHash>
+
+#include <chrono>
+#include <exception>
+#include <mutex>
+
+namespace {
+
+// Each element before its children. The children are taken after the element's own call, as a
+// shared copy of the list, so an element may change its children while it runs.
+void walk(ZMCoreBaseElement& element, ZMMainThreadStage stage, ZMMainThread* thread, int count,
+          int index)
+{
+    element.ExecuteThread(stage, thread, count, index);
+    if (!element.HasChildren())
+        return;
+    const ChildElements_sp_t children = std::as_const(element).GetChildren();
+    for (const auto& child : children)
+        walk(*child, stage, thread, count, index);
+}
+
+void walkList(const ChildElements_sp_t& list, ZMMainThreadStage stage, ZMMainThread* thread)
+{
+    for (const auto& element : list)
+        walk(*element, stage, thread, -1, -1);
+}
+
+// In the once-per-run stages every driver learns how many top-level drivers share its kind and
+// its own 1-based place among them, and hands both down to its tags.
+void walkNumberedDrivers(const ChildElements_sp_t& drivers, ZMMainThreadStage stage,
+                         ZMMainThread* thread)
+{
+    QHash<int, int> counts;
+    for (const auto& driver : drivers)
+        ++counts[int(driver->GetType())];
+    QHash<int, int> seen;
+    for (const auto& driver : drivers) {
+        const int type = int(driver->GetType());
+        walk(*driver, stage, thread, counts.value(type), ++seen[type]);
+    }
+}
+
+} // namespace
+
+void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
+{
+    std::unique_lock<std::timed_mutex> lock(m_ProjectMutex, std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::milliseconds(kStageLockWaitMs))) {
+        if (thread)
+            thread->RequestAbort(tr("The project is still held by a run that did not end; open "
+                                    "the project again."));
+        return;
+    }
+    try {
+        ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance();
+        switch (stage) {
+        case ZMStageInit:
+        case ZMStageStart:
+        case ZMStageStop:
+            walkList(m_lScreens, stage, thread);
+            walkList(m_lVariables, stage, thread);
+            walkList(m_lSysVariables, stage, thread);
+            walkList(m_lPrograms, stage, thread);
+            walkNumberedDrivers(m_lDrivers, stage, thread);
+            break;
+        case ZMStageDriversRead:
+        case ZMStageDriversWrite:
+            walkList(m_lDrivers, stage, thread);
+            break;
+        case ZMStageVariablesRead:
+        case ZMStageVariablesWrite:
+            walkList(m_lVariables, stage, thread);
+            break;
+        case ZMStageProgramsRead:
+        case ZMStageProgramsWrite:
+            walkList(m_lPrograms, stage, thread);
+            break;
+        case ZMStageScreensRead:
+        case ZMStageScreensWrite:
+            walkList(m_lScreens, stage, thread);
+            break;
+        case ZMStageStatistics:
+            if (container && thread)
+                thread->setSleep(container->Recalc(thread->getCycle(), thread->getRealDelta()));
+            walkList(m_lSysVariables, stage, thread);
+            break;
+        }
+    } catch (const std::exception& error) {
+        // The element and project mutexes are released on the way out; the run ends.
+        if (thread)
+            thread->RequestAbort(QString::fromStdString(error.what()));
+    } catch (...) {
+        if (thread)
+            thread->RequestAbort(QString());
+    }
+}

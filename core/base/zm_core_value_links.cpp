@@ -1,0 +1,179 @@
+#include "core/base/zm_core_value_links.h"
+
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "zm_common/zm_link_fields.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace zm_values {
+
+namespace {
+
+template <class T> T scalarAs(const CZMData& value)
+{
+    T number;
+    std::memcpy(&number, value.data.bytes, sizeof(T));
+    return number;
+}
+
+template <class T> void storeScalar(CZMData& value, T number)
+{
+    std::memcpy(value.data.bytes, &number, sizeof(T));
+}
+
+constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr double kFloatLimit = 3.4028234663852886e38;
+
+// The truncation every integer kind starts from; NaN and numbers beyond 64 bits give the most
+// negative number, as the processor's own conversion does, without undefined behaviour.
+Zm::int64_t truncated(double number)
+{
+    if (!(number >= -kTwoTo63 && number < kTwoTo63))
+        return std::numeric_limits<Zm::int64_t>::min();
+    return static_cast<Zm::int64_t>(number);
+}
+
+bool holdsBuffer(const CZMData& value)
+{
+    return value.type == zmdtArray || value.type == zmdtString;
+}
+
+} // namespace
+
+double ToNumber(const CZMData& value)
+{
+    if (holdsBuffer(value))
+        return 0;
+    switch (value.dimension) {
+    case dtBIT:
+        return value.data.bytes[0] & 1u;
+    case dtBOOL:
+    case dtUSINT:
+        return scalarAs<Zm::uint8_t>(value);
+    case dtSINT:
+        return scalarAs<Zm::int8_t>(value);
+    case dtINT:
+        return scalarAs<Zm::int16_t>(value);
+    case dtUINT:
+        return scalarAs<Zm::uint16_t>(value);
+    case dtDINT:
+        return scalarAs<Zm::int32_t>(value);
+    case dtUDINT:
+        return scalarAs<Zm::uint32_t>(value);
+    case dtLINT:
+        return double(scalarAs<Zm::int64_t>(value));
+    case dtULINT:
+        return double(scalarAs<Zm::uint64_t>(value));
+    case dtREAL:
+        return scalarAs<float>(value);
+    case dtLREAL:
+        return scalarAs<double>(value);
+    default:
+        return 0;
+    }
+}
+
+void StoreNumber(CZMData& value, double number)
+{
+    if (holdsBuffer(value) || !isNumericDimension(value.dimension))
+        return;
+    value.type = zmdtValue;
+    const Zm::int64_t t = truncated(number);
+    switch (value.dimension) {
+    case dtBIT:
+        value.data.bytes[0] =
+            Zm::uint8_t((value.data.bytes[0] & ~1u) | ((t & 0xFF) != 0 ? 1u : 0u));
+        break;
+    case dtBOOL:
+        value.data.bytes[0] = number != 0 ? 1 : 0; // NaN != 0 holds
+        break;
+    case dtSINT:
+    case dtUSINT:
+        storeScalar(value, Zm::uint8_t(Zm::uint64_t(t)));
+        break;
+    case dtINT:
+    case dtUINT:
+        storeScalar(value, Zm::uint16_t(Zm::uint64_t(t)));
+        break;
+    case dtDINT:
+    case dtUDINT:
+        storeScalar(value, Zm::uint32_t(Zm::uint64_t(t)));
+        break;
+    case dtLINT:
+        storeScalar(value, t);
+        break;
+    case dtULINT:
+        if (number >= kTwoTo63)
+            storeScalar(value,
+                        Zm::uint64_t(truncated(number - kTwoTo63)) + (Zm::uint64_t(1) << 63));
+        else
+            storeScalar(value, Zm::uint64_t(t));
+        break;
+    case dtREAL: {
+        double limited = number;
+        if (limited > kFloatLimit)
+            limited = kFloatLimit;
+        else if (limited < -kFloatLimit)
+            limited = -kFloatLimit;
+        storeScalar(value, float(limited));
+        break;
+    }
+    case dtLREAL:
+        storeScalar(value, number);
+        break;
+    default:
+        break;
+    }
+}
+
+double InitialNumber(const QString& text)
+{
+    const QString lower = text.trimmed().toLower();
+    if (lower == QLatin1String("false"))
+        return 0;
+    if (lower == QLatin1String("true"))
+        return 1;
+    return text.toDouble(); // C locale: "." whatever the user's locale; 0 when no number
+}
+
+CZMData InitialValue(const QString& text, CZMDataDimension dimension)
+{
+    CZMData value;
+    value.dimension = dimension;
+    StoreNumber(value, InitialNumber(text));
+    return value;
+}
+
+IZMCoreDatableElement* FindValueElement(long id)
+{
+    if (!ZMCoreIDContainer::isInstance())
+        return nullptr;
+    return dynamic_cast<IZMCoreDatableElement*>(ZMCoreIDContainer::instance()->Find(id));
+}
+
+void PullIncomingLinks(const ZMLinkBase& links, IZMCoreDatableElement& own)
+{
+    // A shared copy of the records (no allocation), so the walk holds its list whatever happens.
+    const QList<LinkRecord> records = links.GetLinkRecords();
+    CZMData far;
+    CZMData mine;
+    for (const LinkRecord& record : records) {
+        if (record.direction != tdIN || record.is_event)
+            continue;
+        IZMCoreDatableElement* element = FindValueElement(record.external_id);
+        if (!element || element == &own)
+            continue;
+        element->getData(far, true);
+        own.getData(mine, true);
+        const double number = ToNumber(far);
+        if (number == ToNumber(mine)) // a NaN always differs
+            continue;
+        StoreNumber(mine, number);
+        own.setData(mine, true, false, true);
+    }
+}
+
+} // namespace zm_values

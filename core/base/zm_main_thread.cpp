@@ -1,0 +1,99 @@
+#include "core/base/zm_main_thread.h"
+
+#include "core/base/zm_core_arm_settings_container.h"
+
+#include <QCoreApplication>
+
+ZMMainThread::ZMMainThread(QObject* owner) : QThread(nullptr), m_pOwner(owner) {}
+
+ZMMainThread::~ZMMainThread() = default;
+
+void ZMMainThread::RequestAbort(const QString& reason)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ErrorMutex);
+        if (m_sAbortReason.isEmpty())
+            m_sAbortReason = reason;
+    }
+    m_bAbort.store(true);
+}
+
+QString ZMMainThread::LastError() const
+{
+    std::lock_guard<std::mutex> lock(m_ErrorMutex);
+    return m_sLastError;
+}
+
+void ZMMainThread::run()
+{
+    m_bStop.store(false);
+    m_bAbort.store(false);
+    {
+        std::lock_guard<std::mutex> lock(m_ErrorMutex);
+        m_sAbortReason.clear();
+        m_sLastError.clear();
+    }
+    QThread::msleep(100);
+
+    m_eStage = ZMStageInit;
+    emit send(ZMStageInit, this);
+    QCoreApplication::processEvents();
+    if (m_bAbort.load())
+        return endWithError();
+    m_eStage = ZMStageStart;
+    emit send(ZMStageStart, this);
+    QCoreApplication::processEvents();
+
+    m_eStage = ZMStageDriversRead;
+    if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
+        container->Init();
+    m_CycleTimer.start();
+    for (;;) {
+        if (m_bAbort.load())
+            return endWithError();
+        emit send(m_eStage.load(), this);
+        if (m_bAbort.load())
+            return endWithError();
+        nextStage();
+        if (!m_bStop.load())
+            continue;
+        if (m_bAbort.load())
+            return endWithError();
+        if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
+            container->Finish();
+        m_eStage = ZMStageStop;
+        emit send(ZMStageStop, this);
+        emit stopped();
+        return;
+    }
+}
+
+void ZMMainThread::nextStage()
+{
+    const ZMMainThreadStage stage = m_eStage.load();
+    if (stage != ZMStageStatistics) {
+        m_eStage = ZMMainThreadStage(stage + 1);
+        return;
+    }
+    m_iCycle = m_CycleTimer.nsecsElapsed();
+    QElapsedTimer pause;
+    pause.start();
+    if (m_iSleep > 0)
+        QThread::usleep(static_cast<unsigned long>(m_iSleep));
+    m_iRealDelta = pause.nsecsElapsed();
+    m_CycleTimer.restart();
+    m_eStage = ZMStageDriversRead;
+}
+
+void ZMMainThread::endWithError()
+{
+    QString text = tr("The thread ended abnormally. Cancel.");
+    {
+        std::lock_guard<std::mutex> lock(m_ErrorMutex);
+        if (!m_sAbortReason.isEmpty())
+            text += QLatin1Char(' ') + m_sAbortReason;
+        m_sLastError = text;
+    }
+    emit error(text);
+    emit stopped();
+}

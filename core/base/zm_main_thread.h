@@ -1,0 +1,90 @@
+#pragma once
+
+// The runtime's worker thread: while a project runs, every stage of the cycle runs here. The
+// thread does not know the project; it announces the numbered stages with send, and the owner
+// connects send directly to ZMCore::ExecuteThread, so the stages run on this thread:
+//   stage 0 and 1 once (the thread's pending events are processed after each), then stages 2 to 10
+//   again and again, with a pause after stage 10 of the length the workstation settings container
+//   computed in that stage (setSleep), and stage 11 once when the stop flag ends the run.
+// The stop flag is looked at after every stage, so a stop takes effect after the stage in
+// progress and the rest of that cycle is skipped.
+//
+// How a run ends, and what the owner (the main window) learns of it:
+//   stop requested   ZMCoreArmSettingsContainer::Finish, stage 11, stopped();
+//   abort            error(text), stopped(), and no stage 11. Set by RequestAbort: by the owner,
+//                    or by the project core when an element's stage failed (text: "The thread
+//                    ended abnormally. Cancel." and the reason).
+// The owner connects error and stopped, so that a run that failed is not shown as still running.
+//
+//   auto* thread = new ZMMainThread(window);
+//   QObject::connect(thread, &ZMMainThread::send, core, &ZMCore::ExecuteThread,
+//                    Qt::DirectConnection);
+//   thread->start();  ...  thread->RequestStop(); thread->wait(5000);
+//
+// Ownership: no Qt parent; the owner object is only stored. One thread object per run.
+// Thread: the flags are atomic and set from any thread; the pause and the timings are written
+// and read on the worker thread only.
+// Errors: none thrown; see error().
+
+#include "core/base/zm_main_thread_stage.h"
+#include "zm_common/zm_types.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+class ZMMainThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit ZMMainThread(QObject* owner = nullptr);
+    ~ZMMainThread() override;
+
+    QObject* Owner() const { return m_pOwner; }
+    ZMMainThreadStage Stage() const { return m_eStage.load(); }
+
+    // Ends the run after the stage in progress, with stage 11.
+    void RequestStop() { m_bStop.store(true); }
+    bool StopRequested() const { return m_bStop.load(); }
+    // Ends the run after the stage in progress, without stage 11; reason (when given) is added
+    // to the error text. The first reason of a run is kept.
+    void RequestAbort(const QString& reason = QString());
+    bool AbortRequested() const { return m_bAbort.load(); }
+
+    // The pause after the next stage 10, in microseconds (0 at construction).
+    void setSleep(Zm::int64_t microseconds) { m_iSleep = microseconds; }
+    // The last cycle's work time (stages 2 to 10, from the end of the pause before), nanoseconds.
+    Zm::int64_t getCycle() const { return m_iCycle; }
+    // The last pause as measured, nanoseconds.
+    Zm::int64_t getRealDelta() const { return m_iRealDelta; }
+    // The error text of a run that ended by abort; empty otherwise.
+    QString LastError() const;
+
+signals:
+    void send(ZMMainThreadStage stage, ZMMainThread* thread);
+    void error(const QString& text);
+    void stopped();
+
+protected:
+    void run() override;
+
+private:
+    void nextStage();
+    void endWithError();
+
+    QObject* m_pOwner;
+    std::atomic<ZMMainThreadStage> m_eStage{ZMStageInit};
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bAbort{false};
+    QElapsedTimer m_CycleTimer;
+    Zm::int64_t m_iSleep = 0;
+    Zm::int64_t m_iCycle = 0;
+    Zm::int64_t m_iRealDelta = 0;
+    mutable std::mutex m_ErrorMutex;
+    QString m_sAbortReason;
+    QString m_sLastError;
+};

@@ -1,0 +1,122 @@
+// What the variables do in the runtime's cycle: project variables in their stages, the message
+// variable in stage 10, and the program and screen variables in the hooks their parents call.
+// All of them copy numbers through zm_values (core/base/zm_core_value_links.h).
+
+#include "core/base/zm_core_value_links.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
+#include "core/elements/zm_core_variable_element.h"
+
+#include <utility>
+
+namespace {
+
+ZMCoreSystemMessageVariableElement::MessageLog& messageLog()
+{
+    static ZMCoreSystemMessageVariableElement::MessageLog log;
+    return log;
+}
+
+// The initial value straight into the value slot: no comparison, the changed flag and the test
+// slot untouched.
+void setInitialValue(ZMCoreDatableElement& element, const QString& text, CZMDataDimension dimension)
+{
+    CZMData value = zm_values::InitialValue(text, dimension);
+    element.setOldData(value, true);
+}
+
+} // namespace
+
+// --- Project variables
+
+void ZMCoreVariableElement::OnThreadInit(ZMMainThread*, int, int)
+{
+    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
+}
+
+void ZMCoreVariableElement::OnThreadRead(ZMMainThread*)
+{
+    zm_values::PullIncomingLinks(m_Settings.GetLinks(), *this);
+}
+
+// --- The message variable
+
+void ZMCoreSystemMessageVariableElement::SetMessageLog(MessageLog log)
+{
+    messageLog() = std::move(log);
+}
+
+void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
+{
+    const long dictionaryId = m_Settings.MessageLogIndex();
+    double oldNumber = 0;
+    bool logPending = false;
+    const QList<LinkRecord> records = m_Settings.GetLinks().GetLinkRecords();
+    CZMData far;
+    CZMData mine;
+    for (const LinkRecord& record : records) {
+        if (record.direction != tdIN)
+            continue;
+        if (record.is_event) {
+            // A change stored by someone else since the last cycle is the message's cause.
+            if (dataChanged()) {
+                getData(mine, true);
+                oldNumber = zm_values::ToNumber(mine);
+                logPending = true;
+                setDataChanged(false);
+            }
+            continue;
+        }
+        IZMCoreDatableElement* element = zm_values::FindValueElement(record.external_id);
+        if (!element || element == this)
+            continue;
+        element->getData(far, true);
+        getData(mine, true);
+        const double number = zm_values::ToNumber(far);
+        oldNumber = zm_values::ToNumber(mine);
+        if (number != oldNumber) {
+            zm_values::StoreNumber(mine, number);
+            setData(mine, true, false, true);
+            logPending = true;
+        }
+    }
+    if (dictionaryId < 1 || !logPending || !messageLog())
+        return;
+    getData(mine, true);
+    messageLog()(QDateTime::currentDateTimeUtc(), dictionaryId, oldNumber,
+                 zm_values::ToNumber(mine), GetName());
+}
+
+// --- Program and screen variables
+
+void ZMCoreProgramSTElement_Variable::DoThreadInit(ZMMainThread*)
+{
+    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
+}
+
+void ZMCoreProgramSTElement_Variable::DoThreadRead(ZMMainThread*)
+{
+    zm_values::PullIncomingLinks(m_Settings.GetLinks(), *this);
+}
+
+void ZMCoreProgramFBDElement_Variable::DoThreadInit(ZMMainThread*)
+{
+    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
+}
+
+void ZMCoreProgramFBDElement_Variable::DoThreadRead(ZMMainThread*)
+{
+    zm_values::PullIncomingLinks(m_Settings.GetLinks(), *this);
+}
+
+void ZMCoreScreenElement_Variable::DoThreadInit(ZMMainThread*)
+{
+    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
+}
+
+void ZMCoreScreenElement_Variable::DoThreadRead(ZMMainThread*)
+{
+    zm_values::PullIncomingLinks(m_Settings.GetLinks(), *this);
+}

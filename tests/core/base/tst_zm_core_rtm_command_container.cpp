@@ -1,0 +1,111 @@
+// The runtime's command bus: each request reaches its listener with its arguments in order, a
+// request from the worker thread over a blocking queued connection returns only after the GUI
+// thread ran the listener, and a request nobody listens to is lost.
+
+#include "core/base/zm_core_rtm_command_container.h"
+
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_id_container.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class CommandBusTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "tst_zm_core_rtm_command_container";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication application(argc, argv);
+    }
+    void TearDown() override
+    {
+        ZMCoreRTMCommandContainer::releaseInstance();
+        ZMCoreIDContainer::releaseInstance();
+    }
+};
+
+TEST_F(CommandBusTest, EveryRequestCarriesItsArgumentsInOrder)
+{
+    ZMCoreRTMCommandContainer* bus = ZMCoreRTMCommandContainer::instance();
+    ZMCoreBaseElement screen(nullptr, ZMElementType::Screen, 7, QStringLiteral("S"));
+
+    QSignalSpy passValue(bus, &ZMCoreRTMCommandContainer::onPassValue);
+    QSignalSpy layer(bus, &ZMCoreRTMCommandContainer::onScreenLayer);
+    QSignalSpy message(bus, &ZMCoreRTMCommandContainer::onShowMessage);
+    QSignalSpy sound(bus, &ZMCoreRTMCommandContainer::onSoundOn);
+    QSignalSpy position(bus, &ZMCoreRTMCommandContainer::onChangePosition);
+    bus->PassValue(&screen, 1, 2.5, 3, QStringLiteral("set"), true);
+    bus->ScreenLayer(&screen, 0, 4, 2, QStringLiteral("layer"));
+    bus->ShowMessage(2, QStringLiteral("hello"), QStringLiteral("cat"), 5, false, true);
+    bus->SoundOn(3, QStringLiteral("alarm"), QStringLiteral("a.wav"), 1, 9);
+    bus->ChangePosition(&screen, 4, 0.75, QStringLiteral("slide"));
+
+    ASSERT_EQ(passValue.count(), 1);
+    EXPECT_EQ(*static_cast<ZMCoreBaseElement* const*>(passValue[0][0].constData()), &screen);
+    EXPECT_EQ(passValue[0][1].toInt(), 1);
+    EXPECT_EQ(passValue[0][2].toDouble(), 2.5);
+    EXPECT_EQ(passValue[0][3].toInt(), 3);
+    EXPECT_EQ(passValue[0][4].toString(), QStringLiteral("set"));
+    EXPECT_TRUE(passValue[0][5].toBool());
+    ASSERT_EQ(layer.count(), 1);
+    EXPECT_EQ(layer[0][2].toInt(), 4);
+    EXPECT_EQ(layer[0][3].toInt(), 2);
+    ASSERT_EQ(message.count(), 1);
+    EXPECT_EQ(message[0][2].toString(), QStringLiteral("cat"));
+    EXPECT_EQ(message[0][3].toInt(), 5);
+    EXPECT_FALSE(message[0][4].toBool());
+    EXPECT_TRUE(message[0][5].toBool());
+    ASSERT_EQ(sound.count(), 1);
+    EXPECT_EQ(sound[0][2].toString(), QStringLiteral("a.wav"));
+    EXPECT_EQ(sound[0][4].toInt(), 9);
+    ASSERT_EQ(position.count(), 1);
+    EXPECT_EQ(position[0][2].toDouble(), 0.75);
+}
+
+TEST_F(CommandBusTest, AWorkerRequestOverABlockingConnectionWaitsForTheGuiThread)
+{
+    ZMCoreRTMCommandContainer* bus = ZMCoreRTMCommandContainer::instance();
+    ZMCoreBaseElement screen(nullptr, ZMElementType::Screen, 8, QStringLiteral("S"));
+    // Nobody listens yet: the request is lost without effect.
+    bus->CloseScreen1(&screen, 0, QString());
+
+    QObject listener;
+    std::atomic<int> closed{0};
+    const std::thread::id guiThread = std::this_thread::get_id();
+    const auto onClose = [&](ZMCoreBaseElement* element, Zm::int32_t, QString) {
+        EXPECT_EQ(element, &screen);
+        EXPECT_EQ(std::this_thread::get_id(), guiThread);
+        ++closed;
+    };
+    // As the main window wires it: both close requests reach one slot.
+    QObject::connect(bus, &ZMCoreRTMCommandContainer::onCloseScreen, &listener, onClose);
+    QObject::connect(bus, &ZMCoreRTMCommandContainer::onCloseScreen1, &listener, onClose,
+                     Qt::BlockingQueuedConnection);
+
+    std::atomic<bool> returned{false};
+    int seenOnReturn = -1;
+    std::thread worker([&] {
+        bus->CloseScreen1(&screen, 0, QString());
+        seenOnReturn = closed.load();
+        returned = true;
+    });
+    while (!returned)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    EXPECT_EQ(seenOnReturn, 1);
+
+    bus->CloseScreen(&screen, 1, QStringLiteral("gone"));
+    EXPECT_EQ(closed.load(), 2);
+}
+
+} // namespace

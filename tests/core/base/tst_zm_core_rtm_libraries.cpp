@@ -1,0 +1,220 @@
+// Binding the plug-in libraries when a runtime project opens: every numbered error from a small
+// test library (missing, or refused by dlopen for a missing dependency) with its exact text, the
+// R5 client for drivers that take external data, the R5 server only when the station serves,
+// unloading on close and after a failed open, and library names that are not plain file names.
+
+#include "tests/core/zm_runtime_cycle_test_support.h"
+
+#include "core/base/zm_core_group_element.h"
+#include "core/base/zm_core_library_element.h"
+#include "core/base/zm_core_library_loader.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <dlfcn.h>
+
+#include <functional>
+
+namespace {
+
+using T = ZMElementType;
+
+// Whether the library at path is loaded in this process now.
+bool isLoaded(const QString& path)
+{
+    void* handle = dlopen(path.toLocal8Bit().constData(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle)
+        return false;
+    dlclose(handle);
+    return true;
+}
+
+// A workstation with a Modbus TCP driver, an ST and an FBD program.
+void buildProject(ZMRuntimeCycleHarness& harness, bool serves = false, bool externalData = false)
+{
+    ZMCoreBaseElement* arm = harness.AddWorkstation(200);
+    dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings().setUseServer(serves);
+    ZMCoreBaseElement* programs = harness.Add(arm, T::Programs);
+    harness.Add(programs, T::Program_ST);
+    harness.Add(programs, T::Program_FBD);
+    ZMCoreBaseElement* sources = harness.Add(nullptr, T::Sources_Destinations);
+    auto* modbus = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
+        harness.Add(harness.Add(sources, T::Net_RS_Protocols), T::Modbus));
+    modbus->GetSettings().m_ExternalData.setUseExternalData(externalData);
+}
+
+QString notFound(const QString& path, int number)
+{
+    return QStringLiteral("Error: The file \"%1\" not found. Error %2..").arg(path).arg(number);
+}
+
+TEST(RuntimeLibrariesTest, EachBindingErrorComesFromATestLibraryWithItsText)
+{
+    struct Case
+    {
+        const char* library;
+        bool broken;
+        int number;
+    };
+    const Case cases[] = {{"zm_modbus_clnt", false, 101}, {"zm_modbus_clnt", true, 102},
+                          {"zm_st_intrpr", false, 103},   {"zm_st_intrpr", true, 104},
+                          {"zm_fbd_intrpr", false, 105},  {"zm_fbd_intrpr", true, 106},
+                          {"zm_r5_srv", false, 201},      {"zm_r5_srv", true, 202}};
+    for (const Case& c : cases) {
+        ZMRuntimeCycleHarness harness;
+        buildProject(harness, true);
+        const QString name = QString::fromLatin1(c.library);
+        if (c.broken)
+            harness.Plugins().PutBroken(name);
+        else
+            harness.Plugins().Remove(name);
+        ASSERT_FALSE(harness.Open(false)) << c.number;
+        EXPECT_EQ(harness.Core().GetLastSError(), notFound(harness.Plugins().Path(name), c.number));
+        // What was bound before the failure is unbound again, and the lists are empty.
+        for (const QString& other : ZMTestPluginDir::DefaultNames())
+            EXPECT_FALSE(isLoaded(harness.Plugins().Path(other))) << c.number;
+        EXPECT_TRUE(harness.Core().GetDrivers()->isEmpty());
+        EXPECT_TRUE(harness.Core().GetPrograms()->isEmpty());
+    }
+}
+
+TEST(RuntimeLibrariesTest, AProjectBindsItsLibrariesUntilItIsClosed)
+{
+    ZMRuntimeCycleHarness harness;
+    buildProject(harness, true);
+    ASSERT_TRUE(harness.Open());
+    ZMCore& core = harness.Core();
+    for (const char* name : {"zm_modbus_clnt", "zm_st_intrpr", "zm_fbd_intrpr", "zm_r5_srv"})
+        EXPECT_TRUE(isLoaded(harness.Plugins().Path(QString::fromLatin1(name)))) << name;
+    auto* driver = dynamic_cast<ZMCoreLibraryElement*>(core.GetDrivers()->at(0).data());
+    ASSERT_NE(driver, nullptr);
+    EXPECT_NE(driver->m_hModuleDll, nullptr);
+    EXPECT_NE(ZMCoreArmSettingsContainer::getInstance()->R5ServerLibrary(), nullptr);
+
+    EXPECT_TRUE(core.ZMClose());
+    for (const char* name : {"zm_modbus_clnt", "zm_st_intrpr", "zm_fbd_intrpr", "zm_r5_srv"})
+        EXPECT_FALSE(isLoaded(harness.Plugins().Path(QString::fromLatin1(name)))) << name;
+    EXPECT_EQ(ZMCoreArmSettingsContainer::getInstance()->R5ServerLibrary(), nullptr);
+}
+
+TEST(RuntimeLibrariesTest, ExternalDataBindsTheR5ClientAndNoServerIsLookedForUnlessItServes)
+{
+    ZMRuntimeCycleHarness harness;
+    buildProject(harness, false, true);
+    harness.Plugins().Remove(QStringLiteral("zm_modbus_clnt"));
+    harness.Plugins().Remove(QStringLiteral("zm_r5_srv"));
+    ASSERT_TRUE(harness.Open());
+    EXPECT_TRUE(isLoaded(harness.Plugins().Path(QStringLiteral("zm_r5_clnt"))));
+    EXPECT_EQ(ZMCoreArmSettingsContainer::getInstance()->R5ServerLibrary(), nullptr);
+    EXPECT_TRUE(harness.Core().ZMClose());
+}
+
+TEST(RuntimeLibrariesTest, AnElementThatBindsNoLibraryInTheDriversOrProgramsListIsRefused)
+{
+    struct Case
+    {
+        const char* section;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{"drivers", "modbus", "channel"}, {"programs", "program_st", "channel"}};
+    for (const Case& c : cases) {
+        ZMRuntimeCycleHarness harness;
+        const QString path = harness.FilePath();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("<ZM_SCADA><arm type=\"arm\"><property name=\"recalc_period\" "
+                           "value=\"200\"/></arm><%1>"
+                           "<element type=\"%2\"><property name=\"id\" value=\"5\"/>"
+                           "</element><element type=\"%3\"><property name=\"id\" "
+                           "value=\"6\"/></element></%1></ZM_SCADA>")
+                .arg(QLatin1String(c.section), QLatin1String(c.first), QLatin1String(c.second))
+                .toUtf8()
+                .toBase64());
+        file.close();
+        ZMCore& core = harness.Core();
+        EXPECT_FALSE(core.ZMOpen(path, false, nullptr));
+        EXPECT_EQ(core.GetLastSError(),
+                  QStringLiteral("Error: The file \"%1\" is damaged or not in the correct "
+                                 "format. Error 100..")
+                      .arg(path))
+            << c.section;
+        // The library of the element before the stranger was bound, and is unbound again.
+        EXPECT_FALSE(isLoaded(harness.Plugins().Path(QStringLiteral("zm_modbus_clnt"))));
+        EXPECT_FALSE(isLoaded(harness.Plugins().Path(QStringLiteral("zm_st_intrpr"))));
+    }
+}
+
+TEST(RuntimeLibrariesTest, ClosingWithAStrangerAmongTheDriversReportsItAndStillUnloadsAll)
+{
+    ZMRuntimeCycleHarness harness;
+    buildProject(harness, true);
+    ASSERT_TRUE(harness.Open());
+    ZMCore& core = harness.Core();
+    core.GetDrivers()->prepend(QSharedPointer<ZMCoreBaseElement>(
+        new ZMCoreGroupElement(nullptr, T::Group, 900, QStringLiteral("stranger"))));
+    EXPECT_FALSE(core.ZMClose());
+    EXPECT_EQ(core.GetLastSError(), QStringLiteral("Error: Unload libraries. Error 200.."));
+    for (const char* name : {"zm_modbus_clnt", "zm_st_intrpr", "zm_fbd_intrpr", "zm_r5_srv"})
+        EXPECT_FALSE(isLoaded(harness.Plugins().Path(QString::fromLatin1(name)))) << name;
+    EXPECT_TRUE(core.GetDrivers()->isEmpty());
+}
+
+// A driver kind whose library name is its position text, as stored in the project file.
+class NamedLibraryDriver : public ZMCoreBaseElement, public ZMCoreLibraryElement
+{
+public:
+    NamedLibraryDriver(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
+                       int subtype, const QString& position)
+        : ZMCoreBaseElement(parent, type, id, std::move(name), subtype, position)
+    {
+    }
+    QString GetLibraryName() const override { return GetElementPosition(); }
+};
+
+TEST(RuntimeLibrariesTest, ALibraryNameFromTheFileMustBeAPlainFileName)
+{
+    const ZMTreeNodeElementRegistration<NamedLibraryDriver> registration{T::Read_Write_Driver};
+    ZMRuntimeCycleHarness harness;
+    // A loadable library one folder up and one by absolute path: neither may be reached.
+    const QString outside = QDir(harness.Plugins().DirPath())
+                                .filePath(QStringLiteral("../libzm_outside_test_plugin.so"));
+    ASSERT_TRUE(QFile::copy(ZMTestPluginDir::Built("libzm_test_plugin.so"), outside));
+    const QString absolute = QStringLiteral(ZM_TEST_PLUGIN_DIR "/zm_test_plugin");
+    const QString names[] = {QStringLiteral("../zm_outside_test_plugin"), absolute,
+                             QStringLiteral("zm_test\\plugin"), QStringLiteral("zm_\ntest")};
+    for (const QString& name : names) {
+        const QString path = harness.FilePath();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QString xml = QStringLiteral("<ZM_SCADA><arm type=\"arm\"><property name=\"recalc_period\" "
+                                     "value=\"200\"/></arm><drivers><element "
+                                     "type=\"read_write_driver\"><property name=\"position\" "
+                                     "value=\"%1\"/></element></drivers></ZM_SCADA>")
+                          .arg(QString(name).replace(QLatin1Char('\n'), QLatin1String("&#10;")));
+        file.write(xml.toUtf8().toBase64());
+        file.close();
+        ZMCore core;
+        EXPECT_FALSE(core.ZMOpen(path, false, nullptr));
+        EXPECT_EQ(core.GetLastSError(),
+                  QStringLiteral("Error: The library name \"%1\" is not a plain file name. "
+                                 "Error 101..")
+                      .arg(name));
+        ZMRuntimeCycleHarness::Release();
+    }
+    QFile::remove(outside);
+    // An empty name is refused too, before any path is built.
+    try {
+        ZMCoreLibraryLoader::Load(QString(), ZMCoreLibraryLoader::kProgramST);
+        ADD_FAILURE() << "an empty name was taken";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "A plug-in library of the project has no name. Error 103.");
+    }
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The runtime's stage cycle: the worker thread over an opened project, values moving from the
+// system cycle counter through two variables cycle after cycle, which lists each stage walks and
+// how drivers are numbered, and how a run ends: by stop (stage 11, stopped) or by a failing
+// element or a project still held (error and stopped, no stage 11).
+
+#include "tests/core/zm_runtime_cycle_test_support.h"
+
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_value_links.h"
+#include "core/elements/zm_core_system_variable_element.h"
+#include "core/elements/zm_core_variable_element.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using T = ZMElementType;
+
+double number(ZMCoreBaseElement* element)
+{
+    CZMData value;
+    dynamic_cast<IZMCoreDatableElement*>(element)->getData(value, true);
+    return zm_values::ToNumber(value);
+}
+
+// Records what the cycle asks of it into a shared log; optionally stops the run or throws in
+// its read stage.
+struct StageLog
+{
+    std::mutex mutex;
+    QStringList entries;
+    void add(const QString& entry)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        entries << entry;
+    }
+};
+
+class ProbeElement : public ZMCoreBaseElement
+{
+public:
+    enum class Action
+    {
+        None,
+        StopOnRead,
+        ThrowOnRead
+    };
+    ProbeElement(T type, const char* name, StageLog& log, Action action = Action::None)
+        : ZMCoreBaseElement(nullptr, type, ZMIDCountContainer::instance()->GetID(),
+                            QString::fromLatin1(name)),
+          m_Log(log), m_eAction(action)
+    {
+    }
+
+protected:
+    void OnThreadInit(ZMMainThread*, int count, int index) override { note("init", count, index); }
+    void OnThreadStart(ZMMainThread*, int count, int index) override
+    {
+        note("start", count, index);
+    }
+    void OnThreadRead(ZMMainThread* thread) override
+    {
+        note("read", -1, -1);
+        if (m_eAction == Action::StopOnRead && thread)
+            thread->RequestStop();
+        if (m_eAction == Action::ThrowOnRead)
+            throw std::logic_error("The probe failed.");
+    }
+    void OnThreadWrite(ZMMainThread*) override { note("write", -1, -1); }
+    void OnThreadStop(ZMMainThread*, int count, int index) override { note("stop", count, index); }
+
+private:
+    void note(const char* what, int count, int index)
+    {
+        QString entry = GetName() + QLatin1Char(' ') + QLatin1String(what);
+        if (count != -1 || index != -1)
+            entry += QStringLiteral(" %1/%2").arg(count).arg(index);
+        m_Log.add(entry);
+    }
+
+    StageLog& m_Log;
+    Action m_eAction;
+};
+
+QSharedPointer<ZMCoreBaseElement> probe(T type, const char* name, StageLog& log,
+                                        ProbeElement::Action action = ProbeElement::Action::None)
+{
+    return QSharedPointer<ZMCoreBaseElement>(new ProbeElement(type, name, log, action));
+}
+
+class MainThreadTest : public ::testing::Test
+{
+protected:
+    ZMRuntimeCycleHarness m_Harness;
+};
+
+TEST_F(MainThreadTest, BFollowsAWhichFollowsTheCycleCounterCycleAfterCycle)
+{
+    ZMCoreBaseElement* arm = m_Harness.AddWorkstation(20);
+    auto* counter = dynamic_cast<ZMCoreSystemVariableSystemElement*>(
+        m_Harness.Add(m_Harness.Add(arm, T::Diagnostics_And_Service), T::Sys_Var_System));
+    counter->Parameter() = 2;
+    ZMCoreBaseElement* channels = m_Harness.Add(arm, T::Channels);
+    auto* a = dynamic_cast<ZMCoreVariableElement*>(m_Harness.Add(channels, T::Channel));
+    auto* b = dynamic_cast<ZMCoreVariableElement*>(m_Harness.Add(channels, T::Channel));
+    a->SetName(QStringLiteral("A"));
+    b->SetName(QStringLiteral("B"));
+    for (ZMCoreVariableElement* variable : {a, b})
+        variable->GetSettings().setDimension(dtLINT);
+    a->AddLink(counter->GetID(), ZMLinkType::property, tdIN, dtLINT, false, QString(), QString(),
+               true);
+    b->AddLink(a->GetID(), ZMLinkType::property, tdIN, dtLINT, false, QString(), QString(), true);
+    ASSERT_TRUE(m_Harness.Open());
+
+    ZMCore& core = m_Harness.Core();
+    ZMCoreBaseElement* counterAtRun = core.GetSysVariables()->at(0).data();
+    ZMCoreBaseElement* aAtRun = core.GetVariables()->at(0).data();
+    ZMCoreBaseElement* bAtRun = core.GetVariables()->at(1).data();
+    ASSERT_EQ(aAtRun->GetName(), QStringLiteral("A"));
+
+    // At the end of every stage 10: the counter, A and B as that cycle left them.
+    struct Seen
+    {
+        double counter, a, b;
+        Zm::int64_t calculated;
+    };
+    std::mutex seenMutex;
+    std::vector<Seen> seen;
+    std::atomic<int> cycles{0};
+    const auto observer = [&](ZMMainThreadStage stage, ZMMainThread*) {
+        if (stage != ZMStageStatistics)
+            return;
+        std::lock_guard<std::mutex> lock(seenMutex);
+        seen.push_back({number(counterAtRun), number(aAtRun), number(bAtRun),
+                        ZMCoreArmSettingsContainer::getInstance()->GetCalculatedDelta()});
+        ++cycles;
+    };
+    const auto outcome = m_Harness.Run([&] { return cycles.load() >= 6; }, observer);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    EXPECT_EQ(outcome.stopped, 1);
+
+    std::lock_guard<std::mutex> lock(seenMutex);
+    ASSERT_GE(seen.size(), 6u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        // Stage 3 reads the variables before stage 10 counts the cycle: A carries the count of
+        // the cycle before, and B, walked after A, the same number in the same stage.
+        EXPECT_EQ(seen[i].counter, double(i + 1)) << i;
+        EXPECT_EQ(seen[i].a, double(i)) << i;
+        EXPECT_EQ(seen[i].b, seen[i].a) << i;
+    }
+    // The first cycle has no work time before it: it pauses the whole period.
+    EXPECT_EQ(seen[0].calculated, 20'000);
+    EXPECT_LT(seen[1].calculated, 20'000);
+}
+
+TEST_F(MainThreadTest, AStopDuringStageFourSkipsTheRestOfTheCycleAndRunsStageEleven)
+{
+    m_Harness.AddWorkstation(200);
+    ASSERT_TRUE(m_Harness.Open());
+    StageLog log;
+    m_Harness.Core().GetPrograms()->append(
+        probe(T::Program_ST, "program", log, ProbeElement::Action::StopOnRead));
+    m_Harness.Core().GetScreens()->append(probe(T::Screen, "screen", log));
+
+    QStringList stages;
+    std::mutex stagesMutex;
+    const auto outcome = m_Harness.Run([] { return false; },
+                                       [&](ZMMainThreadStage stage, ZMMainThread*) {
+                                           std::lock_guard<std::mutex> lock(stagesMutex);
+                                           stages << QString::number(int(stage));
+                                       });
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(stages.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3 4 11"));
+    EXPECT_EQ(outcome.stopped, 1);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    EXPECT_EQ(log.entries,
+              (QStringList{QStringLiteral("screen init"), QStringLiteral("program init"),
+                           QStringLiteral("screen start"), QStringLiteral("program start"),
+                           QStringLiteral("program read"), QStringLiteral("screen stop"),
+                           QStringLiteral("program stop")}));
+}
+
+TEST_F(MainThreadTest, AnElementThatThrowsEndsTheRunWithErrorAndStoppedButNoStageEleven)
+{
+    m_Harness.AddWorkstation(200);
+    ASSERT_TRUE(m_Harness.Open());
+    StageLog log;
+    m_Harness.Core().GetVariables()->append(
+        probe(T::Channel, "variable", log, ProbeElement::Action::ThrowOnRead));
+
+    QStringList stages;
+    std::mutex stagesMutex;
+    const auto outcome = m_Harness.Run([] { return false; },
+                                       [&](ZMMainThreadStage stage, ZMMainThread*) {
+                                           std::lock_guard<std::mutex> lock(stagesMutex);
+                                           stages << QString::number(int(stage));
+                                       });
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(stages.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3"));
+    EXPECT_EQ(outcome.errors, QStringList{QStringLiteral(
+                                  "The thread ended abnormally. Cancel. The probe failed.")});
+    EXPECT_EQ(outcome.stopped, 1);
+    // The project mutex went with the exception: the next run may take it.
+    std::timed_mutex& mutex = m_Harness.Core().ProjectMutex();
+    ASSERT_TRUE(mutex.try_lock());
+    mutex.unlock();
+}
+
+TEST_F(MainThreadTest, EachStageWalksItsListsAndDriversOfOneKindAreNumbered)
+{
+    ZMCore& core = m_Harness.Core();
+    StageLog log;
+    core.GetScreens()->append(probe(T::Screen, "screen", log));
+    core.GetVariables()->append(probe(T::Channel, "variable", log));
+    core.GetSysVariables()->append(probe(T::Sys_Var_System, "system", log));
+    core.GetPrograms()->append(probe(T::Program_ST, "program", log));
+    core.GetDrivers()->append(probe(T::Modbus, "tcp1", log));
+    core.GetDrivers()->append(probe(T::Modbus_RTU, "rtu", log));
+    const auto second = probe(T::Modbus, "tcp2", log);
+    second->Add(probe(T::Modbus_Register, "tag", log));
+    core.GetDrivers()->append(second);
+
+    const auto stage = [&](ZMMainThreadStage number) {
+        log.entries.clear();
+        core.ExecuteThread(number, nullptr);
+        return log.entries;
+    };
+    EXPECT_EQ(stage(ZMStageInit),
+              (QStringList{"screen init", "variable init", "system init", "program init",
+                           "tcp1 init 2/1", "rtu init 1/1", "tcp2 init 2/2", "tag init 2/2"}));
+    EXPECT_EQ(stage(ZMStageDriversRead),
+              (QStringList{"tcp1 read", "rtu read", "tcp2 read", "tag read"}));
+    EXPECT_EQ(stage(ZMStageVariablesRead), QStringList{"variable read"});
+    EXPECT_EQ(stage(ZMStageProgramsWrite), QStringList{"program write"});
+    EXPECT_EQ(stage(ZMStageScreensRead), QStringList{"screen read"});
+    // Stage 10 walks the system variables alone, read then write.
+    EXPECT_EQ(stage(ZMStageStatistics), (QStringList{"system read", "system write"}));
+    EXPECT_EQ(stage(ZMStageStop).last(), QStringLiteral("tag stop 2/2"));
+}
+
+TEST_F(MainThreadTest, AProjectStillHeldByAnEndedRunAbortsTheNextRunInsteadOfHanging)
+{
+    ZMCore& core = m_Harness.Core();
+    // A run that was terminated inside a stage leaves the project mutex taken for ever.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread terminated([&] {
+        core.ProjectMutex().lock();
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        core.ProjectMutex().unlock();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    ZMMainThread next;
+    core.ExecuteThread(ZMStageInit, &next);
+    EXPECT_TRUE(next.AbortRequested());
+    release = true;
+    terminated.join();
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+// The value-holding elements in the runtime's cycle: the factory makes them with value slots,
+// variables take their initial values and pull their incoming links, the message variable logs
+// its changes, the system variables compute their parameters, and program and screen variables
+// do the same work in the hooks their parents call.
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/base/zm_core_value_links.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
+#include "core/elements/zm_core_system_variable_element.h"
+#include "core/elements/zm_core_variable_element.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using T = ZMElementType;
+
+double number(IZMCoreDatableElement& element)
+{
+    CZMData value;
+    element.getData(value, true);
+    return zm_values::ToNumber(value);
+}
+
+CZMDataDimension dimension(IZMCoreDatableElement& element)
+{
+    CZMData value;
+    element.getData(value, true);
+    return value.dimension;
+}
+
+class RuntimeVariablesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { release(); }
+    void TearDown() override
+    {
+        m_Elements.clear();
+        ZMCoreSystemMessageVariableElement::SetMessageLog({});
+        release();
+    }
+    static void release()
+    {
+        ZMCoreArmSettingsContainer::releaseInstance();
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+    }
+
+    template <class Element> Element* make(T type)
+    {
+        auto* element = dynamic_cast<Element*>(
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, type, -1, QString()));
+        EXPECT_NE(element, nullptr);
+        m_Elements.emplace_back(element);
+        return element;
+    }
+    ZMCoreVariableElement* variable(CZMDataDimension type, const char* initial = "0")
+    {
+        auto* element = make<ZMCoreVariableElement>(T::Channel);
+        element->GetSettings().setDimension(type);
+        element->GetSettings().setInitialValue(QString::fromLatin1(initial));
+        element->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        return element;
+    }
+    template <class Element>
+    static void linkIn(Element* to, ZMCoreBaseElement* from, bool isEvent = false)
+    {
+        to->AddLink(from->GetID(), isEvent ? ZMLinkType::event_link : ZMLinkType::property, tdIN,
+                    dtLREAL, isEvent, QString(), QString(), true);
+    }
+
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> m_Elements;
+};
+
+TEST_F(RuntimeVariablesTest, TheFactoryMakesEveryValueKindWithValueSlots)
+{
+    const T valueKinds[] = {T::Channel,
+                            T::Sys_Var_System,
+                            T::Sys_Var_DateTime,
+                            T::Sys_Var_Message,
+                            T::Screen_Variable,
+                            T::Program_ST_Variable,
+                            T::Program_FBD_Variable,
+                            T::Read_Write_Driver_Tag,
+                            T::Modbus_Register,
+                            T::Modbus_Error,
+                            T::Modbus_Failure,
+                            T::SQL_Database};
+    for (const T type : valueKinds) {
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, type, -1, QString());
+        m_Elements.emplace_back(element);
+        EXPECT_NE(dynamic_cast<IZMCoreDatableElement*>(element), nullptr) << int(type);
+    }
+    const T tagKinds[] = {T::Read_Write_Driver_Tag, T::Modbus_Register, T::SQL_Database};
+    for (const T type : tagKinds) {
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, type, -1, QString());
+        m_Elements.emplace_back(element);
+        EXPECT_NE(dynamic_cast<ZMCoreDriverTagElement*>(element), nullptr) << int(type);
+    }
+}
+
+TEST_F(RuntimeVariablesTest, StageZeroSetsTheInitialValueWithoutMarkingAChange)
+{
+    ZMCoreVariableElement* element = variable(dtINT, "TRUE");
+    EXPECT_EQ(dimension(*element), dtINT);
+    EXPECT_EQ(number(*element), 1);
+    EXPECT_FALSE(element->dataChanged());
+    // A change waiting from the last run stays: stage 0 of a variable does not clear the flag.
+    element->setDataChanged(true);
+    element->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    EXPECT_TRUE(element->dataChanged());
+}
+
+TEST_F(RuntimeVariablesTest, AVariableCopiesNumbersFromItsIncomingLinksIntoItsOwnType)
+{
+    ZMCoreVariableElement* source = variable(dtLREAL, "3.9");
+    ZMCoreVariableElement* target = variable(dtINT);
+    linkIn(target, source);
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_EQ(dimension(*target), dtINT);
+    EXPECT_EQ(number(*target), 3);
+    EXPECT_TRUE(target->dataChanged());
+
+    // 3.2 differs from 3, but stores the same 3: no change.
+    target->setDataChanged(false);
+    source->setData(CZMData(dtLREAL, zmdtValue, 3.2), true, false, true);
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_EQ(number(*target), 3);
+    EXPECT_FALSE(target->dataChanged());
+
+    // An equal number is not stored at all.
+    source->setData(CZMData(dtLREAL, zmdtValue, 3), true, false, true);
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_FALSE(target->dataChanged());
+}
+
+TEST_F(RuntimeVariablesTest, TheLastDifferingLinkWinsAndEventLinksAndGoneEndsAreSkipped)
+{
+    ZMCoreVariableElement* one = variable(dtINT, "1");
+    ZMCoreVariableElement* two = variable(dtINT, "2");
+    ZMCoreVariableElement* event = variable(dtINT, "7");
+    ZMCoreVariableElement* target = variable(dtINT);
+    linkIn(target, one);
+    target->AddLink(9999, ZMLinkType::property, tdIN, dtINT, false, QString(), QString(), true);
+    linkIn(target, two);
+    linkIn(target, event, true);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(number(*target), 2);
+    }
+    EXPECT_TRUE(target->dataChanged());
+    // The write stage sends nothing: values leave a variable only when others read it.
+    target->setDataChanged(false);
+    target->ExecuteThread(ZMStageVariablesWrite, nullptr, -1, -1);
+    EXPECT_FALSE(target->dataChanged());
+}
+
+TEST_F(RuntimeVariablesTest, AMessageVariableLogsItsChangesOnlyWithADictionary)
+{
+    struct Logged
+    {
+        long dictionary;
+        double previous;
+        double current;
+        QString sender;
+    };
+    std::vector<Logged> logged;
+    ZMCoreSystemMessageVariableElement::SetMessageLog(
+        [&logged](const QDateTime& utc, long dictionary, double previous, double current,
+                  const QString& sender) {
+            EXPECT_EQ(utc.timeSpec(), Qt::UTC);
+            logged.push_back({dictionary, previous, current, sender});
+        });
+    ZMCoreVariableElement* source = variable(dtINT, "5");
+    auto* message = make<ZMCoreSystemMessageVariableElement>(T::Sys_Var_Message);
+    message->SetName(QStringLiteral("Pump state"));
+    linkIn(message, source);
+    message->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+
+    // No dictionary (id 0): the value follows, nothing is logged.
+    message->GetSettings().setMessageLogIndex(0);
+    message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    EXPECT_EQ(number(*message), 5);
+    EXPECT_TRUE(logged.empty());
+
+    message->GetSettings().setMessageLogIndex(12);
+    source->setData(CZMData(dtINT, zmdtValue, 6), true, false, true);
+    message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].dictionary, 12);
+    EXPECT_EQ(logged[0].previous, 5);
+    EXPECT_EQ(logged[0].current, 6);
+    EXPECT_EQ(logged[0].sender, QStringLiteral("Pump state"));
+    // Unchanged: nothing more.
+    message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    EXPECT_EQ(logged.size(), 1u);
+}
+
+TEST_F(RuntimeVariablesTest, AnEventLinkLogsAChangeSomeoneElseStored)
+{
+    int logged = 0;
+    ZMCoreSystemMessageVariableElement::SetMessageLog(
+        [&logged](const QDateTime&, long, double, double current, const QString&) {
+            EXPECT_EQ(current, 3);
+            ++logged;
+        });
+    ZMCoreVariableElement* trigger = variable(dtINT);
+    auto* message = make<ZMCoreSystemMessageVariableElement>(T::Sys_Var_Message);
+    message->GetSettings().setMessageLogIndex(4);
+    linkIn(message, trigger, true);
+    message->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    message->setData(CZMData(dtINT, zmdtValue, 3), true, true, true);
+    message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    EXPECT_EQ(logged, 1);
+    EXPECT_FALSE(message->dataChanged());
+    message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    EXPECT_EQ(logged, 1);
+}
+
+TEST_F(RuntimeVariablesTest, SystemVariablesShowTheCycleStatisticsAndTheClock)
+{
+    ZMARMSettings settings;
+    ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::instance(settings);
+    container->Init();
+    container->Recalc(150'000'000, 0);
+    container->Recalc(120'000'000, 0);
+
+    auto* counter = make<ZMCoreSystemVariableSystemElement>(T::Sys_Var_System);
+    counter->Parameter() = 2;
+    auto* cycleMs = make<ZMCoreSystemVariableSystemElement>(T::Sys_Var_System);
+    cycleMs->Parameter() = 1;
+    auto* unknown = make<ZMCoreSystemVariableSystemElement>(T::Sys_Var_System);
+    unknown->Parameter() = 5;
+    auto* weekday = make<ZMCoreSystemVariableDateTimeElement>(T::Sys_Var_DateTime);
+    weekday->Parameter() = 6;
+    auto* odd = make<ZMCoreSystemVariableDateTimeElement>(T::Sys_Var_DateTime);
+    odd->Parameter() = 7;
+    auto* seconds = make<ZMCoreSystemVariableDateTimeElement>(T::Sys_Var_DateTime);
+    seconds->Parameter() = 2;
+
+    for (ZMCoreSystemVariableElement* element :
+         {static_cast<ZMCoreSystemVariableElement*>(counter),
+          static_cast<ZMCoreSystemVariableElement*>(cycleMs),
+          static_cast<ZMCoreSystemVariableElement*>(unknown),
+          static_cast<ZMCoreSystemVariableElement*>(weekday),
+          static_cast<ZMCoreSystemVariableElement*>(odd),
+          static_cast<ZMCoreSystemVariableElement*>(seconds)}) {
+        element->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        EXPECT_EQ(dimension(*element), dtLINT);
+        element->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    }
+    EXPECT_EQ(number(*counter), 2);
+    EXPECT_EQ(number(*cycleMs), 120);
+    EXPECT_EQ(number(*unknown), 0);
+    EXPECT_FALSE(unknown->dataChanged());
+    EXPECT_EQ(number(*weekday), QDate::currentDate().dayOfWeek());
+    EXPECT_EQ(number(*odd), 0);
+    // Seconds since the start: 0 now, and an equal value stores nothing.
+    EXPECT_EQ(number(*seconds), 0);
+    EXPECT_FALSE(seconds->dataChanged());
+}
+
+TEST_F(RuntimeVariablesTest, ProgramAndScreenVariablesWorkInTheHooksTheirParentsCall)
+{
+    ZMCoreVariableElement* source = variable(dtLREAL, "7.5");
+
+    auto* st = make<ZMCoreProgramSTElement_Variable>(T::Program_ST_Variable);
+    st->GetSettings().setVariableText(QStringLiteral("x : INT := 2.5;"));
+    auto* fbd = make<ZMCoreProgramFBDElement_Variable>(T::Program_FBD_Variable);
+    fbd->GetSettings().setDimension(dtUSINT);
+    fbd->GetSettings().setInitialValue(QStringLiteral("-1"));
+    auto* screen = make<ZMCoreScreenElement_Variable>(T::Screen_Variable);
+    screen->GetSettings().setDimension(dtBOOL);
+    screen->GetSettings().setInitialValue(QStringLiteral("true"));
+
+    // The cycle's own stage calls do no variable work.
+    st->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    EXPECT_EQ(dimension(*st), dtUSINT);
+
+    st->DoThreadInit(nullptr);
+    fbd->DoThreadInit(nullptr);
+    screen->DoThreadInit(nullptr);
+    EXPECT_EQ(dimension(*st), dtINT);
+    EXPECT_EQ(number(*st), 2);
+    EXPECT_EQ(number(*fbd), 255);
+    EXPECT_EQ(number(*screen), 1);
+    EXPECT_FALSE(st->dataChanged() || fbd->dataChanged() || screen->dataChanged());
+
+    linkIn(st, source);
+    linkIn(fbd, source);
+    linkIn(screen, source);
+    st->DoThreadRead(nullptr);
+    fbd->DoThreadRead(nullptr);
+    screen->DoThreadRead(nullptr);
+    EXPECT_EQ(number(*st), 7);
+    EXPECT_EQ(number(*fbd), 7);
+    EXPECT_EQ(number(*screen), 1); // 7.5 is true: the same 1, no change
+    EXPECT_TRUE(st->dataChanged() && fbd->dataChanged());
+    EXPECT_FALSE(screen->dataChanged());
+}
+
+} // namespace
