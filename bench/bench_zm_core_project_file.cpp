@@ -153,7 +153,8 @@ void BM_DefaultNamesOfPlainElements(benchmark::State& state)
                                                             QStringLiteral("Variables"));
         state.ResumeTiming();
         for (long i = 0; i < state.range(0); ++i)
-            channels->Add(new ZMCoreBaseElement(channels.get(), ZMElementType::Channel, -1, QString()));
+            channels->Add(
+                new ZMCoreBaseElement(channels.get(), ZMElementType::Channel, -1, QString()));
         state.PauseTiming();
         channels.reset();
         state.ResumeTiming();

@@ -59,16 +59,36 @@ Scalar readScalar(const CZMData& v)
         r.u = x;
     };
     switch (v.dimension) {
-    case dtBIT: asUnsigned(v.data.bytes[0] & 1u); break;
-    case dtBOOL: asUnsigned(v.data.bytes[0]); break;
-    case dtSINT: asSigned(load<Zm::int8_t>(v)); break;
-    case dtUSINT: asUnsigned(load<Zm::uint8_t>(v)); break;
-    case dtINT: asSigned(load<Zm::int16_t>(v)); break;
-    case dtUINT: asUnsigned(load<Zm::uint16_t>(v)); break;
-    case dtDINT: asSigned(load<Zm::int32_t>(v)); break;
-    case dtUDINT: asUnsigned(load<Zm::uint32_t>(v)); break;
-    case dtLINT: asSigned(load<Zm::int64_t>(v)); break;
-    case dtULINT: asUnsigned(load<Zm::uint64_t>(v)); break;
+    case dtBIT:
+        asUnsigned(v.data.bytes[0] & 1u);
+        break;
+    case dtBOOL:
+        asUnsigned(v.data.bytes[0]);
+        break;
+    case dtSINT:
+        asSigned(load<Zm::int8_t>(v));
+        break;
+    case dtUSINT:
+        asUnsigned(load<Zm::uint8_t>(v));
+        break;
+    case dtINT:
+        asSigned(load<Zm::int16_t>(v));
+        break;
+    case dtUINT:
+        asUnsigned(load<Zm::uint16_t>(v));
+        break;
+    case dtDINT:
+        asSigned(load<Zm::int32_t>(v));
+        break;
+    case dtUDINT:
+        asUnsigned(load<Zm::uint32_t>(v));
+        break;
+    case dtLINT:
+        asSigned(load<Zm::int64_t>(v));
+        break;
+    case dtULINT:
+        asUnsigned(load<Zm::uint64_t>(v));
+        break;
     case dtREAL:
         r.kind = Scalar::Floating;
         r.f = load<float>(v);
@@ -78,7 +98,8 @@ Scalar readScalar(const CZMData& v)
         r.kind = Scalar::Floating;
         r.f = load<double>(v);
         break;
-    default: break;
+    default:
+        break;
     }
     return r;
 }
@@ -135,10 +156,14 @@ template <typename R> R readNarrowInteger(const CZMData& v)
 {
     const Scalar sc = readScalar(v);
     switch (sc.kind) {
-    case Scalar::Signed: return static_cast<R>(sc.s);
-    case Scalar::Unsigned: return static_cast<R>(sc.u);
-    case Scalar::Floating: return static_cast<R>(saturateToInt64(sc.f));
-    case Scalar::None: break;
+    case Scalar::Signed:
+        return static_cast<R>(sc.s);
+    case Scalar::Unsigned:
+        return static_cast<R>(sc.u);
+    case Scalar::Floating:
+        return static_cast<R>(saturateToInt64(sc.f));
+    case Scalar::None:
+        break;
     }
     return 0;
 }
@@ -149,24 +174,38 @@ bool storeInteger(CZMData& v, const Scalar& sc)
     const Zm::uint64_t bits = sc.kind == Scalar::Signed ? static_cast<Zm::uint64_t>(sc.s) : sc.u;
     switch (v.dimension) {
     case dtBIT:
-        v.data.bytes[0] = static_cast<Zm::uint8_t>((v.data.bytes[0] & ~1u) | ((bits & 0xFFu) ? 1u : 0u));
+        v.data.bytes[0] =
+            static_cast<Zm::uint8_t>((v.data.bytes[0] & ~1u) | ((bits & 0xFFu) ? 1u : 0u));
         return true;
-    case dtBOOL: v.data.bytes[0] = bits != 0 ? 1 : 0; return true;
+    case dtBOOL:
+        v.data.bytes[0] = bits != 0 ? 1 : 0;
+        return true;
     case dtSINT:
-    case dtUSINT: store<Zm::uint8_t>(v, static_cast<Zm::uint8_t>(bits)); return true;
+    case dtUSINT:
+        store<Zm::uint8_t>(v, static_cast<Zm::uint8_t>(bits));
+        return true;
     case dtINT:
-    case dtUINT: store<Zm::uint16_t>(v, static_cast<Zm::uint16_t>(bits)); return true;
+    case dtUINT:
+        store<Zm::uint16_t>(v, static_cast<Zm::uint16_t>(bits));
+        return true;
     case dtDINT:
-    case dtUDINT: store<Zm::uint32_t>(v, static_cast<Zm::uint32_t>(bits)); return true;
+    case dtUDINT:
+        store<Zm::uint32_t>(v, static_cast<Zm::uint32_t>(bits));
+        return true;
     case dtLINT:
-    case dtULINT: store<Zm::uint64_t>(v, bits); return true;
+    case dtULINT:
+        store<Zm::uint64_t>(v, bits);
+        return true;
     case dtREAL:
-        store<float>(v, sc.kind == Scalar::Signed ? static_cast<float>(sc.s) : static_cast<float>(sc.u));
+        store<float>(v, sc.kind == Scalar::Signed ? static_cast<float>(sc.s)
+                                                  : static_cast<float>(sc.u));
         return true;
     case dtLREAL:
-        store<double>(v, sc.kind == Scalar::Signed ? static_cast<double>(sc.s) : static_cast<double>(sc.u));
+        store<double>(v, sc.kind == Scalar::Signed ? static_cast<double>(sc.s)
+                                                   : static_cast<double>(sc.u));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -330,10 +369,14 @@ float CZMData::to_float() const
 {
     const Scalar sc = readScalar(*this);
     switch (sc.kind) {
-    case Scalar::Signed: return static_cast<float>(sc.s);
-    case Scalar::Unsigned: return static_cast<float>(sc.u);
-    case Scalar::Floating: return sc.isReal ? static_cast<float>(sc.f) : clampToFloat(sc.f);
-    case Scalar::None: break;
+    case Scalar::Signed:
+        return static_cast<float>(sc.s);
+    case Scalar::Unsigned:
+        return static_cast<float>(sc.u);
+    case Scalar::Floating:
+        return sc.isReal ? static_cast<float>(sc.f) : clampToFloat(sc.f);
+    case Scalar::None:
+        break;
     }
     return 0.0f;
 }
@@ -342,10 +385,14 @@ double CZMData::to_double() const
 {
     const Scalar sc = readScalar(*this);
     switch (sc.kind) {
-    case Scalar::Signed: return static_cast<double>(sc.s);
-    case Scalar::Unsigned: return static_cast<double>(sc.u);
-    case Scalar::Floating: return sc.f;
-    case Scalar::None: break;
+    case Scalar::Signed:
+        return static_cast<double>(sc.s);
+    case Scalar::Unsigned:
+        return static_cast<double>(sc.u);
+    case Scalar::Floating:
+        return sc.f;
+    case Scalar::None:
+        break;
     }
     return 0.0;
 }
@@ -357,10 +404,17 @@ bool CZMData::init_from_double(double x)
         // A NaN is not 0, so it stores true.
         data.bytes[0] = x != 0.0 ? 1 : 0;
         return true;
-    case dtULINT: store<Zm::uint64_t>(*this, floatingToUInt64(x)); return true;
-    case dtREAL: store<float>(*this, clampToFloat(x)); return true;
-    case dtLREAL: store<double>(*this, x); return true;
-    default: break;
+    case dtULINT:
+        store<Zm::uint64_t>(*this, floatingToUInt64(x));
+        return true;
+    case dtREAL:
+        store<float>(*this, clampToFloat(x));
+        return true;
+    case dtLREAL:
+        store<double>(*this, x);
+        return true;
+    default:
+        break;
     }
     if (!isNumericDimension(dimension))
         return false;
@@ -453,7 +507,8 @@ bool CZMData::isEqualByValue(const CZMData& other) const
             return mine.u == theirs.u;
         return to_double() == converted.to_double();
     }
-    case zmdtDimension: return true;
+    case zmdtDimension:
+        return true;
     case zmdtArray:
         return converted.count == count &&
                (count == 0 || std::memcmp(converted.data.array, data.array, count) == 0);

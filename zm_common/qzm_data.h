@@ -106,8 +106,7 @@ public:
     // Fields, in their stored order.
     CZMDataDimension dimension;
     CZMDataType type;
-    union
-    {
+    union {
         Zm::uint8_t bytes[8]; // zmdtValue, zmdtDimension
         Zm::uint8_t* array;   // zmdtArray: `count` bytes, null when there is none
         char16_t* text;       // zmdtString: `count` + 1 units, null when there is none

@@ -367,9 +367,8 @@ QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
     const ZMElementType type = GetElementTypeByName(header.typeName);
     QSharedPointer<ZMCoreBaseElement> element(
         make ? make(parent, type, id, header.name, header.subtype, header.position)
-             : ZMTreeNodeElementsFactory::GetTreeNodeElement(parent, type, id, header.name,
-                                                             header.subtype, header.position,
-                                                             false));
+             : ZMTreeNodeElementsFactory::GetTreeNodeElement(
+                   parent, type, id, header.name, header.subtype, header.position, false));
     decltype(auto) own = Nodes::ownTree(node);
     element->Load(own, std::string());
     return element;
@@ -542,8 +541,7 @@ ZMProjectFileReader::CheckElements(const std::vector<Section>& sections, long st
 }
 
 void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp_t& topLevel,
-                                        const std::function<void()>& step,
-                                        const ElementMaker& make)
+                                        const std::function<void()>& step, const ElementMaker& make)
 {
     Document& d = *m_pDocument;
     ZM_ASSERT(d.checked);

@@ -1,6 +1,7 @@
 #include "core/base/zm_core_property_tree.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <system_error>
 
@@ -151,7 +152,8 @@ bool ReadDouble(const std::string& text, double& out)
         ++first;
     double value = 0.0;
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (first == last || result.ec != std::errc() || result.ptr != last)
+    // from_chars also reads "nan" and "inf": no stored setting is meant to hold them.
+    if (first == last || result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
         return false;
     out = value;
     return true;

@@ -104,7 +104,16 @@ const ptree* nonEmptyChild(const ptree& node, const char* name)
 }
 
 // The sections with elements, in the order they are read; the index constants name them.
-enum SectionIndex { Screens, Variables, SysVariables, Programs, Drivers, Users, Dictionaries };
+enum SectionIndex
+{
+    Screens,
+    Variables,
+    SysVariables,
+    Programs,
+    Drivers,
+    Users,
+    Dictionaries
+};
 
 std::vector<ZMProjectFileReader::Section> runtimeSections(const QString& fileName)
 {
@@ -113,14 +122,13 @@ std::vector<ZMProjectFileReader::Section> runtimeSections(const QString& fileNam
             node, damaged(fileName) + (what.isEmpty() ? QString() : QStringLiteral(" ") + what) +
                       suffix(number)};
     };
-    return {section(kScreensSection, kErrorScreens),
-            section(kVariablesSection, kErrorVariables),
-            section(kSysVariablesSection, kErrorSysVariables),
-            section(kProgramsSection, kErrorPrograms),
-            section(kDriversSection, kErrorDrivers),
-            // Error 1 is also the missing file's number: the text says which of the two failed.
-            section(kUsersSection, kErrorUsers, trCore("A record of the users section has no type.")),
-            section(kDictionariesSection, kErrorDictionaries)};
+    return {
+        section(kScreensSection, kErrorScreens), section(kVariablesSection, kErrorVariables),
+        section(kSysVariablesSection, kErrorSysVariables),
+        section(kProgramsSection, kErrorPrograms), section(kDriversSection, kErrorDrivers),
+        // Error 1 is also the missing file's number: the text says which of the two failed.
+        section(kUsersSection, kErrorUsers, trCore("A record of the users section has no type.")),
+        section(kDictionariesSection, kErrorDictionaries)};
 }
 
 } // namespace
@@ -224,7 +232,8 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
 
         const auto build = [&](SectionIndex index, ChildElements_sp_t& list) {
             list.clear();
-            reader.BuildElements(sections[index], list, [this] { stepLoading(); }, makeElement);
+            reader.BuildElements(
+                sections[index], list, [this] { stepLoading(); }, makeElement);
         };
         build(Screens, m_lScreens);
         // Every list walk and the main screen expect screens here.

@@ -4,16 +4,16 @@
 #include "core/elements/zm_core_settings_element_p.h"
 
 template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesTextsLibraryEditor>,
-                                      ZMResourcesTextsLibrarySettings>;
+                                     ZMResourcesTextsLibrarySettings>;
 template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryTextSettings>;
 template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesImagesLibraryEditor>,
-                                      ZMResourcesImagesLibrarySettings>;
+                                     ZMResourcesImagesLibrarySettings>;
 template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryImageSettings>;
 template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesSVGsLibraryEditor>,
-                                      ZMResourcesSVGsLibrarySettings>;
+                                     ZMResourcesSVGsLibrarySettings>;
 template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibrarySVGSettings>;
 template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesVideosLibraryEditor>,
-                                      ZMResourcesVideosLibrarySettings>;
+                                     ZMResourcesVideosLibrarySettings>;
 template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryVideoSettings>;
 
 namespace {

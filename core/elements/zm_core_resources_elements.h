@@ -7,7 +7,8 @@
 // the base element's rows in the property sheet; they are no link ends.
 //
 // The eight kinds differ only in their settings and in whether they have an editor page, so one
-// settings element template serves them all; the element factory makes all eight (registered in the .cpp).
+// settings element template serves them all; the element factory makes all eight (registered in the
+// .cpp).
 //
 // Ownership: elements are owned by their parents (shared pointers); GetSettings points into the
 // element and is valid while the element lives. Editor pages belong to the main tab view.
@@ -28,34 +29,34 @@ inline constexpr char kResourcesVideosLibraryEditor[] = "ZMResourcesVideosLibrar
 
 using ZMCoreResourcesTextsLibraryElement =
     ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesTextsLibraryEditor>,
-                           ZMResourcesTextsLibrarySettings>;
+                          ZMResourcesTextsLibrarySettings>;
 using ZMCoreResourcesTextElement =
     ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryTextSettings>;
 using ZMCoreResourcesImagesLibraryElement =
     ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesImagesLibraryEditor>,
-                           ZMResourcesImagesLibrarySettings>;
+                          ZMResourcesImagesLibrarySettings>;
 using ZMCoreResourcesImageElement =
     ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryImageSettings>;
 using ZMCoreResourcesSVGsLibraryElement =
     ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesSVGsLibraryEditor>,
-                           ZMResourcesSVGsLibrarySettings>;
+                          ZMResourcesSVGsLibrarySettings>;
 using ZMCoreResourcesSVGElement =
     ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibrarySVGSettings>;
 using ZMCoreResourcesVideosLibraryElement =
     ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesVideosLibraryEditor>,
-                           ZMResourcesVideosLibrarySettings>;
+                          ZMResourcesVideosLibrarySettings>;
 using ZMCoreResourcesVideoElement =
     ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryVideoSettings>;
 
 extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesTextsLibraryEditor>,
-                                             ZMResourcesTextsLibrarySettings>;
+                                            ZMResourcesTextsLibrarySettings>;
 extern template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryTextSettings>;
 extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesImagesLibraryEditor>,
-                                             ZMResourcesImagesLibrarySettings>;
+                                            ZMResourcesImagesLibrarySettings>;
 extern template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryImageSettings>;
 extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesSVGsLibraryEditor>,
-                                             ZMResourcesSVGsLibrarySettings>;
+                                            ZMResourcesSVGsLibrarySettings>;
 extern template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibrarySVGSettings>;
 extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kResourcesVideosLibraryEditor>,
-                                             ZMResourcesVideosLibrarySettings>;
+                                            ZMResourcesVideosLibrarySettings>;
 extern template class ZMCoreSettingsElement<ZMCoreBaseElement, ZMResourcesLibraryVideoSettings>;

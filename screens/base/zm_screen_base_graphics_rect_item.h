@@ -24,7 +24,6 @@
 #include <array>
 #include <mutex>
 
-
 class ZMScreenBaseGraphicsRectItem : public QObject,
                                      public QGraphicsRectItem,
                                      public IZMScreenBaseGraphicsItemInterface,

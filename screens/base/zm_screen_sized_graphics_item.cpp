@@ -20,9 +20,8 @@
 #include <utility>
 
 template <class QtItem>
-ZMScreenSizedGraphicsItem<QtItem>::ZMScreenSizedGraphicsItem(ZMCoreBaseElement* parent,
-                                                             int typeId, double width,
-                                                             double height,
+ZMScreenSizedGraphicsItem<QtItem>::ZMScreenSizedGraphicsItem(ZMCoreBaseElement* parent, int typeId,
+                                                             double width, double height,
                                                              QGraphicsItem* parentItem)
     : QtItem(parentItem),
       ZMCoreBaseElement(parent, ZMElementType::Screen_Graphics_Item, typeId, QString()),

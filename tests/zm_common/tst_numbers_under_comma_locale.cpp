@@ -1,6 +1,6 @@
-// Both programs write and read numbers with "." whatever the user's locale: project files, converter
-// parameter texts and value texts must mean the same on every workstation. These round trips run
-// under a locale whose decimal separator is a comma, in the C library and in Qt alike.
+// Both programs write and read numbers with "." whatever the user's locale: project files,
+// converter parameter texts and value texts must mean the same on every workstation. These round
+// trips run under a locale whose decimal separator is a comma, in the C library and in Qt alike.
 
 #include "tests/zm_common/zm_comma_locale_test_support.h"
 #include "zm_common/qzm_data.h"

@@ -123,8 +123,8 @@ TEST(CZMDataAccessors, TableOfSourcesByAccessor)
         {"LINT beyond 2^53 stays exact", raw<Zm::int64_t>(dtLINT, (1LL << 53) + 1), 1, 1, 1, 1, 1,
          1, (1LL << 53) + 1, (1ULL << 53) + 1, 9007199254740992.0f, 9007199254740992.0},
         {"ULINT max", raw<Zm::uint64_t>(dtULINT, std::numeric_limits<Zm::uint64_t>::max()), -1, 255,
-         -1, 65535, 4294967295u, -1, -1, std::numeric_limits<Zm::uint64_t>::max(),
-         1.8446744e19f, two64},
+         -1, 65535, 4294967295u, -1, -1, std::numeric_limits<Zm::uint64_t>::max(), 1.8446744e19f,
+         two64},
         {"REAL 2.9 truncates", value(dtREAL, 2.9), 2, 2, 2, 2, 2, 2, 2, 2, 2.9f,
          static_cast<double>(2.9f)},
         {"REAL -2.9 truncates toward zero", value(dtREAL, -2.9), -2, 254, -2, 65534, 4294967294u,
@@ -369,14 +369,14 @@ struct ConvertRow
 TEST(CZMDataConvert, IntoTheTargetDimension)
 {
     const ConvertRow rows[] = {
-        {"LINT to LINT is exact beyond 2^53", dtLINT,
-         raw<Zm::int64_t>(dtLINT, (1LL << 62) + 1), (1ULL << 62) + 1},
-        {"ULINT max to ULINT is exact", dtULINT,
-         raw<Zm::uint64_t>(dtULINT, 0xFFFFFFFFFFFFFFFFULL), 0xFFFFFFFFFFFFFFFFULL},
+        {"LINT to LINT is exact beyond 2^53", dtLINT, raw<Zm::int64_t>(dtLINT, (1LL << 62) + 1),
+         (1ULL << 62) + 1},
+        {"ULINT max to ULINT is exact", dtULINT, raw<Zm::uint64_t>(dtULINT, 0xFFFFFFFFFFFFFFFFULL),
+         0xFFFFFFFFFFFFFFFFULL},
         {"ULINT max to LINT keeps the bits", dtLINT,
          raw<Zm::uint64_t>(dtULINT, 0xFFFFFFFFFFFFFFFFULL), 0xFFFFFFFFFFFFFFFFULL},
-        {"LINT to USINT keeps the low byte", dtUSINT,
-         raw<Zm::int64_t>(dtLINT, (1LL << 60) + 0x1FF), 0xFF},
+        {"LINT to USINT keeps the low byte", dtUSINT, raw<Zm::int64_t>(dtLINT, (1LL << 60) + 0x1FF),
+         0xFF},
         {"LINT 256 to BIT clears", dtBIT, raw<Zm::int64_t>(dtLINT, 256), 0},
         {"LINT 2^40 to BOOL is true", dtBOOL, raw<Zm::int64_t>(dtLINT, 1LL << 40), 1},
         {"SINT -1 to UDINT", dtUDINT, value(dtSINT, -1), 0xFFFFFFFFULL},
@@ -393,9 +393,9 @@ TEST(CZMDataConvert, IntoTheTargetDimension)
         Zm::uint64_t stored = 0;
         std::memcpy(&stored, v.data.bytes, 8);
         const int width = r.target == dtBIT || r.target == dtBOOL || r.target <= dtUSINT ? 1
-                          : r.target <= dtUINT                                            ? 2
-                          : r.target <= dtUDINT                                           ? 4
-                                                                                          : 8;
+                          : r.target <= dtUINT                                           ? 2
+                          : r.target <= dtUDINT                                          ? 4
+                                                                                         : 8;
         if (width < 8)
             stored &= (1ULL << (width * 8)) - 1;
         EXPECT_EQ(stored, r.bits);

@@ -11,11 +11,10 @@ ZMScreenEditorGraphicsScene::ZMScreenEditorGraphicsScene(QObject* parent) : QGra
     // drop what the scene no longer counts as selected, so the list never holds a stale item.
     connect(this, &QGraphicsScene::selectionChanged, this, [this] {
         const QList<QGraphicsItem*> selected = selectedItems();
-        m_lSelected.erase(std::remove_if(m_lSelected.begin(), m_lSelected.end(),
-                                         [&selected](QGraphicsItem* item) {
-                                             return !selected.contains(item);
-                                         }),
-                          m_lSelected.end());
+        m_lSelected.erase(
+            std::remove_if(m_lSelected.begin(), m_lSelected.end(),
+                           [&selected](QGraphicsItem* item) { return !selected.contains(item); }),
+            m_lSelected.end());
     });
 }
 

@@ -629,7 +629,6 @@ inline void setEveryField(Zm::CZMFBDSettings& s)
     s.out_count = 4000000001u;
 }
 
-
 // --- End of variables of screens and programs, users groups, project.
 
 } // namespace zm_test

@@ -33,8 +33,7 @@ protected:
     void send(QEvent::Type type, QPointF p, Qt::MouseButtons buttons)
     {
         ScreenItemTest::send(type, p,
-                             type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton
-                                                                    : Qt::LeftButton,
+                             type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton,
                              buttons);
     }
 

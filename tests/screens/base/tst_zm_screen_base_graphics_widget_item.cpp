@@ -86,8 +86,8 @@ protected:
     ZMScreenSelectDot* rightDot(QGraphicsItem* item)
     {
         for (ZMScreenSelectDot* dot : dots(item))
-            if (dot->pos() == QPointF(item->boundingRect().right(),
-                                      item->boundingRect().center().y()))
+            if (dot->pos() ==
+                QPointF(item->boundingRect().right(), item->boundingRect().center().y()))
                 return dot;
         return nullptr;
     }

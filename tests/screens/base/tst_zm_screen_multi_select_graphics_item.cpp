@@ -85,7 +85,8 @@ TEST_P(FrameKindsTest, DragMovesEveryItemAsOneUndoStep)
 {
     std::vector<QGraphicsItem*> items;
     for (size_t i = 0; i < GetParam().kinds.size(); ++i)
-        items.push_back(place(GetParam().kinds[i], QRectF(200.0 * i, 0, 100, 100), i == 1 ? 30 : 0));
+        items.push_back(
+            place(GetParam().kinds[i], QRectF(200.0 * i, 0, 100, 100), i == 1 ? 30 : 0));
     ZMScreenMultiselectGraphicsItem* frame = selectAll(items);
     ASSERT_NE(frame, nullptr);
     for (QGraphicsItem* item : items)

@@ -72,8 +72,8 @@ protected:
         case Owner::Frame: {
             QGraphicsItem* a =
                 addItem(new ZMScreenBaseGraphicsRectItem(nullptr, 0, 100, 100), geometry);
-            QGraphicsItem* b = addItem(new ZMScreenBaseGraphicsSvgItem(nullptr, 0),
-                                       geometry.translated(200, 0));
+            QGraphicsItem* b =
+                addItem(new ZMScreenBaseGraphicsSvgItem(nullptr, 0), geometry.translated(200, 0));
             a->setSelected(true);
             b->setSelected(true);
             runQueued();
