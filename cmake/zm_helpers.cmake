@@ -18,12 +18,8 @@ set(ZM_PROGRAM_DIR "${CMAKE_BINARY_DIR}/bin")
 # the leak suppressions of tests/sanitizers/lsan.supp, which name only code outside the project.
 option(ZM_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(ZM_SANITIZE)
-    # The dynamic-type check (vptr) stays off while the runtime flavour of zm_core still calls
-    # inline members of the development environment's ZMCore (zm_core_config_container.cpp):
-    # the check needs ZMCore's type information, which only the IDE flavour has, so the runtime
-    # tests would not link. Turn it on once that call goes behind a flavour seam.
-    set(ZM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr
-        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    set(ZM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer)
     # -O1 keeps the run fast while stack traces still name every frame.
     add_compile_options(${ZM_SANITIZER_FLAGS} -O1)
     add_link_options(${ZM_SANITIZER_FLAGS})

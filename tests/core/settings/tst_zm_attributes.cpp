@@ -4,6 +4,7 @@
 // conversion errors of link fields.
 
 #include "core/settings/zm_attributes.h"
+#include "tests/zm_common/zm_comma_locale_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -745,23 +746,8 @@ TEST(AttributeTextWrite, TypesWithoutATextFormAreConvertErrorsThatStoreNothing)
 // Numbers as text mean the same on every workstation, also where the decimal point is a comma.
 class AttributeTextUnderCommaLocale : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        m_saved = std::setlocale(LC_ALL, nullptr);
-        ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "de_DE.UTF-8 is missing";
-        m_savedQt = QLocale();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    void TearDown() override
-    {
-        std::setlocale(LC_ALL, m_saved.c_str());
-        QLocale::setDefault(m_savedQt);
-    }
-
 private:
-    std::string m_saved;
-    QLocale m_savedQt;
+    zm_test::CommaLocale m_German;
 };
 
 TEST_F(AttributeTextUnderCommaLocale, NumbersUseThePoint)

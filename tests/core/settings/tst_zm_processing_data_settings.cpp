@@ -4,6 +4,7 @@
 
 #include "core/settings/zm_processing_data_settings.h"
 
+#include "tests/zm_common/zm_comma_locale_test_support.h"
 #include "tests/zm_common/zm_link_test_elements.h"
 #include "zm_common/zm_link_fields.h"
 
@@ -55,34 +56,6 @@ std::string storedValue(const ptree& stored, const std::string& name)
     }
     return "<missing>";
 }
-
-// Runs the body of a test under German number formatting in the C library and in Qt.
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        m_sSaved = std::setlocale(LC_ALL, nullptr);
-        // scripts/setup generates this locale; without it the round trips would prove nothing.
-        m_bActive = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-        m_SavedQt = QLocale();
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    ~CommaLocale()
-    {
-        std::setlocale(LC_ALL, m_sSaved.c_str());
-        QLocale::setDefault(m_SavedQt);
-    }
-    bool active() const
-    {
-        return m_bActive && std::localeconv()->decimal_point == std::string(",");
-    }
-
-private:
-    std::string m_sSaved;
-    QLocale m_SavedQt;
-    bool m_bActive = false;
-};
 
 // --- External data
 
@@ -229,8 +202,7 @@ TEST(ProcessingDataSettingsTest, DoublesRoundTripExactlyWithAPoint)
 
 TEST(ProcessingDataSettingsTest, DoublesRoundTripExactlyWithAPointUnderACommaLocale)
 {
-    const CommaLocale german;
-    ASSERT_TRUE(german.active()) << "de_DE.UTF-8 is missing";
+    const zm_test::CommaLocale german;
     checkDoublesRoundTrip();
 }
 
