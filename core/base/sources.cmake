@@ -36,4 +36,6 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_base_element_rtm.cpp
     base/zm_core_date_time_keeper.cpp
     base/zm_core_datable_element.cpp
-    base/zm_core_arm_settings_container.cpp)
+    base/zm_core_arm_settings_container.cpp
+    # the drivers' runtime base and the factory of their interpreters
+    base/zm_core_driver_base_element.cpp)

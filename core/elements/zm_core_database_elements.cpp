@@ -10,7 +10,7 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kSQLDatabaseEditor>,
+template class ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase,
                                     ZMSQLDatabaseSettings, zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {
@@ -26,7 +26,7 @@ const ZMTreeNodeElementRegistration<ZMCoreSQLDatabaseElement> queryRegistration{
 
 ZMCoreDatabaseElement::ZMCoreDatabaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
                                              QString name, int subtype, const QString& position)
-    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDatabaseBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 

@@ -10,9 +10,8 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusErrorEditor>,
-                                    ZMDriverModbusErrorSettings>;
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverModbusRegisterEditor>,
+template class ZMCoreLinkEndElement<ZMCoreDriverModbusErrorBase, ZMDriverModbusErrorSettings>;
+template class ZMCoreLinkEndElement<ZMCoreDriverModbusRegisterBase,
                                     ZMDriverModbusRegisterSettings>;
 
 namespace {
@@ -66,7 +65,7 @@ ZMCoreDriverModbusTCPElement::ZMCoreDriverModbusTCPElement(ZMCoreBaseElement* pa
                                                            ZMElementType type, long id,
                                                            QString name, int subtype,
                                                            const QString& position)
-    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDriverModbusTCPBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 
@@ -107,7 +106,7 @@ ZMCoreDriverModbusRTUElement::ZMCoreDriverModbusRTUElement(ZMCoreBaseElement* pa
                                                            ZMElementType type, long id,
                                                            QString name, int subtype,
                                                            const QString& position)
-    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDriverModbusRTUBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 

@@ -26,11 +26,25 @@
 #include "core/settings/zm_driver_rw_settings.h"
 #include "core/settings/zm_driver_rw_tag_settings.h"
 
+#if defined(ZM_RTM)
+#include "core/base/zm_core_driver_base_element.h"
+#endif
+
 // The keys under which the development environment registers the editor pages.
 inline constexpr char kDriverRWEditor[] = "ZMDriverRWEditorWidget";
 inline constexpr char kDriverRWTagEditor[] = "ZMDriverRWTagEditorWidget";
 
-class ZMCoreDriverRWElement : public ZMCoreEditableElement<kDriverRWEditor>
+// At run time the driver is a driver base element (library handle, interpreter) and the tag a
+// value-holding tag; neither has an editor there.
+#if defined(ZM_RTM)
+using ZMCoreDriverRWBase = ZMCoreDriverBaseElement;
+using ZMCoreDriverRWTagBase = ZMCoreManuallyControlled<ZMCoreDriverTagElement>;
+#else
+using ZMCoreDriverRWBase = ZMCoreEditableElement<kDriverRWEditor>;
+using ZMCoreDriverRWTagBase = ZMCoreEditableElement<kDriverRWTagEditor>;
+#endif
+
+class ZMCoreDriverRWElement : public ZMCoreDriverRWBase
 {
 public:
     // A driver with its id and name: read from the project file, or new, named and numbered by
@@ -55,17 +69,27 @@ public:
     // Exactly the base element's rows: the settings add none.
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
+#if defined(ZM_RTM)
+    // --- Run time (zm_core_driver_rw_elements_rtm.cpp).
+    ZMExternalDataSettings* GetExternalSettings() override { return &m_Settings.m_ExternalData; }
+    QString GetLibraryName() override { return m_Settings.Library(); }
+
+protected:
+    ZMDriverInterpreterKind OwnInterpreterKind() const override
+    {
+        return ZMDriverInterpreterKind::ReadWrite;
+    }
+#endif
+
 private:
     ZMDriverRWSettings m_Settings;
 };
 
 // Tags take the screen editor's maintenance verbs on their link field.
-using ZMCoreDriverRWTagLinkEnd =
-    ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverRWTagEditor>, ZMDriverRWTagSettings,
-                         zm_link_end::kTakesMaintenanceVerbs>;
+using ZMCoreDriverRWTagLinkEnd = ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagSettings,
+                                                     zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the read/write elements' own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kDriverRWTagEditor>,
-                                           ZMDriverRWTagSettings,
+extern template class ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 
 class ZMCoreDriverRWTagElement : public ZMCoreDriverRWTagLinkEnd,
@@ -86,4 +110,15 @@ public:
 
     // The data dimension of a tag of the given format; shared by every kind of data-source tag.
     static CZMDataDimension DimensionOfFormat(int format);
+
+#if defined(ZM_RTM)
+protected:
+    // --- Run time (zm_core_driver_rw_elements_rtm.cpp).
+    // Stage 0: the default value into the value slot; pending only for an output that works at
+    // the start.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    // Stages 2 and 9 through the read/write driver above it.
+    void OnThreadRead(ZMMainThread* thread) override;
+    void OnThreadWrite(ZMMainThread* thread) override;
+#endif
 };
