@@ -99,6 +99,7 @@ void ZMProcessingDataSettings::ToDefault()
     m_dHyst = 0.0;
     m_dDeadZone = 0.0;
     m_dCurrent = 0.0;
+    m_iCurrentZone = 0;
     m_lBordersMessageLog = -1;
     m_sDimension = QString::fromLatin1(kNoUnit);
     m_bFirstValue = true;
