@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <limits>
 
 using boost::property_tree::ptree;
 
@@ -20,6 +21,19 @@ namespace {
 // elements of the fire-alarm element plug-in.
 const QString kStateField = QStringLiteral("Значение");
 const QString kFireAlarmPosition = QStringLiteral("libzm_dezedo_a.so");
+
+// value truncated toward zero into an int, saturated at its limits (NaN gives 0), so a damaged
+// device value never makes an undefined conversion.
+int truncatedState(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
 
 zmmodbusclnt::ZM_IO addressOf(ZMCoreBaseElement* tag)
 {
@@ -156,8 +170,11 @@ void ZMModbusTCPDriverInterpetator::GetError(ZMCoreBaseElement*, ZMCoreBaseEleme
 
 bool ZMModbusTCPDriverInterpetator::IsAlarmState(double value)
 {
-    // Rounded to the nearest integer, halves upwards.
-    const auto s = static_cast<long long>(std::floor(value + 0.5));
+    // Rounded to the nearest integer, halves upwards; a value beyond the state words is none.
+    const double rounded = std::floor(value + 0.5);
+    if (!(rounded >= -9.0e18 && rounded <= 9.0e18))
+        return false;
+    const auto s = static_cast<long long>(rounded);
     auto all = [s](long long bits) { return (s & bits) == bits; };
     if (all(0x41))
         return false;
@@ -189,7 +206,7 @@ void ZMModbusTCPDriverInterpetator::afterStoreInA(ZMCoreBaseElement* tag, double
             continue;
         // The remembered state is replaced on every call, also when the value is no alarm.
         int remembered = 0;
-        if (!services.exchangeDetectorState(far, static_cast<int>(value), remembered))
+        if (!services.exchangeDetectorState(far, truncatedState(value), remembered))
             continue;
         if (!IsAlarmState(value) || static_cast<double>(remembered) == value)
             continue;

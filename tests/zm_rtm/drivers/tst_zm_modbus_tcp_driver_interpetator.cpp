@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using namespace zm_test;
 
 namespace {
@@ -421,7 +423,8 @@ TEST(ModbusTCPAlarmState, DetectorStates)
     const std::pair<double, bool> cases[] = {
         {0x42, true},  {0x41, false}, {0x04, true},   {0x08, true},  {0x208, true},
         {0x204, false}, {0x184, false}, {0x440, true}, {0x8040, true}, {0x40, false},
-        {0x02, false}, {0x41 | 0x08, false}, {65.5, true} /* rounds to 0x42 */, {0, false}};
+        {0x02, false}, {0x41 | 0x08, false}, {65.5, true} /* rounds to 0x42 */, {0, false},
+        {std::numeric_limits<double>::quiet_NaN(), false}, {1e300, false}};
     for (const auto& [value, alarm] : cases)
         EXPECT_EQ(ZMModbusTCPDriverInterpetator::IsAlarmState(value), alarm) << value;
 }
