@@ -53,8 +53,8 @@ public:
     {
     }
     // As Read, with the status kind (0 failure, 1 error) in place of the processing settings.
-    virtual void GetError(ZMCoreBaseElement*, ZMCoreBaseElement*, QString&, Zm::int32_t&,
-                          long&, Zm::bool_t&, QString&, Zm::int32_t&)
+    virtual void GetError(ZMCoreBaseElement*, ZMCoreBaseElement*, QString&, Zm::int32_t&, long&,
+                          Zm::bool_t&, QString&, Zm::int32_t&)
     {
     }
 

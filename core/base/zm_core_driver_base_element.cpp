@@ -50,8 +50,8 @@ ZMDriverInterpreterFactory::Registration::~Registration()
     creators()[m_eKind] = std::move(m_Previous);
 }
 
-std::shared_ptr<ZMBaseDriverInterpetator> ZMDriverInterpreterFactory::Create(
-    ZMDriverInterpreterKind kind, void* hModuleDll)
+std::shared_ptr<ZMBaseDriverInterpetator>
+ZMDriverInterpreterFactory::Create(ZMDriverInterpreterKind kind, void* hModuleDll)
 {
     Creator creator;
     {
@@ -101,18 +101,18 @@ void ZMCoreDriverBaseElement::OnThreadStop(ZMMainThread*, int count, int index)
     m_driverInterpetator.reset();
 }
 
-void ZMCoreDriverBaseElement::Read(ZMCoreBaseElement* tag, QString& filterParams,
-                                   int& filterUsage, long& messageLogIndex, bool& manualControl,
-                                   QString& tagName, ZMProcessingDataSettings* processing)
+void ZMCoreDriverBaseElement::Read(ZMCoreBaseElement* tag, QString& filterParams, int& filterUsage,
+                                   long& messageLogIndex, bool& manualControl, QString& tagName,
+                                   ZMProcessingDataSettings* processing)
 {
     if (m_driverInterpetator)
         m_driverInterpetator->Read(this, tag, filterParams, filterUsage, messageLogIndex,
                                    manualControl, tagName, processing);
 }
 
-void ZMCoreDriverBaseElement::Write(ZMCoreBaseElement* tag, QString& filterParams,
-                                    int& filterUsage, long& messageLogIndex, bool& manualControl,
-                                    QString& tagName, ZMProcessingDataSettings* processing)
+void ZMCoreDriverBaseElement::Write(ZMCoreBaseElement* tag, QString& filterParams, int& filterUsage,
+                                    long& messageLogIndex, bool& manualControl, QString& tagName,
+                                    ZMProcessingDataSettings* processing)
 {
     if (m_driverInterpetator)
         m_driverInterpetator->Write(this, tag, filterParams, filterUsage, messageLogIndex,
@@ -120,16 +120,16 @@ void ZMCoreDriverBaseElement::Write(ZMCoreBaseElement* tag, QString& filterParam
 }
 
 void ZMCoreDriverBaseElement::GetError(ZMCoreBaseElement* tag, QString& filterParams,
-                                       int& filterUsage, long& messageLogIndex,
-                                       bool& manualControl, QString& tagName, int& errorKind)
+                                       int& filterUsage, long& messageLogIndex, bool& manualControl,
+                                       QString& tagName, int& errorKind)
 {
     if (m_driverInterpetator)
         m_driverInterpetator->GetError(this, tag, filterParams, filterUsage, messageLogIndex,
                                        manualControl, tagName, errorKind);
 }
 
-std::vector<std::pair<int, int>> ZMCoreDriverBaseElement::StageNumbers(
-    const ChildElements_sp_t& drivers)
+std::vector<std::pair<int, int>>
+ZMCoreDriverBaseElement::StageNumbers(const ChildElements_sp_t& drivers)
 {
     // Key: element type and interpreter kind.
     QHash<QPair<int, int>, int> totals;

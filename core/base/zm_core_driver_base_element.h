@@ -186,7 +186,8 @@ ZMCoreDriverBaseElement* ZMTagDriverParent(ZMCoreBaseElement* tag);
 // Hands a tag to its driver's Read (write false) or Write (write true) with the arguments its
 // settings give: filter parameters, filter use, message dictionary, manual control, name, and the
 // settings as processing settings.
-template <class Tag> void ZMForwardTagToDriver(Tag& tag, ZMCoreDriverBaseElement& driver, bool write)
+template <class Tag>
+void ZMForwardTagToDriver(Tag& tag, ZMCoreDriverBaseElement& driver, bool write)
 {
     auto& settings = tag.GetSettings();
     QString params = settings.FilterParams();

@@ -10,8 +10,8 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase,
-                                    ZMSQLDatabaseSettings, zm_link_end::kTakesMaintenanceVerbs>;
+template class ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase, ZMSQLDatabaseSettings,
+                                    zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {
 

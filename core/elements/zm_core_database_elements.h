@@ -46,7 +46,7 @@ using ZMCoreSQLDatabaseBase = ZMCoreEditableElement<kSQLDatabaseEditor>;
 
 // Queries take the screen editor's maintenance verbs on their link field.
 using ZMCoreSQLDatabaseLinkEnd = ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase, ZMSQLDatabaseSettings,
-                                                     zm_link_end::kTakesMaintenanceVerbs>;
+                                                      zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the databases' own file.
 extern template class ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase, ZMSQLDatabaseSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
@@ -76,8 +76,14 @@ public:
 
 #if defined(ZM_RTM)
     // --- Run time: the driver base's stage 0 and 11 make, start, stop and drop the interpreter.
-    ZMExternalDataSettings* GetExternalSettings() override { return nullptr; }
-    QString GetLibraryName() override { return m_Settings.Library(); }
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return nullptr;
+    }
+    QString GetLibraryName() override
+    {
+        return m_Settings.Library();
+    }
 
 protected:
     ZMDriverInterpreterKind OwnInterpreterKind() const override

@@ -11,8 +11,7 @@
 using boost::property_tree::ptree;
 
 template class ZMCoreLinkEndElement<ZMCoreDriverModbusErrorBase, ZMDriverModbusErrorSettings>;
-template class ZMCoreLinkEndElement<ZMCoreDriverModbusRegisterBase,
-                                    ZMDriverModbusRegisterSettings>;
+template class ZMCoreLinkEndElement<ZMCoreDriverModbusRegisterBase, ZMDriverModbusRegisterSettings>;
 
 namespace {
 

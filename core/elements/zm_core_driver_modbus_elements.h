@@ -88,8 +88,14 @@ public:
 
 #if defined(ZM_RTM)
     // --- Run time (zm_core_driver_modbus_elements_rtm.cpp).
-    ZMExternalDataSettings* GetExternalSettings() override { return &m_Settings.m_ExternalData; }
-    QString GetLibraryName() override { return m_Settings.Library(); }
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return &m_Settings.m_ExternalData;
+    }
+    QString GetLibraryName() override
+    {
+        return m_Settings.Library();
+    }
 
 protected:
     ZMDriverInterpreterKind OwnInterpreterKind() const override
@@ -128,8 +134,14 @@ public:
 
 #if defined(ZM_RTM)
     // --- Run time (zm_core_driver_modbus_elements_rtm.cpp).
-    ZMExternalDataSettings* GetExternalSettings() override { return &m_Settings.m_ExternalData; }
-    QString GetLibraryName() override { return m_Settings.Library(); }
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return &m_Settings.m_ExternalData;
+    }
+    QString GetLibraryName() override
+    {
+        return m_Settings.Library();
+    }
 
 protected:
     ZMDriverInterpreterKind OwnInterpreterKind() const override

@@ -71,8 +71,14 @@ public:
 
 #if defined(ZM_RTM)
     // --- Run time (zm_core_driver_rw_elements_rtm.cpp).
-    ZMExternalDataSettings* GetExternalSettings() override { return &m_Settings.m_ExternalData; }
-    QString GetLibraryName() override { return m_Settings.Library(); }
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return &m_Settings.m_ExternalData;
+    }
+    QString GetLibraryName() override
+    {
+        return m_Settings.Library();
+    }
 
 protected:
     ZMDriverInterpreterKind OwnInterpreterKind() const override
@@ -87,7 +93,7 @@ private:
 
 // Tags take the screen editor's maintenance verbs on their link field.
 using ZMCoreDriverRWTagLinkEnd = ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagSettings,
-                                                     zm_link_end::kTakesMaintenanceVerbs>;
+                                                      zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the read/write elements' own file.
 extern template class ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;

@@ -54,8 +54,14 @@ public:
 
 #if defined(ZM_RTM)
     // --- Run time (zm_core_generator_elements_rtm.cpp).
-    ZMExternalDataSettings* GetExternalSettings() override { return nullptr; }
-    QString GetLibraryName() override { return m_Settings.Library(); }
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return nullptr;
+    }
+    QString GetLibraryName() override
+    {
+        return m_Settings.Library();
+    }
 
     // The value slot's dimension for a format: 0 UINT, 1 UDINT, any other LREAL.
     static CZMDataDimension ValueDimension(int format);

@@ -48,4 +48,4 @@ protected:
 } // namespace zmdatabase
 
 // Entry point: a new reader object; directory is the program directory without its trailing "/".
-extern "C" using ZMDatabaseCreate = zmdatabase::IZMDatabase*(const std::string& directory);
+extern "C" typedef zmdatabase::IZMDatabase* ZMDatabaseCreate(const std::string& directory);

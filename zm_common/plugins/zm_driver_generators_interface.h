@@ -60,5 +60,4 @@ protected:
 } // namespace zmgenerators
 
 // Entry point: a new generator; an empty logDirectory means no log file.
-extern "C" using ZMGeneratorsCreate =
-    zmgenerators::IZMGenerators*(const std::string& logDirectory);
+extern "C" typedef zmgenerators::IZMGenerators* ZMGeneratorsCreate(const std::string& logDirectory);

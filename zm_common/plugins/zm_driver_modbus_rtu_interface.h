@@ -51,5 +51,5 @@ protected:
 
 } // namespace zmmodbusrtuclnt
 
-extern "C" using ZMModbusRTUClntCreate =
-    zmmodbusrtuclnt::IZMModbusRTUClnt*(const std::string& programFolder);
+extern "C" typedef zmmodbusrtuclnt::IZMModbusRTUClnt*
+ZMModbusRTUClntCreate(const std::string& programFolder);

@@ -65,4 +65,5 @@ protected:
 
 // Entry point: a new master object that keeps its log files under programFolder (the program
 // directory without its trailing "/").
-extern "C" using ZMModbusClntCreate = zmmodbusclnt::IZMModbusClnt*(const std::string& programFolder);
+extern "C" typedef zmmodbusclnt::IZMModbusClnt*
+ZMModbusClntCreate(const std::string& programFolder);

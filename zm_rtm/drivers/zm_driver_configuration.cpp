@@ -17,7 +17,7 @@ namespace zm_rtm {
 
 std::string TimeoutText(int index)
 {
-    static const char* const texts[] = {"50",   "100",  "200",   "400",   "600",  "800",
+    static const char* const texts[] = {"50",   "100",  "200",  "400",   "600",   "800",
                                         "1000", "2000", "5000", "10000", "30000", "60000"};
     if (index < 0 || index >= static_cast<int>(std::size(texts)))
         return "200";
@@ -78,10 +78,9 @@ void AddDataUnits(ptree& units, ZMCoreBaseElement* driver, bool splitWide)
 std::string WriteConfiguration(const ptree& tree, int indentCount)
 {
     std::ostringstream out;
-    boost::property_tree::write_xml(
-        out, tree,
-        boost::property_tree::xml_writer_make_settings<std::string>(
-            '\t', static_cast<std::size_t>(indentCount), "utf-8"));
+    boost::property_tree::write_xml(out, tree,
+                                    boost::property_tree::xml_writer_make_settings<std::string>(
+                                        '\t', static_cast<std::size_t>(indentCount), "utf-8"));
     return out.str();
 }
 

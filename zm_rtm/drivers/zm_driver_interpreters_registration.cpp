@@ -10,14 +10,13 @@
 
 namespace {
 
-template <class Interpreter>
-ZMDriverInterpreterFactory::Creator creatorOf()
+template <class Interpreter> ZMDriverInterpreterFactory::Creator creatorOf()
 {
     return [](void* handle) { return std::make_shared<Interpreter>(handle); };
 }
 
-const ZMDriverInterpreterFactory::Registration rwRegistration{
-    ZMDriverInterpreterKind::ReadWrite, creatorOf<ZMRWDriverInterpetator>()};
+const ZMDriverInterpreterFactory::Registration rwRegistration{ZMDriverInterpreterKind::ReadWrite,
+                                                              creatorOf<ZMRWDriverInterpetator>()};
 const ZMDriverInterpreterFactory::Registration tcpRegistration{
     ZMDriverInterpreterKind::ModbusTCP, creatorOf<ZMModbusTCPDriverInterpetator>()};
 const ZMDriverInterpreterFactory::Registration rtuRegistration{

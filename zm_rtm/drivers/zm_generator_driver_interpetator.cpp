@@ -85,8 +85,7 @@ void ZMGeneratorDriverInterpetator::Read(ZMCoreBaseElement*, ZMCoreBaseElement* 
         return;
     const std::string name = generator->GetName().toStdString();
     const int format = generator->GetSettings().Format();
-    zmgenerators::ZM_IO io{ZMCoreDateTimeKeeper::instance()->Time(),
-                           QDateTime::currentDateTime()};
+    zmgenerators::ZM_IO io{ZMCoreDateTimeKeeper::instance()->Time(), QDateTime::currentDateTime()};
     CZMData value;
     generator->getData(value, true);
     double v = value.to_double();

@@ -65,8 +65,7 @@ double ZMConvertDeviceValue(double device, QString& params, CZMData& converted)
     return result;
 }
 
-double ZMValuePathDriverInterpetator::StartingValue(IZMCoreDatableElement& data,
-                                                    bool manualControl)
+double ZMValuePathDriverInterpetator::StartingValue(IZMCoreDatableElement& data, bool manualControl)
 {
     CZMData value;
     if (manualControl)
@@ -94,8 +93,8 @@ bool ZMValuePathDriverInterpetator::StoreAndReport(IZMCoreDatableElement& data, 
 }
 
 void ZMValuePathDriverInterpetator::Archive(ZMCoreBaseElement* tag,
-                                            ZMProcessingDataSettings* processing,
-                                            double previous, double current)
+                                            ZMProcessingDataSettings* processing, double previous,
+                                            double current)
 {
     if (!processing || !processing->ToArchive())
         return;

@@ -29,8 +29,8 @@ protected:
     ZMCoreSQLDatabaseElement* addQuery(ZMCoreBaseElement* parent, long id, const QString& name,
                                        int direction, int format = 2)
     {
-        auto* query = addChild(parent, new ZMCoreSQLDatabaseElement(
-                                           parent, ZMElementType::SQL_Database, id, name));
+        auto* query = addChild(
+            parent, new ZMCoreSQLDatabaseElement(parent, ZMElementType::SQL_Database, id, name));
         query->GetSettings().setDirection(direction);
         query->GetSettings().setFormat(format);
         return query;
@@ -80,8 +80,8 @@ TEST_F(DatabaseTest, ConfigurationIsExactXmlWithThePort)
               "</SQLQueries></Parameters>");
     EXPECT_THAT(record->calls, ::testing::ElementsAre("create:/opt/zm", "start"));
     runStage(ZMStageStop);
-    EXPECT_THAT(record->calls, ::testing::ElementsAre("create:/opt/zm", "start", "stop",
-                                                      "destroy"));
+    EXPECT_THAT(record->calls,
+                ::testing::ElementsAre("create:/opt/zm", "start", "stop", "destroy"));
 }
 
 TEST_F(DatabaseTest, ConnectionWithoutQueriesHasAnEmptyQueryList)

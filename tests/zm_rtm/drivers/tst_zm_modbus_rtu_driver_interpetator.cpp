@@ -144,8 +144,8 @@ TEST_F(ModbusRTUTest, StageNumbersCountOnlyDriversOfOneKind)
 {
     addDriver(1, true);
     addDriver(2);
-    addRoot(new ZMCoreGroupElement(nullptr, ZMElementType::Group_Modbus, 9,
-                                          QStringLiteral("Folder")));
+    addRoot(
+        new ZMCoreGroupElement(nullptr, ZMElementType::Group_Modbus, 9, QStringLiteral("Folder")));
     addDriver(3);
     const auto numbers = ZMCoreDriverBaseElement::StageNumbers(roots);
     ASSERT_EQ(numbers.size(), 4u);

@@ -119,8 +119,7 @@ TEST_F(ModbusTCPTest, ConfigurationIsExactXmlWithUnitsBesideParameters)
               "\t<dataUnit type=\"HoldingRegisters\" address=\"100\" direction=\"2\" "
               "format=\"2\"/>\n"
               "</ModbusDataUnits>\n");
-    EXPECT_THAT(record->calls,
-                ::testing::ElementsAre("create:/opt/zm", "setCallback", "start"));
+    EXPECT_THAT(record->calls, ::testing::ElementsAre("create:/opt/zm", "setCallback", "start"));
 
     runStage(ZMStageStop);
     EXPECT_THAT(record->calls, ::testing::ElementsAre("create:/opt/zm", "setCallback", "start",
@@ -139,9 +138,9 @@ TEST_F(ModbusTCPTest, DriverWithoutRegistersStillHasTheUnitsNode)
 TEST(ModbusConfigurationTables, IndexTablesAndRegisterTypes)
 {
     const std::pair<int, const char*> timeouts[] = {
-        {0, "50"},    {1, "100"},   {2, "200"},   {3, "400"},   {4, "600"},    {5, "800"},
-        {6, "1000"},  {7, "2000"},  {8, "5000"},  {9, "10000"}, {10, "30000"}, {11, "60000"},
-        {12, "200"},  {-1, "200"},  {99, "200"}};
+        {0, "50"},     {1, "100"},    {2, "200"},  {3, "400"},  {4, "600"},
+        {5, "800"},    {6, "1000"},   {7, "2000"}, {8, "5000"}, {9, "10000"},
+        {10, "30000"}, {11, "60000"}, {12, "200"}, {-1, "200"}, {99, "200"}};
     for (const auto& [index, text] : timeouts)
         EXPECT_EQ(zm_rtm::TimeoutText(index), text) << index;
     const std::pair<int, const char*> polls[] = {{0, "0.1"}, {1, "0.25"}, {2, "0.5"}, {3, "1"},
@@ -173,7 +172,10 @@ TEST_F(ModbusTCPTest, WriteAtStartSendsTheDefaultValueInEachFormat)
         int format;
         const char* defaultValue;
         const char* sent;
-    } cases[] = {{0, "12.5", "12"}, {1, "12.5", "12"}, {2, "12.5", "12.5"}, {2, "abc", "0"},
+    } cases[] = {{0, "12.5", "12"},
+                 {1, "12.5", "12"},
+                 {2, "12.5", "12.5"},
+                 {2, "abc", "0"},
                  {7, "40000.9", "40000"}};
     long id = 100;
     for (const auto& c : cases) {
@@ -186,8 +188,8 @@ TEST_F(ModbusTCPTest, WriteAtStartSendsTheDefaultValueInEachFormat)
     cycle();
     ASSERT_EQ(record->writes.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(record->writes[i], "R" + std::to_string(100 + i) + "|0,3|" + cases[i].sent +
-                                         "|" + std::to_string(cases[i].format));
+        EXPECT_EQ(record->writes[i], "R" + std::to_string(100 + i) + "|0,3|" + cases[i].sent + "|" +
+                                         std::to_string(cases[i].format));
     // Sent once: the flag went with the successful write.
     cycle();
     EXPECT_EQ(record->writes.size(), std::size(cases));
@@ -323,12 +325,12 @@ TEST_F(ModbusTCPTest, IncomingLinkValueIsTakenAndWritten)
 
 TEST_F(ModbusTCPTest, StatusVariablesShowTheDriverStatusAndStartAtZero)
 {
-    auto* error = addChild(driver, new ZMCoreDriverModbusErrorErrorElement(
-                                       driver, ZMElementType::Modbus_Error, 60,
-                                       QStringLiteral("Error")));
-    auto* failure = addChild(driver, new ZMCoreDriverModbusErrorFailureElement(
-                                         driver, ZMElementType::Modbus_Failure, 61,
-                                         QStringLiteral("Failure")));
+    auto* error =
+        addChild(driver, new ZMCoreDriverModbusErrorErrorElement(
+                             driver, ZMElementType::Modbus_Error, 60, QStringLiteral("Error")));
+    auto* failure =
+        addChild(driver, new ZMCoreDriverModbusErrorFailureElement(
+                             driver, ZMElementType::Modbus_Failure, 61, QStringLiteral("Failure")));
     error->GetSettings().setMessageLogIndex(3);
     startRun();
     record->error = 7.0;
@@ -420,11 +422,22 @@ TEST_F(ModbusTCPTest, PathBStoresTheConvertedValueAfterTheLimitCheck)
 
 TEST(ModbusTCPAlarmState, DetectorStates)
 {
-    const std::pair<double, bool> cases[] = {
-        {0x42, true},  {0x41, false}, {0x04, true},   {0x08, true},  {0x208, true},
-        {0x204, false}, {0x184, false}, {0x440, true}, {0x8040, true}, {0x40, false},
-        {0x02, false}, {0x41 | 0x08, false}, {65.5, true} /* rounds to 0x42 */, {0, false},
-        {std::numeric_limits<double>::quiet_NaN(), false}, {1e300, false}};
+    const std::pair<double, bool> cases[] = {{0x42, true},
+                                             {0x41, false},
+                                             {0x04, true},
+                                             {0x08, true},
+                                             {0x208, true},
+                                             {0x204, false},
+                                             {0x184, false},
+                                             {0x440, true},
+                                             {0x8040, true},
+                                             {0x40, false},
+                                             {0x02, false},
+                                             {0x41 | 0x08, false},
+                                             {65.5, true} /* rounds to 0x42 */,
+                                             {0, false},
+                                             {std::numeric_limits<double>::quiet_NaN(), false},
+                                             {1e300, false}};
     for (const auto& [value, alarm] : cases)
         EXPECT_EQ(ZMModbusTCPDriverInterpetator::IsAlarmState(value), alarm) << value;
 }

@@ -15,7 +15,10 @@ public:
     ~Generator() { --record.liveObjects; }
 
     void onMessage(std::string) override {}
-    void setCallback(zmgenerators::CallbackData*) override { record.calls.push_back("setCallback"); }
+    void setCallback(zmgenerators::CallbackData*) override
+    {
+        record.calls.push_back("setCallback");
+    }
     bool Init(std::string parameters) override
     {
         record.configurations.push_back(parameters);
@@ -29,9 +32,8 @@ public:
     void stop() override { record.calls.push_back("stop"); }
     bool read(std::string name, zmgenerators::ZM_IO io, double& value, int format) override
     {
-        record.reads.push_back(name + "|" +
-                               io.stageTime.toString(Qt::ISODateWithMs).toStdString() + "|" +
-                               std::to_string(format));
+        record.reads.push_back(name + "|" + io.stageTime.toString(Qt::ISODateWithMs).toStdString() +
+                               "|" + std::to_string(format));
         if (!record.readResult(name))
             return false;
         record.serve(name, value);

@@ -10,8 +10,8 @@ ZMTestPluginRecord record;
 
 std::string ioText(zmrw::ZM_IO io)
 {
-    return std::to_string(io.W0) + "," + std::to_string(io.W1) + "," + std::to_string(io.W2) +
-           "," + std::to_string(io.W3);
+    return std::to_string(io.W0) + "," + std::to_string(io.W1) + "," + std::to_string(io.W2) + "," +
+           std::to_string(io.W3);
 }
 
 } // namespace
