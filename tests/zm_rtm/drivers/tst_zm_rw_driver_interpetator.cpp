@@ -192,6 +192,22 @@ TEST_F(ReadWriteTest, FilterUseComesFromTheTagSettings)
     EXPECT_DOUBLE_EQ(messages[0].current, 7.0);
 }
 
+TEST_F(ReadWriteTest, FilterTextWithoutSixPartsReadsAsWithoutFilter)
+{
+    auto* tag = addTag(10, QStringLiteral("F"), 0);
+    tag->GetSettings().setFilterParams(QStringLiteral("11;4;0"));
+    tag->GetSettings().setFilterUsage(1);
+    tag->GetSettings().setMessageLogIndex(2);
+    tag->GetSettings().setToArchive(true);
+    startRun();
+    record->values["F"] = 7.8;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(tag), 7.8);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(messages[0].current, 7.8);
+    EXPECT_EQ(archive.size(), 1u);
+}
+
 TEST_F(ReadWriteTest, TagOutsideAReadWriteDriverIsLeftOut)
 {
     auto* folder = addRoot(new ZMCoreDriverRWTagElement(
