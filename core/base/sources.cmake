@@ -45,4 +45,6 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_rtm_cycle.cpp
     base/zm_core_rtm_libraries.cpp
     base/zm_core_library_loader.cpp
-    base/zm_core_rtm_command_container.cpp)
+    base/zm_core_rtm_command_container.cpp
+    # the drivers' runtime base and the factory of their interpreters
+    base/zm_core_driver_base_element.cpp)

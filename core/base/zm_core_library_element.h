@@ -5,9 +5,11 @@
 // FBD programs of the programs list. In the runtime build they derive from ZMCoreLibraryElement,
 // which holds the library's handle; the project core fills it when the project opens
 // (ZMCore::LoadDriverLibraries, LoadProgramSTLibraries) and closes it when the project closes.
-// The interpreters made in stage 0 look their entry points up in that handle. The development
-// environment binds nothing: there the classes derive from the empty ZMCoreNoLibrary instead,
-// through the alias ZMCoreLibraryElementBase, so their class heads read the same in both builds.
+// The interpreters made in stage 0 look their entry points up in that handle. Drivers reach it
+// through their runtime base ZMCoreDriverBaseElement, programs through the alias
+// ZMCoreLibraryElementBase. The development environment binds nothing: there the programs derive
+// from the empty ZMCoreNoLibrary instead, so their class heads read the same in both builds, and
+// the drivers from their editor bases.
 //
 // Ownership: the handle belongs to the project core, which opens and closes it; the element only
 // keeps it (null when none is loaded). It never changes while a project is open.

@@ -5,9 +5,8 @@
 #include "core/base/zm_core.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_main_thread.h"
-
-#include <QHash>
 
 #include <chrono>
 #include <exception>
@@ -34,18 +33,17 @@ void walkList(const ChildElements_sp_t& list, ZMMainThreadStage stage, ZMMainThr
         walk(*element, stage, thread, -1, -1);
 }
 
-// In the once-per-run stages every driver learns how many top-level drivers share its kind and
-// its own 1-based place among them, and hands both down to its tags.
+// In the once-per-run stages every top-level driver learns how many drivers share its element
+// type and interpreter kind and its own 1-based place among them
+// (ZMCoreDriverBaseElement::StageNumbers), and hands both down to its tags; what is no driver
+// gets -1 for both.
 void walkNumberedDrivers(const ChildElements_sp_t& drivers, ZMMainThreadStage stage,
                          ZMMainThread* thread)
 {
-    QHash<int, int> counts;
-    for (const auto& driver : drivers)
-        ++counts[int(driver->GetType())];
-    QHash<int, int> seen;
-    for (const auto& driver : drivers) {
-        const int type = int(driver->GetType());
-        walk(*driver, stage, thread, counts.value(type), ++seen[type]);
+    const auto numbers = ZMCoreDriverBaseElement::StageNumbers(drivers);
+    for (int i = 0; i < drivers.size(); ++i) {
+        const auto& number = numbers[static_cast<std::size_t>(i)];
+        walk(*drivers[i], stage, thread, number.first, number.second);
     }
 }
 

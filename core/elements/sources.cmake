@@ -28,7 +28,11 @@ set(ZM_CORE_ELEMENT_SOURCES
 set(ZM_CORE_ELEMENT_IDE_SOURCES
     elements/zm_core_filter_element_ide.cpp
     elements/zm_core_message_dictionary_elements_ide.cpp)
-# What the value-holding elements do in the runtime's cycle.
+# What the value-holding and data-source elements do in the stages of the run.
 set(ZM_CORE_ELEMENT_RTM_SOURCES
     elements/zm_core_variable_elements_rtm.cpp
-    elements/zm_core_system_variable_element_rtm.cpp)
+    elements/zm_core_system_variable_element_rtm.cpp
+    elements/zm_core_driver_rw_elements_rtm.cpp
+    elements/zm_core_driver_modbus_elements_rtm.cpp
+    elements/zm_core_generator_elements_rtm.cpp
+    elements/zm_core_database_elements_rtm.cpp)

@@ -10,9 +10,8 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<
-    ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>, ZMSQLDatabaseSettings,
-    zm_link_end::kTakesMaintenanceVerbs>;
+template class ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase, ZMSQLDatabaseSettings,
+                                    zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {
 
@@ -27,7 +26,7 @@ const ZMTreeNodeElementRegistration<ZMCoreSQLDatabaseElement> queryRegistration{
 
 ZMCoreDatabaseElement::ZMCoreDatabaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
                                              QString name, int subtype, const QString& position)
-    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDatabaseBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 

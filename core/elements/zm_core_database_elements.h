@@ -23,26 +23,31 @@
 // null, an empty text); a password that cannot be protected or read is a warning of the settings.
 
 #include "core/base/zm_core_editable_element.h"
-#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_database_settings.h"
+
+#if defined(ZM_RTM)
+#include "core/base/zm_core_driver_base_element.h"
+#endif
 
 // The keys under which the development environment registers the editor pages.
 inline constexpr char kDatabaseEditor[] = "ZMDatabaseEditorWidget";
 inline constexpr char kSQLDatabaseEditor[] = "ZMSQLDatabaseEditorWidget";
 
-// Queries take the screen editor's maintenance verbs on their link field.
-using ZMCoreSQLDatabaseLinkEnd =
-    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>,
-                         ZMSQLDatabaseSettings, zm_link_end::kTakesMaintenanceVerbs>;
-// Instantiated once, in the databases' own file.
-extern template class ZMCoreLinkEndElement<
-    ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>, ZMSQLDatabaseSettings,
-    zm_link_end::kTakesMaintenanceVerbs>;
+// At run time a connection is a driver base element and a query a value-holding tag; neither has
+// an editor there (zm_core_value_element_base.h).
+using ZMCoreDatabaseBase = ZMDriverElementBase<ZMCoreEditableElement<kDatabaseEditor>>;
+using ZMCoreSQLDatabaseBase = ZMDriverTagElementBase<ZMCoreEditableElement<kSQLDatabaseEditor>>;
 
-class ZMCoreDatabaseElement : public ZMCoreEditableElement<kDatabaseEditor>,
-                              public ZMCoreLibraryElementBase
+// Queries take the screen editor's maintenance verbs on their link field.
+using ZMCoreSQLDatabaseLinkEnd = ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase, ZMSQLDatabaseSettings,
+                                                      zm_link_end::kTakesMaintenanceVerbs>;
+// Instantiated once, in the databases' own file.
+extern template class ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase, ZMSQLDatabaseSettings,
+                                           zm_link_end::kTakesMaintenanceVerbs>;
+
+class ZMCoreDatabaseElement : public ZMCoreDatabaseBase
 {
 public:
     // A database with its id and name: read from the project file, or new, named and numbered by
@@ -66,10 +71,20 @@ public:
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
 #if defined(ZM_RTM)
-    // The plug-in library the runtime binds for this element.
+    // --- Run time: the driver base's stage 0 and 11 make, start, stop and drop the interpreter.
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return nullptr;
+    }
     QString GetLibraryName() const override
     {
         return m_Settings.Library();
+    }
+
+protected:
+    ZMDriverInterpreterKind OwnInterpreterKind() const override
+    {
+        return ZMDriverInterpreterKind::Database;
     }
 #endif
 
@@ -91,4 +106,15 @@ public:
     CZMDirection GetDirection() override;
     // By format: 0 UINT, 1 UDINT, any other LREAL.
     CZMDataDimension GetDimension() override;
+
+#if defined(ZM_RTM)
+protected:
+    // --- Run time (zm_core_database_elements_rtm.cpp).
+    // Stage 0: the default value into the value slot; pending for an output or input/output that
+    // works at the start.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    // Stages 2 and 9 through the connection above it.
+    void OnThreadRead(ZMMainThread* thread) override;
+    void OnThreadWrite(ZMMainThread* thread) override;
+#endif
 };

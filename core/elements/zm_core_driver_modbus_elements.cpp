@@ -10,12 +10,8 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<
-    ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
-    ZMDriverModbusErrorSettings>;
-template class ZMCoreLinkEndElement<
-    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
-    ZMDriverModbusRegisterSettings>;
+template class ZMCoreLinkEndElement<ZMCoreDriverModbusErrorBase, ZMDriverModbusErrorSettings>;
+template class ZMCoreLinkEndElement<ZMCoreDriverModbusRegisterBase, ZMDriverModbusRegisterSettings>;
 
 namespace {
 
@@ -68,7 +64,7 @@ ZMCoreDriverModbusTCPElement::ZMCoreDriverModbusTCPElement(ZMCoreBaseElement* pa
                                                            ZMElementType type, long id,
                                                            QString name, int subtype,
                                                            const QString& position)
-    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDriverModbusTCPBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 
@@ -109,7 +105,7 @@ ZMCoreDriverModbusRTUElement::ZMCoreDriverModbusRTUElement(ZMCoreBaseElement* pa
                                                            ZMElementType type, long id,
                                                            QString name, int subtype,
                                                            const QString& position)
-    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDriverModbusRTUBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 

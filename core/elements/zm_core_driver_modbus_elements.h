@@ -24,18 +24,33 @@
 // null, an empty text). The elements accept any settings values.
 
 #include "core/base/zm_core_editable_element.h"
-#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_modbus_register_settings.h"
 #include "core/settings/zm_driver_modbus_rtu_settings.h"
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
 
+#if defined(ZM_RTM)
+#include "core/base/zm_core_driver_base_element.h"
+#endif
+
 // The keys under which the development environment registers the editor pages.
 inline constexpr char kDriverModbusTCPEditor[] = "ZMDriverModbusTCPEditorWidget";
 inline constexpr char kDriverModbusRTUEditor[] = "ZMDriverModbusRTUEditorWidget";
 inline constexpr char kDriverModbusErrorEditor[] = "ZMDriverModbusErrorEditorWidget";
 inline constexpr char kDriverModbusRegisterEditor[] = "ZMDriverModbusRegisterEditorWidget";
+
+// At run time the drivers are driver base elements (library handle, interpreter), the status
+// variables value-holding elements and the registers value-holding tags, all with no editor
+// (zm_core_value_element_base.h).
+using ZMCoreDriverModbusTCPBase =
+    ZMDriverElementBase<ZMCoreEditableElement<kDriverModbusTCPEditor>>;
+using ZMCoreDriverModbusRTUBase =
+    ZMDriverElementBase<ZMCoreEditableElement<kDriverModbusRTUEditor>>;
+using ZMCoreDriverModbusErrorBase =
+    ZMDriverStatusElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>;
+using ZMCoreDriverModbusRegisterBase =
+    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>;
 
 // The position text under which a Modbus TCP driver of the fire-alarm family is created and saved.
 inline constexpr char kDezedoPosition[] = "dezedo";
@@ -47,8 +62,7 @@ inline constexpr char kDezedoPosition[] = "dezedo";
 ZMCoreBaseElement* AddModbusDriver(ZMCoreBaseElement* folder, ZMElementType type,
                                    const QString& position = QString());
 
-class ZMCoreDriverModbusTCPElement : public ZMCoreEditableElement<kDriverModbusTCPEditor>,
-                                     public ZMCoreLibraryElementBase
+class ZMCoreDriverModbusTCPElement : public ZMCoreDriverModbusTCPBase
 {
 public:
     // A driver with its id and name: read from the project file, or new, named and numbered by
@@ -72,10 +86,20 @@ public:
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
 #if defined(ZM_RTM)
-    // The plug-in library the runtime binds for this element.
+    // --- Run time (zm_core_driver_modbus_elements_rtm.cpp).
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return &m_Settings.m_ExternalData;
+    }
     QString GetLibraryName() const override
     {
         return m_Settings.Library();
+    }
+
+protected:
+    ZMDriverInterpreterKind OwnInterpreterKind() const override
+    {
+        return ZMDriverInterpreterKind::ModbusTCP;
     }
 #endif
 
@@ -91,8 +115,7 @@ public:
     ~ZMCoreDriver_DezedoA_ModbusTCPElement() override;
 };
 
-class ZMCoreDriverModbusRTUElement : public ZMCoreEditableElement<kDriverModbusRTUEditor>,
-                                     public ZMCoreLibraryElementBase
+class ZMCoreDriverModbusRTUElement : public ZMCoreDriverModbusRTUBase
 {
 public:
     ZMCoreDriverModbusRTUElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
@@ -109,10 +132,20 @@ public:
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
 #if defined(ZM_RTM)
-    // The plug-in library the runtime binds for this element.
+    // --- Run time (zm_core_driver_modbus_elements_rtm.cpp).
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return &m_Settings.m_ExternalData;
+    }
     QString GetLibraryName() const override
     {
         return m_Settings.Library();
+    }
+
+protected:
+    ZMDriverInterpreterKind OwnInterpreterKind() const override
+    {
+        return ZMDriverInterpreterKind::ModbusRTU;
     }
 #endif
 
@@ -121,18 +154,14 @@ private:
 };
 
 // Instantiated once, in the Modbus elements' own file.
-extern template class ZMCoreLinkEndElement<
-    ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
-    ZMDriverModbusErrorSettings>;
-extern template class ZMCoreLinkEndElement<
-    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
-    ZMDriverModbusRegisterSettings>;
+extern template class ZMCoreLinkEndElement<ZMCoreDriverModbusErrorBase,
+                                           ZMDriverModbusErrorSettings>;
+extern template class ZMCoreLinkEndElement<ZMCoreDriverModbusRegisterBase,
+                                           ZMDriverModbusRegisterSettings>;
 
 // A status variable of a Modbus driver; its kinds below only choose the parameter.
 class ZMCoreDriverModbusErrorElement
-    : public ZMCoreLinkEndElement<
-          ZMValueElementBase<ZMCoreEditableElement<kDriverModbusErrorEditor>>,
-          ZMDriverModbusErrorSettings>
+    : public ZMCoreLinkEndElement<ZMCoreDriverModbusErrorBase, ZMDriverModbusErrorSettings>
 {
 public:
     // Parameter -1 (none) until a kind's constructor or Load sets it.
@@ -148,6 +177,16 @@ public:
     CZMDirection GetDirection() override;
     // Always LINT: the failure flag and the error code are whole numbers.
     CZMDataDimension GetDimension() override;
+
+#if defined(ZM_RTM)
+protected:
+    // --- Run time (zm_core_driver_modbus_elements_rtm.cpp).
+    // Stage 0: the value slot becomes the zero status (UINT 0 for the error, BOOL false for the
+    // failure); the changed flag and the other slots stay.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    // Stage 2: the driver's failure flag (parameter 0) or error code (parameter 1).
+    void OnThreadRead(ZMMainThread* thread) override;
+#endif
 };
 
 class ZMCoreDriverModbusErrorFailureElement : public ZMCoreDriverModbusErrorElement
@@ -167,9 +206,7 @@ public:
 };
 
 class ZMCoreDriverModbusRegisterElement
-    : public ZMCoreLinkEndElement<
-          ZMDriverTagElementBase<ZMCoreEditableElement<kDriverModbusRegisterEditor>>,
-          ZMDriverModbusRegisterSettings>,
+    : public ZMCoreLinkEndElement<ZMCoreDriverModbusRegisterBase, ZMDriverModbusRegisterSettings>,
       public ZMCoreLinkEndFilterUse<ZMCoreDriverModbusRegisterElement>
 {
 public:
@@ -182,4 +219,15 @@ public:
     CZMDirection GetDirection() override;
     // By format: 0 UINT, 1 UDINT, any other LREAL.
     CZMDataDimension GetDimension() override;
+
+#if defined(ZM_RTM)
+protected:
+    // --- Run time (zm_core_driver_modbus_elements_rtm.cpp).
+    // Stage 0: the default value into the value slot; pending for an output or input/output that
+    // works at the start.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    // Stages 2 and 9 through the driver above it; the interpreter tests the direction.
+    void OnThreadRead(ZMMainThread* thread) override;
+    void OnThreadWrite(ZMMainThread* thread) override;
+#endif
 };

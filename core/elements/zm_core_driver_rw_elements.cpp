@@ -9,9 +9,8 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<
-    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>, ZMDriverRWTagSettings,
-    zm_link_end::kTakesMaintenanceVerbs>;
+template class ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagSettings,
+                                    zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {
 
@@ -30,7 +29,7 @@ constexpr int kFormatDiscrete32 = 1;
 
 ZMCoreDriverRWElement::ZMCoreDriverRWElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
                                              QString name, int subtype, const QString& position)
-    : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDriverRWBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 

@@ -22,18 +22,25 @@
 // null, an empty text). The elements accept any settings values.
 
 #include "core/base/zm_core_editable_element.h"
-#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_rw_settings.h"
 #include "core/settings/zm_driver_rw_tag_settings.h"
 
+#if defined(ZM_RTM)
+#include "core/base/zm_core_driver_base_element.h"
+#endif
+
 // The keys under which the development environment registers the editor pages.
 inline constexpr char kDriverRWEditor[] = "ZMDriverRWEditorWidget";
 inline constexpr char kDriverRWTagEditor[] = "ZMDriverRWTagEditorWidget";
 
-class ZMCoreDriverRWElement : public ZMCoreEditableElement<kDriverRWEditor>,
-                              public ZMCoreLibraryElementBase
+// At run time the driver is a driver base element (library handle, interpreter) and the tag a
+// value-holding tag; neither has an editor there (zm_core_value_element_base.h).
+using ZMCoreDriverRWBase = ZMDriverElementBase<ZMCoreEditableElement<kDriverRWEditor>>;
+using ZMCoreDriverRWTagBase = ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>;
+
+class ZMCoreDriverRWElement : public ZMCoreDriverRWBase
 {
 public:
     // A driver with its id and name: read from the project file, or new, named and numbered by
@@ -59,10 +66,20 @@ public:
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
 
 #if defined(ZM_RTM)
-    // The plug-in library the runtime binds for this element.
+    // --- Run time (zm_core_driver_rw_elements_rtm.cpp).
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return &m_Settings.m_ExternalData;
+    }
     QString GetLibraryName() const override
     {
         return m_Settings.Library();
+    }
+
+protected:
+    ZMDriverInterpreterKind OwnInterpreterKind() const override
+    {
+        return ZMDriverInterpreterKind::ReadWrite;
     }
 #endif
 
@@ -71,13 +88,11 @@ private:
 };
 
 // Tags take the screen editor's maintenance verbs on their link field.
-using ZMCoreDriverRWTagLinkEnd =
-    ZMCoreLinkEndElement<ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>,
-                         ZMDriverRWTagSettings, zm_link_end::kTakesMaintenanceVerbs>;
+using ZMCoreDriverRWTagLinkEnd = ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagSettings,
+                                                      zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the read/write elements' own file.
-extern template class ZMCoreLinkEndElement<
-    ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>, ZMDriverRWTagSettings,
-    zm_link_end::kTakesMaintenanceVerbs>;
+extern template class ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagSettings,
+                                           zm_link_end::kTakesMaintenanceVerbs>;
 
 class ZMCoreDriverRWTagElement : public ZMCoreDriverRWTagLinkEnd,
                                  public ZMCoreLinkEndFilterUse<ZMCoreDriverRWTagElement>
@@ -97,4 +112,15 @@ public:
 
     // The data dimension of a tag of the given format; shared by every kind of data-source tag.
     static CZMDataDimension DimensionOfFormat(int format);
+
+#if defined(ZM_RTM)
+protected:
+    // --- Run time (zm_core_driver_rw_elements_rtm.cpp).
+    // Stage 0: the default value into the value slot; pending only for an output that works at
+    // the start.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    // Stages 2 and 9 through the read/write driver above it.
+    void OnThreadRead(ZMMainThread* thread) override;
+    void OnThreadWrite(ZMMainThread* thread) override;
+#endif
 };

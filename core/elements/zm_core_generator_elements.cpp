@@ -6,7 +6,7 @@
 
 #include <utility>
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kGeneratorEditor>, ZMGeneratorSettings,
+template class ZMCoreLinkEndElement<ZMCoreGeneratorBase, ZMGeneratorSettings,
                                     zm_link_end::kTakesMaintenanceVerbs>;
 
 namespace {

@@ -18,23 +18,29 @@
 // thread; nothing throws, results report).
 
 #include "core/base/zm_core_editable_element.h"
-#include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_generator_settings.h"
+
+#if defined(ZM_RTM)
+#include "core/base/zm_core_driver_base_element.h"
+#endif
 
 // The key under which the development environment registers the generator editor page.
 inline constexpr char kGeneratorEditor[] = "ZMGeneratorEditorWidget";
 
+// At run time a generator is a driver and a value in one element; it has no editor there
+// (zm_core_value_element_base.h).
+using ZMCoreGeneratorBase = ZMDatableDriverElementBase<ZMCoreEditableElement<kGeneratorEditor>>;
+
 // Generators take the screen editor's maintenance verbs on their link field.
-using ZMCoreGeneratorLinkEnd =
-    ZMCoreLinkEndElement<ZMCoreEditableElement<kGeneratorEditor>, ZMGeneratorSettings,
-                         zm_link_end::kTakesMaintenanceVerbs>;
+using ZMCoreGeneratorLinkEnd = ZMCoreLinkEndElement<ZMCoreGeneratorBase, ZMGeneratorSettings,
+                                                    zm_link_end::kTakesMaintenanceVerbs>;
 // Instantiated once, in the generators' own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kGeneratorEditor>,
-                                           ZMGeneratorSettings,
+extern template class ZMCoreLinkEndElement<ZMCoreGeneratorBase, ZMGeneratorSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 
-class ZMCoreGeneratorElement : public ZMCoreGeneratorLinkEnd, public ZMCoreLibraryElementBase
+class ZMCoreGeneratorElement : public ZMCoreGeneratorLinkEnd
 {
 public:
     ~ZMCoreGeneratorElement() override;
@@ -45,17 +51,36 @@ public:
     CZMDirection GetDirection() override;
 
 #if defined(ZM_RTM)
-    // The plug-in library the runtime binds for this element.
+    // --- Run time (zm_core_generator_elements_rtm.cpp).
+    ZMExternalDataSettings* GetExternalSettings() override
+    {
+        return nullptr;
+    }
     QString GetLibraryName() const override
     {
         return m_Settings.Library();
     }
+
+    // The value slot's dimension for a format: 0 UINT, 1 UDINT, any other LREAL.
+    static CZMDataDimension ValueDimension(int format);
 #endif
 
 protected:
     // The common part, then the kind's waveform text into the settings.
     ZMCoreGeneratorElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
                            int subtype, const QString& position, const QString& generatorType);
+
+#if defined(ZM_RTM)
+    ZMDriverInterpreterKind OwnInterpreterKind() const override
+    {
+        return ZMDriverInterpreterKind::Generator;
+    }
+    // Stage 0: under the value lock held for writing, the value slot becomes 0 of the format's
+    // dimension, then the interpreter is made, bound and started; the changed flag stays.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    // Stage 2: the plug-in's value at the stage time.
+    void OnThreadRead(ZMMainThread* thread) override;
+#endif
 };
 
 class ZMCoreGeneratorElement_SawSignal : public ZMCoreGeneratorElement

@@ -76,6 +76,7 @@ void ZMProcessingDataSettings::ToDefault()
     m_bBordersUsed = bordersUsed;
     m_bTracking = tracking;
     m_dCurrent = 0.0;
+    m_iCurrentZone = 0;
     m_bFirstValue = true;
 }
 

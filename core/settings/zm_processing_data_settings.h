@@ -105,13 +105,18 @@ public:
     void setLA(double value) { m_dLA = value; }
     double GetLW() const { return m_dLW; }
     void setLW(double value) { m_dLW = value; }
-    // Runtime state of the limit checks; never stored.
+    // Runtime state of the limit checks: the device value of the last reading that passed them;
+    // never stored.
     double getCurrent() const { return m_dCurrent; }
     void setCurrent(double value) { m_dCurrent = value; }
     double GetHyst() const { return m_dHyst; }
     void setHyst(double value) { m_dHyst = value; }
     double GetDeadZone() const { return m_dDeadZone; }
     void setDeadZone(double value) { m_dDeadZone = value; }
+    // Runtime state: the limit zone of the last reading that passed the limit check (0 normal, 1
+    // high warning, 2 low warning, 3 high alarm, 4 low alarm, 5 above, 6 below); never stored.
+    int getCurrentZone() const { return m_iCurrentZone; }
+    void setCurrentZone(int zone) { m_iCurrentZone = zone; }
     // Runtime state: no value has been compared with the limits yet; never stored.
     bool getFirstValue() const { return m_bFirstValue; }
     void setFirstValue(bool first) { m_bFirstValue = first; }
@@ -155,6 +160,7 @@ private:
     double m_dLA;
     double m_dLW;
     double m_dCurrent = 0.0;
+    int m_iCurrentZone = 0;
     double m_dHyst;
     double m_dDeadZone;
     bool m_bFirstValue = true;

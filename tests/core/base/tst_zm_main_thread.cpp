@@ -6,6 +6,7 @@
 #include "tests/core/zm_runtime_cycle_test_support.h"
 
 #include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
@@ -41,18 +42,19 @@ struct StageLog
     }
 };
 
-class ProbeElement : public ZMCoreBaseElement
+enum class ProbeAction
+{
+    None,
+    StopOnRead,
+    ThrowOnRead
+};
+
+template <class Base> class Probe : public Base
 {
 public:
-    enum class Action
-    {
-        None,
-        StopOnRead,
-        ThrowOnRead
-    };
-    ProbeElement(T type, const char* name, StageLog& log, Action action = Action::None)
-        : ZMCoreBaseElement(nullptr, type, ZMIDCountContainer::instance()->GetID(),
-                            QString::fromLatin1(name)),
+    using Action = ProbeAction;
+    Probe(T type, const char* name, StageLog& log, Action action = Action::None)
+        : Base(nullptr, type, ZMIDCountContainer::instance()->GetID(), QString::fromLatin1(name)),
           m_Log(log), m_eAction(action)
     {
     }
@@ -77,7 +79,7 @@ protected:
 private:
     void note(const char* what, int count, int index)
     {
-        QString entry = GetName() + QLatin1Char(' ') + QLatin1String(what);
+        QString entry = this->GetName() + QLatin1Char(' ') + QLatin1String(what);
         if (count != -1 || index != -1)
             entry += QStringLiteral(" %1/%2").arg(count).arg(index);
         m_Log.add(entry);
@@ -87,10 +89,34 @@ private:
     Action m_eAction;
 };
 
+using ProbeElement = Probe<ZMCoreBaseElement>;
+
+// A driver to the stage walk: numbered among the drivers of its type and interpreter kind, with
+// no library and no interpreter of its own (its stage handlers are the probe's).
+class ProbeDriverBase : public ZMCoreDriverBaseElement
+{
+public:
+    using ZMCoreDriverBaseElement::ZMCoreDriverBaseElement;
+    ZMExternalDataSettings* GetExternalSettings() override { return nullptr; }
+    QString GetLibraryName() const override { return QString(); }
+
+protected:
+    ZMDriverInterpreterKind OwnInterpreterKind() const override
+    {
+        return GetType() == T::Modbus_RTU ? ZMDriverInterpreterKind::ModbusRTU
+                                          : ZMDriverInterpreterKind::ModbusTCP;
+    }
+};
+
 QSharedPointer<ZMCoreBaseElement> probe(T type, const char* name, StageLog& log,
-                                        ProbeElement::Action action = ProbeElement::Action::None)
+                                        ProbeAction action = ProbeAction::None)
 {
     return QSharedPointer<ZMCoreBaseElement>(new ProbeElement(type, name, log, action));
+}
+
+QSharedPointer<ZMCoreBaseElement> probeDriver(T type, const char* name, StageLog& log)
+{
+    return QSharedPointer<ZMCoreBaseElement>(new Probe<ProbeDriverBase>(type, name, log));
 }
 
 class MainThreadTest : public ::testing::Test
@@ -220,9 +246,9 @@ TEST_F(MainThreadTest, EachStageWalksItsListsAndDriversOfOneKindAreNumbered)
     core.GetVariables()->append(probe(T::Channel, "variable", log));
     core.GetSysVariables()->append(probe(T::Sys_Var_System, "system", log));
     core.GetPrograms()->append(probe(T::Program_ST, "program", log));
-    core.GetDrivers()->append(probe(T::Modbus, "tcp1", log));
-    core.GetDrivers()->append(probe(T::Modbus_RTU, "rtu", log));
-    const auto second = probe(T::Modbus, "tcp2", log);
+    core.GetDrivers()->append(probeDriver(T::Modbus, "tcp1", log));
+    core.GetDrivers()->append(probeDriver(T::Modbus_RTU, "rtu", log));
+    const auto second = probeDriver(T::Modbus, "tcp2", log);
     second->Add(probe(T::Modbus_Register, "tag", log));
     core.GetDrivers()->append(second);
 

@@ -1,0 +1,215 @@
+#include "core/base/zm_core_driver_base_element.h"
+
+#include "core/base/zm_base_driver_interpetator.h"
+#include "core/settings/zm_processing_data_settings.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QtDebug>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::map<ZMDriverInterpreterKind, ZMDriverInterpreterFactory::Creator>& creators()
+{
+    static std::map<ZMDriverInterpreterKind, ZMDriverInterpreterFactory::Creator> table;
+    return table;
+}
+
+std::mutex& creatorsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Tags already reported as misplaced, so a wrong tree warns once per element, not every cycle.
+QSet<const ZMCoreBaseElement*>& reportedTags()
+{
+    static QSet<const ZMCoreBaseElement*> tags;
+    return tags;
+}
+
+} // namespace
+
+ZMDriverInterpreterFactory::Registration::Registration(ZMDriverInterpreterKind kind,
+                                                       Creator creator)
+    : m_eKind(kind)
+{
+    std::lock_guard<std::mutex> lock(creatorsMutex());
+    Creator& slot = creators()[kind];
+    m_Previous = std::move(slot);
+    slot = std::move(creator);
+}
+
+ZMDriverInterpreterFactory::Registration::~Registration()
+{
+    std::lock_guard<std::mutex> lock(creatorsMutex());
+    creators()[m_eKind] = std::move(m_Previous);
+}
+
+std::shared_ptr<ZMBaseDriverInterpetator>
+ZMDriverInterpreterFactory::Create(ZMDriverInterpreterKind kind, void* hModuleDll)
+{
+    Creator creator;
+    {
+        std::lock_guard<std::mutex> lock(creatorsMutex());
+        auto found = creators().find(kind);
+        if (found != creators().end())
+            creator = found->second;
+    }
+    return creator ? creator(hModuleDll) : nullptr;
+}
+
+ZMCoreDriverBaseElement::~ZMCoreDriverBaseElement() = default;
+
+ZMDriverInterpreterKind ZMCoreDriverBaseElement::InterpreterKind()
+{
+    ZMExternalDataSettings* external = GetExternalSettings();
+    return external && external->UseExternalData() ? ZMDriverInterpreterKind::Net
+                                                   : OwnInterpreterKind();
+}
+
+void ZMCoreDriverBaseElement::OnThreadInit(ZMMainThread*, int count, int index)
+{
+    // A project whose library cannot be loaded is never opened, so a run without a handle is the
+    // program's own fault.
+    ZM_ASSERT(m_hModuleDll);
+    m_driverInterpetator = ZMDriverInterpreterFactory::Create(InterpreterKind(), m_hModuleDll);
+    if (!m_driverInterpetator) {
+        qWarning().noquote() << QStringLiteral("Driver \"%1\": no interpreter for its kind; it is "
+                                               "left out of the run.")
+                                    .arg(GetName());
+        return;
+    }
+    if (!m_driverInterpetator->Init(this, count, index)) {
+        qWarning().noquote() << QStringLiteral("Driver \"%1\": %2 It is left out of the run.")
+                                    .arg(GetName(), m_driverInterpetator->LastError());
+        m_driverInterpetator.reset();
+        return;
+    }
+    m_driverInterpetator->Start(count, index);
+}
+
+void ZMCoreDriverBaseElement::OnThreadStop(ZMMainThread*, int count, int index)
+{
+    ZM_ASSERT(m_hModuleDll);
+    if (m_driverInterpetator)
+        m_driverInterpetator->Stop(count, index);
+    m_driverInterpetator.reset();
+}
+
+void ZMCoreDriverBaseElement::Read(ZMCoreBaseElement* tag, QString& filterParams, int& filterUsage,
+                                   long& messageLogIndex, bool& manualControl, QString& tagName,
+                                   ZMProcessingDataSettings* processing)
+{
+    if (m_driverInterpetator)
+        m_driverInterpetator->Read(this, tag, filterParams, filterUsage, messageLogIndex,
+                                   manualControl, tagName, processing);
+}
+
+void ZMCoreDriverBaseElement::Write(ZMCoreBaseElement* tag, QString& filterParams, int& filterUsage,
+                                    long& messageLogIndex, bool& manualControl, QString& tagName,
+                                    ZMProcessingDataSettings* processing)
+{
+    if (m_driverInterpetator)
+        m_driverInterpetator->Write(this, tag, filterParams, filterUsage, messageLogIndex,
+                                    manualControl, tagName, processing);
+}
+
+void ZMCoreDriverBaseElement::GetError(ZMCoreBaseElement* tag, QString& filterParams,
+                                       int& filterUsage, long& messageLogIndex, bool& manualControl,
+                                       QString& tagName, int& errorKind)
+{
+    if (m_driverInterpetator)
+        m_driverInterpetator->GetError(this, tag, filterParams, filterUsage, messageLogIndex,
+                                       manualControl, tagName, errorKind);
+}
+
+std::vector<std::pair<int, int>>
+ZMCoreDriverBaseElement::StageNumbers(const ChildElements_sp_t& drivers)
+{
+    // Key: element type and interpreter kind.
+    QHash<QPair<int, int>, int> totals;
+    std::vector<QPair<int, int>> keys;
+    keys.reserve(static_cast<std::size_t>(drivers.size()));
+    for (const auto& element : drivers) {
+        auto* driver = dynamic_cast<ZMCoreDriverBaseElement*>(element.data());
+        if (!driver) {
+            keys.emplace_back(-1, -1);
+            continue;
+        }
+        QPair<int, int> key(static_cast<int>(driver->GetType()),
+                            static_cast<int>(driver->InterpreterKind()));
+        keys.push_back(key);
+        ++totals[key];
+    }
+    std::vector<std::pair<int, int>> numbers;
+    numbers.reserve(keys.size());
+    QHash<QPair<int, int>, int> positions;
+    for (const auto& key : keys) {
+        if (key.first < 0) {
+            numbers.emplace_back(-1, -1);
+            continue;
+        }
+        numbers.emplace_back(totals.value(key), ++positions[key]);
+    }
+    return numbers;
+}
+
+void ZMCoreDatableDriverElement::getData(CZMData& data, bool valueSlot)
+{
+    std::shared_lock<std::shared_mutex> lock(m_ValueLock);
+    data = valueSlot ? m_Value : m_OutputValue;
+}
+
+bool ZMCoreDatableDriverElement::setData(const CZMData& data, bool markChanged, bool force,
+                                         bool valueSlot)
+{
+    std::unique_lock<std::shared_mutex> lock(m_ValueLock);
+    CZMData& target = valueSlot ? m_Value : m_OutputValue;
+    if (!force && ZMCoreDatableElement::IsSameData(target, data))
+        return false;
+    target = data;
+    m_TestValue = m_Value;
+    if (markChanged)
+        m_bChanged.store(true);
+    return true;
+}
+
+ZMCoreDriverBaseElement* ZMTagDriverParent(ZMCoreBaseElement* tag)
+{
+    auto* driver = dynamic_cast<ZMCoreDriverBaseElement*>(tag->GetParent());
+    if (!driver) {
+        static QMutex mutex;
+        QMutexLocker lock(&mutex);
+        if (!reportedTags().contains(tag)) {
+            reportedTags().insert(tag);
+            qWarning().noquote()
+                << QStringLiteral("Tag \"%1\" is not inside a driver; it is left out of the run.")
+                       .arg(tag->GetName());
+        }
+    }
+    return driver;
+}
+
+CZMData ZMTagStartValue(const QString& defaultValue, int format)
+{
+    bool ok = false;
+    double number = defaultValue.toDouble(&ok);
+    if (!ok)
+        number = 0.0;
+    CZMDataDimension dimension = format == 1 ? dtUDINT : format == 2 ? dtLREAL : dtUINT;
+    CZMData value(dimension, zmdtValue, 0.0);
+    value.init_from_double(number);
+    return value;
+}
+
+void ZMStartTagValue(ZMCoreDatableElement& tag, const QString& defaultValue, int format,
+                     bool markStore, bool pending)
+{
+    tag.setData(ZMTagStartValue(defaultValue, format), markStore, false, true);
+    tag.setDataChanged(pending);
+}

@@ -1,0 +1,50 @@
+// Modbus registers and status variables in the stages of the run; the drivers' own stages are the
+// driver base's.
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+
+namespace {
+
+constexpr int kDirectionInput = 0;
+constexpr int kErrorParameter = 1;
+
+} // namespace
+
+void ZMCoreDriverModbusErrorElement::OnThreadInit(ZMMainThread*, int, int)
+{
+    CZMData zero(Parameter() == kErrorParameter ? dtUINT : dtBOOL, zmdtValue, 0.0);
+    setOldData(zero, true);
+}
+
+void ZMCoreDriverModbusErrorElement::OnThreadRead(ZMMainThread*)
+{
+    ZMCoreDriverBaseElement* driver = ZMTagDriverParent(this);
+    if (!driver)
+        return;
+    QString params;
+    int usage = 0;
+    long messageLog = m_Settings.MessageLogIndex();
+    bool manual = ManualControl();
+    QString name = GetName();
+    int kind = Parameter();
+    driver->GetError(this, params, usage, messageLog, manual, name, kind);
+}
+
+void ZMCoreDriverModbusRegisterElement::OnThreadInit(ZMMainThread* thread, int count, int index)
+{
+    ZMCoreDatableElement::OnThreadInit(thread, count, index);
+    ZMStartTagValue(*this, m_Settings.DefaultValue(), m_Settings.Format(), false,
+                    m_Settings.Direction() != kDirectionInput && m_Settings.WorkAtStart());
+}
+
+void ZMCoreDriverModbusRegisterElement::OnThreadRead(ZMMainThread*)
+{
+    if (ZMCoreDriverBaseElement* driver = ZMTagDriverParent(this))
+        ZMForwardTagToDriver(*this, *driver, false);
+}
+
+void ZMCoreDriverModbusRegisterElement::OnThreadWrite(ZMMainThread*)
+{
+    if (ZMCoreDriverBaseElement* driver = ZMTagDriverParent(this))
+        ZMForwardTagToDriver(*this, *driver, true);
+}

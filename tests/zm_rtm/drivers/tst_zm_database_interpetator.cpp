@@ -1,0 +1,184 @@
+// The database interpreter against a test plug-in of libzm_db's file name: the exact
+// configuration text with the connection's port, the query list, reads and writes by query
+// name, manual control with the limit check after a write.
+
+#include "zm_rtm/drivers/zm_database_interpetator.h"
+
+#include "core/base/zm_core_group_element.h"
+#include "core/elements/zm_core_database_elements.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+
+#include <gmock/gmock.h>
+
+using namespace zm_test;
+
+namespace {
+
+class DatabaseTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        record = &plugin("libzm_db.so", &handle);
+        connection = addRoot(
+            new ZMCoreDatabaseElement(nullptr, ZMElementType::Database, 1, QStringLiteral("DB")));
+        connection->m_hModuleDll = handle;
+    }
+
+    ZMCoreSQLDatabaseElement* addQuery(ZMCoreBaseElement* parent, long id, const QString& name,
+                                       int direction, int format = 2)
+    {
+        auto* query = addChild(
+            parent, new ZMCoreSQLDatabaseElement(parent, ZMElementType::SQL_Database, id, name));
+        query->GetSettings().setDirection(direction);
+        query->GetSettings().setFormat(format);
+        return query;
+    }
+
+    static double valueOf(IZMCoreDatableElement* element)
+    {
+        CZMData data;
+        element->getData(data, true);
+        return data.to_double();
+    }
+
+    void* handle = nullptr;
+    ZMTestPluginRecord* record = nullptr;
+    ZMCoreDatabaseElement* connection = nullptr;
+};
+
+TEST_F(DatabaseTest, ConfigurationIsExactXmlWithThePort)
+{
+    ZMDatabaseSettings& s = connection->GetSettings();
+    s.setDNS_Driver(QStringLiteral("QPSQL"));
+    s.setDatabaseName(QStringLiteral("plant"));
+    s.setLogin(QStringLiteral("operator"));
+    s.setPassword(QStringLiteral("s3cret"));
+    s.setServer(QStringLiteral("db.local"));
+    s.setPort(QStringLiteral("5433"));
+    auto* level = addQuery(connection, 10, QStringLiteral("Level"), 0, 2);
+    level->GetSettings().setSQLText(QStringLiteral("SELECT level FROM tanks WHERE id = 1"));
+    auto* setpoint = addQuery(connection, 11, QStringLiteral("Setpoint"), 1, 0);
+    setpoint->GetSettings().setSQLText(QStringLiteral("INSERT INTO sp VALUES (#Setpoint#)"));
+    auto* group = addChild(connection, new ZMCoreGroupElement(connection, ZMElementType::Databases,
+                                                              12, QStringLiteral("Group")));
+    addQuery(group, 13, QStringLiteral("Deep"), 0);
+
+    startRun();
+
+    ASSERT_EQ(record->configurations.size(), 1u);
+    EXPECT_EQ(record->configurations[0],
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Parameters dns_driver=\"QPSQL\" db_name=\"plant\" login=\"operator\" "
+              "password=\"s3cret\" server=\"db.local\" port=\"5433\">"
+              "<SQLQueries>"
+              "<sql_query name=\"Level\" sql_text=\"SELECT level FROM tanks WHERE id = 1\" "
+              "direction=\"0\" format=\"2\"/>"
+              "<sql_query name=\"Setpoint\" sql_text=\"INSERT INTO sp VALUES (#Setpoint#)\" "
+              "direction=\"1\" format=\"0\"/>"
+              "</SQLQueries></Parameters>");
+    EXPECT_THAT(record->calls, ::testing::ElementsAre("create:/opt/zm", "start"));
+    runStage(ZMStageStop);
+    EXPECT_THAT(record->calls,
+                ::testing::ElementsAre("create:/opt/zm", "start", "stop", "destroy"));
+}
+
+TEST_F(DatabaseTest, ConnectionWithoutQueriesHasAnEmptyQueryList)
+{
+    startRun();
+    ASSERT_EQ(record->configurations.size(), 1u);
+    EXPECT_NE(record->configurations[0].find("><SQLQueries/></Parameters>"), std::string::npos)
+        << record->configurations[0];
+}
+
+TEST_F(DatabaseTest, ReadsByNameAndWritesChangedOutputs)
+{
+    auto* input = addQuery(connection, 10, QStringLiteral("In"), 0, 2);
+    auto* output = addQuery(connection, 11, QStringLiteral("Out"), 1, 0);
+    input->GetSettings().setMessageLogIndex(6);
+    input->GetSettings().setWorkAtStart(true);
+    input->GetSettings().setDefaultValue(QStringLiteral("4"));
+    output->GetSettings().setWorkAtStart(true);
+    output->GetSettings().setDefaultValue(QStringLiteral("9.9"));
+    startRun();
+    EXPECT_DOUBLE_EQ(valueOf(input), 4.0);
+    record->values["In"] = 2.5;
+    record->values["Out"] = 1.0;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(input), 2.5);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(messages[0].previous, 4.0);
+    // The output query is never read, the input query never written.
+    EXPECT_THAT(record->reads, ::testing::ElementsAre("In||2"));
+    EXPECT_THAT(record->writes, ::testing::ElementsAre("Out||9|0"));
+    cycle();
+    EXPECT_EQ(record->writes.size(), 1u);
+    // Execute "Always": written in every write stage.
+    output->GetSettings().setExecute(1);
+    cycle();
+    cycle();
+    EXPECT_EQ(record->writes.size(), 3u);
+}
+
+TEST_F(DatabaseTest, ManualControlStoresTheTestSlotAndChecksLimitsAfterAWrite)
+{
+    auto* input = addQuery(connection, 10, QStringLiteral("In"), 0, 2);
+    auto* output = addQuery(connection, 11, QStringLiteral("Out"), 1, 2);
+    output->GetSettings().setWorkAtStart(true);
+    output->GetSettings().setDefaultValue(QStringLiteral("95"));
+    ZMSQLDatabaseSettings& s = output->GetSettings();
+    s.setBordersUsed(true);
+    s.setBordersMessageLog(8);
+    s.setLL(0);
+    s.setLA(10);
+    s.setLW(20);
+    s.setHW(80);
+    s.setHA(90);
+    s.setHL(100);
+    input->setManualControl(true);
+    output->setManualControl(true);
+    startRun();
+    input->setTestData(CZMData(dtLREAL, zmdtValue, 3.0));
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(input), 3.0);
+    EXPECT_FALSE(output->dataChanged());
+    EXPECT_TRUE(record->reads.empty());
+    EXPECT_TRUE(record->writes.empty());
+    ASSERT_EQ(borders.size(), 1u);
+    EXPECT_DOUBLE_EQ(borders[0].zone, 3.0);
+    EXPECT_DOUBLE_EQ(borders[0].value, 95.0);
+}
+
+TEST_F(DatabaseTest, QueryStartValues)
+{
+    const struct
+    {
+        int format;
+        const char* text;
+        CZMDataDimension dimension;
+        double value;
+    } cases[] = {{0, "7.9", dtUINT, 7},
+                 {1, "70000.5", dtUDINT, 70000},
+                 {2, "1.25", dtLREAL, 1.25},
+                 {3, "5", dtUINT, 5},
+                 {2, "level", dtLREAL, 0}};
+    long id = 10;
+    std::vector<ZMCoreSQLDatabaseElement*> queries;
+    for (const auto& c : cases) {
+        const long queryId = id++;
+        auto* query =
+            addQuery(connection, queryId, QStringLiteral("Q%1").arg(queryId), 0, c.format);
+        query->GetSettings().setDefaultValue(QString::fromLatin1(c.text));
+        queries.push_back(query);
+    }
+    startRun();
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        CZMData value;
+        queries[i]->getData(value, true);
+        EXPECT_EQ(value.dimension, cases[i].dimension) << cases[i].text;
+        EXPECT_DOUBLE_EQ(value.to_double(), cases[i].value) << cases[i].text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// The Modbus RTU interpreter against a test plug-in of libzm_modbus_rtu_clnt's file name: the
+// exact configuration text, the shared engine's one start and one stop per run, the address
+// record and the limit check of path A.
+
+#include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
+
+#include "core/base/zm_core_group_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+using namespace zm_test;
+
+namespace {
+
+const char kPlugin[] = "libzm_modbus_rtu_clnt.so";
+
+class ModbusRTUTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        record = &plugin(kPlugin, &handle);
+    }
+
+    ZMCoreDriverModbusRTUElement* addDriver(long id, bool external = false)
+    {
+        auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(
+            nullptr, ZMElementType::Modbus_RTU, id, QStringLiteral("RTU%1").arg(id)));
+        driver->m_hModuleDll = handle;
+        driver->GetSettings().m_ExternalData.setUseExternalData(external);
+        return driver;
+    }
+
+    ZMCoreDriverModbusRegisterElement* addRegister(ZMCoreBaseElement* driver, long id,
+                                                   const QString& name, int direction, int format)
+    {
+        auto* reg = addChild(driver, new ZMCoreDriverModbusRegisterElement(
+                                         driver, ZMElementType::Modbus_Register, id, name));
+        reg->GetSettings().setDirection(direction);
+        reg->GetSettings().setFormat(format);
+        return reg;
+    }
+
+    long count(const std::string& call) const
+    {
+        return std::count(record->calls.begin(), record->calls.end(), call);
+    }
+
+    void* handle = nullptr;
+    ZMTestPluginRecord* record = nullptr;
+};
+
+TEST_F(ModbusRTUTest, ConfigurationIsExactXmlWithUnitsInsideParameters)
+{
+    auto* driver = addDriver(1);
+    ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    s.setDeviceID(3);
+    s.setTimeOut(2);
+    s.setPollSycle(1);
+    s.setPermutationOfFLOAT(1);
+    s.setPermutation(0);
+    s.setComPort1(QStringLiteral("/dev/ttyUSB0"));
+    s.setComPort2(QStringLiteral("/dev/ttyUSB1"));
+    s.setSpeed1(QStringLiteral("115200"));
+    s.setSpeed2(QStringLiteral("9600"));
+    s.setParityBit1(QStringLiteral("Odd"));
+    s.setParityBit2(QStringLiteral("None"));
+    s.setCountBitFrame1(8);
+    s.setCountBitFrame2(8);
+    s.setCountStopBit1(1);
+    s.setCountStopBit2(2);
+    s.setFourBytesRegister(false);
+    auto* level = addRegister(driver, 10, QStringLiteral("Level"), 0, 2);
+    level->GetSettings().setRegisterAddress(10);
+    level->GetSettings().setRegisterType(QStringLiteral("INPUT REGISTERS"));
+    auto* count16 = addRegister(driver, 11, QStringLiteral("Count"), 1, 0);
+    count16->GetSettings().setRegisterAddress(20);
+
+    startRun();
+
+    ASSERT_EQ(record->configurations.size(), 1u);
+    EXPECT_EQ(record->configurations[0],
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Parameters device_id=\"3\" timeout=\"200\" poll_cycle=\"0.25\" "
+              "permutation_of_float=\"1\" permutation=\"0\" com_port1=\"/dev/ttyUSB0\" "
+              "com_port2=\"/dev/ttyUSB1\" com_port1_speed=\"115200\" com_port2_speed=\"9600\" "
+              "com_port1_parity=\"Odd\" com_port2_parity=\"None\" com_port1_bit_in_frame=\"8\" "
+              "com_port2_bit_in_frame=\"8\" com_port1_stop_bit=\"1\" com_port2_stop_bit=\"2\" "
+              "four_bytes_register=\"false\">"
+              "<ModbusDataUnits>"
+              "<dataUnit type=\"InputRegisters\" address=\"10\" direction=\"0\" format=\"2\"/>"
+              "<dataUnit type=\"InputRegisters\" address=\"11\" direction=\"0\" format=\"2\"/>"
+              "<dataUnit type=\"HoldingRegisters\" address=\"20\" direction=\"1\" format=\"0\"/>"
+              "</ModbusDataUnits></Parameters>");
+    EXPECT_EQ(record->calls.front(), "create:/opt/zm");
+
+    // The address record carries the driver's device, byte orders and ports.
+    record->values["Level"] = 1.5;
+    runStage(ZMStageDriversRead);
+    EXPECT_THAT(record->reads,
+                ::testing::ElementsAre("Level|10,2,3,0,1,/dev/ttyUSB0,/dev/ttyUSB1|2"));
+}
+
+TEST_F(ModbusRTUTest, DriverWithoutRegistersHasAnEmptyUnitsNodeInsideParameters)
+{
+    addDriver(1);
+    startRun();
+    ASSERT_EQ(record->configurations.size(), 1u);
+    EXPECT_NE(record->configurations[0].find("\"><ModbusDataUnits/></Parameters>"),
+              std::string::npos)
+        << record->configurations[0];
+}
+
+TEST_F(ModbusRTUTest, EngineStartsOnceAfterEveryDriverAndStopsOnce)
+{
+    // Drivers that take external data never reach the engine; they must not count, wherever
+    // they stand in the list.
+    addDriver(1, true);
+    addDriver(2);
+    addDriver(3);
+    addDriver(4);
+    addDriver(5, true);
+    startRun();
+    EXPECT_EQ(record->configurations.size(), 3u);
+    EXPECT_EQ(count("start"), 1);
+    EXPECT_EQ(record->calls.back(), "start") << "started after the last configuration";
+    runStage(ZMStageStop);
+    EXPECT_EQ(count("stop"), 1);
+    EXPECT_EQ(count("destroy"), 3);
+    EXPECT_EQ(record->liveObjects, 0);
+    // A new run starts and stops the engine again.
+    startRun();
+    runStage(ZMStageStop);
+    EXPECT_EQ(count("start"), 2);
+    EXPECT_EQ(count("stop"), 2);
+}
+
+TEST_F(ModbusRTUTest, StageNumbersCountOnlyDriversOfOneKind)
+{
+    addDriver(1, true);
+    addDriver(2);
+    addRoot(
+        new ZMCoreGroupElement(nullptr, ZMElementType::Group_Modbus, 9, QStringLiteral("Folder")));
+    addDriver(3);
+    const auto numbers = ZMCoreDriverBaseElement::StageNumbers(roots);
+    ASSERT_EQ(numbers.size(), 4u);
+    EXPECT_EQ(numbers[0], std::make_pair(1, 1));
+    EXPECT_EQ(numbers[1], std::make_pair(2, 1));
+    EXPECT_EQ(numbers[2], std::make_pair(-1, -1));
+    EXPECT_EQ(numbers[3], std::make_pair(2, 2));
+}
+
+TEST_F(ModbusRTUTest, PathAChecksLimitsOfTheDeviceValue)
+{
+    auto* driver = addDriver(1);
+    auto* reg = addRegister(driver, 10, QStringLiteral("P"), 0, 2);
+    ZMDriverModbusRegisterSettings& s = reg->GetSettings();
+    s.setBordersUsed(true);
+    s.setBordersMessageLog(2);
+    s.setHyst(0.5);
+    s.setLL(0);
+    s.setLA(1);
+    s.setLW(2);
+    s.setHW(8);
+    s.setHA(9);
+    s.setHL(10);
+    startRun();
+    record->values["P"] = 9.5;
+    cycle();
+    ASSERT_EQ(borders.size(), 1u);
+    EXPECT_DOUBLE_EQ(borders[0].zone, 3.0);
+    CZMData value;
+    reg->getData(value, true);
+    EXPECT_DOUBLE_EQ(value.to_double(), 9.5);
+}
+
+} // namespace

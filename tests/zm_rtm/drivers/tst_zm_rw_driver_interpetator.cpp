@@ -1,0 +1,246 @@
+// The read/write library interpreter against a test library of libzm_rw's file name: binding of
+// the four entry points, Open and Close per run, the address words, start values, the limit
+// check around the previous reading, manual control and the template library's behaviour.
+
+#include "zm_rtm/drivers/zm_rw_driver_interpetator.h"
+
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+
+#include <gmock/gmock.h>
+
+using namespace zm_test;
+
+namespace {
+
+class ReadWriteTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        record = &plugin("libzm_rw.so", &handle);
+        driver = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver, 1,
+                                                   QStringLiteral("Custom")));
+        driver->m_hModuleDll = handle;
+    }
+
+    ZMCoreDriverRWTagElement* addTag(long id, const QString& name, int direction, int format = 2)
+    {
+        auto* tag = addChild(driver, new ZMCoreDriverRWTagElement(
+                                         driver, ZMElementType::Read_Write_Driver_Tag, id, name));
+        tag->GetSettings().setDirection(direction);
+        tag->GetSettings().setFormat(format);
+        return tag;
+    }
+
+    static double valueOf(IZMCoreDatableElement* element)
+    {
+        CZMData data;
+        element->getData(data, true);
+        return data.to_double();
+    }
+
+    void* handle = nullptr;
+    ZMTestPluginRecord* record = nullptr;
+    ZMCoreDriverRWElement* driver = nullptr;
+};
+
+TEST_F(ReadWriteTest, OpenAfterInitAndCloseAtStopInEveryRun)
+{
+    startRun();
+    EXPECT_THAT(record->calls, ::testing::ElementsAre("open"));
+    runStage(ZMStageStop);
+    startRun();
+    runStage(ZMStageStop);
+    EXPECT_THAT(record->calls, ::testing::ElementsAre("open", "close", "open", "close"));
+}
+
+TEST_F(ReadWriteTest, AddressWordsAndFormatReachTheLibrary)
+{
+    auto* tag = addTag(10, QStringLiteral("T"), 2, 1);
+    tag->GetSettings().setW0(-1);
+    tag->GetSettings().setW1(2);
+    tag->GetSettings().setW2(300000);
+    tag->GetSettings().setW3(4);
+    tag->GetSettings().setExecute(1);
+    startRun();
+    record->values["T"] = 70000.0;
+    cycle();
+    EXPECT_THAT(record->reads, ::testing::ElementsAre("T|-1,2,300000,4|1"));
+    EXPECT_THAT(record->writes, ::testing::ElementsAre("T|-1,2,300000,4|0|1"));
+    EXPECT_DOUBLE_EQ(valueOf(tag), 70000.0);
+}
+
+TEST_F(ReadWriteTest, OnlyAnOutputWritesItsDefaultValueAtTheStart)
+{
+    auto* output = addTag(10, QStringLiteral("Out"), 1, 0);
+    auto* both = addTag(11, QStringLiteral("Both"), 2, 0);
+    for (auto* tag : {output, both}) {
+        tag->GetSettings().setWorkAtStart(true);
+        tag->GetSettings().setDefaultValue(QStringLiteral("21.9"));
+    }
+    startRun();
+    EXPECT_DOUBLE_EQ(valueOf(output), 21.0);
+    EXPECT_DOUBLE_EQ(valueOf(both), 21.0);
+    EXPECT_FALSE(both->dataChanged());
+    cycle();
+    EXPECT_THAT(record->writes, ::testing::ElementsAre("Out|0,0,0,0|21|0"));
+}
+
+TEST_F(ReadWriteTest, TemplateLibraryKeepsTheValueAndArchivesEqualSamples)
+{
+    auto* tag = addTag(10, QStringLiteral("T"), 0);
+    tag->GetSettings().setMessageLogIndex(4);
+    tag->GetSettings().setToArchive(true);
+    tag->GetSettings().setDefaultValue(QStringLiteral("6"));
+    startRun();
+    cycle();
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(tag), 6.0);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(archive.size(), 2u);
+    EXPECT_DOUBLE_EQ(archive[0].previous, 6.0);
+    EXPECT_DOUBLE_EQ(archive[0].current, 6.0);
+}
+
+TEST_F(ReadWriteTest, LimitCheckComparesWithThePreviousReadingNotAZoneNumber)
+{
+    auto* tag = addTag(10, QStringLiteral("Temp"), 0);
+    ZMDriverRWTagSettings& s = tag->GetSettings();
+    s.setBordersUsed(true);
+    s.setBordersMessageLog(3);
+    s.setHyst(1.0);
+    s.setLL(-10);
+    s.setLA(-5);
+    s.setLW(0);
+    s.setHW(70);
+    s.setHA(90);
+    s.setHL(100);
+    startRun();
+    const struct
+    {
+        double read;
+        double stored;
+        int zoneMessages;
+    } steps[] = {
+        {50.0, 50.0, 1}, // first reading: its zone is reported
+        {50.5, 50.0, 1}, // inside the band around 50: dropped
+        {80.0, 80.0, 2}, // high warning
+        {80.5, 80.0, 2}, // inside the band around 80: dropped
+        {1.5, 1.5, 3},   // back to normal; near the zone number 1, yet far from 80
+        {1.0, 1.5, 3},   // inside the band around 1.5
+        {0.4, 0.4, 3},   // normal still: stored, no message
+    };
+    for (const auto& step : steps) {
+        record->values["Temp"] = step.read;
+        cycle();
+        EXPECT_DOUBLE_EQ(valueOf(tag), step.stored) << step.read;
+        EXPECT_EQ(static_cast<int>(borders.size()), step.zoneMessages) << step.read;
+    }
+    ASSERT_EQ(borders.size(), 3u);
+    EXPECT_DOUBLE_EQ(borders[0].zone, 0.0);
+    EXPECT_DOUBLE_EQ(borders[1].zone, 1.0);
+    EXPECT_DOUBLE_EQ(borders[2].zone, 0.0);
+    EXPECT_EQ(borders[2].sender, QStringLiteral("Temp"));
+    EXPECT_DOUBLE_EQ(borders[2].value, 1.5);
+}
+
+TEST_F(ReadWriteTest, LimitZones)
+{
+    ZMDriverRWTagSettings s;
+    s.setLL(-10);
+    s.setLA(-5);
+    s.setLW(0);
+    s.setHW(70);
+    s.setHA(90);
+    s.setHL(100);
+    const std::pair<double, int> zones[] = {{101, 5}, {95, 3}, {71, 1}, {-1, 2}, {-6, 4},
+                                            {-11, 6}, {0, 0},  {70, 0}, {-5, 2}, {-10, 4}};
+    for (const auto& [v, zone] : zones)
+        EXPECT_EQ(ZMValuePathDriverInterpetator::LimitZone(s, v), zone) << v;
+}
+
+TEST_F(ReadWriteTest, ManualControlNeverCallsTheLibrary)
+{
+    auto* input = addTag(10, QStringLiteral("In"), 0);
+    auto* output = addTag(11, QStringLiteral("Out"), 1);
+    output->GetSettings().setWorkAtStart(true);
+    input->setManualControl(true);
+    output->setManualControl(true);
+    startRun();
+    input->setTestData(CZMData(dtLREAL, zmdtValue, 2.5));
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(input), 2.5);
+    EXPECT_FALSE(output->dataChanged());
+    EXPECT_TRUE(record->reads.empty());
+    EXPECT_TRUE(record->writes.empty());
+}
+
+TEST_F(ReadWriteTest, FilterUseComesFromTheTagSettings)
+{
+    // Path C: the tag keeps the device value, only the converted value is reported.
+    auto* tag = addTag(10, QStringLiteral("F"), 0);
+    tag->GetSettings().setFilterParams(QStringLiteral("11;4;0;;;"));
+    tag->GetSettings().setFilterUsage(1);
+    tag->GetSettings().setMessageLogIndex(2);
+    startRun();
+    record->values["F"] = 7.8;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(tag), 7.8);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(messages[0].current, 7.0);
+}
+
+TEST_F(ReadWriteTest, FilterTextWithoutSixPartsReadsAsWithoutFilter)
+{
+    auto* tag = addTag(10, QStringLiteral("F"), 0);
+    tag->GetSettings().setFilterParams(QStringLiteral("11;4;0"));
+    tag->GetSettings().setFilterUsage(1);
+    tag->GetSettings().setMessageLogIndex(2);
+    tag->GetSettings().setToArchive(true);
+    startRun();
+    record->values["F"] = 7.8;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(tag), 7.8);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(messages[0].current, 7.8);
+    EXPECT_EQ(archive.size(), 1u);
+}
+
+TEST_F(ReadWriteTest, TagOutsideAReadWriteDriverIsLeftOut)
+{
+    auto* folder = addRoot(new ZMCoreDriverRWTagElement(
+        nullptr, ZMElementType::Read_Write_Driver_Tag, 20, QStringLiteral("Loose")));
+    folder->GetSettings().setDirection(0);
+    startRun();
+    cycle();
+    EXPECT_TRUE(record->reads.empty());
+}
+
+TEST(ReadWriteBinding, LibraryWithoutAllFourEntryPointsIsNeverCalled)
+{
+    void* handle = OpenTestPlugin("libzm_rw_incomplete.so");
+    ASSERT_NE(handle, nullptr);
+    ZMTestPluginRecord& record = RecordOf(handle);
+    record.clear();
+    {
+        ZMCoreDriverRWElement driver(nullptr, ZMElementType::Read_Write_Driver, 1,
+                                     QStringLiteral("Custom"));
+        driver.m_hModuleDll = handle;
+        auto* tag = new ZMCoreDriverRWTagElement(&driver, ZMElementType::Read_Write_Driver_Tag, 2,
+                                                 QStringLiteral("T"));
+        driver.Add(tag);
+        driver.ExecuteThread(ZMStageInit, nullptr, 1, 1);
+        tag->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        tag->ExecuteThread(ZMStageDriversRead, nullptr, -1, -1);
+        driver.ExecuteThread(ZMStageStop, nullptr, 1, 1);
+        EXPECT_EQ(driver.Interpreter(), nullptr);
+    }
+    EXPECT_TRUE(record.calls.empty());
+    ZMCoreIDContainer::releaseInstance();
+    ZMIDCountContainer::releaseInstance();
+    dlclose(handle);
+}
+
+} // namespace

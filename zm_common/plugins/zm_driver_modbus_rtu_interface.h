@@ -1,0 +1,55 @@
+#pragma once
+
+// The Modbus RTU master plug-in (libzm_modbus_rtu_clnt.so). Each RTU driver has its own object,
+// attached to one process-wide engine with a thread per serial port, shared by all RTU drivers:
+// every driver hands its configuration with init, then the engine is started once and stopped
+// once per run (by whichever object the host chooses), and every object is destroyed.
+//
+// Thread: every operation is called from the host's worker thread, one call at a time.
+// Errors: operations report by their results; start and stop do nothing after a failed init.
+
+#include "zm_common/plugins/zm_plugin_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zmmodbusrtuclnt {
+
+// The address of one register with its device and ports, built for every call and passed by
+// value.
+struct ZM_IO
+{
+    std::uint16_t address;          // register address, low 16 bits
+    std::uint16_t type;             // 0 coils, 1 discrete inputs, 2 input, 3 holding registers
+    std::uint16_t device;           // device address
+    std::uint16_t permutation;      // integer byte order
+    std::uint16_t permutationFloat; // float byte order
+    std::string comPort1;           // first serial port (UTF-8)
+    std::string comPort2;           // second serial port (UTF-8)
+};
+
+class IZMModbusRTUClnt
+{
+public:
+    // Detaches the object from the engine and deletes it.
+    virtual void destroy() = 0;
+    // The configuration XML: "Parameters" attributes with "ModbusDataUnits" inside.
+    virtual bool init(std::string configuration) = 0;
+    // Start and stop the shared engine.
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+    virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format) = 0;
+    virtual bool write(std::string name, ZM_IO io, double value, unsigned short format) = 0;
+    // A status code (7, 2, 4 or 0) from the port states get_failure last fetched.
+    virtual bool get_error(std::string name, double& value) = 0;
+    // Fetches the states of the object's two ports; 1 when both are 0 or 1, else 0.
+    virtual bool get_failure(std::string name, double& value) = 0;
+
+protected:
+    ~IZMModbusRTUClnt() = default;
+};
+
+} // namespace zmmodbusrtuclnt
+
+extern "C" typedef zmmodbusrtuclnt::IZMModbusRTUClnt*
+ZMModbusRTUClntCreate(const std::string& programFolder);

@@ -1,0 +1,69 @@
+#pragma once
+
+// The Modbus TCP master plug-in (libzm_modbus_clnt.so). One object per Modbus TCP driver and run:
+// the host creates it in stage 0, configures it with addConnection, starts and stops it with the
+// cycle and destroys it when the run ends.
+//
+// Thread: every operation is called from the host's worker thread, one call at a time; the
+// plug-in runs its polling threads itself and copies values in and out under its own locks.
+// Errors: operations report by their results; connection problems show only through get_error
+// and get_failure. The plug-in never calls into the host's element tree.
+
+#include "zm_common/plugins/zm_plugin_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zmmodbusclnt {
+
+// The address of one register, passed by value with every read and write.
+struct ZM_IO
+{
+    std::uint32_t address; // register address
+    std::uint32_t type;    // 0 coils, 1 discrete inputs, 2 input registers, 3 holding registers
+};
+
+// The host's callback: the plug-in hands its log texts to it (from any of its threads).
+class CallbackData
+{
+public:
+    virtual void onMessage(std::string text) = 0;
+
+protected:
+    ~CallbackData() = default;
+};
+
+class IZMModbusClnt
+{
+public:
+    // Passes text to the registered callback.
+    virtual void onMessage(std::string text) = 0;
+    // Remembers the host callback (not owned).
+    virtual void setCallback(CallbackData* callback) = 0;
+    // The configuration XML: the "Parameters" attributes and the top-level "ModbusDataUnits"
+    // list of "dataUnit" children; true when both parts were read.
+    virtual bool addConnection(std::string configuration) = 0;
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+    // format: 0 one 16-bit register, 1 a 32-bit integer, 2 a 32-bit float in two registers.
+    // Overwrites value when the plug-in has one; true when it did.
+    virtual bool read(std::string name, ZM_IO io, double& value, int format) = 0;
+    // Queues the value for a holding register or a coil; true when queued.
+    virtual bool write(std::string name, ZM_IO io, double value, int format) = 0;
+    // The driver's status code; remembered for get_failure.
+    virtual bool get_error(std::string name, double& value) = 0;
+    // The lowest bit of the status code get_error last computed.
+    virtual bool get_failure(std::string name, double& value) = 0;
+    // Deletes the object.
+    virtual void destroy() = 0;
+
+protected:
+    ~IZMModbusClnt() = default;
+};
+
+} // namespace zmmodbusclnt
+
+// Entry point: a new master object that keeps its log files under programFolder (the program
+// directory without its trailing "/").
+extern "C" typedef zmmodbusclnt::IZMModbusClnt*
+ZMModbusClntCreate(const std::string& programFolder);

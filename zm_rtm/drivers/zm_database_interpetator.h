@@ -1,0 +1,46 @@
+#pragma once
+
+// The interpreter of a database connection: one object of the database plug-in per connection
+// and run, handed the connection parameters and the list of the connection's query tags at Init.
+// The plug-in runs the reading queries itself; in the cycle a query tag's read takes the last
+// value the plug-in kept under its name, and a changed output query tag's write has the plug-in
+// run its SQL text with the value. Reads have no conversion, filtered message, limit check or
+// archive; a write that went out runs the limit check with the value written.
+//
+// Ownership: the plug-in object is destroyed through its destroy() in the destructor.
+// Thread: the worker thread.
+
+#include "zm_common/plugins/zm_driver_database_interface.h"
+#include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class ZMDatabaseInterpetator : public ZMValuePathDriverInterpetator
+{
+public:
+    using ZMValuePathDriverInterpetator::ZMValuePathDriverInterpetator;
+    ~ZMDatabaseInterpetator() override;
+
+    bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
+    void Start(Zm::int32_t count, Zm::int32_t index) override;
+    void Stop(Zm::int32_t count, Zm::int32_t index) override;
+    void Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
+              Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
+              QString& tagName, ZMProcessingDataSettings* processing) override;
+
+    // The configuration text of a database connection element.
+    static std::string Configuration(ZMCoreBaseElement* connection);
+    // One "sql_query" node in queries when element is an SQL query tag; nothing otherwise.
+    static void AddSQLQueries(boost::property_tree::ptree& queries, ZMCoreBaseElement* element);
+
+protected:
+    bool acceptsTag(ZMCoreBaseElement* tag) const override;
+    PathSteps pathSteps() const override { return PathSteps(); }
+    bool deviceRead(ZMCoreBaseElement* tag, const std::string& name, double& value) override;
+    bool deviceWrite(ZMCoreBaseElement* tag, const std::string& name, double value) override;
+    void afterWrite(ZMProcessingDataSettings* processing, const CZMData& slot, double value,
+                    const QString& tagName) override;
+
+private:
+    zmdatabase::IZMDatabase* m_iDatabase = nullptr;
+};

@@ -1,0 +1,94 @@
+#include "zm_rtm/drivers/zm_driver_configuration.h"
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_common/zm_assert.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+
+#include <QFileInfo>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <sstream>
+
+using boost::property_tree::ptree;
+
+namespace zm_rtm {
+
+std::string TimeoutText(int index)
+{
+    static const char* const texts[] = {"50",   "100",  "200",  "400",   "600",   "800",
+                                        "1000", "2000", "5000", "10000", "30000", "60000"};
+    if (index < 0 || index >= static_cast<int>(std::size(texts)))
+        return "200";
+    return texts[index];
+}
+
+std::string PollCycleText(int index)
+{
+    static const char* const texts[] = {"0.1", "0.25", "0.5", "1", "2", "5"};
+    if (index < 0 || index >= static_cast<int>(std::size(texts)))
+        return "0.1";
+    return texts[index];
+}
+
+std::string RegisterTypeName(const QString& storedType)
+{
+    if (storedType == QLatin1String("COILS"))
+        return "Coils";
+    if (storedType == QLatin1String("DISCRETE INPUTS"))
+        return "DiscreteInputs";
+    if (storedType == QLatin1String("INPUT REGISTERS"))
+        return "InputRegisters";
+    return "HoldingRegisters";
+}
+
+unsigned RegisterTypeCode(const QString& storedType)
+{
+    const QString upper = storedType.toUpper();
+    if (upper == QLatin1String("COILS"))
+        return 0;
+    if (upper == QLatin1String("DISCRETE INPUTS"))
+        return 1;
+    if (upper == QLatin1String("INPUT REGISTERS"))
+        return 2;
+    return 3;
+}
+
+void AddDataUnits(ptree& units, ZMCoreBaseElement* driver, bool splitWide)
+{
+    for (const auto& child : driver->GetChildren()) {
+        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(child.data());
+        if (!reg || reg->GetType() != ZMElementType::Modbus_Register)
+            continue;
+        const ZMDriverModbusRegisterSettings& s = reg->GetSettings();
+        auto addUnit = [&](int address) {
+            ptree& unit = units.add("dataUnit", "");
+            unit.put("<xmlattr>.type", RegisterTypeName(s.RegisterType()));
+            unit.put("<xmlattr>.address", address);
+            unit.put("<xmlattr>.direction", s.Direction());
+            unit.put("<xmlattr>.format", s.Format());
+        };
+        addUnit(s.RegisterAddress());
+        if (splitWide && (s.Format() == 1 || s.Format() == 2))
+            addUnit(s.RegisterAddress() + 1);
+    }
+}
+
+std::string WriteConfiguration(const ptree& tree, int indentCount)
+{
+    std::ostringstream out;
+    boost::property_tree::write_xml(out, tree,
+                                    boost::property_tree::xml_writer_make_settings<std::string>(
+                                        '\t', static_cast<std::size_t>(indentCount), "utf-8"));
+    return out.str();
+}
+
+std::string PluginFolder()
+{
+    const QString dir = Settings::instance()->GetProgramDirPath();
+    ZM_ASSERT(!dir.trimmed().isEmpty());
+    return QFileInfo(dir).path().toStdString();
+}
+
+} // namespace zm_rtm

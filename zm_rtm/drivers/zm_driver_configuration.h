@@ -1,0 +1,37 @@
+#pragma once
+
+// The pieces of the configuration texts the driver interpreters hand to their plug-ins: the
+// driver settings' index tables, the register type encodings, the "dataUnit" list of a Modbus
+// driver and the XML writer with the indentation each plug-in family uses.
+
+#include <QString>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <string>
+
+class ZMCoreBaseElement;
+
+namespace zm_rtm {
+
+// The driver settings' timeout index as milliseconds: 0 "50", 1 "100", 3 "400", 4 "600",
+// 5 "800", 6 "1000", 7 "2000", 8 "5000", 9 "10000", 10 "30000", 11 "60000", anything else "200".
+std::string TimeoutText(int index);
+// The poll cycle index as seconds: 1 "0.25", 2 "0.5", 3 "1", 4 "2", 5 "5", anything else "0.1".
+std::string PollCycleText(int index);
+// The configuration name of a stored register type, compared exactly: "Coils",
+// "DiscreteInputs", "InputRegisters", else "HoldingRegisters".
+std::string RegisterTypeName(const QString& storedType);
+// The address record's type code of a stored register type, compared in upper case: 0 coils,
+// 1 discrete inputs, 2 input registers, else 3.
+unsigned RegisterTypeCode(const QString& storedType);
+// One "dataUnit" child of units for every direct child of driver that is a Modbus register; with
+// splitWide, a register of format 1 or 2 adds a second unit at the next address.
+void AddDataUnits(boost::property_tree::ptree& units, ZMCoreBaseElement* driver, bool splitWide);
+// The tree as XML, encoding "utf-8", indented by indentCount tab characters per level.
+std::string WriteConfiguration(const boost::property_tree::ptree& tree, int indentCount);
+// The program folder for a plug-in's Create: the program directory without its trailing
+// separator. The directory must be set.
+std::string PluginFolder();
+
+} // namespace zm_rtm

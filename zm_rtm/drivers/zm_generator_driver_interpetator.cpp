@@ -1,0 +1,97 @@
+#include "zm_rtm/drivers/zm_generator_driver_interpetator.h"
+
+#include "core/base/zm_core_date_time_keeper.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "zm_rtm/drivers/zm_driver_configuration.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <dlfcn.h>
+
+#include <charconv>
+
+using boost::property_tree::ptree;
+
+namespace {
+
+// A number with the given significant digits in the shorter of plain and exponent notation,
+// "." decimal whatever the locale.
+std::string significant(double value, int digits)
+{
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+ZMGeneratorDriverInterpetator::~ZMGeneratorDriverInterpetator()
+{
+    if (m_iGenerator)
+        m_iGenerator->destroy();
+}
+
+std::string ZMGeneratorDriverInterpetator::Configuration(ZMCoreBaseElement* element)
+{
+    auto* generator = dynamic_cast<ZMCoreGeneratorElement*>(element);
+    ZM_ASSERT(generator);
+    const ZMGeneratorSettings& s = generator->GetSettings();
+    ptree tree;
+    ptree& parameters = tree.add("Parameters", "");
+    parameters.put("<xmlattr>.generatorType", s.GeneratorType().toStdString());
+    parameters.put("<xmlattr>.frequency", significant(static_cast<double>(s.Frequency()), 9));
+    parameters.put("<xmlattr>.period", s.PeriodMS());
+    parameters.put("<xmlattr>.amplitude", significant(s.Amplitude(), 17));
+    parameters.put("<xmlattr>.phase", s.Phase());
+    return zm_rtm::WriteConfiguration(tree, 1);
+}
+
+bool ZMGeneratorDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::int32_t)
+{
+    ZM_ASSERT(dynamic_cast<ZMCoreGeneratorElement*>(element));
+    const auto create =
+        reinterpret_cast<zmgenerators::CreateFunction>(dlsym(m_hModuleDll, "Create"));
+    if (!create)
+        return bindingFailed(QStringLiteral("The generator library has no entry point Create."));
+    // An empty folder: the generator keeps no log file.
+    m_iGenerator = create(std::string());
+    if (!m_iGenerator)
+        return bindingFailed(QStringLiteral("The generator library made no generator."));
+    m_iGenerator->setCallback(this);
+    m_iGenerator->Init(Configuration(element));
+    return true;
+}
+
+void ZMGeneratorDriverInterpetator::Start(Zm::int32_t, Zm::int32_t)
+{
+    ZM_ASSERT(m_iGenerator);
+    m_iGenerator->start();
+}
+
+void ZMGeneratorDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
+{
+    ZM_ASSERT(m_iGenerator);
+    m_iGenerator->stop();
+}
+
+void ZMGeneratorDriverInterpetator::onMessage(std::string) {}
+
+void ZMGeneratorDriverInterpetator::Read(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,
+                                         Zm::int32_t&, long&, Zm::bool_t&, QString&,
+                                         ZMProcessingDataSettings*)
+{
+    auto* generator = dynamic_cast<ZMCoreGeneratorElement*>(tag);
+    if (!generator || !m_iGenerator)
+        return;
+    const std::string name = generator->GetName().toStdString();
+    const int format = generator->GetSettings().Format();
+    zmgenerators::ZM_IO io{ZMCoreDateTimeKeeper::instance()->Time(), QDateTime::currentDateTime()};
+    CZMData value;
+    generator->getData(value, true);
+    double v = value.to_double();
+    if (!m_iGenerator->read(name, io, v, format))
+        return;
+    value.init_from_double(v);
+    generator->setData(value, true, false, true);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The interpreter of a signal generator: one object of the generator plug-in per generator
+// element and run, configured once with the generator's parameters, read in every read stage
+// for the value at the stage time. No direction, manual control, filter, limits, messages or
+// archive: a generator only produces its value.
+//
+// Ownership: the plug-in object is destroyed through its destroy() in the destructor.
+// Thread: the worker thread; Init and Start run while the generator holds its value lock for
+// writing, so they take no value lock.
+
+#include "zm_common/plugins/zm_driver_generator_interface.h"
+#include "core/base/zm_base_driver_interpetator.h"
+
+class ZMGeneratorDriverInterpetator : public ZMBaseDriverInterpetator,
+                                      public zmgenerators::CallbackData
+{
+public:
+    using ZMBaseDriverInterpetator::ZMBaseDriverInterpetator;
+    ~ZMGeneratorDriverInterpetator() override;
+
+    bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
+    void Start(Zm::int32_t count, Zm::int32_t index) override;
+    void Stop(Zm::int32_t count, Zm::int32_t index) override;
+    // driver and tag are the generator itself; the other arguments are not used.
+    void Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
+              Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
+              QString& tagName, ZMProcessingDataSettings* processing) override;
+    void onMessage(std::string text) override;
+
+    // The configuration text of a generator element.
+    static std::string Configuration(ZMCoreBaseElement* generator);
+
+private:
+    zmgenerators::IZMGenerators* m_iGenerator = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_rtm/drivers/zm_driver_configuration.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <dlfcn.h>
+
+using boost::property_tree::ptree;
+
+ZMModbusRTUDriverInterpetator::~ZMModbusRTUDriverInterpetator()
+{
+    if (m_iModbusClnt)
+        m_iModbusClnt->destroy();
+}
+
+std::string ZMModbusRTUDriverInterpetator::Configuration(ZMCoreBaseElement* element)
+{
+    auto* driver = dynamic_cast<ZMCoreDriverModbusRTUElement*>(element);
+    ZM_ASSERT(driver);
+    ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    ptree tree;
+    ptree& parameters = tree.add("Parameters", "");
+    auto attr = [&parameters](const char* name, const auto& value) {
+        parameters.put(std::string("<xmlattr>.") + name, value);
+    };
+    attr("device_id", s.DeviceID());
+    attr("timeout", zm_rtm::TimeoutText(s.TimeOut()));
+    attr("poll_cycle", zm_rtm::PollCycleText(s.PollSycle()));
+    attr("permutation_of_float", s.PermutationOfFLOAT());
+    attr("permutation", s.Permutation());
+    attr("com_port1", s.ComPort1().toStdString());
+    attr("com_port2", s.ComPort2().toStdString());
+    attr("com_port1_speed", s.Speed1().toStdString());
+    attr("com_port2_speed", s.Speed2().toStdString());
+    attr("com_port1_parity", s.ParityBit1().toStdString());
+    attr("com_port2_parity", s.ParityBit2().toStdString());
+    attr("com_port1_bit_in_frame", s.CountBitFrame1());
+    attr("com_port2_bit_in_frame", s.CountBitFrame2());
+    attr("com_port1_stop_bit", s.CountStopBit1());
+    attr("com_port2_stop_bit", s.CountStopBit2());
+    attr("four_bytes_register", s.FourBytesRegister());
+    // Inside "Parameters"; a 32-bit register takes two units.
+    ptree& units = parameters.add("ModbusDataUnits", "");
+    zm_rtm::AddDataUnits(units, element, true);
+    return zm_rtm::WriteConfiguration(tree, 0);
+}
+
+bool ZMModbusRTUDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::int32_t)
+{
+    auto* driver = dynamic_cast<ZMCoreDriverModbusRTUElement*>(element);
+    ZM_ASSERT(driver);
+    const std::string folder = zm_rtm::PluginFolder();
+    auto* create = reinterpret_cast<ZMModbusRTUClntCreate*>(dlsym(m_hModuleDll, "Create"));
+    if (!create)
+        return bindingFailed(QStringLiteral("The Modbus RTU library has no entry point Create."));
+    m_iModbusClnt = create(folder);
+    if (!m_iModbusClnt)
+        return bindingFailed(QStringLiteral("The Modbus RTU library made no client."));
+    const ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    m_uDevice = static_cast<std::uint16_t>(s.DeviceID());
+    m_uPermutation = static_cast<std::uint16_t>(s.Permutation());
+    m_uPermutationFloat = static_cast<std::uint16_t>(s.PermutationOfFLOAT());
+    m_sComPort1 = s.ComPort1().toStdString();
+    m_sComPort2 = s.ComPort2().toStdString();
+    m_iModbusClnt->init(Configuration(element));
+    return true;
+}
+
+void ZMModbusRTUDriverInterpetator::Start(Zm::int32_t count, Zm::int32_t index)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    if (count == index)
+        m_iModbusClnt->start();
+}
+
+void ZMModbusRTUDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t index)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    if (index == 1)
+        m_iModbusClnt->stop();
+}
+
+zmmodbusrtuclnt::ZM_IO ZMModbusRTUDriverInterpetator::addressOf(ZMCoreBaseElement* tag) const
+{
+    const auto& s = static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings();
+    return {static_cast<std::uint16_t>(s.RegisterAddress()),
+            static_cast<std::uint16_t>(zm_rtm::RegisterTypeCode(s.RegisterType())),
+            m_uDevice,
+            m_uPermutation,
+            m_uPermutationFloat,
+            m_sComPort1,
+            m_sComPort2};
+}
+
+bool ZMModbusRTUDriverInterpetator::acceptsTag(ZMCoreBaseElement* tag) const
+{
+    return dynamic_cast<ZMCoreDriverModbusRegisterElement*>(tag) != nullptr;
+}
+
+ZMValuePathDriverInterpetator::PathSteps ZMModbusRTUDriverInterpetator::pathSteps() const
+{
+    PathSteps steps;
+    steps.limitCheckInA = true;
+    steps.archiveInA = true;
+    return steps;
+}
+
+bool ZMModbusRTUDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
+                                               double& value)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    const auto format = static_cast<unsigned short>(
+        static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format());
+    return m_iModbusClnt->read(name, addressOf(tag), value, format);
+}
+
+bool ZMModbusRTUDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
+                                                double value)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    const auto format = static_cast<unsigned short>(
+        static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format());
+    return m_iModbusClnt->write(name, addressOf(tag), value, format);
+}
+
+bool ZMModbusRTUDriverInterpetator::deviceStatus(const std::string& name, int kind, double& value)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    return kind == 0 ? m_iModbusClnt->get_failure(name, value)
+                     : m_iModbusClnt->get_error(name, value);
+}
+
+void ZMModbusRTUDriverInterpetator::GetError(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,
+                                             Zm::int32_t&, long& messageLogIndex,
+                                             Zm::bool_t& manualControl, QString& tagName,
+                                             Zm::int32_t& errorKind)
+{
+    QueryStatus(tag, manualControl, messageLogIndex, tagName, errorKind);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The interpreter of a Modbus RTU driver: one plug-in object of libzm_modbus_rtu_clnt per driver
+// and run, all attached to the plug-in's one engine. The engine is started once, by the last
+// driver that uses it (count equal to index), after every such driver handed its configuration,
+// and stopped once, by the first (index 1). count and index number only the RTU drivers that use
+// the engine (ZMCoreDriverBaseElement::StageNumbers): a driver that takes external data never
+// gets here. See ZMValuePathDriverInterpetator for the value paths.
+//
+// Ownership: the plug-in object is destroyed through its destroy() in the destructor.
+// Thread: the worker thread.
+
+#include "zm_common/plugins/zm_driver_modbus_rtu_interface.h"
+#include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
+
+class ZMModbusRTUDriverInterpetator : public ZMValuePathDriverInterpetator
+{
+public:
+    using ZMValuePathDriverInterpetator::ZMValuePathDriverInterpetator;
+    ~ZMModbusRTUDriverInterpetator() override;
+
+    bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
+    void Start(Zm::int32_t count, Zm::int32_t index) override;
+    void Stop(Zm::int32_t count, Zm::int32_t index) override;
+    void GetError(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
+                  Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
+                  QString& tagName, Zm::int32_t& errorKind) override;
+
+    // The configuration text of a Modbus RTU driver element.
+    static std::string Configuration(ZMCoreBaseElement* driver);
+
+protected:
+    bool acceptsTag(ZMCoreBaseElement* tag) const override;
+    PathSteps pathSteps() const override;
+    bool deviceRead(ZMCoreBaseElement* tag, const std::string& name, double& value) override;
+    bool deviceWrite(ZMCoreBaseElement* tag, const std::string& name, double value) override;
+    bool deviceStatus(const std::string& name, int kind, double& value) override;
+
+private:
+    zmmodbusrtuclnt::ZM_IO addressOf(ZMCoreBaseElement* tag) const;
+
+    zmmodbusrtuclnt::IZMModbusRTUClnt* m_iModbusClnt = nullptr;
+    // The driver's own address fields, taken at Init.
+    std::uint16_t m_uDevice = 0;
+    std::uint16_t m_uPermutation = 0;
+    std::uint16_t m_uPermutationFloat = 0;
+    std::string m_sComPort1;
+    std::string m_sComPort2;
+};

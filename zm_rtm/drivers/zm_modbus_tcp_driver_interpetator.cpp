@@ -1,0 +1,219 @@
+#include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
+
+#include "core/base/zm_core_id_container.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_rtm/drivers/zm_driver_configuration.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <limits>
+
+using boost::property_tree::ptree;
+
+namespace {
+
+// The linked property of a fire-alarm symbol that carries its state, and the position text of the
+// elements of the fire-alarm element plug-in.
+const QString kStateField = QStringLiteral("Значение");
+const QString kFireAlarmPosition = QStringLiteral("libzm_dezedo_a.so");
+
+// value truncated toward zero into an int, saturated at its limits (NaN gives 0), so a damaged
+// device value never makes an undefined conversion.
+int truncatedState(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+zmmodbusclnt::ZM_IO addressOf(ZMCoreBaseElement* tag)
+{
+    const auto& s = static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings();
+    return {static_cast<std::uint32_t>(s.RegisterAddress()),
+            zm_rtm::RegisterTypeCode(s.RegisterType())};
+}
+
+} // namespace
+
+ZMModbusTCPDriverInterpetator::~ZMModbusTCPDriverInterpetator()
+{
+    if (m_iModbusClnt)
+        m_iModbusClnt->destroy();
+}
+
+std::string ZMModbusTCPDriverInterpetator::Configuration(ZMCoreBaseElement* element)
+{
+    auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(element);
+    ZM_ASSERT(driver);
+    const ZMDriverModbusTCPSettings& s = driver->GetSettings();
+    ptree tree;
+    ptree& parameters = tree.add("Parameters", "");
+    auto attr = [&parameters](const char* name, const auto& value) {
+        parameters.put(std::string("<xmlattr>.") + name, value);
+    };
+    attr("device_id", s.DeviceID());
+    attr("timeout", zm_rtm::TimeoutText(s.TimeOut()));
+    attr("poll_cycle", zm_rtm::PollCycleText(s.PollSycle()));
+    attr("permutation_of_float", s.PermutationOfFLOAT());
+    attr("permutation", s.Permutation());
+    attr("com_port1", s.ComPort1().toStdString());
+    attr("com_port2", s.ComPort2().toStdString());
+    attr("com_port_speed1", s.Speed1().toStdString());
+    attr("com_port_speed2", s.Speed2().toStdString());
+    attr("com_port_parity1", s.ParityBit1().toStdString());
+    attr("com_port_parity2", s.ParityBit2().toStdString());
+    attr("com_port_bit_in_frame1", s.CountBitFrame1());
+    attr("com_port_bit_in_frame2", s.CountBitFrame2());
+    attr("com_port_stop_bit1", s.CountStopBit1());
+    attr("com_port_stop_bit2", s.CountStopBit2());
+    attr("four_bytes_register", s.FourBytesRegister());
+    attr("use_network", s.Network());
+    attr("IPAddress1", s.IPAddress1().toStdString());
+    attr("Port1", s.Port1());
+    attr("IPAddress2", s.IPAddress2().toStdString());
+    attr("Port2", s.Port2());
+    attr("ring_on", s.RING_ON());
+    attr("fast_on", s.FAST_ON());
+    attr("auto_on", s.AUTO_ON());
+    attr("break_error", s.BreakOnError());
+    attr("csc_on", s.CSC_ON());
+    attr("idnt_off", s.IDNT_OFF());
+    attr("rtu_over_tcp", s.RTU_OVER_TCP());
+    attr("adapter_on", s.Adapter());
+    // A sibling of "Parameters", present even without registers.
+    ptree& units = tree.add("ModbusDataUnits", "");
+    zm_rtm::AddDataUnits(units, element, false);
+    return zm_rtm::WriteConfiguration(tree, 1);
+}
+
+bool ZMModbusTCPDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::int32_t)
+{
+    ZM_ASSERT(dynamic_cast<ZMCoreDriverModbusTCPElement*>(element));
+    const std::string folder = zm_rtm::PluginFolder();
+    auto* create = reinterpret_cast<ZMModbusClntCreate*>(dlsym(m_hModuleDll, "Create"));
+    if (!create)
+        return bindingFailed(QStringLiteral("The Modbus TCP library has no entry point Create."));
+    m_iModbusClnt = create(folder);
+    if (!m_iModbusClnt)
+        return bindingFailed(QStringLiteral("The Modbus TCP library made no client."));
+    m_iModbusClnt->setCallback(this);
+    m_iModbusClnt->addConnection(Configuration(element));
+    return true;
+}
+
+void ZMModbusTCPDriverInterpetator::Start(Zm::int32_t, Zm::int32_t)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    m_iModbusClnt->start();
+}
+
+void ZMModbusTCPDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    m_iModbusClnt->stop();
+}
+
+void ZMModbusTCPDriverInterpetator::onMessage(std::string) {}
+
+bool ZMModbusTCPDriverInterpetator::acceptsTag(ZMCoreBaseElement* tag) const
+{
+    return dynamic_cast<ZMCoreDriverModbusRegisterElement*>(tag) != nullptr;
+}
+
+ZMValuePathDriverInterpetator::PathSteps ZMModbusTCPDriverInterpetator::pathSteps() const
+{
+    PathSteps steps;
+    steps.archiveInA = true;
+    steps.limitCheckInB = true;
+    return steps;
+}
+
+bool ZMModbusTCPDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
+                                               double& value)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    const int format = static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format();
+    return m_iModbusClnt->read(name, addressOf(tag), value, format);
+}
+
+bool ZMModbusTCPDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
+                                                double value)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    const int format = static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format();
+    return m_iModbusClnt->write(name, addressOf(tag), value, format);
+}
+
+bool ZMModbusTCPDriverInterpetator::deviceStatus(const std::string& name, int kind, double& value)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    return kind == 0 ? m_iModbusClnt->get_failure(name, value)
+                     : m_iModbusClnt->get_error(name, value);
+}
+
+void ZMModbusTCPDriverInterpetator::GetError(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,
+                                             Zm::int32_t&, long& messageLogIndex,
+                                             Zm::bool_t& manualControl, QString& tagName,
+                                             Zm::int32_t& errorKind)
+{
+    QueryStatus(tag, manualControl, messageLogIndex, tagName, errorKind);
+}
+
+bool ZMModbusTCPDriverInterpetator::IsAlarmState(double value)
+{
+    // Rounded to the nearest integer, halves upwards; a value beyond the state words is none.
+    const double rounded = std::floor(value + 0.5);
+    if (!(rounded >= -9.0e18 && rounded <= 9.0e18))
+        return false;
+    const auto s = static_cast<long long>(rounded);
+    auto all = [s](long long bits) { return (s & bits) == bits; };
+    if (all(0x41))
+        return false;
+    if (s & 0x180)
+        return false;
+    if (s & 0x38)
+        return true;
+    if (s & 0x200)
+        return false;
+    return (s & 0x04) || all(0x42) || all(0x440) || all(0x840) || all(0x1040) || all(0x2040) ||
+           all(0x4040) || all(0x8040);
+}
+
+void ZMModbusTCPDriverInterpetator::afterStoreInA(ZMCoreBaseElement* tag, double value)
+{
+    if (!ZMCoreIDContainer::isInstance())
+        return;
+    zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
+    if (!services.exchangeDetectorState)
+        return;
+    ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
+    auto* reg = static_cast<ZMCoreDriverModbusRegisterElement*>(tag);
+    const QList<LinkRecord> records = reg->GetSettings().GetLinks().GetLinkRecords();
+    for (const LinkRecord& record : records) {
+        if (!registry->Contains(record.external_id) || record.subname != kStateField)
+            continue;
+        ZMCoreBaseElement* far = registry->Get(record.external_id);
+        if (!far || far->GetElementPosition() != kFireAlarmPosition)
+            continue;
+        // The remembered state is replaced on every call, also when the value is no alarm.
+        int remembered = 0;
+        if (!services.exchangeDetectorState(far, truncatedState(value), remembered))
+            continue;
+        if (!IsAlarmState(value) || static_cast<double>(remembered) == value)
+            continue;
+        if (zm_rtm::Settings::instance()->GetLoadState() != zm_rtm::ProjectRunning ||
+            !registry->Contains(record.external_id))
+            continue;
+        if (services.openItemScreen)
+            services.openItemScreen(far);
+    }
+}

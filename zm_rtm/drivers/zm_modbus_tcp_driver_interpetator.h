@@ -1,0 +1,45 @@
+#pragma once
+
+// The interpreter of a Modbus TCP driver: one plug-in object of libzm_modbus_clnt per driver and
+// run, configured with the driver's settings and its registers, started for every driver.
+// Path A also opens the screen of a fire-alarm symbol linked to the register when its state value
+// changes into an alarm state. See ZMValuePathDriverInterpetator for the value paths.
+//
+// Ownership: the plug-in object is destroyed through its destroy() in the destructor.
+// Thread: the worker thread; the plug-in's log texts reach onMessage from its threads and are
+// dropped.
+
+#include "zm_common/plugins/zm_driver_modbus_tcp_interface.h"
+#include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
+
+class ZMModbusTCPDriverInterpetator : public ZMValuePathDriverInterpetator,
+                                      public zmmodbusclnt::CallbackData
+{
+public:
+    using ZMValuePathDriverInterpetator::ZMValuePathDriverInterpetator;
+    ~ZMModbusTCPDriverInterpetator() override;
+
+    bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
+    void Start(Zm::int32_t count, Zm::int32_t index) override;
+    void Stop(Zm::int32_t count, Zm::int32_t index) override;
+    void GetError(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
+                  Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
+                  QString& tagName, Zm::int32_t& errorKind) override;
+    void onMessage(std::string text) override;
+
+    // The configuration text of a Modbus TCP driver element.
+    static std::string Configuration(ZMCoreBaseElement* driver);
+    // Whether a fire-alarm detector's state value counts as an alarm state.
+    static bool IsAlarmState(double value);
+
+protected:
+    bool acceptsTag(ZMCoreBaseElement* tag) const override;
+    PathSteps pathSteps() const override;
+    bool deviceRead(ZMCoreBaseElement* tag, const std::string& name, double& value) override;
+    bool deviceWrite(ZMCoreBaseElement* tag, const std::string& name, double value) override;
+    bool deviceStatus(const std::string& name, int kind, double& value) override;
+    void afterStoreInA(ZMCoreBaseElement* tag, double value) override;
+
+private:
+    zmmodbusclnt::IZMModbusClnt* m_iModbusClnt = nullptr;
+};

@@ -1,0 +1,298 @@
+#include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
+
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/settings/zm_processing_data_settings.h"
+#include "zm_common/zm_converters_helper.h"
+#include "zm_common/zm_link_fields.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
+
+namespace {
+
+constexpr int kDirectionInput = 0;
+constexpr int kDirectionOutput = 1;
+constexpr int kDirectionInOut = 2;
+constexpr int kExecuteOnChange = 0;
+constexpr int kFilterEverywhere = 0;
+constexpr unsigned kExecuteOnCall = 1;
+
+// A value of the slot's dimension holding v.
+CZMData valueLike(const CZMData& slot, double v)
+{
+    CZMData value(slot.dimension, zmdtValue, 0.0);
+    value.init_from_double(v);
+    return value;
+}
+
+CZMData slotOf(IZMCoreDatableElement& data, bool valueSlot)
+{
+    CZMData value;
+    data.getData(value, valueSlot);
+    return value;
+}
+
+// The execution method of the program a program variable belongs to; -1 when far is no program
+// variable or has no program above it.
+int programExecutionMethod(ZMCoreBaseElement* far)
+{
+    if (dynamic_cast<ZMCoreProgramSTElement_Variable*>(far)) {
+        if (auto* program = dynamic_cast<ZMCoreProgramSTElement*>(far->GetParent()))
+            return static_cast<int>(program->GetSettings().ExecutionMethod());
+        return -1;
+    }
+    if (dynamic_cast<ZMCoreProgramFBDElement_Variable*>(far)) {
+        if (auto* program = dynamic_cast<ZMCoreProgramFBDElement*>(far->GetParent()))
+            return static_cast<int>(program->GetSettings().ExecutionMethod());
+    }
+    return -1;
+}
+
+} // namespace
+
+double ZMConvertDeviceValue(double device, QString& params, CZMData& converted)
+{
+    const ZMConvertersHelper::paramsTuple_t decoded = ZMConvertersHelper::EncodeParams(params);
+    CZMData source(std::get<1>(decoded), zmdtValue, 0.0);
+    source.init_from_double(device);
+    double present = device;
+    const double result =
+        ZMConvertersHelper::GetDouble(std::get<0>(decoded), source, params, present);
+    converted = CZMData(std::get<1>(decoded), zmdtValue, 0.0);
+    converted.init_from_double(result);
+    return result;
+}
+
+double ZMValuePathDriverInterpetator::StartingValue(IZMCoreDatableElement& data, bool manualControl)
+{
+    CZMData value;
+    if (manualControl)
+        data.getTestData(value);
+    else
+        data.getData(value, true);
+    return value.to_double();
+}
+
+bool ZMValuePathDriverInterpetator::StoreAndReport(IZMCoreDatableElement& data, double value,
+                                                   long messageLogIndex, const QString& tagName,
+                                                   double& previous)
+{
+    const CZMData old = slotOf(data, true);
+    previous = old.to_double();
+    const CZMData next = valueLike(old, value);
+    const bool stored = data.setData(next, false, false, true);
+    if (stored && messageLogIndex > 0) {
+        auto& show = zm_rtm::GetDriverServices().showMessage;
+        if (show)
+            show(QDateTime::currentDateTimeUtc(), messageLogIndex, previous, next.to_double(),
+                 tagName);
+    }
+    return stored;
+}
+
+void ZMValuePathDriverInterpetator::Archive(ZMCoreBaseElement* tag,
+                                            ZMProcessingDataSettings* processing, double previous,
+                                            double current)
+{
+    if (!processing || !processing->ToArchive())
+        return;
+    auto& save = zm_rtm::GetDriverServices().saveToArchive;
+    if (save)
+        save(tag->GetID(), tag->GetName(), previous, current, QDateTime::currentDateTimeUtc());
+}
+
+int ZMValuePathDriverInterpetator::LimitZone(const ZMProcessingDataSettings& p, double v)
+{
+    if (v > p.GetHL())
+        return 5;
+    if (v > p.GetHA())
+        return 3;
+    if (v > p.GetHW())
+        return 1;
+    if (p.GetLA() <= v && v < p.GetLW())
+        return 2;
+    if (p.GetLL() <= v && v < p.GetLA())
+        return 4;
+    if (v < p.GetLL())
+        return 6;
+    return 0;
+}
+
+bool ZMValuePathDriverInterpetator::LimitCheck(ZMProcessingDataSettings* processing,
+                                               const CZMData& slot, double v,
+                                               const QString& tagName)
+{
+    if (!processing || (slot.dimension != dtREAL && slot.dimension != dtLREAL) ||
+        !processing->IsBordersUsed() || processing->GetBordersMessageLog() <= 0)
+        return true;
+    // The band is around the previous reading that passed, never around a zone number.
+    const double mark = processing->getCurrent();
+    const double hysteresis = processing->GetHyst();
+    const bool first = processing->getFirstValue();
+    if (!first && mark - hysteresis < v && v < mark + hysteresis)
+        return false;
+    const int zone = LimitZone(*processing, v);
+    if (first || zone != processing->getCurrentZone()) {
+        auto& show = zm_rtm::GetDriverServices().showBordersMessage;
+        if (show)
+            show(processing->GetBordersMessageLog(), zone, tagName, processing->getDimension(), v);
+        processing->setCurrentZone(zone);
+        processing->setFirstValue(false);
+    }
+    processing->setCurrent(v);
+    return true;
+}
+
+void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                                         QString& filterParams, Zm::int32_t& filterUsage,
+                                         long& messageLogIndex, Zm::bool_t& manualControl,
+                                         QString& tagName, ZMProcessingDataSettings* processing)
+{
+    auto* data = dynamic_cast<IZMCoreDatableElement*>(tag);
+    if (!data || !processing || !acceptsTag(tag))
+        return;
+    const int direction = processing->Direction();
+    if (direction == kDirectionOutput)
+        return;
+    const double start = StartingValue(*data, manualControl);
+    // A value set by the operator or a program goes out before the device value is taken.
+    if (direction == kDirectionInOut && data->dataChanged())
+        Write(driver, tag, filterParams, filterUsage, messageLogIndex, manualControl, tagName,
+              processing);
+    if (filterParams.isEmpty() || !ZMConvertersHelper::IsParamsValid(filterParams))
+        readPathA(tag, *data, start, messageLogIndex, manualControl, tagName, processing);
+    else if (filterUsage == kFilterEverywhere)
+        readPathB(tag, *data, start, filterParams, messageLogIndex, manualControl, tagName,
+                  processing);
+    else
+        readPathC(tag, *data, start, filterParams, messageLogIndex, manualControl, tagName);
+}
+
+void ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
+                                              double value, long messageLogIndex,
+                                              bool manualControl, const QString& tagName,
+                                              ZMProcessingDataSettings* processing)
+{
+    if (!manualControl && !deviceRead(tag, tagName.toStdString(), value))
+        return;
+    const PathSteps steps = pathSteps();
+    if (steps.limitCheckInA && !LimitCheck(processing, slotOf(data, true), value, tagName))
+        return;
+    double previous = 0.0;
+    StoreAndReport(data, value, messageLogIndex, tagName, previous);
+    afterStoreInA(tag, value);
+    if (steps.archiveInA)
+        Archive(tag, processing, previous, value);
+}
+
+void ZMValuePathDriverInterpetator::readPathB(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
+                                              double value, QString& params, long messageLogIndex,
+                                              bool manualControl, const QString& tagName,
+                                              ZMProcessingDataSettings* processing)
+{
+    const bool ok = manualControl || deviceRead(tag, tagName.toStdString(), value);
+    CZMData converted;
+    const double result = ZMConvertDeviceValue(value, params, converted);
+    if (!ok)
+        return;
+    if (pathSteps().limitCheckInB && !LimitCheck(processing, slotOf(data, true), value, tagName))
+        return;
+    double previous = 0.0;
+    StoreAndReport(data, result, messageLogIndex, tagName, previous);
+}
+
+void ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
+                                              double value, QString& params, long messageLogIndex,
+                                              bool manualControl, const QString& tagName)
+{
+    if (!manualControl && !deviceRead(tag, tagName.toStdString(), value))
+        return;
+    // The tag keeps the device value; only the converted value is compared and reported.
+    data.setData(valueLike(slotOf(data, true), value), false, false, true);
+    CZMData converted;
+    ZMConvertDeviceValue(value, params, converted);
+    // Each tag compares with its own last converted value (USINT 0 before the first).
+    CZMData& last = m_LastFiltered[tag];
+    const bool same = last.type == zmdtValue && converted.type == zmdtValue &&
+                      last.dimension == converted.dimension &&
+                      last.to_double() == converted.to_double();
+    if (same)
+        return;
+    if (messageLogIndex > 0) {
+        auto& show = zm_rtm::GetDriverServices().showMessage;
+        if (show)
+            show(QDateTime::currentDateTimeUtc(), messageLogIndex, last.to_double(),
+                 converted.to_double(), tagName);
+    }
+    last = converted;
+}
+
+void ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& data, int direction,
+                                                      ZMProcessingDataSettings& processing)
+{
+    if (!ZMCoreIDContainer::isInstance())
+        return;
+    ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
+    const bool valueSlot = direction != kDirectionInOut;
+    for (const LinkRecord& record : processing.GetLinks().GetLinkRecords_IN()) {
+        if (record.is_event || !registry->Contains(record.external_id))
+            continue;
+        ZMCoreBaseElement* far = registry->Get(record.external_id);
+        auto* farData = dynamic_cast<IZMCoreDatableElement*>(far);
+        if (!farData || farData == &data)
+            continue;
+        const double farValue = slotOf(*farData, true).to_double();
+        const CZMData own = slotOf(data, true);
+        const CZMData next = valueLike(own, farValue);
+        if (programExecutionMethod(far) == static_cast<int>(kExecuteOnCall)) {
+            // A program run on call marks what it computed; that value goes out even when equal.
+            const bool changed = farData->dataChanged();
+            farData->setDataChanged(false);
+            if (changed) {
+                data.setData(next, true, true, valueSlot);
+                continue;
+            }
+        }
+        if (farValue != own.to_double())
+            data.setData(next, true, false, valueSlot);
+    }
+}
+
+void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement*, ZMCoreBaseElement* tag,
+                                          QString& filterParams, Zm::int32_t&, long&,
+                                          Zm::bool_t& manualControl, QString& tagName,
+                                          ZMProcessingDataSettings* processing)
+{
+    Q_UNUSED(filterParams);
+    auto* data = dynamic_cast<IZMCoreDatableElement*>(tag);
+    if (!data || !processing || !acceptsTag(tag))
+        return;
+    const int direction = processing->Direction();
+    if (direction == kDirectionInput)
+        return;
+    pullIncomingLinks(*data, direction, *processing);
+    if (processing->Execute() == kExecuteOnChange && !data->dataChanged())
+        return;
+    const CZMData value = slotOf(*data, direction != kDirectionInOut);
+    const double number = value.to_double();
+    if (manualControl || deviceWrite(tag, tagName.toStdString(), number)) {
+        data->setDataChanged(false);
+        afterWrite(processing, slotOf(*data, true), number, tagName);
+    }
+}
+
+void ZMValuePathDriverInterpetator::QueryStatus(ZMCoreBaseElement* tag, bool manualControl,
+                                                long messageLogIndex, const QString& tagName,
+                                                int kind)
+{
+    auto* status = dynamic_cast<ZMCoreDriverModbusErrorElement*>(tag);
+    if (!status || (kind != 0 && kind != 1))
+        return;
+    double value = StartingValue(*status, manualControl);
+    if (!manualControl && !deviceStatus(tagName.toStdString(), kind, value))
+        return;
+    double previous = 0.0;
+    StoreAndReport(*status, value, messageLogIndex, tagName, previous);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// The value path between a tag element and a plug-in that the Modbus, read/write and database
+// interpreters share: reading in three paths chosen by the tag's filter text and filter use,
+// writing with the pull from incoming links, and the status query of the Modbus drivers. A
+// subclass supplies the device operations, says which tags it serves and in which order its
+// paths use the limit check, the archive and the special screens.
+//
+// Paths of a read (after the direction gate, the starting value and a pending write first):
+//   A  no filter text: device read, previous value, [limit check], store, [special screens],
+//      change message, [archive];
+//   B  filter text, filter use 0: device read (result kept), conversion, and when the read
+//      succeeded or manual control is on: previous value, [limit check], store of the converted
+//      value, change message;
+//   C  filter text, other filter use: device read, store of the device value, conversion,
+//      filtered change message.
+// A filter text that does not hold the six parts of a converter text reads as path A.
+//
+// Ownership: the last filtered values, one per tag, live as long as the interpreter (one run).
+// Thread: the worker thread only (see ZMBaseDriverInterpetator).
+// Errors: false results of the device operations leave the tag unchanged (reads) or pending
+// (writes); nothing is reported.
+
+#include "core/base/zm_base_driver_interpetator.h"
+#include "zm_common/qzm_data.h"
+
+#include <QHash>
+
+#include <string>
+
+class IZMCoreDatableElement;
+
+class ZMValuePathDriverInterpetator : public ZMBaseDriverInterpetator
+{
+public:
+    using ZMBaseDriverInterpetator::ZMBaseDriverInterpetator;
+
+    void Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
+              Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
+              QString& tagName, ZMProcessingDataSettings* processing) override;
+    void Write(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
+               Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
+               QString& tagName, ZMProcessingDataSettings* processing) override;
+
+    // The limit check of one reading v: false when the reading is to be dropped (inside the
+    // hysteresis around the previous reading that passed). Writes a limit message on the first
+    // reading and whenever the zone changes. Runs only with processing settings, a REAL or LREAL
+    // value slot, limit checking on and a border dictionary above 0.
+    static bool LimitCheck(ZMProcessingDataSettings* processing, const CZMData& slot, double v,
+                           const QString& tagName);
+    // The limit zone of v: 5 above HL, 3 above HA, 1 above HW, 2 in [LA, LW), 4 in [LL, LA),
+    // 6 below LL, else 0.
+    static int LimitZone(const ZMProcessingDataSettings& processing, double v);
+
+protected:
+    // Which steps the paths A and B take besides the common ones.
+    struct PathSteps
+    {
+        bool limitCheckInA = false;
+        bool archiveInA = false;
+        bool limitCheckInB = false;
+    };
+
+    // --- What a subclass supplies.
+    // Whether the tag is of the class this interpreter serves; other tags are left alone.
+    virtual bool acceptsTag(ZMCoreBaseElement* tag) const = 0;
+    virtual PathSteps pathSteps() const = 0;
+    // The device operations with the tag's name in UTF-8; results as the plug-in gives them.
+    virtual bool deviceRead(ZMCoreBaseElement* tag, const std::string& name, double& value) = 0;
+    virtual bool deviceWrite(ZMCoreBaseElement* tag, const std::string& name, double value) = 0;
+    // After the store of path A, with the device value (the Modbus TCP special screens).
+    virtual void afterStoreInA(ZMCoreBaseElement*, double) {}
+    // After a write that cleared the changed flag, with the value written (the database's limit
+    // check).
+    virtual void afterWrite(ZMProcessingDataSettings*, const CZMData&, double, const QString&) {}
+
+    // The plug-in's failure flag (kind 0) or error code (kind 1) for the status query.
+    virtual bool deviceStatus(const std::string&, int, double&) { return false; }
+
+    // The status query of the Modbus drivers, for their GetError: the tag must be a Modbus
+    // status variable (others are left alone); kind 0 asks the failure flag, 1 the error code,
+    // any other nothing; under manual control the plug-in is not asked and the test slot stands
+    // in. Then previous value, store and change message.
+    void QueryStatus(ZMCoreBaseElement* tag, bool manualControl, long messageLogIndex,
+                     const QString& tagName, int kind);
+
+    // Step 2: the test slot under manual control, the value slot otherwise, as a double.
+    static double StartingValue(IZMCoreDatableElement& data, bool manualControl);
+    // Steps 6, 8 and 9: previous value, store (not marked, not forced) of value in the slot's
+    // dimension, change message. The previous value comes back in previous.
+    static bool StoreAndReport(IZMCoreDatableElement& data, double value, long messageLogIndex,
+                               const QString& tagName, double& previous);
+    static void Archive(ZMCoreBaseElement* tag, ZMProcessingDataSettings* processing,
+                        double previous, double current);
+
+private:
+    void readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
+                   long messageLogIndex, bool manualControl, const QString& tagName,
+                   ZMProcessingDataSettings* processing);
+    void readPathB(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
+                   QString& params, long messageLogIndex, bool manualControl,
+                   const QString& tagName, ZMProcessingDataSettings* processing);
+    void readPathC(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
+                   QString& params, long messageLogIndex, bool manualControl,
+                   const QString& tagName);
+    // Step 2 of the write path: the values of the incoming links into the tag.
+    static void pullIncomingLinks(IZMCoreDatableElement& data, int direction,
+                                  ZMProcessingDataSettings& processing);
+
+    // The last filtered value of each tag in path C, by tag: each tag's value messages compare
+    // with its own previous converted value.
+    QHash<const ZMCoreBaseElement*, CZMData> m_LastFiltered;
+};
+
+// Step 5: the converted value of a device value under a valid converter text; the converted
+// value as a value of the text's target dimension goes to converted.
+double ZMConvertDeviceValue(double device, QString& params, CZMData& converted);
