@@ -22,16 +22,7 @@ namespace {
 
 using zm_test::runQueued;
 
-class PlainWidgetItem : public ZMScreenBaseGraphicsWidgetItem
-{
-public:
-    PlainWidgetItem(int width, int height)
-        : ZMScreenBaseGraphicsWidgetItem(nullptr, 2700, width, height)
-    {
-        LoadWidget(new QWidget, width, height);
-    }
-    void UpdateWidget() override {}
-};
+using zm_test::PlainWidgetItem;
 
 enum class Owner
 {

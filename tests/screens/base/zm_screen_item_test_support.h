@@ -10,6 +10,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
+#include "screens/base/zm_screen_base_graphics_widget_item.h"
 #include "screens/base/zm_screen_select_dot.h"
 #include "tests/core/zm_core_test_support.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QGraphicsSceneMouseEvent>
+#include <QWidget>
 
 #include <memory>
 
@@ -168,6 +170,18 @@ protected:
     int m_iItems = 0;
     QPointF m_LastPos;
     QPointF m_PressPos;
+};
+
+// A widget item over an empty widget: the base's own behaviour, nothing drawn.
+class PlainWidgetItem : public ZMScreenBaseGraphicsWidgetItem
+{
+public:
+    PlainWidgetItem(int width, int height)
+        : ZMScreenBaseGraphicsWidgetItem(nullptr, 2700, width, height)
+    {
+        LoadWidget(new QWidget, width, height);
+    }
+    void UpdateWidget() override {}
 };
 
 } // namespace zm_test
