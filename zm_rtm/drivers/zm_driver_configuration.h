@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces of the configuration texts the driver interpreters hand to their plug-ins: the
+// The parts of the configuration texts the driver interpreters hand to their plug-ins: the
 // driver settings' index tables, the register type encodings, the "dataUnit" list of a Modbus
 // driver and the XML writer with the indentation each plug-in family uses.
 

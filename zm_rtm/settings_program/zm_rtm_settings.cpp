@@ -23,9 +23,9 @@ constexpr char kRecentKey[] = "Recent_%1";
 constexpr std::uint8_t kDefaultRecentMaximum = 10;
 constexpr std::int32_t kDefaultDebugDimension = 5;
 const QColor kDefaultColor(0x23, 0x1D, 0x1E);
-// QColor's colour specifications as its in-memory record keeps them.
-constexpr std::int32_t kInvalidSpec = 0;
-constexpr std::int32_t kRgbSpec = 1;
+// QColor's colour model codes as its in-memory record keeps them.
+constexpr std::int32_t kInvalidModel = 0;
+constexpr std::int32_t kRgbModel = 1;
 
 QString withTrailingSlash(const QString& path)
 {
@@ -86,8 +86,8 @@ void ProgramSettings::setInt32(int offset, std::int32_t value)
 
 QColor ProgramSettings::color(int offset) const
 {
-    // Only RGB colours are ever written; any other specification reads as no colour.
-    if (int32(offset) != kRgbSpec)
+    // Only RGB colours are ever written; any other colour model reads as no colour.
+    if (int32(offset) != kRgbModel)
         return QColor();
     return QColor::fromRgba64(word(offset + 6), word(offset + 8), word(offset + 10),
                               word(offset + 4));
@@ -96,13 +96,13 @@ QColor ProgramSettings::color(int offset) const
 void ProgramSettings::setColor(int offset, const QColor& value)
 {
     if (!value.isValid()) {
-        setInt32(offset, kInvalidSpec);
+        setInt32(offset, kInvalidModel);
         for (int i = 4; i < 16; i += 2)
             setWord(offset + i, 0);
         return;
     }
     const QRgba64 rgba = value.rgba64();
-    setInt32(offset, kRgbSpec);
+    setInt32(offset, kRgbModel);
     setWord(offset + 4, rgba.alpha());
     setWord(offset + 6, rgba.red());
     setWord(offset + 8, rgba.green());

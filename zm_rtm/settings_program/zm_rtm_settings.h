@@ -36,7 +36,7 @@ Q_ENUM_NS(LoadState)
 // The program options record: a 41-byte image as the settings store keeps it (integers
 // little-endian):
 //   byte 0       the longest recent-projects list (default 10)
-//   bytes 1-16   the first colour, 17-32 the second: a 32-bit colour specification (1 RGB) and
+//   bytes 1-16   the first colour, 17-32 the second: a 32-bit colour model code (1 RGB) and
 //                five 16-bit words alpha, red, green, blue, padding (default 0x231D1E, opaque)
 //   bytes 33-36  the debug window's drivers view dimension choice (default 5)
 //   bytes 37-40  the colour theme: 1 light, any other value dark (default 0)
