@@ -1,7 +1,7 @@
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "zm_rtm/drivers/zm_driver_configuration.h"
+#include "zm_rtm/drivers/zm_modbus_driver_configuration.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -22,25 +22,7 @@ std::string ZMModbusRTUDriverInterpetator::Configuration(ZMCoreBaseElement* elem
     ZMDriverModbusRTUSettings& s = driver->GetSettings();
     ptree tree;
     ptree& parameters = tree.add("Parameters", "");
-    auto attr = [&parameters](const char* name, const auto& value) {
-        parameters.put(std::string("<xmlattr>.") + name, value);
-    };
-    attr("device_id", s.DeviceID());
-    attr("timeout", zm_rtm::TimeoutText(s.TimeOut()));
-    attr("poll_cycle", zm_rtm::PollCycleText(s.PollSycle()));
-    attr("permutation_of_float", s.PermutationOfFLOAT());
-    attr("permutation", s.Permutation());
-    attr("com_port1", s.ComPort1().toStdString());
-    attr("com_port2", s.ComPort2().toStdString());
-    attr("com_port1_speed", s.Speed1().toStdString());
-    attr("com_port2_speed", s.Speed2().toStdString());
-    attr("com_port1_parity", s.ParityBit1().toStdString());
-    attr("com_port2_parity", s.ParityBit2().toStdString());
-    attr("com_port1_bit_in_frame", s.CountBitFrame1());
-    attr("com_port2_bit_in_frame", s.CountBitFrame2());
-    attr("com_port1_stop_bit", s.CountStopBit1());
-    attr("com_port2_stop_bit", s.CountStopBit2());
-    attr("four_bytes_register", s.FourBytesRegister());
+    zm_rtm::AddModbusParameters(parameters, s, zm_rtm::ModbusPortKeys::NumberAfterPort);
     // Inside "Parameters"; a 32-bit register takes two units.
     ptree& units = parameters.add("ModbusDataUnits", "");
     zm_rtm::AddDataUnits(units, element, true);

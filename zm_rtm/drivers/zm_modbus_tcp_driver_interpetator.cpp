@@ -2,7 +2,7 @@
 
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "zm_rtm/drivers/zm_driver_configuration.h"
+#include "zm_rtm/drivers/zm_modbus_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
@@ -57,25 +57,10 @@ std::string ZMModbusTCPDriverInterpetator::Configuration(ZMCoreBaseElement* elem
     const ZMDriverModbusTCPSettings& s = driver->GetSettings();
     ptree tree;
     ptree& parameters = tree.add("Parameters", "");
+    zm_rtm::AddModbusParameters(parameters, s, zm_rtm::ModbusPortKeys::NumberAtEnd);
     auto attr = [&parameters](const char* name, const auto& value) {
         parameters.put(std::string("<xmlattr>.") + name, value);
     };
-    attr("device_id", s.DeviceID());
-    attr("timeout", zm_rtm::TimeoutText(s.TimeOut()));
-    attr("poll_cycle", zm_rtm::PollCycleText(s.PollSycle()));
-    attr("permutation_of_float", s.PermutationOfFLOAT());
-    attr("permutation", s.Permutation());
-    attr("com_port1", s.ComPort1().toStdString());
-    attr("com_port2", s.ComPort2().toStdString());
-    attr("com_port_speed1", s.Speed1().toStdString());
-    attr("com_port_speed2", s.Speed2().toStdString());
-    attr("com_port_parity1", s.ParityBit1().toStdString());
-    attr("com_port_parity2", s.ParityBit2().toStdString());
-    attr("com_port_bit_in_frame1", s.CountBitFrame1());
-    attr("com_port_bit_in_frame2", s.CountBitFrame2());
-    attr("com_port_stop_bit1", s.CountStopBit1());
-    attr("com_port_stop_bit2", s.CountStopBit2());
-    attr("four_bytes_register", s.FourBytesRegister());
     attr("use_network", s.Network());
     attr("IPAddress1", s.IPAddress1().toStdString());
     attr("Port1", s.Port1());
