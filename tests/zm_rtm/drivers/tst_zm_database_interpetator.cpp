@@ -29,18 +29,8 @@ protected:
     ZMCoreSQLDatabaseElement* addQuery(ZMCoreBaseElement* parent, long id, const QString& name,
                                        int direction, int format = 2)
     {
-        auto* query = addChild(
-            parent, new ZMCoreSQLDatabaseElement(parent, ZMElementType::SQL_Database, id, name));
-        query->GetSettings().setDirection(direction);
-        query->GetSettings().setFormat(format);
-        return query;
-    }
-
-    static double valueOf(IZMCoreDatableElement* element)
-    {
-        CZMData data;
-        element->getData(data, true);
-        return data.to_double();
+        return addTag<ZMCoreSQLDatabaseElement>(parent, ZMElementType::SQL_Database, id, name,
+                                                direction, format);
     }
 
     void* handle = nullptr;

@@ -39,11 +39,8 @@ protected:
     ZMCoreDriverModbusRegisterElement* addRegister(ZMCoreBaseElement* driver, long id,
                                                    const QString& name, int direction, int format)
     {
-        auto* reg = addChild(driver, new ZMCoreDriverModbusRegisterElement(
-                                         driver, ZMElementType::Modbus_Register, id, name));
-        reg->GetSettings().setDirection(direction);
-        reg->GetSettings().setFormat(format);
-        return reg;
+        return addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register, id,
+                                                         name, direction, format);
     }
 
     long count(const std::string& call) const

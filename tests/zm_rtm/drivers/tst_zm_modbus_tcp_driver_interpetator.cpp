@@ -34,18 +34,8 @@ protected:
     ZMCoreDriverModbusRegisterElement* addRegister(long id, const QString& name, int direction,
                                                    int format = 2)
     {
-        auto* reg = addChild(driver, new ZMCoreDriverModbusRegisterElement(
-                                         driver, ZMElementType::Modbus_Register, id, name));
-        reg->GetSettings().setDirection(direction);
-        reg->GetSettings().setFormat(format);
-        return reg;
-    }
-
-    static double valueOf(IZMCoreDatableElement* element)
-    {
-        CZMData data;
-        element->getData(data, true);
-        return data.to_double();
+        return addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register, id,
+                                                         name, direction, format);
     }
 
     void* handle = nullptr;

@@ -27,18 +27,8 @@ protected:
 
     ZMCoreDriverRWTagElement* addTag(long id, const QString& name, int direction, int format = 2)
     {
-        auto* tag = addChild(driver, new ZMCoreDriverRWTagElement(
-                                         driver, ZMElementType::Read_Write_Driver_Tag, id, name));
-        tag->GetSettings().setDirection(direction);
-        tag->GetSettings().setFormat(format);
-        return tag;
-    }
-
-    static double valueOf(IZMCoreDatableElement* element)
-    {
-        CZMData data;
-        element->getData(data, true);
-        return data.to_double();
+        return DriverTest::addTag<ZMCoreDriverRWTagElement>(
+            driver, ZMElementType::Read_Write_Driver_Tag, id, name, direction, format);
     }
 
     void* handle = nullptr;

@@ -127,6 +127,26 @@ protected:
         return child;
     }
 
+    // A tag of any driver kind (register, read/write tag, SQL query) below parent, with the
+    // direction and format the test needs.
+    template <class Tag>
+    static Tag* addTag(ZMCoreBaseElement* parent, ZMElementType type, long id, const QString& name,
+                       int direction, int format)
+    {
+        auto* tag = addChild(parent, new Tag(parent, type, id, name));
+        tag->GetSettings().setDirection(direction);
+        tag->GetSettings().setFormat(format);
+        return tag;
+    }
+
+    // The value slot as a number.
+    static double valueOf(IZMCoreDatableElement* element)
+    {
+        CZMData data;
+        element->getData(data, true);
+        return data.to_double();
+    }
+
     // One stage over the top-level elements and their children, parent first; drivers get their
     // count and index as the cycle numbers them.
     void runStage(ZMMainThreadStage stage)
