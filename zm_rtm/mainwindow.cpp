@@ -7,6 +7,7 @@
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 
 #include "ui_mainwindow.h"
@@ -72,6 +73,7 @@ void MainWindow::installCoreServices()
     ZMCoreProgramFiles::SetErrorReporter(
         [](const QString& text) { zm_rtm::ShowCritical(nullptr, QObject::tr("Error"), text); });
     zm_rtm::InstallDictionariesReceiver();
+    zm_rtm::InstallUsersReceiver();
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -5,26 +5,51 @@
 #include "zm_rtm/mainwindow.h"
 
 #include "core/elements/zm_core_screen_element.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
 
 #include <QLabel>
 
 void MainWindow::registerEventLogTypes() {}
 
-bool MainWindow::currentUserHas(Right) const
+bool MainWindow::currentUserHas(Right right) const
 {
+    const ZMUsersContainer* users = ZMUsersContainer::instance();
+    switch (right) {
+    case Right::Start:
+        return users->GetStartRTMRoot();
+    case Right::Stop:
+        return users->GetStopRTMRoot();
+    case Right::Debug:
+        return users->GetDebugRoot();
+    case Right::ResetPassword:
+        return users->GetResetPasRoot();
+    }
     return false;
 }
 
 QString MainWindow::currentOperatorName() const
 {
-    return QString();
+    return ZMUsersContainer::instance()->GetCurrentFIO();
 }
 
-void MainWindow::makeDefaultUserCurrent() {}
+void MainWindow::makeDefaultUserCurrent()
+{
+    ZMUsersContainer::instance()->SetCurrentDefaultUser();
+}
 
-void MainWindow::connectUsersContainer() {}
+void MainWindow::connectUsersContainer()
+{
+    // Queued: the container emits from inside the login dialog, and closing the project
+    // releases the container; the project is closed once the dialog's handler has returned.
+    connect(ZMUsersContainer::instance(), &ZMUsersContainer::onFaultLogin, this,
+            &MainWindow::OnProjectClose,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
 
-void MainWindow::releaseUsersContainer() {}
+void MainWindow::releaseUsersContainer()
+{
+    ZMUsersContainer::releaseInstance();
+}
 
 void MainWindow::logSystemMessage(int) {}
 

@@ -85,6 +85,8 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     settings()->AddRecentFile(path);
     settings()->SaveRecentFiles();
     settings()->SetLoadState(zm_rtm::ProjectLoaded);
+    // Each project has a users container of its own.
+    connectUsersContainer();
 
     const bool login = !workstationSettings().DisablePasswordSystem();
     if (!login) {

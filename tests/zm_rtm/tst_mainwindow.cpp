@@ -43,6 +43,8 @@ private slots:
     void optionsAreCarriedOutInOrderWithTheirReports();
     void allFourOptionsOpenStartAndSwitchToFullScreen();
     void theRefreshEnablesTheCommandsOfTheState();
+    void theRefreshFollowsTheCurrentUsersRights_data();
+    void theRefreshFollowsTheCurrentUsersRights();
     void fullScreenTwiceComesBackMaximised();
     void theRecentListIsStoredNewestFirst();
     void theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped();
@@ -347,6 +349,43 @@ void MainWindowTest::theRefreshEnablesTheCommandsOfTheState()
     for (QLabel* label : labels)
         startedShown |= label->text() == QStringLiteral(" Started ") && !label->isHidden();
     QVERIFY(startedShown);
+}
+
+void MainWindowTest::theRefreshFollowsTheCurrentUsersRights_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("startStopEnabled");
+    QTest::addColumn<bool>("debugEnabled");
+    QTest::newRow("loaded, no start right") << false << true << true << false << false << false;
+    QTest::newRow("loaded, start right") << true << false << true << false << true << false;
+    QTest::newRow("running, stop right") << false << true << false << true << true << false;
+    QTest::newRow("running, no stop right") << true << false << true << true << false << true;
+}
+
+void MainWindowTest::theRefreshFollowsTheCurrentUsersRights()
+{
+    QFETCH(bool, start);
+    QFETCH(bool, stop);
+    QFETCH(bool, debug);
+    QFETCH(bool, running);
+    QFETCH(bool, startStopEnabled);
+    QFETCH(bool, debugEnabled);
+    zm_test::TestProject spec;
+    spec.defaultUser.start = start;
+    spec.defaultUser.stop = stop;
+    spec.defaultUser.debug = debug;
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), spec));
+    // With the password system off the command itself asks for no right.
+    if (running)
+        startAndWaitForCycles();
+    m_pWindow->OnUpdateTimer();
+    QCOMPARE(action("actionStart_Stop")->isEnabled(), startStopEnabled);
+    QCOMPARE(action("actionStart_Stop")->text(), running ? QStringLiteral("Stop") : "Start");
+    QCOMPARE(action("actionDebug")->isEnabled(), debugEnabled);
+    QCOMPARE(action("actionClose")->isEnabled(), !running);
 }
 
 void MainWindowTest::fullScreenTwiceComesBackMaximised()
