@@ -62,6 +62,11 @@ void ZMRTMDebugContainer::ShowDebugWindow(QWidget* parent, ZMCore* core, WaitCur
         if (m_pWindow == window)
             ReleaseAll();
     });
+    // A window its parent deleted (the main window going) is forgotten, never released twice.
+    connect(m_pWindow->Dialog(), &QObject::destroyed, this, [this, window] {
+        if (m_pWindow == window)
+            m_pWindow = nullptr;
+    });
     m_pWindow->Dialog()->show();
 }
 
