@@ -6,6 +6,7 @@
 
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
 
 #include <QLabel>
 
@@ -65,16 +66,36 @@ void MainWindow::releaseSoundSystem() {}
 
 QWidget* MainWindow::createMainWidget()
 {
-    return new QWidget(this);
+    m_pMainWidget = new ZMMainWidget(this);
+    return m_pMainWidget;
 }
 
-void MainWindow::clearScreens() {}
+void MainWindow::clearScreens()
+{
+    if (m_pMainWidget)
+        m_pMainWidget->Clear();
+}
 
-void MainWindow::insertScreen(ZMCoreScreenElement*, bool) {}
+void MainWindow::insertScreen(ZMCoreScreenElement* screen, bool isMain)
+{
+    if (!m_pMainWidget || !screen)
+        return;
+    // The screen element makes its widget on first use; without the screen library it has none.
+    if (QWidget* widget = screen->GetEditor(this, nullptr))
+        m_pMainWidget->InsertScreen(widget, m_pZMCore, screen, QString(), isMain);
+}
 
-void MainWindow::removeAllPopupScreens() {}
+void MainWindow::removeAllPopupScreens()
+{
+    if (m_pMainWidget)
+        m_pMainWidget->RemoveAllPopupScreens();
+}
 
-void MainWindow::resetMainScreenButtons() {}
+void MainWindow::resetMainScreenButtons()
+{
+    if (m_pMainWidget && m_pMainWidget->CurrentScreen())
+        m_pMainWidget->CurrentScreen()->SetDefaultButtonsPressState();
+}
 
 QWidget* MainWindow::createWorkIcon()
 {

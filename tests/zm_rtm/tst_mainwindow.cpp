@@ -7,6 +7,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_main_thread.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <QAction>
@@ -38,6 +39,7 @@ private slots:
     void theProjectOptionAfterRunStopsTheRunningProjectFirst();
     void closingTheWindowWhileRunningIsIgnoredAndAfterAStopItAsks();
     void startStopWithoutAProjectDoesNothing();
+    void theMainScreenIsShownAndTheStartPopUpsComeBackAfterAStop();
     void aRunThatEndsByItselfIsNoLongerShownAsRunning();
     void optionsAreCarriedOutInOrderWithTheirReports_data();
     void optionsAreCarriedOutInOrderWithTheirReports();
@@ -231,6 +233,30 @@ void MainWindowTest::startStopWithoutAProjectDoesNothing()
     QCOMPARE(state(), zm_rtm::NoProject);
     QVERIFY(!m_pWindow->MainThread());
     QVERIFY(m_pBoxes->Boxes().isEmpty());
+}
+
+void MainWindowTest::theMainScreenIsShownAndTheStartPopUpsComeBackAfterAStop()
+{
+    zm_test::TestProject spec;
+    spec.popupOnStart = true;
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), spec));
+    ZMMainWidget* area = m_pWindow->MainWidget();
+    QVERIFY(area);
+    QVERIFY(area->CurrentScreen());
+    QCOMPARE(area->CurrentScreen()->GetName(), QStringLiteral("Main"));
+    auto* popup = dynamic_cast<ZMCoreScreenElement*>(m_pWindow->Core()->GetScreens()->at(1).data());
+    QVERIFY(popup);
+    QVERIFY(!area->GetScreen(popup));
+    QTRY_VERIFY(area->GetScreen(popup));
+
+    startAndWaitForCycles();
+    m_pWindow->DoStartStop();
+    QVERIFY(!area->GetScreen(popup));
+    QTRY_VERIFY(area->GetScreen(popup));
+    QCOMPARE(area->CurrentScreen()->GetName(), QStringLiteral("Main"));
+
+    m_pWindow->OnProjectClose();
+    QVERIFY(!area->CurrentScreen());
 }
 
 void MainWindowTest::aRunThatEndsByItselfIsNoLongerShownAsRunning()
