@@ -26,8 +26,7 @@ constexpr char kTrailer[] = "---------------------------\n";
 constexpr char kEmptyStack[] = "  <empty, possibly corrupt>\n";
 
 // A fixed buffer that text is appended to without allocating; text beyond its end is cut.
-template <size_t N>
-struct FixedText
+template <size_t N> struct FixedText
 {
     char data[N];
     size_t length = 0;
@@ -48,8 +47,8 @@ struct FixedText
         char digits[24];
         int count = 0;
         const bool negative = value < 0;
-        unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value)
-                                      : static_cast<unsigned long>(value);
+        unsigned long rest =
+            negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
         do {
             digits[count++] = static_cast<char>('0' + rest % 10);
             rest /= 10;
@@ -155,8 +154,7 @@ void formatFrame(const char* symbol, FixedText<N>& out, FixedText<256>& name, ch
 }
 
 // "dd-mm-yy hh_mm_ss.zzz" of the local time.
-template <size_t N>
-void appendStamp(FixedText<N>& out)
+template <size_t N> void appendStamp(FixedText<N>& out)
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);

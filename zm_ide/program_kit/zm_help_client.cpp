@@ -106,8 +106,7 @@ Zm::bool_t ZMHelpClient::startHelpClient()
     if (!m_pProcess->waitForStarted(kStartTimeoutMs)) {
         cursor.Restore();
         showError(QObject::tr("Could not start Qt Assistant from %1: %2.")
-                      .arg(QDir::toNativeSeparators(viewerProgram()),
-                           m_pProcess->errorString()));
+                      .arg(QDir::toNativeSeparators(viewerProgram()), m_pProcess->errorString()));
         return false;
     }
     return true;

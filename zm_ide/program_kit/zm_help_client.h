@@ -25,11 +25,11 @@ class ZMHelpClient
 public:
     struct Config
     {
-        QString helpFolder = QStringLiteral("Help");          // below the program directory
-        QString collection = QStringLiteral("zmhelp.qhc");    // inside the help folder
+        QString helpFolder = QStringLiteral("Help");       // below the program directory
+        QString collection = QStringLiteral("zmhelp.qhc"); // inside the help folder
         QString addressPrefix = QStringLiteral("qthelp://zm.brivel.ide.zmhelp/doc/");
-        QString programDir;   // empty: the application's directory
-        QString viewerPath;   // empty: "assistant" in Qt's binaries folder
+        QString programDir; // empty: the application's directory
+        QString viewerPath; // empty: "assistant" in Qt's binaries folder
 
         static Config Runtime();
     };

@@ -44,9 +44,8 @@ QScreen* screenOf(QWidget* widget)
 
 } // namespace
 
-QMessageBox::StandardButton ShowCenteredMessageBox(QWidget* parent,
-                                                   const MessageBoxRequest& request,
-                                                   WaitCursor& cursor)
+QMessageBox::StandardButton
+ShowCenteredMessageBox(QWidget* parent, const MessageBoxRequest& request, WaitCursor& cursor)
 {
     QMessageBox box(request.icon, request.title, request.text, request.buttons, parent,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);

@@ -25,9 +25,8 @@ struct MessageBoxRequest
     QMessageBox::StandardButton escapeButton = QMessageBox::Ok;
 };
 
-QMessageBox::StandardButton ShowCenteredMessageBox(QWidget* parent,
-                                                   const MessageBoxRequest& request,
-                                                   WaitCursor& cursor);
+QMessageBox::StandardButton
+ShowCenteredMessageBox(QWidget* parent, const MessageBoxRequest& request, WaitCursor& cursor);
 
 // The top-left corner that centres a widget of the given size in the screen rectangle, each
 // division truncated toward zero.

@@ -148,8 +148,8 @@ void ZMSplashForm::build(unsigned char mode, unsigned int versionWord)
     if (mode == 0)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
-    setStyleSheet(
-        QStringLiteral("QDialog { border-width: 2px; border-style: solid; border-color: darkblue;}"));
+    setStyleSheet(QStringLiteral(
+        "QDialog { border-width: 2px; border-style: solid; border-color: darkblue;}"));
 
     const QPixmap picture(QString::fromLatin1(kSplashPicture));
     const int w = picture.width();
@@ -171,7 +171,8 @@ void ZMSplashForm::build(unsigned char mode, unsigned int versionWord)
     m_pView->viewport()->installEventFilter(this);
     mainLayout->addWidget(m_pView);
 
-    m_sVersion = s_paddedVersion ? GetZMVersionStrPadded(versionWord) : GetZMVersionStr(versionWord);
+    m_sVersion =
+        s_paddedVersion ? GetZMVersionStrPadded(versionWord) : GetZMVersionStr(versionWord);
     auto* version = new ZMVersionItem(m_sVersion);
     const int advance = QFontMetrics(version->font()).horizontalAdvance(m_sVersion);
     version->setPos((w - 1) - advance - 10, h - 30);
