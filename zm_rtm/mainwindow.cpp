@@ -4,6 +4,8 @@
 #include "core/base/zm_core_library_loader.h"
 #include "core/base/zm_core_program_files.h"
 #include "core/base/zm_main_thread.h"
+#include "zm_ide/program_kit/zm_dialog.h"
+#include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
@@ -74,6 +76,10 @@ void MainWindow::installCoreServices()
         [](const QString& text) { zm_rtm::ShowCritical(nullptr, QObject::tr("Error"), text); });
     zm_rtm::InstallDictionariesReceiver();
     zm_rtm::InstallUsersReceiver();
+    // The shared dialogs keep their rectangles in the runtime's store; help is the runtime's.
+    ZMDialog::SetSettingsStore(zm_rtm::Settings::instance()->GetProgramOrganization(),
+                               zm_rtm::Settings::instance()->GetProgramApplication());
+    ZMHelpClient::Configure(ZMHelpClient::Config::Runtime());
 }
 
 void MainWindow::changeEvent(QEvent* event)

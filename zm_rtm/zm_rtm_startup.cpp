@@ -1,6 +1,6 @@
 #include "zm_rtm/zm_rtm_startup.h"
 
-#include "zm_ide/program_kit/zm_back_trace.h"
+#include "zm_ide/program_kit/zm_crash_trace.h"
 #include "zm_ide/splash/zm_splash_form.h"
 #include "zm_rtm/mainwindow.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -17,6 +17,13 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
+
+// Outside every namespace, as resource registration requires.
+static void registerSplashResources()
+{
+    Q_INIT_RESOURCE(qzmsplash);
+}
 
 namespace zm_rtm {
 
@@ -114,8 +121,16 @@ int RunRuntime(int& argc, char** argv)
         application.reset();
         return 1;
     }
-    BackTrace crashTrace(QCoreApplication::applicationDirPath().toStdString(), application.get());
+    std::unique_ptr<BackTrace> crashTrace;
+    try {
+        crashTrace = std::make_unique<BackTrace>(
+            QCoreApplication::applicationDirPath().toStdString(), application.get(), "rtm");
+    } catch (const std::logic_error& error) {
+        // A program folder without a writable log folder still runs, without crash reports.
+        qWarning("No crash reports: %s", error.what());
+    }
 
+    registerSplashResources();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 1)
         ShowStartSplash();
