@@ -96,8 +96,9 @@ private:
     {
         zm_test::TestProject spec;
         spec.passwordSystem = true;
-        zm_test::TestUser ann{QStringLiteral("ann"), QStringLiteral("pw-1"), start, stop,
-                              true, false, QStringLiteral("Abc"), QStringLiteral("Def")};
+        zm_test::TestUser ann{
+            QStringLiteral("ann"), QStringLiteral("pw-1"), start, stop, true, false,
+            QStringLiteral("Abc"), QStringLiteral("Def")};
         spec.users.push_back(ann);
         return spec;
     }
