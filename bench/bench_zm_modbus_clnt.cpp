@@ -70,8 +70,7 @@ Figures pluginRun(ZMModbusTestSlave& slave, int pollMs)
         units += zm_modbus_test::Unit("HoldingRegisters", address, 0, 2);
     zmmodbusclnt::IZMModbusClnt* client = library.create(folder.path().toStdString());
     client->addConnection(zm_modbus_test::Configuration(
-        zm_modbus_test::Connection(slave.port(), other.port(),
-                                   std::to_string(pollMs / 1000.0)),
+        zm_modbus_test::Connection(slave.port(), other.port(), std::to_string(pollMs / 1000.0)),
         units));
     Figures figures;
     slave.clearRequests();
