@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -30,6 +30,18 @@ std::vector<std::string> lines(const std::string& path)
 void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path) << text;
+}
+
+// text against a pattern in which 'd' stands for any digit.
+bool matches(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (pattern[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i]))
+                              : text[i] != pattern[i])
+            return false;
+    return true;
 }
 
 bool exists(const std::string& path)
@@ -68,8 +80,7 @@ TEST_F(FileLoggerTest, LineHasTheTimeStampAndTheLevelPaddedTo33Characters)
     Log(WARNING, path) << "Careful";
     const auto written = lines(path);
     ASSERT_EQ(written.size(), 3u);
-    const std::regex stamp(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d:\d{3} )");
-    EXPECT_TRUE(std::regex_search(written[0].substr(0, 24), stamp)) << written[0];
+    EXPECT_TRUE(matches(written[0].substr(0, 24), "dd.dd.dddd dd:dd:dd:ddd ")) << written[0];
     EXPECT_EQ(written[0].substr(24), "INFO:    Start session 42 1.5");
     EXPECT_EQ(written[1].substr(24), "ERROR:   Failed");
     EXPECT_EQ(written[2].substr(24), "WARNING: Careful");
@@ -149,9 +160,12 @@ TEST_F(FileLoggerTest, ConcurrentWritersNeverMixTheirLines)
         writer.join();
     const auto written = lines(path);
     ASSERT_EQ(written.size(), 400u);
-    const std::regex line(R"(writer \d line \d+)");
-    for (const auto& text : written)
-        EXPECT_TRUE(std::regex_match(text.substr(33), line)) << text;
+    for (const auto& text : written) {
+        const std::string message = text.substr(33);
+        EXPECT_TRUE(matches(message, "writer d line d") || matches(message, "writer d line dd") ||
+                    matches(message, "writer d line ddd"))
+            << text;
+    }
 }
 
 } // namespace

@@ -251,12 +251,11 @@ void ZMModbusClntThread::OnModbusWriteReady(QModbusReply* reply)
     }
     if (error == QModbusDevice::ProtocolError) {
         // The device answered with an exception: sending it again would be refused again.
-        message(QStringLiteral("Error: write of %1 at %2 refused, exception code %3")
+        message(QStringLiteral("Error: write of %1 at %2 refused by the device")
                     .arg(writeRequest.registerType() == QModbusDataUnit::Coils
                              ? QStringLiteral("Coils")
                              : QStringLiteral("HoldingRegisters"))
-                    .arg(writeRequest.startAddress())
-                    .arg(static_cast<int>(reply->rawResult().exceptionCode())));
+                    .arg(writeRequest.startAddress()));
     } else {
         loseWrites({writeRequest});
     }

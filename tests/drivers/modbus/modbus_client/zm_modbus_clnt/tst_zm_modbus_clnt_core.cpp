@@ -430,8 +430,8 @@ TEST_F(ModbusClntTest, WriteRefusedByTheDeviceIsLoggedAndNotRepeated)
     slave1.refuse(6, 20);
     startWith(Unit("HoldingRegisters", 0));
     ASSERT_TRUE(client->write("", {20, 3}, 9.0, 0));
-    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: write of HoldingRegisters at 20 refused, "
-                              "exception code 2"));
+    ASSERT_TRUE(
+        waitForLog(0, "127.0.0.1: Error: write of HoldingRegisters at 20 refused by the device"));
     EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
     // The exception drops the connection, which is made again.
     EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout"));
