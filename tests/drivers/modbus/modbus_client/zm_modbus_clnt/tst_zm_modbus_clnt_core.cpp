@@ -490,6 +490,25 @@ TEST_F(ModbusClntTest, ConfiguredNumberOfRetriesRepeatsAnUnansweredRequest)
     }
 }
 
+TEST_F(ModbusClntTest, SlowDeviceIsAskedAgainEachTickAndDroppedAfterTenSeconds)
+{
+    slave1.setSilent(true);
+    // The client's own time-out never comes; the ten-second supervision does.
+    make(Configuration(Connection(slave1.port(), slave2.port(), "0.5", "", "60000"),
+                       Unit("HoldingRegisters", 4)));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout", milliseconds(13000)));
+    EXPECT_TRUE(waitForLog(0, "127.0.0.1: QModbusDevice::UnconnectedState"));
+    const std::vector<Request> seen = slave1.requests();
+    EXPECT_GE(seen.size(), 18u);
+    EXPECT_LE(seen.size(), 22u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Request{3, 4, 1, {}}),
+              static_cast<long>(seen.size()));
+    const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::TimeoutError"),
+              0);
+}
+
 TEST_F(ModbusClntTest, StartStopAndStatusBeforeAndAfter)
 {
     make(Configuration(Connection(slave1.port(), slave2.port()), Unit("Coils", 0)));
