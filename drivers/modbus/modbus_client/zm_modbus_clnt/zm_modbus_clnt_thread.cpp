@@ -9,7 +9,8 @@ ZMModbusClntThread::ZMModbusClntThread(int threadIndex, const ZMConnectionParame
                                        const QList<QModbusDataUnit>& requests, QObject* parent)
     : QThread(parent), m_pParams(&params), m_threadIndex(threadIndex), m_requests(requests)
 {
-    qRegisterMetaType<QModbusDevice::State>();
+    // Every connection is direct, so no argument type is registered for queued ones: a type
+    // registered from here would leave the registry pointing into this library once unloaded.
 }
 
 ZMModbusClntThread::~ZMModbusClntThread() = default;
