@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -158,6 +159,25 @@ TEST_F(CommandLine, LargeProgramFailsOnFullDiskWhileCompiling)
     const QByteArray res = ReadAll(Path("out.res"));
     EXPECT_FALSE(res.contains("Build successful."));
     EXPECT_TRUE(res.endsWith(": A problem writing output file\n"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandLine, TenThousandLinesCompileWellInTime)
+{
+    const QByteArray source = LargeProgram(10000);
+    ASSERT_GE(source.count('\n'), 10000);
+    WriteAll(Path("in.st"), source);
+    QElapsedTimer clock;
+    clock.start();
+    const ProcessResult result =
+        RunCompiler({Path("in.st"), Path("out"), "-l", "-m", "-i", "-n", "-r", "-e"});
+    EXPECT_EQ(result.exitCode, 0) << result.out.left(2000).toStdString();
+    // The development environment waits 30 s for the compiler.
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_TRUE(ReadAll(Path("out")).endsWith("RET "));
 }
 
 } // namespace

@@ -90,4 +90,45 @@ inline QByteArray BodyCode(const QByteArray& code)
     return body.trimmed();
 }
 
+// A program of about `lines` source lines that uses every statement kind, a function and a
+// hundred variables, for the scale test and the benchmark.
+inline QByteArray LargeProgram(int lines)
+{
+    QByteArray source = "FUNCTION Scale : INT\nVAR_ARG v : INT; END_VAR\n  RESULT := v * 2;\n"
+                        "END_FUNCTION\nPROGRAM Big\nVAR\n";
+    for (int i = 0; i < 100; ++i)
+        source += "  V" + QByteArray::number(i) + " : INT := " + QByteArray::number(i) + ";\n";
+    source += "  I : INT;\n  B : BOOL := TRUE;\nEND_VAR\n";
+    int written = 110;
+    for (int n = 0; written < lines; ++n) {
+        const QByteArray a = "V" + QByteArray::number(n % 100);
+        const QByteArray b = "V" + QByteArray::number((n * 7 + 3) % 100);
+        switch (n % 5) {
+        case 0:
+            source += a + " := " + b + " * 3 + Scale(" + a + ") - (" + b + " MOD 7);\n";
+            written += 1;
+            break;
+        case 1:
+            source += "IF " + a + " > " + b + " AND B OR " + a + " = 0 THEN\n  " + a +
+                      " := 0;\nELSE\n  " + b + " := " + b + " + 1;\nEND_IF;\n";
+            written += 5;
+            break;
+        case 2:
+            source += "FOR I := 0 TO 10 DO\n  " + a + " := " + a + " + I;\nEND_FOR;\n";
+            written += 3;
+            break;
+        case 3:
+            source += "CASE " + a + " OF\n  1, 2: " + b + " := 1;\n  3..9: " + b +
+                      " := 2;\n  ELSE " + b + " := 3;\nEND_CASE;\n";
+            written += 5;
+            break;
+        default:
+            source += "WHILE " + a + " < 100 DO " + a + " := " + a + " + 1; END_WHILE;\n";
+            written += 1;
+            break;
+        }
+    }
+    return source + "END_PROGRAM\n";
+}
+
 } // namespace zm_st_test
