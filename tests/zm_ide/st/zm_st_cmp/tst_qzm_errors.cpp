@@ -82,6 +82,18 @@ const ErrorCase kErrors[] = {
      "Error: Line 5, Column 2: Duplicate variable name  \"X\""},
     {"LabelNamedLikeGeneratedLabel", P("x : INT;", "L5: x := 1;"),
      "Error: Line 5, Column 3: Using a reserved word \"L5\" here is illegal"},
+    {"GotoOutOfForBackwards", P("i : INT := 0;", "top: FOR i := 1 TO 2 DO GOTO top; END_FOR;"),
+     "Error: Line 5, Column 33: GOTO cannot jump into or out of a FOR, a CASE or a unit: \"TOP\""},
+    {"GotoIntoFor", P("i : INT := 0;", "GOTO inside; FOR i := 1 TO 2 DO inside: i := 1; END_FOR;"),
+     "Error: Line 5, Column 39: GOTO cannot jump into or out of a FOR, a CASE or a unit: "
+     "\"INSIDE\""},
+    {"GotoOutOfCase", P("i : INT := 0;", "CASE i OF 1: GOTO out; END_CASE; out: i := 1;"),
+     "Error: Line 5, Column 37: GOTO cannot jump into or out of a FOR, a CASE or a unit: \"OUT\""},
+    {"GotoOutOfUnit",
+     Units("FUNCTION_BLOCK FB VAR x : INT; END_VAR GOTO there; x := 1; END_FUNCTION_BLOCK",
+           "i : INT;", "there: i := 1; FB();"),
+     "Error: Line 6, Column 6: GOTO cannot jump into or out of a FOR, a CASE or a unit: "
+     "\"THERE\""},
     {"ResultInProgram", P("x : INT;", "RESULT := 1;"),
      "Error: Line 5, Column 8: An unrecognized keyword \"RESULT\""},
     {"UndeclaredTarget", P("x : INT;", "y := 1;"),

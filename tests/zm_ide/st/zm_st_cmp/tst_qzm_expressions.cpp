@@ -93,6 +93,12 @@ const CodeCase kCode[] = {
      Bool("A") + " JMPT L2 " + Bool("B") + " JMPF L3 L2: MOV 1 #A0 MOV #A0 @X L3:"},
     {"GotoAndLabel", "", "Start: X := 1; GOTO start;", "START: MOV 1 #A0 MOV #A0 @X JMP START"},
     {"EmptyStatements", "", ";;", ""},
+    {"GotoWithinForAndOutOfWhile", "",
+     "FOR I := 1 TO 2 DO GOTO next; next: ; END_FOR; WHILE A DO GOTO w; END_WHILE; w: ;",
+     "MOV 1 #A0 MOV #A0 @I MOV 2 #A0 MOV #A0 $PUSH L1: MOV @I #A0 MOV $POP #R0 GE #R0 #A0 "
+     "TST #A0 MOV #R0 $PUSH JMPF L2 JMP NEXT NEXT: L3: MOV @I #A0 MOV $POP #R0 LE #R0 #A0 "
+     "TST #A0 MOV #R0 $PUSH JMPT L2 MOV @I #A0 ADD 1 #A0 MOV #A0 @I JMP L1 L2: MOV $POP #NIL "
+     "L4: " + Bool("A") + " JMPF L5 JMP W JMP L4 L5: W:"},
     {"WhileLoop", "", "WHILE A DO X := 1; CONTINUE; BREAK; END_WHILE;",
      "L1: " + Bool("A") + " JMPF L2 MOV 1 #A0 MOV #A0 @X JMP L1 JMP L2 JMP L1 L2:"},
     {"RepeatExitsOnOr", "", "REPEAT X := 1; UNTIL A OR B END_REPEAT;",

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 // The structured-text compiler: one object compiles one source into the intermediate code in a
 // single pass of recursive descent, writing each code line as its construct is parsed.
@@ -100,6 +101,10 @@ private:
     void AddReferenceToLabelItemInLabelLists(LabelList& labels, const QString& name);
     void CheckLabelsInLabelsLists(const LabelList& labels);
     void CheckCodeLabelName(const QString& name);
+    // The bodies a GOTO may not leave or enter: FOR and CASE statements and units.
+    void EnterJumpContext() { jumpContexts_.push_back(nextJumpContext_++); }
+    void LeaveJumpContext() { jumpContexts_.pop_back(); }
+    int JumpContext() const { return jumpContexts_.empty() ? -1 : jumpContexts_.back(); }
 
     // Type combination with its refusal (qzm_diagnostics.cpp).
     TypeCode ConvertTyp(TypeCode soFar, TypeCode next, bool integerOnly = false);
@@ -209,6 +214,8 @@ private:
     TokenPos identEnd_;
 
     int labelCount_ = 1;
+    std::vector<int> jumpContexts_;
+    int nextJumpContext_ = 0;
     FunctionList functions_;
     QString programName_;
 };

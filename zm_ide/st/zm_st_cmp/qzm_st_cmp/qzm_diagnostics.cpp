@@ -173,26 +173,43 @@ void StCompiler::IsVarAlreadyInVarsList(const VarList& list, const QString& name
 
 void StCompiler::IsLabelItemInLabelLists(LabelList& labels, const QString& name)
 {
+    const QString blockMessage = QString::fromLatin1(MSG_LABEL_IN_OTHER_BLOCK) + ": " + Quoted(name);
     for (LabelItem& label : labels) {
         if (label.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (label.set)
             Abort(QString::fromLatin1(MSG_LABEL_ALREADY_DEFINED) + ": " + Quoted(name));
+        for (int context : label.referenceContexts) {
+            if (context != JumpContext())
+                Abort(blockMessage);
+        }
         label.set = true;
+        label.setContext = JumpContext();
         return;
     }
-    labels.push_back({name, true, false});
+    LabelItem label;
+    label.name = name;
+    label.set = true;
+    label.setContext = JumpContext();
+    labels.push_back(label);
 }
 
 void StCompiler::AddReferenceToLabelItemInLabelLists(LabelList& labels, const QString& name)
 {
     for (LabelItem& label : labels) {
         if (label.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (label.set && label.setContext != JumpContext())
+                Abort(QString::fromLatin1(MSG_LABEL_IN_OTHER_BLOCK) + ": " + Quoted(name));
             label.referenced = true;
+            label.referenceContexts.push_back(JumpContext());
             return;
         }
     }
-    labels.push_back({name, false, true});
+    LabelItem label;
+    label.name = name;
+    label.referenced = true;
+    label.referenceContexts.push_back(JumpContext());
+    labels.push_back(label);
 }
 
 void StCompiler::CheckLabelsInLabelsLists(const LabelList& labels)

@@ -102,10 +102,12 @@ void StCompiler::DoUnit(bool isFunction, LabelList& labels, int32_t& counter)
                 param->name);
     }
     const TokenCode endKeyword = isFunction ? kTokEndFunction : kTokEndFunctionBlock;
+    EnterJumpContext();
     while (tokenChar_ != endKeyword) {
         Block(scope, labels, QString(), QString(), counter, isFunction);
         Scan();
     }
+    LeaveJumpContext();
     UnitEpilog(isFunction, name, scope);
 }
 

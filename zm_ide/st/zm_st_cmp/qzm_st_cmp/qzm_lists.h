@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 // The symbol records of the compiler and the ordered lists that hold them. Names are compared
 // without regard to letter case and the first record of a name wins; stored names keep the
@@ -88,6 +89,10 @@ struct LabelItem
     QString name;
     bool set = false;
     bool referenced = false;
+    // Where the label is set and from where GOTOs name it: the innermost FOR, CASE or unit
+    // body (see StCompiler::CheckJumpContext).
+    int setContext = -1;
+    std::vector<int> referenceContexts;
 };
 
 enum TWhatCase : int32_t

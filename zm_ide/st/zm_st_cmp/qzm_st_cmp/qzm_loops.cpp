@@ -323,10 +323,12 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     };
     compareWithEnd(up ? sGE : sLE, sJMPF);
     Scan();
+    EnterJumpContext();
     while (tokenChar_ != kTokEndFor) {
         Block(vars, labels, exit, step, counter, inFunction);
         Scan();
     }
+    LeaveJumpContext();
     // The loop ends on reaching the end value, before the step: stepping past the largest
     // value of the control variable's type would wrap around and never end the loop.
     PostLabel(step);
@@ -425,6 +427,7 @@ void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool
     QString branchLabel = GetNewLabel();
     QString nextTest = GetNewLabel();
     CaseList cases;
+    EnterJumpContext();
 
     auto expressionExpected = [&] {
         Abort(QString::fromLatin1(MSG_EXPRESSION_EXPECTED_BUT) + " '" + tokenName_ + "' " +
@@ -514,6 +517,7 @@ void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool
     } else {
         PostLabel(nextTest);
     }
+    LeaveJumpContext();
     Match(kTokEndCase);
     Scan();
     Match(kTokSemicolon);

@@ -120,6 +120,10 @@ inline constexpr char MSG_CONSTANT_HINT[] = "Hint: A constant must be initialize
 
 // An initial value has to fit its variable: "x : SINT := 200;" would otherwise load a value the
 // variable cannot hold.
+// FOR and CASE keep a value on the value stack while their bodies run, and a unit is entered by
+// CAL only: a jump into or out of one of them would unbalance the stack or the call.
+inline constexpr char MSG_LABEL_IN_OTHER_BLOCK[] =
+    "GOTO cannot jump into or out of a FOR, a CASE or a unit";
 inline constexpr char MSG_INITIAL_VALUE_OUT_OF_RANGE[] = "The initial value is out of the range of";
 
 } // namespace qzm

@@ -302,10 +302,12 @@ void StCompiler::DoAllocDeclZm(const char* classWord, int numbers, VarList& targ
 void StCompiler::Main(VarList& vars, LabelList& labels, int32_t& counter)
 {
     PostLabel(QString::fromLatin1(sMAIN));
+    EnterJumpContext();
     while (tokenChar_ != kTokEndProgram) {
         Block(vars, labels, QString(), QString(), counter, false);
         Scan();
     }
+    LeaveJumpContext();
     CheckLabelsInLabelsLists(labels);
     Epilog(vars);
 }
