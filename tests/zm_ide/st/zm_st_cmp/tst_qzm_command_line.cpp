@@ -114,6 +114,22 @@ TEST_F(CommandLine, TwoArgumentsWriteOnlyTheCodeFile)
     EXPECT_FALSE(QFile::exists(Path("out.res")));
 }
 
+TEST_F(CommandLine, FailedBuildLeavesNoCodeFile)
+{
+    WriteAll(Path("in.st"), "PROGRAM P VAR x : INT; END_VAR x := ; END_PROGRAM\n");
+    const QStringList failing[] = {{Path("in.st"), Path("out"), "-r"},
+                                   {folder_.path(), Path("out"), "-r"}}; // a folder as source
+    for (const QStringList& arguments : failing) {
+        WriteAll(Path("out"), "old code");
+        const ProcessResult result = RunCompiler(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.out.contains("Error: Line ")) << result.out.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("out")));
+    }
+    // The result file keeps what was written up to the error.
+    EXPECT_EQ(ReadAll(Path("out.res")).left(34), "Brivel. ST compiler version 2.00.\n");
+}
+
 TEST_F(CommandLine, UnwritableOutputFolderFails)
 {
     WriteAll(Path("in.st"), kSource);

@@ -167,8 +167,7 @@ const ErrorCase kErrors[] = {
     {"CallStatementWithoutSemicolon",
      Units("FUNCTION F : INT RESULT := 1; END_FUNCTION", "x : INT;", "F() x := 2;"),
      "Error: Line 6, Column 5: \";\" expected but \"x\" found"},
-    {"UnitNamedLikeBuiltIn",
-     Units("FUNCTION Sqrt : LREAL RESULT := 1; END_FUNCTION", "", ""),
+    {"UnitNamedLikeBuiltIn", Units("FUNCTION Sqrt : LREAL RESULT := 1; END_FUNCTION", "", ""),
      "Error: Line 1, Column 10: Duplicate function name \"Sqrt\""},
     {"UnitNamedLikeSection", Units("FUNCTION MAIN : INT RESULT := 1; END_FUNCTION", "", ""),
      "Error: Line 1, Column 10: Using a reserved word \"MAIN\" here is illegal"},
@@ -227,15 +226,19 @@ const WarningCase kWarnings[] = {
       "Warning: Line 1, Column 43: Return value of function \"F\" might be undefined",
       "Warning: Line 1, Column 10: The function \"F\" is declared but never used",
       "Warning: Line 2, Column 16: The function_block \"FB\" is declared but never used"}},
-    {"ReadBeforeAssigned", P("x : INT; y : INT;", "y := x;"),
+    {"ReadBeforeAssigned",
+     P("x : INT; y : INT;", "y := x;"),
      {"Warning: Line 5, Column 7: The variable \"x\" might not have been initialized",
       "Warning: Line 3, Column 1: The variable \"x\" might not have been initialized in \"P\""}},
-    {"NeverUsed", P("x : INT; i : INT;", "i := 1;"),
+    {"NeverUsed",
+     P("x : INT; i : INT;", "i := 1;"),
      {"Warning: Line 3, Column 1: The variable \"x\" is declared but never used in \"P\""}},
-    {"InputsCountAsInitialized", "PROGRAM P VAR_INPUT i : INT; END_VAR VAR o : INT; END_VAR "
-                                 "o := i; END_PROGRAM",
+    {"InputsCountAsInitialized",
+     "PROGRAM P VAR_INPUT i : INT; END_VAR VAR o : INT; END_VAR "
+     "o := i; END_PROGRAM",
      {}},
-    {"TextAfterEndProgram", P("x : INT;", "x := 1;") + "junk",
+    {"TextAfterEndProgram",
+     P("x : INT;", "x := 1;") + "junk",
      {"Warning: Line 6, Column 1: An unexpected data after \"END_PROGRAM\""}},
     {"BuiltInsNeverWarn", P("x : INT;", "x := 1;"), {}},
 };
@@ -254,8 +257,8 @@ TEST_P(WarningTest, WarnsAndStillBuilds)
         if (line.startsWith("Warning"))
             warnings.push_back(line.toStdString());
     }
-    EXPECT_EQ(warnings, std::vector<std::string>(GetParam().warnings.begin(),
-                                                 GetParam().warnings.end()));
+    EXPECT_EQ(warnings,
+              std::vector<std::string>(GetParam().warnings.begin(), GetParam().warnings.end()));
     // One error-file entry per warning, nothing else.
     EXPECT_EQ(result.err.count("e:"), int(GetParam().warnings.size()));
 }

@@ -73,7 +73,8 @@ const CodeCase kCode[] = {
          " L1: MOV #A0 @B"},
     {"NotOfBool", "", "B := NOT A;", Bool("A") + " NOT #A0 TST #A0 MOV #A0 @B"},
     {"NotBindsBeforeAnd", "", "B := NOT A AND B;",
-     Bool("A") + " NOT #A0 TST #A0 MOV #A0 $PUSH " + Bool("B") + " AND $POP #A0 TST #A0 MOV #A0 @B"},
+     Bool("A") + " NOT #A0 TST #A0 MOV #A0 $PUSH " + Bool("B") +
+         " AND $POP #A0 TST #A0 MOV #A0 @B"},
     {"CompareWithTrue", "", "B := X = TRUE;",
      "MOV @X #A0 MOV #A0 $PUSH MOV 1 #A0 EQ $POP #A0 TST #A0 MOV #A0 @B"},
     {"TrueLiteral", "", "B := TRUE;", "MOV 1 #A0 EQ 1 #A0 TST #A0 MOV #A0 @B"},
@@ -85,7 +86,8 @@ const CodeCase kCode[] = {
     {"BoolPlusBool", "", "B := A + B;",
      Bool("A") + " MOV #A0 $PUSH " + Bool("B") + " ADD $POP #A0 MOV #A0 @B"},
     // Statements.
-    {"IfWithoutElse", "", "IF A THEN X := 1; END_IF;", Bool("A") + " JMPF L2 MOV 1 #A0 MOV #A0 @X L2:"},
+    {"IfWithoutElse", "", "IF A THEN X := 1; END_IF;",
+     Bool("A") + " JMPF L2 MOV 1 #A0 MOV #A0 @X L2:"},
     {"IfElsifElse", "", "IF A THEN X := 1; ELSIF B THEN X := 2; ELSE X := 3; END_IF;",
      Bool("A") + " JMPF L2 MOV 1 #A0 MOV #A0 @X JMP L1 L2: " + Bool("B") +
          " JMPF L3 MOV 2 #A0 MOV #A0 @X JMP L1 L3: MOV 3 #A0 MOV #A0 @X L1:"},
@@ -98,7 +100,8 @@ const CodeCase kCode[] = {
      "MOV 1 #A0 MOV #A0 @I MOV 2 #A0 MOV #A0 $PUSH L1: MOV @I #A0 MOV $POP #R0 GE #R0 #A0 "
      "TST #A0 MOV #R0 $PUSH JMPF L2 JMP NEXT NEXT: L3: MOV @I #A0 MOV $POP #R0 LE #R0 #A0 "
      "TST #A0 MOV #R0 $PUSH JMPT L2 MOV @I #A0 ADD 1 #A0 MOV #A0 @I JMP L1 L2: MOV $POP #NIL "
-     "L4: " + Bool("A") + " JMPF L5 JMP W JMP L4 L5: W:"},
+     "L4: " +
+         Bool("A") + " JMPF L5 JMP W JMP L4 L5: W:"},
     {"WhileLoop", "", "WHILE A DO X := 1; CONTINUE; BREAK; END_WHILE;",
      "L1: " + Bool("A") + " JMPF L2 MOV 1 #A0 MOV #A0 @X JMP L1 JMP L2 JMP L1 L2:"},
     {"RepeatExitsOnOr", "", "REPEAT X := 1; UNTIL A OR B END_REPEAT;",
@@ -189,20 +192,22 @@ TEST(LoopRun, ForCountsAsWritten)
     {
         const char* loop;
         int passes;
-    } const cases[] = {{"FOR I := 10 TO 1 DO", 0}, {"FOR I := 1 TO 1 DO", 1},
-                       {"FOR I := 3 DOWNTO 1 DO", 3}, {"FOR I := 1 TO 10 DO", 10}};
+    } const cases[] = {{"FOR I := 10 TO 1 DO", 0},
+                       {"FOR I := 1 TO 1 DO", 1},
+                       {"FOR I := 3 DOWNTO 1 DO", 3},
+                       {"FOR I := 1 TO 10 DO", 10}};
     for (const auto& c : cases) {
-        const IlRunner run = RunBody("I : INT; N : INT := 0;",
-                                     QByteArray(c.loop) + " N := N + 1; END_FOR;");
+        const IlRunner run =
+            RunBody("I : INT; N : INT := 0;", QByteArray(c.loop) + " N := N + 1; END_FOR;");
         EXPECT_EQ(run.Value("N"), c.passes) << c.loop;
     }
 }
 
 TEST(LoopRun, BreakAndContinueInFor)
 {
-    const IlRunner run = RunBody("I : INT; N : INT := 0;",
-                                 "FOR I := 1 TO 10 DO IF I = 3 THEN CONTINUE; END_IF; "
-                                 "IF I = 6 THEN BREAK; END_IF; N := N + 1; END_FOR;");
+    const IlRunner run =
+        RunBody("I : INT; N : INT := 0;", "FOR I := 1 TO 10 DO IF I = 3 THEN CONTINUE; END_IF; "
+                                          "IF I = 6 THEN BREAK; END_IF; N := N + 1; END_FOR;");
     EXPECT_EQ(run.Value("N"), 4);
 }
 
@@ -217,8 +222,7 @@ TEST(LoopRun, CaseTakesTheMatchingBranch)
     } const cases[] = {{1, 10}, {4, 20}, {6, 20}, {9, 20}, {12, 30}, {7, 40}, {0, 40}};
     for (const auto& c : cases) {
         const CompileResult result =
-            Compile(Program("X : INT := " + QByteArray::number(c.x) + "; Y : INT;",
-                            caseStatement));
+            Compile(Program("X : INT := " + QByteArray::number(c.x) + "; Y : INT;", caseStatement));
         ASSERT_EQ(result.exitCode, 0);
         IlRunner runner(result.code);
         runner.Run();

@@ -65,8 +65,7 @@ inline CompileResult CompileIn(const QString& folder, const QByteArray& source,
     return result;
 }
 
-inline CompileResult Compile(const QByteArray& source,
-                             const QStringList& options = {"-r", "-e"})
+inline CompileResult Compile(const QByteArray& source, const QStringList& options = {"-r", "-e"})
 {
     QTemporaryDir folder;
     return CompileIn(folder.path(), source, options);

@@ -122,8 +122,8 @@ private:
     {
         if (m == "RET")
             return 0;
-        if (m == "TST" || m == "NOT" || m == "BNOT" || m == "JMP" || m == "JMPF" ||
-            m == "JMPT" || m == "CAL" || m == "EXEC")
+        if (m == "TST" || m == "NOT" || m == "BNOT" || m == "JMP" || m == "JMPF" || m == "JMPT" ||
+            m == "CAL" || m == "EXEC")
             return 1;
         return 2;
     }
@@ -166,9 +166,9 @@ private:
             double modulus;
             bool isSigned;
         };
-        static const Width widths[] = {{"SINT", 256, true},        {"USINT", 256, false},
-                                       {"INT", 65536, true},       {"UINT", 65536, false},
-                                       {"DINT", 4294967296.0, true}, {"UDINT", 4294967296.0, false}};
+        static const Width widths[] = {
+            {"SINT", 256, true},    {"USINT", 256, false},        {"INT", 65536, true},
+            {"UINT", 65536, false}, {"DINT", 4294967296.0, true}, {"UDINT", 4294967296.0, false}};
         for (const Width& width : widths) {
             if (variable.type != QLatin1String(width.type))
                 continue;

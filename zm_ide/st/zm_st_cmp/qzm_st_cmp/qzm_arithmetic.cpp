@@ -198,8 +198,8 @@ TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
         return kTypUDInt;
     case kTokTrue:
     case kTokFalse:
-        WriteLn(Line(sMOV, tokenChar_ == kTokTrue ? QStringLiteral("1") : QStringLiteral("0"),
-                     kA0));
+        WriteLn(
+            Line(sMOV, tokenChar_ == kTokTrue ? QStringLiteral("1") : QStringLiteral("0"), kA0));
         WriteLn(Line(sEQ, QStringLiteral("1"), kA0));
         WriteLn(QString::fromLatin1(sTST) + ' ' + kA0);
         Scan();

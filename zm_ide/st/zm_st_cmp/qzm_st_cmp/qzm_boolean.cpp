@@ -46,8 +46,7 @@ TypeCode StCompiler::XorExpression(VarList& vars, TypeCode soFar)
     while (tokenChar_ == kTokXor) {
         WriteLn(kPushLine);
         if (!IsTypBoolean(result)) {
-            result = Operation(vars, result, &StCompiler::AndExpression, "XOR", sBXOR, true,
-                               false);
+            result = Operation(vars, result, &StCompiler::AndExpression, "XOR", sBXOR, true, false);
             continue;
         }
         const TypeCode literal = Scan();

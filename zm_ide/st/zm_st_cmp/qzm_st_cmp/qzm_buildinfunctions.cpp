@@ -37,12 +37,9 @@ void AddRegisterReader(FunctionList& functions, const char* name, TypeCode resul
 
 void AddRegisterWriter(FunctionList& functions, const char* name, TypeCode value)
 {
-    AddBuiltIn(functions, name, false, kTypNone,
-               {{"W0", kTypUDInt},
-                {"W1", kTypUDInt},
-                {"W2", kTypUDInt},
-                {"W3", kTypUDInt},
-                {"V", value}});
+    AddBuiltIn(
+        functions, name, false, kTypNone,
+        {{"W0", kTypUDInt}, {"W1", kTypUDInt}, {"W2", kTypUDInt}, {"W3", kTypUDInt}, {"V", value}});
 }
 
 } // namespace

@@ -17,8 +17,8 @@
 // single pass of recursive descent, writing each code line as its construct is parsed.
 //
 // Errors are fatal: `Abort` writes the message, closes the files, removes the code file and
-// throws `AbortCompilation`, which `Run` turns into exit code 1. Nothing is shared between
-// objects, so a test may run many compilations in one process (one at a time per object).
+// throws `AbortCompilation`, which `Run` turns into exit code 1. An object runs one compilation;
+// nothing is shared between objects, so a test may run many compilations in one process.
 
 namespace qzm {
 
@@ -169,8 +169,7 @@ private:
         bool initialized;
         bool initialValueAllowed;
     };
-    void DoSection(TokenCode keyword, const SectionRules& rules, VarList& target,
-                   VarList& other);
+    void DoSection(TokenCode keyword, const SectionRules& rules, VarList& target, VarList& other);
     void DoAllocDecl(const SectionRules& rules, VarList& target, VarList& other);
     void DoAllocDeclZm(const char* classWord, int numbers, VarList& target);
     QString ReadDeclarationName(bool constantAllowed, bool& constant);

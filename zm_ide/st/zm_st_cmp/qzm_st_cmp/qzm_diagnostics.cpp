@@ -94,8 +94,8 @@ void StCompiler::Match(TokenCode first, TokenCode second, const QString& remark)
         return;
     QString message;
     if (LookupCode(first) >= 0 && LookupCode(second) >= 0) {
-        message = Quoted(TokenText(first)) + ' ' + MSG_OR + ' ' + Quoted(TokenText(second)) +
-                  FoundPart();
+        message =
+            Quoted(TokenText(first)) + ' ' + MSG_OR + ' ' + Quoted(TokenText(second)) + FoundPart();
     } else {
         message = QString::fromLatin1(MSG_UNRECOGNIZED_KEYWORD) + ' ' + Quoted(tokenName_);
     }
@@ -173,7 +173,8 @@ void StCompiler::IsVarAlreadyInVarsList(const VarList& list, const QString& name
 
 void StCompiler::IsLabelItemInLabelLists(LabelList& labels, const QString& name)
 {
-    const QString blockMessage = QString::fromLatin1(MSG_LABEL_IN_OTHER_BLOCK) + ": " + Quoted(name);
+    const QString blockMessage =
+        QString::fromLatin1(MSG_LABEL_IN_OTHER_BLOCK) + ": " + Quoted(name);
     for (LabelItem& label : labels) {
         if (label.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;

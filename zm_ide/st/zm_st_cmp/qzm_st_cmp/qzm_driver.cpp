@@ -106,6 +106,8 @@ int StCompiler::RunChecked(const QStringList& arguments)
 
 void StCompiler::OpenFiles()
 {
+    // From here on a failed build leaves no code file, not even one of an earlier build.
+    out_.SetCodePath(outputPath_);
     if (!sourceLines_.Load(inputPath_))
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE));
     input_ = std::make_unique<FileHandle>(inputPath_, true);

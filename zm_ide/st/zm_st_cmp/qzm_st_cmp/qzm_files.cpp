@@ -59,8 +59,7 @@ void OutputFiles::Append(std::unique_ptr<FileHandle>& handle, bool enabled, cons
         failed_ = true;
 }
 
-bool OutputFiles::Write(const QString& text, TWhatStr kind, bool consoleOnly, int line,
-                        int column)
+bool OutputFiles::Write(const QString& text, TWhatStr kind, bool consoleOnly, int line, int column)
 {
     const QString screenForm = text + '\n';
     const QString listingForm = ';' + text + '\n';
@@ -156,8 +155,8 @@ QString SourceLines::Outline(const QString& text, int index)
 {
     if (text.isEmpty())
         return {};
-    return QString::fromLatin1(";") + MSG_LINE + ' ' + QString::number(index + 1) + ": \"" +
-           text + '"';
+    return QString::fromLatin1(";") + MSG_LINE + ' ' + QString::number(index + 1) + ": \"" + text +
+           '"';
 }
 
 } // namespace qzm

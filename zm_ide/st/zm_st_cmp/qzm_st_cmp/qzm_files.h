@@ -32,6 +32,8 @@ class OutputFiles
 public:
     OutputFiles(const Flags& flags, ConsoleWriter console);
 
+    // The code file a failed build removes, also when it failed before the file was opened.
+    void SetCodePath(const QString& path) { codePath_ = path; }
     // Each opens its file, emptying an existing one; false when it cannot be opened.
     bool OpenCode(const QString& path);
     bool OpenList(const QString& path);

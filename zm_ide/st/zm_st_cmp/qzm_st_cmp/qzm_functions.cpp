@@ -98,8 +98,7 @@ void StCompiler::DoUnit(bool isFunction, LabelList& labels, int32_t& counter)
     PostLabel(QString::fromLatin1(sBODY));
     for (auto param = function->params.rbegin(); param != function->params.rend(); ++param) {
         WriteLn(QStringLiteral("MOV $POP #A0"));
-        WriteLn(QString::fromLatin1(param->isReference ? "MOVA #A0 @" : "MOV #A0 @") +
-                param->name);
+        WriteLn(QString::fromLatin1(param->isReference ? "MOVA #A0 @" : "MOV #A0 @") + param->name);
     }
     const TokenCode endKeyword = isFunction ? kTokEndFunction : kTokEndFunctionBlock;
     EnterJumpContext();
@@ -163,13 +162,11 @@ void StCompiler::UnitEpilog(bool isFunction, const QString& name, VarList& scope
         if (!variable.used) {
             Warning(variable.declBegin, QString::fromLatin1(MSG_VARIABLE) + ' ' +
                                             Quoted(variable.name) + ' ' +
-                                            MSG_IS_DECLARED_BUT_NEVER_USED_IN + ' ' +
-                                            Quoted(name));
+                                            MSG_IS_DECLARED_BUT_NEVER_USED_IN + ' ' + Quoted(name));
         } else if (variable.notAssigned) {
-            Warning(variable.declBegin, QString::fromLatin1(MSG_VARIABLE) + ' ' +
-                                            Quoted(variable.name) + ' ' +
-                                            MSG_MIGHT_NOT_HAVE_BEEN_INITIALIZED_IN + ' ' +
-                                            Quoted(name));
+            Warning(variable.declBegin,
+                    QString::fromLatin1(MSG_VARIABLE) + ' ' + Quoted(variable.name) + ' ' +
+                        MSG_MIGHT_NOT_HAVE_BEEN_INITIALIZED_IN + ' ' + Quoted(name));
         }
     }
     WriteLn(QString::fromLatin1(sRET));

@@ -23,8 +23,8 @@ struct VarItem
     bool isReference = false; // VAR_REF argument: its code name begins with "^"
     bool isConstant = false;
     bool isArray = false;
-    bool isInput = false;     // holds a value from the start
-    bool notAssigned = true;  // cleared by the first assignment
+    bool isInput = false;    // holds a value from the start
+    bool notAssigned = true; // cleared by the first assignment
     int dimensionCount = -1;
     int64_t elementCount = -1;
     std::array<int64_t, 256> dimensions{};

@@ -99,8 +99,8 @@ TypeCode StCompiler::Assignment(VarList& vars, LabelList& labels)
         Abort(QString::fromLatin1(MSG_LEFT_SIDE_CANNOT_BE_ASSIGNED_TO));
     const TypeCode literal = Scan();
     if (tokenChar_ == kTokFunctionBlock)
-        Abort(QString::fromLatin1(MSG_INCOMPATIBLE_TYPES) + ": \"" + TypToStr(target.type) +
-              "\" " + MSG_AND_FUNCTION_BLOCK);
+        Abort(QString::fromLatin1(MSG_INCOMPATIBLE_TYPES) + ": \"" + TypToStr(target.type) + "\" " +
+              MSG_AND_FUNCTION_BLOCK);
     QString trueLabel;
     ConvertTyp(target.type, BoolExpression(vars, literal, trueLabel));
     Match(kTokSemicolon);
@@ -368,8 +368,7 @@ StCompiler::CaseValue StCompiler::ReadCaseValue(TypeCode literal)
     return value;
 }
 
-void StCompiler::WriteCaseTest(const CaseValue& value, const char* mnemonic,
-                               const QString& target)
+void StCompiler::WriteCaseTest(const CaseValue& value, const char* mnemonic, const QString& target)
 {
     WriteLn(QString::fromLatin1("MOV ") + value.text + " #A0");
     if (value.minus)
@@ -388,18 +387,17 @@ void StCompiler::CheckCase(CaseList& cases, TWhatCase kind, int64_t low, int64_t
         Abort(QString::fromLatin1(MSG_CASE_LOW_BOUND_EXCEEDS_HIGH_BOUND));
     for (const CaseItem& item : cases) {
         if (kind == TWC_VALUE) {
-            const bool hit = item.kind == TWC_VALUE ? item.low == low
-                                                    : item.low <= low && low <= item.high;
+            const bool hit =
+                item.kind == TWC_VALUE ? item.low == low : item.low <= low && low <= item.high;
             if (hit)
                 Abort(duplicate);
             continue;
         }
         auto inside = [&](int64_t v) { return low <= v && v <= high; };
         // A range that lies inside an earlier one is a duplicate as well.
-        const bool hit = item.kind == TWC_VALUE
-                             ? inside(item.low)
-                             : inside(item.low) || inside(item.high) ||
-                                   (item.low <= low && high <= item.high);
+        const bool hit = item.kind == TWC_VALUE ? inside(item.low)
+                                                : inside(item.low) || inside(item.high) ||
+                                                      (item.low <= low && high <= item.high);
         if (hit)
             Abort(duplicate);
     }

@@ -196,8 +196,7 @@ void StCompiler::CheckInitialValueRange(TypeCode type, const QString& text, bool
         value = -value;
     const Range range = TypeRange(type);
     if (!(value >= range.low && value <= range.high))
-        Abort(QString::fromLatin1(MSG_INITIAL_VALUE_OUT_OF_RANGE) + ' ' +
-              Quoted(TypToStr(type)));
+        Abort(QString::fromLatin1(MSG_INITIAL_VALUE_OUT_OF_RANGE) + ' ' + Quoted(TypToStr(type)));
 }
 
 // Reads an optionally signed number literal for a variable of the type; returns its text with
@@ -318,22 +317,19 @@ void StCompiler::Epilog(VarList& vars)
     for (FunctionItem& function : functions_) {
         if (function.used)
             continue;
-        Warning(function.declBegin, QString::fromLatin1(function.isFunction ? MSG_FUNCTION
-                                                                            : MSG_FUNCTION_BLOCK) +
-                                        ' ' + Quoted(function.name) + ' ' +
-                                        MSG_IS_DECLARED_BUT_NEVER_USED);
+        Warning(function.declBegin,
+                QString::fromLatin1(function.isFunction ? MSG_FUNCTION : MSG_FUNCTION_BLOCK) + ' ' +
+                    Quoted(function.name) + ' ' + MSG_IS_DECLARED_BUT_NEVER_USED);
     }
     for (const VarItem& variable : vars) {
         if (!variable.used) {
-            Warning(variable.declBegin, QString::fromLatin1(MSG_VARIABLE) + ' ' +
-                                            Quoted(variable.name) + ' ' +
-                                            MSG_IS_DECLARED_BUT_NEVER_USED_IN + ' ' +
-                                            Quoted(programName_));
+            Warning(variable.declBegin,
+                    QString::fromLatin1(MSG_VARIABLE) + ' ' + Quoted(variable.name) + ' ' +
+                        MSG_IS_DECLARED_BUT_NEVER_USED_IN + ' ' + Quoted(programName_));
         } else if (variable.notAssigned) {
-            Warning(variable.declBegin, QString::fromLatin1(MSG_VARIABLE) + ' ' +
-                                            Quoted(variable.name) + ' ' +
-                                            MSG_MIGHT_NOT_HAVE_BEEN_INITIALIZED_IN + ' ' +
-                                            Quoted(programName_));
+            Warning(variable.declBegin,
+                    QString::fromLatin1(MSG_VARIABLE) + ' ' + Quoted(variable.name) + ' ' +
+                        MSG_MIGHT_NOT_HAVE_BEEN_INITIALIZED_IN + ' ' + Quoted(programName_));
         }
     }
     WriteLn(QString::fromLatin1(sRET));

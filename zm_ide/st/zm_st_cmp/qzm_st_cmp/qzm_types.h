@@ -25,7 +25,8 @@ inline constexpr TypeCode kTypLReal = 9;
 inline constexpr TypeCode kTypString = 10;
 inline constexpr TypeCode kTypArray = 11;
 
-inline constexpr TokenCode kTokOperator = 1; // an operator mark or single character that is not in the table
+inline constexpr TokenCode kTokOperator =
+    1; // an operator mark or single character that is not in the table
 inline constexpr TokenCode kTokProgram = 2;
 inline constexpr TokenCode kTokEndProgram = 3;
 inline constexpr TokenCode kTokSemicolon = 4;
@@ -98,9 +99,10 @@ inline constexpr TokenCode kTokCase = 70;
 inline constexpr TokenCode kTokOf = 71;
 inline constexpr TokenCode kTokEndCase = 72;
 inline constexpr TokenCode kTokTick = 73;
-inline constexpr TokenCode kTokFunction = 74;    // also the code of a declared function's name
+inline constexpr TokenCode kTokFunction = 74; // also the code of a declared function's name
 inline constexpr TokenCode kTokEndFunction = 75;
-inline constexpr TokenCode kTokFunctionBlock = 76; // also the code of a declared function block's name
+inline constexpr TokenCode kTokFunctionBlock =
+    76; // also the code of a declared function block's name
 inline constexpr TokenCode kTokEndFunctionBlock = 77;
 inline constexpr TokenCode kTokVarArg = 78;
 inline constexpr TokenCode kTokVarRef = 79;
