@@ -155,6 +155,10 @@ private:
         int64_t value = 0;
     };
     CaseValue ReadCaseValue(TypeCode literal);
+    CaseValue StartCaseItem(TypeCode literal);
+    void CaseLabelList(CaseValue value, const QString& branchLabel, QString& nextTest,
+                       CaseList& cases);
+    [[noreturn]] void ExpressionExpected();
     void WriteCaseTest(const CaseValue& value, const char* mnemonic, const QString& target);
     void CheckCase(CaseList& cases, TWhatCase kind, int64_t low, int64_t high);
 

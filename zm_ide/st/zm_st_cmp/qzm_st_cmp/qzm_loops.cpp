@@ -404,6 +404,69 @@ void StCompiler::CheckCase(CaseList& cases, TWhatCase kind, int64_t low, int64_t
     cases.push_back({kind, low, high});
 }
 
+StCompiler::CaseValue StCompiler::StartCaseItem(TypeCode literal)
+{
+    const CaseValue value = ReadCaseValue(literal);
+    ScanInteger();
+    Match(kTokComma, kTokDotDot, kTokColon);
+    return value;
+}
+
+void StCompiler::ExpressionExpected()
+{
+    Abort(QString::fromLatin1(MSG_EXPRESSION_EXPECTED_BUT) + " '" + tokenName_ + "' " + MSG_FOUND);
+}
+
+// The tests of one label list up to its ":". A single value jumps to the branch when the
+// selector equals it; a range tests its low bound (below it: on to the next test) and then its
+// high bound. After a range, the next item's test starts at the next-test label of the list,
+// which therefore moves on.
+void StCompiler::CaseLabelList(CaseValue value, const QString& branchLabel, QString& nextTest,
+                               CaseList& cases)
+{
+    TWhatCase kind = TWC_VALUE;
+    int64_t low = value.value;
+    int64_t high = value.value;
+    const char* pending = sNE;
+    bool rangeSeen = false;
+    for (;;) {
+        if (tokenChar_ == kTokDotDot) {
+            if (rangeSeen) {
+                PostLabel(nextTest);
+                nextTest = GetNewLabel();
+            }
+            QString unused;
+            const QString upperTest = GetNewLabelAndNextLabel(unused);
+            WriteCaseTest(value, sLT, upperTest);
+            WriteLn(Jump(sJMP, nextTest));
+            value = ReadCaseValue(ScanInteger());
+            high = value.value;
+            PostLabel(upperTest);
+            pending = sGT;
+            ScanInteger();
+            Match(kTokComma, kTokColon);
+            kind = TWC_RANGE;
+            rangeSeen = true;
+            continue;
+        }
+        const bool last = tokenChar_ == kTokColon;
+        if (!last)
+            GetNewLabel(); // keeps the label numbering of the item tests
+        if (kind == TWC_VALUE && rangeSeen) {
+            PostLabel(nextTest);
+            nextTest = GetNewLabel();
+        }
+        WriteCaseTest(value, pending, branchLabel);
+        pending = sNE;
+        CheckCase(cases, kind, low, high);
+        if (last)
+            return;
+        value = StartCaseItem(ScanInteger());
+        kind = TWC_VALUE;
+        low = high = value.value;
+    }
+}
+
 void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
     const QString ordinalMessage = QString::fromLatin1(MSG_ORDINAL_TYPE_REQUIRED);
@@ -427,66 +490,17 @@ void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool
     CaseList cases;
     EnterJumpContext();
 
-    auto expressionExpected = [&] {
-        Abort(QString::fromLatin1(MSG_EXPRESSION_EXPECTED_BUT) + " '" + tokenName_ + "' " +
-              MSG_FOUND);
-    };
-    auto startItem = [&](TypeCode literal) {
-        const CaseValue value = ReadCaseValue(literal);
-        ScanInteger();
-        Match(kTokComma, kTokDotDot, kTokColon);
-        return value;
-    };
-
-    CaseValue value = startItem(ScanInteger());
+    // Branches get no BREAK or CONTINUE target: leaving the CASE that way would leave its
+    // selector on the value stack.
+    CaseValue value = StartCaseItem(ScanInteger());
     for (;;) {
-        // One label list: its items, then the branch.
-        TWhatCase kind = TWC_VALUE;
-        int64_t low = value.value;
-        int64_t high = value.value;
-        const char* pending = sNE;
-        bool rangeSeen = false;
-        for (;;) {
-            if (tokenChar_ == kTokDotDot) {
-                if (rangeSeen) {
-                    PostLabel(nextTest);
-                    nextTest = GetNewLabel();
-                }
-                QString unused;
-                const QString upperTest = GetNewLabelAndNextLabel(unused);
-                WriteCaseTest(value, sLT, upperTest);
-                WriteLn(Jump(sJMP, nextTest));
-                value = ReadCaseValue(ScanInteger());
-                high = value.value;
-                PostLabel(upperTest);
-                pending = sGT;
-                ScanInteger();
-                Match(kTokComma, kTokColon);
-                kind = TWC_RANGE;
-                rangeSeen = true;
-                continue;
-            }
-            const bool last = tokenChar_ == kTokColon;
-            if (!last)
-                GetNewLabel(); // keeps the label numbering of the item tests
-            if (kind == TWC_VALUE && rangeSeen) {
-                PostLabel(nextTest);
-                nextTest = GetNewLabel();
-            }
-            WriteCaseTest(value, pending, branchLabel);
-            pending = sNE;
-            CheckCase(cases, kind, low, high);
-            if (last)
-                break;
-            value = startItem(ScanInteger());
-            kind = TWC_VALUE;
-            low = high = value.value;
-        }
+        CaseLabelList(value, branchLabel, nextTest, cases);
         Scan();
         if (tokenChar_ == kTokEndCase || tokenChar_ == kTokElse)
-            expressionExpected();
+            ExpressionExpected();
         WriteLn(Jump(sJMP, nextTest));
         PostLabel(branchLabel);
+        // The first statement of a branch may be any; a later one starts with a plain name.
         Block(vars, labels, QString(), QString(), counter, inFunction);
         TypeCode literal = ScanInteger();
         while (tokenChar_ == kTokIdent) {
@@ -499,7 +513,7 @@ void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool
         PostLabel(nextTest);
         branchLabel = GetNewLabel();
         nextTest = GetNewLabel();
-        value = startItem(literal);
+        value = StartCaseItem(literal);
     }
     WriteLn(Jump(sJMP, endLabel));
     if (tokenChar_ == kTokElse) {
@@ -507,7 +521,7 @@ void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool
         PostLabel(nextTest);
         Scan();
         if (tokenChar_ == kTokEndCase)
-            expressionExpected();
+            ExpressionExpected();
         while (tokenChar_ != kTokEndCase) {
             Block(vars, labels, QString(), QString(), counter, inFunction);
             Scan();
