@@ -2,7 +2,7 @@
 
 // The texts the compiler writes. Whole messages stand as they are; fragments are joined by the
 // routine that reports them, so every blank and quote of a message comes from these texts or
-// from the literal pieces next to the join.
+// from the literal text next to the join.
 
 namespace qzm {
 
