@@ -2,6 +2,7 @@
 // real files in a temporary folder.
 
 #include "tests/zm_rtm/users_dictionaries/zm_event_log_test_support.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 
 #include <QDir>
@@ -232,6 +233,23 @@ TEST_F(EventLogTest, SoundsAreAskedForOnlyWhileTheRuntimeRuns)
     EXPECT_EQ(sound->CurrentPriority(),
               ZMCoreCategoriesContainer::instance()->GetPriority(QStringLiteral("alarm")));
     EXPECT_GT(sound->CurrentPriority(), 0);
+}
+
+TEST_F(EventLogTest, TheDriversWriteThroughTheInstalledHooks)
+{
+    zm_rtm::InstallEventLog();
+    const QDateTime utc(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::UTC);
+    // Without an event log the hooks do nothing.
+    zm_rtm::GetDriverServices().showMessage(utc, 10, 0, 1, QStringLiteral("Tag"));
+    open();
+    zm_rtm::GetDriverServices().showMessage(utc, 10, 0, 1, QStringLiteral("Tag"));
+    zm_rtm::GetDriverServices().showBordersMessage(13, 1, QStringLiteral("Tank"),
+                                                   QStringLiteral("m"), 4);
+    zm_rtm::ResetDriverServices();
+    EXPECT_EQ(messages(), (QStringList{"Running", "High: 4 (was 4 m)"}));
+    // Records keep local time, as every other record does.
+    EXPECT_EQ(records().first().getTime(), utc);
+    EXPECT_EQ(records().first().getTime().timeSpec(), Qt::LocalTime);
 }
 
 // --- The file
