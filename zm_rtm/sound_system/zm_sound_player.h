@@ -24,7 +24,8 @@ public:
 
     // Starts bytes (a whole sound file) at volume, 0 to 100, replacing any sound playing.
     virtual void Play(const QByteArray& bytes, int volume) = 0;
-    // Plays the present sound again from its start.
+    // Plays the present sound again from its start, soon after the call (it may be called from
+    // the player's own status signal); a Stop or Play before then cancels it.
     virtual void Replay() = 0;
     virtual void Stop() = 0;
 
@@ -47,8 +48,13 @@ public:
     void Stop() override;
 
 private:
+    void start();
+
     QMediaPlayer* m_pPlayer;
     // The player reads the present sound from this in-memory device.
     QBuffer* m_pBuffer;
     QByteArray m_Bytes;
+    int m_iVolume = 0;
+    // Counts Play and Stop calls, so that a replay queued before one of them is dropped.
+    unsigned m_uGeneration = 0;
 };

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -109,41 +111,124 @@ private:
     QString m_sProblem;
 };
 
-TEST(SoundSystemPulseAudio, AOnceSoundPlaysIntoTheSinkAndFreesTheSystemAtItsEnd)
+QString sinkInputs()
 {
-    PulseAudioServer server;
-    if (!server.Problem().isEmpty())
-        GTEST_SKIP() << "No PulseAudio server for this test: " << server.Problem().toStdString();
+    return pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+}
 
-    static int argc = 1;
-    static char name[] = "tst_zm_sound_system_pulseaudio";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-    QTemporaryDir program;
-    zm_rtm::Settings::instance()->SetProgramDirPath(program.path());
-    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("Sounds")));
+bool streaming()
+{
+    return sinkInputs().contains(QLatin1String("protocol-native"));
+}
+
+// The loudest sample that the null sink plays during the milliseconds after then() was called,
+// recorded from its monitor (live before then() is called) while the event loop keeps running;
+// -1 when nothing could be recorded.
+int loudestSampleAfter(const std::function<void()>& then, int milliseconds)
+{
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"),
+                   {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--raw"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                    QStringLiteral("--rate=44100"), QStringLiteral("--latency-msec=20")});
+    if (!recorder.waitForStarted(3000) ||
+        !spinUntil([&recorder] { return recorder.bytesAvailable() > 0; }, 5000))
+        return -1;
+    recorder.readAllStandardOutput();
+    then();
+    QByteArray samples;
+    QElapsedTimer clock;
+    clock.start();
+    spinUntil(
+        [&] {
+            samples += recorder.readAllStandardOutput();
+            return clock.elapsed() >= milliseconds;
+        },
+        milliseconds + 1000);
+    recorder.kill();
+    recorder.waitForFinished(3000);
+    if (samples.size() < 2)
+        return -1;
+    int loudest = 0;
+    const auto* values = reinterpret_cast<const qint16*>(samples.constData());
+    for (int i = 0; i < samples.size() / 2; ++i)
+        loudest = std::max(loudest, std::abs(int(values[i])));
+    return loudest;
+}
+
+class SoundSystemPulseAudio : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
     {
-        QFile file(program.filePath(QStringLiteral("Sounds/tone.wav")));
+        s_pServer = new PulseAudioServer;
+        static int argc = 1;
+        static char name[] = "tst_zm_sound_system_pulseaudio";
+        static char* argv[] = {name, nullptr};
+        s_pApplication = new QGuiApplication(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pApplication;
+        delete s_pServer;
+    }
+    void SetUp() override
+    {
+        if (!s_pServer->Problem().isEmpty())
+            GTEST_SKIP() << "No PulseAudio server for this test: "
+                         << s_pServer->Problem().toStdString();
+        zm_rtm::Settings::instance()->SetProgramDirPath(m_Program.path());
+        ASSERT_TRUE(QDir(m_Program.path()).mkdir(QStringLiteral("Sounds")));
+        QFile file(m_Program.filePath(QStringLiteral("Sounds/tone.wav")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(toneWav(800));
+        file.write(toneWav(kToneMs));
+    }
+    void TearDown() override
+    {
+        ZMSoundSystem::releaseInstance();
+        zm_rtm::Settings::releaseInstance();
     }
 
+    static constexpr int kToneMs = 400;
+    // Well above silence, well below the tone at half volume.
+    static constexpr int kAudible = 200;
+    static PulseAudioServer* s_pServer;
+    static QGuiApplication* s_pApplication;
+    QTemporaryDir m_Program;
+};
+
+PulseAudioServer* SoundSystemPulseAudio::s_pServer = nullptr;
+QGuiApplication* SoundSystemPulseAudio::s_pApplication = nullptr;
+
+TEST_F(SoundSystemPulseAudio, AOnceSoundPlaysIntoTheSinkAndFreesTheSystemAtItsEnd)
+{
     ZMSoundSystem* sound = ZMSoundSystem::instance();
-    sound->OnSoundOn(0, QString(), QStringLiteral("tone.wav"), 0, 3);
-    ASSERT_TRUE(spinUntil([sound] { return sound->CurrentPriority() == 3; }, 2000));
-    // The stream shows as an input of the null sink while it plays.
-    EXPECT_TRUE(spinUntil(
-        [] {
-            return pactl({QStringLiteral("list"), QStringLiteral("short"),
-                          QStringLiteral("sink-inputs")})
-                .contains(QLatin1String("protocol-native"));
-        },
-        5000))
-        << "no stream reached the null sink";
+    // The tone is heard on the sink's monitor.
+    EXPECT_GT(loudestSampleAfter(
+                  [sound] { sound->OnSoundOn(0, QString(), QStringLiteral("tone.wav"), 0, 3); },
+                  3 * kToneMs),
+              kAudible);
+    EXPECT_TRUE(streaming()) << "no stream reached the null sink";
     EXPECT_TRUE(spinUntil([sound] { return sound->CurrentPriority() == -1; }, 10000))
         << "the sound did not end";
-    ZMSoundSystem::releaseInstance();
-    zm_rtm::Settings::releaseInstance();
+}
+
+TEST_F(SoundSystemPulseAudio, AContinuousSoundKeepsPlayingUntilSwitchedOff)
+{
+    ZMSoundSystem* sound = ZMSoundSystem::instance();
+    sound->OnSoundOn(0, QString(), QStringLiteral("tone.wav"), 1, 0);
+    ASSERT_TRUE(spinUntil(streaming, 5000)) << "no stream reached the null sink";
+    QElapsedTimer clock;
+    clock.start();
+    // Well after the tone's own end (the sink lags the request by a few hundred ms) it still
+    // plays.
+    spinUntil([&clock] { return clock.elapsed() > 5 * kToneMs; }, 5000);
+    EXPECT_GT(loudestSampleAfter([] {}, 2 * kToneMs), kAudible);
+    EXPECT_EQ(sound->CurrentMode(), 1);
+    sound->OnSoundOff();
+    EXPECT_EQ(sound->CurrentMode(), 0);
+    spinUntil([&clock] { return clock.elapsed() > 10 * kToneMs; }, 5000);
+    EXPECT_LT(loudestSampleAfter([] {}, 2 * kToneMs), kAudible);
 }
 
 } // namespace
