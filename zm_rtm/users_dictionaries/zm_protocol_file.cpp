@@ -65,7 +65,8 @@ QString FileName(const QString& projectFile, const QString& setting)
         name = prefix + setting;
     else
         name = setting;
-    if (!name.contains(QLatin1String(kExtension)))
+    // Only files of the log's own kind are ever written or set aside, whatever the project names.
+    if (!name.endsWith(QLatin1String(kExtension)))
         name += QLatin1String(kExtension);
     return name;
 }

@@ -31,8 +31,9 @@ inline constexpr char kRootName[] = "ZM_SCADA";
 
 // The log file of the project file projectFile: the workstation's setting (empty or blank: the
 // project's base name; a bare name: beside the project; a path: as it stands), with ".zmptk"
-// appended unless the name holds it already. Back slashes of the project's folder become "/".
-// Empty (no file) when the log would lie beside a project that has no name.
+// appended unless the name ends with it, so the log never replaces or renames another kind of file.
+// Back slashes of the project's folder become "/". Empty (no file) when the log would lie beside a
+// project that has no name.
 QString FileName(const QString& projectFile, const QString& setting);
 
 // The document's first root node, added at the end when there is none.

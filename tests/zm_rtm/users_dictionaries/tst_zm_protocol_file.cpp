@@ -41,7 +41,9 @@ TEST(ProtocolFileName, FollowsTheWorkstationSetting)
         {"/var/log/events", "/var/log/events.zmptk"},
         {"", "/data/plant/plant.zmptk"},
         {"   ", "/data/plant/plant.zmptk"},
-        {"old.zmptk.bak", "/data/plant/old.zmptk.bak"},
+        // A name that does not end with the extension gets it, so no other file is touched.
+        {"old.zmptk.bak", "/data/plant/old.zmptk.bak.zmptk"},
+        {"/etc/settings.zmptk.conf", "/etc/settings.zmptk.conf.zmptk"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileName(project, QString::fromUtf8(c.setting)), QString::fromUtf8(c.expected))
