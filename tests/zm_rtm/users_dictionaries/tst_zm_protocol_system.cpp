@@ -2,6 +2,8 @@
 // real files in a temporary folder.
 
 #include "tests/zm_rtm/users_dictionaries/zm_event_log_test_support.h"
+#include "core/base/zm_main_thread_stage.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 
@@ -250,6 +252,22 @@ TEST_F(EventLogTest, TheDriversWriteThroughTheInstalledHooks)
     // Records keep local time, as every other record does.
     EXPECT_EQ(records().first().getTime(), utc);
     EXPECT_EQ(records().first().getTime().timeSpec(), Qt::LocalTime);
+}
+
+TEST_F(EventLogTest, AMessageVariableWritesThroughTheInstalledHook)
+{
+    zm_rtm::InstallEventLog();
+    open();
+    ZMCoreSystemMessageVariableElement variable(nullptr, ZMElementType::Sys_Var_Message, 100,
+                                                QStringLiteral("Pump state"));
+    variable.GetSettings().setMessageLogIndex(10);
+    variable.AddLink(101, ZMLinkType::event_link, tdIN, dtLREAL, true, QString(), QString(), true);
+    variable.ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    variable.setData(CZMData(dtINT, zmdtValue, 2), true, true, true);
+    variable.ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    ZMCoreSystemMessageVariableElement::SetMessageLog({});
+    EXPECT_EQ(messages(), QStringList{"Stopped"});
+    EXPECT_EQ(records().first().getSender(), QStringLiteral("Pump state"));
 }
 
 // --- The file
