@@ -4,6 +4,7 @@
 #include "zm_rtm/sound_system/zm_sound_player.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -14,6 +15,16 @@ ZMSoundSystem::PlayerFactory& playerFactory()
 {
     static ZMSoundSystem::PlayerFactory factory;
     return factory;
+}
+
+// Whether path names a file below folder once "." and ".." are resolved.
+bool insideFolder(const QString& folder, const QString& path)
+{
+    const QString root =
+        QDir::cleanPath(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QString clean = QDir::cleanPath(path);
+    return !root.isEmpty() && clean.startsWith(root + QLatin1Char('/')) &&
+           clean.size() > root.size() + 1;
 }
 
 } // namespace
@@ -127,8 +138,17 @@ void ZMSoundSystem::OnUpdateTimer()
         file = m_Pending.file;
         mode = m_Pending.mode;
     }
-    const QString path = SoundFilePath(zm_rtm::Settings::instance()->GetSoundsDirPath(), file);
+    const QString folder = zm_rtm::Settings::instance()->GetSoundsDirPath();
+    const QString path = SoundFilePath(folder, file);
     m_pPlayer->Stop();
+    if (!insideFolder(folder, path)) {
+        // Sound names come from the project; they never reach files elsewhere.
+        qWarning().noquote() << QStringLiteral(
+                                    "Sound \"%1\" lies outside the sounds folder; it is skipped.")
+                                    .arg(file);
+        OnSoundOff();
+        return;
+    }
     if (!soundBytes(path, m_CurrentBytes)) {
         // A missing sound must not silence the messages after it: the system is free again.
         qWarning().noquote() << QStringLiteral("Sound file \"%1\" cannot be read; the sound is "

@@ -14,8 +14,9 @@
 // Thread: OnSoundOn may run on any thread and touches only the stored request, under the sound
 // lock; senders on other threads use onThreadSoundOn, which is delivered queued and never waits
 // for the GUI thread. Everything else runs on the GUI thread.
-// Errors: a sound file that is missing or cannot be read is skipped and logged, and the system
-// is free for the next request; a player that fails to play switches the sound off.
+// Errors: a sound file that is missing or cannot be read, or a name that leads out of the sounds
+// folder, is skipped and logged, and the system is free for the next request; a player that
+// fails to play switches the sound off.
 
 #include "zm_common/zm_types.h"
 

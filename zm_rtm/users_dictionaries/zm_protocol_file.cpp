@@ -144,7 +144,10 @@ QByteArray Encode(const pt::ptree& document)
 DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
 {
     DecodeResult result;
-    const QByteArray text = QString::fromUtf8(beforeZero(contents)).toLatin1();
+    QByteArray text = QString::fromUtf8(beforeZero(contents)).toLatin1();
+    // Line breaks or blanks that an editor may have added are no damage.
+    text.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());
+    text.replace('\t', QByteArray());
     if (text.isEmpty())
         return result;
     result.status = DecodeResult::Damaged;

@@ -282,23 +282,32 @@ void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double&
     const int bits = bitCount(type);
     if (bits == 0)
         return;
-    const Zm::uint64_t mask = bits == 32 ? 0xFFFFFFFFull : (Zm::uint64_t(1) << bits) - 1;
-    const Zm::uint64_t before =
-        static_cast<Zm::uint64_t>(bits == 32 ? truncated<Zm::int64_t>(previous)
-                                             : truncated<Zm::int32_t>(previous)) &
-        mask;
-    const Zm::uint64_t after =
-        static_cast<Zm::uint64_t>(bits == 32 ? truncated<Zm::int64_t>(current)
-                                             : truncated<Zm::int32_t>(current)) &
-        mask;
+    // The two values as the bit dictionary sees them: 32-bit numbers (64-bit for 32 bits, so
+    // that the upper half of an unsigned value survives), of which only the low bits count.
+    const auto lowBits = [bits](double value) {
+        const Zm::uint64_t mask = bits == 32 ? 0xFFFFFFFFull : (Zm::uint64_t(1) << bits) - 1;
+        const Zm::int64_t whole =
+            bits == 32 ? truncated<Zm::int64_t>(value) : truncated<Zm::int32_t>(value);
+        return static_cast<Zm::uint64_t>(whole) & mask;
+    };
+    const Zm::uint64_t before = lowBits(previous);
+    const Zm::uint64_t after = lowBits(current);
     if (before == after)
         return;
-    const ZMDictionaryMessageList rows = dictionaries->GetDictionaryItemsList(name);
+    addBitMessages(dictionaries->GetDictionaryItemsList(name), bits, before, after, user, sender);
+    DoUpdateModel();
+}
+
+void ZMProtocolSystem::addBitMessages(const ZMDictionaryMessageList& rows, int bits,
+                                      Zm::uint64_t before, Zm::uint64_t after, const QString& user,
+                                      const QString& sender)
+{
     const QDateTime now = QDateTime::currentDateTime();
     for (int bit = 0; bit < bits; ++bit) {
         const Zm::uint64_t flag = Zm::uint64_t(1) << bit;
         if ((before & flag) == (after & flag))
             continue;
+        // Rows 2k and 2k + 1 are bit k cleared and set.
         const int index = 2 * bit + ((after & flag) ? 1 : 0);
         if (index >= rows.size())
             break;
@@ -316,7 +325,6 @@ void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double&
         requestSound(message, priority);
         addRecord(message, 0, row.message, now, user, sender);
     }
-    DoUpdateModel();
 }
 
 void ZMProtocolSystem::ShowBordersMessage(const long& id, const double& border,

@@ -41,6 +41,7 @@
 class QTimer;
 class ZMSaveProtocolThread;
 struct DictionaryMessageItem_t;
+struct ZMDictionaryMessageItem;
 
 namespace zm_rtm {
 // Makes the driver interpreters and the system message variables write their value and limit
@@ -125,6 +126,9 @@ private:
     void requestSound(const DictionaryMessageItem_t& message, int priority);
     void addRecord(const DictionaryMessageItem_t& message, int value, const QString& text,
                    const QDateTime& time, const QString& user, const QString& sender);
+    // One record per bit that differs between before and after, from the bit dictionary's rows.
+    void addBitMessages(const QList<ZMDictionaryMessageItem>& rows, int bits, Zm::uint64_t before,
+                        Zm::uint64_t after, const QString& user, const QString& sender);
 
     // Delivers the records still queued to the document (GUI thread).
     void deliverQueuedRecords();

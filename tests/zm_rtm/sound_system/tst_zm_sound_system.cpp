@@ -165,15 +165,47 @@ TEST_F(SoundSystemTest, AContinuousSoundRepeatsAndHoldsUntilSwitchedOff)
 
 // A missing sound file once held the system, muting every later request of the same or lower
 // priority until sounds were switched off.
+QStringList g_Warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_Warnings << text;
+}
+
 TEST_F(SoundSystemTest, AMissingFileIsSkippedAndLaterRequestsPlay)
 {
+    g_Warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
     request("absent.wav", 0, 4);
     tick();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_Warnings.size(), 1);
+    EXPECT_TRUE(g_Warnings.first().contains(QStringLiteral("Sounds/absent.wav")));
     EXPECT_TRUE(m_pPlayer->played.isEmpty());
     EXPECT_TRUE(free());
     request("a.wav", 0, 4);
     tick();
     EXPECT_EQ(m_pPlayer->played, QStringList{"a.wav"});
+}
+
+TEST_F(SoundSystemTest, ANameLeadingOutOfTheSoundsFolderIsSkipped)
+{
+    {
+        QFile outside(m_Dir.filePath(QStringLiteral("secret.wav")));
+        ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.write("secret");
+    }
+    for (const char* name : {"../secret.wav", "..\\secret.wav", "sub/../../secret.wav"}) {
+        request(name, 0, 1);
+        tick();
+        EXPECT_TRUE(free()) << name;
+    }
+    EXPECT_TRUE(m_pPlayer->played.isEmpty());
+    QDir(m_Dir.path()).mkpath(QStringLiteral("Sounds/alarms"));
+    writeSound("alarms/d.wav", "alarms/d.wav");
+    request("alarms/./d.wav", 0, 1);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, QStringList{"alarms/d.wav"});
 }
 
 TEST_F(SoundSystemTest, ASoundFileIsReadFromDiskOnce)

@@ -140,6 +140,12 @@ TEST(ProtocolFileText, DamagedContentsLeaveTheDocumentAsItWas)
         EXPECT_EQ(document, before);
     }
     EXPECT_EQ(Decode(QByteArray("\0rest", 5), document).status, DecodeResult::Empty);
+    // Line breaks that an editor added are no damage.
+    QByteArray wrapped = Encode(before);
+    wrapped.insert(20, "\r\n").append('\n');
+    pt::ptree reread;
+    EXPECT_EQ(Decode(wrapped, reread).status, DecodeResult::Loaded);
+    EXPECT_EQ(Records(reread), Records(before));
 }
 
 TEST(ProtocolFileText, TrimmingDropsTheOldestRecordsOnly)
