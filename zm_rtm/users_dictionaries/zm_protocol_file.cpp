@@ -85,23 +85,6 @@ int RecordCount(const pt::ptree& document)
     return root ? static_cast<int>(root->count(kRecord)) : 0;
 }
 
-void TrimRecords(pt::ptree& document, unsigned maximum)
-{
-    const auto found = document.find(kRootName);
-    if (found == document.not_found())
-        return;
-    pt::ptree& root = found->second;
-    std::size_t count = root.count(kRecord);
-    for (auto it = root.begin(); it != root.end() && count > maximum;) {
-        if (it->first == kRecord) {
-            it = root.erase(it);
-            --count;
-        } else {
-            ++it;
-        }
-    }
-}
-
 bool SetConfirmation(pt::ptree& document, int index, const QString& text)
 {
     const auto found = document.find(kRootName);
@@ -133,10 +116,15 @@ QList<ZMProtocolMessageItem> Records(const pt::ptree& document)
 
 QByteArray Encode(const pt::ptree& document)
 {
-    pt::ptree copy = document;
-    Root(copy);
     std::ostringstream text;
-    pt::write_xml(text, copy, pt::xml_writer_make_settings<std::string>(' ', 0, "utf-8"));
+    const auto settings = pt::xml_writer_make_settings<std::string>(' ', 0, "utf-8");
+    if (firstRoot(document)) {
+        pt::write_xml(text, document, settings);
+    } else {
+        pt::ptree copy = document;
+        Root(copy);
+        pt::write_xml(text, copy, settings);
+    }
     const std::string xml = text.str();
     return QByteArray(xml.data(), static_cast<int>(xml.size())).toBase64();
 }

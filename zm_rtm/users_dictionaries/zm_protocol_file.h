@@ -40,8 +40,6 @@ QString FileName(const QString& projectFile, const QString& setting);
 boost::property_tree::ptree& Root(boost::property_tree::ptree& document);
 // The number of "record" children of the first root; 0 without one.
 int RecordCount(const boost::property_tree::ptree& document);
-// Removes the oldest "record" children of the first root until at most maximum remain.
-void TrimRecords(boost::property_tree::ptree& document, unsigned maximum);
 // Sets conf_datetime of the index-th record (from 0 at the oldest); false when there is none.
 bool SetConfirmation(boost::property_tree::ptree& document, int index, const QString& text);
 // The records of the first root, oldest first.

@@ -9,6 +9,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_document.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_file.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
@@ -18,8 +19,6 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
-
-#include <boost/property_tree/ptree.hpp>
 
 #include <cmath>
 #include <limits>
@@ -150,10 +149,9 @@ void ZMProtocolSystem::SetLoadErrorReporter(LoadErrorReporter reporter)
 }
 
 ZMProtocolSystem::ZMProtocolSystem()
-    : m_pModelTimer(new QTimer(this)), m_pDocument(std::make_unique<boost::property_tree::ptree>())
+    : m_pModelTimer(new QTimer(this)), m_pDocument(std::make_unique<ZMProtocolDocument>())
 {
     ZMProtocolMessageItem::RegisterMetaType();
-    zm_protocol_file::Root(*m_pDocument);
     ZMARMSettings arm;
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
     m_sFileName = zm_protocol_file::FileName(
@@ -399,13 +397,11 @@ bool ZMProtocolSystem::AcknowledgeRecord(Zm::int64_t serial, const QString& text
     }
     DoUpdateModel();
     std::lock_guard<std::mutex> lock(m_FileLock);
-    const Zm::int64_t position =
-        serial - (m_iNextDocumentSerial - zm_protocol_file::RecordCount(*m_pDocument));
+    const Zm::int64_t position = serial - (m_iNextDocumentSerial - m_pDocument->RecordCount());
     if (serial >= m_iNextDocumentSerial) {
         // Still on its way to the document: it takes the confirmation when it arrives.
         m_mPendingConfirmations.insert(serial, text);
-    } else if (position >= 0 &&
-               zm_protocol_file::SetConfirmation(*m_pDocument, static_cast<int>(position), text)) {
+    } else if (position >= 0 && m_pDocument->SetConfirmation(static_cast<int>(position), text)) {
         ++m_iChangeCount;
     }
     return true;
@@ -473,15 +469,15 @@ void ZMProtocolSystem::OnSaveRecordToSavePt(ZMProtocolMessageItem item)
         m_mPendingConfirmations.erase(pending);
     }
     ++m_iNextDocumentSerial;
-    item.Save(zm_protocol_file::Root(*m_pDocument));
-    zm_protocol_file::TrimRecords(*m_pDocument, maximum);
+    m_pDocument->Append(item);
+    m_pDocument->TrimRecords(maximum);
     ++m_iChangeCount;
 }
 
 void ZMProtocolSystem::OnSaveProtocolFileName(Zm::bool_t force)
 {
     QString name;
-    boost::property_tree::ptree document;
+    ZMProtocolDocument::Copy document;
     Zm::uint64_t change = 0;
     {
         std::lock_guard<std::mutex> lock(m_FileLock);
@@ -489,12 +485,12 @@ void ZMProtocolSystem::OnSaveProtocolFileName(Zm::bool_t force)
         if (m_sFileName.isEmpty() || (!force && m_iChangeCount == m_iWrittenCount))
             return;
         name = m_sFileName;
-        document = *m_pDocument;
+        document = m_pDocument->TakeCopy();
         change = m_iChangeCount;
     }
     QString error;
     const bool written =
-        zm_protocol_file::WriteWhole(name, zm_protocol_file::Encode(document), error);
+        zm_protocol_file::WriteWhole(name, ZMProtocolDocument::Encode(document), error);
     bool report = false;
     {
         std::lock_guard<std::mutex> lock(m_FileLock);
@@ -528,10 +524,9 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
             return;
         const QByteArray contents = file.readAll();
         file.close();
-        const zm_protocol_file::DecodeResult result =
-            zm_protocol_file::Decode(contents, *m_pDocument);
+        const zm_protocol_file::DecodeResult result = m_pDocument->Load(contents);
         if (result.status == zm_protocol_file::DecodeResult::Loaded) {
-            records = zm_protocol_file::Records(*m_pDocument);
+            records = m_pDocument->Records();
             m_iNextDocumentSerial = records.size();
         } else if (result.status == zm_protocol_file::DecodeResult::Damaged) {
             // The damaged file keeps its history beside the new log.

@@ -39,6 +39,7 @@
 #include <string>
 
 class QTimer;
+class ZMProtocolDocument;
 class ZMSaveProtocolThread;
 struct DictionaryMessageItem_t;
 struct ZMDictionaryMessageItem;
@@ -152,7 +153,7 @@ private:
     // Guarded by the file lock. Changes are counted rather than timed, so that two changes within
     // one clock tick are both written.
     QString m_sFileName;
-    std::unique_ptr<boost::property_tree::ptree> m_pDocument;
+    std::unique_ptr<ZMProtocolDocument> m_pDocument;
     Zm::uint64_t m_iChangeCount = 0;
     Zm::uint64_t m_iWrittenCount = 0;
     bool m_bWriteFailureReported = false;

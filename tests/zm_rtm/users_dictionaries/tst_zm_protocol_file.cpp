@@ -148,19 +148,15 @@ TEST(ProtocolFileText, DamagedContentsLeaveTheDocumentAsItWas)
     EXPECT_EQ(Records(reread), Records(before));
 }
 
-TEST(ProtocolFileText, TrimmingDropsTheOldestRecordsOnly)
+TEST(ProtocolFileText, AnAcknowledgementGoesToTheRecordAtItsPosition)
 {
     pt::ptree document;
-    for (int i = 0; i < 5; ++i)
-        ZMProtocolMessageItem(i, {}, {}, {}, {}, {}, {}).Save(Root(document));
+    ZMProtocolMessageItem(0, {}, {}, {}, {}, {}, {}).Save(Root(document));
     Root(document).add_child("note", pt::ptree());
-    TrimRecords(document, 2);
-    const QList<ZMProtocolMessageItem> records = Records(document);
-    ASSERT_EQ(records.size(), 2);
-    EXPECT_EQ(records[0].getValue(), 3);
-    EXPECT_EQ(Root(document).count("note"), 1u);
+    ZMProtocolMessageItem(1, {}, {}, {}, {}, {}, {}).Save(Root(document));
     EXPECT_TRUE(SetConfirmation(document, 1, QStringLiteral("seen")));
     EXPECT_EQ(Records(document)[1].getConfirmationTime(), QStringLiteral("seen"));
+    EXPECT_TRUE(Records(document)[0].getConfirmationTime().isEmpty());
     EXPECT_FALSE(SetConfirmation(document, 2, QStringLiteral("seen")));
 }
 
