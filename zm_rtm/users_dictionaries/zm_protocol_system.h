@@ -81,7 +81,7 @@ public:
                            const QString& sender);
     void ShowCustomMessageWhithOperator(QString category, int value, const QString& message,
                                         QString user, const QString& sender);
-    // A value change of an element whose messages the dictionary with element id names: the
+    // A value change of an element that names the message dictionary of element id id: the
     // message of the current value (plain dictionary) or one per changed bit (bit dictionaries).
     void ShowMessage(QDateTime time, const long& id, const double& previous, const double& current,
                      const QString& sender);
@@ -121,7 +121,8 @@ private:
     ZMProtocolSystem();
     ~ZMProtocolSystem() override;
 
-    // With the list lock held.
+    // The makers' steps, with the list lock held; DoUpdateModel takes the model lock (inside the
+    // list lock or alone).
     void AddProtocolMessageItem(ZMProtocolMessageItem& item);
     void DoUpdateModel();
     void requestSound(const DictionaryMessageItem_t& message, int priority);
