@@ -3,6 +3,7 @@
 
 #include "tests/zm_rtm/users_dictionaries/zm_event_log_test_support.h"
 #include "core/base/zm_main_thread_stage.h"
+#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
@@ -98,6 +99,29 @@ TEST_F(EventLogTest, SystemAndCustomMessagesAreRecordedWithTheirFields)
     EXPECT_EQ(list[1].getValue(), 17);
     EXPECT_EQ(list[2].getUser(), QStringLiteral("Petrov P."));
     EXPECT_EQ(log->ReturnLastMessageItem().getMessage(), QStringLiteral("Hi"));
+}
+
+TEST_F(EventLogTest, RecordsCarryTheOperatorOnDuty)
+{
+    harness.arm.setDisablePasswordSystem(false);
+    ChildElements_sp_t groups{
+        QSharedPointer<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            nullptr, ZMElementType::Group_Users, 0, QString(), 200))};
+    ZMCoreBaseElement* user = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        groups.first().data(), ZMElementType::Standard_User, 0, QString(), 201);
+    groups.first()->Add(user);
+    ZMProtocolSystem* log = open();
+    ZMUsersContainer::instance(groups)->SetCurrent(user);
+    ZMUsersContainer::instance()->SetCurrentFIO(QStringLiteral("Petrov"), QStringLiteral("Pyotr"),
+                                                QStringLiteral("Ivanovich"));
+    log->ShowSystemMessage(1, QStringLiteral("Main window"));
+    log->ShowMessage(QDateTime::currentDateTime(), 10, 0, 1, QStringLiteral("Tag"));
+    log->ShowCustomMessage(QStringLiteral("operator"), 5, QStringLiteral("Hi"), QString());
+    ZMUsersContainer::releaseInstance();
+    ASSERT_EQ(records().size(), 3);
+    for (const auto& record : records())
+        EXPECT_EQ(record.getUser(), QStringLiteral("Petrov P. I."))
+            << record.getMessage().toStdString();
 }
 
 TEST_F(EventLogTest, AMissingSystemCodeMakesNoRecordAndNoModelUpdate)

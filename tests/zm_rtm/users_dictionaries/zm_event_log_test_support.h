@@ -19,6 +19,7 @@
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_file.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ public:
         ZMProtocolSystem::releaseInstance();
         ZMSoundSystem::releaseInstance();
         ZMDictionariesContainer::releaseInstance();
+        ZMUsersContainer::releaseInstance();
         ZMCoreArmSettingsContainer::releaseInstance();
         ZMCoreCategoriesContainer::releaseInstance();
         zm_rtm::Settings::releaseInstance();
