@@ -1,5 +1,6 @@
 #include "zm_rtm/users_dictionaries/zm_protocol_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -29,6 +30,15 @@ const pt::ptree* firstRoot(const pt::ptree& document)
 {
     const auto found = document.find(kRootName);
     return found == document.not_found() ? nullptr : &found->second;
+}
+
+// The text shown to the operator for a file that does not read back; with a reason it ends in
+// ": " and the reason follows.
+QString loadError(bool withReason = false)
+{
+    return withReason
+               ? QCoreApplication::translate("ZMProtocolSystem", "Error on loading protocol file: ")
+               : QCoreApplication::translate("ZMProtocolSystem", "Error on loading protocol file.");
 }
 
 // Text up to the first zero byte.
@@ -142,7 +152,7 @@ DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
     const auto decoded =
         QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
-        result.error = QStringLiteral("Error on loading protocol file.");
+        result.error = loadError();
         return result;
     }
     const QByteArray xml = QString::fromUtf8(beforeZero(*decoded)).toUtf8();
@@ -153,10 +163,9 @@ DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
         document.swap(parsed);
         result.status = DecodeResult::Loaded;
     } catch (const pt::xml_parser_error& error) {
-        result.error = QStringLiteral("Error on loading protocol file: ") +
-                       QString::fromStdString(error.message());
+        result.error = loadError(true) + QString::fromStdString(error.message());
     } catch (const std::exception&) {
-        result.error = QStringLiteral("Error on loading protocol file.");
+        result.error = loadError();
     }
     return result;
 }
