@@ -7,7 +7,9 @@
 #include "zm_ide/program_kit/zm_dialog.h"
 #include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -80,6 +82,20 @@ void MainWindow::installCoreServices()
     ZMDialog::SetSettingsStore(zm_rtm::Settings::instance()->GetProgramOrganization(),
                                zm_rtm::Settings::instance()->GetProgramApplication());
     ZMHelpClient::Configure(ZMHelpClient::Config::Runtime());
+    // The dialogs write into the open project's event log and report through the runtime's
+    // boxes; the drivers' and message variables' records reach the event log too.
+    zm_rtm::DialogServices& dialogs = zm_rtm::GetDialogServices();
+    dialogs.showSystemMessage = [](int code, const QString& sender) {
+        ZMProtocolSystem::instance()->ShowSystemMessage(code, sender);
+    };
+    dialogs.showCustomMessage = [](const QString& category, int priority, const QString& message,
+                                   const QString& sender) {
+        ZMProtocolSystem::instance()->ShowCustomMessage(category, priority, message, sender);
+    };
+    dialogs.showCritical = [](QWidget* parent, const QString& title, const QString& text) {
+        zm_rtm::ShowCritical(parent, title, text);
+    };
+    zm_rtm::InstallEventLog();
 }
 
 void MainWindow::changeEvent(QEvent* event)

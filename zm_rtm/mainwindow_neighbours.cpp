@@ -5,12 +5,19 @@
 #include "zm_rtm/mainwindow.h"
 
 #include "core/elements/zm_core_screen_element.h"
+#include "zm_rtm/dialogs/zm_main_window_menu_dialog.h"
+#include "zm_rtm/dialogs/zm_rtm_login_dialog.h"
+#include "zm_rtm/sound_system/zm_sound_system.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_message_item.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/widget_controls/zm_work_icon.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 
-#include <QLabel>
-
-void MainWindow::registerEventLogTypes() {}
+void MainWindow::registerEventLogTypes()
+{
+    qRegisterMetaType<ZMProtocolMessageItem>("ZMProtocolMessageItem");
+}
 
 bool MainWindow::currentUserHas(Right right) const
 {
@@ -52,17 +59,42 @@ void MainWindow::releaseUsersContainer()
     ZMUsersContainer::releaseInstance();
 }
 
-void MainWindow::logSystemMessage(int) {}
+void MainWindow::logSystemMessage(int code)
+{
+    ZMProtocolSystem::instance()->ShowSystemMessage(code, tr("System"));
+}
 
-void MainWindow::tellEventLogRunning(bool) {}
+void MainWindow::tellEventLogRunning(bool running)
+{
+    if (running)
+        ZMProtocolSystem::instance()->OnStart();
+    else
+        ZMProtocolSystem::instance()->OnStop();
+}
 
-void MainWindow::closeEventLog() {}
+void MainWindow::closeEventLog()
+{
+    if (!ZMProtocolSystem::isInstance())
+        return;
+    ZMProtocolSystem::instance()->ShowSystemMessage(3, tr("System"));
+    ZMProtocolSystem::releaseInstance();
+}
 
-void MainWindow::createSoundSystem() {}
+void MainWindow::createSoundSystem()
+{
+    ZMSoundSystem::instance();
+}
 
-void MainWindow::switchSoundsOff() {}
+void MainWindow::switchSoundsOff()
+{
+    if (ZMSoundSystem::isInstance())
+        ZMSoundSystem::instance()->OnSoundOff();
+}
 
-void MainWindow::releaseSoundSystem() {}
+void MainWindow::releaseSoundSystem()
+{
+    ZMSoundSystem::releaseInstance();
+}
 
 QWidget* MainWindow::createMainWidget()
 {
@@ -99,16 +131,21 @@ void MainWindow::resetMainScreenButtons()
 
 QWidget* MainWindow::createWorkIcon()
 {
-    return new QLabel(QStringLiteral("..."), this);
+    auto* icon = new ZMWorkIcon(QStringLiteral("..."), this);
+    icon->setFrameStyle(QFrame::NoFrame);
+    return icon;
 }
 
 QWidget* MainWindow::createMenuWindow()
 {
-    return nullptr;
+    auto* menu = new ZMMainWindowMenuDialog(this, this);
+    connect(menu, &ZMMainWindowMenuDialog::onCancelFullScreen, this, &MainWindow::OnFullScreen);
+    return menu;
 }
 
-void MainWindow::runLoginDialog(int, const QString&, bool& accepted, bool& rejected)
+void MainWindow::runLoginDialog(int mode, const QString& caption, bool& accepted, bool& rejected)
 {
-    accepted = false;
-    rejected = true;
+    ZMRTMLoginDialog dialog(mode, caption, this);
+    rejected = dialog.exec() == QDialog::Rejected;
+    accepted = dialog.IsAccepted();
 }

@@ -11,6 +11,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,7 +31,9 @@ class LoginAnswerer : public QObject
 public:
     using Attempt = QPair<QString, QString>;
 
-    explicit LoginAnswerer(QList<Attempt> attempts) : m_lAttempts(std::move(attempts))
+    // endCode: how the dialog ends once the attempts are used up; -1 presses Close.
+    explicit LoginAnswerer(QList<Attempt> attempts, int endCode = -1)
+        : m_lAttempts(std::move(attempts)), m_iEndCode(endCode)
     {
         connect(&m_Timer, &QTimer::timeout, this, &LoginAnswerer::answer);
         m_Timer.start(10);
@@ -55,7 +58,13 @@ private:
             return;
         ++m_iAnswered;
         if (m_lAttempts.isEmpty()) {
-            modal->findChild<QPushButton*>(QStringLiteral("pbCancel"))->click();
+            if (m_iEndCode >= 0) {
+                // Hidden with a result of its own, the dialog's exec() ends with that code.
+                auto* dialog = static_cast<QDialog*>(modal);
+                dialog->setResult(m_iEndCode);
+                dialog->hide();
+            } else
+                modal->findChild<QPushButton*>(QStringLiteral("pbCancel"))->click();
             return;
         }
         const Attempt attempt = m_lAttempts.takeFirst();
@@ -65,6 +74,7 @@ private:
     }
 
     QList<Attempt> m_lAttempts;
+    int m_iEndCode;
     QTimer m_Timer;
     int m_iAnswered = 0;
     int m_iBoxes = 0;
@@ -84,6 +94,7 @@ private slots:
     void anAcceptedLoginOpensTheProjectWithThatUserCurrent();
     void aCancelledLoginClosesTheProject();
     void threeWrongLoginsCloseTheProject();
+    void aDialogEndedOtherwiseCountsAsNoLogin();
     void theStartCommandChecksTheStartRight_data();
     void theStartCommandChecksTheStartRight();
     void theStopCommandChecksTheStopRight();
@@ -178,6 +189,17 @@ void MainWindowLoginTest::threeWrongLoginsCloseTheProject()
     QTRY_COMPARE(state(), zm_rtm::NoProject);
     QVERIFY(!m_pWindow->Core());
     QVERIFY(!m_pWindow->MainThread());
+}
+
+void MainWindowLoginTest::aDialogEndedOtherwiseCountsAsNoLogin()
+{
+    // Neither Accepted nor Rejected: only the dialog's own verdict says whether a user logged in.
+    const QString path = project(withUsers(true, true));
+    LoginAnswerer answers({}, 2);
+    m_pWindow->DoProjectOpen(path);
+    QCOMPARE(answers.DialogsSeen(), 1);
+    QCOMPARE(state(), zm_rtm::NoProject);
+    QVERIFY(!m_pWindow->Core());
 }
 
 void MainWindowLoginTest::theStartCommandChecksTheStartRight_data()
