@@ -32,6 +32,8 @@ private slots:
     void cleanup();
 
     void theTitleFollowsOpenStartStopAndClose();
+    void openStartStopAndCloseAreLoggedInOrder();
+    void openingASecondProjectClosesTheFirstOnesLog();
     void aProjectThatFailsToOpenIsReportedAndLeavesNoProject();
     void openingTheOpenProjectReportsAndChangesNothing();
     void openingAnotherProjectWhileRunningStopsTheCycleFirst();
@@ -132,6 +134,27 @@ void MainWindowTest::theTitleFollowsOpenStartStopAndClose()
     QVERIFY(!m_pWindow->Core());
     QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA"));
     QVERIFY(zm_rtm::Settings::instance()->GetCurrentProjectFileName().isEmpty());
+}
+
+void MainWindowTest::openStartStopAndCloseAreLoggedInOrder()
+{
+    const QString path = project(QStringLiteral("a.rtm"));
+    m_pWindow->DoProjectOpen(path);
+    startAndWaitForCycles();
+    m_pWindow->DoStartStop();
+    m_pWindow->OnProjectClose();
+    QCOMPARE(zm_test::LoggedCodes(path), (QList<int>{0, 1, 2, 3}));
+}
+
+void MainWindowTest::openingASecondProjectClosesTheFirstOnesLog()
+{
+    const QString first = project(QStringLiteral("a.rtm"));
+    const QString second = project(QStringLiteral("b.rtm"));
+    m_pWindow->DoProjectOpen(first);
+    m_pWindow->DoProjectOpen(second);
+    QCOMPARE(zm_test::LoggedCodes(first), (QList<int>{0, 3}));
+    m_pWindow->OnProjectClose();
+    QCOMPARE(zm_test::LoggedCodes(second), (QList<int>{0, 3}));
 }
 
 void MainWindowTest::aProjectThatFailsToOpenIsReportedAndLeavesNoProject()

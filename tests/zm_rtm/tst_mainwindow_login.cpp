@@ -164,6 +164,8 @@ void MainWindowLoginTest::anAcceptedLoginOpensTheProjectWithThatUserCurrent()
     QVERIFY(current);
     QCOMPARE(current->GetName(), QStringLiteral("ann"));
     QCOMPARE(ZMUsersContainer::instance()->GetCurrentFIO(), QStringLiteral("Abc D."));
+    m_pWindow->OnProjectClose();
+    QCOMPARE(zm_test::LoggedCodes(path), (QList<int>{0, 7, 3}));
 }
 
 void MainWindowLoginTest::aCancelledLoginClosesTheProject()
@@ -189,6 +191,7 @@ void MainWindowLoginTest::threeWrongLoginsCloseTheProject()
     QTRY_COMPARE(state(), zm_rtm::NoProject);
     QVERIFY(!m_pWindow->Core());
     QVERIFY(!m_pWindow->MainThread());
+    QCOMPARE(zm_test::LoggedCodes(path), (QList<int>{11, 11, 11, 9, 3}));
 }
 
 void MainWindowLoginTest::aDialogEndedOtherwiseCountsAsNoLogin()

@@ -15,18 +15,39 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_project_settings.h"
 #include "zm_common/zm_password_verifier.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_file.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 
+#include <QFile>
 #include <QList>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <boost/property_tree/ptree.hpp>
+
 #include <functional>
 #include <vector>
 
 namespace zm_test {
+
+// The message codes of the event-log file of the project at projectPath, oldest first (the log
+// is written when the project closes).
+inline QList<int> LoggedCodes(const QString& projectPath)
+{
+    QList<int> codes;
+    QFile file(zm_protocol_file::FileName(projectPath, QString()));
+    if (!file.open(QIODevice::ReadOnly))
+        return codes;
+    boost::property_tree::ptree document;
+    if (zm_protocol_file::Decode(file.readAll(), document).status !=
+        zm_protocol_file::DecodeResult::Loaded)
+        return codes;
+    for (const ZMProtocolMessageItem& record : zm_protocol_file::Records(document))
+        codes << record.getValue();
+    return codes;
+}
 
 // One message box the runtime showed.
 struct ShownBox
