@@ -194,7 +194,12 @@ void MainWindow::OnFullScreen()
     if (!centralWidget())
         return;
     if (m_pUi->menubar->isHidden()) {
-        delete m_pMenuWindow.data();
+        // The request may come from a menu of that window itself: it goes once it has returned.
+        if (m_pMenuWindow) {
+            m_pMenuWindow->hide();
+            m_pMenuWindow->deleteLater();
+            m_pMenuWindow = nullptr;
+        }
         m_pUi->menubar->show();
         statusBar()->show();
         QCoreApplication::processEvents();

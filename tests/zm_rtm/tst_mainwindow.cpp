@@ -445,7 +445,15 @@ void MainWindowTest::fullScreenTwiceComesBackMaximised()
     QVERIFY(m_pWindow->menuBar()->isHidden());
     QVERIFY(m_pWindow->statusBar()->isHidden());
     QVERIFY(m_pWindow->isFullScreen());
+    QPointer<QWidget> menu = m_pWindow->MenuWindow();
+    QVERIFY(menu && menu->isVisible());
+    // Ctrl+T hides and shows the floating menu window.
+    m_pWindow->OnShowSmallWindow();
+    QVERIFY(menu->isHidden());
+    m_pWindow->OnShowSmallWindow();
+    QVERIFY(menu->isVisible());
     m_pWindow->OnFullScreen();
+    QTRY_VERIFY(!menu);
     QVERIFY(!m_pWindow->menuBar()->isHidden());
     QVERIFY(!m_pWindow->statusBar()->isHidden());
     QTRY_VERIFY(m_pWindow->isMaximized());
