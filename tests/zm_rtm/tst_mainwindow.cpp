@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -51,6 +53,9 @@ private slots:
     void theRefreshFollowsTheCurrentUsersRights();
     void fullScreenTwiceComesBackMaximised();
     void theRecentListIsStoredNewestFirst();
+    void theOpenCommandOpensTheChosenFile();
+    void theThemeOptionChoosesTheStyleSheetAndTheFirstColour_data();
+    void theThemeOptionChoosesTheStyleSheetAndTheFirstColour();
     void theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped();
 
 private:
@@ -480,6 +485,50 @@ void MainWindowTest::theRecentListIsStoredNewestFirst()
     QSettings store = zm_test::TemporarySettingsStore::Store();
     QCOMPARE(store.value(QStringLiteral("LastRTMProjectFileName")).toString(), second);
     QCOMPARE(store.value(QStringLiteral("ProgramRTMSettings102")).toByteArray().size(), 41);
+}
+
+void MainWindowTest::theOpenCommandOpensTheChosenFile()
+{
+    const QString path = project(QStringLiteral("chosen.rtm"));
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Open"));
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    answer.start(10);
+    m_pWindow->OnProjectOpen();
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    QCOMPARE(zm_rtm::Settings::instance()->GetCurrentProjectFileName(), path);
+}
+
+void MainWindowTest::theThemeOptionChoosesTheStyleSheetAndTheFirstColour_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QString>("sheetMark");
+    QTest::addColumn<QColor>("firstColour");
+    QTest::newRow("dark") << 0 << QStringLiteral("#1e1d23") << QColor(0x23, 0x1D, 0x1E);
+    QTest::newRow("light") << 1 << QStringLiteral("#808000") << QColor(Qt::white);
+    QTest::newRow("any other value is dark")
+        << 7 << QStringLiteral("#1e1d23") << QColor(0x23, 0x1D, 0x1E);
+}
+
+void MainWindowTest::theThemeOptionChoosesTheStyleSheetAndTheFirstColour()
+{
+    QFETCH(int, theme);
+    QFETCH(QString, sheetMark);
+    QFETCH(QColor, firstColour);
+    m_pWindow.reset();
+    zm_rtm::ProgramSettings options;
+    options.SetThemeInTheProgram(theme);
+    zm_test::TemporarySettingsStore::Store().setValue(QStringLiteral("ProgramRTMSettings102"),
+                                                      options.ToBytes());
+    zm_rtm::Settings::releaseInstance();
+    m_pWindow = std::make_unique<MainWindow>();
+    QVERIFY(qApp->styleSheet().contains(sheetMark));
+    QCOMPARE(zm_rtm::Settings::instance()->GetProgramSettings().FirstColor(), firstColour);
 }
 
 void MainWindowTest::theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped()
