@@ -82,17 +82,10 @@ void MainWindow::installCoreServices()
     ZMDialog::SetSettingsStore(zm_rtm::Settings::instance()->GetProgramOrganization(),
                                zm_rtm::Settings::instance()->GetProgramApplication());
     ZMHelpClient::Configure(ZMHelpClient::Config::Runtime());
-    // The dialogs write into the open project's event log and report through the runtime's
-    // boxes; the drivers' and message variables' records reach the event log too.
-    zm_rtm::DialogServices& dialogs = zm_rtm::GetDialogServices();
-    dialogs.showSystemMessage = [](int code, const QString& sender) {
-        ZMProtocolSystem::instance()->ShowSystemMessage(code, sender);
-    };
-    dialogs.showCustomMessage = [](const QString& category, int priority, const QString& message,
-                                   const QString& sender) {
-        ZMProtocolSystem::instance()->ShowCustomMessage(category, priority, message, sender);
-    };
-    dialogs.showCritical = [](QWidget* parent, const QString& title, const QString& text) {
+    // The dialogs report through the runtime's boxes; the drivers' and message variables'
+    // records reach the event log.
+    zm_rtm::GetDialogServices().showCritical = [](QWidget* parent, const QString& title,
+                                                  const QString& text) {
         zm_rtm::ShowCritical(parent, title, text);
     };
     zm_rtm::InstallEventLog();
