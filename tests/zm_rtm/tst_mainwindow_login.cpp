@@ -13,9 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -98,6 +100,8 @@ private slots:
     void theStartCommandChecksTheStartRight_data();
     void theStartCommandChecksTheStartRight();
     void theStopCommandChecksTheStopRight();
+    void whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands_data();
+    void whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands();
     void stoppingWithAuthorisationOnExitAsksTheCurrentUser();
 
 private:
@@ -242,6 +246,37 @@ void MainWindowLoginTest::theStopCommandChecksTheStopRight()
     m_pWindow->OnProjectClose();
     QCOMPARE(state(), zm_rtm::ProjectRunning);
     QVERIFY(m_pWindow->Core());
+}
+
+void MainWindowLoginTest::whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands_data()
+{
+    QTest::addColumn<bool>("resetRight");
+    QTest::newRow("without the reset right") << false;
+    QTest::newRow("with the reset right") << true;
+}
+
+void MainWindowLoginTest::whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands()
+{
+    QFETCH(bool, resetRight);
+    zm_test::TestProject spec = withUsers(true, true);
+    spec.users.front().resetPassword = resetRight;
+    spec.users.front().debug = false;
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(project(spec));
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->OnUpdateTimer();
+    const auto enabled = [this](const char* name) {
+        return m_pWindow->findChild<QAction*>(QLatin1String(name))->isEnabled();
+    };
+    QVERIFY(enabled("actionChange_user"));
+    QCOMPARE(enabled("actionChange_Password"), resetRight);
+    QVERIFY(!enabled("actionDebug"));
+    QVERIFY(enabled("actionStart_Stop"));
+    bool operatorShown = false;
+    for (QLabel* label : m_pWindow->statusBar()->findChildren<QLabel*>())
+        operatorShown |= label->text() == QStringLiteral("Abc D.");
+    QVERIFY(operatorShown);
 }
 
 void MainWindowLoginTest::stoppingWithAuthorisationOnExitAsksTheCurrentUser()
