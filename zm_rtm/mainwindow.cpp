@@ -8,6 +8,7 @@
 #include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_rtm/dialogs/zm_dialog_services.h"
+#include "zm_rtm/dialogs/zm_rtm_thread_error_dialog.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
@@ -89,6 +90,7 @@ void MainWindow::installCoreServices()
         zm_rtm::ShowCritical(parent, title, text);
     };
     zm_rtm::InstallEventLog();
+    zm_rtm::InstallThreadErrorDialog();
 }
 
 void MainWindow::changeEvent(QEvent* event)

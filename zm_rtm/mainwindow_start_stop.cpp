@@ -313,6 +313,8 @@ void MainWindow::CloseRuntimeDialogs()
 {
     if (ZMRTMDebugContainer::isInstance())
         ZMRTMDebugContainer::instance()->CloseDebugWindow();
+    if (ZMCoreArmSettingsContainer::isInstance())
+        ZMCoreArmSettingsContainer::instance()->CloseDialogs();
 }
 
 void MainWindow::OnExecuteMainThread(ZMMainThreadStage stage, ZMMainThread* thread)
