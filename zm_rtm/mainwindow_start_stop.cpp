@@ -94,7 +94,8 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     } else {
         cursor.Restore();
         const bool accepted = ShowLoginDialog(1, loginCaption());
-        // Three failed attempts close the project from inside the dialog.
+        // No login, no project: a cancelled dialog has closed it already; three failed
+        // attempts ask for the close again through the users container, which finds none.
         if (!accepted || !m_pZMCore) {
             if (m_pZMCore)
                 DoProjectClose(cursor);
