@@ -107,7 +107,7 @@ constexpr int kPointBytes = 16;
 
 void appendDouble(QByteArray& record, double value)
 {
-    std::uint64_t bits = 0;
+    quint64 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     char bytes[8];
     qToBigEndian(bits, bytes);
@@ -116,7 +116,7 @@ void appendDouble(QByteArray& record, double value)
 
 double takeDouble(const char* bytes)
 {
-    const std::uint64_t bits = qFromBigEndian<std::uint64_t>(bytes);
+    const quint64 bits = qFromBigEndian<quint64>(bytes);
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -125,7 +125,7 @@ double takeDouble(const char* bytes)
 std::string writePoints(const QPolygonF& points)
 {
     QByteArray record(4, '\0');
-    qToBigEndian(static_cast<std::uint32_t>(points.size()), record.data());
+    qToBigEndian(static_cast<quint32>(points.size()), record.data());
     record.reserve(4 + kPointBytes * points.size());
     for (const QPointF& point : points) {
         appendDouble(record, point.x());
@@ -141,7 +141,7 @@ bool readPoints(const std::string& text, QPolygonF& points)
     const QByteArray record = QByteArray::fromBase64(QByteArray::fromStdString(text));
     if (record.size() < 4)
         return true;
-    const std::uint32_t count = qFromBigEndian<std::uint32_t>(record.constData());
+    const quint32 count = qFromBigEndian<quint32>(record.constData());
     const qint64 available = (record.size() - 4) / kPointBytes;
     if (count > available) {
         ZMCoreIDEServices::ShowMessage(
@@ -153,7 +153,7 @@ bool readPoints(const std::string& text, QPolygonF& points)
     }
     points.reserve(points.size() + static_cast<int>(count));
     const char* at = record.constData() + 4;
-    for (std::uint32_t i = 0; i < count; ++i, at += kPointBytes)
+    for (quint32 i = 0; i < count; ++i, at += kPointBytes)
         points.append(QPointF(takeDouble(at), takeDouble(at + 8)));
     return true;
 }
