@@ -1,16 +1,8 @@
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 
-#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
-
-#include <QByteArray>
-#include <QPointF>
-#include <QtEndian>
-
-#include <cstdint>
-#include <cstring>
 
 template class ZMScreenItemSettings<ZMFlatFiguresSettings>;
 template class ZMScreenItemSettings<ZMFlatFiguresSettings_Radius>;
@@ -101,69 +93,6 @@ template <class S> Rows<S> ClippingRows()
     };
 }
 
-// --- The point list's stored form.
-
-constexpr int kPointBytes = 16;
-
-void appendDouble(QByteArray& record, double value)
-{
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    char bytes[8];
-    qToBigEndian(bits, bytes);
-    record.append(bytes, 8);
-}
-
-double takeDouble(const char* bytes)
-{
-    const quint64 bits = qFromBigEndian<quint64>(bytes);
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-std::string writePoints(const QPolygonF& points)
-{
-    QByteArray record(4, '\0');
-    qToBigEndian(static_cast<quint32>(points.size()), record.data());
-    record.reserve(4 + kPointBytes * points.size());
-    for (const QPointF& point : points) {
-        appendDouble(record, point.x());
-        appendDouble(record, point.y());
-    }
-    return record.toBase64().toStdString();
-}
-
-// Appends the stored points. Characters outside Base64 are skipped; a record that ends before its
-// announced last point adds nothing (the count is never trusted for allocation).
-bool readPoints(const std::string& text, QPolygonF& points)
-{
-    const QByteArray record = QByteArray::fromBase64(QByteArray::fromStdString(text));
-    if (record.size() < 4)
-        return true;
-    const quint32 count = qFromBigEndian<quint32>(record.constData());
-    const qint64 available = (record.size() - 4) / kPointBytes;
-    if (count > available) {
-        ZMCoreIDEServices::ShowMessage(
-            ZMCoreMessageKind::Warning,
-            QObject::tr("A stored point list announces %1 points but holds %2; it is left out.")
-                .arg(count)
-                .arg(available));
-        return false;
-    }
-    points.reserve(points.size() + static_cast<int>(count));
-    const char* at = record.constData() + 4;
-    for (quint32 i = 0; i < count; ++i, at += kPointBytes)
-        points.append(QPointF(takeDouble(at), takeDouble(at + 8)));
-    return true;
-}
-
-template <class S> ZMSettingsField<S> PointListRow()
-{
-    return ZMSettingsField<S>::Custom("polygon", Of<S>(&parts::PointList::m_Polygon), QPolygonF(),
-                                      &readPoints, &writePoints);
-}
-
 // --- The elements: every flat figure id builds the element of its settings class.
 
 template <class S> ZMTreeNodeGraphicsElementFactory::Creator element()
@@ -186,14 +115,6 @@ const ZMScreenGraphicsElementRegistration kClosedCurve{{209},
 const ZMScreenGraphicsElementRegistration kArrow{{210}, element<ZMFlatFiguresSettings_Arrow>()};
 
 } // namespace
-
-bool zm_item_parts::PointList::setPolygon(const QPolygonF& points)
-{
-    if (points == m_Polygon)
-        return false;
-    m_Polygon = points;
-    return true;
-}
 
 // --- The tables.
 

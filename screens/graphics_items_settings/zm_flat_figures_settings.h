@@ -6,10 +6,7 @@
 // write them are shared, so the classes differ only in which parts they hold, their order and a
 // few defaults. The convention is in zm_screen_item_settings.h.
 //
-// Point lists (polygon, closed curve, arrow) are stored under "polygon" as Base64 of a record of
-// a 32-bit big-endian point count and the points' x and y as big-endian IEEE doubles. Loading
-// appends the stored points; a record shorter than its count announces adds none and is reported
-// as a warning. ToDefault keeps the points: the graphics items supply and store the first ones.
+// The polygon, the closed curve and the arrow keep a point list (zm_item_parts::Points).
 
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
 
@@ -81,14 +78,11 @@ struct Clipping
     ZMLinkInt m_ClippingPercent;
 };
 
-// Points in hundredths of the figure's rectangle, in drawing order.
-struct PointList
+// The figure's outline points.
+struct PointList : Points
 {
     QPolygonF Polygon() const { return m_Polygon; }
-    // False (and nothing stored) when points equals the stored list by Qt's fuzzy comparison.
-    bool setPolygon(const QPolygonF& points);
-
-    QPolygonF m_Polygon;
+    bool setPolygon(const QPolygonF& points) { return Replace(points); }
 };
 
 } // namespace zm_item_parts
@@ -215,31 +209,15 @@ public:
     bool m_bBottomEdge = true;
 };
 
-// The figures drawn through a point list keep their points over ToDefault.
-template <class S>
-class ZMPointListFigureSettings : public ZMScreenItemSettings<S>, public zm_item_parts::PointList
-{
-public:
-    void ToDefault()
-    {
-        QPolygonF points = std::move(m_Polygon);
-        ZMScreenItemSettings<S>::ToDefault();
-        m_Polygon = std::move(points);
-    }
-
-protected:
-    ZMPointListFigureSettings() = default;
-};
-
 // Polygon (208): straight segments through the points, closed.
-class ZMFlatFiguresSettings_Polygon
-    : public ZMPointListFigureSettings<ZMFlatFiguresSettings_Polygon>,
-      public zm_item_parts::Border,
-      public zm_item_parts::FillSwitch,
-      public zm_item_parts::FillingColour,
-      public zm_item_parts::FillPattern,
-      public zm_item_parts::Rotation,
-      public zm_item_parts::Common
+class ZMFlatFiguresSettings_Polygon : public ZMScreenItemSettings<ZMFlatFiguresSettings_Polygon>,
+                                      public zm_item_parts::PointList,
+                                      public zm_item_parts::Border,
+                                      public zm_item_parts::FillSwitch,
+                                      public zm_item_parts::FillingColour,
+                                      public zm_item_parts::FillPattern,
+                                      public zm_item_parts::Rotation,
+                                      public zm_item_parts::Common
 {
 public:
     ZMFlatFiguresSettings_Polygon() { ToDefault(); }
@@ -248,7 +226,8 @@ public:
 
 // Closed curve (209): a smooth closed curve through the points.
 class ZMFlatFiguresSettings_ClosedLine
-    : public ZMPointListFigureSettings<ZMFlatFiguresSettings_ClosedLine>,
+    : public ZMScreenItemSettings<ZMFlatFiguresSettings_ClosedLine>,
+      public zm_item_parts::PointList,
       public zm_item_parts::Border,
       public zm_item_parts::FillSwitch,
       public zm_item_parts::FillingColour,
@@ -262,7 +241,8 @@ public:
 };
 
 // Arrow (210): always filled; its point list is only carried through the file.
-class ZMFlatFiguresSettings_Arrow : public ZMPointListFigureSettings<ZMFlatFiguresSettings_Arrow>,
+class ZMFlatFiguresSettings_Arrow : public ZMScreenItemSettings<ZMFlatFiguresSettings_Arrow>,
+                                    public zm_item_parts::PointList,
                                     public zm_item_parts::Border,
                                     public zm_item_parts::FillingColour,
                                     public zm_item_parts::FillPattern,

@@ -35,6 +35,7 @@
 #include "zm_common/zm_link_fields.h"
 
 #include <QColor>
+#include <QPolygonF>
 #include <QString>
 #include <QVariant>
 
@@ -51,7 +52,8 @@ public:
     using ptree = boost::property_tree::ptree;
 
     // Every field to its default: link fields become fresh ones (new link GUID, no links, the
-    // translated display name as field name); the events are those of a new container.
+    // translated display name as field name); the events are those of a new container. A point
+    // list stays: the graphics items supply and store the first points.
     void ToDefault();
     // The stored rows from an element node (document order, later duplicates win) and its
     // "events" child. mode ("", "save guid", "restore guid") goes to the link fields and events.
@@ -83,6 +85,16 @@ private:
 };
 
 namespace zm_item_parts {
+
+// A list of points in hundredths of the item's rectangle, in drawing order, stored under
+// "polygon" (see zm_screen_item_settings_p.h for its stored form).
+struct Points
+{
+    // False (and nothing stored) when points equals the stored list by Qt's fuzzy comparison.
+    bool Replace(const QPolygonF& points);
+
+    QPolygonF m_Polygon;
+};
 
 // The Rotation group every figure, text and line carries: continuous rotation or a turn to an
 // angle, around the centre or a corner.

@@ -10,6 +10,8 @@
 
 #include <QtGlobal>
 
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace zm_item_rows {
@@ -56,6 +58,20 @@ template <class S> Rows<S> RotationRows()
             .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Rotation Angle"), "rotation_angle")
             .Options("disable_if_zero:rotation_type"),
     };
+}
+
+// The stored form of a point list: Base64 of a 32-bit big-endian point count and each point's x
+// and y as big-endian IEEE doubles. Reading appends the stored points; characters outside Base64
+// are skipped, and a record shorter than its count announces adds nothing and is reported as a
+// warning (the count is never trusted for allocation).
+std::string WritePoints(const QPolygonF& points);
+bool ReadPoints(const std::string& text, QPolygonF& points);
+
+// The point list: stored, never shown, kept by ToDefault.
+template <class S> ZMSettingsField<S> PointListRow()
+{
+    return ZMSettingsField<S>::Custom("polygon", Of<S>(&zm_item_parts::Points::m_Polygon),
+                                      QPolygonF(), &ReadPoints, &WritePoints);
 }
 
 template <class S> Rows<S> CommonRows()
