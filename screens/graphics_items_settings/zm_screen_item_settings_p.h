@@ -96,7 +96,13 @@ template <class S> Rows<S> CommonRows()
 
 template <class S, ZMContainerEventsType kEvents> void ZMScreenItemSettings<S, kEvents>::ToDefault()
 {
-    S::Fields().SetDefaults(self());
+    if constexpr (std::is_base_of_v<zm_item_parts::Points, S>) {
+        QPolygonF points = std::move(self().m_Polygon);
+        S::Fields().SetDefaults(self());
+        self().m_Polygon = std::move(points);
+    } else {
+        S::Fields().SetDefaults(self());
+    }
     m_Events = ZMEventsContainer(kEvents);
 }
 
