@@ -24,6 +24,13 @@ QString zm_text_parts::DefaultFontText(int points)
     return QApplication::font().family() + QLatin1Char(',') + QString::number(points);
 }
 
+void ZMTextSettings_HeadingAndText::ToDefault()
+{
+    ZMTextItemSettings::ToDefault();
+    m_Heading = ZMLinkString(m_Heading.m_Value, QObject::tr("Heading"));
+    m_Text = ZMLinkString(m_Text.m_Value, QObject::tr("Text"));
+}
+
 namespace {
 
 using namespace zm_item_rows;

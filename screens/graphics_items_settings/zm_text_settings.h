@@ -264,6 +264,10 @@ public:
     static constexpr int kTextFontPoints = 10;
     ZMTextSettings_HeadingAndText() { ToDefault(); }
     static const ZMSettingsFieldTable<ZMTextSettings_HeadingAndText>& Fields();
+
+    // The heading's and the text's own field names are the bare titles; the registry names
+    // them "Heading | Text" and "Text | Text".
+    void ToDefault();
 };
 
 // Heading and value (18).

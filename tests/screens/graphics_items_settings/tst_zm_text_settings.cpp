@@ -286,6 +286,11 @@ TEST_F(TextSettingsTest, LinksByDisplayNameAndTheWalkThatVisitsTheBodyFirst)
         field->AddLink(both->GetID(), 4201, ZMLinkType::property, tdIN, dtDINT, false,
                        QStringLiteral("n"), QString(), QString(), false);
     EXPECT_EQ(both->GetLink(both->GetID(), 4201, QStringLiteral("n")), &s.m_Text);
+    // Its own field names are the bare titles, and a reset gives them back.
+    s.ToDefault();
+    EXPECT_EQ(s.m_Text.getFieldName(), QStringLiteral("Text"));
+    EXPECT_EQ(s.m_Heading.getFieldName(), QStringLiteral("Heading"));
+    EXPECT_FALSE(s.m_Text.IsLinks());
 }
 
 TEST_F(TextSettingsTest, FontDefaultsFollowTheApplicationFontWhenDefaultsAreSet)

@@ -211,7 +211,6 @@ void linkThroughRegistry(ZMScreenSettingsGraphicsItemElement<S>& element, const 
     bool ok = false;
     L field = attributes::GetValue<S, L>(&element.GetSettings(), name, &ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(field.getFieldName(), name);
     field.AddLink(element.GetID(), end.GetID(), ZMLinkType::property, tdIN, dtDINT, false,
                   QStringLiteral("sub"), QString(), QString(), false);
     attributes::SetValue<S, L>(&element.GetSettings(), name, std::move(field), &ok);
