@@ -53,6 +53,12 @@ ptree changedNode(ZMScreenBaseGraphicsItemElement& item)
                              changed(key, child.second.get("<xmlattr>.value", "")));
         settings = settings || key == "blocked";
     }
+    // And a configured mouse event.
+    ZMEventsContainer events(ZMContainerEventsType::Mouse);
+    addAction(events, ZMEventID::MousePress, ZMEventAction::OpenScreen);
+    ptree stored;
+    events.Save(stored, std::string());
+    node.add_child("events", stored.get_child("events"));
     return node;
 }
 
@@ -117,8 +123,10 @@ TEST(ScreenItemsWholeProject, EveryBuiltKindSavesOpensAndSavesAgainToTheSameXml)
             }
             item->UndoUpdateProperties(sheet, QVariant());
             placed.emplace_back(item->GetID(), settingsRows(*item));
+            EXPECT_EQ(placed.back().second.last(), QStringLiteral("events"));
         }
         ASSERT_GT(placed.size(), 10u);
+
         EXPECT_GT(linked, 6 * placed.size());
         ASSERT_TRUE(project.Save(first));
     }
