@@ -70,7 +70,8 @@ public:
     const ZMEventsContainer* GetEventsContainer() const { return &m_Events; }
     // The link parts of the link fields in walk order.
     std::vector<ZMLinkBase*> LinkFields();
-    // A maintenance verb to every link field in walk order, then to the events.
+    // A maintenance verb to the link fields in walk order, then to the events ("restore links"
+    // reaches the fields only, "restore events links" the events only).
     bool UpdateLink(QVariant verb, QVariant argument);
 
 protected:

@@ -6,6 +6,7 @@
 
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
 
+#include "core/base/zm_core_settings_item_element.h"
 #include "core/settings/zm_settings_field_table.h"
 
 #include <QtGlobal>
@@ -145,8 +146,12 @@ std::vector<ZMLinkBase*> ZMScreenItemSettings<S, kEvents>::LinkFields()
 template <class S, ZMContainerEventsType kEvents>
 bool ZMScreenItemSettings<S, kEvents>::UpdateLink(QVariant verb, QVariant argument)
 {
+    // "restore links" reaches the fields only, "restore events links" the events only.
+    const zm_item_links::VerbScope scope = zm_item_links::ScopeOf(verb);
     bool result = false;
-    for (ZMLinkBase* field : LinkFields())
-        result = field->UpdateLink(verb, argument) || result;
+    if (scope != zm_item_links::VerbScope::Events)
+        result = zm_item_links::UpdateFields(LinkFields(), verb, argument);
+    if (scope == zm_item_links::VerbScope::Fields)
+        return result;
     return m_Events.UpdateLink(verb, argument) || result;
 }

@@ -279,6 +279,31 @@ TEST_F(FlatFiguresTest, StoredValuesFollowTheTextRules)
     EXPECT_EQ(contour.BorderColor(), QColor(Qt::green));
 }
 
+// The mode reaches every link field: link GUIDs travel only with the editor's snapshot modes.
+TEST_F(FlatFiguresTest, LinkGuidsTravelOnlyInTheSnapshotModes)
+{
+    ZMFlatFiguresSettings_Ellipse original;
+    ptree snapshot;
+    original.Save(snapshot, "save guid");
+    ZMFlatFiguresSettings_Ellipse restored;
+    restored.Load(snapshot, "restore guid");
+    ZMFlatFiguresSettings_Ellipse plain;
+    plain.Load(snapshot, std::string());
+    const std::vector<ZMLinkBase*> from = original.LinkFields();
+    const std::vector<ZMLinkBase*> to = restored.LinkFields();
+    const std::vector<ZMLinkBase*> other = plain.LinkFields();
+    ASSERT_EQ(from.size(), 9u);
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        EXPECT_EQ(to[i]->GetLinkGUID(), from[i]->GetLinkGUID()) << i;
+        EXPECT_NE(other[i]->GetLinkGUID(), from[i]->GetLinkGUID()) << i;
+    }
+    ptree again;
+    plain.Save(again, std::string());
+    ptree first;
+    original.Save(first, std::string());
+    EXPECT_EQ(toXml(again), toXml(first));
+}
+
 // --- Links by display name, each class with its own registry.
 
 TEST_F(FlatFiguresTest, LinksByDisplayNameGoThroughEachClasssOwnRegistry)
