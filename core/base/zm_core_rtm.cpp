@@ -318,10 +318,16 @@ void ZMCore::LoadInstalledSystemDictionary()
 
 ZMCoreBaseElement* ZMCore::GetMainScreen()
 {
+    ZMCoreBaseElement* chosen = m_lScreens.isEmpty() ? nullptr : m_lScreens.first().data();
     for (const auto& element : std::as_const(m_lScreens)) {
         auto* screen = dynamic_cast<ZMCoreScreenElement*>(element.data());
-        if (screen && screen->GetSettings().getSetAsStart())
-            return screen;
+        if (screen && screen->GetSettings().getSetAsStart()) {
+            chosen = screen;
+            break;
+        }
     }
-    return m_lScreens.isEmpty() ? nullptr : m_lScreens.first().data();
+    // The start screen stays shown: its links neither open nor close it.
+    if (auto* screen = dynamic_cast<ZMCoreScreenElement*>(chosen))
+        screen->SetMainScreen(true);
+    return chosen;
 }

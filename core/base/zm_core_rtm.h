@@ -77,7 +77,7 @@ public:
     ZMProjectSettings* GetProjectSettings() { return &m_ProjectSettings; }
 
     // The screen to show first: the first screen marked as start screen, else the first screen;
-    // null without screens.
+    // null without screens. The chosen screen is marked as the main screen.
     ZMCoreBaseElement* GetMainScreen();
 
     // The runtime never saves: the argument is ignored and the flag cleared.

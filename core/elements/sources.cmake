@@ -31,6 +31,7 @@ set(ZM_CORE_ELEMENT_IDE_SOURCES
 # What the value-holding and data-source elements do in the stages of the run.
 set(ZM_CORE_ELEMENT_RTM_SOURCES
     elements/zm_core_variable_elements_rtm.cpp
+    elements/zm_core_screen_element_rtm.cpp
     elements/zm_core_system_variable_element_rtm.cpp
     elements/zm_core_driver_rw_elements_rtm.cpp
     elements/zm_core_driver_modbus_elements_rtm.cpp

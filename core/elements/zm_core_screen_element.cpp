@@ -89,8 +89,7 @@ const ZMTreeNodeElementRegistration<ZMCoreScreenElement> registration{ZMElementT
 ZMCoreScreenElement::ZMCoreScreenElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
                                          QString name, bool isNew, int subtype,
                                          const QString& position)
-    : ZMCoreEditableElement<kScreenEditorKey>(parent, type, id, std::move(name), subtype, position),
-      m_Settings(this)
+    : ZMScreenElementBase(parent, type, id, std::move(name), subtype, position), m_Settings(this)
 {
     if (isNew && subtype == 0)
         m_Settings.setSetAsStart(true);
@@ -98,7 +97,7 @@ ZMCoreScreenElement::ZMCoreScreenElement(ZMCoreBaseElement* parent, ZMElementTyp
 
 ZMCoreScreenElement::ZMCoreScreenElement(ZMCoreBaseElement* parent, ZMElementType type, bool isNew,
                                          int subtype, const QString& position)
-    : ZMCoreEditableElement<kScreenEditorKey>(parent, type, subtype, position), m_Settings(this)
+    : ZMScreenElementBase(parent, type, subtype, position), m_Settings(this)
 {
     if (isNew && subtype == 0)
         m_Settings.setSetAsStart(true);
@@ -186,16 +185,13 @@ void ZMCoreScreenElement::UpdateProperties(QVariant verb, QVariant argument)
 
 bool ZMCoreScreenElement::GetNeedRepaint(bool clear)
 {
-    const bool repaint = m_bNeedRepaint;
-    if (clear)
-        m_bNeedRepaint = false;
-    return repaint;
+    return clear ? m_bNeedRepaint.exchange(false) : m_bNeedRepaint.load();
 }
 
 void ZMCoreScreenElement::SetNeedRepaint(bool repaint)
 {
-    if (!m_bNeedRepaint)
-        m_bNeedRepaint = repaint;
+    if (repaint)
+        m_bNeedRepaint.store(true);
 }
 
 // --- Start screen and layers.

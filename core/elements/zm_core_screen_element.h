@@ -12,17 +12,29 @@
 // Ownership: the settings live by value; the undo stack and the project are the screen editor's
 // and the main window's (plain pointers, never deleted). Children are owned through the base
 // element's shared-pointer list.
-// Thread: GUI thread only; the editor pointer is read under the editable base's mutex.
+// Thread: GUI thread only; the editor pointer is read under the editable base's mutex. At run
+// time the stage operations run on the worker thread (see the runtime block below).
 // Errors: none reported. Undo steps called with an index outside the children list, or naming a
 // child that is no screen item, do nothing; the item property steps log a warning then. Refusals to
 // switch a layer off are told to the user through ZMCoreIDEServices::ShowMessage.
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_editable_element.h"
+#include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_screen_settings.h"
 #include "zm_common/zm_types.h"
 
 #include <QList>
+
+#include <atomic>
+
+#if defined(ZM_RTM)
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class IZMRuntimeScreenWidget;
+#endif
 
 class IZMScreenEditor;
 class IZMScreenUndoRedo;
@@ -72,8 +84,11 @@ inline bool operator!=(const ZMItemPosition& a, const ZMItemPosition& b)
 }
 using ZMItemPositionList_t = QList<ZMItemPosition>;
 
-class ZMCoreScreenElement : public ZMCoreEditableElement<kScreenEditorKey>,
-                            public IZMCoreElementLinksInterface
+// The development environment edits a screen in its editor tab; the runtime keeps the screen's
+// open state as a value (1 open, 2 closed) that links read, and shows it in its screen widget.
+using ZMScreenElementBase = ZMValueElementBase<ZMCoreEditableElement<kScreenEditorKey>>;
+
+class ZMCoreScreenElement : public ZMScreenElementBase, public IZMCoreElementLinksInterface
 {
 public:
     // A new screen (isNew) with subtype 0 becomes the start screen: the project tree passes the
@@ -163,6 +178,90 @@ public:
     CZMDataDimension GetDimension() override { return ZMScreenSettings::Dimension(); }
     void Repaint() override {}
 
+#if defined(ZM_RTM)
+    // --- The screen at run time (zm_core_screen_element_rtm.cpp).
+    //
+    // Stages 0, 1, 5, 6 and 11 take the stage mutex and drive the screen variables, the items
+    // (DoThread... of each child, in child order; stage 6 in reverse: own work, items,
+    // variables) and the screen's own work: in stage 0 its value becomes its open state; in
+    // stage 5 linked layer fields take their linked values (a change asks the widget for a
+    // repaint, again in every later read stage), and, unless this is the main screen, a linked
+    // value 1 or 2 that differs from the open state asks the main window to open or close the
+    // screen. That request waits for the GUI thread, so it is made only after the stage mutex
+    // is released: the GUI's repaint (OnRepaint) takes that mutex.
+    //
+    // Lock order: element mutex (stage walk), stage mutex, widget mutex (briefly), value locks.
+    // The widget, its creation and its destroy handler belong to the GUI thread; the widget
+    // pointer is guarded by the widget mutex.
+    static constexpr Zm::uint32_t kOpenState = 1;
+    static constexpr Zm::uint32_t kClosedState = 2;
+
+    // Makes the runtime screen widget of a screen with the given Qt parent. The runtime's
+    // widgets library installs it when it is loaded; without one GetEditor gives null.
+    using WidgetCreator =
+        std::function<IZMRuntimeScreenWidget*(ZMCoreScreenElement* screen, QWidget* parent)>;
+    static void SetWidgetCreator(WidgetCreator creator);
+
+    bool IsEditable() override
+    {
+        return true;
+    }
+    // The screen's widget, made on first request (the value becomes 1); *existed tells whether
+    // it was there. When the widget is destroyed the element schedules its deletion, forgets it
+    // and the value becomes 2.
+    QWidget* GetEditor(QWidget* parent, bool* existed) override;
+    // The widget, or null when the screen is closed.
+    IZMRuntimeScreenWidget* GetScreenWidget() const;
+    // GUI thread, after a layer changed: rebuilds the widget's picture, never during a stage.
+    void OnRepaint();
+    void SetDefaultButtonsPressState();
+
+    // Set once for the start screen by the project core; the main screen ignores the open and
+    // close requests of its links.
+    bool IsMainScreen() const
+    {
+        return m_bMainScreen.load();
+    }
+    void SetMainScreen(bool on)
+    {
+        m_bMainScreen.store(on);
+    }
+
+protected:
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    void OnThreadStart(ZMMainThread* thread, int count, int index) override;
+    void OnThreadRead(ZMMainThread* thread) override;
+    void OnThreadWrite(ZMMainThread* thread) override;
+    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+
+    // The screen's own stage work, with the stage mutex held.
+    virtual void DoThreadInit(ZMMainThread* thread);
+    virtual void DoThreadStart(ZMMainThread*) {}
+    // Returns the open (1) or close (2) request to make once the stage mutex is free, or 0.
+    virtual Zm::uint32_t DoThreadRead(ZMMainThread* thread);
+    virtual void DoThreadWrite(ZMMainThread*) {}
+    virtual void DoThreadStop(ZMMainThread*) {}
+
+private:
+    struct WidgetState;
+
+    // The editor tab belongs to the development environment; the runtime shows no tab.
+    IZMElementEditor* currentEditor() const
+    {
+        return nullptr;
+    }
+    // Stores state into the value, keeping the value's dimension unless initial.
+    void storeOpenState(Zm::uint32_t state, bool initial);
+    bool updateLayers();
+    Zm::uint32_t linkedOpenRequest();
+
+    static std::shared_ptr<WidgetState> makeWidgetState();
+
+    std::shared_ptr<WidgetState> m_pWidgetState{makeWidgetState()};
+    std::mutex m_StageMutex;
+    std::atomic<bool> m_bMainScreen{false};
+#endif
+
 private:
     // The thirteen link lists in visiting order.
     QList<ZMLinkBase*> linkLists();
@@ -172,7 +271,7 @@ private:
     void markModified();
 
     ZMScreenSettings m_Settings;
-    bool m_bNeedRepaint = false;
+    std::atomic<bool> m_bNeedRepaint{false};
     IZMScreenUndoRedo* m_pUndoRedo = nullptr;
     bool m_bDisableUndoRedo = false;
     ZMCore* m_pZMCore = nullptr;

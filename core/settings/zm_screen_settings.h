@@ -50,6 +50,7 @@ public:
     void ToDefault();
 
     QSize getSize() const { return m_Size; }
+    void setSize(const QSize& size) { m_Size = size; }
     QColor getColor() const { return m_Color; }
     bool getSetAsStart() const { return m_bSetAsStart; }
     void setSetAsStart(bool on) { m_bSetAsStart = on; }

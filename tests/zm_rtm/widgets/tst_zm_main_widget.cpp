@@ -1,0 +1,261 @@
+// The main screen area: one main screen, pop-up panels and dialogs by the screens' settings,
+// groups that replace each other, removal, and where pop-ups are placed.
+
+#include "zm_rtm/widgets/zm_main_widget.h"
+
+#include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
+#include "zm_rtm/widgets/zm_main_popup_dialog.h"
+#include "zm_rtm/widgets/zm_main_popup_widget.h"
+#include "zm_rtm/widgets/zm_popup_screen_options.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+using namespace zm_test;
+
+namespace {
+
+class MainWidgetTest : public ScreenAreaTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenAreaTest::SetUp();
+        m_pArea = std::make_unique<ZMMainWidget>();
+        m_pArea->resize(800, 600);
+        m_pArea->show();
+    }
+    void TearDown() override
+    {
+        for (const QPointer<QWidget>& widget : m_lWidgets)
+            delete widget.data();
+        m_pArea.reset();
+        ScreenAreaTest::TearDown();
+    }
+
+    // A plain widget standing for a screen's widget; the area places it without building it.
+    QWidget* Plain()
+    {
+        m_lWidgets.push_back(new QWidget);
+        return m_lWidgets.back();
+    }
+    ZMCoreScreenElement* Element(int dialogOrPanel, bool panel) const
+    {
+        return panel ? m_pArea->PopupPanel(dialogOrPanel)->getScreenElement()
+                     : m_pArea->PopupDialog(dialogOrPanel)->getScreenElement();
+    }
+
+    std::vector<QPointer<QWidget>> m_lWidgets;
+    std::unique_ptr<ZMMainWidget> m_pArea;
+};
+
+TEST_F(MainWidgetTest, AMainScreenFillsTheAreaAndANewOneReplacesIt)
+{
+    ZMCoreScreenElement* first = MainScreen(QStringLiteral("First"));
+    ZMCoreScreenElement* second = MainScreen(QStringLiteral("Second"));
+    QWidget* firstWidget = Plain();
+    QWidget* secondWidget = Plain();
+
+    m_pArea->InsertScreen(firstWidget, nullptr, first, QString(), true);
+    EXPECT_EQ(m_pArea->CurrentScreen(), first);
+    EXPECT_TRUE(m_pArea->IsSuchMainScreen(first));
+    EXPECT_EQ(firstWidget->parentWidget(), m_pArea.get());
+    EXPECT_TRUE(firstWidget->isVisible());
+
+    m_pArea->InsertScreen(Plain(), nullptr, PopupScreen(QStringLiteral("P"), {}), QString());
+    m_pArea->InsertScreen(secondWidget, nullptr, second, QString(), true);
+    EXPECT_EQ(m_pArea->CurrentScreen(), second);
+    EXPECT_FALSE(firstWidget->isVisible());
+    EXPECT_EQ(m_pArea->PopupDialogCount(), 0);
+
+    m_pArea->Clear();
+    EXPECT_EQ(m_pArea->CurrentScreen(), nullptr);
+    EXPECT_TRUE(m_pArea->MainScreenRect().isNull());
+}
+
+TEST_F(MainWidgetTest, ClosingAMainScreenEmptiesTheAreaOnlyWhenItIsTheOneShown)
+{
+    ZMCoreScreenElement* shown = MainScreen(QStringLiteral("Shown"));
+    ZMCoreScreenElement* other = MainScreen(QStringLiteral("Other"));
+    m_pArea->InsertScreen(Plain(), nullptr, shown, QString(), true);
+    m_pArea->InsertScreen(Plain(), nullptr, PopupScreen(QStringLiteral("P"), {}), QString());
+
+    m_pArea->RemoveScreen(other);
+    runQueued();
+    EXPECT_EQ(m_pArea->CurrentScreen(), shown);
+    EXPECT_EQ(m_pArea->PopupDialogCount(), 1);
+
+    m_pArea->RemoveScreen(shown);
+    EXPECT_EQ(m_pArea->CurrentScreen(), nullptr);
+    EXPECT_EQ(m_pArea->PopupDialogCount(), 0);
+}
+
+TEST_F(MainWidgetTest, APopupOfAGroupReplacesEveryPopupOfThatGroupAndNoOther)
+{
+    m_pArea->InsertScreen(Plain(), nullptr, MainScreen(QStringLiteral("Main")), QString());
+    PopupSetup group3;
+    group3.group = 3;
+    PopupSetup group3Panel = group3;
+    group3Panel.panel = true;
+    PopupSetup group1;
+    group1.group = 1;
+    ZMCoreScreenElement* keep = PopupScreen(QStringLiteral("G1"), group1);
+    m_pArea->InsertScreen(Plain(), nullptr, PopupScreen(QStringLiteral("A"), group3), QString());
+    m_pArea->InsertScreen(Plain(), nullptr, keep, QString());
+    ASSERT_EQ(m_pArea->PopupDialogCount(), 2);
+
+    // A dialog of the group gives way to a panel of it, and that panel to a dialog.
+    ZMCoreScreenElement* panel = PopupScreen(QStringLiteral("B"), group3Panel);
+    m_pArea->InsertScreen(Plain(), nullptr, panel, QString());
+    ASSERT_EQ(m_pArea->PopupDialogCount(), 1);
+    ASSERT_EQ(m_pArea->PopupPanelCount(), 1);
+    EXPECT_EQ(Element(0, false), keep);
+    EXPECT_EQ(Element(0, true), panel);
+
+    ZMCoreScreenElement* newcomer = PopupScreen(QStringLiteral("C"), group3);
+    m_pArea->InsertScreen(Plain(), nullptr, newcomer, QString());
+    ASSERT_EQ(m_pArea->PopupDialogCount(), 2);
+    EXPECT_EQ(m_pArea->PopupPanelCount(), 0);
+    EXPECT_EQ(Element(0, false), keep);
+    EXPECT_EQ(Element(1, false), newcomer);
+
+    m_pArea->RemoveAllPopupScreens(1);
+    ASSERT_EQ(m_pArea->PopupDialogCount(), 1);
+    EXPECT_EQ(Element(0, false), newcomer);
+    m_pArea->RemoveAllPopupScreens();
+    EXPECT_EQ(m_pArea->PopupDialogCount(), 0);
+}
+
+TEST_F(MainWidgetTest, AGroupZeroPopupShownAgainStaysOnePopup)
+{
+    ZMCoreScreenElement* screen = PopupScreen(QStringLiteral("Zero"), {});
+    QWidget* widget = Plain();
+    m_pArea->InsertScreen(widget, nullptr, screen, QString());
+    m_pArea->PopupDialog(0)->hide();
+
+    m_pArea->InsertScreen(widget, nullptr, screen, QString());
+    ASSERT_EQ(m_pArea->PopupDialogCount(), 1);
+    EXPECT_TRUE(m_pArea->PopupDialog(0)->isVisible());
+}
+
+TEST_F(MainWidgetTest, ADialogIsTitledByTheCallerThenItsStoredTitleThenTheScreenName)
+{
+    PopupSetup stored;
+    stored.title = QStringLiteral("Stored");
+    m_pArea->InsertScreen(Plain(), nullptr, PopupScreen(QStringLiteral("Named"), {}), QString());
+    m_pArea->InsertScreen(Plain(), nullptr, PopupScreen(QStringLiteral("S2"), stored), QString());
+    m_pArea->InsertScreen(Plain(), nullptr, PopupScreen(QStringLiteral("S3"), stored),
+                          QStringLiteral("Given"));
+    ASSERT_EQ(m_pArea->PopupDialogCount(), 3);
+    EXPECT_EQ(m_pArea->PopupDialog(0)->windowTitle(), QStringLiteral("Named"));
+    EXPECT_EQ(m_pArea->PopupDialog(1)->windowTitle(), QStringLiteral("Stored"));
+    EXPECT_EQ(m_pArea->PopupDialog(2)->windowTitle(), QStringLiteral("Given"));
+}
+
+TEST_F(MainWidgetTest, ClosingAPopupThroughTheAreaIsDeferredAndOneNotShownDoesNothing)
+{
+    ZMCoreScreenElement* screen = PopupScreen(QStringLiteral("P"), {});
+    m_pArea->InsertScreen(Plain(), nullptr, screen, QString());
+    QPointer<ZMMainPopupDialog> dialog = m_pArea->PopupDialog(0);
+
+    m_pArea->RemoveScreen(screen);
+    // The same request again before the first step ran.
+    m_pArea->RemoveScreen(screen);
+    EXPECT_EQ(m_pArea->PopupDialogCount(), 1);
+    runQueued();
+    EXPECT_EQ(m_pArea->PopupDialogCount(), 0);
+    EXPECT_TRUE(dialog.isNull());
+
+    m_pArea->RemoveScreen(screen);
+    runQueued();
+    EXPECT_EQ(m_pArea->PopupDialogCount(), 0);
+}
+
+TEST_F(MainWidgetTest, ClosingADialogWindowTakesItOutOfTheArea)
+{
+    m_pArea->InsertScreen(Plain(), nullptr, PopupScreen(QStringLiteral("P"), {}), QString());
+    QPointer<ZMMainPopupDialog> dialog = m_pArea->PopupDialog(0);
+    dialog->close();
+    EXPECT_EQ(m_pArea->PopupDialogCount(), 0);
+    // Freed after its own close handling, through the event loop.
+    EXPECT_FALSE(dialog.isNull());
+    runQueued();
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(MainWidgetTest, APopupWithoutMainScreenIsShownWithANullMainScreenRectangle)
+{
+    PopupSetup panel;
+    panel.panel = true;
+    m_pArea->InsertScreen(Plain(), nullptr, PopupScreen(QStringLiteral("P"), panel), QString());
+    ASSERT_EQ(m_pArea->PopupPanelCount(), 1);
+    EXPECT_TRUE(m_pArea->PopupPanel(0)->options().mainScreenRect.isNull());
+    EXPECT_EQ(m_pArea->PopupPanel(0)->parentWidget(), m_pArea.get());
+    EXPECT_DOUBLE_EQ(m_pArea->PopupPanel(0)->options().xScale, 1.0);
+}
+
+// --- Placement.
+
+TEST(PopupPlacementTest, APanelFollowsTheMainScreensScaleAndCorner)
+{
+    PopupScreenOptions options;
+    options.x = 100;
+    options.y = 50;
+    options.scaleContent = true;
+    options.xScale = 0.5;
+    options.yScale = 2.0;
+    options.mainScreenRect = QRect(QPoint(10, 20), QPoint(409, 319));
+    EXPECT_EQ(zm_popup_placement::PanelPosition(options), QPoint(60, 120));
+    options.globalCoordinates = true;
+    EXPECT_EQ(zm_popup_placement::PanelPosition(options), QPoint(50, 100));
+    options.scaleContent = false;
+    EXPECT_EQ(zm_popup_placement::PanelPosition(options), QPoint(100, 50));
+    // Halves away from zero.
+    EXPECT_EQ(zm_popup_placement::Scaled(3, 0.5), 2);
+    EXPECT_EQ(zm_popup_placement::Scaled(-3, 0.5), -2);
+}
+
+TEST(PopupPlacementTest, ADialogIsNeverScaled)
+{
+    PopupScreenOptions options;
+    options.x = 100;
+    options.y = 50;
+    options.scaleContent = true;
+    options.xScale = 0.5;
+    options.mainScreenRect = QRect(QPoint(10, 20), QPoint(409, 319));
+    EXPECT_EQ(zm_popup_placement::DialogPosition(options), QPoint(110, 70));
+    options.globalCoordinates = true;
+    EXPECT_EQ(zm_popup_placement::DialogPosition(options), QPoint(100, 50));
+}
+
+TEST(PopupPlacementTest, ANearCursorDialogTakesTheFirstCornerThatFitsTheScreen)
+{
+    const QRect desktop(0, 0, 1920, 1080);
+    const auto screenAt = [&](const QPoint& point) {
+        return desktop.contains(point) ? desktop : QRect();
+    };
+    const QSize frame(200, 100);
+    struct Case
+    {
+        QPoint cursor;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {{500, 400}, {500, 430}},    // below, right
+        {{1850, 400}, {1650, 430}},  // below, left
+        {{1850, 1000}, {1650, 900}}, // above, left: frame's bottom-right at (1849, 999)
+        {{100, 1000}, {100, 900}},   // above, right
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zm_popup_placement::DialogNearCursor(c.cursor, frame, screenAt), c.topLeft)
+            << c.cursor.x() << "," << c.cursor.y();
+    }
+    // Too large for any corner, or 30 pixels below the cursor on no screen: below, right.
+    EXPECT_EQ(zm_popup_placement::DialogNearCursor({500, 400}, {3000, 2000}, screenAt),
+              QPoint(500, 430));
+    EXPECT_EQ(zm_popup_placement::DialogNearCursor({500, 1070}, frame, screenAt),
+              QPoint(500, 1100));
+}
+
+} // namespace
