@@ -202,6 +202,61 @@ TEST_F(FlatFiguresTest, SheetEditsAreOneUndoStepEach)
     }
 }
 
+// Every row of the rectangle's sheet as "group/key:title:editor:options"; the row groups are the
+// ones every figure shares.
+TEST_F(FlatFiguresTest, RectangleSheetRowsCarryTheirTitlesEditorsAndConditions)
+{
+    ZMFlatFiguresSettings s;
+    ptree sheet;
+    s.GetProperties(sheet);
+    QStringList rows;
+    const auto describe = [&rows](const std::string& group, const ptree& row) {
+        rows << QString::fromStdString(
+            group + "/" + row.get("<xmlattr>.name", "") + ":" + row.get("<xmlattr>.title", "") +
+            ":" + row.get("<xmlattr>.editor", "") + ":" + row.get("<xmlattr>.editor_options", ""));
+    };
+    for (const auto& child : sheet) {
+        if (child.first == "property")
+            describe("", child.second);
+        else if (child.first == "group")
+            for (const auto& row : child.second)
+                if (row.first == "property")
+                    describe(child.second.get("<xmlattr>.title", ""), row.second);
+    }
+    const QStringList expected{
+        "Border/border_color:Color:color:",
+        "Border/border_thickness:Thickness:uint:",
+        "Border/border_style:Style:border_style:",
+        "Filling/is_filling:Filling:bool:",
+        "Filling/filling_color:Color:color:disable_if_false:is_filling",
+        "Filling/filling_style:Style:filling_style:disable_if_false:is_filling",
+        "Fill Gradient/fill_gradient:Style:gradient_style:",
+        "Fill Gradient/light_source_color:Color:color:disable_if_zero:fill_gradient",
+        "Fill Gradient/light_position:Light Position:percent:disable_if_zero:fill_gradient",
+        "Clipping/clipping_enable:Enable:bool:",
+        "Clipping/clipping_percent:Percent:percent:disable_if_false:clipping_enable",
+        "Rotation/rotation_type:Rotation Type:rotation_type_editor:",
+        "Rotation/rotation_center:Center Of Rotation:rotation_center_editor:",
+        "Rotation/direction_of_rotation:Direction Of Rotation:direction_of_rotation_editor:",
+        "Rotation/initial_angle:Initial angle (degrees):double_angle_360:",
+        "Rotation/rotation_speed:Rotation Speed (ms):uint:disable_if_not_zero:rotation_type",
+        "Rotation/rotation_step:Step (degrees):double_angle_step:disable_if_not_zero:rotation_type",
+        "Rotation/rotation_start:Rotation Start:bool:disable_if_not_zero:rotation_type",
+        "Rotation/rotation_angle:Rotation Angle:rotation_angle:disable_if_zero:rotation_type",
+        "/transparency:Transparency:percent:",
+        "/visibility:Visibility:bool:",
+        "/tooltip:Tooltip:text:",
+        "/layer:Layer:layer:",
+    };
+    EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(),
+              expected.join(QLatin1Char('\n')).toStdString());
+    // Link rows carry what the property sheet links through.
+    const ptree& colour = sheet.front().second.get_child("property");
+    EXPECT_EQ(colour.get("<xmlattr>.linkable", ""), "true");
+    EXPECT_EQ(colour.get("<xmlattr>.field_name", ""), "Border | Color");
+    EXPECT_EQ(sheet.back().first, "events");
+}
+
 // Rows are taken back only at the level the sheet shows them.
 TEST_F(FlatFiguresTest, SheetRowsAtTheWrongLevelAreIgnored)
 {
