@@ -157,11 +157,24 @@ TEST_F(LinesSettingsTest, SheetShowsTheLineAndLabelGroupsAndEditsAreOneUndoStepE
         ASSERT_TRUE(edited.Stack().redo());
         EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
     }
-    // The contour's width row carries its own title.
+    // The titles are the sheet's own, not the registry's names.
     ZMLinesSettings_BrokenLineWC contour;
     ptree description;
     contour.GetProperties(description);
-    EXPECT_NE(toXml(description).find("\u0421ontour thickness"), std::string::npos);
+    EXPECT_EQ(sheetRow(description, "filling_color"), "Filling color:color:");
+    EXPECT_EQ(sheetRow(description, "border_color"), "Border color:color:");
+    EXPECT_EQ(sheetRow(description, "border_edge"), "Border edge:border_edge:");
+    EXPECT_EQ(sheetRow(description, "thickness"), "Thickness:percent:");
+    EXPECT_EQ(sheetRow(description, "border_thickness"), "\u0421ontour thickness:percent:");
+    ZMLinesSettings_BrokenLineWL labelled;
+    ptree labels;
+    labelled.GetProperties(labels);
+    EXPECT_EQ(sheetRow(labels, "filling_color"), "Color:color:");
+    EXPECT_EQ(sheetRow(labels, "labels_style"), "Labels style:labels_style:");
+    EXPECT_EQ(sheetRow(labels, "labels_color"), "Labels color:color:disable_if_zero:labels_style");
+    EXPECT_EQ(sheetRow(labels, "labels_thickness"),
+              "Label size:percent:disable_if_zero:labels_style");
+    EXPECT_EQ(sheetRow(labels, "labels_distance"), "Distance:uint:disable_if_zero:labels_style");
 }
 
 TEST_F(LinesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)

@@ -223,6 +223,37 @@ TEST_F(TextSettingsTest, SheetShowsTheGroupsInOrderAndEditsAreOneUndoStepEach)
     }
 }
 
+TEST_F(TextSettingsTest, SheetRowsCarryTheirTitlesEditorsAndConditions)
+{
+    ZMTextSettings_HeadingAndValue both;
+    ptree sheet;
+    both.GetProperties(sheet);
+    const std::pair<const char*, const char*> rows[] = {
+        {"border_thickness", "Thickness:uint:"},
+        {"light_source_color", "Gradient color:color:disable_if_zero:fill_gradient"},
+        {"is_heading", "Heading:bool:"},
+        {"heading", "Text:text:disable_if_false:is_heading"},
+        {"heading_color", "Color:color:disable_if_false:is_heading"},
+        {"heading_font", "Font:font:disable_if_false:is_heading"},
+        {"heading_alignment_h", "Vertical alignment:vert_alignment:disable_if_false:is_heading"},
+        {"value", "Value:lreal:"},
+        {"format", "Format:format:"},
+        {"text_alignment_w", "Horizontal alignment:horz_alignment:"},
+        {"radius", "Rounding (%):percent:"},
+        {"heading_location", "Heading location:image_location:"},
+        {"separation_boundary", "Header area:percent:"},
+    };
+    for (const auto& [key, row] : rows)
+        EXPECT_EQ(sheetRow(sheet, key), row) << key;
+
+    ZMTextSettings_DateAndTime date;
+    ptree dateSheet;
+    date.GetProperties(dateSheet);
+    EXPECT_EQ(sheetRow(dateSheet, "date_type"), "Type:date_and_time_type:");
+    EXPECT_EQ(sheetRow(dateSheet, "alignment"), "Alignment:horz_alignment:");
+    EXPECT_EQ(sheetRow(dateSheet, "radius"), "<none>");
+}
+
 TEST_F(TextSettingsTest, LinksByDisplayNameAndTheWalkThatVisitsTheBodyFirst)
 {
     const QStringList frame{"Border | Color:ZMLinkColor", "Filling | Color:ZMLinkColor"};

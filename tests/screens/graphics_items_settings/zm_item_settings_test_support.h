@@ -144,6 +144,24 @@ inline QStringList sheetRows(const ptree& sheet)
     return rows;
 }
 
+// The row called key of a description as "title:editor:options"; "<none>" when there is none.
+inline std::string sheetRow(const ptree& sheet, const std::string& key)
+{
+    const auto describe = [](const ptree& row) {
+        return row.get("<xmlattr>.title", "") + ":" + row.get("<xmlattr>.editor", "") + ":" +
+               row.get("<xmlattr>.editor_options", "");
+    };
+    for (const auto& child : sheet) {
+        if (child.first == "property" && child.second.get("<xmlattr>.name", "") == key)
+            return describe(child.second);
+        if (child.first == "group")
+            for (const auto& row : child.second)
+                if (row.first == "property" && row.second.get("<xmlattr>.name", "") == key)
+                    return describe(row.second);
+    }
+    return "<none>";
+}
+
 // A settings item of a screen shown in an editor with a real undo stack.
 class EditedItem
 {
