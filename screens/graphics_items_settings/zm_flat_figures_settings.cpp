@@ -1,7 +1,5 @@
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 
-#include "core/base/zm_core_settings_item_element.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 template class ZMScreenItemSettings<ZMFlatFiguresSettings>;
@@ -95,24 +93,22 @@ template <class S> Rows<S> ClippingRows()
 
 // --- The elements: every flat figure id builds the element of its settings class.
 
-template <class S> ZMTreeNodeGraphicsElementFactory::Creator element()
-{
-    return ZMTreeNodeGraphicsElementFactory::ConstructElement<
-        ZMScreenSettingsGraphicsItemElement<S>>();
-}
-
 const ZMScreenGraphicsElementRegistration kRectangles{{200, 202, 203},
-                                                      element<ZMFlatFiguresSettings>()};
-const ZMScreenGraphicsElementRegistration kRounded{{201}, element<ZMFlatFiguresSettings_Radius>()};
-const ZMScreenGraphicsElementRegistration kPanel{{204}, element<ZMFlatFiguresSettings_Panel>()};
-const ZMScreenGraphicsElementRegistration kContour{{205}, element<ZMFlatFiguresSettings_Contour>()};
-const ZMScreenGraphicsElementRegistration kEllipse{{206}, element<ZMFlatFiguresSettings_Ellipse>()};
+                                                      ElementOf<ZMFlatFiguresSettings>()};
+const ZMScreenGraphicsElementRegistration kRounded{{201},
+                                                   ElementOf<ZMFlatFiguresSettings_Radius>()};
+const ZMScreenGraphicsElementRegistration kPanel{{204}, ElementOf<ZMFlatFiguresSettings_Panel>()};
+const ZMScreenGraphicsElementRegistration kContour{{205},
+                                                   ElementOf<ZMFlatFiguresSettings_Contour>()};
+const ZMScreenGraphicsElementRegistration kEllipse{{206},
+                                                   ElementOf<ZMFlatFiguresSettings_Ellipse>()};
 const ZMScreenGraphicsElementRegistration kContainer{{207},
-                                                     element<ZMFlatFiguresSettings_Container>()};
-const ZMScreenGraphicsElementRegistration kPolygon{{208}, element<ZMFlatFiguresSettings_Polygon>()};
-const ZMScreenGraphicsElementRegistration kClosedCurve{{209},
-                                                       element<ZMFlatFiguresSettings_ClosedLine>()};
-const ZMScreenGraphicsElementRegistration kArrow{{210}, element<ZMFlatFiguresSettings_Arrow>()};
+                                                     ElementOf<ZMFlatFiguresSettings_Container>()};
+const ZMScreenGraphicsElementRegistration kPolygon{{208},
+                                                   ElementOf<ZMFlatFiguresSettings_Polygon>()};
+const ZMScreenGraphicsElementRegistration kClosedCurve{
+    {209}, ElementOf<ZMFlatFiguresSettings_ClosedLine>()};
+const ZMScreenGraphicsElementRegistration kArrow{{210}, ElementOf<ZMFlatFiguresSettings_Arrow>()};
 
 } // namespace
 

@@ -1,7 +1,5 @@
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 
-#include "core/base/zm_core_settings_item_element.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 template class ZMScreenItemSettings<ZMLinesSettings_VerticalLine>;
@@ -78,20 +76,18 @@ template <class S> Rows<S> LabelRows()
     };
 }
 
-template <class S> ZMTreeNodeGraphicsElementFactory::Creator element()
-{
-    return ZMTreeNodeGraphicsElementFactory::ConstructElement<
-        ZMScreenSettingsGraphicsItemElement<S>>();
-}
-
-const ZMScreenGraphicsElementRegistration kVertical{{100}, element<ZMLinesSettings_VerticalLine>()};
+const ZMScreenGraphicsElementRegistration kVertical{{100},
+                                                    ElementOf<ZMLinesSettings_VerticalLine>()};
 const ZMScreenGraphicsElementRegistration kHorizontal{{101},
-                                                      element<ZMLinesSettings_HorizontallLine>()};
-const ZMScreenGraphicsElementRegistration kDiagonal{{102}, element<ZMLinesSettings_DiagonalLine>()};
-const ZMScreenGraphicsElementRegistration kBroken{{103}, element<ZMLinesSettings_BrokenLine>()};
-const ZMScreenGraphicsElementRegistration kContour{{104}, element<ZMLinesSettings_BrokenLineWC>()};
-const ZMScreenGraphicsElementRegistration kLabelled{{105}, element<ZMLinesSettings_BrokenLineWL>()};
-const ZMScreenGraphicsElementRegistration kCurved{{106}, element<ZMLinesSettings_CurvedLine>()};
+                                                      ElementOf<ZMLinesSettings_HorizontallLine>()};
+const ZMScreenGraphicsElementRegistration kDiagonal{{102},
+                                                    ElementOf<ZMLinesSettings_DiagonalLine>()};
+const ZMScreenGraphicsElementRegistration kBroken{{103}, ElementOf<ZMLinesSettings_BrokenLine>()};
+const ZMScreenGraphicsElementRegistration kContour{{104},
+                                                   ElementOf<ZMLinesSettings_BrokenLineWC>()};
+const ZMScreenGraphicsElementRegistration kLabelled{{105},
+                                                    ElementOf<ZMLinesSettings_BrokenLineWL>()};
+const ZMScreenGraphicsElementRegistration kCurved{{106}, ElementOf<ZMLinesSettings_CurvedLine>()};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
 
 #include <QtGlobal>
 
@@ -73,6 +74,13 @@ template <class S> ZMSettingsField<S> PointListRow()
 {
     return ZMSettingsField<S>::Custom("polygon", Of<S>(&zm_item_parts::Points::m_Polygon),
                                       QPolygonF(), &ReadPoints, &WritePoints);
+}
+
+// The creator of the project-tree element over S, for the family's registration.
+template <class S> ZMTreeNodeGraphicsElementFactory::Creator ElementOf()
+{
+    return ZMTreeNodeGraphicsElementFactory::ConstructElement<
+        ZMScreenSettingsGraphicsItemElement<S>>();
 }
 
 template <class S> Rows<S> CommonRows()

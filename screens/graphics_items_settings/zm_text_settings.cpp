@@ -1,7 +1,5 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
-#include "core/base/zm_core_settings_item_element.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 #include <QApplication>
@@ -270,20 +268,16 @@ template <class S> Rows<S> headingWithBody(Rows<S> body)
     return withSheetOrder<S>(std::move(rows));
 }
 
-template <class S> ZMTreeNodeGraphicsElementFactory::Creator element()
-{
-    return ZMTreeNodeGraphicsElementFactory::ConstructElement<
-        ZMScreenSettingsGraphicsItemElement<S>>();
-}
-
-const ZMScreenGraphicsElementRegistration kHeadingElement{{10}, element<ZMTextSettings_Heading1>()};
-const ZMScreenGraphicsElementRegistration kValueElement{{11}, element<ZMTextSettings_Heading2>()};
-const ZMScreenGraphicsElementRegistration kUser{{15}, element<ZMTextSettings_CurrentUser>()};
-const ZMScreenGraphicsElementRegistration kHeadingAndText{{16},
-                                                          element<ZMTextSettings_HeadingAndText>()};
-const ZMScreenGraphicsElementRegistration kDateAndTime{{17}, element<ZMTextSettings_DateAndTime>()};
+const ZMScreenGraphicsElementRegistration kHeadingElement{{10},
+                                                          ElementOf<ZMTextSettings_Heading1>()};
+const ZMScreenGraphicsElementRegistration kValueElement{{11}, ElementOf<ZMTextSettings_Heading2>()};
+const ZMScreenGraphicsElementRegistration kUser{{15}, ElementOf<ZMTextSettings_CurrentUser>()};
+const ZMScreenGraphicsElementRegistration kHeadingAndText{
+    {16}, ElementOf<ZMTextSettings_HeadingAndText>()};
+const ZMScreenGraphicsElementRegistration kDateAndTime{{17},
+                                                       ElementOf<ZMTextSettings_DateAndTime>()};
 const ZMScreenGraphicsElementRegistration kHeadingAndValue{
-    {18}, element<ZMTextSettings_HeadingAndValue>()};
+    {18}, ElementOf<ZMTextSettings_HeadingAndValue>()};
 
 } // namespace
 
