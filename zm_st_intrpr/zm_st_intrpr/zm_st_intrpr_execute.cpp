@@ -9,6 +9,10 @@
 
 namespace zm_st_interpretator {
 
+#ifdef ZM_ST_INTRPR_COUNTING
+Zm::uint64_t executedInstructions = 0;
+#endif
+
 namespace {
 
 constexpr double kRealMax = 3.402823466e+38;
@@ -184,6 +188,8 @@ Zm::uint32_t CZM_STInterpretator_Execute::RunBody()
         if (const Zm::uint32_t r = Scan(token))
             return r;
         const Zm::uint8_t code = token->code;
+        if (code >= kOpCal && code <= kOpRet)
+            ZM_ST_COUNT_INSTRUCTION();
         switch (code) {
         case kTokEnd:
             return kOk;

@@ -9,6 +9,17 @@
 #include <memory>
 #include <vector>
 
+// The benchmark builds the interpreter with ZM_ST_INTRPR_COUNTING to count the instructions a
+// run executes; the plug-in itself counts nothing.
+#ifdef ZM_ST_INTRPR_COUNTING
+namespace zm_st_interpretator {
+extern Zm::uint64_t executedInstructions;
+}
+#define ZM_ST_COUNT_INSTRUCTION() (++zm_st_interpretator::executedInstructions)
+#else
+#define ZM_ST_COUNT_INSTRUCTION() ((void)0)
+#endif
+
 namespace zm_st_interpretator {
 
 struct ZM_StackValue
