@@ -77,16 +77,13 @@ const ReferenceCase kReferenceCases[] = {
     {"CraftedNumber",
      Program("", "MOV 123456789 #A0 MOV #A0 $PUSH CAL F",
              "F: p VR INT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV 1 #A0 MOV #A0 ^p RET")},
-    {"CraftedFraction",
-     Program("", "MOV 0.5 #A0 MOV #A0 $PUSH CAL F",
-             "F: p VR INT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 RET")},
-    {"IntoAFinishedCall",
-     Program("", "CAL G MOV #A0 $PUSH CAL F",
-             "G: l V INT 5 BODY: MOVA @l #A0 RET "
-             "F: p VR INT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 RET")},
-    {"IntoAnEarlierLoad",
-     Program("", "MOV 2097153 #A0 MOV #A0 $PUSH CAL F",
-             "F: p VR INT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 RET")},
+    {"CraftedFraction", Program("", "MOV 0.5 #A0 MOV #A0 $PUSH CAL F",
+                                "F: p VR INT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 RET")},
+    {"IntoAFinishedCall", Program("", "CAL G MOV #A0 $PUSH CAL F",
+                                  "G: l V INT 5 BODY: MOVA @l #A0 RET "
+                                  "F: p VR INT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 RET")},
+    {"IntoAnEarlierLoad", Program("", "MOV 2097153 #A0 MOV #A0 $PUSH CAL F",
+                                  "F: p VR INT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 RET")},
 };
 
 class BadReference : public testing::TestWithParam<ReferenceCase>
@@ -107,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(St, BadReference, testing::ValuesIn(kReferenceCases),
 
 TEST(StInterpreterFaults, ReferencesToGlobalsAndCallersWork)
 {
-    const QByteArray code = Compile(
-        "FUNCTION_BLOCK Inc VAR_REF v : INT; END_VAR v := v + 1; END_FUNCTION_BLOCK\n"
-        "FUNCTION_BLOCK Twice VAR_REF w : INT; END_VAR VAR k : INT; END_VAR\n"
-        "Inc(w); Inc(w); k := 0; Inc(k); END_FUNCTION_BLOCK\n"
-        "PROGRAM P VAR_OUTPUT n : INT; END_VAR Twice(n); Inc(n); END_PROGRAM\n");
+    const QByteArray code =
+        Compile("FUNCTION_BLOCK Inc VAR_REF v : INT; END_VAR v := v + 1; END_FUNCTION_BLOCK\n"
+                "FUNCTION_BLOCK Twice VAR_REF w : INT; END_VAR VAR k : INT; END_VAR\n"
+                "Inc(w); Inc(w); k := 0; Inc(k); END_FUNCTION_BLOCK\n"
+                "PROGRAM P VAR_OUTPUT n : INT; END_VAR Twice(n); Inc(n); END_PROGRAM\n");
     ASSERT_FALSE(code.isEmpty());
     Interpreter interpreter;
     ASSERT_EQ(interpreter.Load(code), 0u);
@@ -126,11 +123,11 @@ TEST(StInterpreterFaults, ReferencesToGlobalsAndCallersWork)
 // Every built-in that the compiler accepts runs; the ones the interpreter lacks do not compile.
 TEST(StInterpreterFaults, EveryAcceptedBuiltInRuns)
 {
-    const QByteArray code = Compile(
-        "PROGRAM P VAR_OUTPUT x : LREAL; n : DINT; END_VAR\n"
-        "x := cos(0.5) + sin(0.5) + tan(0.5) + acos(0.5) + asin(0.5) + atan(0.5) + exp(0.5)"
-        " + fabs(-0.5) + ln(0.5) + log10(0.5) + pow(0.5, 2) + sqrt(0.5);\n"
-        "n := ceil(0.5) + floor(0.5) + round(0.5);\nEND_PROGRAM\n");
+    const QByteArray code =
+        Compile("PROGRAM P VAR_OUTPUT x : LREAL; n : DINT; END_VAR\n"
+                "x := cos(0.5) + sin(0.5) + tan(0.5) + acos(0.5) + asin(0.5) + atan(0.5) + exp(0.5)"
+                " + fabs(-0.5) + ln(0.5) + log10(0.5) + pow(0.5, 2) + sqrt(0.5);\n"
+                "n := ceil(0.5) + floor(0.5) + round(0.5);\nEND_PROGRAM\n");
     ASSERT_FALSE(code.isEmpty());
     Interpreter interpreter;
     ASSERT_EQ(interpreter.Load(code), 0u);
@@ -139,14 +136,13 @@ TEST(StInterpreterFaults, EveryAcceptedBuiltInRuns)
     EXPECT_EQ(host.Value("n"), 2);
     EXPECT_NEAR(host.Value("x"),
                 std::cos(0.5) + std::sin(0.5) + std::tan(0.5) + std::acos(0.5) + std::asin(0.5) +
-                    std::atan(0.5) + std::exp(0.5) + 0.5 + std::log(0.5) + std::log10(0.5) +
-                    0.25 + std::sqrt(0.5),
+                    std::atan(0.5) + std::exp(0.5) + 0.5 + std::log(0.5) + std::log10(0.5) + 0.25 +
+                    std::sqrt(0.5),
                 1e-12);
 
     for (const char* call : {"zmSetGV(1, 2.0);", "x := zmGetGV(1);",
                              "x := zmGetRegLREAL(1, 2, 3, 4);", "zmSetRegUINT(1, 2, 3, 4, 5);"})
-        EXPECT_TRUE(Compile(QByteArray("PROGRAM P VAR x : LREAL; END_VAR ") + call +
-                            " END_PROGRAM")
+        EXPECT_TRUE(Compile(QByteArray("PROGRAM P VAR x : LREAL; END_VAR ") + call + " END_PROGRAM")
                         .isEmpty())
             << call;
 }

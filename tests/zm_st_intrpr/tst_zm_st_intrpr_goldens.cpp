@@ -17,15 +17,14 @@ struct GoldenCase
 };
 
 const double kX1 = std::sin(2.0) + std::cos(2.0) * std::pow(2.0, 2) + std::sqrt(2.0);
-const double kR = static_cast<float>(std::fabs(-kX1) + std::log(kX1) + std::log10(kX1) +
-                                     std::exp(1) + std::tan(kX1) +
-                                     std::atan(std::acos(std::asin(0.5))));
+const double kR =
+    static_cast<float>(std::fabs(-kX1) + std::log(kX1) + std::log10(kX1) + std::exp(1) +
+                       std::tan(kX1) + std::atan(std::acos(std::asin(0.5))));
 
 const GoldenCase kGoldens[] = {
     {"assignments",
      {{"Count", 9}, {"Limit", -5}, {"Mask", 60}, {"Flag", 1}, {"Alarm", 1}, {"Max", 10}}},
-    {"builtins",
-     {{"N", std::round(kX1) + 2 + std::floor(kX1)}, {"R", kR}, {"X", kR}}},
+    {"builtins", {{"N", std::round(kX1) + 2 + std::floor(kX1)}, {"R", kR}, {"X", kR}}},
     {"case", {{"X", 0}, {"A", 11}}},
     {"empty_program", {}},
     {"for_loops", {{"I", 255}, {"J", 0}, {"Sum", 32640}}},
@@ -53,8 +52,8 @@ TEST_P(GoldenRun, GivesTheExpectedValues)
     const QByteArray code = Compile(source);
     ASSERT_FALSE(code.isEmpty());
     // The compiler's own golden code is what runs.
-    EXPECT_EQ(code, zm_st_test::ReadAll(QString(ZM_TEST_DATA_DIR "/st/") + golden.folder +
-                                        "/st_out"));
+    EXPECT_EQ(code,
+              zm_st_test::ReadAll(QString(ZM_TEST_DATA_DIR "/st/") + golden.folder + "/st_out"));
 
     Interpreter interpreter;
     ASSERT_EQ(interpreter.Load(ExposeVariables(code)), 0u);

@@ -43,14 +43,13 @@ const RunCase kRunCases[] = {
      "MOV -1 $PUSH EXEC SQRT MOV #A0 #R0 MOV #A0 #R1 NE #R1 #R0 MOV #R0 @r", 0, 1},
     {"OrOfALiteral", "b V BOOL 1", "MOV @b #A0 OR 1 #A0", 47, 0},
     {"AndOfBools", "t V BOOL 1 f V BOOL 0", "MOV @f #A0 AND @t #A0 MOV #A0 @r", 0, 0},
-    {"BandTakesTheWiderType", "i V INT -1 u V USINT 255", "MOV @u #A0 BAND @i #A0 MOV #A0 @r",
-     0, 255},
+    {"BandTakesTheWiderType", "i V INT -1 u V USINT 255", "MOV @u #A0 BAND @i #A0 MOV #A0 @r", 0,
+     255},
     {"BorOfBools", "t V BOOL 1", "MOV @t #A0 BOR @t #A0", 50, 0},
     {"BxorOfSInt", "", "MOV 127 #A0 BXOR -1 #A0 MOV #A0 @r", 0, -128},
     {"ShrKeepsTheSign", "d V DINT -8", "MOV 1 #A0 SHR @d #A0 MOV #A0 @r", 0, -4},
     {"ShrOfUDInt", "", "MOV 1 #A0 SHR 4294967288 #A0 MOV #A0 @r", 0, 2147483644},
-    {"ShiftCountIsTakenModulo32", "", "MOV 33 #A0 SHR 4294967288 #A0 MOV #A0 @r", 0,
-     2147483644},
+    {"ShiftCountIsTakenModulo32", "", "MOV 33 #A0 SHR 4294967288 #A0 MOV #A0 @r", 0, 2147483644},
     {"ShiftBy32KeepsTheValue", "", "MOV 32 #A0 SHL 5 #A0 MOV #A0 @r", 0, 5},
     {"ShlIsNotWrappedToTheType", "", "MOV 2 #A0 SHL 100 #A0 MOV #A0 @r", 0, 400},
     {"RolOfUDInt", "", "MOV 1 #A0 ROL 2147483649 #A0 MOV #A0 @r", 0, 3},
@@ -162,18 +161,17 @@ TEST(StInterpreterRun, LocalVariablesAndCalls)
 
     ASSERT_EQ(interpreter.Load(Program("r VO INT 0", "CAL Global", functions)), 0u);
     EXPECT_EQ(interpreter->Execute(&host), 23u);
-    ASSERT_EQ(interpreter.Load(Program("r VO INT 0", "CAL Bad", "Bad: x VO INT 0 BODY: RET")),
-              0u);
+    ASSERT_EQ(interpreter.Load(Program("r VO INT 0", "CAL Bad", "Bad: x VO INT 0 BODY: RET")), 0u);
     EXPECT_EQ(interpreter->Execute(&host), 30u);
 }
 
 TEST(StInterpreterRun, DeepRecursionDoesNotExhaustTheMachineStack)
 {
-    const QByteArray code = Compile(
-        "FUNCTION Depth : DINT VAR_ARG n : DINT; END_VAR\n"
-        "IF n <= 0 THEN RESULT := 0; ELSE RESULT := Depth(n - 1) + 1; END_IF;\n"
-        "END_FUNCTION\n"
-        "PROGRAM P VAR_OUTPUT d : DINT; END_VAR d := Depth(100000); END_PROGRAM\n");
+    const QByteArray code =
+        Compile("FUNCTION Depth : DINT VAR_ARG n : DINT; END_VAR\n"
+                "IF n <= 0 THEN RESULT := 0; ELSE RESULT := Depth(n - 1) + 1; END_IF;\n"
+                "END_FUNCTION\n"
+                "PROGRAM P VAR_OUTPUT d : DINT; END_VAR d := Depth(100000); END_PROGRAM\n");
     ASSERT_FALSE(code.isEmpty());
     Interpreter interpreter;
     ASSERT_EQ(interpreter.Load(code), 0u);
@@ -213,8 +211,7 @@ TEST(StInterpreterHost, ProgramWithoutEntriesDoesNotCallTheHost)
 TEST(StInterpreterHost, InputsAreConvertedWhenRead)
 {
     Interpreter interpreter;
-    ASSERT_EQ(interpreter.Load(Program("In VI INT 0 r VO LREAL 0", "MOV @in #A0 MOV #A0 @r")),
-              0u);
+    ASSERT_EQ(interpreter.Load(Program("In VI INT 0 r VO LREAL 0", "MOV @in #A0 MOV #A0 @r")), 0u);
     TestHost host;
     host.inputs.insert("IN", 3.7);
     EXPECT_EQ(interpreter->Execute(&host), 0u);
@@ -252,9 +249,8 @@ TEST(StInterpreterHost, OutputsCarryTheirDataType)
               0u);
     TestHost host;
     ASSERT_EQ(interpreter->Execute(&host), 0u);
-    const std::pair<const char*, int> expected[] = {{"A", 1}, {"B", 2}, {"C", 3},
-                                                    {"D", 4}, {"E", 5}, {"F", 6},
-                                                    {"G", 7}, {"H", 10}, {"I", 11}};
+    const std::pair<const char*, int> expected[] = {
+        {"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}, {"F", 6}, {"G", 7}, {"H", 10}, {"I", 11}};
     for (const auto& [name, dimension] : expected)
         EXPECT_EQ(host.outputs[name].dimension, dimension) << name;
 }

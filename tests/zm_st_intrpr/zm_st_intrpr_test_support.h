@@ -61,7 +61,10 @@ public:
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
     IZMSTInterpretator* operator->() const { return object_; }
-    Zm::uint32_t Load(const QByteArray& code) { return object_->InitInterpretator(code.toStdString()); }
+    Zm::uint32_t Load(const QByteArray& code)
+    {
+        return object_->InitInterpretator(code.toStdString());
+    }
 
 private:
     IZMSTInterpretator* object_;
@@ -80,9 +83,9 @@ struct Output
 class TestHost : public IZMExecuteInterface
 {
 public:
-    QMap<QString, double> inputs;     // by upper-case name
-    QMap<QString, Output> outputs;    // by upper-case name, filled by the runs
-    QStringList refusedOutputs;       // upper-case names the host has no entry for
+    QMap<QString, double> inputs;  // by upper-case name
+    QMap<QString, Output> outputs; // by upper-case name, filled by the runs
+    QStringList refusedOutputs;    // upper-case names the host has no entry for
     int inputCalls = 0;
     int outputCalls = 0;
 
@@ -145,8 +148,8 @@ inline QByteArray Program(const QByteArray& declarations, const QByteArray& body
     QByteArray text = functions;
     if (!text.isEmpty())
         text += ' ';
-    text += "PROG: T VAR: " + declarations + (declarations.isEmpty() ? "" : " ") + "MAIN: " +
-            body + (body.isEmpty() ? "" : " ") + "RET ";
+    text += "PROG: T VAR: " + declarations + (declarations.isEmpty() ? "" : " ") + "MAIN: " + body +
+            (body.isEmpty() ? "" : " ") + "RET ";
     return text;
 }
 

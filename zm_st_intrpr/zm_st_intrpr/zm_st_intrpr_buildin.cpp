@@ -33,21 +33,66 @@ struct BuiltIn
     double (*two)(double, double);
 };
 
-double Ceil(double x) { return ToDInt(std::ceil(x)); }
-double Floor(double x) { return ToDInt(std::floor(x)); }
-double Round(double x) { return std::round(x); }
-double Cos(double x) { return std::cos(x); }
-double Sin(double x) { return std::sin(x); }
-double Tan(double x) { return std::tan(x); }
-double ACos(double x) { return std::acos(x); }
-double ASin(double x) { return std::asin(x); }
-double ATan(double x) { return std::atan(x); }
-double Exp(double x) { return std::exp(x); }
-double Fabs(double x) { return std::fabs(x); }
-double Ln(double x) { return std::log(x); }
-double Log10(double x) { return std::log10(x); }
-double Sqrt(double x) { return std::sqrt(x); }
-double Pow(double a, double b) { return std::pow(a, b); }
+double Ceil(double x)
+{
+    return ToDInt(std::ceil(x));
+}
+double Floor(double x)
+{
+    return ToDInt(std::floor(x));
+}
+double Round(double x)
+{
+    return std::round(x);
+}
+double Cos(double x)
+{
+    return std::cos(x);
+}
+double Sin(double x)
+{
+    return std::sin(x);
+}
+double Tan(double x)
+{
+    return std::tan(x);
+}
+double ACos(double x)
+{
+    return std::acos(x);
+}
+double ASin(double x)
+{
+    return std::asin(x);
+}
+double ATan(double x)
+{
+    return std::atan(x);
+}
+double Exp(double x)
+{
+    return std::exp(x);
+}
+double Fabs(double x)
+{
+    return std::fabs(x);
+}
+double Ln(double x)
+{
+    return std::log(x);
+}
+double Log10(double x)
+{
+    return std::log10(x);
+}
+double Sqrt(double x)
+{
+    return std::sqrt(x);
+}
+double Pow(double a, double b)
+{
+    return std::pow(a, b);
+}
 
 const BuiltIn kBuiltIns[] = {
     {"COS", 1, ResultType::Argument, Cos, nullptr},
@@ -77,8 +122,7 @@ int ZMBuildInFunctions::Index(const QString& name)
     return -1;
 }
 
-Zm::uint32_t ZMBuildInFunctions::DoBildInFunctions(CZM_STInterpretator_Interface* in,
-                                                   QString& name)
+Zm::uint32_t ZMBuildInFunctions::DoBildInFunctions(CZM_STInterpretator_Interface* in, QString& name)
 {
     const int index = Index(name);
     return index < 0 ? Zm::uint32_t(kErrUnknownBuiltIn) : Run(in, index);

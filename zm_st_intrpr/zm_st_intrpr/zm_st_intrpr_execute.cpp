@@ -147,29 +147,6 @@ Var* CZM_STInterpretator_Lists::Resolve(double reference) const
 
 // ---- Registers ----------------------------------------------------------------------------
 
-Zm::uint32_t CZM_STInterpretator_Execute::GetValueFromRegister(char reg, char& type,
-                                                              double& value)
-{
-    const Zm::uint8_t code = static_cast<Zm::uint8_t>(reg);
-    if (code < kRegA0 || code > kRegR1)
-        return kErrRegister;
-    type = registerTypes_[code - kRegA0];
-    value = registers_[code - kRegA0];
-    return kOk;
-}
-
-Zm::uint32_t CZM_STInterpretator_Execute::SetValueToRegister(char reg, char type, double value)
-{
-    const Zm::uint8_t code = static_cast<Zm::uint8_t>(reg);
-    if (code == kRegNil)
-        return kOk;
-    if (code < kRegA0 || code > kRegR1)
-        return kErrRegister;
-    registerTypes_[code - kRegA0] = type;
-    registers_[code - kRegA0] = value;
-    return kOk;
-}
-
 // ---- Run loop -----------------------------------------------------------------------------
 
 void CZM_STInterpretator_Execute::ResetFrames()
@@ -316,9 +293,9 @@ Zm::uint32_t CZM_STInterpretator_Execute::SourceValue(const Token& token, Zm::ui
     case kRegR0:
     case kRegR1:
     case kRegNil:
-        return GetValueFromRegister(static_cast<char>(token.code), type, value);
+        return ReadRegister(token.code, type, value);
     case kTokPop:
-        return StackPop(type, value);
+        return Pop(type, value);
     case kTokNumber:
         value = token.literal;
         type = static_cast<char>(token.literalType);
@@ -368,9 +345,9 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOV()
     case kRegR0:
     case kRegR1:
     case kRegNil:
-        return SetValueToRegister(static_cast<char>(destination->code), type, value);
+        return WriteRegister(destination->code, type, value);
     case kTokPush:
-        return StackPush(type, value);
+        return Push(type, value);
     case kTokTick:
         WriteTick(value);
         return kOk;
@@ -399,8 +376,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOVA()
     case kRegR0:
     case kRegR1:
     case kRegNil:
-        if (const Zm::uint32_t r =
-                GetValueFromRegister(static_cast<char>(source->code), type, value))
+        if (const Zm::uint32_t r = ReadRegister(source->code, type, value))
             return r;
         break;
     default:
@@ -421,7 +397,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOVA()
     case kRegR0:
     case kRegR1:
     case kRegNil:
-        return SetValueToRegister(static_cast<char>(destination->code), type, value);
+        return WriteRegister(destination->code, type, value);
     default:
         return kErrOperand;
     }
@@ -550,10 +526,10 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoUnary(Zm::uint8_t code)
         return r;
     if (!IsRegister(operand->code))
         return notRegister;
-    const char reg = static_cast<char>(operand->code);
+    const Zm::uint8_t reg = operand->code;
     char type = 0;
     double value = 0.0;
-    if (const Zm::uint32_t r = GetValueFromRegister(reg, type, value))
+    if (const Zm::uint32_t r = ReadRegister(reg, type, value))
         return r;
     switch (code) {
     case kOpTst:
@@ -562,14 +538,14 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoUnary(Zm::uint8_t code)
     case kOpNot:
         if (static_cast<Zm::uint8_t>(type) != kTypBool)
             return 48;
-        return SetValueToRegister(reg, type, value == 0.0 ? 1.0 : 0.0);
+        return WriteRegister(reg, type, value == 0.0 ? 1.0 : 0.0);
     case kOpNg:
-        return SetValueToRegister(reg, type, -value);
+        return WriteRegister(reg, type, -value);
     default: { // BNOT
         const Zm::uint8_t t = static_cast<Zm::uint8_t>(type);
         if (t < kTypSInt || t > kTypUDInt)
             return 53;
-        return SetValueToRegister(reg, type, WrapInteger(~TruncateTo64(value), t));
+        return WriteRegister(reg, type, WrapInteger(~TruncateTo64(value), t));
     }
     }
 }

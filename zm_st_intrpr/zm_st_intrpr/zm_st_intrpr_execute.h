@@ -71,12 +71,43 @@ class CZM_STInterpretator_Execute : public CZM_STInterpretator_Lists,
                                     public CZM_STInterpretator_Interface
 {
 public:
-    Zm::uint32_t StackPush(char type, double value) override
+    Zm::uint32_t StackPush(char type, double value) override { return Push(type, value); }
+    Zm::uint32_t StackPop(char& type, double& value) override { return Pop(type, value); }
+    Zm::uint32_t GetValueFromRegister(char reg, char& type, double& value) override
+    {
+        return ReadRegister(static_cast<Zm::uint8_t>(reg), type, value);
+    }
+    Zm::uint32_t SetValueToRegister(char reg, char type, double value) override
+    {
+        return WriteRegister(static_cast<Zm::uint8_t>(reg), type, value);
+    }
+
+protected:
+    // The register services without the indirection, for the interpreter's own instructions.
+    Zm::uint32_t ReadRegister(Zm::uint8_t code, char& type, double& value) const
+    {
+        if (code < kRegA0 || code > kRegR1)
+            return kErrRegister;
+        type = registerTypes_[code - kRegA0];
+        value = registers_[code - kRegA0];
+        return kOk;
+    }
+    Zm::uint32_t WriteRegister(Zm::uint8_t code, char type, double value)
+    {
+        if (code == kRegNil)
+            return kOk;
+        if (code < kRegA0 || code > kRegR1)
+            return kErrRegister;
+        registerTypes_[code - kRegA0] = type;
+        registers_[code - kRegA0] = value;
+        return kOk;
+    }
+    Zm::uint32_t Push(char type, double value)
     {
         stack_.push_back({value, type});
         return kOk;
     }
-    Zm::uint32_t StackPop(char& type, double& value) override
+    Zm::uint32_t Pop(char& type, double& value)
     {
         if (stack_.empty())
             return kErrStackEmpty;
@@ -85,10 +116,7 @@ public:
         stack_.pop_back();
         return kOk;
     }
-    Zm::uint32_t GetValueFromRegister(char reg, char& type, double& value) override;
-    Zm::uint32_t SetValueToRegister(char reg, char type, double value) override;
 
-protected:
     // Runs the main body from the cursor up to its end; 0 when it reached the end.
     Zm::uint32_t RunBody();
     Zm::uint32_t DoCommand(Zm::uint8_t code);

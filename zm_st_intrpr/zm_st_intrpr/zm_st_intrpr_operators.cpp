@@ -33,8 +33,8 @@ Zm::int32_t Wrap32(Zm::uint32_t value)
 
 } // namespace
 
-Zm::uint32_t CZM_STInterpretator_Execute::ReadOperands(Zm::uint32_t failure, double& a,
-                                                       char& typeA, double& b, char& typeB,
+Zm::uint32_t CZM_STInterpretator_Execute::ReadOperands(Zm::uint32_t failure, double& a, char& typeA,
+                                                       double& b, char& typeB,
                                                        Zm::uint8_t& destination,
                                                        bool firstMustBeBool)
 {
@@ -51,7 +51,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::ReadOperands(Zm::uint32_t failure, dou
     if (!IsRegister(second->code))
         return failure;
     destination = second->code;
-    return GetValueFromRegister(static_cast<char>(destination), typeB, b);
+    return ReadRegister(destination, typeB, b);
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::DoArithmetic(Zm::uint8_t op)
@@ -63,18 +63,18 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoArithmetic(Zm::uint8_t op)
         return r;
     if ((op == kOpDiv || op == kOpMod) && b == 0.0)
         return kErrDivZero;
-    const char dest = static_cast<char>(reg);
+    const Zm::uint8_t dest = reg;
     if (IsRealType(typeA) || IsRealType(typeB)) {
         const char lreal = static_cast<char>(kTypLReal);
         switch (op) {
         case kOpAdd:
-            return SetValueToRegister(dest, lreal, a + b);
+            return WriteRegister(dest, lreal, a + b);
         case kOpSub:
-            return SetValueToRegister(dest, lreal, a - b);
+            return WriteRegister(dest, lreal, a - b);
         case kOpMul:
-            return SetValueToRegister(dest, lreal, a * b);
+            return WriteRegister(dest, lreal, a * b);
         case kOpDiv:
-            return SetValueToRegister(dest, lreal, a / b);
+            return WriteRegister(dest, lreal, a / b);
         default:
             return 45; // MOD of real values
         }
@@ -107,7 +107,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoArithmetic(Zm::uint8_t op)
     default:
         return 44;
     }
-    return SetValueToRegister(dest, static_cast<char>(kTypDInt), result);
+    return WriteRegister(dest, static_cast<char>(kTypDInt), result);
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::DoCompare(Zm::uint8_t op)
@@ -140,8 +140,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoCompare(Zm::uint8_t op)
     default:
         return 46;
     }
-    return SetValueToRegister(static_cast<char>(reg), static_cast<char>(kTypBool),
-                              holds ? 1.0 : 0.0);
+    return WriteRegister(reg, static_cast<char>(kTypBool), holds ? 1.0 : 0.0);
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::DoBoolean(Zm::uint8_t op)
@@ -169,8 +168,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoBoolean(Zm::uint8_t op)
     default:
         return 47;
     }
-    return SetValueToRegister(static_cast<char>(reg), static_cast<char>(kTypBool),
-                              result ? 1.0 : 0.0);
+    return WriteRegister(reg, static_cast<char>(kTypBool), result ? 1.0 : 0.0);
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::DoBits(Zm::uint8_t op)
@@ -204,8 +202,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoBits(Zm::uint8_t op)
     default:
         return 49;
     }
-    return SetValueToRegister(static_cast<char>(reg), static_cast<char>(type),
-                              WrapInteger(result, type));
+    return WriteRegister(reg, static_cast<char>(type), WrapInteger(result, type));
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::DoShift(Zm::uint8_t op)
@@ -222,9 +219,8 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoShift(Zm::uint8_t op)
         return (op == kOpShl || op == kOpShr) ? 55 : 58;
     const int width = type <= kTypUSInt ? 8 : type <= kTypUInt ? 16 : 32;
     const double wrapped = WrapInteger(TruncateTo64(a), type);
-    const Zm::int32_t count32 = (b > -2147483649.0 && b < 2147483648.0)
-                                    ? static_cast<Zm::int32_t>(b)
-                                    : INT32_MIN;
+    const Zm::int32_t count32 =
+        (b > -2147483649.0 && b < 2147483648.0) ? static_cast<Zm::int32_t>(b) : INT32_MIN;
     const unsigned n = static_cast<Zm::uint32_t>(count32) & 31u;
     const unsigned back = static_cast<unsigned>(width - static_cast<int>(n)) & 31u;
     double result = 0.0;
@@ -265,7 +261,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoShift(Zm::uint8_t op)
         result = r;
     }
     const char resultType = static_cast<char>(std::max(type, static_cast<Zm::uint8_t>(typeB)));
-    return SetValueToRegister(static_cast<char>(reg), resultType, result);
+    return WriteRegister(reg, resultType, result);
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::DoPow()
@@ -275,8 +271,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoPow()
     Zm::uint8_t reg = 0;
     if (const Zm::uint32_t r = ReadOperands(62, a, typeA, b, typeB, reg))
         return r;
-    return SetValueToRegister(static_cast<char>(reg), static_cast<char>(kTypLReal),
-                              std::pow(a, b));
+    return WriteRegister(reg, static_cast<char>(kTypLReal), std::pow(a, b));
 }
 
 } // namespace zm_st_interpretator

@@ -64,7 +64,7 @@ Zm::uint8_t IntegerLiteralType(Zm::int64_t value)
 void CZM_STInterpretator_Base::SetText(std::string text)
 {
     text_ = std::move(text);
-    memo_.assign(text_.size(), -1);
+    memo_.assign(text_.size(), nullptr);
     tokens_.clear();
     labels_.Clear();
     cursor_ = 0;
@@ -129,8 +129,8 @@ const Token& CZM_STInterpretator_Base::ReadToken(Zm::int32_t at)
             token.code == kTokMain)
             labels_.add(token.text, token.start, token.end);
     }
-    memo_[at] = static_cast<Zm::int32_t>(tokens_.size());
     tokens_.push_back(std::move(token));
+    memo_[at] = &tokens_.back();
     return tokens_.back();
 }
 
@@ -174,8 +174,9 @@ Zm::uint32_t CZM_STInterpretator_Base::ReadVariable(Token& token, bool reference
 
 Zm::uint32_t CZM_STInterpretator_Base::ReadKeyword(Token& token, char prefix)
 {
-    const Zm::uint32_t failure =
-        prefix == '#' ? kErrHashWord : prefix == '$' ? kErrDollarWord : kErrStarWord;
+    const Zm::uint32_t failure = prefix == '#'   ? kErrHashWord
+                                 : prefix == '$' ? kErrDollarWord
+                                                 : kErrStarWord;
     Advance();
     if (Exhausted())
         return EndOfText(token);

@@ -82,9 +82,9 @@ protected:
     // scanner's code; token is set in every case.
     Zm::uint32_t Scan(const Token*& token)
     {
-        Zm::int32_t at = cursor_;
-        Zm::int32_t slot = at < Length() ? memo_[at] : -1;
-        token = slot >= 0 ? &tokens_[slot] : &ReadToken(at);
+        const Zm::int32_t at = cursor_;
+        const Token* known = at < Length() ? memo_[at] : nullptr;
+        token = known ? known : &ReadToken(at);
         cursor_ = token->next;
         return token->result;
     }
@@ -124,7 +124,7 @@ private:
     Zm::uint32_t Append(Token& token, char c);
 
     std::string text_;
-    std::vector<Zm::int32_t> memo_; // token slot by start index, -1 when not read yet
+    std::vector<const Token*> memo_; // the token read at each start index, null when not yet
     std::deque<Token> tokens_;
 };
 
