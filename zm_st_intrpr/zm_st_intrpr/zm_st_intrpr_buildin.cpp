@@ -3,7 +3,6 @@
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace zm_st_interpretator {
 
@@ -148,13 +147,3 @@ Zm::uint32_t ZMBuildInFunctions::Run(CZM_STInterpretator_Interface* in, int inde
 }
 
 } // namespace zm_st_interpretator
-
-char* _zmcscpy(char* destination, std::size_t count, const char* source)
-{
-    return std::strncpy(destination, source, count);
-}
-
-char* _zmcscat(char* destination, std::size_t count, const char* source)
-{
-    return std::strncat(destination, source, count);
-}

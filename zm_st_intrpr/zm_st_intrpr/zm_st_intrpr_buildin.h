@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <cstddef>
-
 namespace zm_st_interpretator {
 
 // What the built-in functions see of the interpreter.
@@ -37,8 +35,3 @@ public:
 };
 
 } // namespace zm_st_interpretator
-
-// Bounded string copies: _zmcscpy pads with NULs and writes none when source fills count;
-// _zmcscat appends at most count characters and always terminates.
-char* _zmcscpy(char* destination, std::size_t count, const char* source);
-char* _zmcscat(char* destination, std::size_t count, const char* source);
