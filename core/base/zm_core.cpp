@@ -218,88 +218,83 @@ void ZMCore::AddDriverToList(ElementPtr& element, ChildElements_sp_t& list)
     }
 }
 
-ChildElements_sp_t ZMCore::GetVariablesElementsList(ElementPtr& start)
+// Each list's walk from its start folder; an empty start gives an empty list.
+ChildElements_sp_t ZMCore::listFrom(ElementPtr& start, ListWalk walk)
 {
     ChildElements_sp_t list;
     if (start)
-        AddVariableToList(start, list);
+        (this->*walk)(start, list);
     return list;
+}
+
+ChildElements_sp_t ZMCore::listFromFolder(ElementPtr start, ListWalk walk)
+{
+    return listFrom(start, walk);
+}
+
+ChildElements_sp_t ZMCore::GetVariablesElementsList(ElementPtr& start)
+{
+    return listFrom(start, &ZMCore::AddVariableToList);
 }
 
 ChildElements_sp_t ZMCore::GetVariablesElementsList()
 {
-    ElementPtr start = workstationGroup(m_lCoreElements, ZMElementType::Channels);
-    return GetVariablesElementsList(start);
+    return listFromFolder(workstationGroup(m_lCoreElements, ZMElementType::Channels),
+                          &ZMCore::AddVariableToList);
 }
 
 ChildElements_sp_t ZMCore::GetDictionaryElementsList(ElementPtr& start)
 {
-    ChildElements_sp_t list;
-    if (start)
-        AddDictionaryToList(start, list);
-    return list;
+    return listFrom(start, &ZMCore::AddDictionaryToList);
 }
 
 ChildElements_sp_t ZMCore::GetDictionaryElementsList()
 {
-    ElementPtr start = workstationGroup(m_lCoreElements, ZMElementType::Message_Dictionaries);
-    return GetDictionaryElementsList(start);
+    return listFromFolder(workstationGroup(m_lCoreElements, ZMElementType::Message_Dictionaries),
+                          &ZMCore::AddDictionaryToList);
 }
 
 ChildElements_sp_t ZMCore::GetSysVariablesElementsList(ElementPtr& start)
 {
-    ChildElements_sp_t list;
-    if (start)
-        AddSysVariableToList(start, list);
-    return list;
+    return listFrom(start, &ZMCore::AddSysVariableToList);
 }
 
 ChildElements_sp_t ZMCore::GetSysVariablesElementsList()
 {
-    ElementPtr start = workstationGroup(m_lCoreElements, ZMElementType::Diagnostics_And_Service);
-    return GetSysVariablesElementsList(start);
+    return listFromFolder(workstationGroup(m_lCoreElements, ZMElementType::Diagnostics_And_Service),
+                          &ZMCore::AddSysVariableToList);
 }
 
 ChildElements_sp_t ZMCore::GetProgramElementsList(ElementPtr& start)
 {
-    ChildElements_sp_t list;
-    if (start)
-        AddProgramToList(start, list);
-    return list;
+    return listFrom(start, &ZMCore::AddProgramToList);
 }
 
 ChildElements_sp_t ZMCore::GetProgramElementsList()
 {
-    ElementPtr start = workstationGroup(m_lCoreElements, ZMElementType::Programs);
-    return GetProgramElementsList(start);
+    return listFromFolder(workstationGroup(m_lCoreElements, ZMElementType::Programs),
+                          &ZMCore::AddProgramToList);
 }
 
 ChildElements_sp_t ZMCore::GetUserElementsList(ElementPtr& start)
 {
-    ChildElements_sp_t list;
-    if (start)
-        AddUserToList(start, list);
-    return list;
+    return listFrom(start, &ZMCore::AddUserToList);
 }
 
 ChildElements_sp_t ZMCore::GetUserElementsList()
 {
-    ElementPtr start = workstationGroup(m_lCoreElements, ZMElementType::Users);
-    return GetUserElementsList(start);
+    return listFromFolder(workstationGroup(m_lCoreElements, ZMElementType::Users),
+                          &ZMCore::AddUserToList);
 }
 
 ChildElements_sp_t ZMCore::GetDriverElementsList(ElementPtr& start)
 {
-    ChildElements_sp_t list;
-    if (start)
-        AddDriverToList(start, list);
-    return list;
+    return listFrom(start, &ZMCore::AddDriverToList);
 }
 
 ChildElements_sp_t ZMCore::GetDriverElementsList()
 {
-    ElementPtr start = sourcesDestinations(m_lCoreElements);
-    return GetDriverElementsList(start);
+    return listFromFolder(sourcesDestinations(m_lCoreElements), &ZMCore::AddDriverToList);
 }
 
 void ZMCore::GetArmToList(ChildElements_sp_t& source, ChildElements_sp_t& list)

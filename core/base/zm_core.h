@@ -141,6 +141,10 @@ signals:
     void signalOnLoading(Zm::int32_t total, Zm::uint32_t position);
 
 private:
+    // A list query: walk from start (its folder) into a new list.
+    using ListWalk = void (ZMCore::*)(QSharedPointer<ZMCoreBaseElement>&, ChildElements_sp_t&);
+    ChildElements_sp_t listFrom(QSharedPointer<ZMCoreBaseElement>& start, ListWalk walk);
+    ChildElements_sp_t listFromFolder(QSharedPointer<ZMCoreBaseElement> start, ListWalk walk);
     // The loading progress: a run of total, stepped once per element; steps are reported when
     // they change the shown per cent and at the last one.
     void beginProgress(Zm::int32_t total);

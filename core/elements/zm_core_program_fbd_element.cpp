@@ -15,6 +15,7 @@ template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>, ZM
 template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
                                     ZMProgramFBDVariableSettings,
                                     zm_link_end::kRemovesLinksOnRequest>;
+template class ZMCoreProgramVariableElement<ZMProgramFBDVariableSettings>;
 
 namespace {
 
@@ -145,25 +146,3 @@ void ZMCoreProgramFBDElement::UpdateDiagram()
 }
 
 // --- The variable
-
-ZMCoreProgramFBDElement_Variable::ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent,
-                                                                   ZMElementType type, int subtype,
-                                                                   const QString& position)
-    : ZMCoreLinkEndElement(parent, type, subtype, position)
-{
-}
-
-ZMCoreProgramFBDElement_Variable::ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent,
-                                                                   ZMElementType type, long id,
-                                                                   QString name, int subtype,
-                                                                   const QString& position)
-    : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
-{
-}
-
-ZMCoreProgramFBDElement_Variable::~ZMCoreProgramFBDElement_Variable() = default;
-
-void ZMCoreProgramFBDElement_Variable::Repaint()
-{
-    zm_program_elements::RepaintHandler(m_pHandler);
-}

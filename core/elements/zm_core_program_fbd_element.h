@@ -100,37 +100,6 @@ private:
     IZMProgramFBDEditor* fbdEditor() const;
 };
 
-class ZMCoreProgramFBDElement_Variable
-    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
-                                         ZMProgramFBDVariableSettings>
-{
-public:
-    ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
-                                     const QString& position);
-    ZMCoreProgramFBDElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                     QString name, int subtype = -1,
-                                     const QString& position = QString());
-    ~ZMCoreProgramFBDElement_Variable() override;
-
-    QGraphicsItem* Handler() const { return m_pHandler; }
-    void SetHandler(QGraphicsItem* handler) { m_pHandler = handler; }
-
-    // The settings' direction and data type.
-    CZMDirection GetDirection() override { return GetSettings().Direction(); }
-    CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
-    // Repaints the handler item whole; nothing without one.
-    void Repaint() override;
-
-#if defined(ZM_RTM)
-    // The variable's own work, called by its program (the cycle's stage walk only clears the
-    // changed flag in stage 0): Init sets the value slot from the initial value (changed flag and
-    // test slot untouched); Read pulls the incoming links before each run of the program; Write
-    // does nothing.
-    virtual void DoThreadInit(ZMMainThread* thread);
-    virtual void DoThreadRead(ZMMainThread* thread);
-    virtual void DoThreadWrite(ZMMainThread*) {}
-#endif
-
-private:
-    QGraphicsItem* m_pHandler = nullptr;
-};
+// A variable of an FBD program (instantiated once, in the program's own file).
+extern template class ZMCoreProgramVariableElement<ZMProgramFBDVariableSettings>;
+using ZMCoreProgramFBDElement_Variable = ZMCoreProgramVariableElement<ZMProgramFBDVariableSettings>;

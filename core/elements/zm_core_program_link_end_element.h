@@ -2,7 +2,8 @@
 
 // What the ST and FBD programs and their variables share as link ends: the one link-end template
 // (ZMCoreLinkEndElement), on which removing a program's links (RemoveLinks) also drops those of its
-// variables, and the repaint of a variable's handler in the editors' variables panels.
+// variables, the repaint of a variable's handler in the editors' variables panels, and the
+// variable class itself (ZMCoreProgramVariableElement over the kind's variable settings).
 //
 // Base is the element base of the kind (ZMCoreEditableElement<key> for programs, which have an
 // editor tab, ZMCoreBaseElement for variables). The settings' Direction() and Dimension() are the
@@ -13,8 +14,14 @@
 // process-wide and set from the GUI thread.
 
 #include "core/elements/zm_core_link_end_element.h"
+#include "core/elements/zm_core_value_element_base.h"
+
+#include <QString>
+
+#include <utility>
 
 class QGraphicsItem;
+class ZMMainThread;
 
 namespace zm_program_elements {
 
@@ -32,3 +39,50 @@ void RepaintHandler(QGraphicsItem* handler);
 template <class Base, class Settings>
 using ZMCoreProgramLinkEndElement =
     ZMCoreLinkEndElement<Base, Settings, zm_link_end::kRemovesLinksOnRequest>;
+
+// A variable of an ST or FBD program: a value the program exchanges with the rest of the
+// project, declared by its settings (direction, data type, initial value, links). Its handler is
+// the item of the editor's variables panel that shows it, not owned, set by the panel while it
+// shows the variable and cleared when it lets go.
+template <class Settings>
+class ZMCoreProgramVariableElement
+    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, Settings>
+{
+    using Base = ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>, Settings>;
+
+public:
+    ZMCoreProgramVariableElement(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
+                                 const QString& position)
+        : Base(parent, type, subtype, position)
+    {
+    }
+    ZMCoreProgramVariableElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                 QString name, int subtype = -1,
+                                 const QString& position = QString())
+        : Base(parent, type, id, std::move(name), subtype, position)
+    {
+    }
+    ~ZMCoreProgramVariableElement() override = default;
+
+    QGraphicsItem* Handler() const { return m_pHandler; }
+    void SetHandler(QGraphicsItem* handler) { m_pHandler = handler; }
+
+    // The settings' direction and data type.
+    CZMDirection GetDirection() override { return this->GetSettings().Direction(); }
+    CZMDataDimension GetDimension() override { return this->GetSettings().Dimension(); }
+    // Repaints the handler item whole; nothing without one.
+    void Repaint() override { zm_program_elements::RepaintHandler(m_pHandler); }
+
+#if defined(ZM_RTM)
+    // The variable's own work, called by its program (the cycle's stage walk only clears the
+    // changed flag in stage 0): Init sets the value slot from the initial value (changed flag and
+    // test slot untouched); Read pulls the incoming links before each run of the program; Write
+    // does nothing.
+    virtual void DoThreadInit(ZMMainThread* thread);
+    virtual void DoThreadRead(ZMMainThread* thread);
+    virtual void DoThreadWrite(ZMMainThread*) {}
+#endif
+
+private:
+    QGraphicsItem* m_pHandler = nullptr;
+};

@@ -16,6 +16,7 @@ template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>, ZMP
 template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
                                     ZMProgramSTVariableSettings,
                                     zm_link_end::kRemovesLinksOnRequest>;
+template class ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>;
 
 namespace {
 
@@ -114,25 +115,3 @@ void ZMCoreProgramSTElement::DoChangeProgramName(const QString& name)
 }
 
 // --- The variable
-
-ZMCoreProgramSTElement_Variable::ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent,
-                                                                 ZMElementType type, int subtype,
-                                                                 const QString& position)
-    : ZMCoreLinkEndElement(parent, type, subtype, position)
-{
-}
-
-ZMCoreProgramSTElement_Variable::ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent,
-                                                                 ZMElementType type, long id,
-                                                                 QString name, int subtype,
-                                                                 const QString& position)
-    : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
-{
-}
-
-ZMCoreProgramSTElement_Variable::~ZMCoreProgramSTElement_Variable() = default;
-
-void ZMCoreProgramSTElement_Variable::Repaint()
-{
-    zm_program_elements::RepaintHandler(m_pHandler);
-}

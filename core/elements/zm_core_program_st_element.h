@@ -89,37 +89,6 @@ private:
     IZMProgramSTEditor* stEditor() const;
 };
 
-class ZMCoreProgramSTElement_Variable
-    : public ZMCoreProgramLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
-                                         ZMProgramSTVariableSettings>
-{
-public:
-    ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
-                                    const QString& position);
-    ZMCoreProgramSTElement_Variable(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                    QString name, int subtype = -1,
-                                    const QString& position = QString());
-    ~ZMCoreProgramSTElement_Variable() override;
-
-    QGraphicsItem* Handler() const { return m_pHandler; }
-    void SetHandler(QGraphicsItem* handler) { m_pHandler = handler; }
-
-    // The settings' direction and data type.
-    CZMDirection GetDirection() override { return GetSettings().Direction(); }
-    CZMDataDimension GetDimension() override { return GetSettings().Dimension(); }
-    // Repaints the handler item whole; nothing without one.
-    void Repaint() override;
-
-#if defined(ZM_RTM)
-    // The variable's own work, called by its program (the cycle's stage walk only clears the
-    // changed flag in stage 0): Init sets the value slot from the initial value (changed flag and
-    // test slot untouched); Read pulls the incoming links before each run of the program; Write
-    // does nothing.
-    virtual void DoThreadInit(ZMMainThread* thread);
-    virtual void DoThreadRead(ZMMainThread* thread);
-    virtual void DoThreadWrite(ZMMainThread*) {}
-#endif
-
-private:
-    QGraphicsItem* m_pHandler = nullptr;
-};
+// A variable of an ST program (instantiated once, in the program's own file).
+extern template class ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>;
+using ZMCoreProgramSTElement_Variable = ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>;

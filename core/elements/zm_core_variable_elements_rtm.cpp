@@ -91,25 +91,20 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
 
 // --- Program and screen variables
 
-void ZMCoreProgramSTElement_Variable::DoThreadInit(ZMMainThread*)
+template <class Settings> void ZMCoreProgramVariableElement<Settings>::DoThreadInit(ZMMainThread*)
 {
-    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
+    setInitialValue(*this, this->m_Settings.InitialValue(), this->m_Settings.Dimension());
 }
 
-void ZMCoreProgramSTElement_Variable::DoThreadRead(ZMMainThread*)
+template <class Settings> void ZMCoreProgramVariableElement<Settings>::DoThreadRead(ZMMainThread*)
 {
-    zm_values::PullIncomingLinks(m_Settings.GetLinks(), *this);
+    zm_values::PullIncomingLinks(this->m_Settings.GetLinks(), *this);
 }
 
-void ZMCoreProgramFBDElement_Variable::DoThreadInit(ZMMainThread*)
-{
-    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
-}
-
-void ZMCoreProgramFBDElement_Variable::DoThreadRead(ZMMainThread*)
-{
-    zm_values::PullIncomingLinks(m_Settings.GetLinks(), *this);
-}
+template void ZMCoreProgramSTElement_Variable::DoThreadInit(ZMMainThread*);
+template void ZMCoreProgramSTElement_Variable::DoThreadRead(ZMMainThread*);
+template void ZMCoreProgramFBDElement_Variable::DoThreadInit(ZMMainThread*);
+template void ZMCoreProgramFBDElement_Variable::DoThreadRead(ZMMainThread*);
 
 void ZMCoreScreenElement_Variable::DoThreadInit(ZMMainThread*)
 {

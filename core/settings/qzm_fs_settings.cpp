@@ -4,7 +4,10 @@
 #include "core/settings/zm_program_settings_p.h"
 
 #include <cstring>
+#include <functional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 using namespace zm_ptree;
 
@@ -52,59 +55,125 @@ constexpr char kSpecialIdValue[] = "value";
 constexpr char kInCount[] = "in_count";
 constexpr char kOutCount[] = "out_count";
 
-// --- Writers.
-void put(ptree& node, const char* key, Zm::int32_t value)
+// --- One stored field: its writer and its reader, picked by the field's type. A missing or
+// unreadable value keeps the field.
+void writeField(ptree& node, const char* key, Zm::int32_t value)
 {
     AppendProperty(node, key, NumberText(value));
 }
-void putUnsigned(ptree& node, const char* key, Zm::uint32_t value)
+void writeField(ptree& node, const char* key, Zm::uint32_t value)
 {
     AppendProperty(node, key, NumberText(long(value)));
 }
-void put(ptree& node, const char* key, double value)
+void writeField(ptree& node, const char* key, double value)
 {
     AppendProperty(node, key, DoubleText(value));
 }
-void put(ptree& node, const char* key, const std::string& value)
+void writeField(ptree& node, const char* key, bool value)
+{
+    AppendProperty(node, key, FlagText(value));
+}
+void writeField(ptree& node, const char* key, const std::string& value)
 {
     AppendProperty(node, key, value);
 }
-template <class E> void putEnum(ptree& node, const char* key, E value)
+template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
+void writeField(ptree& node, const char* key, E value)
 {
-    put(node, key, static_cast<Zm::int32_t>(value));
+    writeField(node, key, static_cast<Zm::int32_t>(value));
 }
 
-// --- Readers: a missing or unreadable value keeps the field.
-void get(const ptree& property, Zm::int32_t& out)
+void readField(const ptree& property, Zm::int32_t& out)
 {
     int value = 0;
     if (ReadValue(property, value))
         out = value;
 }
-void getUnsigned(const ptree& property, Zm::uint32_t& out)
+void readField(const ptree& property, Zm::uint32_t& out)
 {
     zm_program_settings::ReadUInt32Value(property, out);
 }
-void get(const ptree& property, double& out)
+void readField(const ptree& property, double& out)
 {
     ReadValue(property, out);
 }
-void get(const ptree& property, bool& out)
+void readField(const ptree& property, bool& out)
 {
     ReadValue(property, out);
 }
-void get(const ptree& property, std::string& out)
+void readField(const ptree& property, std::string& out)
 {
     if (const auto value = Attribute(property, kValue))
         out = *value;
 }
-template <class E> void getEnum(const ptree& property, E& out)
+template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
+void readField(const ptree& property, E& out)
 {
     int value = 0;
     if (ReadValue(property, value))
         out = static_cast<E>(value);
 }
 
+// --- The rows of a record type R: Load finds a stored property's row by its key, Save writes
+// the rows in their order, leaving out those whose save flag is given.
+template <class R> struct Row
+{
+    const char* key;
+    std::function<void(const ptree& property, R& record)> read;
+    std::function<void(ptree& node, const R& record)> write;
+    SaveFlags leftOutBy = SaveFlags();
+};
+
+template <class R, class T> Row<R> field(const char* key, T R::*member)
+{
+    return {key,
+            [member](const ptree& property, R& record) { readField(property, record.*member); },
+            [key, member](ptree& node, const R& record) { writeField(node, key, record.*member); }};
+}
+
+// A coordinate of a record's rectangle.
+template <class R>
+Row<R> rectField(const char* key, CZMDblRect R::*rect, double ZMDBLRECT::*coordinate,
+                 SaveFlags leftOutBy = SaveFlags())
+{
+    return {key,
+            [rect, coordinate](const ptree& property, R& record) {
+                readField(property, (record.*rect).*coordinate);
+            },
+            [key, rect, coordinate](ptree& node, const R& record) {
+                writeField(node, key, (record.*rect).*coordinate);
+            },
+            leftOutBy};
+}
+
+template <class R> Row<R> leftOutBy(Row<R> row, SaveFlag flag)
+{
+    row.leftOutBy = flag;
+    return row;
+}
+
+template <class R> bool loadRows(const ptree& node, const std::vector<Row<R>>& rows, R& record)
+{
+    ForEachProperty(node, [&](const std::string& name, const ptree& property) {
+        for (const Row<R>& row : rows) {
+            if (name == row.key) {
+                row.read(property, record);
+                return;
+            }
+        }
+    });
+    return true;
+}
+
+template <class R>
+void saveRows(ptree& node, const std::vector<Row<R>>& rows, const R& record, SaveFlags flags)
+{
+    for (const Row<R>& row : rows)
+        if (!(flags & row.leftOutBy))
+            row.write(node, record);
+}
+
+// --- A register's or pin's value: type, dimension and number, three keys.
 bool holdsBuffer(CZMDataType type)
 {
     return type == zmdtArray || type == zmdtString;
@@ -129,31 +198,175 @@ void setDataType(CZMData& value, CZMDataType type)
     value = std::move(fresh);
 }
 
-void putValue(ptree& node, const CZMData& value)
+template <class R> std::vector<Row<R>> valueRows(CZMData R::*member)
 {
-    putEnum(node, kDataType, value.type);
-    putEnum(node, kDataDimension, value.dimension);
-    put(node, kDataValue, storedNumber(value));
+    Row<R> type{kDataType,
+                [member](const ptree& property, R& record) {
+                    int number = 0;
+                    if (ReadValue(property, number))
+                        setDataType(record.*member, static_cast<CZMDataType>(number));
+                },
+                [member](ptree& node, const R& record) {
+                    writeField(node, kDataType, (record.*member).type);
+                }};
+    Row<R> dimension{kDataDimension,
+                     [member](const ptree& property, R& record) {
+                         readField(property, (record.*member).dimension);
+                     },
+                     [member](ptree& node, const R& record) {
+                         writeField(node, kDataDimension, (record.*member).dimension);
+                     }};
+    Row<R> number{kDataValue,
+                  [member](const ptree& property, R& record) {
+                      CZMData& value = record.*member;
+                      double x = storedNumber(value);
+                      if (!holdsBuffer(value.type) && ReadValue(property, x))
+                          value.init_from_double(x);
+                  },
+                  [member](ptree& node, const R& record) {
+                      writeField(node, kDataValue, storedNumber(record.*member));
+                  }};
+    return {type, dimension, number};
 }
 
-// Reads one of the three value keys; false for any other name.
-bool getValue(const std::string& name, const ptree& property, CZMData& value)
+template <class R> std::vector<Row<R>> joined(std::initializer_list<std::vector<Row<R>>> parts)
 {
-    int number = 0;
-    if (name == kDataType) {
-        if (ReadValue(property, number))
-            setDataType(value, static_cast<CZMDataType>(number));
-    } else if (name == kDataDimension) {
-        if (ReadValue(property, number))
-            value.dimension = static_cast<CZMDataDimension>(number);
-    } else if (name == kDataValue) {
-        double x = storedNumber(value);
-        if (!holdsBuffer(value.type) && ReadValue(property, x))
-            value.init_from_double(x);
-    } else {
-        return false;
+    std::vector<Row<R>> rows;
+    for (const auto& part : parts)
+        rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
+// --- The record types' rows, in their stored order.
+const std::vector<Row<CZMHeaderSettings>>& headerRows()
+{
+    using R = CZMHeaderSettings;
+    static const std::vector<Row<R>> rows{field(kRecordType, &R::RecordType),
+                                          field(kText, &R::text), field(kIndexX, &R::index_x),
+                                          field(kIndexY, &R::index_y)};
+    return rows;
+}
+
+const std::vector<Row<CZMBookmarkSettings>>& bookmarkRows()
+{
+    using R = CZMBookmarkSettings;
+    static const std::vector<Row<R>> rows{field(kRecordType, &R::RecordType),
+                                          field(kNumber, &R::number), field(kIndexX, &R::index_x),
+                                          field(kIndexY, &R::index_y)};
+    return rows;
+}
+
+const std::vector<Row<CZMBreakpointSettings>>& breakpointRows()
+{
+    using R = CZMBreakpointSettings;
+    // The condition switch is one byte, stored as a number.
+    const Row<R> mainCondition{kMainCondition,
+                               [](const ptree& property, R& record) {
+                                   Zm::int32_t value = record.main_condition;
+                                   readField(property, value);
+                                   record.main_condition = Zm::uint8_t(value & 0xFF);
+                               },
+                               [](ptree& node, const R& record) {
+                                   writeField(node, kMainCondition,
+                                              Zm::int32_t(record.main_condition));
+                               }};
+    static const std::vector<Row<R>> rows{field(kRecordType, &R::RecordType),
+                                          field(kDisabled, &R::disabled),
+                                          field(kName, &R::name),
+                                          field(kIndex, &R::index),
+                                          field(kTargetType, &R::TargetType),
+                                          mainCondition,
+                                          field(kCondition, &R::condition),
+                                          field(kIndexX, &R::index_x),
+                                          field(kIndexY, &R::index_y)};
+    return rows;
+}
+
+const std::vector<Row<CZMCommentSettings>>& commentRows()
+{
+    using R = CZMCommentSettings;
+    static const std::vector<Row<R>> rows{field(kRecordType, &R::RecordType),
+                                          field(kText, &R::text),
+                                          rectField(kRectL, &R::rect, &ZMDBLRECT::left),
+                                          rectField(kRectT, &R::rect, &ZMDBLRECT::top),
+                                          rectField(kRectR, &R::rect, &ZMDBLRECT::right),
+                                          rectField(kRectB, &R::rect, &ZMDBLRECT::bottom),
+                                          field(kIndexX, &R::index_x),
+                                          field(kIndexY, &R::index_y),
+                                          field(kOffsetX, &R::offset_x),
+                                          field(kOffsetY, &R::offset_y)};
+    return rows;
+}
+
+const std::vector<Row<CZMRegisterSettings>>& registerRows()
+{
+    using R = CZMRegisterSettings;
+    static const std::vector<Row<R>> rows = joined<R>({
+        {field(kRecordType, &R::RecordType), field(kFlags, &R::flags), field(kTitle, &R::title),
+         field(kIndexX, &R::index_x), field(kIndexY, &R::index_y),
+         field(kDirection, &R::direction)},
+        valueRows(&R::RegisterConstant),
+        {field(kLinkType, &R::RegisterLinkType)},
+    });
+    return rows;
+}
+
+const std::vector<Row<CZMEntrySettings>>& entryRows()
+{
+    using R = CZMEntrySettings;
+    static const std::vector<Row<R>> rows = joined<R>({
+        {field(kRecordType, &R::RecordType), field(kFlags, &R::flags), field(kTitle, &R::title),
+         field(kDirection, &R::direction)},
+        valueRows(&R::value),
+        {field(kLinkType, &R::EntryLinkType), field(kIndex0, &R::index_0),
+         field(kIndex1, &R::index_1)},
+    });
+    return rows;
+}
+
+// The identifiers of a special block: one "value" child per text under "values".
+void readSpecialId(const ptree& property, CZMFBDSettings& record)
+{
+    record.special_id.clear();
+    if (const auto values = property.get_child_optional(kSpecialIdValues)) {
+        for (const auto& value : *values) {
+            const std::string& text = value.second.data();
+            record.special_id.append(
+                QString::fromUtf8(text.c_str(), int(std::strlen(text.c_str()))));
+        }
     }
-    return true;
+}
+
+void writeSpecialId(ptree& node, const CZMFBDSettings& record)
+{
+    ptree& specialId = AppendNode(node, kProperty);
+    AppendAttribute(specialId, zm_ptree::kName, kSpecialId);
+    ptree& values = AppendNode(specialId, kSpecialIdValues);
+    for (const QString& text : record.special_id)
+        values.push_back(ptree::value_type(kSpecialIdValue, ptree(text.toStdString())));
+}
+
+const std::vector<Row<CZMFBDSettings>>& blockRows()
+{
+    using R = CZMFBDSettings;
+    static const std::vector<Row<R>> rows{
+        field(kRecordType, &R::RecordType),
+        field(kClassId, &R::class_id),
+        field(kLibName, &R::lib_name),
+        rectField(kBlockRectL, &R::rect, &ZMDBLRECT::left, SaveFlag::NoFBDRect),
+        rectField(kBlockRectT, &R::rect, &ZMDBLRECT::top, SaveFlag::NoFBDRect),
+        rectField(kBlockRectR, &R::rect, &ZMDBLRECT::right, SaveFlag::NoFBDRect),
+        rectField(kBlockRectB, &R::rect, &ZMDBLRECT::bottom, SaveFlag::NoFBDRect),
+        field(kFlags, &R::flags),
+        field(kTitle, &R::title),
+        field(kSpecialParams, &R::special_params),
+        field(kNotifierNumber, &R::notifier_number),
+        Row<R>{kSpecialId, &readSpecialId, &writeSpecialId},
+        leftOutBy(field(kIndexX, &R::index_x), SaveFlag::NoFBDGridCell),
+        leftOutBy(field(kIndexY, &R::index_y), SaveFlag::NoFBDGridCell),
+        field(kInCount, &R::in_count),
+        field(kOutCount, &R::out_count)};
+    return rows;
 }
 
 } // namespace
@@ -166,25 +379,12 @@ CZMHeaderSettings::CZMHeaderSettings(const std::string& text_, Zm::int32_t colum
 
 bool CZMHeaderSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kRecordType)
-            getEnum(property, RecordType);
-        else if (name == kText)
-            get(property, text);
-        else if (name == kIndexX)
-            get(property, index_x);
-        else if (name == kIndexY)
-            get(property, index_y);
-    });
-    return true;
+    return loadRows(node, headerRows(), *this);
 }
 
-void CZMHeaderSettings::Save(ptree& node, SaveFlags) const
+void CZMHeaderSettings::Save(ptree& node, SaveFlags flags) const
 {
-    putEnum(node, kRecordType, RecordType);
-    put(node, kText, text);
-    put(node, kIndexX, index_x);
-    put(node, kIndexY, index_y);
+    saveRows(node, headerRows(), *this, flags);
 }
 
 // --- Bookmark.
@@ -195,67 +395,23 @@ CZMBookmarkSettings::CZMBookmarkSettings(Zm::int32_t number_, Zm::int32_t column
 
 bool CZMBookmarkSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kRecordType)
-            getEnum(property, RecordType);
-        else if (name == kNumber)
-            get(property, number);
-        else if (name == kIndexX)
-            get(property, index_x);
-        else if (name == kIndexY)
-            get(property, index_y);
-    });
-    return true;
+    return loadRows(node, bookmarkRows(), *this);
 }
 
-void CZMBookmarkSettings::Save(ptree& node, SaveFlags) const
+void CZMBookmarkSettings::Save(ptree& node, SaveFlags flags) const
 {
-    putEnum(node, kRecordType, RecordType);
-    put(node, kNumber, number);
-    put(node, kIndexX, index_x);
-    put(node, kIndexY, index_y);
+    saveRows(node, bookmarkRows(), *this, flags);
 }
 
 // --- Breakpoint.
 bool CZMBreakpointSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& key, const ptree& property) {
-        if (key == kRecordType) {
-            getEnum(property, RecordType);
-        } else if (key == kDisabled) {
-            get(property, disabled);
-        } else if (key == kName) {
-            get(property, name);
-        } else if (key == kIndex) {
-            get(property, index);
-        } else if (key == kTargetType) {
-            getEnum(property, TargetType);
-        } else if (key == kMainCondition) {
-            Zm::int32_t value = main_condition;
-            get(property, value);
-            main_condition = Zm::uint8_t(value & 0xFF);
-        } else if (key == kCondition) {
-            get(property, condition);
-        } else if (key == kIndexX) {
-            get(property, index_x);
-        } else if (key == kIndexY) {
-            get(property, index_y);
-        }
-    });
-    return true;
+    return loadRows(node, breakpointRows(), *this);
 }
 
-void CZMBreakpointSettings::Save(ptree& node, SaveFlags) const
+void CZMBreakpointSettings::Save(ptree& node, SaveFlags flags) const
 {
-    putEnum(node, kRecordType, RecordType);
-    AppendProperty(node, kDisabled, FlagText(disabled));
-    put(node, kName, name);
-    put(node, kIndex, index);
-    putEnum(node, kTargetType, TargetType);
-    put(node, kMainCondition, Zm::int32_t(main_condition));
-    put(node, kCondition, condition);
-    put(node, kIndexX, index_x);
-    put(node, kIndexY, index_y);
+    saveRows(node, breakpointRows(), *this, flags);
 }
 
 bool CZMBreakpointSettings::operator!=(const CZMBreakpointSettings& other) const
@@ -271,79 +427,23 @@ CZMCommentSettings::CZMCommentSettings(const std::string& text_) : text(text_) {
 
 bool CZMCommentSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kRecordType)
-            getEnum(property, RecordType);
-        else if (name == kText)
-            get(property, text);
-        else if (name == kRectL)
-            get(property, rect.left);
-        else if (name == kRectT)
-            get(property, rect.top);
-        else if (name == kRectR)
-            get(property, rect.right);
-        else if (name == kRectB)
-            get(property, rect.bottom);
-        else if (name == kIndexX)
-            get(property, index_x);
-        else if (name == kIndexY)
-            get(property, index_y);
-        else if (name == kOffsetX)
-            get(property, offset_x);
-        else if (name == kOffsetY)
-            get(property, offset_y);
-    });
-    return true;
+    return loadRows(node, commentRows(), *this);
 }
 
-void CZMCommentSettings::Save(ptree& node, SaveFlags) const
+void CZMCommentSettings::Save(ptree& node, SaveFlags flags) const
 {
-    putEnum(node, kRecordType, RecordType);
-    put(node, kText, text);
-    put(node, kRectL, rect.Left());
-    put(node, kRectT, rect.Top());
-    put(node, kRectR, rect.Right());
-    put(node, kRectB, rect.Bottom());
-    put(node, kIndexX, index_x);
-    put(node, kIndexY, index_y);
-    put(node, kOffsetX, offset_x);
-    put(node, kOffsetY, offset_y);
+    saveRows(node, commentRows(), *this, flags);
 }
 
 // --- Register.
 bool CZMRegisterSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kRecordType)
-            getEnum(property, RecordType);
-        else if (name == kFlags)
-            getUnsigned(property, flags);
-        else if (name == kTitle)
-            get(property, title);
-        else if (name == kIndexX)
-            get(property, index_x);
-        else if (name == kIndexY)
-            get(property, index_y);
-        else if (name == kDirection)
-            getEnum(property, direction);
-        else if (name == kLinkType)
-            getEnum(property, RegisterLinkType);
-        else
-            getValue(name, property, RegisterConstant);
-    });
-    return true;
+    return loadRows(node, registerRows(), *this);
 }
 
-void CZMRegisterSettings::Save(ptree& node, SaveFlags) const
+void CZMRegisterSettings::Save(ptree& node, SaveFlags flags) const
 {
-    putEnum(node, kRecordType, RecordType);
-    putUnsigned(node, kFlags, flags);
-    put(node, kTitle, title);
-    put(node, kIndexX, index_x);
-    put(node, kIndexY, index_y);
-    putEnum(node, kDirection, direction);
-    putValue(node, RegisterConstant);
-    putEnum(node, kLinkType, RegisterLinkType);
+    saveRows(node, registerRows(), *this, flags);
 }
 
 // --- Pin.
@@ -367,115 +467,23 @@ CZMEntrySettings::CZMEntrySettings(const std::string& title_, CZMDataType type,
 
 bool CZMEntrySettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kRecordType)
-            getEnum(property, RecordType);
-        else if (name == kFlags)
-            getUnsigned(property, flags);
-        else if (name == kTitle)
-            get(property, title);
-        else if (name == kDirection)
-            getEnum(property, direction);
-        else if (name == kLinkType)
-            getEnum(property, EntryLinkType);
-        else if (name == kIndex0)
-            get(property, index_0);
-        else if (name == kIndex1)
-            get(property, index_1);
-        else
-            getValue(name, property, value);
-    });
-    return true;
+    return loadRows(node, entryRows(), *this);
 }
 
 void CZMEntrySettings::Save(ptree& node) const
 {
-    putEnum(node, kRecordType, RecordType);
-    putUnsigned(node, kFlags, flags);
-    put(node, kTitle, title);
-    putEnum(node, kDirection, direction);
-    putValue(node, value);
-    putEnum(node, kLinkType, EntryLinkType);
-    put(node, kIndex0, index_0);
-    put(node, kIndex1, index_1);
+    saveRows(node, entryRows(), *this, SaveFlags());
 }
 
 // --- Block.
 bool CZMFBDSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kRecordType) {
-            getEnum(property, RecordType);
-        } else if (name == kClassId) {
-            getUnsigned(property, class_id);
-        } else if (name == kLibName) {
-            get(property, lib_name);
-        } else if (name == kBlockRectL) {
-            get(property, rect.left);
-        } else if (name == kBlockRectT) {
-            get(property, rect.top);
-        } else if (name == kBlockRectR) {
-            get(property, rect.right);
-        } else if (name == kBlockRectB) {
-            get(property, rect.bottom);
-        } else if (name == kFlags) {
-            getUnsigned(property, flags);
-        } else if (name == kTitle) {
-            get(property, title);
-        } else if (name == kSpecialParams) {
-            get(property, special_params);
-        } else if (name == kNotifierNumber) {
-            get(property, notifier_number);
-        } else if (name == kSpecialId) {
-            special_id.clear();
-            if (const auto values = property.get_child_optional(kSpecialIdValues)) {
-                for (const auto& value : *values) {
-                    const std::string& text = value.second.data();
-                    special_id.append(
-                        QString::fromUtf8(text.c_str(), int(std::strlen(text.c_str()))));
-                }
-            }
-        } else if (name == kIndexX) {
-            get(property, index_x);
-        } else if (name == kIndexY) {
-            get(property, index_y);
-        } else if (name == kInCount) {
-            getUnsigned(property, in_count);
-        } else if (name == kOutCount) {
-            getUnsigned(property, out_count);
-        }
-    });
-    return true;
+    return loadRows(node, blockRows(), *this);
 }
 
 void CZMFBDSettings::Save(ptree& node, SaveFlags saveFlags) const
 {
-    putEnum(node, kRecordType, RecordType);
-    putUnsigned(node, kClassId, class_id);
-    put(node, kLibName, lib_name);
-    if (!saveFlags.testFlag(SaveFlag::NoFBDRect)) {
-        put(node, kBlockRectL, rect.Left());
-        put(node, kBlockRectT, rect.Top());
-        put(node, kBlockRectR, rect.Right());
-        put(node, kBlockRectB, rect.Bottom());
-    }
-    putUnsigned(node, kFlags, flags);
-    put(node, kTitle, title);
-    put(node, kSpecialParams, special_params);
-    put(node, kNotifierNumber, notifier_number);
-
-    ptree& specialId = AppendNode(node, kProperty);
-    AppendAttribute(specialId, zm_ptree::kName, kSpecialId);
-    ptree& values = AppendNode(specialId, kSpecialIdValues);
-    for (const QString& text : special_id)
-        values.push_back(ptree::value_type(kSpecialIdValue, ptree(text.toStdString())));
-
-    if (!saveFlags.testFlag(SaveFlag::NoFBDGridCell)) {
-        put(node, kIndexX, index_x);
-        put(node, kIndexY, index_y);
-    }
-    putUnsigned(node, kInCount, in_count);
-    putUnsigned(node, kOutCount, out_count);
+    saveRows(node, blockRows(), *this, saveFlags);
 }
 
 bool CZMFBDSettings::SetAlligmentLeft(Zm::uint32_t value)

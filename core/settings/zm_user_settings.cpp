@@ -142,7 +142,7 @@ void ZMUserAccount::SaveVerifier(ptree& node) const
 const ZMUserRecordLayout ZMUserDefaultSettings::kLayout = {
     0 * kField, 4 * kField, 1 * kField, 2 * kField, 3 * kField, 5 * kField, 6 * kField};
 
-ZMUserDefaultSettings::ZMUserDefaultSettings() : m_Account(kLayout, 0xFFFFFFFFu) {}
+ZMUserDefaultSettings::ZMUserDefaultSettings() : ZMUserSettingsBase(kLayout, 0xFFFFFFFFu) {}
 
 bool ZMUserDefaultSettings::Load(const ptree& node)
 {
@@ -164,7 +164,7 @@ const ZMUserRecordLayout ZMUserStandardSettings::kLayout = {
     0 * kField, 1 * kField, 2 * kField, 3 * kField, 4 * kField, 5 * kField, 6 * kField};
 
 ZMUserStandardSettings::ZMUserStandardSettings()
-    : m_Account(kLayout, 0), m_CreateDateTime(QDateTime::currentDateTime())
+    : ZMUserSettingsBase(kLayout, 0), m_CreateDateTime(QDateTime::currentDateTime())
 {
 }
 

@@ -101,33 +101,22 @@ private:
     bool m_bVerifierRead = false;
 };
 
-class ZMUserDefaultSettings
+// The fields both user classes offer, over their account.
+class ZMUserSettingsBase
 {
 public:
-    // Empty texts and no password: the engineer enters login and password in the user's editor.
-    // Flags word 0xFFFFFFFF (unavailable and asked to change the password until edited).
-    ZMUserDefaultSettings();
-
-    bool Load(const boost::property_tree::ptree& node);
-    void Save(boost::property_tree::ptree& node) const;
-    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
-    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
-
     QString Login() const { return text(m_Account.Layout().login); }
-    void setLogin(const QString& v) { m_Account.Record().SetText(m_Account.Layout().login, v); }
+    void setLogin(const QString& v) { setText(m_Account.Layout().login, v); }
     QString Name() const { return text(m_Account.Layout().name); }
-    void setName(const QString& v) { m_Account.Record().SetText(m_Account.Layout().name, v); }
+    void setName(const QString& v) { setText(m_Account.Layout().name, v); }
     QString Surname() const { return text(m_Account.Layout().surname); }
-    void setSurname(const QString& v) { m_Account.Record().SetText(m_Account.Layout().surname, v); }
+    void setSurname(const QString& v) { setText(m_Account.Layout().surname, v); }
     QString Patronymic() const { return text(m_Account.Layout().patronymic); }
-    void setPatronymic(const QString& v)
-    {
-        m_Account.Record().SetText(m_Account.Layout().patronymic, v);
-    }
+    void setPatronymic(const QString& v) { setText(m_Account.Layout().patronymic, v); }
     QString Phone() const { return text(m_Account.Layout().phone); }
-    void setPhone(const QString& v) { m_Account.Record().SetText(m_Account.Layout().phone, v); }
+    void setPhone(const QString& v) { setText(m_Account.Layout().phone, v); }
     QString Mail() const { return text(m_Account.Layout().mail); }
-    void setMail(const QString& v) { m_Account.Record().SetText(m_Account.Layout().mail, v); }
+    void setMail(const QString& v) { setText(m_Account.Layout().mail, v); }
 
     bool Unavailable() const { return m_Account.Flag(ZMUserAccount::kUnavailable); }
     void setUnavailable(bool on) { m_Account.SetFlag(ZMUserAccount::kUnavailable, on); }
@@ -139,17 +128,37 @@ public:
     bool CheckPassword(const QString& password) const { return m_Account.CheckPassword(password); }
     bool HasPassword() const { return m_Account.HasPassword(); }
 
-    ZMUserRecord& GetUserDefaultSettingsRecord() { return m_Account.Record(); }
+protected:
+    ZMUserSettingsBase(const ZMUserRecordLayout& layout, std::uint32_t flags)
+        : m_Account(layout, flags)
+    {
+    }
 
-    static const ZMUserRecordLayout kLayout;
+    ZMUserAccount m_Account;
 
 private:
     QString text(int offset) const { return m_Account.Record().Text(offset); }
-
-    ZMUserAccount m_Account;
+    void setText(int offset, const QString& v) { m_Account.Record().SetText(offset, v); }
 };
 
-class ZMUserStandardSettings
+class ZMUserDefaultSettings : public ZMUserSettingsBase
+{
+public:
+    // Empty texts and no password: the engineer enters login and password in the user's editor.
+    // Flags word 0xFFFFFFFF (unavailable and asked to change the password until edited).
+    ZMUserDefaultSettings();
+
+    bool Load(const boost::property_tree::ptree& node);
+    void Save(boost::property_tree::ptree& node) const;
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
+    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+
+    ZMUserRecord& GetUserDefaultSettingsRecord() { return m_Account.Record(); }
+
+    static const ZMUserRecordLayout kLayout;
+};
+
+class ZMUserStandardSettings : public ZMUserSettingsBase
 {
 public:
     // Empty texts, no password, flags word 0, created now (local time).
@@ -160,31 +169,6 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
     void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
-    QString Login() const { return text(m_Account.Layout().login); }
-    void setLogin(const QString& v) { m_Account.Record().SetText(m_Account.Layout().login, v); }
-    QString Name() const { return text(m_Account.Layout().name); }
-    void setName(const QString& v) { m_Account.Record().SetText(m_Account.Layout().name, v); }
-    QString Surname() const { return text(m_Account.Layout().surname); }
-    void setSurname(const QString& v) { m_Account.Record().SetText(m_Account.Layout().surname, v); }
-    QString Patronymic() const { return text(m_Account.Layout().patronymic); }
-    void setPatronymic(const QString& v)
-    {
-        m_Account.Record().SetText(m_Account.Layout().patronymic, v);
-    }
-    QString Phone() const { return text(m_Account.Layout().phone); }
-    void setPhone(const QString& v) { m_Account.Record().SetText(m_Account.Layout().phone, v); }
-    QString Mail() const { return text(m_Account.Layout().mail); }
-    void setMail(const QString& v) { m_Account.Record().SetText(m_Account.Layout().mail, v); }
-
-    bool Unavailable() const { return m_Account.Flag(ZMUserAccount::kUnavailable); }
-    void setUnavailable(bool on) { m_Account.SetFlag(ZMUserAccount::kUnavailable, on); }
-    bool ResetPass() const { return m_Account.Flag(ZMUserAccount::kResetPass); }
-    void setResetPass(bool on) { m_Account.SetFlag(ZMUserAccount::kResetPass, on); }
-
-    void setPassword(const QString& password) { m_Account.SetPassword(password); }
-    bool CheckPassword(const QString& password) const { return m_Account.CheckPassword(password); }
-    bool HasPassword() const { return m_Account.HasPassword(); }
-
     ZMUserRecord& GetUserStandardSettingsRecord() { return m_Account.Record(); }
 
     const QDateTime& CreateDateTime() const { return m_CreateDateTime; }
@@ -193,8 +177,5 @@ public:
     static const ZMUserRecordLayout kLayout;
 
 private:
-    QString text(int offset) const { return m_Account.Record().Text(offset); }
-
-    ZMUserAccount m_Account;
     QDateTime m_CreateDateTime;
 };

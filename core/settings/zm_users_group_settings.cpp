@@ -67,7 +67,8 @@ const ZMSettingsFieldTable<ZMUsersDefaultGroupSettings>& ZMUsersDefaultGroupSett
     using S = ZMUsersDefaultGroupSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Custom("user_default", &S::m_uRights, 0xFFFFFFFFu, &readRights, &rightsText),
+        Field::Custom("user_default", static_cast<std::uint32_t S::*>(&S::m_uRights), 0xFFFFFFFFu,
+                      &readRights, &rightsText),
     };
     return table;
 }
@@ -92,7 +93,8 @@ const ZMSettingsFieldTable<ZMUsersStandardGroupSettings>& ZMUsersStandardGroupSe
     using S = ZMUsersStandardGroupSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Custom("user_standard", &S::m_uRights, 0u, &readRights, &rightsText),
+        Field::Custom("user_standard", static_cast<std::uint32_t S::*>(&S::m_uRights), 0u,
+                      &readRights, &rightsText),
         // A value attribute that is missing empties the list, as an empty one does.
         Field::Custom("access_screen_id", &S::m_lScreens, QList<long>(), &readScreens, &screensText)
             .MissingValueAsEmpty(),

@@ -40,25 +40,11 @@ inline void SetBit(std::uint32_t& word, std::uint32_t mask, bool on)
 }
 } // namespace zm_users_rights
 
-class ZMUsersDefaultGroupSettings
+// The rights word both group classes hold, with one accessor pair per right.
+class ZMUsersGroupRights
 {
 public:
-    // Every bit of the rights word set.
-    ZMUsersDefaultGroupSettings();
-
-    bool Load(const boost::property_tree::ptree& node);
-    void Save(boost::property_tree::ptree& node) const;
-    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const
-    {
-        return tree;
-    }
-    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
-    // The stored rows; no sheet rows.
-    static const ZMSettingsFieldTable<ZMUsersDefaultGroupSettings>& Fields();
-
-    std::uint32_t& GetUserDefaultGroupSettingsRecord() { return m_uRights; }
-
-    // Rights; a setter changes only its own bit.
+    // A setter changes only its own bit.
     bool AddUsers() const { return (m_uRights & zm_users_rights::kAddUsers) != 0; }
     void setAddUsers(bool on)
     {
@@ -86,11 +72,31 @@ public:
     bool Debug() const { return (m_uRights & zm_users_rights::kDebug) != 0; }
     void setDebug(bool on) { zm_users_rights::SetBit(m_uRights, zm_users_rights::kDebug, on); }
 
-private:
-    std::uint32_t m_uRights;
+protected:
+    ZMUsersGroupRights() = default;
+    std::uint32_t m_uRights = 0;
 };
 
-class ZMUsersStandardGroupSettings
+class ZMUsersDefaultGroupSettings : public ZMUsersGroupRights
+{
+public:
+    // Every bit of the rights word set.
+    ZMUsersDefaultGroupSettings();
+
+    bool Load(const boost::property_tree::ptree& node);
+    void Save(boost::property_tree::ptree& node) const;
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const
+    {
+        return tree;
+    }
+    void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+    // The stored rows; no sheet rows.
+    static const ZMSettingsFieldTable<ZMUsersDefaultGroupSettings>& Fields();
+
+    std::uint32_t& GetUserDefaultGroupSettingsRecord() { return m_uRights; }
+};
+
+class ZMUsersStandardGroupSettings : public ZMUsersGroupRights
 {
 public:
     // No right, no screen.
@@ -111,35 +117,6 @@ public:
     const QList<long>& screensID() const { return m_lScreens; }
     void setScreensID(const QList<long>& screens) { m_lScreens = screens; }
 
-    // Rights; a setter changes only its own bit.
-    bool AddUsers() const { return (m_uRights & zm_users_rights::kAddUsers) != 0; }
-    void setAddUsers(bool on)
-    {
-        zm_users_rights::SetBit(m_uRights, zm_users_rights::kAddUsers, on);
-    }
-    bool DeleteUsers() const { return (m_uRights & zm_users_rights::kDeleteUsers) != 0; }
-    void setDeleteUsers(bool on)
-    {
-        zm_users_rights::SetBit(m_uRights, zm_users_rights::kDeleteUsers, on);
-    }
-    bool EditingUsers() const { return (m_uRights & zm_users_rights::kEditingUsers) != 0; }
-    void setEditingUsers(bool on)
-    {
-        zm_users_rights::SetBit(m_uRights, zm_users_rights::kEditingUsers, on);
-    }
-    bool Receipt() const { return (m_uRights & zm_users_rights::kReceipt) != 0; }
-    void setReceipt(bool on) { zm_users_rights::SetBit(m_uRights, zm_users_rights::kReceipt, on); }
-    bool StartRTM() const { return (m_uRights & zm_users_rights::kStartRTM) != 0; }
-    void setStartRTM(bool on)
-    {
-        zm_users_rights::SetBit(m_uRights, zm_users_rights::kStartRTM, on);
-    }
-    bool StopRTM() const { return (m_uRights & zm_users_rights::kStopRTM) != 0; }
-    void setStopRTM(bool on) { zm_users_rights::SetBit(m_uRights, zm_users_rights::kStopRTM, on); }
-    bool Debug() const { return (m_uRights & zm_users_rights::kDebug) != 0; }
-    void setDebug(bool on) { zm_users_rights::SetBit(m_uRights, zm_users_rights::kDebug, on); }
-
 private:
-    std::uint32_t m_uRights;
     QList<long> m_lScreens;
 };

@@ -1,0 +1,238 @@
+// The runtime's users: the users section reaching the container when a project opens, the
+// operator's display name, rights from the user's own group, the login lookup against stored
+// verifiers, and the current user forgotten when the list changes.
+
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+
+#include "core/elements/zm_core_users_elements.h"
+#include "tests/core/zm_runtime_cycle_test_support.h"
+#include "tests/zm_common/zm_password_test_support.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class UsersContainerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZMRuntimeCycleHarness::Application();
+        ZMUsersContainer::releaseInstance();
+        // The password system is on unless a test switches it off.
+        ZMARMSettings settings;
+        settings.setDisablePasswordSystem(false);
+        ZMCoreArmSettingsContainer::instance(settings);
+    }
+    void TearDown() override
+    {
+        ZMUsersContainer::releaseInstance();
+        ZMCoreArmSettingsContainer::releaseInstance();
+        m_lGroups.clear();
+    }
+
+    template <typename Element> Element* add(ZMCoreBaseElement* parent, ZMElementType type)
+    {
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+        if (parent)
+            parent->Add(element);
+        else
+            m_lGroups.append(QSharedPointer<ZMCoreBaseElement>(element));
+        return dynamic_cast<Element*>(element);
+    }
+    ZMCoreUsersStandardGroupElement* addGroup()
+    {
+        return add<ZMCoreUsersStandardGroupElement>(nullptr, ZMElementType::Group_Users);
+    }
+    ZMCoreUsersDefaultGroupElement* addDefaultGroup()
+    {
+        return add<ZMCoreUsersDefaultGroupElement>(nullptr, ZMElementType::Default_Users);
+    }
+    ZMCoreUserStandardElement* addUser(ZMCoreBaseElement* group, const QString& login,
+                                       const QString& password)
+    {
+        auto* user = add<ZMCoreUserStandardElement>(group, ZMElementType::Standard_User);
+        user->GetSettings()->setLogin(login);
+        user->GetSettings()->setPassword(password);
+        return user;
+    }
+    ZMCoreUserDefaultElement* addDefaultUser(ZMCoreBaseElement* group, const QString& login)
+    {
+        auto* user = add<ZMCoreUserDefaultElement>(group, ZMElementType::Default_User);
+        user->GetSettings()->setLogin(login);
+        return user;
+    }
+    ZMUsersContainer* container() { return ZMUsersContainer::instance(m_lGroups); }
+
+    ChildElements_sp_t m_lGroups;
+};
+
+TEST_F(UsersContainerTest, DisplayNameFollowsWhichNamesAreGiven)
+{
+    auto* user = addUser(addGroup(), "op", "pw");
+    container()->SetCurrent(user);
+    struct Case
+    {
+        const char* surname;
+        const char* name;
+        const char* patronymic;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Abc", "Def", "", "Abc D."},
+        {"Abc", "Def", "Ghi", "Abc D. G."},
+        {"Abc", "", "", "Abc"},
+        {"Abc", "", "Ghi", ""},
+        {"", "", "", ""},
+        {"Иванов", "Пётр", "Ильич", "Иванов П. И."},
+    };
+    for (const Case& c : cases) {
+        container()->SetCurrentFIO(QString::fromUtf8(c.surname), QString::fromUtf8(c.name),
+                                   QString::fromUtf8(c.patronymic));
+        EXPECT_EQ(container()->GetCurrentFIO(), QString::fromUtf8(c.shown)) << c.shown;
+    }
+    EXPECT_EQ(user->GetSettings()->Surname(), QStringLiteral("Иванов"));
+}
+
+TEST_F(UsersContainerTest, DisplayNameIsEmptyWithoutPasswordSystemOrCurrentUser)
+{
+    auto* user = addUser(addGroup(), "op", "pw");
+    user->GetSettings()->setSurname("Abc");
+    EXPECT_EQ(container()->GetCurrentFIO(), QString());
+    container()->SetCurrent(user);
+    EXPECT_EQ(container()->GetCurrentFIO(), QStringLiteral("Abc"));
+
+    ZMCoreArmSettingsContainer::releaseInstance();
+    ZMARMSettings settings;
+    settings.setDisablePasswordSystem(true);
+    ZMCoreArmSettingsContainer::instance(settings);
+    EXPECT_EQ(container()->GetCurrentFIO(), QString());
+}
+
+TEST_F(UsersContainerTest, RightsComeFromTheUsersOwnGroup)
+{
+    auto* operators = addGroup();
+    operators->GetSettings()->setStartRTM(true);
+    operators->GetSettings()->setReceipt(true);
+    auto* defaults = addDefaultGroup();
+    defaults->GetSettings()->setStartRTM(false);
+    defaults->GetSettings()->setReceipt(false);
+    defaults->GetSettings()->setStopRTM(true);
+    defaults->GetSettings()->setDebug(true);
+    auto* op = addUser(operators, "op", "pw");
+    auto* admin = addDefaultUser(defaults, "admin");
+    admin->GetSettings()->setResetPass(true);
+
+    EXPECT_FALSE(container()->GetStartRTMRoot()) << "nobody current";
+    container()->SetCurrent(op);
+    EXPECT_TRUE(container()->GetStartRTMRoot());
+    EXPECT_FALSE(container()->GetStopRTMRoot());
+    EXPECT_TRUE(container()->GetReceiptRoot());
+    EXPECT_FALSE(container()->GetDebugRoot());
+    EXPECT_FALSE(container()->GetResetPasRoot());
+
+    container()->SetCurrent(admin);
+    EXPECT_FALSE(container()->GetStartRTMRoot());
+    EXPECT_TRUE(container()->GetStopRTMRoot());
+    EXPECT_FALSE(container()->GetReceiptRoot());
+    EXPECT_TRUE(container()->GetDebugRoot());
+    EXPECT_TRUE(container()->GetResetPasRoot()) << "the user's own flag, not the group's";
+}
+
+TEST_F(UsersContainerTest, DefaultUserAndLookupsFollowListOrder)
+{
+    auto* first = addGroup();
+    auto* op = addUser(first, "op", "pw");
+    auto* defaults = addDefaultGroup();
+    auto* admin = addDefaultUser(defaults, "admin");
+    addDefaultUser(defaults, "second");
+    op->SetName("shared");
+    admin->SetName("shared");
+
+    EXPECT_EQ(container()->GetGroupStandartUsers().size(), 1);
+    EXPECT_EQ(container()->GetDefaultUsers().size(), 2);
+    EXPECT_EQ(container()->GetUser("shared"), admin) << "the last match";
+    EXPECT_EQ(container()->GetUser("nobody"), nullptr);
+
+    container()->SetCurrentDefaultUser();
+    EXPECT_EQ(container()->GetCurrent(), admin);
+}
+
+TEST_F(UsersContainerTest, ProjectWithoutDefaultUsersKeepsCurrentUnset)
+{
+    addUser(addGroup(), "op", "pw");
+    container()->SetCurrentDefaultUser();
+    EXPECT_EQ(container()->GetCurrent(), nullptr);
+    EXPECT_FALSE(container()->GetStartRTMRoot());
+    EXPECT_FALSE(container()->GetStopRTMRoot());
+    EXPECT_FALSE(container()->GetDebugRoot());
+    EXPECT_FALSE(container()->GetResetPasRoot());
+}
+
+TEST_F(UsersContainerTest, LoginChecksTheStoredVerifierExactly)
+{
+    auto* group = addGroup();
+    auto* first = addUser(group, "op", "Secret");
+    auto* twin = addUser(group, "op", "Secret");
+    (void)twin;
+    EXPECT_EQ(container()->FindUser("op", "Secret"), first) << "first in list order";
+    EXPECT_EQ(container()->FindUser("OP", "Secret"), nullptr) << "login case matters";
+    EXPECT_EQ(container()->FindUser("op", "secret"), nullptr) << "password case matters";
+    EXPECT_EQ(container()->FindUser("op", "Secret "), nullptr) << "not trimmed";
+    EXPECT_EQ(container()->FindUser("", ""), nullptr);
+
+    EXPECT_FALSE(container()->CheckCurrentUser("op", "Secret")) << "nobody current";
+    container()->SetCurrent(first);
+    EXPECT_TRUE(container()->CheckCurrentUser("op", "Secret"));
+    container()->newPassword("Changed");
+    EXPECT_FALSE(container()->CheckCurrentUser("op", "Secret"));
+    EXPECT_TRUE(container()->CheckCurrentUser("op", "Changed"));
+    EXPECT_TRUE(first->GetSettings()->CheckPassword("Changed"));
+}
+
+TEST_F(UsersContainerTest, AnotherListForgetsTheCurrentUser)
+{
+    auto* op = addUser(addGroup(), "op", "pw");
+    container()->SetCurrent(op);
+    container()->SetUsers(m_lGroups);
+    EXPECT_EQ(container()->GetCurrent(), op) << "the same list changes nothing";
+    container()->SetUsers(ChildElements_sp_t());
+    EXPECT_EQ(container()->GetCurrent(), nullptr);
+    EXPECT_TRUE(container()->GetUsers().isEmpty());
+}
+
+TEST_F(UsersContainerTest, FaultLoginIsSignalled)
+{
+    QSignalSpy spy(container(), &ZMUsersContainer::onFaultLogin);
+    container()->FaultLogin();
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(UsersContainerProject, OpeningAProjectHandsItsUsersToTheContainer)
+{
+    ZMUsersContainer::releaseInstance();
+    zm_rtm::InstallUsersReceiver();
+    {
+        ZMRuntimeCycleHarness harness;
+        ZMCoreBaseElement* arm = harness.AddWorkstation(100);
+        ZMCoreBaseElement* users = harness.Add(arm, ZMElementType::Users);
+        auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(
+            harness.Add(users, ZMElementType::Group_Users));
+        ASSERT_NE(group, nullptr);
+        auto* user = dynamic_cast<ZMCoreUserStandardElement*>(
+            harness.Add(group, ZMElementType::Standard_User));
+        user->GetSettings()->setLogin("night");
+        user->GetSettings()->setPassword("Shift-3");
+        ASSERT_TRUE(harness.Open());
+
+        ZMCoreBaseElement* found = ZMUsersContainer::instance()->FindUser("night", "Shift-3");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetType(), ZMElementType::Standard_User);
+        EXPECT_EQ(ZMUsersContainer::instance()->FindUser("night", "shift-3"), nullptr);
+        ZMUsersContainer::releaseInstance();
+    }
+    ZMCore::SetUsersReceiver({});
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+// The users of the open runtime project and the operator on duty. The project core hands the
+// "users" section (the user groups, each with its users as children) to the container when it
+// opens a project; the main window makes the first default user current or lets the login dialog
+// choose one; screens, the event log, the R5 requests and the main window's refresh ask for the
+// operator's display name and rights.
+//
+// Ownership: a process-wide singleton. The container shares the groups of the list; the current
+// user is a plain pointer into them, never owned, and is forgotten whenever the list changes.
+// Thread: the GUI thread changes the list, the current user and the current user's names and
+// password; the worker thread, the R5 server's thread and the GUI thread read, all under one
+// readers-writer lock (changes exclusive, queries shared). instance() and releaseInstance() run
+// on the GUI thread while no other thread uses the container.
+// Errors: odd states answer false, null or the empty text; a current user of a user kind that is
+// not the matching element class, a current user without parent in a rights question and
+// newPassword without a current user are programming errors (ZM_ASSERT).
+
+#include "core/base/zm_core_base_element.h"
+
+#include <QObject>
+#include <QReadWriteLock>
+#include <QString>
+
+namespace zm_rtm {
+// Makes the project core hand the "users" section to ZMUsersContainer.
+void InstallUsersReceiver();
+} // namespace zm_rtm
+
+class ZMUsersContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The container; made with a copy of users when there is none, else the argument is ignored.
+    static ZMUsersContainer* instance(const ChildElements_sp_t& users = ChildElements_sp_t());
+    static void releaseInstance();
+    static bool isInstance();
+
+    // Replaces the groups; a different list forgets the current user.
+    void SetUsers(const ChildElements_sp_t& users);
+    ChildElements_sp_t GetUsers() const;
+    ChildElements_sp_t GetGroupStandartUsers() const;
+    ChildElements_sp_t GetGroupDefaultUsers() const;
+    ChildElements_sp_t GetStandartUsers() const;
+    ChildElements_sp_t GetDefaultUsers() const;
+    // The last user (of any group) whose element name is name, or null.
+    ZMCoreBaseElement* GetUser(const QString& name) const;
+
+    ZMCoreBaseElement* GetCurrent() const;
+    void SetCurrent(ZMCoreBaseElement* user);
+    // Makes the first default user current; without one the current user stays.
+    void SetCurrentDefaultUser();
+
+    // The first user in list order (groups, then their users) whose login is login exactly and
+    // whose stored verifier accepts password; null when none does. Takes a fraction of a second
+    // per user with a password (the verifier is a slow hash).
+    ZMCoreBaseElement* FindUser(const QString& login, const QString& password) const;
+    // Whether login and password are those of the current user.
+    bool CheckCurrentUser(const QString& login, const QString& password) const;
+
+    // The operator's name as it goes into records: "Surname N. P.", "Surname N." or "Surname";
+    // empty while the password system is disabled or nobody is current.
+    QString GetCurrentFIO() const;
+    void SetCurrentFIO(const QString& surname, const QString& name, const QString& patronymic);
+
+    // The current user's own password-reset right.
+    bool GetResetPasRoot() const;
+    // The rights of the current user's group.
+    bool GetStartRTMRoot() const;
+    bool GetStopRTMRoot() const;
+    bool GetReceiptRoot() const;
+    bool GetDebugRoot() const;
+
+    // Stores a new verifier for the current user (in the loaded project only).
+    void newPassword(const QString& password);
+
+    // Three failed logins while a project opens: the main window closes the project.
+    void FaultLogin();
+
+    ZMUsersContainer(const ZMUsersContainer&) = delete;
+    ZMUsersContainer& operator=(const ZMUsersContainer&) = delete;
+
+signals:
+    void onFaultLogin();
+
+private:
+    explicit ZMUsersContainer(const ChildElements_sp_t& users);
+    ~ZMUsersContainer() override = default;
+
+    enum class GroupRight
+    {
+        StartRTM,
+        StopRTM,
+        Receipt,
+        Debug
+    };
+    bool groupRight(GroupRight right) const;
+
+    static ZMUsersContainer* s_pInstance;
+    mutable QReadWriteLock m_Lock;
+    ChildElements_sp_t m_lUsers;
+    ZMCoreBaseElement* m_pCurrent = nullptr;
+};
