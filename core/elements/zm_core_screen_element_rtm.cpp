@@ -158,6 +158,17 @@ void ZMCoreScreenElement::OnRepaint()
         widget->OnRepaint();
 }
 
+Zm::uint32_t ZMCoreScreenElement::VisibleLayers()
+{
+    std::lock_guard<std::mutex> stage(m_StageMutex);
+    Zm::uint32_t mask = 0;
+    for (int n = 1; n <= ZMScreenSettings::kLayerCount; ++n) {
+        if (m_Settings.IsLayerVisible(n))
+            mask |= 1u << n;
+    }
+    return mask;
+}
+
 void ZMCoreScreenElement::SetDefaultButtonsPressState()
 {
     if (IZMRuntimeScreenWidget* widget = GetScreenWidget())

@@ -241,6 +241,11 @@ void ZMScreenEditorScreenWidget::setElement(ZMCoreScreenElement* screen,
     if (!screen)
         return;
     detachItems();
+    m_uBuiltLayers = 0;
+    for (int n = 1; n <= ZMScreenSettings::kLayerCount; ++n) {
+        if (screen->GetSettings().IsLayerVisible(n))
+            m_uBuiltLayers |= 1u << n;
+    }
 
     const ChildElements_sp_t children = std::as_const(*screen).GetChildren();
     for (const auto& child : children) {
@@ -298,6 +303,13 @@ void ZMScreenEditorScreenWidget::SafeRepaint()
 
 void ZMScreenEditorScreenWidget::OnSafeRepaint()
 {
+    if (m_bReleased || !m_pElement)
+        return;
+    // Between two stages of the screen, so the layers do not change while they are read.
+    if (m_pElement->VisibleLayers() != m_uBuiltLayers) {
+        m_pElement->OnRepaint();
+        return;
+    }
     update();
     m_pView->viewport()->update();
 }
