@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # scripts/check-layers finds each kind of include against the layers in a fixture tree (a level
 # reaching up, the two programs including each other, a private header used outside its folder
-# or its tests' folder), lets the allowed ones pass, and finds none in the source tree itself.
+# or its tests' folder, the shared program kit reaching into either program, the runtime reaching
+# past the kit into the development environment), lets the allowed ones pass, and finds none in
+# the source tree itself.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 fixture="$root/tests/data/check_layers"

@@ -1,0 +1,87 @@
+// A dialog's rectangle goes through the settings store the program installed, and a dialog without
+// a stored rectangle opens centred on the screen.
+
+#include "zm_ide/program_kit/zm_dialog.h"
+
+#include "tests/zm_ide/program_kit/zm_kit_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+class TestDialog : public QDialog, public ZMDialog
+{
+public:
+    explicit TestDialog(const QString& key) : QDialog(nullptr), ZMDialog(this, key)
+    {
+        resize(300, 200);
+    }
+};
+
+class ZMDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zm_kit_test::application();
+        ASSERT_TRUE(m_store.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_store.path());
+        ZMDialog::SetSettingsStore(QStringLiteral("ZMKitTest"), QStringLiteral("tst_zm_dialog"));
+    }
+
+    QTemporaryDir m_store;
+};
+
+TEST_F(ZMDialogTest, CenteredRectTruncatesTowardZero)
+{
+    const QRect placed = ZMDialog::CenteredRect(QRect(5, 5, 800, 600), QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(placed, QRect(559, 239, 800, 600));
+    const QRect second =
+        ZMDialog::CenteredRect(QRect(0, 0, 301, 201), QRect(1920, -100, 1280, 1024));
+    EXPECT_EQ(second.topLeft(), QPoint((1920 + 3199) / 2 - 150, (-100 + 923) / 2 - 100));
+}
+
+TEST_F(ZMDialogTest, FirstOpeningIsCentredOnTheScreen)
+{
+    TestDialog dialog(QStringLiteral("ZMFIRST"));
+    dialog.Load();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(dialog.geometry().size(), QSize(300, 200));
+    EXPECT_EQ(dialog.geometry().topLeft(), QPoint((screen.left() + screen.right()) / 2 - 150,
+                                                  (screen.top() + screen.bottom()) / 2 - 100));
+}
+
+TEST_F(ZMDialogTest, SavedRectangleComesBackAndIsSharedByKey)
+{
+    const QRect moved(40, 50, 320, 240);
+    {
+        TestDialog dialog(QStringLiteral("ZMEVD"));
+        dialog.Load();
+        dialog.setGeometry(moved);
+        dialog.Save();
+    }
+    TestDialog again(QStringLiteral("ZMEVD"));
+    again.Load();
+    EXPECT_EQ(again.geometry(), moved);
+
+    QSettings settings(QStringLiteral("ZMKitTest"), QStringLiteral("tst_zm_dialog"));
+    EXPECT_EQ(settings.value(QStringLiteral("ZMEVD")).toRect(), moved);
+
+    TestDialog other(QStringLiteral("ZMOTHER"));
+    other.Load();
+    EXPECT_NE(other.geometry(), moved);
+}
+
+TEST_F(ZMDialogTest, NoContextHelpButton)
+{
+    TestDialog dialog(QStringLiteral("ZMHELP"));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The help client's refusals: no documentation folder, and a viewer program that cannot be
+// started; the viewer gets the collection through an argument list.
+
+#include "zm_ide/program_kit/zm_help_client.h"
+
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "tests/zm_ide/program_kit/zm_kit_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+class ZMHelpClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zm_kit_test::application();
+        ASSERT_TRUE(m_program.isValid());
+        m_config = ZMHelpClient::Config::Runtime();
+        m_config.programDir = m_program.path();
+        // A name with blanks and a quote, which a shell would have split.
+        m_config.viewerPath = m_program.path() + QStringLiteral("/no such 'assistant'");
+        ZMHelpClient::Configure(m_config);
+    }
+
+    void TearDown() override
+    {
+        ZMHelpClient::releaseInstance();
+        ZMHelpClient::Configure(ZMHelpClient::Config());
+    }
+
+    // Runs startHelpClient and returns the title and text of the box it shows.
+    QPair<QString, QString> startAndCatchBox(bool* started)
+    {
+        QPair<QString, QString> box;
+        zm_kit_test::answerNextMessageBox([&box](QMessageBox& shown) {
+            box = {shown.windowTitle(), shown.text()};
+        });
+        *started = ZMHelpClient::instance(nullptr)->startHelpClient();
+        return box;
+    }
+
+    QTemporaryDir m_program;
+    ZMHelpClient::Config m_config;
+};
+
+TEST_F(ZMHelpClientTest, MissingDocumentationFolderIsReported)
+{
+    bool started = true;
+    const auto box = startAndCatchBox(&started);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(box.first, QStringLiteral("Error"));
+    EXPECT_EQ(box.second, QStringLiteral("The documentation directory cannot be found."));
+    EXPECT_EQ(WaitCursor::Count, 0);
+}
+
+TEST_F(ZMHelpClientTest, ViewerThatCannotStartIsNamedWithTheError)
+{
+    ASSERT_TRUE(QDir(m_program.path()).mkdir(QStringLiteral("Help_im")));
+    ZMHelpClient* client = ZMHelpClient::instance(nullptr);
+    EXPECT_EQ(client->getDocumentationDirectory(), m_program.path() + "/Help_im");
+    EXPECT_EQ(client->viewerArguments(),
+              QStringList({"-collectionFile", m_program.path() + "/Help_im/zmhelp_im.qhc",
+                           "-enableRemoteControl"}));
+
+    bool started = true;
+    const auto box = startAndCatchBox(&started);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(box.first, QStringLiteral("Error"));
+    const QString prefix = QStringLiteral("Could not start Qt Assistant from %1: ")
+                               .arg(QDir::toNativeSeparators(m_config.viewerPath));
+    EXPECT_TRUE(box.second.startsWith(prefix)) << box.second.toStdString();
+    EXPECT_TRUE(box.second.endsWith(QLatin1Char('.')));
+    EXPECT_GT(box.second.size(), prefix.size() + 1) << "the process's error text is missing";
+
+    // The client stays usable: the next try reports again.
+    const auto second = startAndCatchBox(&started);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(second.second, box.second);
+}
+
+TEST_F(ZMHelpClientTest, DevelopmentEnvironmentNamesAreTheDefault)
+{
+    ZMHelpClient::Config config;
+    config.programDir = m_program.path();
+    ZMHelpClient::Configure(config);
+    ASSERT_TRUE(QDir(m_program.path()).mkdir(QStringLiteral("Help")));
+    ZMHelpClient* client = ZMHelpClient::instance(nullptr);
+    EXPECT_EQ(client->collectionFile(), m_program.path() + "/Help/zmhelp.qhc");
+    EXPECT_TRUE(client->viewerProgram().endsWith(QStringLiteral("/assistant")));
+}
+
+} // namespace

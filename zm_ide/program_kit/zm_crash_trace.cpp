@@ -1,0 +1,371 @@
+#include "zm_ide/program_kit/zm_crash_trace.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdexcept>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxFrames = 64;
+constexpr size_t kPathCapacity = 4096;
+constexpr char kHeader[] = "----- Stack_Back_Trace: -----\n";
+constexpr char kTrailer[] = "---------------------------\n";
+constexpr char kEmptyStack[] = "  <empty, possibly corrupt>\n";
+
+// A fixed buffer that text is appended to without allocating; text beyond its end is cut.
+template <size_t N> struct FixedText
+{
+    char data[N];
+    size_t length = 0;
+
+    void clear() { length = 0; }
+    void append(const char* text, size_t count)
+    {
+        const size_t room = N - 1 - length;
+        if (count > room)
+            count = room;
+        memcpy(data + length, text, count);
+        length += count;
+        data[length] = '\0';
+    }
+    void append(const char* text) { append(text, strlen(text)); }
+    void appendNumber(long value, int minDigits = 1)
+    {
+        char digits[24];
+        int count = 0;
+        const bool negative = value < 0;
+        unsigned long rest =
+            negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+        do {
+            digits[count++] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0 || count < minDigits);
+        if (negative)
+            append("-", 1);
+        while (count > 0)
+            append(&digits[--count], 1);
+    }
+};
+
+// Everything the handler needs is set aside when it is installed, so that it neither allocates
+// for its own text nor depends on a heap that the crash may have broken.
+struct HandlerState
+{
+    FixedText<kPathCapacity> folder; // the crash path up to its last separator
+    FixedText<kPathCapacity> stem;   // the crash path's file stem
+    FixedText<kPathCapacity> fileName;
+    FixedText<8192> line;
+    FixedText<256> name;
+    char* demangleBuffer = nullptr; // grown by the demangler when needed
+    size_t demangleLength = 0;
+    int fileFd = -1;
+    volatile sig_atomic_t handling = 0;
+};
+
+HandlerState g_state;
+FixedText<256 * 1024> g_report; // the whole report, for OnCrashed
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+void writeAll(int fd, const char* text, size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(fd, text, count);
+        if (written <= 0)
+            return;
+        text += written;
+        count -= static_cast<size_t>(written);
+    }
+}
+
+// One piece of the report goes to standard error, to the crash file and to the report text.
+void emitText(const char* text, size_t count)
+{
+    writeAll(STDERR_FILENO, text, count);
+    if (g_state.fileFd >= 0)
+        writeAll(g_state.fileFd, text, count);
+    g_report.append(text, count);
+}
+
+void emitText(const char* text)
+{
+    emitText(text, strlen(text));
+}
+
+// Formats one frame line, without its newline, into out (see QCrashTrace::FormatFrame).
+template <size_t N>
+void formatFrame(const char* symbol, FixedText<N>& out, FixedText<256>& name, char** buffer,
+                 size_t* bufferLength)
+{
+    long open = -1;
+    long plus = -1;
+    long close = -1;
+    for (long i = 0; symbol[i] != '\0'; ++i) {
+        if (symbol[i] == '(') {
+            open = i;
+        } else if (symbol[i] == '+') {
+            plus = i;
+        } else if (symbol[i] == ')' && plus >= 0) {
+            close = i;
+            break;
+        }
+    }
+    out.clear();
+    out.append("  ");
+    if (close < 0 || open < 0 || open > plus) {
+        out.append(symbol);
+        return;
+    }
+    name.clear();
+    name.append(symbol + open + 1, static_cast<size_t>(plus - open - 1));
+    out.append(symbol, static_cast<size_t>(open));
+    out.append(" : ");
+    int status = -1;
+    char* demangled = nullptr;
+    if (name.length > 0) {
+        demangled = abi::__cxa_demangle(name.data, *buffer, bufferLength, &status);
+        if (status == 0 && demangled)
+            *buffer = demangled;
+    }
+    if (status == 0 && demangled) {
+        out.append(demangled);
+        out.append("+");
+    } else {
+        out.append(name.data, name.length);
+        out.append("()+");
+    }
+    out.append(symbol + plus + 1, static_cast<size_t>(close - plus - 1));
+}
+
+// "dd-mm-yy hh_mm_ss.zzz" of the local time.
+template <size_t N> void appendStamp(FixedText<N>& out)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    out.appendNumber(local.tm_mday, 2);
+    out.append("-");
+    out.appendNumber(local.tm_mon + 1, 2);
+    out.append("-");
+    out.appendNumber(local.tm_year % 100, 2);
+    out.append(" ");
+    out.appendNumber(local.tm_hour, 2);
+    out.append("_");
+    out.appendNumber(local.tm_min, 2);
+    out.append("_");
+    out.appendNumber(local.tm_sec, 2);
+    out.append(".");
+    out.appendNumber(now.tv_nsec / 1000000, 3);
+}
+
+void openCrashFile()
+{
+    if (g_state.folder.length == 0 && g_state.stem.length == 0)
+        return;
+    g_state.fileName.clear();
+    g_state.fileName.append(g_state.folder.data, g_state.folder.length);
+    appendStamp(g_state.fileName);
+    g_state.fileName.append("_crash_");
+    g_state.fileName.append(g_state.stem.data, g_state.stem.length);
+    g_state.fileName.append(".log");
+    g_state.fileFd = ::open(g_state.fileName.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+void installHandler(int signum)
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = &QCrashTrace::posix_death_signal;
+    sigemptyset(&action.sa_mask);
+    // On its own stack, so that a stack overflow is reported too; not deferred, so that a fault
+    // inside the handler re-enters it and ends the process instead of killing it silently.
+    action.sa_flags = SA_ONSTACK | SA_NODEFER;
+    sigaction(signum, &action, nullptr);
+}
+
+void installAlternateStack()
+{
+    static char stackMemory[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = stackMemory;
+    stack.ss_size = sizeof stackMemory;
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
+}
+
+} // namespace
+
+QCrashTrace::QCrashTrace() : QObject(nullptr)
+{
+    g_state.demangleLength = 256;
+    g_state.demangleBuffer = static_cast<char*>(malloc(g_state.demangleLength));
+    // The first backtrace() loads the unwinder, which allocates: do it now, not in the handler.
+    void* frames[2];
+    backtrace(frames, 2);
+    tzset();
+    installAlternateStack();
+    installHandler(SIGSEGV);
+    installHandler(SIGABRT);
+}
+
+QCrashTrace* QCrashTrace::getInstance()
+{
+    static QCrashTrace instance;
+    return &instance;
+}
+
+void QCrashTrace::SetLogPathFile(const std::string& path)
+{
+    const std::string folder = BackTrace::GetPath(path);
+    const std::string stem = BackTrace::GetName(path);
+    g_state.folder.clear();
+    g_state.folder.append(folder.c_str(), folder.size());
+    g_state.stem.clear();
+    g_state.stem.append(stem.c_str(), stem.size());
+}
+
+std::string QCrashTrace::FormatFrame(const std::string& symbol)
+{
+    FixedText<8192> line;
+    FixedText<256> name;
+    size_t length = 256;
+    char* buffer = static_cast<char*>(malloc(length));
+    formatFrame(symbol.c_str(), line, name, &buffer, &length);
+    free(buffer);
+    return std::string(line.data, line.length);
+}
+
+std::string QCrashTrace::CrashFileName(const std::string& crashPath, const std::string& stamp)
+{
+    return BackTrace::GetPath(crashPath) + stamp + "_crash_" + BackTrace::GetName(crashPath) +
+           ".log";
+}
+
+void QCrashTrace::posix_death_signal(int signum)
+{
+    if (g_state.handling) {
+        // A fault while reporting: close the report as far as it got and end.
+        emitText(kTrailer);
+        _exit(3);
+    }
+    g_state.handling = 1;
+    openCrashFile();
+
+    FixedText<64> first;
+    first.append("crash signal signum=");
+    first.appendNumber(signum);
+    first.append("\n");
+    emitText(first.data, first.length);
+    emitText(kHeader);
+
+    void* frames[kMaxFrames];
+    const int count = backtrace(frames, kMaxFrames);
+    if (count <= 0) {
+        emitText(kEmptyStack);
+    } else if (char** symbols = backtrace_symbols(frames, count)) {
+        // The first frame is the handler itself.
+        for (int i = 1; i < count; ++i) {
+            formatFrame(symbols[i], g_state.line, g_state.name, &g_state.demangleBuffer,
+                        &g_state.demangleLength);
+            g_state.line.append("\n");
+            emitText(g_state.line.data, g_state.line.length);
+        }
+    } else {
+        // No memory for the symbol strings: the unformatted frames, written without allocating.
+        backtrace_symbols_fd(frames + 1, count - 1, STDERR_FILENO);
+        if (g_state.fileFd >= 0)
+            backtrace_symbols_fd(frames + 1, count - 1, g_state.fileFd);
+    }
+    emitText(kTrailer);
+    if (g_state.fileFd >= 0)
+        ::close(g_state.fileFd);
+
+    QCrashTrace* self = getInstance();
+    if (self->receivers(SIGNAL(OnCrashed(std::string))) > 0)
+        emit self->OnCrashed(std::string(g_report.data, g_report.length));
+    // Exit handlers and static destructors are not run: in a crashed process they may deadlock
+    // on a lock the crashing thread held, or crash again.
+    _exit(3);
+}
+
+BackTrace::BackTrace(const std::string& path, QObject* parent, const std::string& programName)
+    : QObject(parent), m_sBasePath(path + "/"), m_sProgramName(programName)
+{
+    qDebug() << m_sBasePath.c_str();
+    const std::string folder = LogFolder();
+    const QString qFolder = QString::fromStdString(folder);
+    if (!QDir(qFolder).exists() && !QDir().mkdir(qFolder))
+        throw std::logic_error("Cannot create directory: " + folder);
+    QCrashTrace::getInstance()->SetLogPathFile(folder + GetName(m_sBasePath));
+}
+
+BackTrace::~BackTrace() = default;
+
+std::string BackTrace::LogFolder() const
+{
+    std::string folder = m_sBasePath + "LOG" + "/";
+    for (char& c : folder) {
+        if (c == '\\')
+            c = '/';
+    }
+    return folder;
+}
+
+std::string BackTrace::GetPath(const std::string& path)
+{
+    for (size_t i = path.size(); i > 0; --i) {
+        if (isSeparator(path[i - 1]))
+            return path.substr(0, i);
+    }
+    return std::string();
+}
+
+std::string BackTrace::GetName(const std::string& path)
+{
+    const std::string name = path.substr(GetPath(path).size());
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string BackTrace::GetExtension(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+void BackTrace::LogCrashed(std::string back_trace)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QString stamp = now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz"));
+    const QString prefix = (stamp + QStringLiteral(" ERROR:")).leftJustified(33, QLatin1Char(' '));
+    stamp.replace(QLatin1Char(':'), QLatin1Char('_'))
+        .replace(QLatin1Char('.'), QLatin1Char('_'))
+        .replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString fileName = QString::fromStdString(LogFolder()) + stamp + QLatin1Char('_') +
+                             QString::fromStdString(m_sProgramName) + QStringLiteral("_crash.log");
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        file.write(prefix.toUtf8());
+        file.write(back_trace.c_str());
+        file.write("\n");
+    }
+    fprintf(stdout, "%s\n", back_trace.c_str());
+    fflush(stdout);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The crash trace: on SIGSEGV or SIGABRT the process writes the signal number and the
+// symbolised call stack of the crashing thread to standard error and to a crash file in the
+// folder "LOG" of the program directory, then ends with exit status 3.
+//
+// BackTrace is created once, on the stack of main, with the program directory: it makes sure the
+// log folder exists and installs the handler (QCrashTrace) with the crash path. The crash file is
+// "<dd-mm-yy hh_mm_ss.zzz>_crash_<stem>.log" in that folder; BackTrace leaves the stem empty.
+//
+// The handler works in memory set aside when it is installed and writes with write(2) only, so a
+// broken heap does not stop the report; a second fault inside the handler ends the report with the
+// closing line and the process with status 3 at once.
+//
+// Thread: the handler runs on the thread that received the signal and ends the whole process.
+// Errors: BackTrace throws std::logic_error when the log folder cannot be created.
+
+#include <QObject>
+
+#include <string>
+
+class QCrashTrace : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The one handler object; the first call installs the signal handlers.
+    static QCrashTrace* getInstance();
+
+    // Folder with its trailing "/" followed by the file stem; empty: standard error only.
+    void SetLogPathFile(const std::string& path);
+
+    // One line of the report for a symbol string "module(function+offset) [address]": the module,
+    // " : " and the demangled function with its offset, or the whole string when it has no such
+    // parts. Two blanks in front, no newline.
+    static std::string FormatFrame(const std::string& symbol);
+
+    // The file name of a crash at the given local time stamp ("05-03-21 14_07_09.042").
+    static std::string CrashFileName(const std::string& crashPath, const std::string& stamp);
+
+signals:
+    // Emitted by the handler with the report, after it has been written.
+    void OnCrashed(std::string back_trace);
+
+public:
+    // The signal handler; it does not return.
+    static void posix_death_signal(int signum);
+
+private:
+    QCrashTrace();
+};
+
+class BackTrace : public QObject
+{
+    Q_OBJECT
+
+public:
+    // path: the program directory without a trailing separator. programName ("ide", "rtm") names
+    // the program in the crash log that LogCrashed writes.
+    BackTrace(const std::string& path, QObject* parent, const std::string& programName = "ide");
+    ~BackTrace() override;
+
+    // Path parts; separators are "/" and the backslash.
+    static std::string GetPath(const std::string& path);      // up to the last separator
+    static std::string GetName(const std::string& path);      // file name without extension
+    static std::string GetExtension(const std::string& path); // from the last "."
+
+    // The log folder with its trailing "/".
+    std::string LogFolder() const;
+
+public slots:
+    // Writes a report into "<stamp>_<program>_crash.log" of the log folder and to standard
+    // output. Nothing connects it to the handler: the handler's own file already holds the report.
+    void LogCrashed(std::string back_trace);
+
+private:
+    std::string m_sBasePath;
+    std::string m_sProgramName;
+};

@@ -1,0 +1,66 @@
+#include "zm_ide/program_kit/zm_dialog.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+
+namespace {
+
+QString s_organization;
+QString s_application;
+
+QRect screenUnderCursor()
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    // Between screens of different sizes no screen holds the cursor: the primary one is used.
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+} // namespace
+
+ZMDialog::ZMDialog(QWidget* dialog, const QString& key) : m_pDialog(dialog), m_sKey(key)
+{
+    m_pDialog->setWindowFlags(m_pDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+void ZMDialog::SetSettingsStore(const QString& organization, const QString& application)
+{
+    s_organization = organization;
+    s_application = application;
+}
+
+QString ZMDialog::SettingsOrganization()
+{
+    return s_organization;
+}
+
+QString ZMDialog::SettingsApplication()
+{
+    return s_application;
+}
+
+QRect ZMDialog::CenteredRect(const QRect& dialog, const QRect& screen)
+{
+    QRect placed = dialog;
+    placed.moveTopLeft(QPoint((screen.left() + screen.right()) / 2 - dialog.width() / 2,
+                              (screen.top() + screen.bottom()) / 2 - dialog.height() / 2));
+    return placed;
+}
+
+void ZMDialog::Load()
+{
+    QSettings settings(s_organization, s_application);
+    const QRect fallback = CenteredRect(m_pDialog->geometry(), screenUnderCursor());
+    m_pDialog->setGeometry(settings.value(m_sKey, fallback).toRect());
+}
+
+void ZMDialog::Save()
+{
+    QSettings settings(s_organization, s_application);
+    settings.setValue(m_sKey, m_pDialog->geometry());
+}

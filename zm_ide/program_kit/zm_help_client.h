@@ -1,0 +1,60 @@
+#pragma once
+
+// Shows the program's documentation in Qt Assistant, started as a child process on the
+// program's help collection. The two programs differ only in their documentation folder, their
+// collection and their address prefix, which the program sets once at start (Configure) before
+// the first instance() call; the development environment's names are the default.
+//
+// Ownership: one process-wide client (instance/releaseInstance) owning the viewer process; the
+// message parent is not owned. A viewer already running is left as it is; the client's
+// destructor ends it.
+// Thread: GUI thread only; starting the viewer blocks for at most 30 s.
+// Errors: shown in a critical message box titled "Error"; startHelpClient() then returns false and
+// the client stays usable.
+
+#include "zm_common/zm_types.h"
+
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+class QWidget;
+
+class ZMHelpClient
+{
+public:
+    struct Config
+    {
+        QString helpFolder = QStringLiteral("Help");       // below the program directory
+        QString collection = QStringLiteral("zmhelp.qhc"); // inside the help folder
+        QString addressPrefix = QStringLiteral("qthelp://zm.brivel.ide.zmhelp/doc/");
+        QString programDir; // empty: the application's directory
+        QString viewerPath; // empty: "assistant" in Qt's binaries folder
+
+        static Config Runtime();
+    };
+
+    static void Configure(const Config& config);
+    static ZMHelpClient* instance(QWidget* parent);
+    static void releaseInstance();
+
+    virtual ~ZMHelpClient();
+
+    // The documentation folder when it exists, else empty.
+    QString getDocumentationDirectory() const;
+    QString collectionFile() const;
+    QString viewerProgram() const;
+    QStringList viewerArguments() const;
+
+    // Makes sure the viewer runs; true when it does.
+    Zm::bool_t startHelpClient();
+    // Starts the viewer if needed and shows the named page.
+    void showDocumentation(const QString& page);
+
+private:
+    explicit ZMHelpClient(QWidget* parent);
+    void showError(const QString& text) const;
+
+    QProcess* m_pProcess = nullptr;
+    QWidget* m_pParent;
+};
