@@ -11,12 +11,11 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_common/zm_link_fields.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 
-#include <QCursor>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -26,15 +25,6 @@ namespace {
 constexpr char kCommandCategory[] = "command";
 constexpr char kNormalCategory[] = "normal";
 constexpr int kExitDelayMs = 100;
-
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QString operatorSender()
 {
@@ -407,7 +397,7 @@ void ZMMainWindowCommands::OnExitProgram(Zm::int32_t, QString message, Zm::bool_
 
 void ZMMainWindowCommands::exitNow()
 {
-    BusyCursor busy;
+    WaitCursor busy;
     zm_rtm::Settings* settings = zm_rtm::Settings::instance();
     const zm_rtm::LoadState state = settings->GetLoadState();
     if (state != zm_rtm::ProjectLoaded && state != zm_rtm::ProjectRunning)
