@@ -274,7 +274,8 @@ void ZMMainWindowCommands::OnShowMessage(Zm::int32_t, QString message, QString i
         box->setText(message);
         connect(box, &QMessageBox::buttonClicked, this, &ZMMainWindowCommands::OnCloseMessage);
         m_pMessageBox = box;
-        box->open();
+        box->setModal(false);
+        box->show();
     }
     if (showInProtocol)
         m_Services.writeLog(id, priority, message, operatorSender());

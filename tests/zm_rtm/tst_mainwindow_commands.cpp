@@ -298,6 +298,7 @@ TEST_F(CommandsTest, AMessageBoxTakesItsCaptionFromTheCategoryAndReplacesTheOneO
         EXPECT_EQ(box->icon(), c.icon);
         EXPECT_EQ(box->text(), QStringLiteral("text"));
         EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->windowModality(), Qt::NonModal);
         runQueued();
         EXPECT_TRUE(previous.isNull());
         previous = box;
