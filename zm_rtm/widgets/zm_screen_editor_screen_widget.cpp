@@ -227,7 +227,12 @@ ZMScreenEditorScreenWidget::ZMScreenEditorScreenWidget(QWidget* parent) : QWidge
     connect(this, &Self::onSafeRepaint, this, &Self::OnSafeRepaint);
 }
 
-ZMScreenEditorScreenWidget::~ZMScreenEditorScreenWidget() = default;
+ZMScreenEditorScreenWidget::~ZMScreenEditorScreenWidget()
+{
+    // Deleting the children hides the view, whose signals must no longer reach this half-gone
+    // widget.
+    disconnect(m_pView, nullptr, this, nullptr);
+}
 
 void ZMScreenEditorScreenWidget::setElement(ZMCoreScreenElement* screen,
                                             const QList<QSharedPointer<ZMCoreBaseElement>>& moved,

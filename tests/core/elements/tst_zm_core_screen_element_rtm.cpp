@@ -155,6 +155,7 @@ protected:
             nullptr, T::Screen, 50, QStringLiteral("S"), false, -1, QString());
         ZMCoreScreenElement::SetWidgetCreator([this](ZMCoreScreenElement*, QWidget*) {
             m_lWidgets.push_back(new FakeRuntimeWidget);
+            m_lLiving.push_back(m_lWidgets.back());
             return m_lWidgets.back();
         });
         auto* bus = ZMCoreRTMCommandContainer::instance();
@@ -174,6 +175,8 @@ protected:
         m_pScreen.reset();
         m_lVariables.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<FakeRuntimeWidget>& widget : m_lLiving)
+            delete widget.data();
         CoreTest::TearDown();
     }
 
@@ -212,6 +215,7 @@ protected:
     std::unique_ptr<ZMCoreScreenElement> m_pScreen;
     std::vector<std::unique_ptr<ZMCoreBaseElement>> m_lVariables;
     std::vector<FakeRuntimeWidget*> m_lWidgets;
+    std::vector<QPointer<FakeRuntimeWidget>> m_lLiving;
     QList<ZMCoreBaseElement*> m_lRequests;
     QList<ZMCoreBaseElement*> m_lCloses;
 };
