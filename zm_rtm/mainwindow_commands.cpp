@@ -12,10 +12,14 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_rtm/dialogs/zm_pass_value_dialog.h"
+#include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
+#include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/sound_system/zm_sound_system.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 
-#include <QDebug>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -40,18 +44,47 @@ bool holdsElement(const ChildElements_sp_t& list, const ZMCoreBaseElement* eleme
     return false;
 }
 
-// --- The neighbours' defaults, until the window hands over its own.
+// --- The neighbours, unless the window hands over its own.
 
 void writeEventLog(const QString& category, int priority, const QString& message,
                    const QString& sender)
 {
-    qInfo().noquote()
-        << QStringLiteral("[%1/%2] %3: %4").arg(category).arg(priority).arg(sender, message);
+    ZMProtocolSystem::instance()->ShowCustomMessage(category, priority, message, sender);
 }
 
-bool askPassValue(QWidget*, double&, bool&)
+bool askPassValue(QWidget* parent, double& value, bool& addToJournal)
 {
-    return false;
+    ZMPassValueDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.GetValue();
+    addToJournal = dialog.AddToJournal();
+    return true;
+}
+
+void runResetPasswordDialog(QWidget* parent)
+{
+    ZMRTMResetPasswordDialog dialog(parent);
+    dialog.exec();
+}
+
+void runChangeFIODialog(QWidget* parent)
+{
+    ZMRTMChangeFIODialog dialog(parent);
+    dialog.exec();
+}
+
+// The sound system exists while a project is open; a command without one plays nothing.
+void soundOn(int number, const QString& message, const QString& file, int loop, int category)
+{
+    if (ZMSoundSystem::isInstance())
+        ZMSoundSystem::instance()->OnSoundOn(number, message, file, loop, category);
+}
+
+void soundOff(int number, const QString& message)
+{
+    if (ZMSoundSystem::isInstance())
+        ZMSoundSystem::instance()->OnSoundOff(number, message);
 }
 
 bool confirmQuestion(QWidget* parent, const QString& caption, const QString& text)
@@ -77,6 +110,14 @@ ZMMainWindowCommands::ZMMainWindowCommands(QWidget* window, CommandServices serv
         m_Services.askValue = askPassValue;
     if (!m_Services.confirm)
         m_Services.confirm = confirmQuestion;
+    if (!m_Services.runResetPasswordDialog)
+        m_Services.runResetPasswordDialog = [window] { runResetPasswordDialog(window); };
+    if (!m_Services.runChangeFIODialog)
+        m_Services.runChangeFIODialog = [window] { runChangeFIODialog(window); };
+    if (!m_Services.soundOn)
+        m_Services.soundOn = soundOn;
+    if (!m_Services.soundOff)
+        m_Services.soundOff = soundOff;
 }
 
 void ZMMainWindowCommands::ConnectBus()

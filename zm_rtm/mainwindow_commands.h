@@ -59,7 +59,8 @@ struct CommandServices
     // Run a program once on the GUI thread (the program element's run without worker thread).
     std::function<void(ZMCoreBaseElement* program)> runProgram;
 
-    // --- The neighbours' dialogs and services; empty ones are given defaults.
+    // --- The neighbours' dialogs and services; empty ones are given the defaults: the event log
+    // (ZMProtocolSystem), the pass-value, password and operator-name dialogs, the sound system.
     // One event-log record with the current operator as user.
     std::function<void(const QString& category, int priority, const QString& message,
                        const QString& sender)>

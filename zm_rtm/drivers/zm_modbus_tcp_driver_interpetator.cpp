@@ -74,6 +74,8 @@ std::string ZMModbusTCPDriverInterpetator::Configuration(ZMCoreBaseElement* elem
     attr("idnt_off", s.IDNT_OFF());
     attr("rtu_over_tcp", s.RTU_OVER_TCP());
     attr("adapter_on", s.Adapter());
+    // The Modbus client repeats an unanswered request this many times.
+    attr("number_retries", s.NumberOfRetries());
     // A sibling of "Parameters", present even without registers.
     ptree& units = tree.add("ModbusDataUnits", "");
     zm_rtm::AddDataUnits(units, element, false);

@@ -75,6 +75,7 @@ TEST_F(ModbusTCPTest, ConfigurationIsExactXmlWithUnitsBesideParameters)
     s.setIDNT_OFF(true);
     s.setRTU_OVER_TCP(false);
     s.setAdapter(3);
+    s.setNumberOfRetries(5);
     auto* coils = addRegister(10, QStringLiteral("Pump"), 0, 0);
     coils->GetSettings().setRegisterType(QStringLiteral("COILS"));
     coils->GetSettings().setRegisterAddress(4);
@@ -103,7 +104,7 @@ TEST_F(ModbusTCPTest, ConfigurationIsExactXmlWithUnitsBesideParameters)
               "use_network=\"true\" IPAddress1=\"10.0.0.5\" Port1=\"502\" "
               "IPAddress2=\"10.0.0.6\" Port2=\"503\" ring_on=\"false\" fast_on=\"true\" "
               "auto_on=\"false\" break_error=\"true\" csc_on=\"false\" idnt_off=\"true\" "
-              "rtu_over_tcp=\"false\" adapter_on=\"3\"/>\n"
+              "rtu_over_tcp=\"false\" adapter_on=\"3\" number_retries=\"5\"/>\n"
               "<ModbusDataUnits>\n"
               "\t<dataUnit type=\"Coils\" address=\"4\" direction=\"0\" format=\"0\"/>\n"
               "\t<dataUnit type=\"HoldingRegisters\" address=\"100\" direction=\"2\" "

@@ -1,0 +1,190 @@
+// The Modbus TCP master plug-in polling 10,000 holding registers (80 read requests of 125) and
+// sending a burst of writes, beside a libmodbus client that sends the same requests at the same
+// pace, one after the other against the same local libmodbus slave in one run. Both keep the
+// polling cycle of the plug-in: one request per tick, a queued write before the next read.
+//
+// Figures per poll cycle: read requests completed per second by each client and their ratio,
+// the time until all 10,000 values reached the host's reads (plug-in) or the client's buffer
+// (libmodbus), and the time for the burst of writes to reach the slave.
+
+#include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::duration;
+using std::chrono::milliseconds;
+
+constexpr int kRegisters = 10000;
+constexpr int kBlock = 125;
+constexpr int kBlocks = kRegisters / kBlock;
+constexpr int kWrites = 50;
+
+int readsSeen(ZMModbusTestSlave& slave)
+{
+    int reads = 0;
+    for (const auto& request : slave.requests())
+        reads += request.function == 3;
+    return reads;
+}
+
+int writesSeen(ZMModbusTestSlave& slave)
+{
+    int writes = 0;
+    for (const auto& request : slave.requests())
+        writes += request.function == 6;
+    return writes;
+}
+
+double seconds(Clock::time_point since)
+{
+    return duration<double>(Clock::now() - since).count();
+}
+
+struct Figures
+{
+    double readsPerSecond = 0;
+    double sweepSeconds = 0;
+    double writeBurstSeconds = 0;
+};
+
+// The plug-in's first connection polls the slave; its second one polls a slave of its own, so
+// only the first one's requests are counted.
+Figures pluginRun(ZMModbusTestSlave& slave, int pollMs)
+{
+    ZMModbusTestSlave other;
+    zm_modbus_test::ModbusClntLibrary library;
+    QTemporaryDir folder;
+    std::string units;
+    for (int address = 0; address < kRegisters; ++address)
+        units += zm_modbus_test::Unit("HoldingRegisters", address, 0, 2);
+    zmmodbusclnt::IZMModbusClnt* client = library.create(folder.path().toStdString());
+    client->addConnection(zm_modbus_test::Configuration(
+        zm_modbus_test::Connection(slave.port(), other.port(), std::to_string(pollMs / 1000.0)),
+        units));
+    Figures figures;
+    slave.clearRequests();
+    const Clock::time_point start = Clock::now();
+    client->start();
+    // Every value at the host, the last register's value being its address.
+    ZMModbusTestSlave::waitFor(
+        [&] {
+            double value = -1;
+            client->read("", {kRegisters - 1, 3}, value, 0);
+            return value == kRegisters - 1;
+        },
+        milliseconds(60000));
+    figures.sweepSeconds = seconds(start);
+
+    const int readsBefore = readsSeen(slave);
+    const Clock::time_point window = Clock::now();
+    std::this_thread::sleep_for(milliseconds(pollMs * kBlocks));
+    figures.readsPerSecond = (readsSeen(slave) - readsBefore) / seconds(window);
+
+    const int writesBefore = writesSeen(slave);
+    const Clock::time_point burst = Clock::now();
+    for (unsigned i = 0; i < kWrites; ++i)
+        client->write("", {i, 3}, i, 0);
+    ZMModbusTestSlave::waitFor([&] { return writesSeen(slave) - writesBefore >= kWrites; },
+                               milliseconds(60000));
+    figures.writeBurstSeconds = seconds(burst);
+    client->stop();
+    client->destroy();
+    return figures;
+}
+
+// The same requests from a libmodbus client, one per tick of a steady clock.
+Figures libmodbusRun(ZMModbusTestSlave& slave, int pollMs)
+{
+    modbus_t* context = modbus_new_tcp("127.0.0.1", slave.port());
+    modbus_connect(context);
+    std::vector<std::uint16_t> values(kBlock);
+    int block = 0;
+    int pendingWrites = 0;
+    const milliseconds tick(pollMs);
+    Clock::time_point next = Clock::now() + tick;
+    int reads = 0;
+    const auto oneTick = [&] {
+        std::this_thread::sleep_until(next);
+        next += tick;
+        if (pendingWrites > 0) {
+            modbus_write_register(context, kWrites - pendingWrites, 1);
+            --pendingWrites;
+            return;
+        }
+        modbus_read_registers(context, block * kBlock, kBlock, values.data());
+        block = (block + 1) % kBlocks;
+        ++reads;
+    };
+    Figures figures;
+    const Clock::time_point start = Clock::now();
+    while (reads < kBlocks)
+        oneTick();
+    figures.sweepSeconds = seconds(start);
+    const Clock::time_point window = Clock::now();
+    const int readsBefore = reads;
+    while (reads - readsBefore < kBlocks)
+        oneTick();
+    figures.readsPerSecond = (reads - readsBefore) / seconds(window);
+    const Clock::time_point burst = Clock::now();
+    pendingWrites = kWrites;
+    while (pendingWrites > 0)
+        oneTick();
+    figures.writeBurstSeconds = seconds(burst);
+    modbus_close(context);
+    modbus_free(context);
+    return figures;
+}
+
+void BM_PollingAndWritesBesideLibmodbus(benchmark::State& state)
+{
+    const int pollMs = static_cast<int>(state.range(0));
+    ZMModbusTestSlave slave;
+    for (int address = 0; address < kRegisters; ++address)
+        slave.setHolding(address, static_cast<std::uint16_t>(address));
+    Figures plugin;
+    Figures reference;
+    for (auto _ : state) {
+        plugin = pluginRun(slave, pollMs);
+        reference = libmodbusRun(slave, pollMs);
+        state.SetIterationTime(plugin.sweepSeconds + reference.sweepSeconds);
+    }
+    state.counters["plugin_reads_per_s"] = plugin.readsPerSecond;
+    state.counters["libmodbus_reads_per_s"] = reference.readsPerSecond;
+    state.counters["read_ratio"] = plugin.readsPerSecond / reference.readsPerSecond;
+    state.counters["plugin_sweep_s"] = plugin.sweepSeconds;
+    state.counters["libmodbus_sweep_s"] = reference.sweepSeconds;
+    state.counters["plugin_writes_s"] = plugin.writeBurstSeconds;
+    state.counters["libmodbus_writes_s"] = reference.writeBurstSeconds;
+    state.counters["write_ratio"] = reference.writeBurstSeconds / plugin.writeBurstSeconds;
+}
+
+BENCHMARK(BM_PollingAndWritesBesideLibmodbus)
+    ->Arg(100) // the shortest poll cycle the runtime configures
+    ->Arg(10)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+// The plug-in's threads run event loops, which need the application object.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

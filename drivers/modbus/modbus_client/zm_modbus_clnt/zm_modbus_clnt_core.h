@@ -1,0 +1,115 @@
+#pragma once
+
+// The Modbus TCP master object behind one Modbus TCP driver: configured once with the driver's
+// configuration text, it polls one device over two redundant connections (one thread each) into
+// a register store that keeps one copy of every register per connection. Reads take connection
+// 1's value while it is reliable, else connection 2's; writes go through connection 1 while it
+// is up, else through connection 2.
+//
+// Writes: write() answers true only when the write was queued to a live connection; without one
+// it answers false and the host tries again. A write a connection loses before it is confirmed
+// is sent through the other connection, or kept until a connection is up again (a newer write
+// of the same register replaces it); a write the device refuses is logged and dropped.
+//
+// Thread: the interface is called from the host's worker thread; the On... operations run on
+// the connection threads. No host call waits for the network.
+
+#include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_types.h"
+#include "zm_common/plugins/zm_driver_modbus_tcp_interface.h"
+
+#include <QList>
+#include <QModbusDataUnit>
+#include <QObject>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <array>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+
+class ZMModbusClntThread;
+
+class ZMModbusClntCore : public QObject, public zmmodbusclnt::IZMModbusClnt
+{
+    Q_OBJECT
+
+public:
+    explicit ZMModbusClntCore(const std::string& programDir);
+    ~ZMModbusClntCore() override;
+
+    void onMessage(std::string text) override;
+    void setCallback(zmmodbusclnt::CallbackData* callback) override;
+    bool addConnection(std::string parameters) override;
+    bool start() override;
+    void stop() override;
+    bool read(std::string name, zmmodbusclnt::ZM_IO io, double& value, int format) override;
+    bool write(std::string name, zmmodbusclnt::ZM_IO io, double value, int format) override;
+    bool get_error(std::string name, double& value) override;
+    bool get_failure(std::string name, double& value) override;
+    void destroy() override;
+
+    // From the connection threads, each on its own thread.
+    void OnUpdateValue(int threadIndex, QModbusDataUnit::RegisterType regType, int startAddress,
+                       int registerIndex, quint16 value, const QDateTime& time);
+    void OnValueSetUnreliable(int threadIndex, QModbusDataUnit::RegisterType regType,
+                              int startAddress, int registersCount, const QDateTime& time);
+    void OnConnectionMessage(int threadIndex, const QString& message);
+    void OnWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes);
+    void OnThreadConnected(int threadIndex);
+
+    std::string GetLogFile1() const { return m_logFile1; }
+    std::string GetLogFile2() const { return m_logFile2; }
+    std::string GetLogDir() const { return m_logDir; }
+
+    // The Qt register type of the host's type code (0 coils, 1 discrete inputs, 2 input
+    // registers, 3 holding registers); Invalid for any other code.
+    static QModbusDataUnit::RegisterType IntToRegisterType(unsigned code);
+    // Restarts the numbering of the log files of every address (any object's destruction does).
+    static void ClearLogCount();
+
+private:
+    using Tables = std::array<ZMRegisterTable, 2>; // by connection index
+
+    // Configuration (zm_modbus_clnt_core_config.cpp).
+    bool parseConnectionParams(const boost::property_tree::ptree& tree);
+    bool parseRegistersSet(const boost::property_tree::ptree& tree);
+    void addDataRegister(const ZMDataRegister& reg);
+    Tables* getCollectionByType(QModbusDataUnit::RegisterType type);
+    void planRequests();
+    void logBoth(int level, const std::string& text) const;
+
+    // One lookup in a connection's copy; false when the address is not configured.
+    bool getRegisterRaw(int connection, QModbusDataUnit::RegisterType type, quint16 address,
+                        quint16& value, ZMRegisterQuality& status);
+    bool getBool(QModbusDataUnit::RegisterType type, quint16 address, double& value);
+    bool getInt16(QModbusDataUnit::RegisterType type, quint16 address, double& value);
+    // The 32 bits of the register pair at address of the first connection whose two registers
+    // are both reliable; false when neither has them.
+    bool getPair(QModbusDataUnit::RegisterType type, quint16 address, int order,
+                 std::uint32_t& bits);
+    QModbusDataUnit makeWriteRequest(zmmodbusclnt::ZM_IO io, double value, int format) const;
+    // Queues to connection 1 when it is up, else to connection 2; false when neither took it.
+    bool queueWrite(const QModbusDataUnit& request, int skipThread = -1);
+
+    std::array<std::shared_mutex, 2> m_valuesLocks;
+    std::string m_logDir;
+    std::string m_logFile1;
+    std::string m_logFile2;
+    ZMConnectionParameters m_params;
+    std::array<ZMModbusClntThread*, 2> m_threads{{nullptr, nullptr}};
+    Tables m_holdingRegisters;
+    Tables m_inputRegisters;
+    Tables m_coils;
+    Tables m_discreteInputs;
+    std::mutex m_errorMutex;
+    quint16 m_lastError = 0;
+    bool m_errorAsked = false;
+    QList<QModbusDataUnit> m_requests;
+    bool m_requestsPlanned = false;
+    zmmodbusclnt::CallbackData* m_pCallback = nullptr;
+
+    // Writes lost by a connection and waiting for one to come up, by table and address.
+    std::mutex m_heldWritesMutex;
+    std::map<std::pair<int, int>, QModbusDataUnit> m_heldWrites;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+// The records the Modbus TCP master's object and its two connection threads share.
+
+#include <QDateTime>
+#include <QModbusDataUnit>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+
+// The parsed configuration; read only once the threads run.
+struct ZMConnectionParameters
+{
+    QString ipAddress1;
+    QString ipAddress2;
+    quint16 port1 = 0;
+    quint16 port2 = 0;
+    quint16 deviceId = 1;
+    quint16 timeout = 1000;   // response time-out of the Modbus client, ms
+    quint16 pollCycle = 1000; // timer interval, ms
+    quint8 permutationOfFloat = 0;
+    quint8 permutation = 0;
+    int numberOfRetries = -1; // -1: the Modbus client's own default
+    quint16 maxRequestLength = 125;
+    quint16 maxSkipEmpty = 3;
+
+    const QString& ipAddress(int threadIndex) const
+    {
+        return threadIndex == 0 ? ipAddress1 : ipAddress2;
+    }
+    quint16 port(int threadIndex) const { return threadIndex == 0 ? port1 : port2; }
+};
+
+enum ZMRegisterQuality : std::int32_t
+{
+    NoValue = 0,    // nothing delivered yet
+    Unreliable = 1, // its connection was lost since the last delivery
+    Reliable = 2    // delivered by a live connection
+};
+
+struct ZMDataRegister
+{
+    int address = 0;
+    int registerType = QModbusDataUnit::Invalid;
+    quint16 value = 0;
+    QDateTime timestamp;
+    int format = 0;    // 0 16-bit, 1 32-bit integer, 2 float
+    int direction = 0; // kept as configured
+    ZMRegisterQuality status = NoValue;
+};
+
+// One connection's copy of one Modbus table, by address.
+using ZMRegisterTable = std::map<quint16, ZMDataRegister>;

@@ -1,0 +1,95 @@
+// The byte and word orders of two-register values and the grouping of addresses into read
+// requests, on the plug-in's own sources.
+
+#include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_byte_order.h"
+#include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_request_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace zmmodbusclnt;
+
+TEST(ModbusByteOrder, EachCodeArrangesTheFourBytes)
+{
+    // First register W X = 0x1122, second Y Z = 0x3344.
+    const std::pair<int, std::uint32_t> cases[] = {{0, 0x11223344u}, {1, 0x33441122u},
+                                                   {2, 0x44332211u}, {3, 0x22114433u},
+                                                   {4, 0x11223344u}, {9, 0x11223344u}};
+    for (const auto& [order, bits] : cases) {
+        EXPECT_EQ(JoinWords(0x1122, 0x3344, order), bits) << order;
+        quint16 first = 0;
+        quint16 second = 0;
+        SplitWords(bits, order, first, second);
+        EXPECT_EQ(first, 0x1122) << order;
+        EXPECT_EQ(second, 0x3344) << order;
+    }
+}
+
+TEST(ModbusByteOrder, IntegersSplitAsTheDeviceExpects)
+{
+    const struct
+    {
+        std::uint32_t bits;
+        int order;
+        quint16 first;
+        quint16 second;
+    } cases[] = {{0xFFFFFFFFu, 0, 0xFFFF, 0xFFFF},
+                 {70000u, 0, 0x0001, 0x1170},
+                 {70000u, 1, 0x1170, 0x0001},
+                 {70000u, 2, 0x7011, 0x0100},
+                 {70000u, 3, 0x0100, 0x7011}};
+    for (const auto& c : cases) {
+        quint16 first = 0;
+        quint16 second = 0;
+        SplitWords(c.bits, c.order, first, second);
+        EXPECT_EQ(first, c.first) << c.bits << " order " << c.order;
+        EXPECT_EQ(second, c.second) << c.bits << " order " << c.order;
+    }
+    EXPECT_EQ(FloatBits(1.5f), 0x3FC00000u);
+    EXPECT_EQ(BitsFloat(0xC2C80000u), -100.0f);
+}
+
+namespace {
+
+std::vector<std::pair<int, int>> plan(const std::vector<int>& addresses)
+{
+    ZMRegisterTable table;
+    for (int address : addresses)
+        table[static_cast<quint16>(address)] = ZMDataRegister();
+    QList<QModbusDataUnit> requests;
+    AddRequests(table, QModbusDataUnit::HoldingRegisters, 125, 3, requests);
+    std::vector<std::pair<int, int>> blocks;
+    for (const QModbusDataUnit& unit : requests) {
+        EXPECT_EQ(unit.registerType(), QModbusDataUnit::HoldingRegisters);
+        blocks.emplace_back(unit.startAddress(), static_cast<int>(unit.valueCount()));
+    }
+    return blocks;
+}
+
+std::vector<int> range(int first, int last)
+{
+    std::vector<int> addresses;
+    for (int a = first; a <= last; ++a)
+        addresses.push_back(a);
+    return addresses;
+}
+
+} // namespace
+
+TEST(ModbusRequestPlan, GapsAndLengthSplitTheRequests)
+{
+    using Blocks = std::vector<std::pair<int, int>>;
+    // A gap of three is read along, one of four splits.
+    EXPECT_EQ(plan({0, 1, 5, 10}), (Blocks{{0, 6}, {10, 1}}));
+    EXPECT_EQ(plan({0, 125}), (Blocks{{0, 1}, {125, 1}}));
+    EXPECT_EQ(plan(range(0, 124)), (Blocks{{0, 125}}));
+    EXPECT_EQ(plan(range(0, 125)), (Blocks{{0, 125}, {125, 1}}));
+    EXPECT_EQ(plan({65535}), (Blocks{{65535, 1}}));
+    EXPECT_EQ(plan({}), Blocks{});
+    // 10 000 consecutive registers: 80 requests, the last one short.
+    const Blocks many = plan(range(0, 9999));
+    ASSERT_EQ(many.size(), 80u);
+    EXPECT_EQ(many.back(), (std::pair<int, int>{9875, 125}));
+}

@@ -1,0 +1,540 @@
+// The Modbus TCP master plug-in, loaded as the runtime loads it, against real Modbus TCP slaves
+// on 127.0.0.1: the configuration and its log messages, the requests on the wire, values and
+// byte orders, failover between the two connections, the status codes, writes and their fate
+// when a connection goes away, device refusals and the configured number of retries.
+
+#include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace zm_modbus_test;
+using Request = ZMModbusTestSlave::Request;
+using std::chrono::milliseconds;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+namespace {
+
+const char kConnected[] = "127.0.0.1: QModbusDevice::ConnectedState";
+
+class ModbusClntTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(library.isLoaded()) << ZMPluginLibrary::lastError();
+        ASSERT_TRUE(folder.isValid());
+        programDir = folder.path().toStdString();
+    }
+    void TearDown() override
+    {
+        if (client) {
+            client->stop();
+            client->destroy();
+        }
+    }
+
+    zmmodbusclnt::IZMModbusClnt* make(const std::string& configuration)
+    {
+        client = library.create(programDir);
+        configured = client->addConnection(configuration);
+        return client;
+    }
+
+    // Configured for the two slaves and started; waits until both connections are up.
+    void startWith(const std::string& units, const std::string& pollCycle = "0.1",
+                   const std::string& extra = "")
+    {
+        make(Configuration(Connection(slave1.port(), slave2.port(), pollCycle, extra), units));
+        ASSERT_TRUE(configured);
+        ASSERT_TRUE(client->start());
+        double status = -1;
+        client->get_error("", status);
+        EXPECT_EQ(status, 7.0); // the first question counts both as down
+        ASSERT_TRUE(waitForStatus(0.0));
+    }
+
+    bool waitForStatus(double expected, milliseconds timeout = milliseconds(5000))
+    {
+        return ZMModbusTestSlave::waitFor(
+            [&] {
+                double status = -1;
+                client->get_error("", status);
+                return status == expected;
+            },
+            timeout);
+    }
+
+    // value read with the host's previous value, and whether the plug-in gave one.
+    std::pair<bool, double> read(unsigned type, unsigned address, int format, double previous = -1)
+    {
+        double value = previous;
+        const bool given = client->read("", {address, type}, value, format);
+        return {given, value};
+    }
+
+    bool waitForValue(unsigned type, unsigned address, int format, double expected)
+    {
+        return ZMModbusTestSlave::waitFor(
+            [&] { return read(type, address, format).second == expected; });
+    }
+
+    bool waitForLog(int number, const std::string& text, milliseconds timeout = milliseconds(5000))
+    {
+        return ZMModbusTestSlave::waitFor(
+            [&] {
+                const auto texts = LogTexts(LogPath(programDir, number));
+                return std::find(texts.begin(), texts.end(), text) != texts.end();
+            },
+            timeout);
+    }
+
+    static std::vector<Request> writesOf(ZMModbusTestSlave& slave)
+    {
+        std::vector<Request> writes;
+        for (const Request& r : slave.requests())
+            if (r.function == 5 || r.function == 6 || r.function == 15 || r.function == 16)
+                writes.push_back(r);
+        return writes;
+    }
+
+    ModbusClntLibrary library;
+    QTemporaryDir folder;
+    std::string programDir;
+    ZMModbusTestSlave slave1;
+    ZMModbusTestSlave slave2;
+    zmmodbusclnt::IZMModbusClnt* client = nullptr;
+    bool configured = false;
+};
+
+TEST_F(ModbusClntTest, ConfigurationFailuresAndTheirLogLines)
+{
+    const std::string good = "IPAddress1=\"127.0.0.1\" IPAddress2=\"127.0.0.1\" Port1=\"502\" "
+                             "Port2=\"503\" timeout=\"1000\" poll_cycle=\"1\" ";
+    const std::string unit = Unit("HoldingRegisters", 1);
+    const struct
+    {
+        const char* name;
+        std::string configuration;
+        bool accepted;
+        std::vector<std::string> log; // of the first connection; empty: no file
+    } cases[] = {
+        {"good", Configuration(good, unit), true, {"Start session"}},
+        {"second address missing",
+         Configuration("IPAddress1=\"127.0.0.1\" timeout=\"1\" poll_cycle=\"1\"", unit),
+         false,
+         {}},
+        {"address not IPv4",
+         Configuration("IPAddress1=\"127.0.0.1\" IPAddress2=\"host.lan\" timeout=\"1\" "
+                       "poll_cycle=\"1\"",
+                       unit),
+         false,
+         {}},
+        {"not well-formed", "<Parameters IPAddress1=\"127.0.0.1\"", false, {}},
+        {"no parameters", "<ModbusDataUnits/>", false, {}},
+        {"negative device id",
+         Configuration(good + "device_id=\"-2\"", unit),
+         false,
+         {"Start session"}},
+        {"negative port",
+         Configuration("IPAddress1=\"127.0.0.1\" IPAddress2=\"127.0.0.1\" Port2=\"-1\" "
+                       "timeout=\"1\" poll_cycle=\"1\"",
+                       unit),
+         false,
+         {"Start session"}},
+        {"float order 4",
+         Configuration(good + "permutation_of_float=\"4\"", unit),
+         false,
+         {"Start session", "Failed to read config xml with parsing permutation_of_float"}},
+        {"integer order 4",
+         Configuration(good + "permutation=\"4\"", unit),
+         true,
+         {"Start session"}},
+        {"integer order 5",
+         Configuration(good + "permutation=\"5\"", unit),
+         false,
+         {"Start session", "Failed to read config xml with parsing permutation_of_int"}},
+        {"no timeout",
+         Configuration("IPAddress1=\"127.0.0.1\" IPAddress2=\"127.0.0.1\" poll_cycle=\"1\"", unit),
+         false,
+         {"Start session", "Failed to read config xml with parsing timeOUT_ms"}},
+        {"poll cycle of letters",
+         Configuration("IPAddress1=\"127.0.0.1\" IPAddress2=\"127.0.0.1\" timeout=\"50\" "
+                       "poll_cycle=\"fast\"",
+                       unit),
+         false,
+         {"Start session", "Failed to read config xml with parsing pollTimer_ms"}},
+        {"negative poll cycle",
+         Configuration("IPAddress1=\"127.0.0.1\" IPAddress2=\"127.0.0.1\" timeout=\"50\" "
+                       "poll_cycle=\" -1 \"",
+                       unit),
+         false,
+         {"Start session", "Failed to read config xml with parsing pollTimer_ms"}},
+        {"negative retries",
+         Configuration(good + "number_retries=\"-1\"", unit),
+         false,
+         {"Start session", "Failed to read config xml with parsing number_retries"}},
+        {"register type in lower case",
+         Configuration(good, Unit("holdingregisters", 1)),
+         false,
+         {"Start session", "Failed to read config xml with parsing ModbusDataUnits: Value is "
+                           "ModbusDataUnit::RegisterType::Invalid"}},
+        {"register without address",
+         Configuration(good, unit + "<dataUnit type=\"x\" format=\"-1\"/>"),
+         false,
+         {"Start session", "Failed to read config xml with parsing ModbusDataUnits.address"}},
+        {"register address beyond 65535",
+         Configuration(good, Unit("Coils", 65536)),
+         false,
+         {"Start session", "Failed to read config xml with parsing ModbusDataUnits.address"}},
+        {"negative format",
+         Configuration(good, Unit("Coils", 1, -1)),
+         false,
+         {"Start session", "Failed to read config xml with parsing ModbusDataUnits.format"}},
+        {"negative direction",
+         Configuration(good, Unit("Coils", 1, 0, -1)),
+         false,
+         {"Start session", "Failed to read config xml with parsing ModbusDataUnits.direction"}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        auto* object = library.create(dir.path().toStdString());
+        EXPECT_EQ(object->addConnection(c.configuration), c.accepted);
+        // Only a configuration that planned requests can start.
+        EXPECT_EQ(object->start(), c.accepted);
+        object->stop();
+        object->destroy();
+        // Every destruction starts the numbering again. A started one goes on logging.
+        std::vector<std::string> log = LogTexts(LogPath(dir.path().toStdString(), number));
+        if (c.accepted)
+            log.resize(std::min(log.size(), c.log.size()));
+        EXPECT_EQ(log, c.log);
+    }
+}
+
+TEST_F(ModbusClntTest, WithoutAProgramDirectoryNothingIsConfiguredOrLogged)
+{
+    client = library.create("");
+    EXPECT_FALSE(client->addConnection(Configuration(Connection(502, 503), Unit("Coils", 0))));
+    EXPECT_FALSE(client->start());
+    double value = 5;
+    EXPECT_TRUE(client->read("", {0, 0}, value, 0));
+    EXPECT_EQ(value, 0.0);
+    // Without a planned request nothing can be sent.
+    EXPECT_FALSE(client->write("", {0, 0}, 1.0, 0));
+    client->get_error("", value);
+    EXPECT_EQ(value, 0.0);
+}
+
+TEST_F(ModbusClntTest, LogFilesAreNumberedPerAddressUntilAnObjectIsDestroyed)
+{
+    const std::string configuration =
+        Configuration(Connection(slave1.port(), slave2.port()), Unit("Coils", 0));
+    auto* first = library.create(programDir);
+    auto* second = library.create(programDir);
+    ASSERT_TRUE(first->addConnection(configuration));
+    ASSERT_TRUE(second->addConnection(configuration));
+    for (int number = 0; number < 4; ++number)
+        EXPECT_EQ(LogTexts(LogPath(programDir, number)), std::vector<std::string>{"Start session"})
+            << number;
+    first->destroy();
+    second->destroy();
+    make(configuration);
+    // The numbering began again: the first file has a second session.
+    EXPECT_EQ(LogTexts(LogPath(programDir, 0)),
+              (std::vector<std::string>{"Start session", "Start session"}));
+    EXPECT_EQ(LogTexts(LogPath(programDir, 4)), std::vector<std::string>{});
+}
+
+TEST_F(ModbusClntTest, PlannedBlocksAreTheRequestsOnTheWireOnBothConnections)
+{
+    startWith(Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 1) +
+              Unit("HoldingRegisters", 5) + Unit("HoldingRegisters", 10) +
+              Unit("HoldingRegisters", 20, 2) + Unit("InputRegisters", 125) +
+              Unit("InputRegisters", 0) + Unit("Coils", 7) + Unit("Coils", 3) +
+              Unit("DiscreteInputs", 9, 1) + Unit("Coils", 3));
+    const std::vector<Request> cycle = {{3, 0, 6, {}}, {3, 10, 1, {}},  {3, 20, 2, {}},
+                                        {4, 0, 1, {}}, {4, 125, 1, {}}, {1, 3, 5, {}},
+                                        {2, 9, 2, {}}};
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave->requests().size() >= 14; }));
+        const std::vector<Request> seen = slave->requests();
+        for (std::size_t i = 0; i < 14; ++i)
+            EXPECT_EQ(seen[i], cycle[i % cycle.size()]) << i;
+    }
+}
+
+TEST_F(ModbusClntTest, ValuesReachTheHostInEachFormatAndOrder)
+{
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+        slave->setHolding(0, 54321);
+        slave->setHolding(2, 0x1170); // low word first: 70000
+        slave->setHolding(3, 0x0001);
+        slave->setHolding(4, 0x0000); // low word first: 1.5
+        slave->setHolding(5, 0x3FC0);
+        slave->setInput(7, 0xFFFF); // the second register of an integer is 0xFFFF
+        slave->setInput(8, 0xFFFF);
+        slave->setCoil(1, true);
+        slave->setDiscrete(2, true);
+    }
+    startWith(Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 2, 1) +
+                  Unit("HoldingRegisters", 4, 2) + Unit("InputRegisters", 7, 1) + Unit("Coils", 1) +
+                  Unit("Coils", 6) + Unit("DiscreteInputs", 2),
+              "0.1", "permutation=\"1\" permutation_of_float=\"1\"");
+    ASSERT_TRUE(waitForValue(0, 1, 0, 1.0));
+    ASSERT_TRUE(waitForValue(1, 2, 0, 1.0));
+    EXPECT_EQ(read(3, 0, 0), (std::pair<bool, double>{true, 54321.0}));
+    EXPECT_EQ(read(3, 2, 1), (std::pair<bool, double>{true, 70000.0}));
+    EXPECT_EQ(read(3, 4, 2), (std::pair<bool, double>{true, 1.5}));
+    EXPECT_EQ(read(2, 7, 1), (std::pair<bool, double>{true, 4294967295.0}));
+    EXPECT_EQ(read(0, 6, 0), (std::pair<bool, double>{true, 0.0}));
+    // The address's low 16 bits select the register.
+    EXPECT_EQ(read(3, 0x10000, 0), (std::pair<bool, double>{true, 54321.0}));
+    // An address that is not configured leaves a 16-bit value as it was.
+    EXPECT_EQ(read(3, 100, 0, 8.0), (std::pair<bool, double>{false, 8.0}));
+    // An unknown type reads nothing.
+    EXPECT_EQ(read(9, 0, 0, 8.0), (std::pair<bool, double>{false, 8.0}));
+    // Only changes cross: a new value arrives by itself.
+    slave1.setHolding(0, 7);
+    EXPECT_TRUE(waitForValue(3, 0, 0, 7.0));
+}
+
+TEST_F(ModbusClntTest, PollingMovesToTheSecondConnectionAndStatusFollowsTheConnections)
+{
+    slave1.setHolding(0, 111);
+    slave2.setHolding(0, 222);
+    slave1.setHolding(1, 0x3FC0); // 1.5
+    slave2.setHolding(1, 0x4000); // 2.0
+    startWith(Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 1, 2));
+    ASSERT_TRUE(waitForValue(3, 0, 0, 111.0));
+    // Connection 2 holds other values; connection 1 wins while it is reliable.
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave2.requests().size() >= 2; }));
+    EXPECT_EQ(read(3, 0, 0).second, 111.0);
+    double failure = -1;
+    client->get_failure("", failure);
+    EXPECT_EQ(failure, 0.0);
+
+    slave1.stop();
+    EXPECT_TRUE(waitForValue(3, 0, 0, 222.0));
+    EXPECT_EQ(read(3, 1, 2).second, 2.0);
+    EXPECT_TRUE(waitForStatus(2.0));
+    client->get_failure("", failure);
+    EXPECT_EQ(failure, 0.0);
+
+    slave2.stop();
+    EXPECT_TRUE(waitForStatus(7.0));
+    client->get_failure("", failure);
+    EXPECT_EQ(failure, 1.0);
+    // Both lost: a 16-bit value stays as the host has it, a wide one reads 0.
+    EXPECT_EQ(read(3, 0, 0, 222.0), (std::pair<bool, double>{false, 222.0}));
+    EXPECT_EQ(read(3, 1, 2, 2.0), (std::pair<bool, double>{true, 0.0}));
+
+    const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
+    EXPECT_THAT(log, ElementsAre("Start session", "127.0.0.1: QModbusDevice::ConnectingState",
+                                 kConnected, "127.0.0.1: QModbusDevice::UnconnectedState"));
+    EXPECT_THAT(LogTexts(LogPath(programDir, 1)),
+                Contains("127.0.0.1: QModbusDevice::UnconnectedState"));
+}
+
+TEST_F(ModbusClntTest, WritesSendTheValueInTheRegisterFormat)
+{
+    startWith(Unit("HoldingRegisters", 0));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        unsigned type;
+        unsigned address;
+        int format;
+        double value;
+    } writes[] = {{3, 40, 0, 70000.0},      {3, 41, 0, -2.7}, {3, 42, 1, 70000.0}, {3, 44, 1, -1.0},
+                  {3, 46, 1, 4294967295.0}, {3, 48, 2, 1.5},  {0, 3, 0, 0.5},      {0, 4, 0, -3.0},
+                  {0, 5, 0, nan},           {7, 6, 0, 1.0},   {3, 50, 0, nan}};
+    for (const auto& w : writes)
+        EXPECT_TRUE(client->write("", {w.address, w.type}, w.value, w.format)) << w.address;
+    // Read-only tables: accepted, nothing sent.
+    EXPECT_TRUE(client->write("", {9, 1}, 1.0, 0));
+    EXPECT_TRUE(client->write("", {9, 2}, 1.0, 0));
+    const std::vector<Request> expected = {{6, 40, 1, {4464}},
+                                           {6, 41, 1, {0xFFFE}},
+                                           {16, 42, 2, {0x0001, 0x1170}},
+                                           {16, 44, 2, {0xFFFF, 0xFFFF}},
+                                           {16, 46, 2, {0xFFFF, 0xFFFF}},
+                                           {16, 48, 2, {0x3FC0, 0x0000}},
+                                           {5, 3, 1, {1}},
+                                           {5, 4, 1, {0}},
+                                           {5, 5, 1, {0}},
+                                           {5, 6, 1, {1}},
+                                           {6, 50, 1, {0}}};
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return writesOf(slave1).size() >= 11; }));
+    EXPECT_EQ(writesOf(slave1), expected);
+    EXPECT_TRUE(writesOf(slave2).empty());
+    EXPECT_EQ(slave1.holding(42), 0x0001);
+    EXPECT_TRUE(slave1.coil(3));
+}
+
+TEST_F(ModbusClntTest, WriteWithoutALiveConnectionIsRefusedSoTheHostTriesAgain)
+{
+    make(Configuration(Connection(slave1.port(), slave2.port()), Unit("HoldingRegisters", 0)));
+    EXPECT_FALSE(client->write("", {0, 3}, 1.0, 0)); // not started
+    slave1.stop();
+    slave2.stop();
+    ASSERT_TRUE(client->start());
+    EXPECT_TRUE(waitForStatus(7.0));
+    EXPECT_FALSE(client->write("", {0, 3}, 1.0, 0));
+    EXPECT_FALSE(client->write("", {3, 0}, 1.0, 0));
+    client->stop();
+    EXPECT_FALSE(client->write("", {0, 3}, 1.0, 0));
+}
+
+TEST_F(ModbusClntTest, QueuedWritesOfALostConnectionGoThroughTheOtherOne)
+{
+    // A long poll cycle keeps the writes queued while the first device goes away.
+    startWith(Unit("HoldingRegisters", 0), "2");
+    for (unsigned address = 10; address < 13; ++address)
+        ASSERT_TRUE(client->write("", {address, 3}, address * 100.0, 0));
+    slave1.stop();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return writesOf(slave2).size() >= 3; },
+                                           milliseconds(8000)));
+    EXPECT_EQ(writesOf(slave2),
+              (std::vector<Request>{{6, 10, 1, {1000}}, {6, 11, 1, {1100}}, {6, 12, 1, {1200}}}));
+    EXPECT_TRUE(writesOf(slave1).empty());
+}
+
+TEST_F(ModbusClntTest, WritesWaitForAConnectionWhenBothAreLost)
+{
+    startWith(Unit("HoldingRegisters", 0), "2");
+    const int port = slave1.port();
+    slave2.stop();
+    ASSERT_TRUE(waitForStatus(4.0));
+    ASSERT_TRUE(client->write("", {30, 3}, 5.0, 0));
+    ASSERT_TRUE(client->write("", {31, 3}, 6.0, 0));
+    slave1.stop();
+    ASSERT_TRUE(waitForStatus(7.0));
+    // A newer value of a register replaces the one left behind, once a connection takes it.
+    EXPECT_FALSE(client->write("", {31, 3}, 7.0, 0));
+    ZMModbusTestSlave again(port);
+    // Reconnect mode tries every ten seconds; then polling resumes at the poll cycle.
+    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Try connect", milliseconds(15000)));
+    ASSERT_TRUE(waitForLog(0, kConnected));
+    EXPECT_TRUE(waitForStatus(4.0));
+    EXPECT_TRUE(client->write("", {31, 3}, 7.0, 0));
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return writesOf(again).size() >= 2; },
+                                           milliseconds(20000)));
+    EXPECT_EQ(writesOf(again), (std::vector<Request>{{6, 30, 1, {5}}, {6, 31, 1, {7}}}));
+}
+
+TEST_F(ModbusClntTest, WriteRefusedByTheDeviceIsLoggedAndNotRepeated)
+{
+    slave1.refuse(6, 20);
+    startWith(Unit("HoldingRegisters", 0));
+    ASSERT_TRUE(client->write("", {20, 3}, 9.0, 0));
+    ASSERT_TRUE(
+        waitForLog(0, "127.0.0.1: Error: write of HoldingRegisters at 20 refused by the device"));
+    EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
+    // The exception drops the connection, which is made again.
+    EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout"));
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_EQ(writesOf(slave1).size(), 1u);
+    EXPECT_TRUE(writesOf(slave2).empty());
+}
+
+TEST_F(ModbusClntTest, ReadRefusedByTheDeviceDropsTheConnection)
+{
+    slave1.refuse(3, 0);
+    startWith(Unit("HoldingRegisters", 0));
+    EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
+    EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout"));
+    EXPECT_TRUE(waitForLog(0, "127.0.0.1: QModbusDevice::ClosingState"));
+    EXPECT_TRUE(waitForStatus(2.0));
+    // The second connection still serves the value.
+    slave2.setHolding(0, 42);
+    EXPECT_TRUE(waitForValue(3, 0, 0, 42.0));
+}
+
+TEST_F(ModbusClntTest, ConfiguredNumberOfRetriesRepeatsAnUnansweredRequest)
+{
+    for (int retries : {0, 2}) {
+        SCOPED_TRACE(retries);
+        ZMModbusTestSlave silent;
+        silent.setSilent(true);
+        QTemporaryDir dir;
+        auto* object = library.create(dir.path().toStdString());
+        ASSERT_TRUE(object->addConnection(
+            Configuration(Connection(silent.port(), slave2.port(), "1",
+                                     "number_retries=\"" + std::to_string(retries) + "\"", "150"),
+                          Unit("HoldingRegisters", 0))));
+        ASSERT_TRUE(object->start());
+        const std::string log = LogPath(dir.path().toStdString(), 0);
+        EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+            const auto texts = LogTexts(log);
+            return std::find(texts.begin(), texts.end(),
+                             "127.0.0.1: Error: QModbusDevice::TimeoutError") != texts.end();
+        }));
+        object->stop();
+        object->destroy();
+        // The same request, sent once and then once per retry.
+        const std::vector<Request> seen = silent.requests();
+        EXPECT_EQ(seen, std::vector<Request>(static_cast<std::size_t>(retries) + 1,
+                                             Request{3, 0, 1, {}}));
+    }
+}
+
+TEST_F(ModbusClntTest, SlowDeviceIsAskedAgainEachTickAndDroppedAfterTenSeconds)
+{
+    slave1.setSilent(true);
+    // The client's own time-out never comes; the ten-second supervision does.
+    make(Configuration(Connection(slave1.port(), slave2.port(), "0.5", "", "60000"),
+                       Unit("HoldingRegisters", 4)));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout", milliseconds(13000)));
+    EXPECT_TRUE(waitForLog(0, "127.0.0.1: QModbusDevice::UnconnectedState"));
+    const std::vector<Request> seen = slave1.requests();
+    EXPECT_GE(seen.size(), 18u);
+    EXPECT_LE(seen.size(), 22u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Request{3, 4, 1, {}}),
+              static_cast<long>(seen.size()));
+    const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::TimeoutError"),
+              0);
+}
+
+TEST_F(ModbusClntTest, StartStopAndStatusBeforeAndAfter)
+{
+    make(Configuration(Connection(slave1.port(), slave2.port()), Unit("Coils", 0)));
+    double value = -1;
+    client->get_failure("", value);
+    EXPECT_EQ(value, 0.0);
+    EXPECT_TRUE(client->start());
+    EXPECT_FALSE(client->start());
+    client->get_error("", value);
+    EXPECT_EQ(value, 7.0);
+    client->get_failure("", value);
+    EXPECT_EQ(value, 1.0);
+    EXPECT_TRUE(waitForStatus(0.0));
+    client->stop();
+    client->stop();
+    client->get_error("", value);
+    EXPECT_EQ(value, 0.0);
+    EXPECT_FALSE(client->start());
+}
+
+} // namespace
+
+// The plug-in's threads run event loops, which need the application object the runtime has.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// The Modbus TCP master plug-in as the runtime binds it, the configuration texts the runtime
+// writes for it, and its log files read back without their time stamps.
+
+#include "tests/drivers/zm_plugin_test_support.h"
+#include "zm_common/plugins/zm_driver_modbus_tcp_interface.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zm_modbus_test {
+
+// Width of the time stamp and level column of a log line.
+constexpr std::size_t kLogPrefixWidth = 33;
+
+// One "dataUnit" of the configuration.
+inline std::string Unit(const std::string& type, int address, int format = 0, int direction = 0)
+{
+    return "<dataUnit type=\"" + type + "\" address=\"" + std::to_string(address) +
+           "\" direction=\"" + std::to_string(direction) + "\" format=\"" + std::to_string(format) +
+           "\"/>";
+}
+
+// The "Parameters" attributes of two connections to 127.0.0.1, both byte orders left at their
+// default; extra is appended as is.
+inline std::string Connection(int port1, int port2, const std::string& pollCycle = "0.1",
+                              const std::string& extra = "", const std::string& timeout = "1000")
+{
+    return "device_id=\"1\" timeout=\"" + timeout + "\" poll_cycle=\"" + pollCycle +
+           "\" com_port1=\"Not used\" "
+           "use_network=\"true\" IPAddress1=\"127.0.0.1\" Port1=\"" +
+           std::to_string(port1) + "\" IPAddress2=\"127.0.0.1\" Port2=\"" + std::to_string(port2) +
+           "\" rtu_over_tcp=\"false\" " + extra;
+}
+
+inline std::string Configuration(const std::string& parameters, const std::string& units)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Parameters " + parameters +
+           "/>\n<ModbusDataUnits>" + units + "</ModbusDataUnits>\n";
+}
+
+// The texts of a log file's lines, or nothing when the file does not exist.
+inline std::vector<std::string> LogTexts(const std::string& path)
+{
+    std::vector<std::string> texts;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        texts.push_back(line.size() > kLogPrefixWidth ? line.substr(kLogPrefixWidth) : line);
+    return texts;
+}
+
+// The log file of the n-th connection to 127.0.0.1 in the process since the numbering began.
+inline std::string LogPath(const std::string& programDir, int number)
+{
+    return programDir + "/LOG/MODBUS_TCP/libzm_modbus_clnt_so_127_0_0_1_(" +
+           std::to_string(number) + ").log";
+}
+
+class ModbusClntLibrary
+{
+public:
+    ModbusClntLibrary() : m_library("libzm_modbus_clnt.so")
+    {
+        m_create = m_library.symbol<ZMModbusClntCreate*>("Create");
+    }
+    bool isLoaded() const { return m_create != nullptr; }
+    zmmodbusclnt::IZMModbusClnt* create(const std::string& programDir) const
+    {
+        return m_create(programDir);
+    }
+
+private:
+    ZMPluginLibrary m_library;
+    ZMModbusClntCreate* m_create = nullptr;
+};
+
+} // namespace zm_modbus_test

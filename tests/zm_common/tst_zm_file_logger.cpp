@@ -1,0 +1,171 @@
+// The shared file logger: the line format, levels, the fresh start of every file at the first
+// line of a process, the line limit, dropped lines and concurrent writers.
+
+#include "zm_common/zm_file_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cctype>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+using namespace zm_file_logger;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& path)
+{
+    std::vector<std::string> result;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        result.push_back(line);
+    return result;
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// text against a pattern in which 'd' stands for any digit.
+bool matches(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (pattern[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i]))
+                              : text[i] != pattern[i])
+            return false;
+    return true;
+}
+
+bool exists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+class FileLoggerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath(QStringLiteral("plugin.log")).toStdString();
+    }
+    void TearDown() override { LogFilePool::Clear(); }
+
+    QTemporaryDir folder;
+    std::string path;
+};
+
+TEST(FileLoggerLevels, Names)
+{
+    EXPECT_EQ(toString(DISABLE), "DISABLE");
+    EXPECT_EQ(toString(ERROR), "ERROR");
+    EXPECT_EQ(toString(WARNING), "WARNING");
+    EXPECT_EQ(toString(INFO), "INFO");
+    EXPECT_EQ(toString(DEBUG), "DEBUG");
+    EXPECT_EQ(toString(static_cast<ENLogLevel>(9)), "UNKNOWN");
+}
+
+TEST_F(FileLoggerTest, LineHasTheTimeStampAndTheLevelPaddedTo33Characters)
+{
+    Log(INFO, path) << "Start session " << 42 << " " << 1.5;
+    Log(ERROR, path) << "Failed";
+    Log(WARNING, path) << "Careful";
+    const auto written = lines(path);
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_TRUE(matches(written[0].substr(0, 24), "dd.dd.dddd dd:dd:dd:ddd ")) << written[0];
+    EXPECT_EQ(written[0].substr(24), "INFO:    Start session 42 1.5");
+    EXPECT_EQ(written[1].substr(24), "ERROR:   Failed");
+    EXPECT_EQ(written[2].substr(24), "WARNING: Careful");
+}
+
+TEST_F(FileLoggerTest, DebugLinesAreNotWrittenAtTheDefaultLevel)
+{
+    Log(DEBUG, path) << "hidden";
+    Log(INFO, path) << "shown";
+    ASSERT_EQ(lines(path).size(), 1u);
+    LogFilePool::GetLogger(path)->SetLevel(DEBUG);
+    Log(DEBUG, path) << "now shown";
+    EXPECT_EQ(lines(path).size(), 2u);
+    LogFilePool::GetLogger(path)->SetLevel(DISABLE);
+    Log(ERROR, path) << "dropped";
+    EXPECT_EQ(lines(path).size(), 2u);
+}
+
+TEST_F(FileLoggerTest, FirstLineOfAProcessBeginsTheFileAnewAndDeletesTheBackup)
+{
+    writeFile(path, "old line\n");
+    writeFile(path + ".bak", "old backup\n");
+    Log(INFO, path) << "new";
+    EXPECT_EQ(lines(path).size(), 1u);
+    EXPECT_FALSE(exists(path + ".bak"));
+    Log(INFO, path) << "appended";
+    EXPECT_EQ(lines(path).size(), 2u);
+}
+
+TEST_F(FileLoggerTest, FileReachingItsLimitStartsAgainEmptyWithoutABackup)
+{
+    for (int i = 0; i < kPluginLineLimit; ++i)
+        Log(INFO, path) << "line " << i;
+    EXPECT_TRUE(lines(path).empty());
+    EXPECT_FALSE(exists(path + ".bak"));
+    Log(INFO, path) << "after";
+    ASSERT_EQ(lines(path).size(), 1u);
+    EXPECT_EQ(lines(path)[0].substr(33), "after");
+}
+
+TEST_F(FileLoggerTest, ProgramFilesKeepTheLongerLimitAndResetClearsTheFile)
+{
+    for (int i = 0; i < kPluginLineLimit + 1; ++i)
+        Log(INFO, path, kProgramLineLimit) << "line";
+    EXPECT_EQ(lines(path).size(), static_cast<std::size_t>(kPluginLineLimit + 1));
+    LogFilePool::output(path, INFO, "fresh\n", false, true, true);
+    EXPECT_EQ(lines(path).size(), 1u);
+    LogFilePool::GetLogger(path)->SetMaxStringCount(-1);
+    for (int i = 0; i < kProgramLineLimit; ++i)
+        Log(INFO, path) << "line";
+    EXPECT_EQ(lines(path).size(), static_cast<std::size_t>(kProgramLineLimit + 1));
+}
+
+TEST_F(FileLoggerTest, LinesForAnEmptyOrUnwritablePathAreDropped)
+{
+    Log(INFO, "") << "nowhere";
+    const std::string missingFolder = folder.filePath(QStringLiteral("none/x.log")).toStdString();
+    Log(INFO, missingFolder) << "dropped";
+    EXPECT_FALSE(exists(missingFolder));
+    Log(INFO, folder.path().toStdString()) << "a folder";
+    EXPECT_EQ(LogFilePool::GetLogger(""), nullptr);
+    // The error logger discards what is sent to it.
+    Log(ERROR, kErrorLoggerName) << "discarded";
+    EXPECT_FALSE(exists(kErrorLoggerName));
+}
+
+TEST_F(FileLoggerTest, ConcurrentWritersNeverMixTheirLines)
+{
+    LogFilePool::GetLogger(path, -1);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 100; ++i)
+                Log(INFO, path) << "writer " << t << " line " << i;
+        });
+    for (auto& writer : writers)
+        writer.join();
+    const auto written = lines(path);
+    ASSERT_EQ(written.size(), 400u);
+    for (const auto& text : written) {
+        const std::string message = text.substr(33);
+        EXPECT_TRUE(matches(message, "writer d line d") || matches(message, "writer d line dd") ||
+                    matches(message, "writer d line ddd"))
+            << text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The interpreters with the real plug-ins of the program directory: the Modbus TCP master
+// against two libmodbus slaves on 127.0.0.1 (values reach the tags, a tag's new value reaches
+// the device, the status follows the connections, polling moves to the second device, and the
+// log files appear under the program directory) and the template read/write library.
+
+#include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+using namespace zm_test;
+
+namespace {
+
+class RealPluginTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        ASSERT_TRUE(programDir.isValid());
+        zm_rtm::Settings::instance()->SetProgramDirPath(programDir.path() + "/");
+    }
+    void TearDown() override
+    {
+        DriverTest::TearDown();
+        for (void* handle : libraries)
+            dlclose(handle);
+    }
+
+    void* open(const char* fileName)
+    {
+        void* handle = dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(), RTLD_NOW);
+        EXPECT_NE(handle, nullptr) << dlerror();
+        libraries.push_back(handle);
+        return handle;
+    }
+
+    // Runs driver cycles until condition holds or five seconds pass.
+    bool cycleUntil(const std::function<bool()>& condition)
+    {
+        return ZMModbusTestSlave::waitFor([&] {
+            cycle();
+            return condition();
+        });
+    }
+
+    QTemporaryDir programDir;
+    std::vector<void*> libraries;
+};
+
+class ModbusTCPRealPluginTest : public RealPluginTest
+{
+protected:
+    void SetUp() override
+    {
+        RealPluginTest::SetUp();
+        driver = addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, 1,
+                                                          QStringLiteral("PLC")));
+        driver->m_hModuleDll = open("libzm_modbus_clnt.so");
+        ZMDriverModbusTCPSettings& s = driver->GetSettings();
+        s.setIPAddress1(QStringLiteral("127.0.0.1"));
+        s.setPort1(slave1.port());
+        s.setIPAddress2(QStringLiteral("127.0.0.1"));
+        s.setPort2(slave2.port());
+        s.setPollSycle(0); // 0.1 s
+    }
+    void TearDown() override
+    {
+        runStage(ZMStageStop);
+        RealPluginTest::TearDown();
+    }
+
+    ZMCoreDriverModbusRegisterElement* addRegister(long id, const QString& type, int address,
+                                                   int direction, int format)
+    {
+        auto* reg = addTag<ZMCoreDriverModbusRegisterElement>(
+            driver, ZMElementType::Modbus_Register, id, QStringLiteral("R%1").arg(id), direction,
+            format);
+        reg->GetSettings().setRegisterType(type);
+        reg->GetSettings().setRegisterAddress(address);
+        return reg;
+    }
+
+    ZMModbusTestSlave slave1;
+    ZMModbusTestSlave slave2;
+    ZMCoreDriverModbusTCPElement* driver = nullptr;
+};
+
+TEST_F(ModbusTCPRealPluginTest, ValuesTravelBetweenTagsAndTheDevices)
+{
+    slave1.setHolding(3, 1234);
+    slave2.setHolding(3, 4321);
+    slave1.setCoil(2, true);
+    auto* level = addRegister(10, QStringLiteral("HOLDING REGISTERS"), 3, 0, 0);
+    auto* pump = addRegister(11, QStringLiteral("COILS"), 2, 0, 0);
+    auto* setPoint = addRegister(12, QStringLiteral("HOLDING REGISTERS"), 20, 2, 2);
+    auto* error =
+        addChild(driver, new ZMCoreDriverModbusErrorErrorElement(
+                             driver, ZMElementType::Modbus_Error, 13, QStringLiteral("Error")));
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0 && valueOf(pump) == 1.0; }));
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 0.0; }));
+
+    // A program's value goes out first and then comes back from the device.
+    setPoint->setData(CZMData(dtLREAL, zmdtValue, 12.5), true, false, false);
+    cycle();
+    EXPECT_FALSE(setPoint->dataChanged());
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(setPoint) == 12.5; }));
+    // 12.5 as a float, high word first.
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave1.holding(20) == 0x4148; }));
+
+    EXPECT_EQ(slave1.holding(21), 0x0000);
+
+    slave1.stop();
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(level) == 4321.0; }));
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 2.0; }));
+    slave2.stop();
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 7.0; }));
+
+    const QDir logs(programDir.path() + "/LOG/MODBUS_TCP");
+    EXPECT_EQ(logs.entryList(QDir::Files),
+              (QStringList{QStringLiteral("libzm_modbus_clnt_so_127_0_0_1_(0).log"),
+                           QStringLiteral("libzm_modbus_clnt_so_127_0_0_1_(1).log")}));
+}
+
+TEST_F(RealPluginTest, TemplateReadWriteLibraryKeepsValuesAndAcceptsWrites)
+{
+    auto* driver = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver, 1,
+                                                     QStringLiteral("Custom")));
+    driver->m_hModuleDll = open("libzm_rw.so");
+    auto* input = addTag<ZMCoreDriverRWTagElement>(driver, ZMElementType::Read_Write_Driver_Tag, 10,
+                                                   QStringLiteral("In"), 0, 2);
+    auto* output = addTag<ZMCoreDriverRWTagElement>(driver, ZMElementType::Read_Write_Driver_Tag,
+                                                    11, QStringLiteral("Out"), 1, 2);
+    input->GetSettings().setDefaultValue(QStringLiteral("6"));
+    startRun();
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(input), 6.0);
+    output->setData(CZMData(dtLREAL, zmdtValue, 3.0), true, false, false);
+    cycle();
+    EXPECT_FALSE(output->dataChanged());
+    runStage(ZMStageStop);
+}
+
+} // namespace
+
+// The Modbus plug-in's threads run event loops, which need the application object.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

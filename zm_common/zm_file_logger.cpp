@@ -1,0 +1,212 @@
+#include "zm_common/zm_file_logger.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <map>
+
+namespace zm_file_logger {
+
+namespace {
+
+// Width of the time stamp and level column before the text.
+constexpr std::size_t kPrefixWidth = 33;
+
+std::mutex& poolMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, std::shared_ptr<LogFile>>& pool()
+{
+    static std::map<std::string, std::shared_ptr<LogFile>> files;
+    return files;
+}
+
+std::string timeStamp()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d:%03d", local.tm_mday,
+                  local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(millis));
+    return text;
+}
+
+} // namespace
+
+std::string toString(ENLogLevel level)
+{
+    switch (level) {
+    case DISABLE:
+        return "DISABLE";
+    case ERROR:
+        return "ERROR";
+    case WARNING:
+        return "WARNING";
+    case INFO:
+        return "INFO";
+    case DEBUG:
+        return "DEBUG";
+    }
+    return "UNKNOWN";
+}
+
+LogFile::LogFile(int maxStringCount) : m_maxStringCount(maxStringCount) {}
+
+LogFile::~LogFile()
+{
+    close();
+}
+
+void LogFile::Init(const std::string& logName)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_path = logName;
+    if (logName == kErrorLoggerName)
+        m_level = DISABLE;
+}
+
+std::string LogFile::Path() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_path;
+}
+
+bool LogFile::open()
+{
+    close();
+    m_file = std::fopen(m_path.c_str(), "a");
+    return m_file != nullptr;
+}
+
+void LogFile::close()
+{
+    if (!m_file)
+        return;
+    std::fflush(m_file);
+    std::fclose(m_file);
+    m_file = nullptr;
+}
+
+void LogFile::restart()
+{
+    close();
+    std::remove((m_path + ".bak").c_str());
+    std::remove(m_path.c_str());
+    m_stringCount = 0;
+}
+
+void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeAfter, bool reset)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (reset) {
+        m_firstWrite = false;
+        restart();
+    }
+    if (m_level == DISABLE || level > m_level)
+        return;
+    if (m_firstWrite) {
+        // Every process begins its files anew.
+        m_firstWrite = false;
+        restart();
+    }
+    if (!m_file && !open())
+        return;
+    std::fputs(line.c_str(), m_file);
+    std::fflush(m_file);
+    ++m_stringCount;
+    if (m_maxStringCount >= 0 && m_stringCount >= m_maxStringCount) {
+        restart();
+        open();
+    }
+    if (closeAfter)
+        close();
+}
+
+void LogFile::Release()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    close();
+}
+
+void LogFile::SetLevel(ENLogLevel level)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_level = level;
+}
+
+void LogFile::SetMaxStringCount(int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_maxStringCount = count;
+}
+
+std::string LogFilePool::FormatLine(ENLogLevel level, const std::string& text)
+{
+    std::string prefix = timeStamp() + " " + toString(level) + ":";
+    prefix.resize(kPrefixWidth, ' ');
+    return prefix + text;
+}
+
+void LogFilePool::output(const std::string& logName, const ENLogLevel& level,
+                         const std::string& text, bool firstFlag, bool closeAfter, bool reset)
+{
+    const std::string line = FormatLine(level, text);
+    std::shared_ptr<LogFile> file = GetLogger(logName);
+    if (!file)
+        file = GetLogger(kErrorLoggerName);
+    if (!file) {
+        std::cout << "Logger " << kErrorLoggerName << " not created. Messages from log: " << line;
+        return;
+    }
+    file->Write(line, level, firstFlag, closeAfter, reset);
+}
+
+std::shared_ptr<LogFile> LogFilePool::GetLogger(const std::string& logName, int maxStringCount)
+{
+    if (logName.empty())
+        return nullptr;
+    std::lock_guard<std::mutex> lock(poolMutex());
+    std::shared_ptr<LogFile>& file = pool()[logName];
+    if (!file) {
+        file = std::make_shared<LogFile>(maxStringCount);
+        file->Init(logName);
+    }
+    return file;
+}
+
+void LogFilePool::Clear()
+{
+    std::lock_guard<std::mutex> lock(poolMutex());
+    pool().clear();
+}
+
+Log::Log(ENLogLevel level, const std::string& logName, int lineLimit)
+    : m_level(level), m_logName(logName), m_lineLimit(lineLimit)
+{
+}
+
+Log::~Log()
+{
+    if (m_logName.empty())
+        return;
+    try {
+        m_stream << '\n';
+        // Made here with this message's limit when it is the file's first line.
+        LogFilePool::GetLogger(m_logName, m_lineLimit);
+        LogFilePool::output(m_logName, m_level, m_stream.str(), false, true, false);
+    } catch (...) {
+        // A log line is never worth ending the program for.
+    }
+}
+
+} // namespace zm_file_logger

@@ -1,0 +1,122 @@
+#pragma once
+
+// The small file logger that the programs and every plug-in share (library zm_file_logger, plain
+// C++ without Qt, so a plug-in links nothing else of the host's for it).
+//
+// A message is one Log object: construct it with a level and the full path of its file, stream
+// the text into it, and the destructor writes one line
+//     "dd.MM.yyyy hh:mm:ss:zzz LEVEL:" padded to 33 characters, then the text
+// through the process-wide pool, which keeps one LogFile per path. Every process begins each file
+// anew at its first line there (the file and its ".bak" sibling are deleted), and a file that
+// reaches its line limit is deleted with that sibling and begun again empty; no file is ever
+// renamed. The logger creates no folders: a line for a path whose folder is missing is dropped.
+//
+// Thread: Log, LogFilePool and LogFile may be used from any thread; each file has its own mutex.
+// Errors: writing never throws; a line that cannot be written is dropped.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+namespace zm_file_logger {
+
+enum ENLogLevel : std::int32_t
+{
+    DISABLE = 0,
+    ERROR = 1,
+    WARNING = 2,
+    INFO = 3,
+    DEBUG = 4
+};
+
+// "DISABLE", "ERROR", "WARNING", "INFO", "DEBUG"; "UNKNOWN" for any other value.
+std::string toString(ENLogLevel level);
+
+// Line limits of a newly created log file: the programs' files and the plug-ins' files.
+constexpr int kProgramLineLimit = 500;
+constexpr int kPluginLineLimit = 200;
+
+// The path that takes the lines for which no file can be made; its level is DISABLE.
+constexpr const char* kErrorLoggerName = "logger_error";
+
+class LogFile
+{
+public:
+    explicit LogFile(int maxStringCount);
+    virtual ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    // Takes the path; the error logger's name disables the file.
+    virtual void Init(const std::string& logName);
+    // Writes line when level is at most the file's level (see the header comment); with reset,
+    // the file is begun anew first; with closeAfter, it is closed after the line.
+    virtual void Write(const std::string& line, ENLogLevel level, bool firstFlag, bool closeAfter,
+                       bool reset);
+    virtual void Release();
+    virtual void SetLevel(ENLogLevel level);
+    // Lines after which the file is begun anew; -1: no limit.
+    virtual void SetMaxStringCount(int count);
+
+    std::string Path() const;
+
+private:
+    bool open();
+    void close();
+    // Closes and deletes the file and its ".bak" sibling; the count starts again at 0.
+    void restart();
+
+    mutable std::mutex m_mutex;
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    ENLogLevel m_level = INFO;
+    int m_maxStringCount;
+    int m_stringCount = 0;
+    bool m_firstWrite = true;
+};
+
+class LogFilePool
+{
+public:
+    // Formats the line and hands it to the file of logName (or the error logger); prints it to
+    // standard output when neither exists.
+    static void output(const std::string& logName, const ENLogLevel& level, const std::string& text,
+                       bool firstFlag, bool closeAfter, bool reset);
+    // The one file object of logName, made on first use with the given line limit (later calls
+    // keep the limit it was made with); null for an empty name.
+    static std::shared_ptr<LogFile> GetLogger(const std::string& logName,
+                                              int maxStringCount = kPluginLineLimit);
+    // Forgets every file object (closing the files); the next line of a path begins it anew.
+    static void Clear();
+
+    // The line as written: time stamp, level, padding, text.
+    static std::string FormatLine(ENLogLevel level, const std::string& text);
+};
+
+// One message: stream text into it; the destructor writes it with a line feed. A message for an
+// empty logName is dropped. lineLimit is the limit of the file if this message creates it.
+class Log
+{
+public:
+    Log(ENLogLevel level, const std::string& logName, int lineLimit = kPluginLineLimit);
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    template <typename T> Log& operator<<(const T& value)
+    {
+        m_stream << value;
+        return *this;
+    }
+
+private:
+    ENLogLevel m_level;
+    std::string m_logName;
+    int m_lineLimit;
+    std::ostringstream m_stream;
+};
+
+} // namespace zm_file_logger
