@@ -21,6 +21,13 @@
 // after its element went finds no element to update.
 struct ZMCoreScreenElement::WidgetState
 {
+    // The element's members go before its children, so the widget can still let go of them.
+    ~WidgetState()
+    {
+        if (widget)
+            widget->DetachScreen();
+    }
+
     std::mutex mutex;
     IZMRuntimeScreenWidget* widget = nullptr;
 };

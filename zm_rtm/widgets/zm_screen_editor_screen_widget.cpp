@@ -338,6 +338,15 @@ void ZMScreenEditorScreenWidget::SetDestroyHandler(std::function<void()> handler
     m_fDestroyHandler = std::move(handler);
 }
 
+void ZMScreenEditorScreenWidget::DetachScreen()
+{
+    ReleaseAll();
+    m_pElement = nullptr;
+    m_pView->setElement(nullptr);
+    m_fDestroyHandler = nullptr;
+    deleteLater();
+}
+
 void ZMScreenEditorScreenWidget::ReleaseAll()
 {
     m_bReleased = true;

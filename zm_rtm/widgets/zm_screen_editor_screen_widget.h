@@ -152,6 +152,7 @@ public:
     void OnRepaint() override;
     void SetDefaultButtonsPressState() override;
     void SetDestroyHandler(std::function<void()> handler) override;
+    void DetachScreen() override;
 
     // Detaches every item from its element and empties the scene; afterwards the widget no
     // longer reacts to its view being shown or scrolled.

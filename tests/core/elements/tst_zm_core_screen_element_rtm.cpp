@@ -91,6 +91,7 @@ public:
     void OnRepaint() override { ++m_iRepaints; }
     void SetDefaultButtonsPressState() override { ++m_iButtonResets; }
     void SetDestroyHandler(std::function<void()> handler) override { m_Destroy = handler; }
+    void DetachScreen() override { deleteLater(); }
 
     std::atomic<int> m_iSafeRepaints{0};
     std::atomic<int> m_iRepaints{0};

@@ -217,4 +217,16 @@ TEST_F(ScreenWidgetTest, DestroyReleasesTheItemsAndTheScreenForgetsItsWidget)
     EXPECT_EQ(TestButtonItem::s_iAlive, 0);
 }
 
+TEST_F(ScreenWidgetTest, AScreenThatGoesBeforeItsWidgetLeavesItNothingToFollow)
+{
+    AddItem(0);
+    Show();
+    m_pWidget->SafeRepaint();
+    m_lScreens.clear();
+    // The queued repaint request and the deletion meet no screen.
+    runQueued();
+    EXPECT_TRUE(m_pWidget.isNull());
+    EXPECT_EQ(TestButtonItem::s_iAlive, 0);
+}
+
 } // namespace
