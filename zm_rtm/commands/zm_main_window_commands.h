@@ -7,7 +7,7 @@
 // write a record into the event log for every command that carries a message text. The menu's
 // change-user, change-password and change-name commands share their work.
 //
-//   auto* commands = new ZMMainWindowCommands(window, services);   // in InitUI
+//   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands
 //   commands->ConnectBus();
 //
 // The window hands over what only it knows (its project, screen area, worker thread, login,
