@@ -84,6 +84,12 @@ protected:
         };
         services.leaveProgram = [this] { ++m_iLeaves; };
         services.runProgram = [this](ZMCoreBaseElement* program) { m_lRun << program; };
+        services.showLoginDialog = [this](int mode, const QString& caption) {
+            m_lLogins << qMakePair(mode, caption);
+            return m_bLoginAccepted;
+        };
+        services.changePasswordEnabled = [this] { return m_bChangePasswordEnabled; };
+        services.runResetPasswordDialog = [this] { ++m_iPasswordDialogs; };
         m_pCommands = new ZMMainWindowCommands(m_pWindow.get(), services);
         m_pCommands->ConnectBus();
     }
@@ -105,6 +111,7 @@ protected:
     {
         ZMRuntimeCycleHarness& h = *m_pHarness;
         ZMCoreBaseElement* arm = h.AddWorkstation(100);
+        dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings().setDisablePasswordSystem(false);
         ZMCoreBaseElement* graphics = h.Add(arm, T::Graphic_Objects);
         auto screen = [&](const char* name, bool popup, int group) {
             auto* s = dynamic_cast<ZMCoreScreenElement*>(h.Add(graphics, T::Screen));
@@ -178,6 +185,10 @@ protected:
     bool m_bAddToJournal = false;
     bool m_bYes = true;
     bool m_bRefuseStop = false;
+    QList<QPair<int, QString>> m_lLogins;
+    bool m_bLoginAccepted = true;
+    bool m_bChangePasswordEnabled = false;
+    int m_iPasswordDialogs = 0;
     int m_iQuestions = 0;
     int m_iStartStops = 0;
     int m_iCloses = 0;
@@ -397,6 +408,36 @@ TEST_F(CommandsTest, LayerCommandsShowHideOrToggleAndRepaintOnlyOnAChange)
     Bus()->ScreenLayer(main, 0, 4, 0, QStringLiteral("hide"));
     EXPECT_FALSE(settings.IsLayerVisible(4));
     EXPECT_EQ(m_lLog.size(), 1u);
+}
+
+// --- Users.
+
+TEST_F(CommandsTest, UserCommandsOfScreensAskTheCurrentUserOnlyWhereTheMenuWould)
+{
+    Bus()->ChangeUser(0, QStringLiteral("m"));
+    Bus()->ChangePassword(0, QStringLiteral("m"));
+    EXPECT_TRUE(m_lLogins.isEmpty());
+
+    m_bChangePasswordEnabled = true;
+    Bus()->ChangePassword(0, QStringLiteral("m"));
+    ASSERT_EQ(m_lLogins.size(), 1);
+    EXPECT_EQ(m_lLogins[0].first, 2);
+    EXPECT_EQ(m_iPasswordDialogs, 1);
+
+    // The menu's change of user: the current user, then the new one.
+    m_lLogins.clear();
+    m_pCommands->OnChangeUser();
+    ASSERT_EQ(m_lLogins.size(), 2);
+    EXPECT_EQ(m_lLogins[0],
+              qMakePair(2, QStringLiteral("Enter the login password of the current user")));
+    EXPECT_EQ(m_lLogins[1],
+              qMakePair(3, QStringLiteral("Enter the login password of the new user")));
+    m_lLogins.clear();
+    m_bLoginAccepted = false;
+    m_pCommands->OnChangeUser();
+    m_pCommands->OnChangePassword();
+    EXPECT_EQ(m_lLogins.size(), 2);
+    EXPECT_EQ(m_iPasswordDialogs, 1);
 }
 
 // --- Programs.
