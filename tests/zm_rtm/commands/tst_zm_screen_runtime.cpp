@@ -4,6 +4,7 @@
 // cleanly, without terminating the thread.
 
 #include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_rtm_command_container.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -14,6 +15,8 @@
 #include "zm_rtm/commands/zm_main_window_commands.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,7 @@ protected:
     void SetUp() override
     {
         widgetApplication();
+        m_pItems = std::make_unique<TestItemRegistration>();
         m_pWindow = std::make_unique<QWidget>();
         m_pHarness = std::make_unique<ZMRuntimeCycleHarness>();
         build();
@@ -69,6 +73,7 @@ protected:
         m_pHarness.reset();
         ZMCoreCategoriesContainer::releaseInstance();
         m_pWindow.reset();
+        m_pItems.reset();
     }
 
     void build()
@@ -86,6 +91,7 @@ protected:
         // A starts asking to be opened.
         ZMCoreBaseElement* a = variable("a", "1");
         ZMCoreBaseElement* b = variable("b", "0");
+        ZMCoreBaseElement* layer = variable("layer", "0");
         ZMCoreBaseElement* graphics = h.Add(arm, T::Graphic_Objects);
         const auto screen = [&](const char* name, ZMCoreBaseElement* link) {
             auto* s = dynamic_cast<ZMCoreScreenElement*>(h.Add(graphics, T::Screen));
@@ -102,6 +108,14 @@ protected:
         screen("Main", nullptr);
         screen("A", a);
         screen("B", b);
+        // The main screen shows one item on layer 2, whose visibility its link drives.
+        auto* main = dynamic_cast<ZMCoreScreenElement*>(graphics->Get(0));
+        main->GetSettings().setLayerFlags(2, true);
+        main->GetSettings().SetLayerVisible(2, true);
+        main->GetSettings().GetLayerField(2)->AddLink(main->GetID(), layer->GetID(),
+                                                      ZMLinkType::property, tdIN, dtLREAL, false,
+                                                      QString(), QString(), QString(), true);
+        main->Add(new TestItemElement(main, ZMIDCountContainer::instance()->GetID(), 2));
     }
 
     ZMCoreBaseElement* Find(const char* name) const
@@ -140,6 +154,15 @@ protected:
 
     std::unique_ptr<QWidget> m_pWindow;
     std::unique_ptr<ZMRuntimeCycleHarness> m_pHarness;
+    // Items of the test kind, and their elements on layer 2 when the runtime reads them.
+    std::unique_ptr<TestItemRegistration> m_pItems;
+    ZMScreenGraphicsElementRegistration m_ItemElements{
+        {kTestItemId},
+        [](const ZMScreenGraphicsElementArgs& a) -> ZMScreenBaseGraphicsItemElement* {
+            auto* element = new TestItemElement(a.parent, a.id, 2);
+            element->SetName(a.name);
+            return element;
+        }};
     ZMMainWidget* m_pArea = nullptr;
     ZMMainWindowCommands* m_pCommands = nullptr;
     std::atomic<bool> m_bOpenAsked{false};
@@ -168,6 +191,36 @@ TEST_F(ScreenRuntimeTest, ALinkedValueOpensAPopupThatAnotherOfItsGroupReplaces)
     // The main screen stays whatever its links say.
     EXPECT_EQ(m_pArea->CurrentScreen(), Screen("Main"));
     EXPECT_TRUE(Screen("Main")->IsMainScreen());
+}
+
+TEST_F(ScreenRuntimeTest, ALinkedLayerShowsAndHidesItsItemsAsItsVariableChanges)
+{
+    ZMScreenEditorScreenWidget* main = m_pArea->GetScreen(Screen("Main"));
+    ASSERT_NE(main, nullptr);
+    const auto itemsShown = [main] {
+        int n = 0;
+        const QList<QGraphicsItem*> items = main->getScene()->items();
+        for (const QGraphicsItem* item : items)
+            n += item->parentItem() ? 0 : 1;
+        return n;
+    };
+    ASSERT_EQ(itemsShown(), 1);
+    int step = 0;
+    const auto outcome = m_pHarness->Run([&] {
+        if (step == 0) {
+            // The linked value 0 hides the layer.
+            if (itemsShown() != 0)
+                return false;
+            Set(Find("layer"), 1);
+            step = 1;
+            return false;
+        }
+        return itemsShown() == 1;
+    });
+    EXPECT_EQ(step, 1);
+    EXPECT_EQ(itemsShown(), 1);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    EXPECT_TRUE(Screen("Main")->GetSettings().IsLayerVisible(2));
 }
 
 // The worker waits in the blocking open request while the GUI thread stops the run: the GUI
