@@ -38,8 +38,7 @@ public:
                       std::string user) = 0;
     // True only when the server confirmed that it stored the value.
     virtual bool write(std::string name, ZM_IO io, double value, unsigned short format, short,
-                       std::string user, const QString& text1, const QString& text2,
-                       bool flag) = 0;
+                       std::string user, const QString& text1, const QString& text2, bool flag) = 0;
     // Connects, waiting at most the connect timeout for the first connection; always true.
     virtual bool Start() = 0;
     virtual bool Stop() = 0;

@@ -129,7 +129,8 @@ TEST_F(R5ClientTest, AReplyOfAnotherRequestIsRefusedAndTheConnectionMadeAgain)
     EXPECT_FALSE(read(1, value));
     server.join();
     EXPECT_DOUBLE_EQ(value, 5.0);
-    EXPECT_NE(log().find("Failed to parse read response. Received data: 010200"), std::string::npos);
+    EXPECT_NE(log().find("Failed to parse read response. Received data: 010200"),
+              std::string::npos);
     EXPECT_TRUE(peer.closedByPeer());
 
     // In step again on the new connection.
@@ -266,8 +267,8 @@ TEST_F(R5ClientTest, ParametersAreChecked)
         {"<Parameters client_ip=\"10.0.0.1\" try_connect_interval=\"-1\" try_connect_timeout=\"5\" "
          "wait_answer_timeout=\"1\"/>",
          false},
-        {parameters(502, "1", "").replace(parameters(502, "1", "").find("ID=\"1\""), 6,
-                                          "ID=\"70000\""),
+        {parameters(502, "1", "")
+             .replace(parameters(502, "1", "").find("ID=\"1\""), 6, "ID=\"70000\""),
          false},
         {"<Parameters/>", false},
         {"not xml <", false},

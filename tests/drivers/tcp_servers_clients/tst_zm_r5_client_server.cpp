@@ -102,7 +102,7 @@ TEST_F(R5ClientServerTest, RefusedWritesAndReadsFailAndTheClientConnectsAgain)
     EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }, 3000));
     double value = 0;
     EXPECT_TRUE(read(3, value));
-    EXPECT_DOUBLE_EQ(value, 1.0); // unchanged
+    EXPECT_DOUBLE_EQ(value, 1.0);  // unchanged
     EXPECT_FALSE(read(99, value)); // no such variable
     EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }, 3000));
     EXPECT_TRUE(read(1, value));

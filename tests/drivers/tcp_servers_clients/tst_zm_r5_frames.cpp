@@ -121,8 +121,8 @@ TEST(R5Frames, ClientReadsBothReplyFormsAndRefusesTooShortOnes)
     EXPECT_EQ(text, "10.0.0.7");
     EXPECT_FALSE(zm_r5_client::utils::unpackReadSuccessResponse(Bytes(16, 1), id, value, text));
 
-    ASSERT_TRUE(zm_r5_client::utils::unpackErrorResponse(r5test::textReply(8, "Запись успешна"),
-                                                         id, text));
+    ASSERT_TRUE(
+        zm_r5_client::utils::unpackErrorResponse(r5test::textReply(8, "Запись успешна"), id, text));
     EXPECT_EQ(id, 8);
     EXPECT_EQ(text, "Запись успешна");
     EXPECT_FALSE(zm_r5_client::utils::unpackErrorResponse(Bytes(8, 0), id, text));

@@ -120,7 +120,8 @@ TEST_F(R5ServerTest, RefusalsAreAnsweredAndTheConnectionDropped)
          kWriteError},
         {"input tag write", r5test::writeRequest(10, 5.0), r5test::textReply(10, kWriteError),
          kWriteError},
-        {"operation 2", [] {
+        {"operation 2",
+         [] {
              Bytes frame = r5test::readRequest(1);
              frame[1] = 2;
              return frame;
@@ -132,9 +133,9 @@ TEST_F(R5ServerTest, RefusalsAreAnsweredAndTheConnectionDropped)
         ASSERT_TRUE(socket.send(c.request)) << c.name;
         EXPECT_EQ(socket.receive(c.reply.size()), c.reply) << c.name;
         EXPECT_TRUE(socket.closedByPeer()) << c.name;
-        EXPECT_TRUE(r5test::waitUntil(
-            [&] { return log().find("Reason: \"" + c.reason + "\".") != std::string::npos; }))
-            << c.name;
+        EXPECT_TRUE(r5test::waitUntil([&] {
+            return log().find("Reason: \"" + c.reason + "\".") != std::string::npos;
+        })) << c.name;
     }
     EXPECT_EQ(r5test::textReply(0, kBadFormat).size(), 65u);
     // The input tag was never handed to the host for storing.
@@ -216,14 +217,16 @@ TEST_F(R5ServerTest, ClosingCleanlyGivesOneDisconnectionAndAResetItsMessage)
         ASSERT_TRUE(socket.send(r5test::readRequest(1, "Анна")));
         ASSERT_EQ(socket.receive(26).size(), 26u);
     }
-    ASSERT_TRUE(r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 1; }));
+    ASSERT_TRUE(
+        r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 1; }));
     EXPECT_EQ(m_host.snapshot(m_host.disconnected)[0].clientName, "Анна");
     EXPECT_NE(log().find("Reason: \"Client shutdown\"."), std::string::npos);
 
     {
         RawSocket silent = client(); // connects and goes without a request
     }
-    ASSERT_TRUE(r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 2; }));
+    ASSERT_TRUE(
+        r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 2; }));
     EXPECT_EQ(m_host.snapshot(m_host.disconnected)[1].clientName, "Unknown");
     EXPECT_EQ(m_host.snapshot(m_host.connected).size(), 1u);
 
@@ -231,7 +234,8 @@ TEST_F(R5ServerTest, ClosingCleanlyGivesOneDisconnectionAndAResetItsMessage)
     ASSERT_TRUE(reset.send(r5test::readRequest(1)));
     ASSERT_EQ(reset.receive(26).size(), 26u);
     reset.reset();
-    ASSERT_TRUE(r5test::waitUntil([&] { return log().find("Connection reset by peer") != std::string::npos; }));
+    ASSERT_TRUE(r5test::waitUntil(
+        [&] { return log().find("Connection reset by peer") != std::string::npos; }));
 }
 
 TEST_F(R5ServerTest, OnlyAllowedAddressesAreServed)
@@ -265,7 +269,8 @@ TEST_F(R5ServerTest, ConnectionsBeyondTheCapAreTurnedAwayUntilOneCloses)
     EXPECT_NE(log().find("32 connections are open."), std::string::npos);
 
     sockets[0].close();
-    ASSERT_TRUE(r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 1; }));
+    ASSERT_TRUE(
+        r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 1; }));
     RawSocket next = client();
     ASSERT_TRUE(next.send(r5test::readRequest(2)));
     EXPECT_EQ(next.receive(26), r5test::valueReply(2, -7.0, "127.0.0.1"));
@@ -322,6 +327,17 @@ TEST_F(R5ServerTest, ARequestNotCompletedInTimeEndsTheConnection)
     EXPECT_TRUE(r5test::waitUntil(
         [&] { return log().find("Reason: \"Request incomplete\".") != std::string::npos; }));
     EXPECT_TRUE(m_host.snapshot(m_host.reads).empty());
+}
+
+TEST_F(R5ServerTest, WithoutAHostCallbackClientsAreTurnedAwayInsteadOfCrashingTheServer)
+{
+    m_server->setCallback(nullptr);
+    serve();
+    RawSocket socket = client();
+    socket.send(r5test::readRequest(1));
+    EXPECT_TRUE(socket.closedByPeer());
+    EXPECT_TRUE(
+        r5test::waitUntil([&] { return log().find("- no host callback.") != std::string::npos; }));
 }
 
 TEST_F(R5ServerTest, ParametersAreCheckedBeforeAnythingListens)
@@ -430,7 +446,8 @@ TEST_F(R5ServerTest, RandomAndTruncatedFramesNeverCrashItOrReplayAValue)
     ASSERT_TRUE(r5test::waitUntil([&] { return m_host.snapshot(m_host.connected).size() > 0; }));
     for (const auto& write : m_host.snapshot(m_host.writes)) {
         if (write.id == 1 || write.id == 2) {
-            EXPECT_TRUE(sentWrites.count({write.id, write.value})) << write.id << " " << write.value;
+            EXPECT_TRUE(sentWrites.count({write.id, write.value}))
+                << write.id << " " << write.value;
         }
     }
 }

@@ -189,7 +189,8 @@ public:
             if (left <= 0 || ::poll(&item, 1, static_cast<int>(left)) <= 0)
                 break;
             unsigned char buffer[4096];
-            const ssize_t count = ::recv(m_fd, buffer, std::min(sizeof buffer, size - data.size()), 0);
+            const ssize_t count =
+                ::recv(m_fd, buffer, std::min(sizeof buffer, size - data.size()), 0);
             if (count <= 0)
                 break;
             data.insert(data.end(), buffer, buffer + count);

@@ -14,6 +14,10 @@
 
 #include <chrono>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sstream>
 
 using zm_file_logger::Log;
@@ -207,8 +211,8 @@ bool Client::Start()
     m_thread = std::make_unique<std::thread>([this] { m_io.run(); });
     if (!m_endpointValid)
         return true;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(m_connectTimeoutMs + 100);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_connectTimeoutMs + 100);
     while (!m_connected && std::chrono::steady_clock::now() <= deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(m_connected ? 0 : 10));
     return true;
@@ -293,6 +297,12 @@ void Client::_handleConnect(const boost::system::error_code& error, unsigned att
         // Requests are small and answered one by one: send each at once.
         m_socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
         m_socket.set_option(boost::asio::socket_base::keep_alive(true), ignored);
+        // Exchanges wait for a reply inside a blocking receive bounded by the answer time-out.
+        const int fd = m_socket.native_handle();
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        timeval limit{static_cast<time_t>(m_answerTimeoutMs / 1000),
+                      static_cast<suseconds_t>(m_answerTimeoutMs % 1000 * 1000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         m_attemptLogState = 0;
         _setConnectedNow(true);
         // From here the socket belongs to the exchanges.
@@ -358,8 +368,8 @@ void Client::_startAliveTimer()
         if (!m_aliveArmed)
             return;
         m_aliveTimer.expires_after(std::chrono::milliseconds(kAliveMs));
-        m_aliveTimer.async_wait(boost::bind(&Client::_handleAliveTimeoutTimer, this,
-                                            boost::asio::placeholders::error));
+        m_aliveTimer.async_wait(
+            boost::bind(&Client::_handleAliveTimeoutTimer, this, boost::asio::placeholders::error));
     });
 }
 
@@ -379,8 +389,8 @@ void Client::_handleAliveTimeoutTimer(const boost::system::error_code& error)
     }
     if (_checkAlive() && m_aliveArmed) {
         m_aliveTimer.expires_after(std::chrono::milliseconds(kAliveMs));
-        m_aliveTimer.async_wait(boost::bind(&Client::_handleAliveTimeoutTimer, this,
-                                            boost::asio::placeholders::error));
+        m_aliveTimer.async_wait(
+            boost::bind(&Client::_handleAliveTimeoutTimer, this, boost::asio::placeholders::error));
     }
 }
 
@@ -398,14 +408,13 @@ bool Client::_checkAlive()
                           SyncRequest::Expect::Nothing, 0);
         if (probe.execute() != SyncRequest::Outcome::Failed)
             return true;
-        Log(zm_file_logger::ERROR, m_logFile)
-            << "Error " << probe.error().message() << ". Send: (" << utils::toHex(request, ~0ul)
-            << ").";
+        Log(zm_file_logger::ERROR, m_logFile) << "Error " << probe.error().message() << ". Send: ("
+                                              << utils::toHex(request, ~0ul) << ").";
         _loseConnection(probe.error());
     } catch (const std::exception& exception) {
-        Log(zm_file_logger::ERROR, m_logFile) << "catch exception: _checkAlive: "
-                                              << exception.what() << " (" << __FILE__ << ":"
-                                              << __LINE__;
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "catch exception: _checkAlive: " << exception.what() << " (" << __FILE__ << ":"
+            << __LINE__;
     }
     return false;
 }
@@ -470,8 +479,8 @@ bool Client::read(std::string, ZM_IO io, double& value, unsigned short format, s
             return false;
         }
     } catch (const std::exception& exception) {
-        Log(zm_file_logger::ERROR, m_logFile) << "catch exception: read: " << exception.what()
-                                              << " (" << __FILE__ << ":" << __LINE__;
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "catch exception: read: " << exception.what() << " (" << __FILE__ << ":" << __LINE__;
     }
     return false;
 }
@@ -558,8 +567,8 @@ void Client::_handleError(const boost::system::error_code& error)
 
 } // namespace zm_r5_client
 
-extern "C" ZM_PLUGIN_EXPORT zm_r5_client::IZMClient*
-Create(const std::string& projectDir, const std::string&, const std::string&)
+extern "C" ZM_PLUGIN_EXPORT zm_r5_client::IZMClient* Create(const std::string& projectDir,
+                                                            const std::string&, const std::string&)
 {
     return new zm_r5_client::Client(projectDir);
 }

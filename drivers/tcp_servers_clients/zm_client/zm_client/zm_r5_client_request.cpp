@@ -47,10 +47,8 @@ SyncRequest::Outcome SyncRequest::execute()
 {
     m_answer.assign(kReceiveBufferSize, 0);
     m_received = 0;
-    if (!drainStale())
-        return Outcome::Failed;
     if (m_expect == Expect::Nothing)
-        return Outcome::TextReply; // the peer is still there; nothing was sent
+        return drainStale() ? Outcome::TextReply : Outcome::Failed; // nothing is sent
     if (!sendAll(nowMs() + m_timeoutMs))
         return Outcome::Failed;
     return receiveReply(nowMs() + m_timeoutMs);
@@ -125,9 +123,20 @@ bool SyncRequest::sendAll(long long deadlineMs)
 
 SyncRequest::Outcome SyncRequest::receiveReply(long long deadlineMs)
 {
+    // The first piece is waited for in the receive itself: the connection's receive time-out is
+    // the answer time-out (one call instead of a poll and a receive). Later pieces are polled
+    // for within what is left of it.
+    if (m_timeoutMs == 0) {
+        m_error = boost::asio::error::operation_aborted;
+        Log(zm_file_logger::ERROR, m_logFile) << "Error(2): No answer (Timeout expired). ";
+        return Outcome::Failed;
+    }
+    bool first = true;
     for (;;) {
         const ssize_t count = ::recv(m_socket, m_answer.data() + m_received,
-                                     m_answer.size() - m_received, MSG_DONTWAIT);
+                                     m_answer.size() - m_received, first ? 0 : MSG_DONTWAIT);
+        const bool firstWait = first;
+        first = false;
         if (count > 0) {
             m_received += static_cast<std::size_t>(count);
             switch (completion()) {
@@ -150,10 +159,20 @@ SyncRequest::Outcome SyncRequest::receiveReply(long long deadlineMs)
         }
         if (errno == EINTR)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && !firstWait) {
             if (!waitFor(POLLIN, deadlineMs))
                 return Outcome::Failed;
             continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // The receive time-out ran out; a socket still in non-blocking mode polls instead.
+            if (nowMs() < deadlineMs - 1 && waitFor(POLLIN, deadlineMs))
+                continue;
+            if (m_error)
+                return Outcome::Failed;
+            m_error = boost::asio::error::operation_aborted;
+            Log(zm_file_logger::ERROR, m_logFile) << "Error(2): No answer (Timeout expired). ";
+            return Outcome::Failed;
         }
         m_error = systemError(errno);
         Log(zm_file_logger::ERROR, m_logFile) << "Error(6): " << m_error.message() << ".";
@@ -176,7 +195,8 @@ SyncRequest::Completion SyncRequest::completion() const
         // The address text has no terminator: it is what came with the reply, at most 15 bytes.
         for (std::size_t i = kValueReplyFixedSize; i < m_received; ++i) {
             const unsigned char c = data[i];
-            if (i >= kValueReplyFixedSize + kMaxAddressTextSize || !((c >= '0' && c <= '9') || c == '.'))
+            if (i >= kValueReplyFixedSize + kMaxAddressTextSize ||
+                !((c >= '0' && c <= '9') || c == '.'))
                 return Completion::Mismatch;
         }
         return Completion::Value;
@@ -187,7 +207,8 @@ SyncRequest::Completion SyncRequest::completion() const
     if (!zero)
         return Completion::NeedMore;
     // Anything behind the terminator is no part of this reply.
-    const std::size_t end = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data);
+    const std::size_t end =
+        static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data);
     return end + 1 == m_received ? Completion::Text : Completion::Mismatch;
 }
 

@@ -9,8 +9,8 @@
 // reply (0x01, the requested id, the value, the address text) or a text reply (the requested id,
 // a message, a zero byte); a write by a text reply. Bytes that belong to neither form, or to
 // another id, end the exchange as a mismatch, and the caller then drops the connection to get
-// back in step. Bytes left on the socket before the request is sent can only be a late rest of an
-// earlier reply; they are thrown away so they can never be taken for this one.
+// back in step. So a late rest of an earlier reply (it can only be address digits) is never
+// taken for this one's reply: it fails the form check at the first byte.
 //
 // The socket is used through its descriptor with non-blocking calls and poll(), so the client's
 // connection thread keeps its own event loop while an exchange runs.
@@ -41,8 +41,7 @@ public:
     };
 
     SyncRequest(const std::string& logFile, int socket, const std::vector<unsigned char>& request,
-                std::vector<unsigned char>& answer, unsigned int timeoutMs, Expect expect,
-                long id);
+                std::vector<unsigned char>& answer, unsigned int timeoutMs, Expect expect, long id);
 
     Outcome execute();
     const boost::system::error_code& error() const { return m_error; }
@@ -51,7 +50,7 @@ public:
     std::string getLogFile() const { return m_logFile; }
 
 private:
-    // Throws away what waits on the socket; false when the peer has gone.
+    // The keep-alive check: throws away what waits on the socket; false when the peer has gone.
     bool drainStale();
     bool sendAll(long long deadlineMs);
     Outcome receiveReply(long long deadlineMs);

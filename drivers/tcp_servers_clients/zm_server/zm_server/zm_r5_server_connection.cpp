@@ -73,8 +73,7 @@ void Connection::queueReceive()
                                           boost::asio::placeholders::bytes_transferred));
 }
 
-void Connection::on_handleRead(const boost::system::error_code& error,
-                               std::size_t bytesTransferred)
+void Connection::on_handleRead(const boost::system::error_code& error, std::size_t bytesTransferred)
 {
     if (error) {
         on_handleError(error);
@@ -178,13 +177,13 @@ void Connection::noteFirstRequest(const std::string& user)
     if (m_firstRequest) {
         m_firstRequest = false;
         m_clientName = user;
-        Log(zm_file_logger::INFO, m_logFile) << "Server client: from " << m_remoteIP << ":("
-                                             << m_id << ") claims user \"" << user << "\".";
+        Log(zm_file_logger::INFO, m_logFile) << "Server client: from " << m_remoteIP << ":(" << m_id
+                                             << ") claims user \"" << user << "\".";
         m_callbackData->onServerConected(m_remoteIP, kReportedPort, user);
     } else if (user != m_clientName && !user.empty()) {
         m_clientName = user;
-        Log(zm_file_logger::INFO, m_logFile) << "Server client: from " << m_remoteIP << ":("
-                                             << m_id << ") now claims user \"" << user << "\".";
+        Log(zm_file_logger::INFO, m_logFile) << "Server client: from " << m_remoteIP << ":(" << m_id
+                                             << ") now claims user \"" << user << "\".";
     }
 }
 

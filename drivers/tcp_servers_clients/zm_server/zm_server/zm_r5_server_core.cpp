@@ -118,7 +118,8 @@ Zm::bool_t ZMServerCore::init(std::string parameters)
     const auto node = tree.get_child_optional("Parameters");
     if (!node || node->empty()) {
         m_initFailed = true;
-        Log(zm_file_logger::ERROR, m_logFile) << "Init TCP server: Error parse parameters. Error 1.";
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Init TCP server: Error parse parameters. Error 1.";
         return false;
     }
     zm_r5_server::ServerOptions options;
@@ -126,19 +127,22 @@ Zm::bool_t ZMServerCore::init(std::string parameters)
         boost::algorithm::trim_copy(node->get<std::string>("<xmlattr>.binding_ip", ""));
     if (!readPort(*node, options.port)) {
         m_initFailed = true;
-        Log(zm_file_logger::ERROR, m_logFile) << "Init TCP server: Error parse parameters. Error 2.";
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Init TCP server: Error parse parameters. Error 2.";
         return false;
     }
     // A binding or client address that cannot be read is refused rather than widened to "any".
     if (!bindingIp.empty() && !readAddress(bindingIp, options.bindingAddress)) {
         m_initFailed = true;
-        Log(zm_file_logger::ERROR, m_logFile) << "Init TCP server: Error parse parameters. Error 3.";
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Init TCP server: Error parse parameters. Error 3.";
         return false;
     }
     if (!readAllowList(node->get<std::string>("<xmlattr>.allowed_ips", ""),
                        options.allowedClients)) {
         m_initFailed = true;
-        Log(zm_file_logger::ERROR, m_logFile) << "Init TCP server: Error parse parameters. Error 4.";
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Init TCP server: Error parse parameters. Error 4.";
         return false;
     }
     Log(zm_file_logger::INFO, m_logFile) << "Init TCP server: Port:" << options.port;

@@ -83,8 +83,8 @@ void Listener::on_handleAccept(const boost::system::error_code& error)
     }
     if (m_failedAccepts > 0) {
         // Written once descriptors are free again: the failures' own lines may have been lost.
-        Log(zm_file_logger::INFO, m_logFile) << "TCP/IP Server: Accepting again after "
-                                             << m_failedAccepts << " failed accept(s).";
+        Log(zm_file_logger::INFO, m_logFile)
+            << "TCP/IP Server: Accepting again after " << m_failedAccepts << " failed accept(s).";
         m_failedAccepts = 0;
     }
     m_callback.onConnectionAccepted(m_socketPtr);
@@ -135,9 +135,9 @@ bool Server::isAllowed(const boost::asio::ip::address& address) const
 {
     if (m_options.allowedClients.empty())
         return true;
-    return address.is_v4() && std::find(m_options.allowedClients.begin(),
-                                        m_options.allowedClients.end(),
-                                        address.to_v4()) != m_options.allowedClients.end();
+    return address.is_v4() &&
+           std::find(m_options.allowedClients.begin(), m_options.allowedClients.end(),
+                     address.to_v4()) != m_options.allowedClients.end();
 }
 
 void Server::onConnectionAccepted(TcpSocketPtr socket)
@@ -156,16 +156,23 @@ void Server::onConnectionAccepted(TcpSocketPtr socket)
     }
     const std::string remoteIP = remote.address().to_string();
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_callbackData) {
+        // The host set no callback before init: there is nobody to answer for.
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Server connection refused: from " << remoteIP << " - no host callback.";
+        socket->close(ignored);
+        return;
+    }
     if (!isAllowed(remote.address())) {
-        Log(zm_file_logger::INFO, m_logFile) << "Server connection refused: from " << remoteIP
-                                             << " - address not allowed.";
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Server connection refused: from " << remoteIP << " - address not allowed.";
         socket->close(ignored);
         return;
     }
     if (m_connections.size() >= kMaxConnections) {
-        Log(zm_file_logger::INFO, m_logFile) << "Server connection refused: from " << remoteIP
-                                             << " - " << kMaxConnections
-                                             << " connections are open.";
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Server connection refused: from " << remoteIP << " - " << kMaxConnections
+            << " connections are open.";
         socket->close(ignored);
         return;
     }
@@ -175,9 +182,8 @@ void Server::onConnectionAccepted(TcpSocketPtr socket)
     connection->start();
     m_connections.push_back(connection);
     m_localPort = local.port();
-    Log(zm_file_logger::INFO, m_logFile)
-        << "Server connection accepted: from " << remoteIP << ":(" << connection->getID()
-        << ") to " << m_localPort << ".";
+    Log(zm_file_logger::INFO, m_logFile) << "Server connection accepted: from " << remoteIP << ":("
+                                         << connection->getID() << ") to " << m_localPort << ".";
 }
 
 void Server::onError(IConnection* connection, std::string reason)
@@ -185,9 +191,10 @@ void Server::onError(IConnection* connection, std::string reason)
     if (m_stopped)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = std::find_if(
-        m_connections.begin(), m_connections.end(),
-        [connection](const boost::shared_ptr<IConnection>& item) { return item.get() == connection; });
+    const auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                                    [connection](const boost::shared_ptr<IConnection>& item) {
+                                        return item.get() == connection;
+                                    });
     if (found == m_connections.end())
         return;
     const std::string remoteIP = connection->getRemoteIP();
