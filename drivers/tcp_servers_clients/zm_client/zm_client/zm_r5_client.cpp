@@ -440,8 +440,10 @@ bool Client::read(std::string, ZM_IO io, double& value, unsigned short format, s
         return false;
     _stopAliveTimer();
     try {
-        std::vector<unsigned char> request;
-        std::vector<unsigned char> answer;
+        // The buffers are the client's, so a read allocates nothing once they have grown.
+        std::vector<unsigned char>& request = m_request;
+        std::vector<unsigned char>& answer = m_answer;
+        request.clear();
         utils::pack(static_cast<long>(io.id), io.ioCode, format, request, 0, user);
         SyncRequest exchange(m_logFile, m_socket.native_handle(), request, answer,
                              m_answerTimeoutMs, SyncRequest::Expect::ReadReply,
@@ -493,8 +495,8 @@ bool Client::write(std::string, ZM_IO io, double value, unsigned short format, s
         return false;
     _stopAliveTimer();
     try {
-        std::vector<unsigned char> request;
-        std::vector<unsigned char> answer;
+        std::vector<unsigned char>& request = m_request;
+        std::vector<unsigned char>& answer = m_answer;
         utils::pack(static_cast<long>(io.id), io.ioCode, format, request, value, 0, user, text1,
                     text2, flag);
         SyncRequest exchange(m_logFile, m_socket.native_handle(), request, answer,

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zm_r5_client {
 
@@ -84,6 +85,9 @@ private:
     Timer m_aliveTimer;
     boost::asio::ip::tcp::socket m_socket;
     std::mutex m_mutex;
+    // Request and answer of the exchange under way (under the lock).
+    std::vector<unsigned char> m_request;
+    std::vector<unsigned char> m_answer;
 
     std::string m_address;
     boost::asio::ip::tcp::endpoint m_endpoint;
