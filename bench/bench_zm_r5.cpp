@@ -47,8 +47,7 @@ double pluginReadsPerSecond(void* serverLibrary, void* clientLibrary, const std:
     server->setCallback(&host);
     server->init("<Parameters binding_ip=\"\" port=\"" + std::to_string(port) + "\"/>");
     server->start();
-    zm_r5_client::IZMClient* client =
-        createClient(folder, "lib_client.so.log", "INFO");
+    zm_r5_client::IZMClient* client = createClient(folder, "lib_client.so.log", "INFO");
     client->Create("<Parameters client_ip=\"127.0.0.1\" client_port=\"" + std::to_string(port) +
                    "\" try_connect_interval=\"1\" try_connect_timeout=\"5\" "
                    "wait_answer_timeout=\"1\"/>");

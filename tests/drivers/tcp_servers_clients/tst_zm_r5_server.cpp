@@ -377,6 +377,20 @@ TEST_F(R5ServerTest, ParametersAreCheckedBeforeAnythingListens)
     EXPECT_NE(log().find("There are no servers for the servers core"), std::string::npos);
 }
 
+TEST_F(R5ServerTest, AnInitThatFailsWhileServingLeavesStopSilentAndReleaseClean)
+{
+    serve();
+    RawSocket socket = client();
+    ASSERT_TRUE(socket.send(r5test::readRequest(1)));
+    ASSERT_EQ(socket.receive(26).size(), 26u);
+    EXPECT_FALSE(m_server->init("<Parameters port=\"0\"/>"));
+    m_server->stop(); // refused while the failed flag stands
+    m_server->release();
+    m_server = nullptr;
+    EXPECT_TRUE(socket.closedByPeer());
+    EXPECT_NE(log().find("Destroyed."), std::string::npos);
+}
+
 TEST_F(R5ServerTest, TheServerObjectIsOnePerProcessAndStopsWithoutDisconnectionCalls)
 {
     EXPECT_EQ(m_create("/elsewhere"), m_server);

@@ -220,6 +220,7 @@ bool Client::Start()
 
 bool Client::Stop()
 {
+    ++m_run;
     // The alive check takes the lock: its thread ends before the lock is taken here.
     if (m_aliveThread) {
         m_aliveWork.reset();
@@ -333,8 +334,11 @@ void Client::_handleConnectTimeoutTimer(const boost::system::error_code& error, 
 void Client::_startReconnectTimer()
 {
     m_reconnectTimer.expires_after(std::chrono::milliseconds(m_reconnectIntervalMs));
-    m_reconnectTimer.async_wait(
-        boost::bind(&Client::_handleReconnectTimeoutTimer, this, boost::asio::placeholders::error));
+    const unsigned run = m_run;
+    m_reconnectTimer.async_wait([this, run](const boost::system::error_code& error) {
+        if (run == m_run)
+            _handleReconnectTimeoutTimer(error);
+    });
 }
 
 void Client::_handleReconnectTimeoutTimer(const boost::system::error_code& error)
@@ -364,8 +368,9 @@ void Client::_closeSocket()
 void Client::_startAliveTimer()
 {
     m_aliveArmed = true;
-    boost::asio::post(m_aliveIo, [this] {
-        if (!m_aliveArmed)
+    const unsigned run = m_run;
+    boost::asio::post(m_aliveIo, [this, run] {
+        if (!m_aliveArmed || run != m_run)
             return;
         m_aliveTimer.expires_after(std::chrono::milliseconds(kAliveMs));
         m_aliveTimer.async_wait(
@@ -426,7 +431,11 @@ void Client::_loseConnection(const boost::system::error_code& error)
     m_aliveArmed = false;
     m_connected = false;
     _setConnectedNow(false, error);
-    boost::asio::post(m_io, [this] {
+    // A hand-over still queued when the client stops must not run after the next Start.
+    const unsigned run = m_run;
+    boost::asio::post(m_io, [this, run] {
+        if (run != m_run)
+            return;
         _closeSocket();
         _connect();
     });

@@ -107,6 +107,8 @@ private:
     int m_attemptLogState = 0;
     unsigned m_attempt = 0;
     std::atomic<bool> m_aliveArmed{false};
+    // Counts Stop calls: handlers queued before a Stop do nothing after the next Start.
+    std::atomic<unsigned> m_run{0};
 
     std::string m_logFolder;
     std::string m_logFile;

@@ -77,12 +77,16 @@ ZMServerCore::ZMServerCore(const std::string& directory)
 ZMServerCore::~ZMServerCore()
 {
     stop();
+    // An init that failed after start leaves the flag set, so stop did nothing: the thread must
+    // still end, and the servers must close before the I/O context they use goes.
     if (m_thread) {
-        // An init that failed after start leaves the flag set; the thread must still end.
         m_io.stop();
         m_thread->join();
         m_thread.reset();
     }
+    for (const auto& server : m_servers)
+        server->stop();
+    m_servers.clear();
 }
 
 void ZMServerCore::setCallback(zm_r5_server::CallbackData* callback)
