@@ -215,6 +215,7 @@ bool ZMCoreValueArchive::CheckDBExisting(const QString& name)
 {
     if (!m_Settings.UseArchive())
         return false;
+    std::lock_guard<std::mutex> lock(m_CheckMutex);
     bool answered = false;
     {
         QSqlDatabase db =
