@@ -38,8 +38,8 @@ ZMCoreArmSettingsContainer::ZMCoreArmSettingsContainer(const ZMARMSettings& sett
     : m_pParent(parent), m_Settings(settings)
 {
     if (m_Settings.UseArchive())
-        m_pArchive = std::make_unique<ZMCoreValueArchive>(m_Settings,
-                                                          ZMCoreValueArchive::DefaultOptions());
+        m_pArchive =
+            std::make_unique<ZMCoreValueArchive>(m_Settings, ZMCoreValueArchive::DefaultOptions());
     connect(this, &ZMCoreArmSettingsContainer::onShowErrorMessage, this,
             &ZMCoreArmSettingsContainer::OnShowErrorMessage, Qt::QueuedConnection);
 }

@@ -43,30 +43,17 @@ struct DurationEntry
 constexpr int kHour = 3600000;
 constexpr int kDay = 24 * kHour;
 const DurationEntry kDurations[] = {
-    {kDay, nullptr},
-    {0, nullptr},
-    {kHour, "1 day"},
-    {kHour, "2 days"},
-    {kHour, "3 days"},
-    {kDay, "3 days"},
-    {kDay, "10 days"},
-    {kDay, "1 week"},
-    {kDay, "5 weeks"},
-    {kDay, "1 month"},
-    {kDay, "2 months"},
-    {kDay, "3 months"},
-    {7 * kDay, "3 months"},
-    {kDay, "1 year"},
-    {7 * kDay, "1 year"},
-    {10 * kDay, "1 year"},
-    {10 * kDay, "3 years"},
-    {20000, "15 minutes"},
+    {kDay, nullptr},        {0, nullptr},          {kHour, "1 day"},     {kHour, "2 days"},
+    {kHour, "3 days"},      {kDay, "3 days"},      {kDay, "10 days"},    {kDay, "1 week"},
+    {kDay, "5 weeks"},      {kDay, "1 month"},     {kDay, "2 months"},   {kDay, "3 months"},
+    {7 * kDay, "3 months"}, {kDay, "1 year"},      {7 * kDay, "1 year"}, {10 * kDay, "1 year"},
+    {10 * kDay, "3 years"}, {20000, "15 minutes"},
 };
 constexpr Zm::uint32_t kDurationCount = sizeof(kDurations) / sizeof(kDurations[0]);
 
 // Indexes 1 to 17 of the workstation's archive size, in thousands of bytes (0 sets no limit).
-const int kSizes[] = {0,      128,     256,     512,     1000,    2000,    4000, 8000, 32000,
-                      64000,  128000,  256000,  512000,  1000000, 2000000, 4000000, 32, 64};
+const int kSizes[] = {0,     128,    256,    512,    1000,    2000,    4000,    8000, 32000,
+                      64000, 128000, 256000, 512000, 1000000, 2000000, 4000000, 32,   64};
 constexpr Zm::uint32_t kSizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
 
 ZMCoreValueArchive::Options& defaultOptions()
@@ -279,10 +266,10 @@ void ZMCoreValueArchive::writerLoop()
             reportDrops(false);
         }
         if (const std::size_t left = m_Queue.Size())
-            qWarning().noquote()
-                << QStringLiteral("The value archive closes with %1 samples not written: its "
-                                  "database is not reachable.")
-                       .arg(left);
+            qWarning().noquote() << QStringLiteral(
+                                        "The value archive closes with %1 samples not written: its "
+                                        "database is not reachable.")
+                                        .arg(left);
         reportDrops(true);
         db.close();
     }

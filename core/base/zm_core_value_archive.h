@@ -136,7 +136,7 @@ private:
     Zm::uint64_t m_iReportedDrops = 0;
     Zm::int64_t m_iLastDropReportMs = 0;
 
-    std::mutex m_CheckMutex; // the check's connection name is process-wide too
+    std::mutex m_CheckMutex;    // the check's connection name is process-wide too
     std::mutex m_CleaningMutex; // one cleaning or export at a time (connection names are global)
     std::mutex m_CleaningThreadMutex;
     std::thread m_CleaningThread;

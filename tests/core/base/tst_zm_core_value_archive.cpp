@@ -57,12 +57,18 @@ TEST(ValueArchiveRules, DurationAndSizeIndexesGiveThePeriodTheAgeAndTheSizeLimit
         int size;
     };
     const Case cases[] = {
-        {0, 86400000, "", 0},           {1, 0, "", 128},
-        {2, 3600000, "1 day", 256},     {4, 3600000, "3 days", 1000},
-        {5, 86400000, "3 days", 2000},  {7, 86400000, "1 week", 8000},
-        {12, 604800000, "3 months", 512000}, {15, 864000000, "1 year", 4000000},
-        {16, 864000000, "3 years", 32}, {17, 20000, "15 minutes", 64},
-        {18, 0, "", 0},                 {1000, 0, "", 0},
+        {0, 86400000, "", 0},
+        {1, 0, "", 128},
+        {2, 3600000, "1 day", 256},
+        {4, 3600000, "3 days", 1000},
+        {5, 86400000, "3 days", 2000},
+        {7, 86400000, "1 week", 8000},
+        {12, 604800000, "3 months", 512000},
+        {15, 864000000, "1 year", 4000000},
+        {16, 864000000, "3 years", 32},
+        {17, 20000, "15 minutes", 64},
+        {18, 0, "", 0},
+        {1000, 0, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -260,9 +266,9 @@ TEST_F(ValueArchivePostgres, AFullQueueDropsTheOldestSamplesAndTheLogCountsThem)
     save(1, QStringLiteral("T"), 0.0, 1.0);
     Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
     ASSERT_TRUE(WaitFor([&] {
-        return server.Number(QStringLiteral(
-                   "SELECT count(*) FROM pg_stat_activity WHERE application_name = "
-                   "'zm_rtm_archive' AND wait_event_type = 'Lock'")) == 1;
+        return server.Number(
+                   QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                                  "'zm_rtm_archive' AND wait_event_type = 'Lock'")) == 1;
     }));
     QElapsedTimer clock;
     clock.start();
@@ -374,8 +380,8 @@ TEST_F(ValueArchivePostgres, AnExportThatCannotBeWrittenDeletesNoRow)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ZMCoreValueArchive::Options options = testOptions(blocker.fileName() + "/exports");
-    m_pArchive = std::make_unique<ZMCoreValueArchive>(ArchiveSettings(m_sPort, m_sDatabase, 0, 16),
-                                                      options);
+    m_pArchive =
+        std::make_unique<ZMCoreValueArchive>(ArchiveSettings(m_sPort, m_sDatabase, 0, 16), options);
     for (int i = 0; i < 600; ++i)
         save(i, QStringLiteral("tag"), 0.0, i + 1.0);
     ASSERT_TRUE(waitWritten(600));
@@ -486,7 +492,8 @@ TEST_P(ValueArchiveCycle, WithTheServerStoppedOrSilentTheCycleKeepsItsPeriod)
             for (int i = 0; i < 50; ++i, value += 1.0)
                 ZMCoreArmSettingsContainer::getInstance()->SaveToArchive(
                     i, QStringLiteral("tag"), value, value + 1.0, QDateTime::currentDateTimeUtc());
-            longestArchivingNs = std::max<Zm::int64_t>(longestArchivingNs, archiving.nsecsElapsed());
+            longestArchivingNs =
+                std::max<Zm::int64_t>(longestArchivingNs, archiving.nsecsElapsed());
         } else if (stage == ZMStageStatistics) {
             cycleEndsMs.push_back(clock.elapsed());
             ++cycles;

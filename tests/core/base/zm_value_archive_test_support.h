@@ -116,8 +116,8 @@ public:
     {
         std::vector<std::vector<QVariant>> rows;
         QSqlQuery query(m_db);
-        EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": "
-                                     << query.lastError().text().toStdString();
+        EXPECT_TRUE(query.exec(sql))
+            << sql.toStdString() << ": " << query.lastError().text().toStdString();
         while (query.next()) {
             std::vector<QVariant> row;
             for (int i = 0; i < query.record().count(); ++i)
