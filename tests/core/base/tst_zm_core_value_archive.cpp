@@ -358,6 +358,36 @@ TEST_F(ValueArchivePostgres, EachExportIsANewFileAndOnlyExportedRowsAreDeleted)
     EXPECT_TRUE(secondLines[0].contains(QStringLiteral(";1000;again 0;0.5")));
 }
 
+TEST_F(ValueArchivePostgres, RowsWrittenDuringAnExportStayForTheNextOne)
+{
+    ZMCoreValueArchive& archive = open(0, 16);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("before"), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    // The writer goes on storing samples while the export reads, writes and deletes.
+    std::atomic<bool> exporting{true};
+    std::thread cycle([&] {
+        for (long id = 10000; exporting.load() || id < 10200; ++id) {
+            save(id, QStringLiteral("during"), 0.0, double(id));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const QString exported = archive.SaveArchiveToFile();
+    exporting.store(false);
+    cycle.join();
+    ASSERT_FALSE(exported.isEmpty());
+    const qlonglong exportedRows = fileLines(exported).size();
+    EXPECT_GE(exportedRows, 600);
+    // Every row stored is in the export or still in the table, once the writer has caught up.
+    ASSERT_TRUE(WaitFor([&] {
+        return m_pArchive->DroppedSamples() == 0 &&
+               rowCount() + exportedRows == qlonglong(m_pArchive->WrittenSamples()) &&
+               m_pArchive->WrittenSamples() >= 600 + 200;
+    })) << rowCount()
+        << " rows + " << exportedRows << " exported, " << m_pArchive->WrittenSamples()
+        << " written";
+}
+
 TEST_F(ValueArchivePostgres, TheCleaningTimerRunExportsWhenTheSizeLimitIsReached)
 {
     ZMCoreValueArchive& archive = open(0, 16);
