@@ -9,6 +9,7 @@
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/dialogs/zm_rtm_thread_error_dialog.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
@@ -90,6 +91,7 @@ void MainWindow::installCoreServices()
         zm_rtm::ShowCritical(parent, title, text);
     };
     zm_rtm::InstallEventLog();
+    zm_rtm::InstallValueArchive();
     zm_rtm::InstallThreadErrorDialog();
 }
 

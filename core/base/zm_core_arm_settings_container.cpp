@@ -1,6 +1,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 
 #include "core/base/zm_core_library_loader.h"
+#include "core/base/zm_core_value_archive.h"
 
 #include <QDateTime>
 
@@ -36,6 +37,9 @@ ZMCoreArmSettingsContainer::ZMCoreArmSettingsContainer(const ZMARMSettings& sett
                                                        QWidget* parent)
     : m_pParent(parent), m_Settings(settings)
 {
+    if (m_Settings.UseArchive())
+        m_pArchive =
+            std::make_unique<ZMCoreValueArchive>(m_Settings, ZMCoreValueArchive::DefaultOptions());
     connect(this, &ZMCoreArmSettingsContainer::onShowErrorMessage, this,
             &ZMCoreArmSettingsContainer::OnShowErrorMessage, Qt::QueuedConnection);
 }
@@ -44,6 +48,35 @@ ZMCoreArmSettingsContainer::~ZMCoreArmSettingsContainer()
 {
     if (m_pErrorDialog)
         m_pErrorDialog->deleteLater();
+}
+
+void ZMCoreArmSettingsContainer::SaveToArchive(long id, const QString& name, double previous,
+                                               double current, const QDateTime& time)
+{
+    if (m_pArchive)
+        m_pArchive->SaveToArchive(id, name, previous, current, time);
+}
+
+void ZMCoreArmSettingsContainer::CheckDBExisting(const QString& name)
+{
+    if (m_pArchive)
+        m_pArchive->CheckDBExisting(name);
+}
+
+int ZMCoreArmSettingsContainer::CheckSize() const
+{
+    return m_pArchive ? m_pArchive->CheckSize() : 0;
+}
+
+QString ZMCoreArmSettingsContainer::SaveArchiveToFile()
+{
+    return m_pArchive ? m_pArchive->SaveArchiveToFile() : QString();
+}
+
+void ZMCoreArmSettingsContainer::ClearArchiveRows()
+{
+    if (m_pArchive)
+        m_pArchive->ClearArchiveRows();
 }
 
 void ZMCoreArmSettingsContainer::SetErrorDialogFactory(ErrorDialogFactory factory)

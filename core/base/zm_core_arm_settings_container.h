@@ -17,6 +17,9 @@
 // GUI thread): the thread-error dialog opens only when an error is reported again at least ten
 // seconds after the first report, one dialog at a time. The dialog itself lives above the core:
 // the program installs how it is made (SetErrorDialogFactory); without a factory nothing shows.
+//
+// With the archive switched on it owns the value archive (ZMCoreValueArchive) with its writer
+// thread and cleaning timer; the archive members below forward to it and do nothing without it.
 
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/zm_types.h"
@@ -25,10 +28,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <QDateTime>
+
 #include <functional>
+#include <memory>
 #include <shared_mutex>
 
 class QWidget;
+class ZMCoreValueArchive;
 
 // What the pause computation gives for one cycle, in microseconds.
 struct ZMCycleTiming
@@ -98,6 +105,18 @@ public:
     void CloseDialogs();
     QObject* ErrorDialog() const { return m_pErrorDialog.data(); }
 
+    // The value archive: queues a changed sample of a tag and returns at once (worker thread).
+    void SaveToArchive(long id, const QString& name, double previous, double current,
+                       const QDateTime& time);
+    // Creates the archive database of that name when missing; runs on the calling thread.
+    void CheckDBExisting(const QString& name);
+    // The archive's size limit in thousands of bytes; 0 for none or with the archive off.
+    int CheckSize() const;
+    // One size-limit export on the calling thread; the file written, or an empty text.
+    QString SaveArchiveToFile();
+    // The archive, or null with the archive off.
+    ZMCoreValueArchive* ValueArchive() const { return m_pArchive.get(); }
+
     Zm::int64_t GetStatisticCycle();
     Zm::int64_t GetCycleCount();
     Zm::int64_t GetCalculatedDelta();
@@ -108,6 +127,8 @@ signals:
 
 public slots:
     void OnShowErrorMessage(const QString& text);
+    // The cleaning timer's run: starts one cleaning of the archive on a thread of its own.
+    void ClearArchiveRows();
 
 private:
     ZMCoreArmSettingsContainer(const ZMARMSettings& settings, QWidget* parent);
@@ -126,4 +147,5 @@ private:
     void* m_hR5ServerLibrary = nullptr;
     QPointer<QObject> m_pErrorDialog;
     Zm::int64_t m_iFirstErrorMs = 0;
+    std::unique_ptr<ZMCoreValueArchive> m_pArchive;
 };

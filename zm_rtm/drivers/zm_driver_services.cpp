@@ -1,5 +1,7 @@
 #include "zm_rtm/drivers/zm_driver_services.h"
 
+#include "core/base/zm_core_arm_settings_container.h"
+
 namespace zm_rtm {
 
 DriverServices& GetDriverServices()
@@ -11,6 +13,15 @@ DriverServices& GetDriverServices()
 void ResetDriverServices()
 {
     GetDriverServices() = DriverServices();
+}
+
+void InstallValueArchive()
+{
+    GetDriverServices().saveToArchive = [](long id, const QString& name, double previous,
+                                           double current, const QDateTime& time) {
+        if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
+            container->SaveToArchive(id, name, previous, current, time);
+    };
 }
 
 } // namespace zm_rtm

@@ -48,5 +48,8 @@ struct DriverServices
 DriverServices& GetDriverServices();
 // Puts every hook back to none.
 void ResetDriverServices();
+// Points saveToArchive at the value archive of the open project's workstation settings container
+// (none open: the sample is not kept). The program calls it at start; the call returns at once.
+void InstallValueArchive();
 
 } // namespace zm_rtm

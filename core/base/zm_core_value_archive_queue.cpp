@@ -1,0 +1,99 @@
+#include "core/base/zm_core_value_archive_queue.h"
+
+#include "zm_common/zm_assert.h"
+
+ZMValueArchiveQueue::ZMValueArchiveQueue(std::size_t capacity) : m_Ring(capacity)
+{
+    ZM_ASSERT(capacity > 0);
+}
+
+void ZMValueArchiveQueue::pushLocked(ZMArchiveSample&& sample)
+{
+    if (m_iCount == m_Ring.size()) {
+        m_Ring[m_iHead] = std::move(sample);
+        m_iHead = (m_iHead + 1) % m_Ring.size();
+        ++m_iDropped;
+        return;
+    }
+    m_Ring[(m_iHead + m_iCount) % m_Ring.size()] = std::move(sample);
+    ++m_iCount;
+}
+
+void ZMValueArchiveQueue::Push(ZMArchiveSample sample)
+{
+    bool wasEmpty;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        wasEmpty = m_iCount == 0;
+        pushLocked(std::move(sample));
+    }
+    // The writer sleeps only on an empty ring, so only the first sample needs to wake it.
+    if (wasEmpty)
+        m_Wake.notify_one();
+}
+
+bool ZMValueArchiveQueue::WaitForSamples()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Wake.wait(lock, [this] { return m_bStop || m_iCount > 0; });
+    return m_iCount > 0;
+}
+
+bool ZMValueArchiveQueue::WaitForStop(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    return m_Wake.wait_for(lock, timeout, [this] { return m_bStop; });
+}
+
+void ZMValueArchiveQueue::TakeAll(std::vector<ZMArchiveSample>& out)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    out.reserve(out.size() + m_iCount);
+    for (std::size_t i = 0; i < m_iCount; ++i)
+        out.push_back(std::move(m_Ring[(m_iHead + i) % m_Ring.size()]));
+    m_iHead = 0;
+    m_iCount = 0;
+}
+
+void ZMValueArchiveQueue::PutBack(std::vector<ZMArchiveSample>& samples)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<ZMArchiveSample> waiting;
+    waiting.reserve(m_iCount);
+    for (std::size_t i = 0; i < m_iCount; ++i)
+        waiting.push_back(std::move(m_Ring[(m_iHead + i) % m_Ring.size()]));
+    m_iHead = 0;
+    m_iCount = 0;
+    for (ZMArchiveSample& sample : samples)
+        pushLocked(std::move(sample));
+    for (ZMArchiveSample& sample : waiting)
+        pushLocked(std::move(sample));
+    samples.clear();
+}
+
+void ZMValueArchiveQueue::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_bStop = true;
+    }
+    m_Wake.notify_all();
+}
+
+bool ZMValueArchiveQueue::Stopped() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_bStop;
+}
+
+std::size_t ZMValueArchiveQueue::Size() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_iCount;
+}
+
+Zm::uint64_t ZMValueArchiveQueue::Dropped() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_iDropped;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The samples on their way from the cycle to the value archive's writer: a ring of fixed size
+// between the worker thread, which only appends, and the archive's own writer thread, which takes
+// them in batches. Appending never waits for the database; when the ring is full the oldest sample
+// gives way to the new one and is counted as dropped.
+//
+// Ownership: the queue owns copies of the samples (names are shared copies of the tag's QString).
+// Thread: Push from any thread (the worker thread in practice); Wait, TakeAll and PutBack from the
+// writer thread; Stop from the owner. One mutex guards the ring; no call holds it while it waits.
+// Errors: none.
+
+#include "zm_common/zm_types.h"
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+struct ZMArchiveSample
+{
+    long id = 0;
+    QString name;
+    double value = 0.0;
+    Zm::int64_t timeMs = 0; // milliseconds since the epoch, UTC
+};
+
+class ZMValueArchiveQueue
+{
+public:
+    explicit ZMValueArchiveQueue(std::size_t capacity);
+
+    // Appends sample; a full ring drops its oldest sample first.
+    void Push(ZMArchiveSample sample);
+    // Blocks until a sample waits or Stop was called; true when a sample waits.
+    bool WaitForSamples();
+    // Blocks up to timeout or until Stop; true when stopped.
+    bool WaitForStop(std::chrono::milliseconds timeout);
+    // Moves every waiting sample, oldest first, to the end of out.
+    void TakeAll(std::vector<ZMArchiveSample>& out);
+    // Puts samples that could not be written back in front of the waiting ones, so that they go
+    // first again; what does not fit drops, oldest first.
+    void PutBack(std::vector<ZMArchiveSample>& samples);
+    void Stop();
+    bool Stopped() const;
+
+    std::size_t Size() const;
+    std::size_t Capacity() const { return m_Ring.size(); }
+    // Samples dropped since the queue was made.
+    Zm::uint64_t Dropped() const;
+
+private:
+    void pushLocked(ZMArchiveSample&& sample);
+
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::vector<ZMArchiveSample> m_Ring;
+    std::size_t m_iHead = 0; // index of the oldest sample
+    std::size_t m_iCount = 0;
+    Zm::uint64_t m_iDropped = 0;
+    bool m_bStop = false;
+};

@@ -1,0 +1,552 @@
+// The value archive against the private PostgreSQL server of the zm_db_pg fixture: the database
+// and the table it makes, the samples it stores, the writer's queue and connection, cleaning by
+// age and export by size; and, with the server stopped or silent, a cycle that keeps its period.
+
+#include "core/base/zm_core_value_archive.h"
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "tests/core/base/zm_value_archive_test_support.h"
+#include "tests/core/zm_runtime_cycle_test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using namespace zm_archive_test;
+
+ZMCoreValueArchive::Options testOptions(const QString& exportFolder)
+{
+    ZMCoreValueArchive::Options options;
+    options.reconnectDelayMs = 100;
+    options.connectTimeoutSeconds = 2;
+    options.exportFolder = exportFolder;
+    return options;
+}
+
+QStringList fileLines(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.takeLast(), QString()) << "every line ends with a line feed";
+    return lines;
+}
+
+// The table-driven rules of the settings' indexes, without a server.
+TEST(ValueArchiveRules, DurationAndSizeIndexesGiveThePeriodTheAgeAndTheSizeLimit)
+{
+    struct Case
+    {
+        Zm::uint32_t index;
+        int periodMs;
+        const char* age;
+        int size;
+    };
+    const Case cases[] = {
+        {0, 86400000, "", 0},
+        {1, 0, "", 128},
+        {2, 3600000, "1 day", 256},
+        {4, 3600000, "3 days", 1000},
+        {5, 86400000, "3 days", 2000},
+        {7, 86400000, "1 week", 8000},
+        {12, 604800000, "3 months", 512000},
+        {15, 864000000, "1 year", 4000000},
+        {16, 864000000, "3 years", 32},
+        {17, 20000, "15 minutes", 64},
+        {18, 0, "", 0},
+        {1000, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(ZMCoreValueArchive::CleaningPeriodMs(c.index), c.periodMs);
+        EXPECT_EQ(ZMCoreValueArchive::AgeLimit(c.index), QString::fromLatin1(c.age));
+        EXPECT_EQ(ZMCoreValueArchive::SizeLimit(c.index), c.size);
+    }
+}
+
+TEST(ValueArchiveRules, CsvFieldsWithTheSeparatorQuotesOrLineEndsAreQuoted)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"},
+        {"a;b", "\"a;b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZMCoreValueArchive::CsvField(QString::fromUtf8(c.first)),
+                  QString::fromUtf8(c.second));
+}
+
+TEST(ValueArchiveRules, NamesAreCutToOneHundredCharactersNeverInsideASurrogatePair)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    EXPECT_EQ(ZMCoreValueArchive::CutElementName(QString(150, 'x')), QString(100, 'x'));
+    EXPECT_EQ(ZMCoreValueArchive::CutElementName(QString(100, 'x')), QString(100, 'x'));
+    EXPECT_EQ(ZMCoreValueArchive::CutElementName(QString(99, 'a') + emoji + "bc"),
+              QString(99, 'a') + emoji);
+    EXPECT_EQ(ZMCoreValueArchive::CutElementName(QString(100, 'a') + emoji), QString(100, 'a'));
+}
+
+class ValueArchivePostgres : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZMRuntimeCycleHarness::Application();
+        m_sPort = ServerPort();
+        ASSERT_FALSE(m_sPort.isEmpty()) << "the test server is started by the zm_db_pg fixture";
+        m_sDatabase = FreshDatabaseName();
+        ASSERT_TRUE(m_Exports.isValid());
+    }
+    void TearDown() override
+    {
+        m_pPeer.reset();
+        m_pArchive.reset();
+    }
+
+    ZMCoreValueArchive& open(Zm::uint32_t duration = 1, Zm::uint32_t size = 0,
+                             std::size_t capacity = 100000)
+    {
+        ZMCoreValueArchive::Options options = testOptions(m_Exports.path());
+        options.queueCapacity = capacity;
+        m_pArchive = std::make_unique<ZMCoreValueArchive>(
+            ArchiveSettings(m_sPort, m_sDatabase, duration, size), options);
+        return *m_pArchive;
+    }
+    // The test's connection, once the archive has made its database.
+    Peer& peer()
+    {
+        if (!m_pPeer) {
+            m_pPeer = std::make_unique<Peer>(m_sPort, m_sDatabase);
+            EXPECT_TRUE(m_pPeer->IsOpen()) << m_pPeer->LastError().toStdString();
+        }
+        return *m_pPeer;
+    }
+    void save(long id, const QString& name, double previous, double current,
+              const QDateTime& time = QDateTime::currentDateTimeUtc())
+    {
+        m_pArchive->SaveToArchive(id, name, previous, current, time);
+    }
+    bool waitWritten(Zm::uint64_t count)
+    {
+        return WaitFor([&] { return m_pArchive->WrittenSamples() >= count; });
+    }
+    qlonglong rowCount() { return peer().Number(QStringLiteral("SELECT count(*) FROM archive")); }
+
+    QString m_sPort;
+    QString m_sDatabase;
+    QTemporaryDir m_Exports;
+    std::unique_ptr<ZMCoreValueArchive> m_pArchive;
+    std::unique_ptr<Peer> m_pPeer;
+};
+
+TEST_F(ValueArchivePostgres, TheDatabaseIsMadeAtOpeningAndTheTableWithTheFirstSample)
+{
+    open();
+    Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+    ASSERT_TRUE(WaitFor([&] {
+        return server.Number(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '") +
+                             m_sDatabase + "'") == 1;
+    }));
+    EXPECT_EQ(peer().Number(QStringLiteral(
+                  "SELECT count(*) FROM information_schema.tables WHERE table_name = 'archive'")),
+              0);
+
+    const QDateTime sampleTime = QDateTime::currentDateTimeUtc().addSecs(-30);
+    save(17, QStringLiteral("Tank level"), 1.0, 2.5, sampleTime);
+    ASSERT_TRUE(waitWritten(1));
+
+    const auto columns = peer().Rows(QStringLiteral(
+        "SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
+        "WHERE table_schema = 'public' AND table_name = 'archive' ORDER BY ordinal_position"));
+    const std::vector<std::vector<QString>> expected = {
+        {"record_time", "timestamp with time zone", ""},
+        {"time_tz", "timestamp with time zone", ""},
+        {"elem_id", "integer", ""},
+        {"elem_name", "character varying", "100"},
+        {"current_value", "double precision", ""},
+    };
+    ASSERT_EQ(columns.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(columns[i][0].toString(), expected[i][0]);
+        EXPECT_EQ(columns[i][1].toString(), expected[i][1]);
+        EXPECT_EQ(columns[i][2].isNull() ? QString() : columns[i][2].toString(), expected[i][2]);
+    }
+
+    const auto rows = peer().Rows(QStringLiteral(
+        "SELECT record_time, time_tz, elem_id, elem_name, current_value FROM archive"));
+    ASSERT_EQ(rows.size(), 1u);
+    const Zm::int64_t written = rows[0][0].toDateTime().toMSecsSinceEpoch();
+    EXPECT_LE(std::llabs(written - QDateTime::currentMSecsSinceEpoch()), 10000);
+    EXPECT_EQ(rows[0][1].toDateTime().toMSecsSinceEpoch(), sampleTime.toMSecsSinceEpoch());
+    EXPECT_EQ(rows[0][2].toInt(), 17);
+    EXPECT_EQ(rows[0][3].toString(), QStringLiteral("Tank level"));
+    EXPECT_EQ(rows[0][4].toDouble(), 2.5);
+}
+
+TEST_F(ValueArchivePostgres, OnlyChangedValuesAreStoredAndANaNCountsAsAChange)
+{
+    open();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    save(1, QStringLiteral("T"), 4.0, 4.0); // unchanged: not stored
+    save(1, QStringLiteral("T"), 4.0, 5.0);
+    save(1, QStringLiteral("T"), 5.0, nan);
+    save(1, QStringLiteral("T"), nan, nan);
+    save(1, QStringLiteral("T"), nan, 6.0);
+    ASSERT_TRUE(waitWritten(4));
+    const auto rows = peer().Rows(QStringLiteral(
+        "SELECT current_value::text FROM archive ORDER BY record_time, current_value"));
+    QStringList values;
+    for (const auto& row : rows)
+        values << row[0].toString();
+    values.sort();
+    EXPECT_EQ(values, (QStringList{"5", "6", "NaN", "NaN"}));
+}
+
+TEST_F(ValueArchivePostgres, ANameLongerThanTheColumnIsStoredCutToOneHundredCharacters)
+{
+    open();
+    MessageRecorder messages;
+    save(3, QString(150, 'n'), 0.0, 1.0);
+    save(4, QStringLiteral("short"), 0.0, 1.0);
+    ASSERT_TRUE(waitWritten(2));
+    const auto rows =
+        peer().Rows(QStringLiteral("SELECT elem_id, elem_name FROM archive ORDER BY elem_id"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1].toString(), QString(100, 'n'));
+    EXPECT_EQ(rows[1][1].toString(), QStringLiteral("short"));
+    EXPECT_FALSE(messages.Contains(QStringLiteral("could not store")));
+}
+
+TEST_F(ValueArchivePostgres, AConnectionLostByTheWriterIsOpenedAgainAndNoSampleIsLost)
+{
+    open();
+    save(1, QStringLiteral("T"), 0.0, 1.0);
+    ASSERT_TRUE(waitWritten(1));
+    Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+    EXPECT_EQ(server.Number(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM "
+                                           "pg_stat_activity WHERE application_name = "
+                                           "'zm_rtm_archive'")),
+              1);
+    for (int i = 2; i <= 6; ++i)
+        save(i, QStringLiteral("T"), 0.0, i);
+    ASSERT_TRUE(waitWritten(6));
+    EXPECT_EQ(rowCount(), 6);
+    EXPECT_EQ(server.Number(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                           "application_name = 'zm_rtm_archive'")),
+              1)
+        << "one kept connection";
+}
+
+TEST_F(ValueArchivePostgres, AFullQueueDropsTheOldestSamplesAndTheLogCountsThem)
+{
+    MessageRecorder messages;
+    open(1, 0, 10);
+    save(0, QStringLiteral("T"), 0.0, 1.0);
+    ASSERT_TRUE(waitWritten(1));
+    // The test holds the table, so that the writer waits inside its next batch.
+    Peer& holder = peer();
+    holder.Run(QStringLiteral("BEGIN"));
+    holder.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
+    save(1, QStringLiteral("T"), 0.0, 1.0);
+    Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+    ASSERT_TRUE(WaitFor([&] {
+        return server.Number(
+                   QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                                  "'zm_rtm_archive' AND wait_event_type = 'Lock'")) == 1;
+    }));
+    QElapsedTimer clock;
+    clock.start();
+    for (long id = 100; id < 125; ++id)
+        save(id, QStringLiteral("T"), 0.0, double(id));
+    EXPECT_LT(clock.elapsed(), 100) << "queuing never waits for the database";
+    EXPECT_EQ(m_pArchive->DroppedSamples(), 15u);
+    holder.Run(QStringLiteral("COMMIT"));
+
+    ASSERT_TRUE(waitWritten(12));
+    std::vector<long> ids;
+    for (const auto& row : peer().Rows(QStringLiteral("SELECT elem_id FROM archive ORDER BY 1")))
+        ids.push_back(row[0].toInt());
+    std::vector<long> expected{0, 1};
+    for (long id = 115; id < 125; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(ids, expected);
+    ASSERT_TRUE(WaitFor([&] { return messages.Contains(QStringLiteral("15 of the oldest")); }))
+        << messages.Lines().join('\n').toStdString();
+}
+
+TEST_F(ValueArchivePostgres, AgeCleaningDeletesOnlyRowsOlderThanTheLimit)
+{
+    ZMCoreValueArchive& archive = open(2);
+    EXPECT_TRUE(archive.CleaningTimer()->isActive());
+    EXPECT_EQ(archive.CleaningTimer()->interval(), 3600000);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    save(1, QStringLiteral("old"), 0.0, 1.0, now.addDays(-2));
+    save(2, QStringLiteral("recent"), 0.0, 2.0, now.addSecs(-3600));
+    ASSERT_TRUE(waitWritten(2));
+    archive.ClearArchiveRows();
+    ASSERT_TRUE(archive.WaitForCleaning(20000));
+    const auto rows = peer().Rows(QStringLiteral("SELECT elem_name FROM archive"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), QStringLiteral("recent"));
+    EXPECT_TRUE(QDir(m_Exports.path()).isEmpty());
+}
+
+TEST_F(ValueArchivePostgres, NoCleaningTimerForIndexOneAndTwentySecondsForIndexSeventeen)
+{
+    EXPECT_FALSE(open(1).CleaningTimer()->isActive());
+    m_pArchive.reset();
+    ZMCoreValueArchive& quick = open(17);
+    EXPECT_TRUE(quick.CleaningTimer()->isActive());
+    EXPECT_EQ(quick.CleaningTimer()->interval(), 20000);
+}
+
+TEST_F(ValueArchivePostgres, EachExportIsANewFileAndOnlyExportedRowsAreDeleted)
+{
+    ZMCoreValueArchive& archive = open(0, 16);
+    save(1, QStringLiteral("semi;colon"), 0.0, 1.5);
+    save(2, QStringLiteral("say \"hi\""), 0.0, 2.5);
+    ASSERT_TRUE(waitWritten(2));
+    // Below the limit nothing is exported or deleted.
+    EXPECT_EQ(archive.SaveArchiveToFile(), QString());
+    EXPECT_EQ(rowCount(), 2);
+
+    for (int i = 0; i < 600; ++i)
+        save(10 + i, QStringLiteral("tag %1").arg(i), 0.0, i + 0.25);
+    ASSERT_TRUE(waitWritten(602));
+    ASSERT_GE(peer().Number(QStringLiteral("SELECT pg_relation_size('archive')")), 32000);
+    const QString first = archive.SaveArchiveToFile();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("ZM_archive_")));
+    EXPECT_EQ(rowCount(), 0);
+    const QStringList firstLines = fileLines(first);
+    ASSERT_EQ(firstLines.size(), 602);
+    // Five fields in table order; the names with the separator or quotes are quoted.
+    const QStringList fields = firstLines[0].split(QLatin1Char(';'));
+    ASSERT_EQ(fields.size(), 6) << firstLines[0].toStdString();
+    EXPECT_EQ(fields[2], QStringLiteral("1"));
+    EXPECT_EQ(fields[3] + ";" + fields[4], QStringLiteral("\"semi;colon\""));
+    EXPECT_EQ(fields[5], QStringLiteral("1.5"));
+    EXPECT_TRUE(firstLines[1].endsWith(QStringLiteral(";2;\"say \"\"hi\"\"\";2.5")))
+        << firstLines[1].toStdString();
+
+    for (int i = 0; i < 600; ++i)
+        save(1000 + i, QStringLiteral("again %1").arg(i), 0.0, i + 0.5);
+    ASSERT_TRUE(waitWritten(1202));
+    ASSERT_GE(peer().Number(QStringLiteral("SELECT pg_relation_size('archive')")), 32000);
+    const QString second = archive.SaveArchiveToFile();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(fileLines(first), firstLines) << "an earlier export is never replaced";
+    const QStringList secondLines = fileLines(second);
+    ASSERT_EQ(secondLines.size(), 600);
+    EXPECT_TRUE(secondLines[0].contains(QStringLiteral(";1000;again 0;0.5")));
+}
+
+TEST_F(ValueArchivePostgres, RowsWrittenDuringAnExportStayForTheNextOne)
+{
+    ZMCoreValueArchive& archive = open(0, 16);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("before"), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    // The writer goes on storing samples while the export reads, writes and deletes.
+    std::atomic<bool> exporting{true};
+    std::thread cycle([&] {
+        for (long id = 10000; exporting.load() || id < 10200; ++id) {
+            save(id, QStringLiteral("during"), 0.0, double(id));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const QString exported = archive.SaveArchiveToFile();
+    exporting.store(false);
+    cycle.join();
+    ASSERT_FALSE(exported.isEmpty());
+    const qlonglong exportedRows = fileLines(exported).size();
+    EXPECT_GE(exportedRows, 600);
+    // Every row stored is in the export or still in the table, once the writer has caught up.
+    ASSERT_TRUE(WaitFor([&] {
+        return m_pArchive->DroppedSamples() == 0 &&
+               rowCount() + exportedRows == qlonglong(m_pArchive->WrittenSamples()) &&
+               m_pArchive->WrittenSamples() >= 600 + 200;
+    })) << rowCount()
+        << " rows + " << exportedRows << " exported, " << m_pArchive->WrittenSamples()
+        << " written";
+}
+
+TEST_F(ValueArchivePostgres, TheCleaningTimerRunExportsWhenTheSizeLimitIsReached)
+{
+    ZMCoreValueArchive& archive = open(0, 16);
+    EXPECT_EQ(archive.CleaningTimer()->interval(), 86400000);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("tag"), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    archive.ClearArchiveRows();
+    ASSERT_TRUE(archive.WaitForCleaning(20000));
+    EXPECT_EQ(rowCount(), 0);
+    const QStringList files = QDir(m_Exports.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(fileLines(m_Exports.filePath(files[0])).size(), 600);
+}
+
+TEST_F(ValueArchivePostgres, AnExportThatCannotBeWrittenDeletesNoRow)
+{
+    // The export folder lies below a plain file, so no file can be made there.
+    QFile blocker(m_Exports.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ZMCoreValueArchive::Options options = testOptions(blocker.fileName() + "/exports");
+    m_pArchive =
+        std::make_unique<ZMCoreValueArchive>(ArchiveSettings(m_sPort, m_sDatabase, 0, 16), options);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("tag"), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    EXPECT_EQ(m_pArchive->SaveArchiveToFile(), QString());
+    EXPECT_EQ(rowCount(), 600);
+}
+
+TEST_F(ValueArchivePostgres, ASizeIndexBeyondTheListSetsNoLimitAndExportsNothing)
+{
+    ZMCoreValueArchive& archive = open(0, 18);
+    EXPECT_EQ(archive.CheckSize(), 0);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("tag"), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    EXPECT_EQ(archive.SaveArchiveToFile(), QString());
+    archive.ClearArchiveRows();
+    ASSERT_TRUE(archive.WaitForCleaning(20000));
+    EXPECT_EQ(rowCount(), 600);
+    EXPECT_TRUE(QDir(m_Exports.path()).isEmpty());
+}
+
+TEST_F(ValueArchivePostgres, WithTheArchiveOffTheContainerMakesNoArchive)
+{
+    ZMARMSettings settings = ArchiveSettings(m_sPort, m_sDatabase);
+    settings.setUseArchive(false);
+    ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::instance(settings);
+    EXPECT_EQ(container->ValueArchive(), nullptr);
+    EXPECT_EQ(container->CheckSize(), 0);
+    container->SaveToArchive(1, QStringLiteral("T"), 0.0, 1.0, QDateTime::currentDateTimeUtc());
+    ZMCoreArmSettingsContainer::releaseInstance();
+    Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+    EXPECT_EQ(server.Number(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '") +
+                            m_sDatabase + "'"),
+              0);
+}
+
+// --- The cycle with the server gone.
+
+// A TCP port that accepts connections into its backlog and never answers: a hung server.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_iSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(m_iSocket, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(m_iSocket, 16);
+        ::getsockname(m_iSocket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_iPort = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_iSocket); }
+    QString Port() const { return QString::number(m_iPort); }
+
+private:
+    int m_iSocket = -1;
+    int m_iPort = 0;
+};
+
+// A port where nothing listens: a stopped server.
+QString stoppedServerPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return QString::number(ntohs(address.sin_port));
+}
+
+class ValueArchiveCycle : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(ValueArchiveCycle, WithTheServerStoppedOrSilentTheCycleKeepsItsPeriod)
+{
+    const bool silent = GetParam();
+    SilentServer hung;
+    ZMRuntimeCycleHarness harness;
+    ZMCoreValueArchive::SetDefaultOptions(testOptions(QString()));
+    constexpr Zm::uint32_t kPeriodMs = 20;
+    ZMCoreBaseElement* arm = harness.AddWorkstation(kPeriodMs);
+    dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings() = ArchiveSettings(
+        silent ? hung.Port() : stoppedServerPort(), QStringLiteral("zm_archive_gone"), 1, 0);
+    dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings().setRecalculationPeriod(kPeriodMs);
+    ASSERT_TRUE(harness.Open());
+    ASSERT_NE(ZMCoreArmSettingsContainer::getInstance()->ValueArchive(), nullptr);
+
+    // Every stage 2 archives 50 changed samples, as tags would; stage 10 notes the time.
+    std::mutex seenMutex;
+    std::vector<Zm::int64_t> cycleEndsMs;
+    Zm::int64_t longestArchivingNs = 0;
+    std::atomic<int> cycles{0};
+    QElapsedTimer clock;
+    clock.start();
+    double value = 0.0;
+    const auto observer = [&](ZMMainThreadStage stage, ZMMainThread*) {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        if (stage == ZMStageDriversRead) {
+            QElapsedTimer archiving;
+            archiving.start();
+            for (int i = 0; i < 50; ++i, value += 1.0)
+                ZMCoreArmSettingsContainer::getInstance()->SaveToArchive(
+                    i, QStringLiteral("tag"), value, value + 1.0, QDateTime::currentDateTimeUtc());
+            longestArchivingNs =
+                std::max<Zm::int64_t>(longestArchivingNs, archiving.nsecsElapsed());
+        } else if (stage == ZMStageStatistics) {
+            cycleEndsMs.push_back(clock.elapsed());
+            ++cycles;
+        }
+    };
+    // Long enough that a connection attempt per sample, or a time-out per cycle, would show.
+    const auto outcome = harness.Run([&] { return cycles.load() >= 60; }, observer, 30000);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+
+    std::lock_guard<std::mutex> lock(seenMutex);
+    ASSERT_GE(cycleEndsMs.size(), 60u);
+    const double average =
+        double(cycleEndsMs.back() - cycleEndsMs.front()) / double(cycleEndsMs.size() - 1);
+    EXPECT_LT(average, kPeriodMs * 1.5) << "the cycles took " << average << " ms on average";
+    EXPECT_LT(longestArchivingNs, 5'000'000) << "archiving 50 samples took that many ns";
+    EXPECT_EQ(ZMCoreArmSettingsContainer::getInstance()->ValueArchive()->WrittenSamples(), 0u);
+    ZMCoreValueArchive::SetDefaultOptions(ZMCoreValueArchive::Options());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ValueArchiveCycle, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Silent") : std::string("Stopped");
+                         });
+
+} // namespace

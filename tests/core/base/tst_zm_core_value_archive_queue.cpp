@@ -1,0 +1,79 @@
+// The queue between the cycle and the value archive's writer: a full ring drops its oldest
+// samples and counts them, and a batch put back goes first again.
+
+#include "core/base/zm_core_value_archive_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<long> ids(const std::vector<ZMArchiveSample>& samples)
+{
+    std::vector<long> out;
+    for (const ZMArchiveSample& sample : samples)
+        out.push_back(sample.id);
+    return out;
+}
+
+void pushIds(ZMValueArchiveQueue& queue, long first, long last)
+{
+    for (long id = first; id <= last; ++id)
+        queue.Push({id, QStringLiteral("tag"), double(id), 0});
+}
+
+TEST(ValueArchiveQueue, AFullRingDropsTheOldestSamplesAndCountsThem)
+{
+    ZMValueArchiveQueue queue(4);
+    pushIds(queue, 1, 7);
+    EXPECT_EQ(queue.Size(), 4u);
+    EXPECT_EQ(queue.Dropped(), 3u);
+    std::vector<ZMArchiveSample> taken;
+    queue.TakeAll(taken);
+    EXPECT_EQ(ids(taken), (std::vector<long>{4, 5, 6, 7}));
+    EXPECT_EQ(queue.Size(), 0u);
+    // The ring starts again at the front after a take.
+    pushIds(queue, 8, 9);
+    taken.clear();
+    queue.TakeAll(taken);
+    EXPECT_EQ(ids(taken), (std::vector<long>{8, 9}));
+    EXPECT_EQ(queue.Dropped(), 3u);
+}
+
+TEST(ValueArchiveQueue, ABatchPutBackGoesBeforeTheWaitingSamplesAndTheOldestGiveWay)
+{
+    ZMValueArchiveQueue queue(5);
+    pushIds(queue, 1, 3);
+    std::vector<ZMArchiveSample> batch;
+    queue.TakeAll(batch);
+    pushIds(queue, 4, 6);
+    queue.PutBack(batch);
+    EXPECT_TRUE(batch.empty());
+    std::vector<ZMArchiveSample> taken;
+    queue.TakeAll(taken);
+    // Six samples for five places: the oldest, 1, is dropped.
+    EXPECT_EQ(ids(taken), (std::vector<long>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(queue.Dropped(), 1u);
+}
+
+TEST(ValueArchiveQueue, AWaitingWriterWakesForTheFirstSampleAndForTheStop)
+{
+    ZMValueArchiveQueue queue(8);
+    bool sawSample = false;
+    std::thread writer([&] { sawSample = queue.WaitForSamples(); });
+    pushIds(queue, 1, 1);
+    writer.join();
+    EXPECT_TRUE(sawSample);
+
+    std::vector<ZMArchiveSample> taken;
+    queue.TakeAll(taken);
+    std::thread stopped([&] { sawSample = queue.WaitForSamples(); });
+    queue.Stop();
+    stopped.join();
+    EXPECT_FALSE(sawSample);
+    EXPECT_TRUE(queue.WaitForStop(std::chrono::milliseconds(0)));
+}
+
+} // namespace
