@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 QSerialPort::Parity parityOf(const std::string& name)
@@ -80,12 +82,36 @@ void ZMModbusRTUClntThread::run()
     m_master->setTimeout(m_timeout);
     connect(m_master, &QModbusDevice::errorOccurred, this, &ZMModbusRTUClntThread::OnErrorOccurred,
             Qt::DirectConnection);
+    // The master keeps read and write errors of its serial port to itself, and an unplugged
+    // adapter gives nothing else; its port object is its child.
+    if (auto* serial = m_master->findChild<QSerialPort*>()) {
+        connect(
+            serial, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) {
+                if (error == QSerialPort::ReadError || error == QSerialPort::WriteError ||
+                    error == QSerialPort::ResourceError)
+                    OnErrorOccurred(QModbusDevice::ConnectionError);
+            },
+            Qt::DirectConnection);
+    }
 
     m_pRunTimer = new QTimer();
     m_pRunTimer->setTimerType(Qt::PreciseTimer);
     m_pRunTimer->setSingleShot(true);
     connect(m_pRunTimer, &QTimer::timeout, this, &ZMModbusRTUClntThread::OnRunTimer,
             Qt::DirectConnection);
+    // A reply that never ends (the line hangs) counts as a lost port.
+    m_pWatchdog = new QTimer();
+    m_pWatchdog->setSingleShot(true);
+    connect(
+        m_pWatchdog, &QTimer::timeout, this,
+        [this] {
+            if (!m_reply)
+                return;
+            log("Error: no end of a request");
+            portLost();
+        },
+        Qt::DirectConnection);
     m_pReopenTimer = new QTimer();
     m_pReopenTimer->setSingleShot(true);
     connect(m_pReopenTimer, &QTimer::timeout, this, &ZMModbusRTUClntThread::openPort,
@@ -98,6 +124,8 @@ void ZMModbusRTUClntThread::run()
     m_pRunTimer = nullptr;
     delete m_pReopenTimer;
     m_pReopenTimer = nullptr;
+    delete m_pWatchdog;
+    m_pWatchdog = nullptr;
     if (m_reply)
         m_reply->disconnect(this);
     m_reply = nullptr;
@@ -159,10 +187,18 @@ void ZMModbusRTUClntThread::portLost()
 
 void ZMModbusRTUClntThread::OnErrorOccurred(QModbusDevice::Error error)
 {
-    // Only a broken line ends the poll; the other errors come with their replies. The master
-    // may report from inside its own handlers, so the port is closed after they return.
-    if (error == QModbusDevice::ConnectionError)
-        QTimer::singleShot(0, this, [this] { portLost(); });
+    // The device reports only a broken line (an unplugged adapter reads and writes with errors
+    // for ever); the errors of requests come with their replies. The master may report from
+    // inside its own handlers, so the port is closed after they return.
+    if ((error == QModbusDevice::ConnectionError || error == QModbusDevice::ReadError ||
+         error == QModbusDevice::WriteError) &&
+        m_port.open && !m_lossPending) {
+        m_lossPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_lossPending = false;
+            portLost();
+        });
+    }
 }
 
 void ZMModbusRTUClntThread::scheduleTick(int delay)
@@ -172,6 +208,7 @@ void ZMModbusRTUClntThread::scheduleTick(int delay)
 
 void ZMModbusRTUClntThread::releaseReply()
 {
+    m_pWatchdog->stop();
     if (!m_reply)
         return;
     m_reply->disconnect(this);
@@ -218,6 +255,7 @@ void ZMModbusRTUClntThread::OnRunTimer()
         return;
     }
     m_reply = reply;
+    m_pWatchdog->start(m_timeout * (std::max(m_master->numberOfRetries(), 0) + 1) + 1000);
     if (reply->isFinished()) {
         QTimer::singleShot(0, this, [this, reply] { OnReplyFinished(reply); });
         return;

@@ -70,6 +70,8 @@ private:
     QModbusRtuSerialMaster* m_master = nullptr;
     QTimer* m_pRunTimer = nullptr;
     QTimer* m_pReopenTimer = nullptr;
+    QTimer* m_pWatchdog = nullptr;
+    bool m_lossPending = false;
     QElapsedTimer m_clock;
 
     std::vector<quint16> m_deviceIds; // ascending
