@@ -137,11 +137,16 @@ bool ZMModbusRTUClntCore::write(std::string, ZM_IO io, double value, unsigned sh
 // ---------------------------------------------------------------------------------------------
 // Status
 
-bool ZMModbusRTUClntCore::get_failure(std::string, double& value)
+void ZMModbusRTUClntCore::fetchPortStates()
 {
     ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance();
     m_portState1 = store ? store->GetErrors(m_params.comPort1) : 0;
     m_portState2 = store ? store->GetErrors(m_params.comPort2) : 0;
+}
+
+bool ZMModbusRTUClntCore::get_failure(std::string, double& value)
+{
+    fetchPortStates();
     const auto down = [](int state) { return state == 0 || state == 1; };
     value = down(m_portState1) && down(m_portState2) ? 1.0 : 0.0;
     return true;
@@ -149,6 +154,8 @@ bool ZMModbusRTUClntCore::get_failure(std::string, double& value)
 
 bool ZMModbusRTUClntCore::get_error(std::string, double& value)
 {
+    // Fetched here too: a driver may have an error variable without a failure variable.
+    fetchPortStates();
     const auto down = [](int state) { return state == 0 || state == 1; };
     if (down(m_portState1) && down(m_portState2))
         value = 7.0;

@@ -62,6 +62,8 @@ private:
                                std::map<std::string, ZMSerialConfig>& ports);
     void logBoth(int level, const std::string& text) const;
 
+    // The states (GetErrors) of both ports of the driver.
+    void fetchPortStates();
     // One lookup on a port: status NotRead when nothing is found.
     bool lookup(const std::string& comPort, quint64 key, RegValue& value) const;
     bool readPair(const zmmodbusrtuclnt::ZM_IO& io, quint64 firstKey, quint64 secondKey,
