@@ -24,8 +24,8 @@ double PairValue(quint16 first, quint16 second, int format, int intOrder, int fl
     return static_cast<double>(JoinWords(first, second, intOrder));
 }
 
-QModbusDataUnit WriteUnit(QModbusDataUnit::RegisterType type, int address, double value,
-                          int format, int intOrder, int floatOrder)
+QModbusDataUnit WriteUnit(QModbusDataUnit::RegisterType type, int address, double value, int format,
+                          int intOrder, int floatOrder)
 {
     if (type != QModbusDataUnit::HoldingRegisters) {
         QModbusDataUnit coil(QModbusDataUnit::Coils, address, 1);

@@ -27,7 +27,7 @@ double PairValue(quint16 first, quint16 second, int format, int intOrder, int fl
 
 // The unit that writes value to one coil (any type but holding registers: 1 when value > 0) or
 // to holding registers (16 bits of the truncated value, or a pair for formats 1 and 2).
-QModbusDataUnit WriteUnit(QModbusDataUnit::RegisterType type, int address, double value,
-                          int format, int intOrder, int floatOrder);
+QModbusDataUnit WriteUnit(QModbusDataUnit::RegisterType type, int address, double value, int format,
+                          int intOrder, int floatOrder);
 
 } // namespace zmmodbus

@@ -261,8 +261,8 @@ private:
                 continue;
             }
             buffer.insert(buffer.end(), chunk, chunk + n);
-            for (std::size_t length = requestLength(buffer);
-                 length > 0 && buffer.size() >= length; length = requestLength(buffer)) {
+            for (std::size_t length = requestLength(buffer); length > 0 && buffer.size() >= length;
+                 length = requestLength(buffer)) {
                 std::vector<std::uint8_t> frame(buffer.begin(), buffer.begin() + length);
                 buffer.erase(buffer.begin(), buffer.begin() + length);
                 answer(frame);
@@ -272,9 +272,9 @@ private:
 
     void answer(const std::vector<std::uint8_t>& frame)
     {
-        const bool crcOk = frame.size() >= 4 &&
-                           Crc16(frame.data(), frame.size() - 2) ==
-                               (frame[frame.size() - 2] | (frame[frame.size() - 1] << 8));
+        const bool crcOk =
+            frame.size() >= 4 && Crc16(frame.data(), frame.size() - 2) ==
+                                     (frame[frame.size() - 2] | (frame[frame.size() - 1] << 8));
         if (m_delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -152,9 +152,9 @@ TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
     s.setCountBitFrame1(8);
     s.setCountStopBit1(1);
     const auto addRegister = [&](long id, const QString& type, int address, int direction) {
-        auto* reg = addTag<ZMCoreDriverModbusRegisterElement>(
-            driver, ZMElementType::Modbus_Register, id, QStringLiteral("R%1").arg(id), direction,
-            0);
+        auto* reg =
+            addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register, id,
+                                                      QStringLiteral("R%1").arg(id), direction, 0);
         reg->GetSettings().setRegisterType(type);
         reg->GetSettings().setRegisterAddress(address);
         return reg;

@@ -231,8 +231,8 @@ bool ZMModbusClntCore::read(std::string, ZM_IO io, double& value, int format)
         value = 0.0;
         return true;
     }
-    value = format == 2 ? static_cast<double>(zmmodbus::BitsFloat(bits))
-                        : static_cast<double>(bits);
+    value =
+        format == 2 ? static_cast<double>(zmmodbus::BitsFloat(bits)) : static_cast<double>(bits);
     return true;
 }
 

@@ -278,11 +278,11 @@ void ZMModbusClntCore::planRequests()
 {
     m_requests.clear();
     zmmodbus::AddRequests(m_holdingRegisters[0], QModbusDataUnit::HoldingRegisters,
-                              m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
+                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
     zmmodbus::AddRequests(m_inputRegisters[0], QModbusDataUnit::InputRegisters,
-                              m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
+                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
     zmmodbus::AddRequests(m_coils[0], QModbusDataUnit::Coils, m_params.maxRequestLength,
-                              m_params.maxSkipEmpty, m_requests);
+                          m_params.maxSkipEmpty, m_requests);
     zmmodbus::AddRequests(m_discreteInputs[0], QModbusDataUnit::DiscreteInputs,
-                              m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
+                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
 }

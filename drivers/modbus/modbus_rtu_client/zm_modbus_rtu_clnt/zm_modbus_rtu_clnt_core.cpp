@@ -127,9 +127,8 @@ bool ZMModbusRTUClntCore::write(std::string, ZM_IO io, double value, unsigned sh
         return false;
     const QModbusDataUnit::RegisterType type =
         io.type == 3 ? QModbusDataUnit::HoldingRegisters : QModbusDataUnit::Coils;
-    const QModbusDataUnit unit = zmmodbus::WriteUnit(type, io.address, value, format,
-                                                     m_params.permutation,
-                                                     m_params.permutationOfFloat);
+    const QModbusDataUnit unit = zmmodbus::WriteUnit(
+        type, io.address, value, format, m_params.permutation, m_params.permutationOfFloat);
     return store->queueWrite(port1, port2, RegisterKey(type, io.device, io.address), unit,
                              io.device);
 }

@@ -56,8 +56,7 @@ private:
     // Configuration (zm_modbus_rtu_clnt_core_config.cpp).
     bool parseConnectionParams(const boost::property_tree::ptree& tree,
                                ZMConnectionParameters& params);
-    bool parseRegistersSet(const boost::property_tree::ptree& tree,
-                           ZMConnectionParameters& params);
+    bool parseRegistersSet(const boost::property_tree::ptree& tree, ZMConnectionParameters& params);
     bool parseAndCheckComPorts(const ZMConnectionParameters& params,
                                std::map<std::string, ZMSerialConfig>& ports);
     void logBoth(int level, const std::string& text) const;

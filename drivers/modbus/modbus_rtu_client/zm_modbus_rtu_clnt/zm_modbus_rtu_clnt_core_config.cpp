@@ -195,8 +195,8 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
         return false;
     }
     params.deviceId = static_cast<quint16>(*device & 0xFFFF);
-    const std::string adding = "Adding device: " + std::to_string(params.deviceId) +
-                               " on COM port: ";
+    const std::string adding =
+        "Adding device: " + std::to_string(params.deviceId) + " on COM port: ";
     zm_file_logger::Log(zm_file_logger::INFO, m_logFile1) << adding << params.comPort1;
     zm_file_logger::Log(zm_file_logger::INFO, m_logFile2) << adding << params.comPort2;
 
@@ -226,10 +226,9 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
         const char* what;
         int port;
     };
-    for (const LineSetting setting : {LineSetting{"speed", 1}, LineSetting{"speed", 2},
-                                      LineSetting{"bit_in_frame", 1},
-                                      LineSetting{"bit_in_frame", 2}, LineSetting{"stop_bit", 1},
-                                      LineSetting{"stop_bit", 2}}) {
+    for (const LineSetting setting :
+         {LineSetting{"speed", 1}, LineSetting{"speed", 2}, LineSetting{"bit_in_frame", 1},
+          LineSetting{"bit_in_frame", 2}, LineSetting{"stop_bit", 1}, LineSetting{"stop_bit", 2}}) {
         const std::string key =
             "com_port" + std::to_string(setting.port) + "_" + std::string(setting.what);
         const auto number = integerAttribute(attributes, key);
@@ -246,8 +245,7 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
             (first ? params.comPort1BitInFrame : params.comPort2BitInFrame) =
                 static_cast<quint16>(value);
         else
-            (first ? params.comPort1StopBit : params.comPort2StopBit) =
-                static_cast<quint16>(value);
+            (first ? params.comPort1StopBit : params.comPort2StopBit) = static_cast<quint16>(value);
     }
     for (int port = 1; port <= 2; ++port) {
         const std::string key = "com_port" + std::to_string(port) + "_parity";

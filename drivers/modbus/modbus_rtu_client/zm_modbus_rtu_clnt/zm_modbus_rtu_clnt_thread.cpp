@@ -237,9 +237,10 @@ void ZMModbusRTUClntThread::OnRunTimer()
     } else {
         qint64 wait = 0;
         if (!nextRead(m_currentDevice, m_currentRequest, wait)) {
-            // Every device waits for its retry, or there is nothing to poll.
-            if (wait > 0)
-                scheduleTick(static_cast<int>(wait));
+            // Every device waits for its retry, or there is nothing to poll: look for writes
+            // meanwhile.
+            scheduleTick(
+                static_cast<int>(wait > 0 ? std::min<qint64>(wait, kIdleTick) : kIdleTick));
             return;
         }
         m_replyIsWrite = false;
@@ -277,6 +278,8 @@ void ZMModbusRTUClntThread::OnReplyFinished(QModbusReply* reply)
         // The line broke under the request; portLost settles it.
         if (m_replyIsWrite)
             m_store.OnCommandFailed(m_port.config.name, m_currentWrite, false);
+        if (m_port.open && !m_lossPending)
+            scheduleTick();
         return;
     }
     if (m_replyIsWrite)

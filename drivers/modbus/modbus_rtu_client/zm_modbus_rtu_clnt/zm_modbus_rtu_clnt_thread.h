@@ -37,6 +37,7 @@ class ZMModbusRTUClntThread : public QThread
 public:
     static constexpr int kDeviceRetryInterval = 2000; // ms
     static constexpr int kReopenInterval = 2000;      // ms
+    static constexpr int kIdleTick = 20; // ms between looks for writes while no device is due
 
     ZMModbusRTUClntThread(ZMModbusRTUPort& port, ZMModbusRTUSingleton& store, int timeout,
                           QObject* parent);

@@ -110,8 +110,8 @@ void ZMModbusRTUSingleton::addDriver(const ZMConnectionParameters& params,
     }
 }
 
-int ZMModbusRTUSingleton::ResponseTimeout(
-    const ZMSerialConfig& config, const std::map<quint16, QList<QModbusDataUnit>>& requests)
+int ZMModbusRTUSingleton::ResponseTimeout(const ZMSerialConfig& config,
+                                          const std::map<quint16, QList<QModbusDataUnit>>& requests)
 {
     // The longest exchange: a write of two registers or the largest read of the port.
     int longest = 13 + 8;
@@ -228,9 +228,9 @@ void ZMModbusRTUSingleton::OnCommandFailed(const std::string& comPort,
 {
     ZMModbusRTUPort* p = port(comPort);
     const std::string logFile = p ? p->logFile : std::string();
-    const std::string what = "write of " + std::to_string(command.unit.valueCount()) +
-                             " at " + std::to_string(command.unit.startAddress()) +
-                             " of device " + std::to_string(command.deviceId);
+    const std::string what = "write of " + std::to_string(command.unit.valueCount()) + " at " +
+                             std::to_string(command.unit.startAddress()) + " of device " +
+                             std::to_string(command.deviceId);
     if (refused) {
         zm_file_logger::Log(zm_file_logger::ERROR, logFile)
             << comPort << ": Error: " << what << " refused by the device";

@@ -64,8 +64,8 @@ public:
     // One driver's configuration, all at once. Port settings of a port that is already known
     // stay those of the driver that named it first.
     void addDriver(const ZMConnectionParameters& params,
-                   const std::map<std::string, ZMSerialConfig>& ports,
-                   const std::string& logFile1, const std::string& logFile2);
+                   const std::map<std::string, ZMSerialConfig>& ports, const std::string& logFile1,
+                   const std::string& logFile2);
 
     // Starts a thread per configured port unless they run; false when there is no port.
     bool start();

@@ -166,8 +166,7 @@ protected:
     static bool waitForStatus(IZMModbusRTUClnt* client, double failure, double error,
                               milliseconds timeout = milliseconds(5000))
     {
-        return waitFor([&] { return status(client) == std::make_pair(failure, error); },
-                       timeout);
+        return waitFor([&] { return status(client) == std::make_pair(failure, error); }, timeout);
     }
 
     RtuLibrary library;
@@ -198,29 +197,43 @@ TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
          Configuration(port, "Not used", 0, unit),
          false,
          {"Start session", "Error device number: 0"}},
-        {"no device", Configuration(port, "Not used", 1, unit, "device_id=\"x\""), false,
+        {"no device",
+         Configuration(port, "Not used", 1, unit, "device_id=\"x\""),
+         false,
          {"Start session", "Error device number: 0"}},
-        {"float order 4", Configuration(port, "Not used", 1, unit, "permutation_of_float=\"4\""),
-         false, {"Start session", "Adding device: 1 on COM port: " + port, failedFloat}},
-        {"integer order 5", Configuration(port, "Not used", 1, unit, "permutation=\"5\""), false,
+        {"float order 4",
+         Configuration(port, "Not used", 1, unit, "permutation_of_float=\"4\""),
+         false,
+         {"Start session", "Adding device: 1 on COM port: " + port, failedFloat}},
+        {"integer order 5",
+         Configuration(port, "Not used", 1, unit, "permutation=\"5\""),
+         false,
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing permutation_of_int"}},
-        {"no timeout", Configuration(port, "Not used", 1, unit, "timeout=\" \""), false,
+        {"no timeout",
+         Configuration(port, "Not used", 1, unit, "timeout=\" \""),
+         false,
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing timeOUT_ms"}},
-        {"negative speed", Configuration(port, "Not used", 1, unit, "com_port1_speed=\"-1\""),
+        {"negative speed",
+         Configuration(port, "Not used", 1, unit, "com_port1_speed=\"-1\""),
          false,
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing com_port1_speed"}},
-        {"empty parity", Configuration(port, "Not used", 1, unit, "com_port1_parity=\"\""), false,
+        {"empty parity",
+         Configuration(port, "Not used", 1, unit, "com_port1_parity=\"\""),
+         false,
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing com_port1_parity"}},
         {"register type in other letters",
-         Configuration(port, "Not used", 1, Unit("holdingRegisters", 1)), false,
+         Configuration(port, "Not used", 1, Unit("holdingRegisters", 1)),
+         false,
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing ModbusDataUnits: Value is "
           "ModbusDataUnit::RegisterType::Invalid"}},
-        {"address beyond 65535", Configuration(port, "Not used", 1, Unit("Coils", 65536)), false,
+        {"address beyond 65535",
+         Configuration(port, "Not used", 1, Unit("Coils", 65536)),
+         false,
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing ModbusDataUnits.address"}},
         {"port that does not open",
@@ -274,7 +287,7 @@ TEST_F(ModbusRtuTest, FramesAndValuesOnTheLine)
     EXPECT_EQ(read(client, io(2, 5, 3, port)), 1234.0);
     EXPECT_EQ(read(client, io(0, 2, 3, port)), 1.0);
     EXPECT_EQ(read(client, io(3, 99, 3, port)), 0.0); // not polled
-    EXPECT_TRUE(waitForStatus(client, 0.0, 4.0)); // port 1 read, port 2 not used
+    EXPECT_TRUE(waitForStatus(client, 0.0, 4.0));     // port 1 read, port 2 not used
 
     // The holding registers in two requests (a gap of more than three splits them), each other
     // table one more; every frame carries its CRC.
@@ -343,8 +356,10 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
     EXPECT_TRUE(waitForValue(seven, io(3, 1, 7, port), 78.0));
     slave.clearFrames();
     std::this_thread::sleep_for(milliseconds(1000));
-    const auto toSeven = slave.countFrames([](const RtuSlave::Frame& f) { return f.device() == 7; });
-    const auto toThree = slave.countFrames([](const RtuSlave::Frame& f) { return f.device() == 3; });
+    const auto toSeven =
+        slave.countFrames([](const RtuSlave::Frame& f) { return f.device() == 7; });
+    const auto toThree =
+        slave.countFrames([](const RtuSlave::Frame& f) { return f.device() == 3; });
     EXPECT_GT(toSeven, 20u);
     EXPECT_LE(toThree, 8u); // one retry a round, with the library's own repeats
     // The port is part read, part failed: a mixture, which counts as port 1 not read.
@@ -361,7 +376,8 @@ TEST_F(ModbusRtuTest, LostPortMarksValuesFailedAndIsOpenedAgain)
     auto slave = std::make_unique<RtuSlave>(line.slave(), std::initializer_list<int>{1});
     slave->setHolding(1, 4, 44);
     const std::string port = line.master();
-    IZMModbusRTUClnt* client = make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 4)));
+    IZMModbusRTUClnt* client =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 4)));
     ASSERT_TRUE(client->start());
     ASSERT_TRUE(waitForValue(client, io(3, 4, 1, port), 44.0));
     ASSERT_TRUE(waitForStatus(client, 0.0, 4.0));
@@ -445,8 +461,7 @@ TEST_F(ModbusRtuTest, LongBlocksAtLowBaudRatesAreWaitedFor)
     for (int address = 0; address < 125; ++address)
         units += Unit("HoldingRegisters", address);
     const std::string port = line.master();
-    IZMModbusRTUClnt* client =
-        make(Configuration(port, "Not used", 1, units, "timeout=\"50\""));
+    IZMModbusRTUClnt* client = make(Configuration(port, "Not used", 1, units, "timeout=\"50\""));
     ASSERT_TRUE(client->start());
     EXPECT_TRUE(waitForValue(client, io(3, 124, 1, port), 124.0));
     EXPECT_EQ(status(client), std::make_pair(0.0, 4.0));
