@@ -194,7 +194,7 @@ void ZMModbusRTUClntThread::OnErrorOccurred(QModbusDevice::Error error)
          error == QModbusDevice::WriteError) &&
         m_port.open && !m_lossPending) {
         m_lossPending = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, m_pRunTimer, [this] {
             m_lossPending = false;
             portLost();
         });
@@ -258,7 +258,7 @@ void ZMModbusRTUClntThread::OnRunTimer()
     m_reply = reply;
     m_pWatchdog->start(m_timeout * (std::max(m_master->numberOfRetries(), 0) + 1) + 1000);
     if (reply->isFinished()) {
-        QTimer::singleShot(0, this, [this, reply] { OnReplyFinished(reply); });
+        QTimer::singleShot(0, m_pRunTimer, [this, reply] { OnReplyFinished(reply); });
         return;
     }
     connect(

@@ -12,8 +12,9 @@
 // A port that does not open, or is lost while running, marks all its registers failed and is
 // opened again every kReopenInterval until it works.
 //
-// Thread: run() and every handler run on this thread; the store's port record is shared with
-// the host thread under its locks.
+// Thread: run() and every handler run on this thread (the thread object itself belongs to the
+// host thread, so deferred calls take the poll timer, which lives here, as their context); the
+// store's port record is shared with the host thread under its locks.
 
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_types.h"
 
