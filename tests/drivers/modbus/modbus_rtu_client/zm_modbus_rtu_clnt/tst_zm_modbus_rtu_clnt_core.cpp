@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -414,6 +415,13 @@ TEST_F(ModbusRtuTest, WritesGoToTheWorkingPortAndFailWithoutOne)
     EXPECT_TRUE(waitFor([&] { return slave1.holding(2, 8) == 100; }));
     EXPECT_EQ(slave2.holding(2, 8), 0);
 
+    // The device stops answering on port 1: a write there moves to port 2, or goes there at
+    // once when the device was already marked failed.
+    slave1.setSilent(2, true);
+    EXPECT_TRUE(client->write("", io(3, 9, 2, p1, p2), 150.0, 0));
+    EXPECT_TRUE(waitFor([&] { return slave2.holding(2, 9) == 150; }));
+    EXPECT_EQ(slave1.holding(2, 9), 0);
+
     // Port 1 dies: values come from port 2, writes go there.
     slave1.close();
     line1.cut();
@@ -447,6 +455,21 @@ TEST_F(ModbusRtuTest, FailedConfigurationOfOneDriverLeavesTheOthersWorking)
     EXPECT_TRUE(waitForValue(good, io(3, 0, 5, port), 55.0));
     // Nothing of the broken configuration is polled.
     EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.device() != 5; }), 0u);
+}
+
+TEST_F(ModbusRtuTest, DriverWithoutPortsReadsZeroAndDropsWrites)
+{
+    bool accepted = false;
+    IZMModbusRTUClnt* client =
+        make(Configuration("Not used", "Not used", 1, Unit("HoldingRegisters", 1)), &accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_FALSE(
+        QDir(QString::fromStdString(programDir + "/LOG/MODBUS_RTU")).entryList(QDir::Files).size());
+    client->start();
+    EXPECT_EQ(read(client, io(3, 1, 1, "Not used")), 0.0);
+    EXPECT_EQ(read(client, io(3, 1, 1, "Not used"), 2), 0.0);
+    EXPECT_TRUE(client->write("", io(3, 1, 1, "Not used"), 5.0, 0));
+    EXPECT_EQ(status(client), std::make_pair(1.0, 7.0));
 }
 
 TEST_F(ModbusRtuTest, LongBlocksAtLowBaudRatesAreWaitedFor)
