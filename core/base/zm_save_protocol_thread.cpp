@@ -6,8 +6,8 @@ ZMSaveProtocolThread::~ZMSaveProtocolThread() = default;
 
 void ZMSaveProtocolThread::run()
 {
-    m_bStop.store(false);
-    m_bAbort.store(false);
+    // The flags are not cleared here: a stop asked for before the thread got to run must still
+    // end it (the event log stops the thread it has just started when the runtime stops at once).
     QThread::msleep(100);
     const QString text = tr("The thread ended abnormally. Cancel.");
 

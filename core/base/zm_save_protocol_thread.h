@@ -8,6 +8,8 @@
 // How a run ends: stop requested: a last send, then stopped(); abort: error(text), stopped(),
 // no last send ("The thread ended abnormally. Cancel.").
 //
+// A thread object runs once: a stop or abort requested stays requested.
+//
 // Ownership: no Qt parent; the owner object is only stored.
 // Thread: the flags are atomic and set from any thread.
 // Errors: none thrown; see error().

@@ -3,6 +3,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_template_file.h"
+#include "core/elements/zm_core_message_dictionary_elements.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamAttributes>
@@ -39,6 +40,44 @@ ZMDictionaryMessageList readSystemMessages()
     return messages;
 }
 
+DictionaryMessageItem_t answerFor(const ZMDictionaryMessageItem& row)
+{
+    DictionaryMessageItem_t answer;
+    answer.found = true;
+    answer.value = row.value;
+    answer.category = row.category;
+    answer.message = row.message;
+    answer.tempDisable = row.tempDisable;
+    answer.sound = row.sound;
+    answer.playback = row.playback;
+    return answer;
+}
+
+DictionaryMessageItem_t findByValue(const ZMDictionaryMessageList& rows, int value)
+{
+    for (const auto& row : rows) {
+        if (row.value == value)
+            return answerFor(row);
+    }
+    DictionaryMessageItem_t missing;
+    missing.value = value;
+    return missing;
+}
+
+ZMDictionaryType bitType(int bits)
+{
+    switch (bits) {
+    case 8:
+        return ZMDictionaryType::Bits8;
+    case 16:
+        return ZMDictionaryType::Bits16;
+    case 32:
+        return ZMDictionaryType::Bits32;
+    default:
+        return ZMDictionaryType::None;
+    }
+}
+
 } // namespace
 
 void zm_rtm::InstallDictionariesReceiver()
@@ -53,6 +92,23 @@ ZMDictionariesContainer* ZMDictionariesContainer::s_pInstance = nullptr;
 ZMDictionariesContainer::ZMDictionariesContainer(const ChildElements_sp_t& dictionaries)
     : m_lDictionaries(dictionaries), m_lSystemMessages(readSystemMessages())
 {
+    for (int i = 1; i < m_lDictionaries.size(); ++i) {
+        ZMCoreBaseElement* element = m_lDictionaries.at(i).data();
+        if (!element)
+            continue;
+        Dictionary entry;
+        if (auto* plain = dynamic_cast<ZMCoreMessageDictionaryElement*>(element)) {
+            entry = {plain->GetSettings()->GetMessagesList(), ZMDictionaryType::Plain};
+        } else if (auto* bits = dynamic_cast<ZMCoreMessageDictionaryBitElement*>(element)) {
+            entry = {bits->GetSettings()->GetMessagesList(), bitType(bits->GetBitsCount())};
+        } else if (auto* border =
+                       dynamic_cast<ZMCoreMessageDictionaryBorderCrossingElement*>(element)) {
+            entry = {border->GetSettings()->GetMessagesList(), ZMDictionaryType::Border};
+        } else {
+            continue;
+        }
+        m_mDictionaries.insert(element->GetName(), entry);
+    }
 }
 
 ZMDictionariesContainer* ZMDictionariesContainer::instance(const ChildElements_sp_t& dictionaries)
@@ -87,4 +143,33 @@ bool ZMDictionariesContainer::GetSystemMessage(int code, ZMDictionaryMessageItem
         }
     }
     return false;
+}
+
+ZMCoreMessageSystemDictionaryElement* ZMDictionariesContainer::GetSystemDictionary() const
+{
+    return static_cast<ZMCoreMessageSystemDictionaryElement*>(m_lDictionaries.first().data());
+}
+
+DictionaryMessageItem_t ZMDictionariesContainer::GetSystemDictionaryItem(Zm::int32_t value) const
+{
+    return findByValue(m_lSystemMessages, value);
+}
+
+DictionaryMessageItem_t ZMDictionariesContainer::GetDictionaryItem(const QString& name,
+                                                                   int value) const
+{
+    const auto found = m_mDictionaries.constFind(name);
+    if (found == m_mDictionaries.constEnd())
+        return findByValue({}, value);
+    return findByValue(found->messages, value);
+}
+
+ZMDictionaryType ZMDictionariesContainer::GetDictionaryType(const QString& name) const
+{
+    return m_mDictionaries.value(name).type;
+}
+
+ZMDictionaryMessageList ZMDictionariesContainer::GetDictionaryItemsList(const QString& name) const
+{
+    return m_mDictionaries.value(name).messages;
 }

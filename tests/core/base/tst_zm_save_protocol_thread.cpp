@@ -93,4 +93,20 @@ TEST(SaveProtocolThreadTest, AnAbortEndsWithErrorAndStoppedWithoutALastSend)
     EXPECT_LE(recorder.sends.size(), 4u);
 }
 
+TEST(SaveProtocolThreadTest, AStopRequestedBeforeTheThreadRunsStillEndsItAtOnce)
+{
+    ZMSaveProtocolThread thread;
+    Recorder recorder;
+    recorder.connect(thread);
+    thread.start();
+    thread.RequestStop();
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(thread.wait(5000));
+    EXPECT_LT(waited.elapsed(), 1000);
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    EXPECT_EQ(recorder.stopped, 1);
+    EXPECT_GE(recorder.sends.size(), 1u); // the last send, which writes the log
+}
+
 } // namespace

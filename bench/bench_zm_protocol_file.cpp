@@ -1,0 +1,107 @@
+// The event log's write path with a full log: what the saving thread copies under the file lock
+// and what it then does outside the lock, first with the whole property tree (copied, written
+// out), then with the document's record texts (shared, joined); what a record costs when it
+// joins the document; and what a reader's snapshot of the records costs once a maker changes the
+// list again.
+
+#include "zm_rtm/users_dictionaries/zm_protocol_document.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+ZMProtocolMessageItem record(int i)
+{
+    return ZMProtocolMessageItem(i, QStringLiteral("warning"),
+                                 QStringLiteral("Tank %1: level above the warning limit").arg(i),
+                                 QStringLiteral("Petrov P."),
+                                 QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addMSecs(i),
+                                 QStringLiteral("Tank %1").arg(i), QString());
+}
+
+pt::ptree document(int records)
+{
+    pt::ptree tree;
+    pt::ptree& root = zm_protocol_file::Root(tree);
+    for (int i = 0; i < records; ++i)
+        record(i).Save(root);
+    return tree;
+}
+
+void BM_CopyDocument(benchmark::State& state)
+{
+    const pt::ptree tree = document(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        pt::ptree copy = tree;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_CopyDocument)->Arg(1000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeDocument(benchmark::State& state)
+{
+    const pt::ptree tree = document(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zm_protocol_file::Encode(tree));
+}
+BENCHMARK(BM_EncodeDocument)->Arg(1000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+void BM_TakeCopyOfRecordTexts(benchmark::State& state)
+{
+    ZMProtocolDocument document;
+    for (int i = 0; i < state.range(0); ++i)
+        document.Append(record(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.TakeCopy());
+}
+BENCHMARK(BM_TakeCopyOfRecordTexts)->Arg(1000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeRecordTexts(benchmark::State& state)
+{
+    ZMProtocolDocument document;
+    for (int i = 0; i < state.range(0); ++i)
+        document.Append(record(i));
+    const ZMProtocolDocument::Copy copy = document.TakeCopy();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZMProtocolDocument::Encode(copy));
+}
+BENCHMARK(BM_EncodeRecordTexts)->Arg(1000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// One record joining a full document: appended, the oldest dropped.
+void BM_AppendToFullDocument(benchmark::State& state)
+{
+    ZMProtocolDocument document;
+    for (int i = 0; i < 65535; ++i)
+        document.Append(record(i));
+    const ZMProtocolMessageItem next = record(-1);
+    for (auto _ : state) {
+        document.Append(next);
+        document.TrimRecords(65535);
+    }
+}
+BENCHMARK(BM_AppendToFullDocument)->Unit(benchmark::kMicrosecond);
+
+// A snapshot shares the list; the next append by a maker then copies it.
+void BM_SnapshotThenAppend(benchmark::State& state)
+{
+    QList<ZMProtocolMessageItem> list;
+    for (int i = 0; i < state.range(0); ++i)
+        list.append(record(i));
+    const ZMProtocolMessageItem next = record(-1);
+    for (auto _ : state) {
+        QList<ZMProtocolMessageItem> snapshot = list;
+        list.append(next);
+        list.removeFirst();
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+BENCHMARK(BM_SnapshotThenAppend)->Arg(1000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,117 @@
+// The operator-name dialog: OK takes a surname and a name only while the project runs, stores
+// them into the current user, writes one event-log record and closes; anything else leaves the
+// dialog open with nothing changed.
+
+#include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
+
+#include "tests/zm_rtm/dialogs/zm_dialogs_test_support.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+class ChangeFIODialogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_SettingsDir;
+    std::unique_ptr<zm_test::UsersFixture> m_pUsers;
+    std::unique_ptr<zm_test::DialogRecorder> m_pRecorder;
+    ZMCoreUserStandardElement* m_pOperator = nullptr;
+
+private slots:
+    void initTestCase() { zm_test::SetUpDialogTests(m_SettingsDir); }
+    void init()
+    {
+        m_pUsers = std::make_unique<zm_test::UsersFixture>();
+        m_pOperator = m_pUsers->AddUser(m_pUsers->AddGroup(), "op", QString());
+        m_pOperator->GetSettings()->setSurname(QStringLiteral("Old"));
+        m_pUsers->Container()->SetCurrent(m_pOperator);
+        m_pRecorder = std::make_unique<zm_test::DialogRecorder>();
+    }
+    void cleanup()
+    {
+        m_pRecorder.reset();
+        m_pUsers.reset();
+        zm_rtm::Settings::releaseInstance();
+    }
+
+    void formIsFixed()
+    {
+        ZMRTMChangeFIODialog dialog;
+        QCOMPARE(dialog.minimumSize(), QSize(252, 267));
+        QCOMPARE(dialog.maximumSize(), QSize(252, 267));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("ZM SCADA"));
+        for (const char* name : {"leSurname", "leName", "lePatronymic"})
+            QVERIFY(dialog.findChild<QLineEdit*>(name)->text().isEmpty());
+    }
+
+    void okTakesSurnameAndNameWhileRunning_data()
+    {
+        QTest::addColumn<int>("loadState");
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("patronymic");
+        QTest::addColumn<QString>("shown"); // empty: OK did nothing
+        QTest::newRow("all three") << 2 << "Abc"
+                                   << "Def"
+                                   << "Ghi"
+                                   << "Abc D. G.";
+        QTest::newRow("no patronymic") << 2 << "Abc"
+                                       << "Def"
+                                       << ""
+                                       << "Abc D.";
+        QTest::newRow("no name") << 2 << "Abc"
+                                 << ""
+                                 << "Ghi"
+                                 << "";
+        QTest::newRow("no surname") << 2 << ""
+                                    << "Def"
+                                    << "Ghi"
+                                    << "";
+        QTest::newRow("project stopped") << 1 << "Abc"
+                                         << "Def"
+                                         << "Ghi"
+                                         << "";
+        QTest::newRow("no project") << 0 << "Abc"
+                                    << "Def"
+                                    << "Ghi"
+                                    << "";
+    }
+    void okTakesSurnameAndNameWhileRunning()
+    {
+        QFETCH(int, loadState);
+        QFETCH(QString, surname);
+        QFETCH(QString, name);
+        QFETCH(QString, patronymic);
+        QFETCH(QString, shown);
+        zm_rtm::Settings::instance()->SetLoadState(static_cast<zm_rtm::LoadState>(loadState));
+        ZMRTMChangeFIODialog dialog;
+        dialog.show();
+        dialog.findChild<QLineEdit*>("leSurname")->setText(surname);
+        dialog.findChild<QLineEdit*>("leName")->setText(name);
+        dialog.findChild<QLineEdit*>("lePatronymic")->setText(patronymic);
+        dialog.on_pbOK_clicked();
+
+        if (shown.isEmpty()) {
+            QVERIFY(dialog.isVisible());
+            QVERIFY(m_pRecorder->customMessages.isEmpty());
+            QCOMPARE(m_pOperator->GetSettings()->Surname(), QStringLiteral("Old"));
+            return;
+        }
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrentFIO(), shown);
+        QCOMPARE(m_pRecorder->customMessages.size(), 1);
+        const zm_test::DialogRecorder::Custom& record = m_pRecorder->customMessages.first();
+        QCOMPARE(record.category, QStringLiteral("normal"));
+        QCOMPARE(record.priority, 0);
+        QCOMPARE(record.message, QString::fromUtf8("Изменение имени пользователя"));
+        QCOMPARE(record.sender, QStringLiteral("Operator"));
+    }
+};
+
+QTEST_MAIN(ChangeFIODialogTest)
+#include "tst_zm_rtm_change_fio_dialog.moc"

@@ -1,0 +1,375 @@
+// The login dialog in its three modes and the password dialog: logins checked exactly against the
+// stored verifiers, the count of failed attempts with its event-log codes, which user becomes
+// current, the one success flag, the new verifier of a reset, the shared window rectangle, and no
+// password in anything that leaves the dialogs.
+
+#include "zm_rtm/dialogs/zm_rtm_login_dialog.h"
+#include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
+
+#include "tests/zm_rtm/dialogs/zm_dialogs_test_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using zm_test::DialogRecorder;
+using zm_test::UsersFixture;
+
+void type(QDialog& dialog, const QString& first, const QString& second)
+{
+    dialog.findChild<QLineEdit*>(QStringLiteral("leLogin"))->setText(first);
+    dialog.findChild<QLineEdit*>(QStringLiteral("lePassword"))->setText(second);
+}
+
+void attempt(ZMRTMLoginDialog& dialog, const QString& login, const QString& password)
+{
+    type(dialog, login, password);
+    dialog.on_pbDone_clicked();
+}
+
+const QString kAttemptsLeft = QStringLiteral(
+    "The username or password was entered incorrectly, try again. You have %1 attempts left");
+
+} // namespace
+
+class LoginDialogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_SettingsDir;
+    std::unique_ptr<UsersFixture> m_pUsers;
+    std::unique_ptr<DialogRecorder> m_pRecorder;
+    ZMCoreUserStandardElement* m_pOperator = nullptr;
+    ZMCoreUserStandardElement* m_pEngineer = nullptr;
+
+private slots:
+    void initTestCase() { zm_test::SetUpDialogTests(m_SettingsDir); }
+
+    // Two groups: "op" with the password "secret", then "eng" with "Tr0ub4dor".
+    void init()
+    {
+        m_pUsers = std::make_unique<UsersFixture>();
+        m_pOperator = m_pUsers->AddUser(m_pUsers->AddGroup(), "op", "secret");
+        m_pEngineer = m_pUsers->AddUser(m_pUsers->AddGroup(), "eng", "Tr0ub4dor");
+        m_pUsers->Container();
+        m_pRecorder = std::make_unique<DialogRecorder>();
+    }
+    void cleanup()
+    {
+        m_pRecorder.reset();
+        m_pUsers.reset();
+    }
+
+    void threeFailuresCloseTheDialog_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QVector<int>>("codes");
+        QTest::addColumn<int>("faultLogins");
+        QTest::newRow("opening a project") << 1 << QVector<int>{11, 11, 11, 9} << 1;
+        QTest::newRow("confirming the current user") << 2 << QVector<int>{10, 10, 10, 12} << 0;
+        QTest::newRow("choosing a new user") << 3 << QVector<int>{11, 11, 11, 9} << 0;
+    }
+    void threeFailuresCloseTheDialog()
+    {
+        QFETCH(int, mode);
+        QFETCH(QVector<int>, codes);
+        QFETCH(int, faultLogins);
+        ZMUsersContainer* users = ZMUsersContainer::instance();
+        users->SetCurrent(m_pEngineer);
+        QSignalSpy faults(users, &ZMUsersContainer::onFaultLogin);
+
+        ZMRTMLoginDialog dialog(mode, QStringLiteral("Enter the login and password"));
+        QSignalSpy destroyed(&dialog, &ZMRTMLoginFormDialog::onDestroy);
+        attempt(dialog, "op", "wrong");
+        attempt(dialog, "op", "wrong");
+        QCOMPARE(destroyed.count(), 0);
+        attempt(dialog, "op", "wrong");
+
+        QCOMPARE(m_pRecorder->systemCodes, codes);
+        QCOMPARE(m_pRecorder->criticalTexts,
+                 QStringList({kAttemptsLeft.arg(2), kAttemptsLeft.arg(1), kAttemptsLeft.arg(0)}));
+        QCOMPARE(m_pRecorder->criticalTitles.value(0),
+                 zm_rtm::Settings::instance()->GetProgramTitle());
+        QCOMPARE(faults.count(), faultLogins);
+        QCOMPARE(destroyed.count(), 1);
+        QVERIFY(!dialog.IsAccepted());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        // Whoever was current stays so.
+        QCOMPARE(users->GetCurrent(), m_pEngineer);
+
+        // A new dialog starts again at three attempts.
+        m_pRecorder->criticalTexts.clear();
+        ZMRTMLoginDialog next(mode, QString());
+        attempt(next, "op", "wrong");
+        QCOMPARE(m_pRecorder->criticalTexts, QStringList{kAttemptsLeft.arg(2)});
+    }
+
+    // Each is one failed attempt: nothing becomes current, the dialog stays open.
+    void nearMissesAreRefused_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("login in other letter case") << "OP"
+                                                    << "secret";
+        QTest::newRow("password in other letter case") << "op"
+                                                       << "Secret";
+        QTest::newRow("login with a blank") << "op "
+                                            << "secret";
+        QTest::newRow("password with a blank") << "op"
+                                               << "secret ";
+        QTest::newRow("another user's password") << "op"
+                                                 << "Tr0ub4dor";
+        QTest::newRow("nothing typed") << ""
+                                       << "";
+    }
+    void nearMissesAreRefused()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        ZMRTMLoginDialog dialog(ZMRTMLoginDialog::OpenProject, QString());
+        QSignalSpy destroyed(&dialog, &ZMRTMLoginFormDialog::onDestroy);
+        attempt(dialog, login, password);
+        QVERIFY(!dialog.IsAccepted());
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
+        QCOMPARE(m_pRecorder->systemCodes, QVector<int>{11});
+        QCOMPARE(dialog.FailedAttempts(), 1);
+        QCOMPARE(destroyed.count(), 0);
+    }
+
+    // A default user nobody set up has neither login nor password; empty fields do not log in
+    // as that user.
+    void blankAccountIsNoOneToLogInAs()
+    {
+        UsersFixture users;
+        ZMCoreUserDefaultElement* blank = users.AddBlankDefaultUser(users.AddDefaultGroup());
+        users.Container();
+        QVERIFY(blank->GetSettings()->CheckPassword(QString()));
+        ZMRTMLoginDialog dialog(ZMRTMLoginDialog::OpenProject, QString());
+        attempt(dialog, QString(), QString());
+        QVERIFY(!dialog.IsAccepted());
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
+    }
+
+    void loginMakesTheUserCurrent_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QVector<int>>("codes");
+        QTest::newRow("opening a project") << 1 << QVector<int>{};
+        QTest::newRow("choosing a new user") << 3 << QVector<int>{7};
+    }
+    void loginMakesTheUserCurrent()
+    {
+        QFETCH(int, mode);
+        QFETCH(QVector<int>, codes);
+        ZMUsersContainer::instance()->SetCurrent(m_pOperator);
+        ZMRTMLoginDialog dialog(mode, QString());
+        QSignalSpy destroyed(&dialog, &ZMRTMLoginFormDialog::onDestroy);
+        attempt(dialog, "eng", "Tr0ub4dor");
+        QVERIFY(dialog.IsAccepted());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), m_pEngineer);
+        QCOMPARE(m_pRecorder->systemCodes, codes);
+        for (const QString& sender : qAsConst(m_pRecorder->systemSenders))
+            QCOMPARE(sender, QStringLiteral("System"));
+        QCOMPARE(destroyed.count(), 1);
+        QVERIFY(m_pRecorder->criticalTexts.isEmpty());
+    }
+
+    // Two users with the same login and password: groups in list order, then users in child
+    // order; the first one found becomes current.
+    void firstMatchInListOrderBecomesCurrent()
+    {
+        UsersFixture users;
+        ZMCoreUsersStandardGroupElement* first = users.AddGroup();
+        users.AddUser(first, "other", "twin-pw");
+        ZMCoreUserStandardElement* expected = users.AddUser(first, "twin", "twin-pw");
+        users.AddUser(users.AddGroup(), "twin", "twin-pw");
+        users.Container();
+        ZMRTMLoginDialog dialog(ZMRTMLoginDialog::ChangeUser, QString());
+        attempt(dialog, "twin", "twin-pw");
+        QVERIFY(dialog.IsAccepted());
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), expected);
+    }
+
+    // Confirmation takes only the current user's login and password, never another user's.
+    void confirmationTakesOnlyTheCurrentUser()
+    {
+        ZMUsersContainer* users = ZMUsersContainer::instance();
+        users->SetCurrent(m_pOperator);
+        ZMRTMLoginDialog dialog(ZMRTMLoginDialog::ConfirmCurrentUser, QString());
+        attempt(dialog, "eng", "Tr0ub4dor");
+        QVERIFY(!dialog.IsAccepted());
+        QCOMPARE(users->GetCurrent(), m_pOperator);
+        attempt(dialog, "op", "secret");
+        QVERIFY(dialog.IsAccepted());
+        QCOMPARE(users->GetCurrent(), m_pOperator);
+        QCOMPARE(m_pRecorder->systemCodes, QVector<int>({10, 8}));
+
+        users->SetCurrent(nullptr);
+        ZMRTMLoginDialog nobody(ZMRTMLoginDialog::ConfirmCurrentUser, QString());
+        attempt(nobody, "op", "secret");
+        QVERIFY(!nobody.IsAccepted());
+    }
+
+    // Ending the dialog any other way than by a verified login is no success, whatever the
+    // caller or a key asks for.
+    void onlyAVerifiedLoginIsAccepted()
+    {
+        {
+            ZMRTMLoginDialog dialog(ZMRTMLoginDialog::OpenProject, QString());
+            dialog.accept();
+            QVERIFY(!dialog.IsAccepted());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+        {
+            ZMRTMLoginDialog dialog(ZMRTMLoginDialog::OpenProject, QString());
+            QSignalSpy destroyed(&dialog, &ZMRTMLoginFormDialog::onDestroy);
+            type(dialog, "op", "secret");
+            dialog.on_pbCancel_clicked();
+            QVERIFY(!dialog.IsAccepted());
+            QCOMPARE(destroyed.count(), 1);
+            QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
+        }
+        {
+            // Escape in the modal loop.
+            ZMRTMLoginDialog dialog(ZMRTMLoginDialog::OpenProject, QString());
+            QSignalSpy destroyed(&dialog, &ZMRTMLoginFormDialog::onDestroy);
+            QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+            QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+            QVERIFY(!dialog.IsAccepted());
+            QCOMPARE(destroyed.count(), 1);
+        }
+    }
+
+    // The modal run as the main window does it: filled and clicked from inside the loop.
+    void modalLoginEndsAccepted()
+    {
+        ZMRTMLoginDialog dialog(ZMRTMLoginDialog::OpenProject, QString());
+        QTimer::singleShot(0, &dialog, [&] {
+            type(dialog, "op", "secret");
+            dialog.findChild<QPushButton*>(QStringLiteral("pbDone"))->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(dialog.IsAccepted());
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), m_pOperator);
+    }
+
+    void differentEntriesKeepTheOldPassword()
+    {
+        ZMUsersContainer::instance()->SetCurrent(m_pOperator);
+        ZMRTMResetPasswordDialog dialog;
+        QSignalSpy destroyed(&dialog, &ZMRTMLoginFormDialog::onDestroy);
+        type(dialog, "new-one", "new-onE");
+        dialog.on_pbDone_clicked();
+        QCOMPARE(m_pRecorder->criticalTexts,
+                 QStringList{QStringLiteral("Passwords do not match, repeat the attempt")});
+        QVERIFY(!dialog.IsChanged());
+        QCOMPARE(destroyed.count(), 0);
+        QVERIFY(m_pRecorder->systemCodes.isEmpty());
+        QVERIFY(m_pOperator->GetSettings()->CheckPassword("secret"));
+        QVERIFY(!m_pOperator->GetSettings()->CheckPassword("new-one"));
+    }
+
+    void equalEntriesStoreANewVerifier()
+    {
+        ZMUsersContainer::instance()->SetCurrent(m_pOperator);
+        ZMRTMResetPasswordDialog dialog;
+        QSignalSpy destroyed(&dialog, &ZMRTMLoginFormDialog::onDestroy);
+        type(dialog, "n3w pass", "n3w pass");
+        dialog.on_pbDone_clicked();
+        QVERIFY(dialog.IsChanged());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(destroyed.count(), 1);
+        QCOMPARE(m_pRecorder->systemCodes, QVector<int>{13});
+        QVERIFY(m_pOperator->GetSettings()->CheckPassword("n3w pass"));
+        QVERIFY(!m_pOperator->GetSettings()->CheckPassword("secret"));
+        QVERIFY(m_pEngineer->GetSettings()->CheckPassword("Tr0ub4dor"));
+
+        // The new password is the one the login takes from now on.
+        ZMRTMLoginDialog login(ZMRTMLoginDialog::ConfirmCurrentUser, QString());
+        attempt(login, "op", "n3w pass");
+        QVERIFY(login.IsAccepted());
+    }
+
+    void bothEntryFieldsHideWhatIsTyped()
+    {
+        ZMRTMResetPasswordDialog reset;
+        for (const char* name : {"leLogin", "lePassword"})
+            QCOMPARE(reset.findChild<QLineEdit*>(name)->echoMode(), QLineEdit::Password);
+        ZMRTMLoginDialog login(ZMRTMLoginDialog::OpenProject, QString());
+        QCOMPARE(login.findChild<QLineEdit*>("leLogin")->echoMode(), QLineEdit::Normal);
+        QCOMPARE(login.findChild<QLineEdit*>("lePassword")->echoMode(), QLineEdit::Password);
+    }
+
+    // Neither dialog puts a typed password into the event log, a message box or the program's
+    // log output, whether the attempt fails or succeeds.
+    void passwordsNeverLeaveTheDialogs()
+    {
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { logged.append(text); });
+        {
+            ZMRTMLoginDialog failing(ZMRTMLoginDialog::OpenProject, QString());
+            for (int i = 0; i < ZMRTMLoginDialog::kAttempts; ++i)
+                attempt(failing, "op", "wrong-guess");
+            ZMRTMLoginDialog passing(ZMRTMLoginDialog::ChangeUser, QString());
+            attempt(passing, "op", "secret");
+            ZMRTMResetPasswordDialog mismatch;
+            type(mismatch, "fresh-secret", "fresh-secreT");
+            mismatch.on_pbDone_clicked();
+            ZMRTMResetPasswordDialog reset;
+            type(reset, "fresh-secret", "fresh-secret");
+            reset.on_pbDone_clicked();
+        }
+        qInstallMessageHandler(previous);
+        const QStringList texts = m_pRecorder->AllTexts() + logged;
+        for (const char* secret : {"wrong-guess", "secret", "fresh-secret", "fresh-secreT"})
+            QVERIFY2(texts.filter(secret).isEmpty(), secret);
+        QCOMPARE(m_pRecorder->systemCodes, QVector<int>({11, 11, 11, 9, 7, 13}));
+    }
+
+    void formShowsTheCaptionAndRetranslates()
+    {
+        ZMRTMLoginDialog dialog(ZMRTMLoginDialog::ChangeUser,
+                                QStringLiteral("Enter the login password of the new user"));
+        auto* caption = dialog.findChild<QLabel*>(QStringLiteral("laLogin"));
+        QCOMPARE(caption->text(), QStringLiteral("Enter the login password of the new user"));
+        QCOMPARE(dialog.windowTitle(), zm_rtm::Settings::instance()->GetProgramTitle());
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&dialog, &change);
+        QCOMPARE(caption->text(), QStringLiteral("Open a session"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Opening of the session"));
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("pbDone"))->text(),
+                 QStringLiteral("Done"));
+    }
+
+    // The two dialogs keep one window rectangle: where one was left the other opens.
+    void bothDialogsShareOneRectangle()
+    {
+        const QRect rectangle(123, 77, 260, 230);
+        {
+            ZMRTMLoginDialog login(ZMRTMLoginDialog::OpenProject, QString());
+            login.setGeometry(rectangle);
+            login.on_pbCancel_clicked();
+        }
+        ZMRTMResetPasswordDialog reset;
+        QCOMPARE(reset.geometry(), rectangle);
+        const QRect moved(40, 50, 300, 240);
+        reset.setGeometry(moved);
+        reset.close();
+        ZMRTMLoginDialog again(ZMRTMLoginDialog::ChangeUser, QString());
+        QCOMPARE(again.geometry(), moved);
+    }
+};
+
+QTEST_MAIN(LoginDialogTest)
+#include "tst_zm_rtm_login_dialog.moc"

@@ -1,0 +1,245 @@
+// The sound system's rules of priority, mode and repetition, against a recording player.
+
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/sound_system/zm_sound_player.h"
+#include "zm_rtm/sound_system/zm_sound_system.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_sound_system";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+class RecordingPlayer : public ZMSoundPlayer
+{
+public:
+    void Play(const QByteArray& bytes, int volume) override
+    {
+        played << QString::fromLatin1(bytes);
+        lastVolume = volume;
+    }
+    void Replay() override { ++replays; }
+    void Stop() override { ++stops; }
+    // What a real player reports at the end of a sound.
+    void End() { emit mediaStatusChanged(QMediaPlayer::EndOfMedia); }
+
+    QStringList played;
+    int lastVolume = -1;
+    int replays = 0;
+    int stops = 0;
+};
+
+class SoundSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        application();
+        ASSERT_TRUE(m_Dir.isValid());
+        zm_rtm::Settings::instance()->SetProgramDirPath(m_Dir.path());
+        QDir(m_Dir.path()).mkdir(QStringLiteral("Sounds"));
+        for (const char* name : {"a.wav", "b.wav", "c.wav"})
+            writeSound(name, name);
+        ZMSoundSystem::SetPlayerFactory([this](QObject* parent) {
+            m_pPlayer = new RecordingPlayer;
+            m_pPlayer->setParent(parent);
+            return m_pPlayer;
+        });
+        m_pSound = ZMSoundSystem::instance();
+    }
+    void TearDown() override
+    {
+        ZMSoundSystem::releaseInstance();
+        ZMSoundSystem::SetPlayerFactory({});
+        zm_rtm::Settings::releaseInstance();
+    }
+    void writeSound(const char* name, const char* contents)
+    {
+        QFile file(m_Dir.filePath(QStringLiteral("Sounds/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    void request(const char* file, int mode, int priority)
+    {
+        m_pSound->OnSoundOn(0, QString(), QString::fromLatin1(file), mode, priority);
+    }
+    // One run of the 50 ms decision.
+    void tick() { QMetaObject::invokeMethod(m_pSound, "OnUpdateTimer", Qt::DirectConnection); }
+    bool free() const { return m_pSound->CurrentPriority() == -1 && m_pSound->CurrentMode() == 0; }
+
+    QTemporaryDir m_Dir;
+    RecordingPlayer* m_pPlayer = nullptr;
+    ZMSoundSystem* m_pSound = nullptr;
+};
+
+TEST_F(SoundSystemTest, AFreeSystemPlaysARequestAtTheNextTickAndIsFreeAfterIt)
+{
+    request("a.wav", 0, 0);
+    EXPECT_TRUE(m_pPlayer->played.isEmpty());
+    // The timer runs by itself.
+    QTest::qWait(3 * ZMSoundSystem::kUpdatePeriodMs);
+    EXPECT_EQ(m_pPlayer->played, QStringList{"a.wav"});
+    EXPECT_EQ(m_pPlayer->lastVolume, ZMSoundSystem::kVolume);
+    EXPECT_FALSE(free());
+    tick();
+    EXPECT_EQ(m_pPlayer->played.size(), 1); // the same request does not start twice
+    m_pPlayer->End();
+    EXPECT_TRUE(free());
+}
+
+TEST_F(SoundSystemTest, AWeakerRequestWaitsInVainAndAContinuousOneOutbidsAOnceSound)
+{
+    request("a.wav", 0, 5);
+    tick();
+    request("b.wav", 0, 3);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, QStringList{"a.wav"});
+    m_pPlayer->End();
+    tick();
+    EXPECT_EQ(m_pPlayer->played, QStringList{"a.wav"}); // forgotten with the end of a.wav
+
+    request("a.wav", 0, 5);
+    tick();
+    request("c.wav", 1, 3);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, (QStringList{"a.wav", "a.wav", "c.wav"}));
+    EXPECT_EQ(m_pSound->CurrentMode(), 1);
+}
+
+TEST_F(SoundSystemTest, OfTwoRequestsWithinOnePeriodOnlyTheLastCounts)
+{
+    request("a.wav", 0, 1);
+    request("b.wav", 0, 0);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, QStringList{"b.wav"});
+}
+
+TEST_F(SoundSystemTest, AContinuousSoundRepeatsAndHoldsUntilSwitchedOff)
+{
+    request("a.wav", 1, 2);
+    tick();
+    m_pPlayer->End();
+    m_pPlayer->End();
+    EXPECT_EQ(m_pPlayer->replays, 2);
+    EXPECT_FALSE(free());
+    request("b.wav", 1, 2);
+    tick();
+    request("b.wav", 0, 1);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, QStringList{"a.wav"});
+    // A player failure or the operator's switch-off frees it.
+    emit m_pPlayer->mediaStatusChanged(QMediaPlayer::InvalidMedia);
+    EXPECT_TRUE(free());
+    request("b.wav", 0, 0);
+    tick();
+    EXPECT_EQ(m_pPlayer->played.last(), QStringLiteral("b.wav"));
+    // The end handling follows the present sound's mode: this one ends once.
+    m_pPlayer->End();
+    EXPECT_TRUE(free());
+    EXPECT_EQ(m_pPlayer->replays, 2);
+
+    request("c.wav", 1, 0);
+    tick();
+    const int stops = m_pPlayer->stops;
+    emit m_pSound->onSoundOff();
+    EXPECT_TRUE(free());
+    EXPECT_GT(m_pPlayer->stops, stops);
+    tick();
+    EXPECT_EQ(m_pPlayer->played.size(), 3); // the switched-off request does not come back
+}
+
+// A missing sound file once held the system, muting every later request of the same or lower
+// priority until sounds were switched off.
+QStringList g_Warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_Warnings << text;
+}
+
+TEST_F(SoundSystemTest, AMissingFileIsSkippedAndLaterRequestsPlay)
+{
+    g_Warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    request("absent.wav", 0, 4);
+    tick();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_Warnings.size(), 1);
+    EXPECT_TRUE(g_Warnings.first().contains(QStringLiteral("Sounds/absent.wav")));
+    EXPECT_TRUE(m_pPlayer->played.isEmpty());
+    EXPECT_TRUE(free());
+    request("a.wav", 0, 4);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, QStringList{"a.wav"});
+}
+
+TEST_F(SoundSystemTest, ANameLeadingOutOfTheSoundsFolderIsSkipped)
+{
+    {
+        QFile outside(m_Dir.filePath(QStringLiteral("secret.wav")));
+        ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.write("secret");
+    }
+    for (const char* name : {"../secret.wav", "..\\secret.wav", "sub/../../secret.wav"}) {
+        request(name, 0, 1);
+        tick();
+        EXPECT_TRUE(free()) << name;
+    }
+    EXPECT_TRUE(m_pPlayer->played.isEmpty());
+    QDir(m_Dir.path()).mkpath(QStringLiteral("Sounds/alarms"));
+    writeSound("alarms/d.wav", "alarms/d.wav");
+    request("alarms/./d.wav", 0, 1);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, QStringList{"alarms/d.wav"});
+}
+
+TEST_F(SoundSystemTest, ASoundFileIsReadFromDiskOnce)
+{
+    request("a.wav", 0, 0);
+    tick();
+    m_pPlayer->End();
+    writeSound("a.wav", "changed on disk");
+    request("a.wav", 0, 0);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, (QStringList{"a.wav", "a.wav"}));
+}
+
+TEST_F(SoundSystemTest, RequestsFromAnotherThreadAreQueuedToTheSoundSystem)
+{
+    std::thread sender(
+        [this] { emit m_pSound->onThreadSoundOn(0, QString(), QStringLiteral("b.wav"), 0, 7); });
+    sender.join();
+    tick();
+    EXPECT_TRUE(m_pPlayer->played.isEmpty()); // not delivered yet
+    QCoreApplication::sendPostedEvents(m_pSound, QEvent::MetaCall);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, QStringList{"b.wav"});
+    EXPECT_EQ(m_pSound->CurrentPriority(), 7);
+}
+
+TEST(SoundFilePath, JoinsWithOneSlashAndTurnsBackSlashes)
+{
+    EXPECT_EQ(
+        ZMSoundSystem::SoundFilePath(QStringLiteral("C:\\zm\\Sounds"), QStringLiteral("a.wav")),
+        QStringLiteral("C:/zm/Sounds/a.wav"));
+    EXPECT_EQ(ZMSoundSystem::SoundFilePath(QStringLiteral("/opt/zm/Sounds/"),
+                                           QStringLiteral("alarms\\b.wav")),
+              QStringLiteral("/opt/zm/Sounds/alarms/b.wav"));
+}
+
+} // namespace

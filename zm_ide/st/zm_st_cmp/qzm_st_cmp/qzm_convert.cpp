@@ -1,0 +1,90 @@
+#include "zm_ide/st/zm_st_cmp/qzm_st_cmp/qzm_convert.h"
+
+#include "zm_ide/st/zm_st_cmp/qzm_st_cmp/qzm_messages.h"
+
+#include <algorithm>
+
+namespace qzm {
+
+bool IsTypBoolean(TypeCode type)
+{
+    return type == kTypBool;
+}
+
+bool IsTypOrdinal(TypeCode type)
+{
+    return type == kTypNone || (type >= kTypSInt && type <= kTypUDInt);
+}
+
+bool IsTypDigit(TypeCode type)
+{
+    return type == kTypNone || (type >= kTypSInt && type <= kTypLReal);
+}
+
+QString TypToStr(TypeCode type)
+{
+    if (type < kTypBool || type > kTypArray)
+        return {};
+    return QString::fromLatin1(TypsTable[type - 1].name);
+}
+
+QString TypToShortStr(TypeCode type)
+{
+    static const char* const names[] = {"BL", "SB", "UB", "SI", "UI", "SD",
+                                        "UD", "SR", "LR", "PS", "PA"};
+    if (type < kTypBool || type > kTypArray)
+        return {};
+    return QString::fromLatin1(names[type - 1]);
+}
+
+bool CombineTypes(TypeCode soFar, TypeCode next, bool integerOnly, TypeCode& result)
+{
+    const bool nextIsFloat = next == kTypReal || next == kTypLReal;
+    switch (soFar) {
+    case kTypBool:
+        if (next != kTypBool)
+            return false;
+        result = kTypBool;
+        return true;
+    case kTypSInt:
+    case kTypUSInt:
+    case kTypInt:
+    case kTypUInt:
+    case kTypDInt:
+    case kTypUDInt:
+        if (next == kTypBool || next == kTypString || next == kTypArray ||
+            (integerOnly && nextIsFloat))
+            return false;
+        result = std::max(soFar, next);
+        return true;
+    case kTypReal:
+        if (next == kTypString || next == kTypArray)
+            return false;
+        result = next == kTypLReal ? kTypLReal : kTypReal;
+        return true;
+    case kTypLReal:
+        if (next == kTypBool || next == kTypString || next == kTypArray)
+            return false;
+        result = kTypLReal;
+        return true;
+    case kTypString:
+        if (next != kTypString)
+            return false;
+        result = kTypString;
+        return true;
+    case kTypArray:
+        return false;
+    default:
+        // Nothing known yet: the new type is taken as it is.
+        result = next;
+        return true;
+    }
+}
+
+QString IncompatibleTypesMessage(TypeCode soFar, TypeCode next)
+{
+    return QString::fromLatin1(MSG_INCOMPATIBLE_TYPES) + ": \"" + TypToStr(soFar) + "\" " +
+           MSG_AND + " \"" + TypToStr(next) + "\"";
+}
+
+} // namespace qzm

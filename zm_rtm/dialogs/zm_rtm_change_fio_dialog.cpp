@@ -1,0 +1,88 @@
+#include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
+
+#include "zm_rtm/dialogs/zm_dialog_services.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 252;
+constexpr int kHeight = 267;
+
+// The event-log record of a change of name, in the system's own words.
+const char kNameChangedMessage[] = "Изменение имени пользователя";
+
+} // namespace
+
+ZMRTMChangeFIODialog::ZMRTMChangeFIODialog(QWidget* parent) : QDialog(parent)
+{
+    buildForm();
+    connect(m_pOK, &QPushButton::clicked, this, &ZMRTMChangeFIODialog::on_pbOK_clicked);
+    connect(m_pCancel, &QPushButton::clicked, this, &ZMRTMChangeFIODialog::on_pbCancel_clicked);
+}
+
+void ZMRTMChangeFIODialog::buildForm()
+{
+    setWindowTitle(QStringLiteral("ZM SCADA"));
+    setFixedSize(kWidth, kHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    auto* heading = new QHBoxLayout();
+    heading->addStretch();
+    heading->addWidget(new QLabel(tr("Enter name:"), this));
+    heading->addStretch();
+    layout->addLayout(heading);
+
+    const auto addField = [&](const QString& caption, const char* name) {
+        auto* label = new QLabel(caption, this);
+        label->setMaximumHeight(30);
+        layout->addWidget(label);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        label->setBuddy(edit);
+        layout->addWidget(edit);
+        return edit;
+    };
+    m_pSurname = addField(tr("Surname:"), "leSurname");
+    m_pName = addField(tr("Name:"), "leName");
+    m_pPatronymic = addField(tr("Patronymic: "), "lePatronymic");
+
+    auto* buttons = new QHBoxLayout();
+    m_pOK = new QPushButton(tr("OK"), this);
+    m_pOK->setObjectName(QStringLiteral("pbOK"));
+    m_pOK->setDefault(true);
+    buttons->addWidget(m_pOK);
+    m_pCancel = new QPushButton(tr("Cancel"), this);
+    m_pCancel->setObjectName(QStringLiteral("pbCancel"));
+    m_pCancel->setAutoDefault(false);
+    buttons->addWidget(m_pCancel);
+    layout->addLayout(buttons);
+}
+
+void ZMRTMChangeFIODialog::on_pbOK_clicked()
+{
+    const QString surname = m_pSurname->text();
+    const QString name = m_pName->text();
+    if (zm_rtm::Settings::instance()->GetLoadState() != zm_rtm::ProjectRunning ||
+        surname.isEmpty() || name.isEmpty())
+        return;
+    ZMUsersContainer::instance()->SetCurrentFIO(surname, name, m_pPatronymic->text());
+    zm_rtm::ShowCustomMessage(QStringLiteral("normal"), 0, QString::fromUtf8(kNameChangedMessage),
+                              tr("Operator"));
+    close();
+}
+
+void ZMRTMChangeFIODialog::on_pbCancel_clicked()
+{
+    reject();
+}

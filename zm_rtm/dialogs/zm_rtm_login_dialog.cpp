@@ -1,0 +1,106 @@
+#include "zm_rtm/dialogs/zm_rtm_login_dialog.h"
+
+#include "zm_rtm/dialogs/zm_dialog_services.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// System messages of the event log.
+constexpr int kNewUserAccepted = 7;
+constexpr int kCurrentUserConfirmed = 8;
+constexpr int kLoginRefused = 9;
+constexpr int kConfirmationFailed = 10;
+constexpr int kLoginFailed = 11;
+constexpr int kConfirmationRefused = 12;
+
+} // namespace
+
+ZMRTMLoginDialog::ZMRTMLoginDialog(int mode, const QString& caption, QWidget* parent)
+    : ZMRTMLoginFormDialog(parent), m_iMode(mode), m_sCaption(caption)
+{
+    translateFields();
+    m_Form.laLogin->setText(m_sCaption);
+    connect(m_Form.pbDone, &QPushButton::clicked, this, &ZMRTMLoginDialog::on_pbDone_clicked);
+    Load();
+}
+
+void ZMRTMLoginDialog::retranslate()
+{
+    setWindowTitle(tr("Opening of the session"));
+    m_sCaption = tr("Open a session");
+    m_Form.laLogin->setText(m_sCaption);
+    translateFields();
+}
+
+void ZMRTMLoginDialog::translateFields()
+{
+    m_Form.label_3->setText(tr("Login"));
+    m_Form.label_2->setText(tr("Password"));
+    m_Form.pbDone->setText(tr("Done"));
+    m_Form.pbCancel->setText(tr("Close"));
+}
+
+void ZMRTMLoginDialog::on_pbDone_clicked()
+{
+    const QString login = m_Form.leLogin->text();
+    const QString password = m_Form.lePassword->text();
+    SetSucceeded(false);
+    if (m_iFailedAttempts > kAttempts)
+        m_iFailedAttempts = 0;
+
+    if (verify(login, password)) {
+        SetSucceeded(true);
+        close();
+        if (m_iMode == ConfirmCurrentUser)
+            zm_rtm::ShowSystemMessage(kCurrentUserConfirmed, tr("System"));
+        else if (m_iMode == ChangeUser)
+            zm_rtm::ShowSystemMessage(kNewUserAccepted, tr("System"));
+        return;
+    }
+    failed();
+}
+
+bool ZMRTMLoginDialog::verify(const QString& login, const QString& password)
+{
+    // An account without a login (a default user nobody set up) is no one to log in as.
+    if (login.isEmpty())
+        return false;
+    ZMUsersContainer* users = ZMUsersContainer::instance();
+    if (m_iMode == ConfirmCurrentUser)
+        return users->CheckCurrentUser(login, password);
+    ZMCoreBaseElement* user = users->FindUser(login, password);
+    if (!user)
+        return false;
+    users->SetCurrent(user);
+    return true;
+}
+
+void ZMRTMLoginDialog::failed()
+{
+    const int before = m_iFailedAttempts++;
+    zm_rtm::ShowSystemMessage(m_iMode == ConfirmCurrentUser ? kConfirmationFailed : kLoginFailed,
+                              tr("System"));
+    zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
+                         tr("The username or password was entered incorrectly, try again. You "
+                            "have %1 attempts left")
+                             .arg(kAttempts - 1 - before));
+    if (m_iFailedAttempts < kAttempts)
+        return;
+
+    m_iFailedAttempts = 0;
+    SetSucceeded(false);
+    close();
+    if (m_iMode == OpenProject) {
+        zm_rtm::ShowSystemMessage(kLoginRefused, tr("System"));
+        ZMUsersContainer::instance()->FaultLogin();
+    } else if (m_iMode == ConfirmCurrentUser) {
+        zm_rtm::ShowSystemMessage(kConfirmationRefused, tr("System"));
+    } else {
+        zm_rtm::ShowSystemMessage(kLoginRefused, tr("System"));
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The login dialog of the runtime, in three modes: 1 log a user in while a project opens, 2
+// confirm the current user before a protected command, 3 make another user current. The login
+// must equal the user's login exactly and the password must be accepted by the user's stored
+// verifier; an empty login names nobody. Each failure is written to the event log by code and
+// counted down to the operator; the third closes the dialog (in mode 1 the users container's
+// FaultLogin closes the project as well).
+//
+// The caller reads IsAccepted() after the dialog ended: it is the one sign of a verified login
+// or confirmation, and exec() gives Accepted exactly when it is set.
+//
+// Ownership: built on the stack by the main window for one modal run.
+// Thread: GUI thread only; the users container's lookup takes a fraction of a second per user
+// whose login matches (the verifiers are slow hashes on purpose).
+// Errors: none; the typed password never leaves the dialog except into the users container's
+// verifier check.
+
+#include "zm_rtm/dialogs/zm_rtm_login_form_dialog.h"
+
+class ZMRTMLoginDialog : public ZMRTMLoginFormDialog
+{
+    Q_OBJECT
+
+public:
+    enum Mode
+    {
+        OpenProject = 1,
+        ConfirmCurrentUser = 2,
+        ChangeUser = 3
+    };
+    static constexpr int kAttempts = 3;
+
+    ZMRTMLoginDialog(int mode, const QString& caption, QWidget* parent = nullptr);
+
+    // True only after a login or confirmation was verified in this dialog.
+    bool IsAccepted() const { return Succeeded(); }
+    int GetMode() const { return m_iMode; }
+    int FailedAttempts() const { return m_iFailedAttempts; }
+
+public slots:
+    // Checks the typed login and password; see the class comment.
+    void on_pbDone_clicked();
+
+protected:
+    void retranslate() override;
+
+private:
+    // The field labels and the buttons.
+    void translateFields();
+    bool verify(const QString& login, const QString& password);
+    void failed();
+
+    int m_iMode;
+    QString m_sCaption;
+    int m_iFailedAttempts = 0;
+};

@@ -1,0 +1,57 @@
+#include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
+
+#include "zm_rtm/dialogs/zm_dialog_services.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// System message of the event log: the current user set a new password.
+constexpr int kPasswordChanged = 13;
+
+} // namespace
+
+ZMRTMResetPasswordDialog::ZMRTMResetPasswordDialog(QWidget* parent) : ZMRTMLoginFormDialog(parent)
+{
+    m_Form.leLogin->setEchoMode(QLineEdit::Password);
+    retranslate();
+    connect(m_Form.pbDone, &QPushButton::clicked, this,
+            &ZMRTMResetPasswordDialog::on_pbDone_clicked);
+    Load();
+}
+
+void ZMRTMResetPasswordDialog::retranslate()
+{
+    setWindowTitle(zm_rtm::Settings::instance()->GetProgramTitle());
+    m_Form.laLogin->setText(tr("New password"));
+    m_Form.label_3->setText(tr("New password"));
+    m_Form.label_2->setText(tr("Re-enter the new password"));
+    m_Form.pbDone->setText(tr("Done"));
+    m_Form.pbCancel->setText(tr("Close"));
+}
+
+void ZMRTMResetPasswordDialog::on_pbDone_clicked()
+{
+    const QString password = m_Form.leLogin->text();
+    if (password != m_Form.lePassword->text()) {
+        zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
+                             tr("Passwords do not match, repeat the attempt"));
+        return;
+    }
+    ZMUsersContainer* users = ZMUsersContainer::instance();
+    // The main window confirms the current user first; without one there is no account to
+    // change, and the dialog ends unchanged.
+    if (!users->GetCurrent()) {
+        SetSucceeded(false);
+        close();
+        return;
+    }
+    SetSucceeded(true);
+    close();
+    users->newPassword(password);
+    zm_rtm::ShowSystemMessage(kPasswordChanged, tr("System"));
+}

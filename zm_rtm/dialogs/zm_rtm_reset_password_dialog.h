@@ -1,0 +1,29 @@
+#pragma once
+
+// The password dialog: the current user, confirmed by the login dialog just before, types a new
+// password twice. Equal entries store a new verifier for the current user (never the password
+// itself) and write system message 13; different entries change nothing and keep the dialog
+// open.
+//
+// Ownership: built on the stack by the main window for one modal run.
+// Thread: GUI thread only; storing the verifier takes a fraction of a second (a slow hash).
+// Errors: none; a mismatch is shown to the operator. Neither entry is ever logged or shown.
+
+#include "zm_rtm/dialogs/zm_rtm_login_form_dialog.h"
+
+class ZMRTMResetPasswordDialog : public ZMRTMLoginFormDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ZMRTMResetPasswordDialog(QWidget* parent = nullptr);
+
+    // True once a new password was stored.
+    bool IsChanged() const { return Succeeded(); }
+
+public slots:
+    void on_pbDone_clicked();
+
+protected:
+    void retranslate() override;
+};

@@ -1,0 +1,220 @@
+#include "zm_rtm/sound_system/zm_sound_system.h"
+
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/sound_system/zm_sound_player.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+ZMSoundSystem::PlayerFactory& playerFactory()
+{
+    static ZMSoundSystem::PlayerFactory factory;
+    return factory;
+}
+
+// Whether path names a file below folder once "." and ".." are resolved.
+bool insideFolder(const QString& folder, const QString& path)
+{
+    const QString root =
+        QDir::cleanPath(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QString clean = QDir::cleanPath(path);
+    return !root.isEmpty() && clean.startsWith(root + QLatin1Char('/')) &&
+           clean.size() > root.size() + 1;
+}
+
+} // namespace
+
+ZMSoundSystem* ZMSoundSystem::s_pInstance = nullptr;
+
+ZMSoundSystem* ZMSoundSystem::instance()
+{
+    if (!s_pInstance)
+        s_pInstance = new ZMSoundSystem();
+    return s_pInstance;
+}
+
+bool ZMSoundSystem::isInstance()
+{
+    return s_pInstance != nullptr;
+}
+
+void ZMSoundSystem::releaseInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+void ZMSoundSystem::SetPlayerFactory(PlayerFactory factory)
+{
+    playerFactory() = std::move(factory);
+}
+
+QString ZMSoundSystem::SoundFilePath(const QString& folder, const QString& file)
+{
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+        path += QLatin1Char('/');
+    path += file;
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+ZMSoundSystem::ZMSoundSystem()
+    : m_pPlayer(playerFactory() ? playerFactory()(this) : new ZMMediaSoundPlayer(this)),
+      m_pTimer(new QTimer(this))
+{
+    // The queued hand-over carries these types by the names of the signatures.
+    qRegisterMetaType<Zm::int32_t>("Zm::int32_t");
+    connect(this, &ZMSoundSystem::onSoundOn, this, &ZMSoundSystem::OnSoundOn);
+    // Queued: a maker on another thread holds the event log's lock and must never wait for the
+    // GUI thread.
+    connect(this, &ZMSoundSystem::onThreadSoundOn, this, &ZMSoundSystem::OnSoundOn,
+            Qt::QueuedConnection);
+    connect(this, qOverload<const Zm::int32_t&, const QString&>(&ZMSoundSystem::onSoundOff), this,
+            qOverload<const Zm::int32_t&, const QString&>(&ZMSoundSystem::OnSoundOff));
+    connect(this, qOverload<>(&ZMSoundSystem::onSoundOff), this,
+            qOverload<>(&ZMSoundSystem::OnSoundOff));
+    connect(m_pTimer, &QTimer::timeout, this, &ZMSoundSystem::OnUpdateTimer);
+    m_pTimer->start(kUpdatePeriodMs);
+}
+
+ZMSoundSystem::~ZMSoundSystem()
+{
+    m_pTimer->stop();
+    m_pPlayer->Stop();
+}
+
+Zm::int32_t ZMSoundSystem::CurrentPriority() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_iCurrentPriority;
+}
+
+Zm::int32_t ZMSoundSystem::CurrentMode() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_iCurrentMode;
+}
+
+void ZMSoundSystem::OnSoundOn(const Zm::int32_t& number, const QString& message,
+                              const QString& file, const Zm::int32_t& loop,
+                              const Zm::int32_t& priority)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Pending = {number, message, file, loop, priority};
+}
+
+void ZMSoundSystem::OnSoundOff(const Zm::int32_t&, const QString&)
+{
+    OnSoundOff();
+}
+
+void ZMSoundSystem::OnSoundOff()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_iCurrentPriority = -1;
+        m_iCurrentMode = 0;
+        m_Pending.mode = 0;
+        m_Pending.priority = -1;
+    }
+    m_pPlayer->Stop();
+}
+
+void ZMSoundSystem::OnUpdateTimer()
+{
+    QString file;
+    Zm::int32_t mode = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_Pending.mode <= m_iCurrentMode && m_Pending.priority <= m_iCurrentPriority)
+            return;
+        m_iCurrentPriority = m_Pending.priority;
+        m_iCurrentMode = m_Pending.mode;
+        file = m_Pending.file;
+        mode = m_Pending.mode;
+    }
+    const QString folder = zm_rtm::Settings::instance()->GetSoundsDirPath();
+    const QString path = SoundFilePath(folder, file);
+    m_pPlayer->Stop();
+    if (!insideFolder(folder, path)) {
+        // Sound names come from the project; they never reach files elsewhere.
+        qWarning().noquote() << QStringLiteral(
+                                    "Sound \"%1\" lies outside the sounds folder; it is skipped.")
+                                    .arg(file);
+        OnSoundOff();
+        return;
+    }
+    if (!soundBytes(path, m_CurrentBytes)) {
+        // A missing sound must not silence the messages after it: the system is free again.
+        qWarning().noquote() << QStringLiteral("Sound file \"%1\" cannot be read; the sound is "
+                                               "skipped.")
+                                    .arg(path);
+        OnSoundOff();
+        return;
+    }
+    connectEndHandling(mode == 0);
+    m_pPlayer->Play(m_CurrentBytes, kVolume);
+}
+
+bool ZMSoundSystem::soundBytes(const QString& path, QByteArray& bytes)
+{
+    const auto cached = m_mCache.constFind(path);
+    if (cached != m_mCache.constEnd() && QFileInfo::exists(path)) {
+        bytes = *cached;
+        return true;
+    }
+    QFile sound(path);
+    if (!sound.open(QIODevice::ReadOnly))
+        return false;
+    bytes = sound.readAll();
+    m_mCache.insert(path, bytes);
+    return true;
+}
+
+void ZMSoundSystem::connectEndHandling(bool once)
+{
+    if (m_EndHandling && m_bEndHandlingOnce == once)
+        return;
+    disconnect(m_EndHandling);
+    m_bEndHandlingOnce = once;
+    m_EndHandling = once ? connect(m_pPlayer, &ZMSoundPlayer::mediaStatusChanged, this,
+                                   &ZMSoundSystem::OnMediaStatusChanged1)
+                         : connect(m_pPlayer, &ZMSoundPlayer::mediaStatusChanged, this,
+                                   &ZMSoundSystem::OnMediaStatusChanged2);
+}
+
+void ZMSoundSystem::OnMediaStatusChanged1(QMediaPlayer::MediaStatus status)
+{
+    switch (status) {
+    case QMediaPlayer::UnknownMediaStatus:
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::EndOfMedia:
+    case QMediaPlayer::InvalidMedia:
+        OnSoundOff();
+        break;
+    default:
+        break;
+    }
+}
+
+void ZMSoundSystem::OnMediaStatusChanged2(QMediaPlayer::MediaStatus status)
+{
+    switch (status) {
+    case QMediaPlayer::UnknownMediaStatus:
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::InvalidMedia:
+        OnSoundOff();
+        break;
+    case QMediaPlayer::EndOfMedia:
+        // A continuous sound keeps sounding while it holds the system.
+        m_pPlayer->Replay();
+        break;
+    default:
+        break;
+    }
+}

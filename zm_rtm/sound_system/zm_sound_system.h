@@ -1,0 +1,112 @@
+#pragma once
+
+// The runtime's message sounds: one sound at a time, chosen by priority and playback mode, played
+// from the sound files of the program's sounds folder. A request (OnSoundOn) is only stored; a
+// 50 ms timer decides whether the stored request replaces the sound that holds the system:
+// it does when its mode or its priority is greater than those of the present sound (a free
+// system has priority -1 and mode 0). Mode 0 plays once and frees the system at its end; any
+// other mode plays the sound over and over until it is switched off or outbid. The request stays
+// stored after it started, so it does not start twice; a switch-off forgets it.
+//
+// Ownership: a process-wide singleton; instance() creates it (GUI thread, when a project is
+// opened), releaseInstance() deletes it. It owns its player and the cache of sound files, each
+// file read from disk once per sound system.
+// Thread: OnSoundOn may run on any thread and touches only the stored request, under the sound
+// lock; senders on other threads use onThreadSoundOn, which is delivered queued and never waits
+// for the GUI thread. Everything else runs on the GUI thread.
+// Errors: a sound file that is missing or cannot be read, or a name that leads out of the sounds
+// folder, is skipped and logged, and the system is free for the next request; a player that
+// fails to play switches the sound off.
+
+#include "zm_common/zm_types.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QMediaPlayer>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+
+class QTimer;
+class ZMSoundPlayer;
+
+class ZMSoundSystem : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Makes the player of a new sound system, owned by parent.
+    using PlayerFactory = std::function<ZMSoundPlayer*(QObject* parent)>;
+
+    static constexpr int kUpdatePeriodMs = 50;
+    static constexpr int kVolume = 50;
+
+    static ZMSoundSystem* instance();
+    static bool isInstance();
+    static void releaseInstance();
+    // The player of sound systems made from now on; an empty factory brings back Qt Multimedia.
+    static void SetPlayerFactory(PlayerFactory factory);
+
+    // folder + file with one "/" between them and every back slash turned into "/".
+    static QString SoundFilePath(const QString& folder, const QString& file);
+
+    // The priority and mode of the sound that holds the system; -1 and 0 when it is free.
+    Zm::int32_t CurrentPriority() const;
+    Zm::int32_t CurrentMode() const;
+
+signals:
+    void onSoundOn(const Zm::int32_t& number, const QString& message, const QString& file,
+                   const Zm::int32_t& loop, const Zm::int32_t& category);
+    void onThreadSoundOn(const Zm::int32_t& number, const QString& message, const QString& file,
+                         const Zm::int32_t& loop, const Zm::int32_t& category);
+    void onSoundOff(const Zm::int32_t& number, const QString& message);
+    void onSoundOff();
+
+private slots:
+    void OnUpdateTimer();
+    void OnMediaStatusChanged1(QMediaPlayer::MediaStatus status);
+    void OnMediaStatusChanged2(QMediaPlayer::MediaStatus status);
+
+public slots:
+    // Stores the request, replacing one stored before; number and message only travel with it.
+    void OnSoundOn(const Zm::int32_t& number, const QString& message, const QString& file,
+                   const Zm::int32_t& loop, const Zm::int32_t& priority);
+    // Frees the system, forgets the stored request's claim and stops the player; the first
+    // form's arguments are not used.
+    void OnSoundOff(const Zm::int32_t& number, const QString& message);
+    void OnSoundOff();
+
+private:
+    ZMSoundSystem();
+    ~ZMSoundSystem() override;
+
+    // The sound file's bytes from the cache, read into it on first use; false when the file
+    // cannot be read.
+    bool soundBytes(const QString& path, QByteArray& bytes);
+    void connectEndHandling(bool once);
+
+    struct Request
+    {
+        Zm::int32_t number = 0;
+        QString message;
+        QString file;
+        Zm::int32_t mode = 0;
+        Zm::int32_t priority = -1;
+    };
+
+    static ZMSoundSystem* s_pInstance;
+
+    mutable std::mutex m_Lock;
+    ZMSoundPlayer* m_pPlayer;
+    QTimer* m_pTimer;
+    Zm::int32_t m_iCurrentPriority = -1;
+    Zm::int32_t m_iCurrentMode = 0;
+    Request m_Pending;
+    QByteArray m_CurrentBytes;
+    QMap<QString, QByteArray> m_mCache;
+    QMetaObject::Connection m_EndHandling;
+    bool m_bEndHandlingOnce = true;
+};

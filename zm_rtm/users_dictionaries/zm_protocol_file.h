@@ -1,0 +1,73 @@
+#pragma once
+
+// The event-log file: where it lies, its text form and how it is written and read.
+//
+// Format: the file holds one line of Base64 (standard alphabet, padded, no line breaks, no final
+// line feed) of the UTF-8 XML text
+//   <?xml version="1.0" encoding="utf-8"?>\n<ZM_SCADA><record value=".." .../>...</ZM_SCADA>
+// with no other line breaks; a log without records is <ZM_SCADA/>. Each record carries the
+// attributes value, datetime, category, message, user, sender and conf_datetime in that order
+// (ZMProtocolMessageItem::Save). Other nodes of a file read back are kept and written again.
+//
+// Writing replaces the file as a whole: the text goes to a temporary file in the same folder,
+// which is flushed to disk and then renamed over the old file, so a crash or a kill at any moment
+// leaves either the old or the new complete log. A file that cannot be read back is kept beside
+// the new log under a time-stamped name before the log starts anew.
+//
+// Ownership: free functions on values the caller owns. Thread: any; the caller serialises writes
+// of one path. Errors: reported through the return values and error texts; nothing throws.
+
+#include "zm_rtm/users_dictionaries/zm_protocol_message_item.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace zm_protocol_file {
+
+inline constexpr char kExtension[] = ".zmptk";
+inline constexpr char kRootName[] = "ZM_SCADA";
+
+// The log file of the project file projectFile: the workstation's setting (empty or blank: the
+// project's base name; a bare name: beside the project; a path: as it stands), with ".zmptk"
+// appended unless the name ends with it, so the log never replaces or renames another kind of file.
+// Back slashes of the project's folder become "/". Empty (no file) when the log would lie beside a
+// project that has no name.
+QString FileName(const QString& projectFile, const QString& setting);
+
+// The document's first root node, added at the end when there is none.
+boost::property_tree::ptree& Root(boost::property_tree::ptree& document);
+// The number of "record" children of the first root; 0 without one.
+int RecordCount(const boost::property_tree::ptree& document);
+// Sets conf_datetime of the index-th record (from 0 at the oldest); false when there is none.
+bool SetConfirmation(boost::property_tree::ptree& document, int index, const QString& text);
+// The records of the first root, oldest first.
+QList<ZMProtocolMessageItem> Records(const boost::property_tree::ptree& document);
+
+// The file's contents for document.
+QByteArray Encode(const boost::property_tree::ptree& document);
+
+struct DecodeResult
+{
+    enum Status
+    {
+        Empty,   // no text before the first zero byte: nothing to load
+        Loaded,  // document replaced by the file's tree
+        Damaged, // document unchanged; error holds the text to show
+    };
+    Status status = Empty;
+    QString error;
+};
+// Reads the file's contents into document.
+DecodeResult Decode(const QByteArray& contents, boost::property_tree::ptree& document);
+
+// Replaces the file at path by contents through a flushed temporary file and a rename. False,
+// with the reason in error, when any step fails; the old file then stays as it was.
+bool WriteWhole(const QString& path, const QByteArray& contents, QString& error);
+
+// Renames the file at path to "<path>.damaged-<yyyyMMdd-hhmmss-zzz>" (the time of now) and gives
+// the new name; empty when the rename failed.
+QString KeepDamaged(const QString& path, const QDateTime& now);
+
+} // namespace zm_protocol_file

@@ -1,0 +1,76 @@
+#include "zm_rtm/users_dictionaries/zm_protocol_message_item.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <string>
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+constexpr char kRecord[] = "record";
+constexpr char kValue[] = "<xmlattr>.value";
+constexpr char kDateTime[] = "<xmlattr>.datetime";
+constexpr char kCategory[] = "<xmlattr>.category";
+constexpr char kMessage[] = "<xmlattr>.message";
+constexpr char kUser[] = "<xmlattr>.user";
+constexpr char kSender[] = "<xmlattr>.sender";
+constexpr char kConfirmation[] = "<xmlattr>.conf_datetime";
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+QString text(const pt::ptree& record, const char* path)
+{
+    return QString::fromStdString(record.get<std::string>(path, std::string()));
+}
+
+} // namespace
+
+ZMProtocolMessageItem::ZMProtocolMessageItem(const int& value, const QString& category,
+                                             const QString& message, const QString& user,
+                                             const QDateTime& time, const QString& sender,
+                                             const QString& confirmationTime)
+    : m_iValue(value), m_Time(time), m_sCategory(category), m_sMessage(message), m_sUser(user),
+      m_sSender(sender), m_sConfirmationTime(confirmationTime)
+{
+}
+
+void ZMProtocolMessageItem::Save(pt::ptree& node) const
+{
+    pt::ptree& record = node.add_child(kRecord, pt::ptree());
+    record.put(kValue, std::to_string(m_iValue));
+    record.put(kDateTime, utf8(m_Time.toString(QString::fromLatin1(kTimeFormat))));
+    record.put(kCategory, utf8(m_sCategory));
+    record.put(kMessage, utf8(m_sMessage));
+    record.put(kUser, utf8(m_sUser));
+    record.put(kSender, utf8(m_sSender));
+    record.put(kConfirmation, utf8(m_sConfirmationTime));
+}
+
+ZMProtocolMessageItem ZMProtocolMessageItem::FromNode(const pt::ptree& record)
+{
+    bool ok = false;
+    int value = text(record, kValue).trimmed().toInt(&ok);
+    if (!ok)
+        value = 0;
+    const QDateTime time =
+        QDateTime::fromString(text(record, kDateTime), QString::fromLatin1(kTimeFormat));
+    return ZMProtocolMessageItem(value, text(record, kCategory), text(record, kMessage),
+                                 text(record, kUser), time, text(record, kSender),
+                                 text(record, kConfirmation));
+}
+
+void ZMProtocolMessageItem::RegisterMetaType()
+{
+    qRegisterMetaType<ZMProtocolMessageItem>("ZMProtocolMessageItem");
+}
+
+bool operator==(const ZMProtocolMessageItem& a, const ZMProtocolMessageItem& b)
+{
+    return a.m_iValue == b.m_iValue && a.m_Time == b.m_Time && a.m_sCategory == b.m_sCategory &&
+           a.m_sMessage == b.m_sMessage && a.m_sUser == b.m_sUser && a.m_sSender == b.m_sSender &&
+           a.m_sConfirmationTime == b.m_sConfirmationTime;
+}

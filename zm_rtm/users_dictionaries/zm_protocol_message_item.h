@@ -1,0 +1,59 @@
+#pragma once
+
+// One record of the runtime's event log: the message number, when it happened, the category id,
+// the text, the operator and the sender, and the acknowledgement text (empty until the record is
+// acknowledged). A plain copyable value that travels through queued signals under the meta-type
+// name "ZMProtocolMessageItem".
+//
+// Ownership: a value. Thread: any; copies are independent.
+// Errors: none.
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class ZMProtocolMessageItem
+{
+public:
+    // The text form of record times in the event-log file and the event-log widget.
+    static constexpr char kTimeFormat[] = "dd.MM.yyyy hh:mm:ss:zzz";
+
+    ZMProtocolMessageItem() = default;
+    ZMProtocolMessageItem(const int& value, const QString& category, const QString& message,
+                          const QString& user, const QDateTime& time, const QString& sender,
+                          const QString& confirmationTime);
+
+    int getValue() const { return m_iValue; }
+    QDateTime getTime() const { return m_Time; }
+    QString getCategory() const { return m_sCategory; }
+    QString getMessage() const { return m_sMessage; }
+    QString getUser() const { return m_sUser; }
+    QString getSender() const { return m_sSender; }
+    QString getConfirmationTime() const { return m_sConfirmationTime; }
+    void setConfirmationTime(const QString& text) { m_sConfirmationTime = text; }
+
+    // Appends a "record" child to node carrying the seven fields as attributes, in the order
+    // value, datetime, category, message, user, sender, conf_datetime.
+    void Save(boost::property_tree::ptree& node) const;
+    // The record that a "record" node describes: a value that is no whole number reads 0, a time
+    // that does not match kTimeFormat an invalid time, a missing text empty.
+    static ZMProtocolMessageItem FromNode(const boost::property_tree::ptree& record);
+
+    // Registers the meta type under its name; called by the event log when it is made.
+    static void RegisterMetaType();
+
+    friend bool operator==(const ZMProtocolMessageItem& a, const ZMProtocolMessageItem& b);
+
+private:
+    int m_iValue = 0;
+    QDateTime m_Time;
+    QString m_sCategory;
+    QString m_sMessage;
+    QString m_sUser;
+    QString m_sSender;
+    QString m_sConfirmationTime;
+};
+
+Q_DECLARE_METATYPE(ZMProtocolMessageItem)

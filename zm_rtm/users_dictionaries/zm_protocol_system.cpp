@@ -1,0 +1,565 @@
+#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_save_protocol_thread.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/sound_system/zm_sound_system.h"
+#include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_document.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_file.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+ZMProtocolSystem::LoadErrorReporter& loadErrorReporter()
+{
+    static ZMProtocolSystem::LoadErrorReporter reporter;
+    return reporter;
+}
+
+QString currentOperator()
+{
+    return ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO()
+                                          : QString();
+}
+
+// Truncation toward zero that saturates instead of overflowing on values beyond the type.
+template <typename Int> Int truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double low = static_cast<double>(std::numeric_limits<Int>::min());
+    const double high = static_cast<double>(std::numeric_limits<Int>::max());
+    if (value <= low)
+        return std::numeric_limits<Int>::min();
+    if (value >= high)
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(value);
+}
+
+// The name of the dictionary element id, or empty when there is none.
+QString dictionaryName(long id)
+{
+    if (!ZMCoreIDContainer::isInstance())
+        return QString();
+    const ZMCoreBaseElement* element = ZMCoreIDContainer::instance()->Find(id);
+    return element ? element->GetName() : QString();
+}
+
+int bitCount(ZMDictionaryType type)
+{
+    switch (type) {
+    case ZMDictionaryType::Bits8:
+        return 8;
+    case ZMDictionaryType::Bits16:
+        return 16;
+    case ZMDictionaryType::Bits32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+// A limit message's text: "###" becomes the value, a blank and the unit (the value alone when
+// the unit is empty or "..."), "##" the value. Read in one pass, so a unit or a message that
+// holds "%1" or "##" itself is taken as it stands.
+QString borderText(const QString& text, const QString& unit, double value)
+{
+    const QString number = QString::number(value, 'g', 6);
+    const bool withUnit = !unit.isEmpty() && unit != QLatin1String("...");
+    const QString withUnitText = withUnit ? number + QLatin1Char(' ') + unit : number;
+    QString result;
+    for (int i = 0; i < text.size();) {
+        if (text.midRef(i, 3) == QLatin1String("###")) {
+            result += withUnitText;
+            i += 3;
+        } else if (text.midRef(i, 2) == QLatin1String("##")) {
+            result += number;
+            i += 2;
+        } else {
+            result += text.at(i++);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+// --- Installation
+
+void zm_rtm::InstallEventLog()
+{
+    ZMProtocolMessageItem::RegisterMetaType();
+    auto showMessage = [](const QDateTime& time, long dictionaryId, double previous, double current,
+                          const QString& sender) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowMessage(time.toLocalTime(), dictionaryId, previous,
+                                                      current, sender);
+    };
+    GetDriverServices().showMessage = showMessage;
+    GetDriverServices().showBordersMessage = [](long dictionaryId, double zone,
+                                                const QString& sender, const QString& unit,
+                                                double value) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowBordersMessage(dictionaryId, zone, sender, unit,
+                                                             value);
+    };
+    ZMCoreSystemMessageVariableElement::SetMessageLog(showMessage);
+}
+
+// --- Singleton
+
+ZMProtocolSystem* ZMProtocolSystem::s_pInstance = nullptr;
+
+ZMProtocolSystem* ZMProtocolSystem::instance()
+{
+    if (!s_pInstance)
+        s_pInstance = new ZMProtocolSystem();
+    return s_pInstance;
+}
+
+bool ZMProtocolSystem::isInstance()
+{
+    return s_pInstance != nullptr;
+}
+
+void ZMProtocolSystem::releaseInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+void ZMProtocolSystem::SetLoadErrorReporter(LoadErrorReporter reporter)
+{
+    loadErrorReporter() = std::move(reporter);
+}
+
+ZMProtocolSystem::ZMProtocolSystem()
+    : m_pModelTimer(new QTimer(this)), m_pDocument(std::make_unique<ZMProtocolDocument>())
+{
+    ZMProtocolMessageItem::RegisterMetaType();
+    ZMARMSettings arm;
+    ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
+    m_sFileName = zm_protocol_file::FileName(
+        zm_rtm::Settings::instance()->GetCurrentProjectFileName(), arm.ProtocolFileName());
+    if (arm.LoadProtocolOnStart() && QFile::exists(m_sFileName))
+        OnLoadProtocolFileName();
+    // Queued: the records reach the document on this object's thread, in the order they were
+    // made, whichever thread made them.
+    connect(this, &ZMProtocolSystem::onAddMessage, this, &ZMProtocolSystem::OnSaveRecordToSavePt,
+            Qt::QueuedConnection);
+    connect(m_pModelTimer, &QTimer::timeout, this, &ZMProtocolSystem::OnUpdateModelTimer);
+    m_pModelTimer->start(kModelUpdatePeriodMs);
+}
+
+ZMProtocolSystem::~ZMProtocolSystem()
+{
+    OnStop();
+    // Records made while the runtime was stopped are not lost when the project closes.
+    deliverQueuedRecords();
+    writeUnsavedRecords();
+}
+
+unsigned ZMProtocolSystem::maximumRecords()
+{
+    ZMARMSettings arm;
+    ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
+    return arm.MaximumNumberOfRecords();
+}
+
+// --- Makers
+
+void ZMProtocolSystem::AddProtocolMessageItem(ZMProtocolMessageItem& item)
+{
+    m_list.append(item);
+    ++m_iNextListSerial;
+    const int maximum = static_cast<int>(std::min<unsigned>(
+        maximumRecords(), static_cast<unsigned>(std::numeric_limits<int>::max())));
+    if (m_list.size() > maximum)
+        m_list.erase(m_list.begin(), m_list.begin() + (m_list.size() - maximum));
+    emit onAddMessage(item);
+}
+
+void ZMProtocolSystem::DoUpdateModel()
+{
+    std::lock_guard<std::mutex> lock(m_ModelLock);
+    m_bModelUpdate = true;
+}
+
+void ZMProtocolSystem::requestSound(const DictionaryMessageItem_t& message, int priority)
+{
+    if (message.sound.isEmpty() || message.sound == QLatin1String("none") ||
+        zm_rtm::Settings::instance()->GetLoadState() != zm_rtm::ProjectRunning ||
+        !ZMSoundSystem::isInstance())
+        return;
+    ZMSoundSystem* sound = ZMSoundSystem::instance();
+    // From another thread the request is only queued: this maker holds the list lock, which the
+    // GUI thread may be waiting for.
+    if (QThread::currentThread() == sound->thread())
+        emit sound->onSoundOn(0, QString(), message.sound, message.playback, priority);
+    else
+        emit sound->onThreadSoundOn(0, QString(), message.sound, message.playback, priority);
+}
+
+void ZMProtocolSystem::addRecord(const DictionaryMessageItem_t& message, int value,
+                                 const QString& text, const QDateTime& time, const QString& user,
+                                 const QString& sender)
+{
+    ZMProtocolMessageItem item(value, message.category, text, user, time, sender, QString());
+    AddProtocolMessageItem(item);
+}
+
+void ZMProtocolSystem::ShowSystemMessage(int code, const QString& sender)
+{
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    if (!ZMDictionariesContainer::isInstance())
+        return;
+    const DictionaryMessageItem_t message =
+        ZMDictionariesContainer::instance({})->GetSystemDictionaryItem(code);
+    if (!message.found)
+        return;
+    requestSound(message, 0);
+    addRecord(message, message.value, message.message, QDateTime::currentDateTime(),
+              currentOperator(), sender);
+    DoUpdateModel();
+}
+
+void ZMProtocolSystem::ShowCustomMessage(QString category, int value, const QString& message,
+                                         const QString& sender)
+{
+    ShowCustomMessageWhithOperator(std::move(category), value, message, currentOperator(), sender);
+}
+
+void ZMProtocolSystem::ShowCustomMessageWhithOperator(QString category, int value,
+                                                      const QString& message, QString user,
+                                                      const QString& sender)
+{
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    ZMProtocolMessageItem item(value, category, message, user, QDateTime::currentDateTime(), sender,
+                               QString());
+    AddProtocolMessageItem(item);
+    DoUpdateModel();
+}
+
+void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double& previous,
+                                   const double& current, const QString& sender)
+{
+    if (id < 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    if (!ZMDictionariesContainer::isInstance())
+        return;
+    const ZMDictionariesContainer* dictionaries = ZMDictionariesContainer::instance({});
+    const QString user = currentOperator();
+    const QString name = dictionaryName(id);
+    const ZMDictionaryType type = dictionaries->GetDictionaryType(name);
+    if (type == ZMDictionaryType::Plain) {
+        const DictionaryMessageItem_t message =
+            dictionaries->GetDictionaryItem(name, truncated<Zm::int32_t>(current));
+        if (!message.found || message.tempDisable)
+            return;
+        requestSound(message, 0);
+        addRecord(message, message.value, message.message, time, user, sender);
+        DoUpdateModel();
+        return;
+    }
+    const int bits = bitCount(type);
+    if (bits == 0)
+        return;
+    // The two values as the bit dictionary sees them: 32-bit numbers (64-bit for 32 bits, so
+    // that the upper half of an unsigned value survives), of which only the low bits count.
+    const auto lowBits = [bits](double value) {
+        const Zm::uint64_t mask = bits == 32 ? 0xFFFFFFFFull : (Zm::uint64_t(1) << bits) - 1;
+        const Zm::int64_t whole =
+            bits == 32 ? truncated<Zm::int64_t>(value) : truncated<Zm::int32_t>(value);
+        return static_cast<Zm::uint64_t>(whole) & mask;
+    };
+    const Zm::uint64_t before = lowBits(previous);
+    const Zm::uint64_t after = lowBits(current);
+    if (before == after)
+        return;
+    addBitMessages(dictionaries->GetDictionaryItemsList(name), bits, before, after, user, sender);
+    DoUpdateModel();
+}
+
+void ZMProtocolSystem::addBitMessages(const ZMDictionaryMessageList& rows, int bits,
+                                      Zm::uint64_t before, Zm::uint64_t after, const QString& user,
+                                      const QString& sender)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int bit = 0; bit < bits; ++bit) {
+        const Zm::uint64_t flag = Zm::uint64_t(1) << bit;
+        if ((before & flag) == (after & flag))
+            continue;
+        // Rows 2k and 2k + 1 are bit k cleared and set.
+        const int index = 2 * bit + ((after & flag) ? 1 : 0);
+        if (index >= rows.size())
+            break;
+        const ZMDictionaryMessageItem& row = rows.at(index);
+        if (row.tempDisable)
+            continue;
+        DictionaryMessageItem_t message;
+        message.found = true;
+        message.category = row.category;
+        message.sound = row.sound;
+        message.playback = row.playback;
+        const int priority = ZMCoreCategoriesContainer::isInstance()
+                                 ? ZMCoreCategoriesContainer::instance()->GetPriority(row.category)
+                                 : 0;
+        requestSound(message, priority);
+        addRecord(message, 0, row.message, now, user, sender);
+    }
+}
+
+void ZMProtocolSystem::ShowBordersMessage(const long& id, const double& border,
+                                          const QString& sender, const QString& unit,
+                                          const double& value)
+{
+    if (id < 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    if (!ZMDictionariesContainer::isInstance())
+        return;
+    const ZMDictionariesContainer* dictionaries = ZMDictionariesContainer::instance({});
+    const QString user = currentOperator();
+    const QString name = dictionaryName(id);
+    if (dictionaries->GetDictionaryType(name) != ZMDictionaryType::Border)
+        return;
+    const DictionaryMessageItem_t message =
+        dictionaries->GetDictionaryItem(name, truncated<Zm::int32_t>(border));
+    if (!message.found || message.tempDisable)
+        return;
+    requestSound(message, 0);
+    addRecord(message, message.value, borderText(message.message, unit, value),
+              QDateTime::currentDateTime(), user, sender);
+    DoUpdateModel();
+}
+
+// --- Readers
+
+ZMProtocolListSnapshot ZMProtocolSystem::GetListSnapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    return {m_list, m_iNextListSerial - m_list.size()};
+}
+
+ZMProtocolMessageItem ZMProtocolSystem::ReturnLastMessageItem() const
+{
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    return m_list.isEmpty() ? ZMProtocolMessageItem() : m_list.last();
+}
+
+QString ZMProtocolSystem::FileName() const
+{
+    std::lock_guard<std::mutex> lock(m_FileLock);
+    return m_sFileName;
+}
+
+// --- Acknowledgement
+
+bool ZMProtocolSystem::SaveAcknowledge(int index, QString text)
+{
+    Zm::int64_t serial = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_ListLock);
+        if (index < 0 || index >= m_list.size())
+            return false;
+        serial = m_iNextListSerial - m_list.size() + index;
+    }
+    return AcknowledgeRecord(serial, text);
+}
+
+bool ZMProtocolSystem::AcknowledgeRecord(Zm::int64_t serial, const QString& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ListLock);
+        const Zm::int64_t index = serial - (m_iNextListSerial - m_list.size());
+        if (index < 0 || index >= m_list.size())
+            return false;
+        ZMProtocolMessageItem& record = m_list[static_cast<int>(index)];
+        if (!record.getConfirmationTime().isEmpty() || text.isEmpty())
+            return false;
+        record.setConfirmationTime(text);
+    }
+    DoUpdateModel();
+    std::lock_guard<std::mutex> lock(m_FileLock);
+    const Zm::int64_t position = serial - (m_iNextDocumentSerial - m_pDocument->RecordCount());
+    if (serial >= m_iNextDocumentSerial) {
+        // Still on its way to the document: it takes the confirmation when it arrives.
+        m_mPendingConfirmations.insert(serial, text);
+    } else if (position >= 0 && m_pDocument->SetConfirmation(static_cast<int>(position), text)) {
+        ++m_iChangeCount;
+    }
+    return true;
+}
+
+// --- Start and stop
+
+void ZMProtocolSystem::OnStart()
+{
+    if (m_pSaveThread)
+        return;
+    m_pSaveThread = new ZMSaveProtocolThread(this);
+    // Direct: the periodic check and write run on the saving thread.
+    connect(
+        m_pSaveThread, &ZMSaveProtocolThread::send, this, [this] { OnSaveProtocolFileName(false); },
+        Qt::DirectConnection);
+    m_pSaveThread->start(QThread::InheritPriority);
+    m_pModelTimer->start(kModelUpdatePeriodMs);
+}
+
+void ZMProtocolSystem::OnStop()
+{
+    m_pModelTimer->stop();
+    DoUpdateModel();
+    OnUpdateModelTimer();
+    if (!m_pSaveThread)
+        return;
+    m_pSaveThread->RequestStop();
+    if (!m_pSaveThread->wait(kStopWaitMs)) {
+        m_pSaveThread->terminate();
+        m_pSaveThread->wait();
+    }
+    delete m_pSaveThread;
+    m_pSaveThread = nullptr;
+    deliverQueuedRecords();
+    OnSaveProtocolFileName(true);
+}
+
+void ZMProtocolSystem::OnUpdateModelTimer()
+{
+    bool update = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ModelLock);
+        update = m_bModelUpdate;
+        m_bModelUpdate = false;
+    }
+    if (update)
+        emit onUpdateModel();
+}
+
+void ZMProtocolSystem::deliverQueuedRecords()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+// --- The document and the file
+
+void ZMProtocolSystem::OnSaveRecordToSavePt(ZMProtocolMessageItem item)
+{
+    const unsigned maximum = maximumRecords();
+    std::lock_guard<std::mutex> lock(m_FileLock);
+    const auto pending = m_mPendingConfirmations.find(m_iNextDocumentSerial);
+    if (pending != m_mPendingConfirmations.end()) {
+        item.setConfirmationTime(*pending);
+        m_mPendingConfirmations.erase(pending);
+    }
+    ++m_iNextDocumentSerial;
+    m_pDocument->Append(item);
+    m_pDocument->TrimRecords(maximum);
+    ++m_iChangeCount;
+}
+
+void ZMProtocolSystem::OnSaveProtocolFileName(Zm::bool_t force)
+{
+    QString name;
+    ZMProtocolDocument::Copy document;
+    Zm::uint64_t change = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        // A log without a file (no project) keeps its records in memory only.
+        if (m_sFileName.isEmpty() || (!force && m_iChangeCount == m_iWrittenCount))
+            return;
+        name = m_sFileName;
+        document = m_pDocument->TakeCopy();
+        change = m_iChangeCount;
+    }
+    QString error;
+    const bool written =
+        zm_protocol_file::WriteWhole(name, ZMProtocolDocument::Encode(document), error);
+    bool report = false;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        if (written) {
+            m_iWrittenCount = change;
+            m_bWriteFailureReported = false;
+        } else if (!m_bWriteFailureReported) {
+            m_bWriteFailureReported = report = true;
+        }
+    }
+    // Unwritten changes stay counted, so the next tick tries again.
+    if (report)
+        qWarning().noquote()
+            << QStringLiteral("The event log cannot be written to \"%1\" (%2); it is tried again.")
+                   .arg(name, error);
+}
+
+void ZMProtocolSystem::writeUnsavedRecords()
+{
+    OnSaveProtocolFileName(false);
+}
+
+void ZMProtocolSystem::OnLoadProtocolFileName()
+{
+    QString failure;
+    QList<ZMProtocolMessageItem> records;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        QFile file(m_sFileName);
+        if (m_sFileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray contents = file.readAll();
+        file.close();
+        const zm_protocol_file::DecodeResult result = m_pDocument->Load(contents);
+        if (result.status == zm_protocol_file::DecodeResult::Loaded) {
+            records = m_pDocument->Records();
+            m_iNextDocumentSerial = records.size();
+        } else if (result.status == zm_protocol_file::DecodeResult::Damaged) {
+            // The damaged file keeps its history beside the new log.
+            const QString kept =
+                zm_protocol_file::KeepDamaged(m_sFileName, QDateTime::currentDateTime());
+            qWarning().noquote()
+                << (kept.isEmpty()
+                        ? QStringLiteral("The damaged event log \"%1\" could not be set aside.")
+                              .arg(m_sFileName)
+                        : QStringLiteral("The damaged event log \"%1\" is kept as \"%2\".")
+                              .arg(m_sFileName, kept));
+            failure = result.error;
+        }
+        // Loading alone does not rewrite the file.
+        m_iWrittenCount = m_iChangeCount;
+    }
+    if (!records.isEmpty()) {
+        std::lock_guard<std::mutex> lock(m_ListLock);
+        m_list.append(records);
+        m_iNextListSerial = m_list.size();
+    }
+    if (!failure.isEmpty())
+        OnResetProtocolFileName(failure.toUtf8().toStdString());
+}
+
+void ZMProtocolSystem::OnResetProtocolFileName(std::string message)
+{
+    const QString text = QString::fromStdString(message);
+    if (loadErrorReporter())
+        loadErrorReporter()(text);
+    else
+        QMessageBox::critical(nullptr, zm_rtm::Settings::instance()->GetProgramTitle(), text,
+                              QMessageBox::Ok);
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    m_list.clear();
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+// The runtime's event log: one process-wide list of records (system events, operator and program
+// messages, value and limit messages) that the main window, the dialogs, the driver and program
+// interpreters and plug-in callbacks write into, mirrored into an XML document that is kept in
+// the event-log file beside the runtime project (zm_protocol_file.h).
+//
+// The road of a record: a maker takes the list lock, looks its texts up in the message
+// dictionaries, asks the sound system for the dictionary's sound while the runtime runs, appends
+// the record (dropping the oldest beyond the workstation's maximum) and sets the model flag. The
+// record then travels queued to the event log's thread, where it joins the document; every
+// 100 ms the model flag becomes one onUpdateModel for the widgets, and while the runtime runs the
+// saving thread rewrites the file whenever the document changed. OnStop writes it once more, and
+// so does closing the project when records were made since the last write.
+//
+// Ownership: a process-wide singleton made on the GUI thread when a project is opened
+// (instance()) and deleted when it closes (releaseInstance()). It owns its records, the document
+// and the saving thread while the runtime runs.
+// Thread: makers run on any thread; OnStart, OnStop, the document updates and the
+// acknowledgements run on the GUI thread; the periodic write runs on the saving thread. Locks:
+// the list lock, then the model lock inside it; the file lock is never held with another.
+// Readers of the records take a snapshot (GetListSnapshot), copied under the list lock.
+// Errors: makers that find no message write nothing, silently. A file that cannot be read is
+// kept under a time-stamped name, reported once to the user, and the log starts empty; a file
+// that cannot be written is reported once in the program log and tried again at the next tick.
+
+#include "zm_rtm/users_dictionaries/zm_protocol_message_item.h"
+#include "zm_common/zm_types.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class QTimer;
+class ZMProtocolDocument;
+class ZMSaveProtocolThread;
+struct DictionaryMessageItem_t;
+struct ZMDictionaryMessageItem;
+
+namespace zm_rtm {
+// Makes the driver interpreters and the system message variables write their value and limit
+// messages into the event log (when one exists). Called once by the program at start.
+void InstallEventLog();
+} // namespace zm_rtm
+
+// The records as they stood at one moment; serial numbers count every record the log ever
+// held, so a reader can name a record even after older ones were dropped.
+struct ZMProtocolListSnapshot
+{
+    QList<ZMProtocolMessageItem> records;
+    Zm::int64_t firstSerial = 0; // the serial number of records.first()
+};
+
+class ZMProtocolSystem : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kModelUpdatePeriodMs = 100;
+    static constexpr unsigned long kStopWaitMs = 5000;
+
+    static ZMProtocolSystem* instance();
+    static bool isInstance();
+    static void releaseInstance();
+
+    // Shows a damaged-file message to the user; a critical message box unless replaced (tests).
+    using LoadErrorReporter = std::function<void(const QString& text)>;
+    static void SetLoadErrorReporter(LoadErrorReporter reporter);
+
+    // --- Makers: any thread.
+    // The system message of code; nothing when the system dictionary lacks it.
+    void ShowSystemMessage(int code, const QString& sender);
+    void ShowCustomMessage(QString category, int value, const QString& message,
+                           const QString& sender);
+    void ShowCustomMessageWhithOperator(QString category, int value, const QString& message,
+                                        QString user, const QString& sender);
+    // A value change of an element that names the message dictionary of element id id: the
+    // message of the current value (plain dictionary) or one per changed bit (bit dictionaries).
+    void ShowMessage(QDateTime time, const long& id, const double& previous, const double& current,
+                     const QString& sender);
+    // A limit message of the border-crossing dictionary id for the zone border: "###" in its
+    // text stands for the value, a blank and the unit, "##" for the value alone.
+    void ShowBordersMessage(const long& id, const double& border, const QString& sender,
+                            const QString& unit, const double& value);
+
+    // --- Readers.
+    ZMProtocolListSnapshot GetListSnapshot() const;
+    // The newest record; an empty record when there is none.
+    ZMProtocolMessageItem ReturnLastMessageItem() const;
+    QString FileName() const;
+
+    // --- Acknowledgement (GUI thread): stores text as the confirmation of the record, in the
+    // list and in the document. False when the record is gone or was acknowledged already.
+    bool AcknowledgeRecord(Zm::int64_t serial, const QString& text);
+    // The same for the record at index of the present list (0 is the oldest).
+    bool SaveAcknowledge(int index, QString text);
+
+signals:
+    void onUpdateModel();
+    void onAddMessage(ZMProtocolMessageItem item);
+
+public slots:
+    void OnStart();
+    void OnStop();
+
+private slots:
+    void OnUpdateModelTimer();
+    void OnSaveRecordToSavePt(ZMProtocolMessageItem item);
+    void OnLoadProtocolFileName();
+    void OnSaveProtocolFileName(Zm::bool_t force = false);
+    void OnResetProtocolFileName(std::string message);
+
+private:
+    ZMProtocolSystem();
+    ~ZMProtocolSystem() override;
+
+    // The makers' steps, with the list lock held; DoUpdateModel takes the model lock (inside the
+    // list lock or alone).
+    void AddProtocolMessageItem(ZMProtocolMessageItem& item);
+    void DoUpdateModel();
+    void requestSound(const DictionaryMessageItem_t& message, int priority);
+    void addRecord(const DictionaryMessageItem_t& message, int value, const QString& text,
+                   const QDateTime& time, const QString& user, const QString& sender);
+    // One record per bit that differs between before and after, from the bit dictionary's rows.
+    void addBitMessages(const QList<ZMDictionaryMessageItem>& rows, int bits, Zm::uint64_t before,
+                        Zm::uint64_t after, const QString& user, const QString& sender);
+
+    // Delivers the records still queued to the document (GUI thread).
+    void deliverQueuedRecords();
+    // Writes the file when the document changed since the last write.
+    void writeUnsavedRecords();
+    static unsigned maximumRecords();
+
+    static ZMProtocolSystem* s_pInstance;
+
+    QList<ZMProtocolMessageItem> m_list;
+    mutable std::mutex m_ListLock;
+    std::mutex m_ModelLock;
+    mutable std::mutex m_FileLock;
+    QTimer* m_pModelTimer;
+    ZMSaveProtocolThread* m_pSaveThread = nullptr;
+    bool m_bModelUpdate = false;
+
+    // Guarded by the list lock: the serial number the next record gets.
+    Zm::int64_t m_iNextListSerial = 0;
+
+    // Guarded by the file lock. Changes are counted rather than timed, so that two changes within
+    // one clock tick are both written.
+    QString m_sFileName;
+    std::unique_ptr<ZMProtocolDocument> m_pDocument;
+    Zm::uint64_t m_iChangeCount = 0;
+    Zm::uint64_t m_iWrittenCount = 0;
+    bool m_bWriteFailureReported = false;
+    Zm::int64_t m_iNextDocumentSerial = 0;
+    // Acknowledgements of records that have not reached the document yet, by serial number.
+    QMap<Zm::int64_t, QString> m_mPendingConfirmations;
+};
