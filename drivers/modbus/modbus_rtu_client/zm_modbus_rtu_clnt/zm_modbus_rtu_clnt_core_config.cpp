@@ -156,9 +156,10 @@ bool ZMModbusRTUClntCore::init(std::string parameters)
         !parseAndCheckComPorts(params, ports))
         return false;
     // All checks passed: only now does anything of this driver reach the store.
+    // The store lives as long as any driver object: this one attached to it when it was made.
     ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance();
     if (!store)
-        store = ZMModbusRTUSingleton::attach(); // a store is always there while objects live
+        return false;
     store->addDriver(params, ports, m_logFile1, m_logFile2);
     m_params = params;
     m_configured = true;
