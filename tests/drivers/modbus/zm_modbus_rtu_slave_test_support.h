@@ -3,7 +3,8 @@
 // Serial lines for tests and benchmarks: a socat pseudo-terminal pair (two linked device names
 // in a folder of its own) that can be cut and laid again, and a real Modbus RTU slave on
 // libmodbus at the far end. The slave serves any number of device addresses, checks every
-// frame's CRC itself, keeps the raw frames it received, and can make one device go silent.
+// frame's CRC itself, keeps the raw frames it received, and can make one device go silent or
+// refuse requests.
 
 #include <modbus/modbus.h>
 
@@ -24,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -194,6 +196,14 @@ public:
             m_silent.erase(device);
     }
 
+    // Requests of this device, function and start address get the exception "illegal data
+    // address".
+    void refuse(int device, int function, int address)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refused.insert({device, function, address});
+    }
+
     // Every answer leaves this long after its request, as a slow line or device makes it.
     void setDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
 
@@ -282,6 +292,11 @@ private:
         const auto mapping = m_mappings.find(frame[0]);
         if (!crcOk || mapping == m_mappings.end() || m_silent.count(frame[0]))
             return;
+        const Frame& got = m_frames.back();
+        if (m_refused.count({got.device(), got.function(), got.address()})) {
+            modbus_reply_exception(m_context, frame.data(), MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+            return;
+        }
         modbus_reply(m_context, frame.data(), static_cast<int>(frame.size()), mapping->second);
     }
 
@@ -290,6 +305,7 @@ private:
     std::map<int, modbus_mapping_t*> m_mappings;
     std::mutex m_mutex; // mappings, silence and frames
     std::set<int> m_silent;
+    std::set<std::tuple<int, int, int>> m_refused; // device, function, address
     std::vector<Frame> m_frames;
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_delayMs{0};

@@ -299,8 +299,9 @@ void ZMModbusRTUClntThread::onReadOutcome(QModbusDevice::Error error, const QMod
     }
     if (error == QModbusDevice::ProtocolError) {
         // The device answered with an exception: it is there, this request is not served.
-        markFailed(device, m_currentRequest);
-        log("Error: " + unitText(device, m_currentRequest) + " refused by the device");
+        // Logged once while it stays refused, not every round.
+        if (markFailed(device, m_currentRequest))
+            log("Error: " + unitText(device, m_currentRequest) + " refused by the device");
         ++m_requestIndex;
         return;
     }
@@ -376,8 +377,9 @@ void ZMModbusRTUClntThread::storeValues(quint16 device, const QModbusDataUnit& u
     }
 }
 
-void ZMModbusRTUClntThread::markFailed(quint16 device, const QModbusDataUnit& unit)
+bool ZMModbusRTUClntThread::markFailed(quint16 device, const QModbusDataUnit& unit)
 {
+    bool changed = false;
     const QDateTime now = QDateTime::currentDateTime();
     const int type = unit.registerType();
     const int count = static_cast<int>(unit.valueCount());
@@ -385,9 +387,12 @@ void ZMModbusRTUClntThread::markFailed(quint16 device, const QModbusDataUnit& un
     for (int i = 0; i < count; ++i) {
         const auto found = m_port.values.find(
             RegisterKey(type, device, static_cast<quint32>(unit.startAddress() + i)));
-        if (found != m_port.values.end() && (found->value != 0 || found->status != ReadFailed))
+        if (found != m_port.values.end() && (found->value != 0 || found->status != ReadFailed)) {
             setEntry(*found, 0, ReadFailed, now);
+            changed = true;
+        }
     }
+    return changed;
 }
 
 void ZMModbusRTUClntThread::deviceFailed(quint16 device)

@@ -59,7 +59,8 @@ private:
     // The device, request and entry of the next read; false when every device waits.
     bool nextRead(quint16& device, QModbusDataUnit& request, qint64& wait);
     void storeValues(quint16 device, const QModbusDataUnit& unit);
-    void markFailed(quint16 device, const QModbusDataUnit& unit);
+    // Marks the unit's registers failed; whether any of them was not so already.
+    bool markFailed(quint16 device, const QModbusDataUnit& unit);
     void deviceFailed(quint16 device);
     void markAllFailed();
     void setEntry(RegValue& entry, quint16 value, int status, const QDateTime& now);

@@ -371,6 +371,37 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
     EXPECT_TRUE(logHas(port, port + ": Device 3 answers again", milliseconds(3000)));
 }
 
+TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    slave.setHolding(1, 0, 10);
+    slave.setHolding(1, 50, 50);
+    slave.refuse(1, 3, 50);
+    slave.refuse(1, 6, 7);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client = make(Configuration(
+        port, "Not used", 1, Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 50)));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForValue(client, io(3, 0, 1, port), 10.0));
+    EXPECT_TRUE(logHas(port,
+                       port + ": Error: HoldingRegisters 50 x 1 of device 1 refused by the device",
+                       milliseconds(2000)));
+    EXPECT_EQ(read(client, io(3, 50, 1, port)), 0.0);
+    EXPECT_EQ(status(client), std::make_pair(0.0, 2.0)); // part read, part failed
+    // The device answers, so it is not held back: its good request keeps coming.
+    slave.setHolding(1, 0, 11);
+    EXPECT_TRUE(waitForValue(client, io(3, 0, 1, port), 11.0));
+    EXPECT_FALSE(logHas(port, port + ": Error: device 1 does not answer"));
+
+    // A refused write is dropped with a line in the log; it is not sent again.
+    EXPECT_TRUE(client->write("", io(3, 7, 1, port), 5.0, 0));
+    EXPECT_TRUE(logHas(port, port + ": Error: write of 1 at 7 of device 1 refused by the device",
+                       milliseconds(2000)));
+    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.function() == 6; }), 1u);
+}
+
 TEST_F(ModbusRtuTest, LostPortMarksValuesFailedAndIsOpenedAgain)
 {
     PtyPair line(programDir);
