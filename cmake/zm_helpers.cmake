@@ -15,7 +15,8 @@ set(ZM_PROGRAM_DIR "${CMAKE_BINARY_DIR}/bin")
 # ZM_SANITIZE=ON builds everything with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer; scripts/test does so in a second build folder. Undefined behaviour
 # ends the program like a memory fault, so it fails the test that meets it. The tests run with
-# the leak suppressions of tests/sanitizers/lsan.supp, which name only code outside the project.
+# the suppressions of tests/sanitizers/lsan.supp (leaks) and asan.supp (reports raised inside
+# other libraries), which name only code outside the project.
 option(ZM_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(ZM_SANITIZE)
     set(ZM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -24,7 +25,8 @@ if(ZM_SANITIZE)
     add_compile_options(${ZM_SANITIZER_FLAGS} -O1)
     add_link_options(${ZM_SANITIZER_FLAGS})
     set(asan_options detect_leaks=1 detect_stack_use_after_return=1 strict_string_checks=1
-        check_initialization_order=1)
+        check_initialization_order=1
+        suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp)
     list(JOIN asan_options ":" asan_options)
     set(ZM_SANITIZER_TEST_ENVIRONMENT
         "ASAN_OPTIONS=${asan_options}"

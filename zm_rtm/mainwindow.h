@@ -11,7 +11,8 @@
 // options), mainwindow_userinterface.cpp (menus, status bar, refresh, full screen, styles,
 // translations, recent projects, help), mainwindow_neighbours.cpp (the calls into the users
 // container, the event log, the sound system, the main widget and the dialogs) and
-// mainwindow_commands.cpp (the command bus's handlers).
+// mainwindow_commands.cpp (the command bus's handlers, ZMMainWindowCommands, given what only the
+// window knows).
 //
 // Ownership: the window owns the core, the worker thread, the update timer and the floating menu
 // window; the process-wide containers of a project (users, event log, sound, dictionaries,
@@ -37,6 +38,7 @@ class ZMCoreBaseElement;
 class ZMCoreScreenElement;
 class ZMMainThread;
 class ZMMainWidget;
+class ZMMainWindowCommands;
 
 namespace Ui {
 class MainWindow;
@@ -111,6 +113,8 @@ protected:
 
 private:
     void InitUI();
+    // The command bus's handlers and the Actions menu (mainwindow_commands.cpp).
+    void InitCommands();
     void SetMainWidget();
     void installCoreServices();
     // The stop half of DoStartStop; false when the stop was refused (the cycle still runs).
@@ -169,4 +173,5 @@ private:
     bool m_bWasMaximized = false;
     QPointer<QWidget> m_pMenuWindow;
     QMessageBox* m_pMessageBox = nullptr;
+    ZMMainWindowCommands* m_pCommands = nullptr;
 };

@@ -271,8 +271,9 @@ bool MainWindow::stopCycle(WaitCursor& cursor)
     CloseRuntimeDialogs();
     if (ZMMainThread* thread = m_pMainThread) {
         m_pMainThread = nullptr;
-        thread->RequestStop();
-        if (thread->wait(kStopWaitMs)) {
+        // Serves the GUI's pending events meanwhile: the worker may be waiting for a screen to
+        // open or close, and leaves at the next stage boundary once it is served.
+        if (thread->StopAndWait(kStopWaitMs)) {
             thread->deleteLater();
         } else {
             thread->terminate();

@@ -68,9 +68,7 @@ void MainWindow::InitUI()
     connect(m_pUi->actionHelp, &QAction::triggered, this, &MainWindow::OnHelp);
     connect(m_pUi->actionAbout, &QAction::triggered, this, &MainWindow::OnAbout);
     connectUsersContainer();
-
-    // The command bus and the Actions menu (Change user, Change Password, Change Name) are
-    // connected here, by the command handlers of mainwindow_commands.cpp.
+    InitCommands();
 }
 
 void MainWindow::SetMainWidget()

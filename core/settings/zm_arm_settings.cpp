@@ -56,6 +56,7 @@ const ZMSettingsFieldTable<ZMARMSettings>& ZMARMSettings::Fields()
         Field::Bool("use_s", &S::m_bUseServer, false),
         Field::Text("s_b_ip", &S::m_sServerBindingIP),
         Field::UInt("s_p", &S::m_uServerPort, 9090u),
+        Field::Text("s_allowed_ips", &S::m_sServerAllowedIPs),
         Field::Bool("use_a", &S::m_bUseArchive, false),
         Field::Text("a_connect", &S::m_sArchiveConnectionString),
         // A second copy of "use_a" for the runtime; the archive switch is read from "use_a" only.
@@ -141,6 +142,11 @@ bool ZMARMSettings::setServerBindingIP(const QString& value)
 bool ZMARMSettings::setServerPort(Zm::uint32_t value)
 {
     return change(m_uServerPort, value);
+}
+
+bool ZMARMSettings::setServerAllowedIPs(const QString& value)
+{
+    return change(m_sServerAllowedIPs, value);
 }
 
 bool ZMARMSettings::setUseArchive(bool value)

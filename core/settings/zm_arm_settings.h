@@ -61,6 +61,9 @@ public:
     bool UseServer() const { return m_bUseServer; }
     QString ServerBindingIP() const { return m_sServerBindingIP; }
     Zm::uint32_t ServerPort() const { return m_uServerPort; }
+    // The client addresses the R5 server takes (IPv4, separated by blanks, commas or
+    // semicolons); empty takes every address.
+    QString ServerAllowedIPs() const { return m_sServerAllowedIPs; }
     bool UseArchive() const { return m_bUseArchive; }
     QString ArchiveConnectionString() const { return m_sArchiveConnectionString; }
     // Index into the workstation editor's list of archive durations; 0 sets no limit.
@@ -90,6 +93,7 @@ public:
     bool setUseServer(bool value);
     bool setServerBindingIP(const QString& value);
     bool setServerPort(Zm::uint32_t value);
+    bool setServerAllowedIPs(const QString& value);
     bool setUseArchive(bool value);
     bool setArchiveConnectionString(const QString& value);
     bool setMaximumArchiveDuration(Zm::uint32_t value);
@@ -110,7 +114,7 @@ public:
     // Reads the stored keys from the "property" children of node (the workstation's element node
     // or the runtime project's workstation node); "a_status" is written but never read. True.
     bool Load(const boost::property_tree::ptree& node);
-    // Appends the 23 "property" children in their fixed order.
+    // Appends the 24 "property" children in their fixed order.
     void Save(boost::property_tree::ptree& node) const;
     // No rows: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
@@ -133,6 +137,7 @@ private:
     bool m_bUseServer;
     QString m_sServerBindingIP;
     Zm::uint32_t m_uServerPort;
+    QString m_sServerAllowedIPs;
     bool m_bUseArchive;
     QString m_sArchiveConnectionString;
     Zm::uint32_t m_uMaximumArchiveDuration;

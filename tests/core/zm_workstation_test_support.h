@@ -18,7 +18,7 @@
 
 namespace zm_test {
 
-// The 23 keys with the values a new workstation saves, in their order.
+// The 24 keys with the values a new workstation saves, in their order.
 inline Properties defaultWorkstationProperties()
 {
     return {{"recalc_period", "200"},
@@ -34,6 +34,7 @@ inline Properties defaultWorkstationProperties()
             {"use_s", "false"},
             {"s_b_ip", ""},
             {"s_p", "9090"},
+            {"s_allowed_ips", ""},
             {"use_a", "false"},
             {"a_connect", ""},
             {"a_status", "false"},
@@ -63,6 +64,7 @@ inline void setEveryField(ZMARMSettings& s)
     s.setUseServer(true);
     s.setServerBindingIP(QStringLiteral("192.168.0.5"));
     s.setServerPort(65536);
+    s.setServerAllowedIPs(QStringLiteral("10.0.0.1, 10.0.0.2"));
     s.setUseArchive(true);
     s.setArchiveConnectionString(QStringLiteral("host=a & b"));
     s.setMaximumArchiveDuration(99);

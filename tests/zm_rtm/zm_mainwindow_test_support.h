@@ -13,7 +13,9 @@
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_project_settings.h"
+#include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_password_verifier.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_file.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -138,6 +140,9 @@ struct TestProject
     bool passwordSystem = false;
     bool authorizationOnExit = false;
     bool popupOnStart = false;
+    // A pop-up "Linked" whose open-and-close link comes from a variable that starts at 1, so the
+    // cycle asks for it to be opened.
+    bool popupOpenedByLink = false;
     std::vector<TestUser> users;
 };
 
@@ -178,6 +183,18 @@ public:
             popup->GetSettings().setSetAsStart(false);
             popup->GetSettings().setPopupWindow(true);
             popup->GetSettings().setPopupShowOnStart(true);
+        }
+        if (project.popupOpenedByLink) {
+            auto* variable = dynamic_cast<ZMCoreVariableElement*>(
+                add(add(arm, T::Channels, QString()), T::Channel, QStringLiteral("Open")));
+            variable->GetSettings().setInitialValue(QStringLiteral("1"));
+            auto* popup = dynamic_cast<ZMCoreScreenElement*>(
+                add(graphics, T::Screen, QStringLiteral("Linked")));
+            popup->GetSettings().setSetAsStart(false);
+            popup->GetSettings().setPopupWindow(true);
+            popup->GetSettings().GetLinks().AddLink(popup->GetID(), variable->GetID(),
+                                                    ZMLinkType::property, tdIN, dtLREAL, false,
+                                                    QString(), QString(), QString(), true);
         }
         addUsers(arm, project, add);
         const QString path = dir.filePath(name);

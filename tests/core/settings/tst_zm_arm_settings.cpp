@@ -48,7 +48,7 @@ class ARMSettingsTest : public WorkstationTest
 {
 };
 
-TEST_F(ARMSettingsTest, NewSettingsSaveTheTwentyThreeKeysInOrderWithOnlyNameAndValue)
+TEST_F(ARMSettingsTest, NewSettingsSaveTheTwentyFourKeysInOrderWithOnlyNameAndValue)
 {
     ptree stored;
     ZMARMSettings().Save(stored);
@@ -90,6 +90,8 @@ TEST_F(ARMSettingsTest, EachSetterChangesItsOwnKeyAndReportsOnlyARealChange)
         {{{"use_s", "true"}}, [](auto& s) { return s.setUseServer(true); }},
         {{{"s_b_ip", "0.0.0.0"}}, [](auto& s) { return s.setServerBindingIP("0.0.0.0"); }},
         {{{"s_p", "502"}}, [](auto& s) { return s.setServerPort(502); }},
+        {{{"s_allowed_ips", "10.0.0.1"}},
+         [](auto& s) { return s.setServerAllowedIPs("10.0.0.1"); }},
         {{{"use_a", "true"}, {"a_status", "true"}}, [](auto& s) { return s.setUseArchive(true); }},
         {{{"a_connect", "QPSQL"}}, [](auto& s) { return s.setArchiveConnectionString("QPSQL"); }},
         {{{"a_duration", "17"}}, [](auto& s) { return s.setMaximumArchiveDuration(17); }},

@@ -1,0 +1,585 @@
+#include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client.h"
+
+#include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client_frames.h"
+#include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client_request.h"
+#include "drivers/tcp_servers_clients/zm_r5_wire.h"
+#include "zm_common/zm_file_logger.h"
+
+#include <QHostAddress>
+
+#include <boost/algorithm/string.hpp>
+#include <boost/bind/bind.hpp>
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <chrono>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sstream>
+
+using zm_file_logger::Log;
+
+namespace zm_r5_client {
+
+namespace {
+
+// An attribute read as an integer: absent or not a number gives nothing.
+boost::optional<long long> integerAttribute(const boost::property_tree::ptree& node,
+                                            const std::string& name)
+{
+    const auto text = node.get_optional<std::string>("<xmlattr>." + name);
+    if (!text)
+        return boost::none;
+    try {
+        std::size_t used = 0;
+        const std::string trimmed = boost::algorithm::trim_copy(*text);
+        const long long value = std::stoll(trimmed, &used);
+        if (used != trimmed.size())
+            return boost::none;
+        return value;
+    } catch (const std::exception&) {
+        return boost::none;
+    }
+}
+
+boost::optional<double> decimalAttribute(const boost::property_tree::ptree& node,
+                                         const std::string& name)
+{
+    const auto text = node.get_optional<std::string>("<xmlattr>." + name);
+    if (!text)
+        return boost::none;
+    try {
+        std::size_t used = 0;
+        const std::string trimmed = boost::algorithm::trim_copy(*text);
+        const double value = std::stod(trimmed, &used);
+        if (used != trimmed.size())
+            return boost::none;
+        return value;
+    } catch (const std::exception&) {
+        return boost::none;
+    }
+}
+
+// client_port and bind_port: absent or unreadable gives 0, a negative number keeps the old one.
+void readPort(const boost::property_tree::ptree& node, const std::string& name,
+              unsigned short& port)
+{
+    const auto value = integerAttribute(node, name);
+    if (!value)
+        port = 0;
+    else if (*value >= 0)
+        port = static_cast<unsigned short>(*value);
+}
+
+// Seconds, required and not negative.
+bool readSeconds(const boost::property_tree::ptree& node, const std::string& name,
+                 unsigned int& milliseconds)
+{
+    const auto value = integerAttribute(node, name);
+    if (!value || *value < 0)
+        return false;
+    milliseconds = static_cast<unsigned int>(*value * 1000);
+    return true;
+}
+
+} // namespace
+
+Client::Client(const std::string& projectDir)
+    : m_reconnectTimer(m_io), m_connectTimer(m_io), m_aliveTimer(m_aliveIo), m_socket(m_io)
+{
+    m_io.stop();
+    if (projectDir.empty())
+        return;
+    std::string folder = projectDir;
+    if (folder.back() != '\\' && folder.back() != '/')
+        folder += '/';
+    folder += "LOG/";
+    boost::algorithm::replace_all(folder, "\\", "/");
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    folder += "CLIENT_TCP/";
+    std::filesystem::create_directories(folder, ignored);
+    m_logFolder = folder;
+    m_logFile = folder + "libzm_r5_clnt_so.log";
+}
+
+Client::~Client()
+{
+    Stop();
+}
+
+void Client::Destroy()
+{
+    Stop();
+    Log(zm_file_logger::INFO, m_logFile) << "Destroyed.";
+    delete this;
+}
+
+bool Client::isValidComPortName(const QString& text)
+{
+    QHostAddress address;
+    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol;
+}
+
+bool Client::Create(std::string params)
+{
+    if (m_thread) {
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Error: Client must be create before network service started!";
+        return false;
+    }
+    boost::property_tree::ptree tree;
+    try {
+        std::istringstream stream(params);
+        boost::property_tree::read_xml(stream, tree);
+    } catch (const std::exception& error) {
+        // A parser exception must not cross into the host.
+        Log(zm_file_logger::ERROR, m_logFile) << "Error: parameters are no XML: " << error.what();
+        return false;
+    }
+    const auto node = tree.get_child_optional("Parameters");
+    if (!node || node->empty())
+        return false;
+
+    const std::string address = node->get<std::string>("<xmlattr>.client_ip", "");
+    if (!isValidComPortName(QString::fromStdString(address)))
+        return false;
+    m_address = address;
+    boost::system::error_code error;
+    m_endpoint.address(boost::asio::ip::make_address_v4(
+        QHostAddress(QString::fromStdString(address)).toString().toStdString(), error));
+    m_endpointValid = !error;
+
+    const std::string binding = node->get<std::string>("<xmlattr>.binding_ip", "");
+    if (isValidComPortName(QString::fromStdString(binding)))
+        m_bindingAddress = binding;
+    readPort(*node, "client_port", m_port);
+    m_endpoint.port(m_port);
+    readPort(*node, "bind_port", m_bindingPort);
+    if (!readSeconds(*node, "try_connect_interval", m_reconnectIntervalMs) ||
+        !readSeconds(*node, "try_connect_timeout", m_connectTimeoutMs))
+        return false;
+    const auto answer = decimalAttribute(*node, "wait_answer_timeout");
+    if (!answer || *answer < 0)
+        return false;
+    m_answerTimeoutMs = static_cast<unsigned int>(*answer * 1000);
+
+    if (const auto units = node->get_child_optional("DataUnits")) {
+        for (const auto& unit : *units) {
+            if (unit.first == "<xmlattr>")
+                continue;
+            const auto id = integerAttribute(unit.second, "ID");
+            if (!id || *id < 0 || *id > 65535)
+                return false;
+        }
+    }
+
+    if (!m_logFolder.empty()) {
+        std::string suffix = "_" + m_address + "_" + std::to_string(m_port);
+        boost::algorithm::replace_all(suffix, ".", "_");
+        m_logFile = m_logFolder + "libzm_r5_clnt_so" + suffix + ".log";
+    }
+    Log(zm_file_logger::INFO, m_logFile)
+        << "Created with params:\n"
+        << "\t\t\t\t\tRemote IP: " << m_address << "\n"
+        << "\t\t\t\t\tRemote port: " << m_port << "\n"
+        << "\t\t\t\t\tBinding IP: " << m_bindingAddress << "\n"
+        << "\t\t\t\t\tBinding port: " << m_bindingPort << "\n"
+        << "\t\t\t\t\tTry connect interval: " << m_reconnectIntervalMs << " ms. \n"
+        << "\t\t\t\t\tTry connect timeout: " << m_connectTimeoutMs << " ms. \n"
+        << "\t\t\t\t\tWait answer timeout: " << m_answerTimeoutMs << " ms.";
+    return true;
+}
+
+bool Client::Start()
+{
+    Stop();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_attemptLogState = 0;
+    m_aliveIo.restart();
+    m_aliveWork = std::make_unique<WorkGuard>(m_aliveIo.get_executor());
+    m_aliveThread = std::make_unique<std::thread>([this] { m_aliveIo.run(); });
+    m_io.restart();
+    m_work = std::make_unique<WorkGuard>(m_io.get_executor());
+    if (m_endpointValid)
+        boost::asio::post(m_io, [this] { _connect(); });
+    else
+        Log(zm_file_logger::ERROR, m_logFile) << "Error: no server address, nothing to connect.";
+    m_thread = std::make_unique<std::thread>([this] { m_io.run(); });
+    if (!m_endpointValid)
+        return true;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_connectTimeoutMs + 100);
+    while (!m_connected && std::chrono::steady_clock::now() <= deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_connected ? 0 : 10));
+    return true;
+}
+
+bool Client::Stop()
+{
+    ++m_run;
+    // The alive check takes the lock: its thread ends before the lock is taken here.
+    if (m_aliveThread) {
+        m_aliveWork.reset();
+        m_aliveIo.stop();
+        m_aliveThread->join();
+        m_aliveThread.reset();
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_connected = false;
+    m_aliveArmed = false;
+    if (m_thread) {
+        boost::asio::post(m_io, [this] {
+            boost::system::error_code ignored;
+            m_connectTimer.cancel();
+            m_reconnectTimer.cancel();
+            m_socket.cancel(ignored);
+        });
+        m_work.reset();
+        m_io.stop();
+        m_thread->join();
+        m_thread.reset();
+    }
+    boost::system::error_code ignored;
+    m_connectTimer.cancel();
+    m_reconnectTimer.cancel();
+    m_aliveTimer.cancel();
+    if (m_socket.is_open())
+        m_socket.close(ignored);
+    return true;
+}
+
+bool Client::get_failure()
+{
+    return m_connected;
+}
+
+bool Client::_isConnected() const
+{
+    // The mark first: while it is set the connection thread leaves the socket alone.
+    return m_thread && m_connected && m_socket.is_open();
+}
+
+// --- Connection thread
+
+void Client::_connect()
+{
+    if (m_attemptLogState == 0) {
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Try connect to " << m_address << " to port " << m_port << "...";
+        m_attemptLogState = 1;
+    } else if (m_attemptLogState == 1) {
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Not connected. Will try connect to " << m_address << " to port " << m_port
+            << " every " << m_reconnectIntervalMs << " ms.";
+        m_attemptLogState = 2;
+    }
+    boost::system::error_code error;
+    if (!m_socket.is_open())
+        m_socket.open(boost::asio::ip::tcp::v4(), error);
+    const unsigned attempt = ++m_attempt;
+    m_socket.async_connect(m_endpoint, boost::bind(&Client::_handleConnect, this,
+                                                   boost::asio::placeholders::error, attempt));
+    m_connectTimer.expires_after(std::chrono::milliseconds(m_connectTimeoutMs));
+    m_connectTimer.async_wait(boost::bind(&Client::_handleConnectTimeoutTimer, this,
+                                          boost::asio::placeholders::error, attempt));
+}
+
+void Client::_handleConnect(const boost::system::error_code& error, unsigned attempt)
+{
+    if (error == boost::asio::error::operation_aborted || attempt != m_attempt)
+        return;
+    m_connectTimer.cancel();
+    if (!error) {
+        boost::system::error_code ignored;
+        // Requests are small and answered one by one: send each at once.
+        m_socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+        m_socket.set_option(boost::asio::socket_base::keep_alive(true), ignored);
+        // Exchanges wait for a reply inside a blocking receive bounded by the answer time-out.
+        const int fd = m_socket.native_handle();
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        timeval limit{static_cast<time_t>(m_answerTimeoutMs / 1000),
+                      static_cast<suseconds_t>(m_answerTimeoutMs % 1000 * 1000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        m_attemptLogState = 0;
+        _setConnectedNow(true);
+        // From here the socket belongs to the exchanges.
+        m_connected = true;
+        _startAliveTimer();
+        return;
+    }
+    _setConnectedNow(false, error);
+    _closeSocket();
+    _startReconnectTimer();
+}
+
+void Client::_handleConnectTimeoutTimer(const boost::system::error_code& error, unsigned attempt)
+{
+    if (error == boost::asio::error::operation_aborted || attempt != m_attempt || m_connected)
+        return;
+    if (error) {
+        _handleError(error);
+        return;
+    }
+    // The pending connect then completes as aborted; the reconnect timer makes the next attempt.
+    ++m_attempt;
+    _startReconnectTimer();
+    boost::system::error_code ignored;
+    m_socket.cancel(ignored);
+}
+
+void Client::_startReconnectTimer()
+{
+    m_reconnectTimer.expires_after(std::chrono::milliseconds(m_reconnectIntervalMs));
+    const unsigned run = m_run;
+    m_reconnectTimer.async_wait([this, run](const boost::system::error_code& error) {
+        if (run == m_run)
+            _handleReconnectTimeoutTimer(error);
+    });
+}
+
+void Client::_handleReconnectTimeoutTimer(const boost::system::error_code& error)
+{
+    if (error == boost::asio::error::operation_aborted || m_connected)
+        return;
+    if (error) {
+        _handleError(error);
+        return;
+    }
+    _setConnectedNow(false);
+    _closeSocket();
+    _connect();
+}
+
+void Client::_closeSocket()
+{
+    boost::system::error_code ignored;
+    boost::system::error_code result;
+    m_socket.cancel(ignored);
+    m_socket.close(result);
+    _setConnectedNow(false, result);
+}
+
+// --- Keep-alive thread
+
+void Client::_startAliveTimer()
+{
+    m_aliveArmed = true;
+    const unsigned run = m_run;
+    boost::asio::post(m_aliveIo, [this, run] {
+        if (!m_aliveArmed || run != m_run)
+            return;
+        m_aliveTimer.expires_after(std::chrono::milliseconds(kAliveMs));
+        m_aliveTimer.async_wait(
+            boost::bind(&Client::_handleAliveTimeoutTimer, this, boost::asio::placeholders::error));
+    });
+}
+
+void Client::_stopAliveTimer()
+{
+    if (m_aliveArmed.exchange(false))
+        boost::asio::post(m_aliveIo, [this] { m_aliveTimer.cancel(); });
+}
+
+void Client::_handleAliveTimeoutTimer(const boost::system::error_code& error)
+{
+    if (error == boost::asio::error::operation_aborted || !m_aliveArmed)
+        return;
+    if (error) {
+        _handleError(error);
+        return;
+    }
+    if (_checkAlive() && m_aliveArmed) {
+        m_aliveTimer.expires_after(std::chrono::milliseconds(kAliveMs));
+        m_aliveTimer.async_wait(
+            boost::bind(&Client::_handleAliveTimeoutTimer, this, boost::asio::placeholders::error));
+    }
+}
+
+bool Client::_checkAlive()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!_isConnected())
+        return false;
+    try {
+        // Nothing goes on the wire (the protocol has no probe frame): the check only finds a
+        // connection the server has closed or reset. TCP keep-alive finds a vanished host.
+        const std::vector<unsigned char> request;
+        std::vector<unsigned char> answer;
+        SyncRequest probe(m_logFile, m_socket.native_handle(), request, answer, 100,
+                          SyncRequest::Expect::Nothing, 0);
+        if (probe.execute() != SyncRequest::Outcome::Failed)
+            return true;
+        Log(zm_file_logger::ERROR, m_logFile) << "Error " << probe.error().message() << ". Send: ("
+                                              << utils::toHex(request, ~0ul) << ").";
+        _loseConnection(probe.error());
+    } catch (const std::exception& exception) {
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "catch exception: _checkAlive: " << exception.what() << " (" << __FILE__ << ":"
+            << __LINE__;
+    }
+    return false;
+}
+
+// --- Exchanges
+
+void Client::_loseConnection(const boost::system::error_code& error)
+{
+    m_aliveArmed = false;
+    m_connected = false;
+    _setConnectedNow(false, error);
+    // A hand-over still queued when the client stops must not run after the next Start.
+    const unsigned run = m_run;
+    boost::asio::post(m_io, [this, run] {
+        if (run != m_run)
+            return;
+        _closeSocket();
+        _connect();
+    });
+}
+
+bool Client::read(std::string, ZM_IO io, double& value, unsigned short format, short,
+                  std::string user)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!_isConnected())
+        return false;
+    _stopAliveTimer();
+    try {
+        // The buffers are the client's, so a read allocates nothing once they have grown.
+        std::vector<unsigned char>& request = m_request;
+        std::vector<unsigned char>& answer = m_answer;
+        request.clear();
+        utils::pack(static_cast<long>(io.id), io.ioCode, format, request, 0, user);
+        SyncRequest exchange(m_logFile, m_socket.native_handle(), request, answer,
+                             m_answerTimeoutMs, SyncRequest::Expect::ReadReply,
+                             static_cast<long>(io.id));
+        const SyncRequest::Outcome outcome = exchange.execute();
+        answer.resize(exchange.received());
+        long id = 0;
+        std::string text;
+        switch (outcome) {
+        case SyncRequest::Outcome::ValueReply: {
+            double received = 0.0;
+            utils::unpackReadSuccessResponse(answer, id, received, text);
+            Log(zm_file_logger::INFO, m_logFile) << "Received read success response: ID=" << id
+                                                 << ", Value=" << received << ", RemoteIP=" << text;
+            value = received;
+            return true;
+        }
+        case SyncRequest::Outcome::TextReply:
+            utils::unpackErrorResponse(answer, id, text);
+            Log(zm_file_logger::ERROR, m_logFile)
+                << "Received read error response: ID=" << id << ", Error=" << text;
+            // The server drops the connection after a refused read: connect again at once.
+            _loseConnection({});
+            return false;
+        case SyncRequest::Outcome::Mismatch:
+            Log(zm_file_logger::ERROR, m_logFile)
+                << "Failed to parse read response. Received data: " << utils::toHex(answer, ~0ul);
+            _loseConnection({});
+            return false;
+        case SyncRequest::Outcome::Failed:
+            Log(zm_file_logger::ERROR, m_logFile)
+                << "Error " << exchange.error().message() << ". Send: ("
+                << utils::toHex(request, ~0ul) << ").";
+            _loseConnection(exchange.error());
+            return false;
+        }
+    } catch (const std::exception& exception) {
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "catch exception: read: " << exception.what() << " (" << __FILE__ << ":" << __LINE__;
+    }
+    return false;
+}
+
+bool Client::write(std::string, ZM_IO io, double value, unsigned short format, short,
+                   std::string user, const QString& text1, const QString& text2, bool flag)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!_isConnected())
+        return false;
+    _stopAliveTimer();
+    try {
+        std::vector<unsigned char>& request = m_request;
+        std::vector<unsigned char>& answer = m_answer;
+        utils::pack(static_cast<long>(io.id), io.ioCode, format, request, value, 0, user, text1,
+                    text2, flag);
+        SyncRequest exchange(m_logFile, m_socket.native_handle(), request, answer,
+                             m_answerTimeoutMs, SyncRequest::Expect::WriteReply,
+                             static_cast<long>(io.id));
+        const SyncRequest::Outcome outcome = exchange.execute();
+        answer.resize(exchange.received());
+        if (outcome == SyncRequest::Outcome::Failed) {
+            _loseConnection(exchange.error());
+            return false;
+        }
+        long id = 0;
+        std::string text;
+        if (outcome != SyncRequest::Outcome::TextReply ||
+            !utils::unpackErrorResponse(answer, id, text)) {
+            Log(zm_file_logger::ERROR, m_logFile)
+                << "Failed to parse write response. Received data: " << utils::toHex(answer, ~0ul);
+            _loseConnection({});
+            return false;
+        }
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Received write error response: ID=" << id << ", Error=" << text;
+        if (text == zm_r5_wire::kWriteDone)
+            return true;
+        // Refused: the server drops the connection, so connect again at once.
+        _loseConnection({});
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// --- Reports
+
+void Client::_setConnectedNow(bool connected, const boost::system::error_code& error)
+{
+    std::lock_guard<std::mutex> lock(m_reportMutex);
+    if (m_reportState == 0) {
+        m_reportState = 1;
+        m_reportedConnected = connected;
+        if (connected) {
+            Log(zm_file_logger::INFO, m_logFile)
+                << "Client is connected to " << m_address << " to port " << m_port << ".";
+        } else {
+            Log(zm_file_logger::INFO, m_logFile)
+                << "Client is not connected to " << m_address << " to port " << m_port << ".";
+            _handleError(error);
+        }
+        return;
+    }
+    if (connected == m_reportedConnected)
+        return;
+    m_reportedConnected = connected;
+    if (connected) {
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Client is connected to " << m_address << " to port " << m_port << ".";
+    } else {
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Client lost connection to " << m_address << " to port " << m_port << ".";
+        _handleError(error);
+    }
+}
+
+void Client::_handleError(const boost::system::error_code& error)
+{
+    if (error)
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Network error occured with message: " << error.message();
+}
+
+} // namespace zm_r5_client
+
+extern "C" ZM_PLUGIN_EXPORT zm_r5_client::IZMClient* Create(const std::string& projectDir,
+                                                            const std::string&, const std::string&)
+{
+    return new zm_r5_client::Client(projectDir);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// The R5 client: one TCP connection to one server station, re-established by itself every
+// try-connect interval, each attempt given the try-connect timeout. read and write are one
+// exchange each (zm_r5_client_request.h) under the client's lock.
+//
+// Threads: the host's worker thread (Create, read, write, Start, Stop); the connection thread,
+// which runs the main event loop with the connect, connect-time-out and reconnect handling; the
+// keep-alive thread, which runs the alive timer and checks an idle connection 2 s after it was
+// made. The socket belongs to the connection thread while the client is not connected and to the
+// exchanges (under the lock) while it is: only an exchange or the check ends a connection (they
+// then hand the socket back to the connection thread, which closes it and tries again at once).
+//
+// A reply is taken only when it belongs to its request (form and id); anything else drops the
+// connection so the next exchange starts in step. A write counts as done only when the server
+// answered "Запись успешна".
+
+#include "zm_common/plugins/zm_r5_client_interface.h"
+
+#include <boost/asio.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zm_r5_client {
+
+class Client : public IZMClient
+{
+public:
+    explicit Client(const std::string& projectDir);
+    ~Client() override;
+
+    void Destroy() override;
+    bool Create(std::string params) override;
+    bool read(std::string name, ZM_IO io, double& value, unsigned short format, short,
+              std::string user) override;
+    bool write(std::string name, ZM_IO io, double value, unsigned short format, short,
+               std::string user, const QString& text1, const QString& text2, bool flag) override;
+    bool Start() override;
+    bool Stop() override;
+    bool get_failure() override;
+
+    static bool isValidComPortName(const QString& text);
+    std::string getLogFile() const { return m_logFile; }
+
+    // The alive timer's period.
+    static constexpr int kAliveMs = 2000;
+
+private:
+    using Timer = boost::asio::steady_timer;
+    using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+
+    bool _isConnected() const;
+    // Connection thread.
+    void _connect();
+    void _handleConnect(const boost::system::error_code& error, unsigned attempt);
+    void _handleConnectTimeoutTimer(const boost::system::error_code& error, unsigned attempt);
+    void _handleReconnectTimeoutTimer(const boost::system::error_code& error);
+    void _closeSocket();
+    void _startReconnectTimer();
+    // Keep-alive thread.
+    void _startAliveTimer();
+    void _handleAliveTimeoutTimer(const boost::system::error_code& error);
+    bool _checkAlive();
+    // Any thread; the alive check runs only until the first read or write.
+    void _stopAliveTimer();
+    // Under the lock, after an exchange ended the connection: report it and hand the socket
+    // back to the connection thread for a new attempt at once.
+    void _loseConnection(const boost::system::error_code& error);
+    void _setConnectedNow(bool connected, const boost::system::error_code& error = {});
+    void _handleError(const boost::system::error_code& error);
+
+    boost::asio::io_context m_io;
+    boost::asio::io_context m_aliveIo;
+    std::unique_ptr<WorkGuard> m_work;
+    std::unique_ptr<WorkGuard> m_aliveWork;
+    std::unique_ptr<std::thread> m_thread;
+    std::unique_ptr<std::thread> m_aliveThread;
+    Timer m_reconnectTimer;
+    Timer m_connectTimer;
+    Timer m_aliveTimer;
+    boost::asio::ip::tcp::socket m_socket;
+    std::mutex m_mutex;
+    // Request and answer of the exchange under way (under the lock).
+    std::vector<unsigned char> m_request;
+    std::vector<unsigned char> m_answer;
+
+    std::string m_address;
+    boost::asio::ip::tcp::endpoint m_endpoint;
+    bool m_endpointValid = false;
+    unsigned short m_port = 0;
+    std::string m_bindingAddress;
+    unsigned short m_bindingPort = 0;
+    unsigned int m_reconnectIntervalMs = 1000;
+    unsigned int m_connectTimeoutMs = 5000;
+    unsigned int m_answerTimeoutMs = 1000;
+
+    std::atomic<bool> m_connected{false};
+    std::mutex m_reportMutex;
+    int m_reportState = 0;
+    // The connected-now mark as last reported in the log.
+    bool m_reportedConnected = false;
+    int m_attemptLogState = 0;
+    unsigned m_attempt = 0;
+    std::atomic<bool> m_aliveArmed{false};
+    // Counts Stop calls: handlers queued before a Stop do nothing after the next Start.
+    std::atomic<unsigned> m_run{0};
+
+    std::string m_logFolder;
+    std::string m_logFile;
+};
+
+} // namespace zm_r5_client

@@ -1,0 +1,260 @@
+#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_connection.h"
+
+#include "drivers/tcp_servers_clients/zm_r5_wire.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_frames.h"
+#include "zm_common/zm_file_logger.h"
+
+#include <boost/algorithm/string/replace.hpp>
+#include <boost/bind/bind.hpp>
+
+#include <chrono>
+#include <cstdlib>
+
+using namespace zm_r5_wire;
+using zm_file_logger::Log;
+
+namespace zm_r5_server {
+
+namespace {
+
+// The host is always told the workstation's default server port, not the one listened on.
+constexpr short kReportedPort = 9090;
+
+int newConnectionId()
+{
+    // Ids only tell connections apart in the log; they lie from 1000 to 65535 and may repeat.
+    const int r = std::rand();
+    return static_cast<int>(r / 2147483647.0 * 64535.0 + 1000.0);
+}
+
+} // namespace
+
+Connection::Connection(boost::asio::io_context& io, std::string& logFile,
+                       CallbackData* callbackData, CallbackError& callbackError,
+                       TcpSocketPtr socket)
+    : m_io(io), m_logFile(logFile), m_callbackData(callbackData), m_callbackError(callbackError),
+      m_socket(std::move(socket)), m_frameTimer(io), m_id(newConnectionId())
+{
+    boost::system::error_code error;
+    const auto endpoint = m_socket->remote_endpoint(error);
+    if (!error && endpoint.address().is_v4())
+        m_remoteIP = endpoint.address().to_v4().to_string();
+    m_pending.reserve(kWriteRequestSize * 2);
+}
+
+Connection::~Connection()
+{
+    stop();
+}
+
+void Connection::start()
+{
+    queueReceive();
+}
+
+void Connection::stop()
+{
+    m_stopped = true;
+    m_frameTimerArmed = false;
+    m_frameTimer.cancel();
+    if (m_socket) {
+        boost::system::error_code ignored;
+        m_socket->cancel(ignored);
+        m_socket->close(ignored);
+    }
+}
+
+void Connection::queueReceive()
+{
+    m_receiveBuffer.resize(kReceiveBufferSize);
+    m_socket->async_read_some(boost::asio::buffer(m_receiveBuffer),
+                              boost::bind(&Connection::on_handleRead, shared_from_this(),
+                                          boost::asio::placeholders::error,
+                                          boost::asio::placeholders::bytes_transferred));
+}
+
+void Connection::on_handleRead(const boost::system::error_code& error, std::size_t bytesTransferred)
+{
+    if (error) {
+        on_handleError(error);
+        return;
+    }
+    if (m_stopped)
+        return;
+    m_pending.insert(m_pending.end(), m_receiveBuffer.begin(),
+                     m_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(bytesTransferred));
+    handlePending();
+}
+
+void Connection::handlePending()
+{
+    if (m_stopped || m_sending)
+        return;
+    if (m_pending.empty()) {
+        disarmFrameTimer();
+        queueReceive();
+        return;
+    }
+    if (m_pending[0] != kMarker) {
+        drop("Malformed frame");
+        return;
+    }
+    if (m_pending.size() >= 2 && requestSize(m_pending[1]) == 0) {
+        // No id can be read from a request of an unknown operation: the reply carries id 0.
+        m_pending.clear();
+        noteFirstRequest(std::string());
+        utils::packReadErrorResponse(0, kBadFormat, m_reply);
+        sendReply(After::Drop, kBadFormat);
+        return;
+    }
+    const std::size_t size = m_pending.size() >= 2 ? requestSize(m_pending[1]) : 0;
+    if (size == 0 || m_pending.size() < size) {
+        // Only a started request is timed, so an idle client keeps its connection.
+        armFrameTimer();
+        queueReceive();
+        return;
+    }
+    disarmFrameTimer();
+    m_request.assign(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(size));
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(size));
+    if (m_request[1] == kOperationRead)
+        handleRead(m_request);
+    else
+        handleWrite(m_request);
+}
+
+void Connection::handleRead(const std::vector<unsigned char>& frame)
+{
+    long id = 0;
+    int ioCode = 0;
+    unsigned short format = 0;
+    std::string user;
+    utils::unpackIOAndFormat(frame, id, ioCode, format, 0, user);
+    noteFirstRequest(user);
+    double value = 0.0;
+    if (m_callbackData->SaveDataOnServer(id, value, m_remoteIP, 0)) {
+        utils::packResponse(id, value, m_remoteIP, m_reply);
+        sendReply(After::Continue, std::string());
+    } else {
+        utils::packReadErrorResponse(id, kReadError, m_reply);
+        sendReply(After::Drop, kReadError);
+    }
+}
+
+void Connection::handleWrite(const std::vector<unsigned char>& frame)
+{
+    long id = 0;
+    int ioCode = 0;
+    unsigned short format = 0;
+    double value = 0.0;
+    std::string user;
+    QString text1;
+    QString text2;
+    bool flag = false;
+    utils::unpackIOAndFormatAndValue(frame, id, ioCode, format, value, 0, user, text1, text2, flag);
+    noteFirstRequest(user);
+    if (!m_callbackData->IsWritableOnServer(id)) {
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Server refused write: from " << m_remoteIP << ":(" << m_id << ") user \"" << user
+            << "\" to ID=" << id << " - not writable.";
+        utils::packWriteErrorResponse(id, kWriteError, m_reply);
+        sendReply(After::Drop, kWriteError);
+        return;
+    }
+    if (m_callbackData->FeedbackDataOnClient(id, value, 0)) {
+        utils::packWriteErrorResponse(id, kWriteDone, m_reply);
+        sendReply(After::Continue, std::string());
+        m_callbackData->ShowMessage(text1, text2, flag, user);
+    } else {
+        utils::packWriteErrorResponse(id, kWriteError, m_reply);
+        sendReply(After::Drop, kWriteError);
+    }
+}
+
+void Connection::noteFirstRequest(const std::string& user)
+{
+    // The user name is only what the client claims; the address beside it is the real one.
+    if (m_firstRequest) {
+        m_firstRequest = false;
+        m_clientName = user;
+        Log(zm_file_logger::INFO, m_logFile) << "Server client: from " << m_remoteIP << ":(" << m_id
+                                             << ") claims user \"" << user << "\".";
+        m_callbackData->onServerConected(m_remoteIP, kReportedPort, user);
+    } else if (user != m_clientName && !user.empty()) {
+        m_clientName = user;
+        Log(zm_file_logger::INFO, m_logFile) << "Server client: from " << m_remoteIP << ":(" << m_id
+                                             << ") now claims user \"" << user << "\".";
+    }
+}
+
+void Connection::sendReply(After after, const std::string& reason)
+{
+    m_sending = true;
+    boost::asio::async_write(*m_socket, boost::asio::buffer(m_reply),
+                             boost::bind(&Connection::_handleResponse, shared_from_this(),
+                                         boost::asio::placeholders::error, after, reason));
+}
+
+void Connection::_handleResponse(const boost::system::error_code& error, After after,
+                                 std::string reason)
+{
+    m_sending = false;
+    if (error) {
+        on_handleError(error);
+        return;
+    }
+    if (after == After::Drop) {
+        drop(reason);
+        return;
+    }
+    handlePending();
+}
+
+void Connection::armFrameTimer()
+{
+    if (m_frameTimerArmed)
+        return;
+    m_frameTimerArmed = true;
+    m_frameTimer.expires_after(std::chrono::milliseconds(kFrameTimeoutMs));
+    m_frameTimer.async_wait(boost::bind(&Connection::onFrameTimeout, shared_from_this(),
+                                        boost::asio::placeholders::error, ++m_frameTimerRound));
+}
+
+void Connection::disarmFrameTimer()
+{
+    if (!m_frameTimerArmed)
+        return;
+    m_frameTimerArmed = false;
+    m_frameTimer.cancel();
+}
+
+void Connection::onFrameTimeout(const boost::system::error_code& error, unsigned round)
+{
+    // A wait that had already expired when it was cancelled still arrives without an error: the
+    // round tells it from the wait now pending.
+    if (error || m_stopped || !m_frameTimerArmed || round != m_frameTimerRound)
+        return;
+    drop("Request incomplete");
+}
+
+void Connection::drop(const std::string& reason)
+{
+    if (m_stopped)
+        return;
+    if (!m_disconnectReported) {
+        m_disconnectReported = true;
+        m_callbackData->onServerDisconected(m_remoteIP, kReportedPort, m_clientName);
+    }
+    m_callbackError.onError(this, reason);
+}
+
+void Connection::on_handleError(const boost::system::error_code& error)
+{
+    if (m_stopped)
+        return; // stopped by its server, which has already logged why
+    std::string message = error.message();
+    boost::algorithm::replace_all(message, "End of file", "Client shutdown");
+    drop(message);
+}
+
+} // namespace zm_r5_server

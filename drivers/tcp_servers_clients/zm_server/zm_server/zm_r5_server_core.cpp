@@ -1,0 +1,227 @@
+#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_core.h"
+
+#include "zm_common/zm_file_logger.h"
+
+#include <boost/algorithm/string.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <filesystem>
+#include <sstream>
+
+using zm_file_logger::Log;
+
+ZMServerCore* ZMServerCore::m_instance = nullptr;
+
+namespace {
+
+bool readPort(const boost::property_tree::ptree& node, unsigned short& port)
+{
+    const auto text = node.get_optional<std::string>("<xmlattr>.port");
+    if (!text)
+        return false;
+    const std::string trimmed = boost::algorithm::trim_copy(*text);
+    if (trimmed.empty() || trimmed.size() > 5 ||
+        !std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const unsigned long value = std::stoul(trimmed);
+    if (value == 0 || value > 65535)
+        return false;
+    port = static_cast<unsigned short>(value);
+    return true;
+}
+
+// A dotted IPv4 address, nothing else (no host names, no IPv6).
+bool readAddress(const std::string& text, boost::asio::ip::address_v4& address)
+{
+    boost::system::error_code error;
+    address = boost::asio::ip::make_address_v4(text, error);
+    return !error;
+}
+
+bool readAllowList(const std::string& text, std::vector<boost::asio::ip::address_v4>& list)
+{
+    std::vector<std::string> items;
+    boost::algorithm::split(items, text, boost::algorithm::is_any_of(" \t,;"),
+                            boost::algorithm::token_compress_on);
+    for (const auto& item : items) {
+        if (item.empty())
+            continue;
+        boost::asio::ip::address_v4 address;
+        if (!readAddress(item, address))
+            return false;
+        list.push_back(address);
+    }
+    return true;
+}
+
+} // namespace
+
+ZMServerCore::ZMServerCore(const std::string& directory)
+{
+    m_servers.reserve(16);
+    if (directory.empty())
+        return;
+    std::string folder = directory;
+    if (folder.back() != '\\' && folder.back() != '/')
+        folder += '/';
+    folder += "LOG/";
+    boost::algorithm::replace_all(folder, "\\", "/");
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    folder += "SERVER_TCP/";
+    std::filesystem::create_directories(folder, ignored);
+    m_logFolder = folder;
+    m_logFile = folder + "libzm_r5_srv_so.log";
+}
+
+ZMServerCore::~ZMServerCore()
+{
+    stop();
+    // An init that failed after start leaves the flag set, so stop did nothing: the thread must
+    // still end, and the servers must close before the I/O context they use goes.
+    if (m_thread) {
+        m_io.stop();
+        m_thread->join();
+        m_thread.reset();
+    }
+    for (const auto& server : m_servers)
+        server->stop();
+    m_servers.clear();
+}
+
+void ZMServerCore::setCallback(zm_r5_server::CallbackData* callback)
+{
+    m_callback = callback;
+}
+
+void ZMServerCore::release()
+{
+    Log(zm_file_logger::INFO, m_logFile) << "Destroyed.";
+    if (m_instance == this)
+        m_instance = nullptr;
+    delete this;
+}
+
+boost::property_tree::ptree ZMServerCore::paramsToPtree(const std::string& parameters)
+{
+    boost::property_tree::ptree tree;
+    std::istringstream stream(parameters);
+    boost::property_tree::read_xml(stream, tree);
+    return tree;
+}
+
+Zm::bool_t ZMServerCore::init(std::string parameters)
+{
+    m_initFailed = false;
+    boost::property_tree::ptree tree;
+    try {
+        tree = paramsToPtree(parameters);
+    } catch (const std::exception&) {
+        tree.clear();
+    }
+    const auto node = tree.get_child_optional("Parameters");
+    if (!node || node->empty()) {
+        m_initFailed = true;
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Init TCP server: Error parse parameters. Error 1.";
+        return false;
+    }
+    zm_r5_server::ServerOptions options;
+    const std::string bindingIp =
+        boost::algorithm::trim_copy(node->get<std::string>("<xmlattr>.binding_ip", ""));
+    if (!readPort(*node, options.port)) {
+        m_initFailed = true;
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Init TCP server: Error parse parameters. Error 2.";
+        return false;
+    }
+    // A binding or client address that cannot be read is refused rather than widened to "any".
+    if (!bindingIp.empty() && !readAddress(bindingIp, options.bindingAddress)) {
+        m_initFailed = true;
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Init TCP server: Error parse parameters. Error 3.";
+        return false;
+    }
+    if (!readAllowList(node->get<std::string>("<xmlattr>.allowed_ips", ""),
+                       options.allowedClients)) {
+        m_initFailed = true;
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Init TCP server: Error parse parameters. Error 4.";
+        return false;
+    }
+    Log(zm_file_logger::INFO, m_logFile) << "Init TCP server: Port:" << options.port;
+    if (!options.allowedClients.empty()) {
+        std::string list;
+        for (const auto& address : options.allowedClients)
+            list += (list.empty() ? "" : ", ") + address.to_string();
+        Log(zm_file_logger::INFO, m_logFile) << "Init TCP server: Allowed clients: " << list;
+    }
+    return addServer(options);
+}
+
+bool ZMServerCore::addServer(const zm_r5_server::ServerOptions& options)
+{
+    if (m_thread) {
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Servers must be added before network servers service started!";
+        return false;
+    }
+    boost::shared_ptr<zm_r5_server::Server> server(
+        new zm_r5_server::Server(m_io, m_logFile, m_callback, options),
+        [](zm_r5_server::Server* item) { item->release(); });
+    if (server->start()) {
+        m_servers.push_back(server);
+        Log(zm_file_logger::INFO, m_logFile) << "Add server at port " << options.port << " - OK.";
+        return true;
+    }
+    Log(zm_file_logger::ERROR, m_logFile) << "Failed to add server at port " << options.port << ".";
+    return false;
+}
+
+Zm::bool_t ZMServerCore::start()
+{
+    if (m_initFailed)
+        return false;
+    if (m_servers.empty()) {
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "There are no servers for the servers core, the servers core thread is not used.";
+        return false;
+    }
+    if (!m_thread)
+        m_thread = std::make_unique<std::thread>(&ZMServerCore::_threadFunction, this);
+    Log(zm_file_logger::INFO, m_logFile) << "Started - OK.";
+    return true;
+}
+
+void ZMServerCore::_threadFunction()
+{
+    try {
+        m_io.run();
+    } catch (...) {
+    }
+}
+
+void ZMServerCore::stop()
+{
+    if (m_initFailed)
+        return;
+    const std::size_t count = m_servers.size();
+    if (m_thread) {
+        m_io.stop();
+        m_thread->join();
+        m_thread.reset();
+    }
+    if (count > 0) {
+        for (const auto& server : m_servers)
+            server->stop();
+        m_servers.clear();
+        Log(zm_file_logger::INFO, m_logFile) << "Stopped " << count << " server(s) - OK.";
+    }
+}
+
+extern "C" ZM_PLUGIN_EXPORT zm_r5_server::IZMServer* CreateServer(const std::string& directory)
+{
+    if (!ZMServerCore::m_instance)
+        ZMServerCore::m_instance = new ZMServerCore(directory);
+    return ZMServerCore::m_instance;
+}

@@ -1,0 +1,217 @@
+#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_listener.h"
+
+#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_connection.h"
+#include "zm_common/zm_file_logger.h"
+
+#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+using zm_file_logger::Log;
+
+namespace zm_r5_server {
+
+// --- Listener
+
+Listener::Listener(boost::asio::io_context& io, std::string& logFile, CallbackListen& callback,
+                   const ServerOptions& options)
+    : m_io(io), m_logFile(logFile), m_callback(callback), m_retryTimer(io)
+{
+    const boost::asio::ip::tcp::endpoint endpoint(options.bindingAddress, options.port);
+    m_acceptor = boost::make_shared<boost::asio::ip::tcp::acceptor>(io);
+    m_acceptor->open(endpoint.protocol());
+    m_acceptor->set_option(boost::asio::ip::tcp::acceptor::reuse_address(true));
+    m_acceptor->bind(endpoint);
+    m_acceptor->listen(128);
+}
+
+Listener::~Listener()
+{
+    stop();
+}
+
+Zm::bool_t Listener::start()
+{
+    if (!m_acceptor)
+        return false;
+    m_socketPtr = boost::make_shared<TcpSocket>(m_io);
+    m_acceptor->async_accept(*m_socketPtr, boost::bind(&Listener::on_handleAccept, this,
+                                                       boost::asio::placeholders::error));
+    return true;
+}
+
+Zm::bool_t Listener::stop()
+{
+    boost::system::error_code ignored;
+    m_retryTimer.cancel();
+    if (m_acceptor) {
+        m_acceptor->cancel(ignored);
+        m_acceptor->close(ignored);
+        m_acceptor.reset();
+    }
+    if (m_socketPtr) {
+        m_socketPtr->cancel(ignored);
+        m_socketPtr->close(ignored);
+        m_socketPtr.reset();
+    }
+    return true;
+}
+
+Zm::bool_t Listener::isOk() const
+{
+    return m_acceptor && m_acceptor->is_open();
+}
+
+void Listener::on_handleAccept(const boost::system::error_code& error)
+{
+    if (error == boost::asio::error::operation_aborted || !m_acceptor)
+        return;
+    if (error) {
+        ++m_failedAccepts;
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "TCP/IP Server: Failed to accept connection with error: \"" << error.message()
+            << "\".";
+        // Out of descriptors and the like pass; a pause keeps a lasting failure from spinning.
+        m_retryTimer.expires_after(std::chrono::milliseconds(kAcceptRetryMs));
+        m_retryTimer.async_wait([this](const boost::system::error_code& waitError) {
+            if (!waitError && m_acceptor)
+                start();
+        });
+        return;
+    }
+    if (m_failedAccepts > 0) {
+        // Written once descriptors are free again: the failures' own lines may have been lost.
+        Log(zm_file_logger::INFO, m_logFile)
+            << "TCP/IP Server: Accepting again after " << m_failedAccepts << " failed accept(s).";
+        m_failedAccepts = 0;
+    }
+    m_callback.onConnectionAccepted(m_socketPtr);
+    start();
+}
+
+// --- Server
+
+Server::Server(boost::asio::io_context& io, std::string& logFile, CallbackData* callback,
+               const ServerOptions& options)
+    : m_io(io), m_logFile(logFile), m_callbackData(callback), m_options(options)
+{
+    m_connections.reserve(8);
+}
+
+Server::~Server()
+{
+    stop();
+}
+
+Zm::bool_t Server::start()
+{
+    m_stopped = false;
+    try {
+        m_listener.reset(new Listener(m_io, m_logFile, *this, m_options),
+                         [](Listener* listener) { listener->release(); });
+        return m_listener->start();
+    } catch (const std::exception&) {
+        m_listener.reset();
+        return false;
+    }
+}
+
+void Server::stop()
+{
+    m_stopped = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_listener) {
+        m_listener->stop();
+        m_listener.reset();
+    }
+    for (const auto& connection : m_connections)
+        connection->stop();
+    m_connections.clear();
+}
+
+bool Server::isAllowed(const boost::asio::ip::address& address) const
+{
+    if (m_options.allowedClients.empty())
+        return true;
+    return address.is_v4() &&
+           std::find(m_options.allowedClients.begin(), m_options.allowedClients.end(),
+                     address.to_v4()) != m_options.allowedClients.end();
+}
+
+void Server::onConnectionAccepted(TcpSocketPtr socket)
+{
+    if (m_stopped)
+        return;
+    boost::system::error_code error;
+    const auto remote = socket->remote_endpoint(error);
+    boost::system::error_code localError;
+    const auto local = socket->local_endpoint(localError);
+    boost::system::error_code ignored;
+    if (error || localError) {
+        // The client left before it could be looked at.
+        socket->close(ignored);
+        return;
+    }
+    const std::string remoteIP = remote.address().to_string();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_callbackData) {
+        // The host set no callback before init: there is nobody to answer for.
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Server connection refused: from " << remoteIP << " - no host callback.";
+        socket->close(ignored);
+        return;
+    }
+    if (!isAllowed(remote.address())) {
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Server connection refused: from " << remoteIP << " - address not allowed.";
+        socket->close(ignored);
+        return;
+    }
+    if (m_connections.size() >= kMaxConnections) {
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Server connection refused: from " << remoteIP << " - " << kMaxConnections
+            << " connections are open.";
+        socket->close(ignored);
+        return;
+    }
+    boost::shared_ptr<Connection> connection(
+        new Connection(m_io, m_logFile, m_callbackData, *this, socket),
+        [](Connection* item) { item->release(); });
+    connection->start();
+    m_connections.push_back(connection);
+    m_localPort = local.port();
+    Log(zm_file_logger::INFO, m_logFile) << "Server connection accepted: from " << remoteIP << ":("
+                                         << connection->getID() << ") to " << m_localPort << ".";
+}
+
+void Server::onError(IConnection* connection, std::string reason)
+{
+    if (m_stopped)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                                    [connection](const boost::shared_ptr<IConnection>& item) {
+                                        return item.get() == connection;
+                                    });
+    if (found == m_connections.end())
+        return;
+    const std::string remoteIP = connection->getRemoteIP();
+    const int id = connection->getID();
+    // Keep the connection alive past its removal: the caller is one of its own handlers.
+    const boost::shared_ptr<IConnection> keep = *found;
+    keep->stop();
+    m_connections.erase(found);
+    Log(zm_file_logger::INFO, m_logFile)
+        << "Server lost connection: from " << remoteIP << ":(" << id << ") to " << m_localPort
+        << ". Reason: \"" << reason << "\".";
+}
+
+std::size_t Server::connectionCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_connections.size();
+}
+
+} // namespace zm_r5_server

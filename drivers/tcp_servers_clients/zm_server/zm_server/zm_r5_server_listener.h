@@ -1,0 +1,132 @@
+#pragma once
+
+// One listening port of the R5 server: the Server owns a Listener, which accepts TCP clients,
+// and one Connection per accepted client (zm_r5_server_connection.h). Everything here runs on the
+// core's network thread, apart from stop(), which the core calls after that thread has ended.
+//
+// The server takes a client only when its address is on the allow-list (an empty list takes
+// every address) and while fewer than kMaxConnections connections are open, so junk clients
+// cannot use up the station. A failed accept is logged and accepting resumes after a short
+// pause instead of ending for good.
+
+#include "zm_common/plugins/zm_r5_server_interface.h"
+
+#include <boost/asio.hpp>
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zm_r5_server {
+
+using TcpSocket = boost::asio::basic_stream_socket<boost::asio::ip::tcp>;
+using TcpSocketPtr = boost::shared_ptr<TcpSocket>;
+
+class IConnection
+{
+public:
+    virtual ~IConnection() = default;
+    virtual void release() = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual std::string getRemoteIP() = 0;
+    virtual int getID() = 0;
+};
+
+class CallbackListen
+{
+public:
+    virtual void onConnectionAccepted(TcpSocketPtr socket) = 0;
+
+protected:
+    ~CallbackListen() = default;
+};
+
+class CallbackError
+{
+public:
+    virtual void onError(IConnection* connection, std::string reason) = 0;
+
+protected:
+    ~CallbackError() = default;
+};
+
+// What the core hands each server from its "Parameters".
+struct ServerOptions
+{
+    unsigned short port = 0;
+    // Empty: every IPv4 interface.
+    boost::asio::ip::address_v4 bindingAddress;
+    // Empty: every client address.
+    std::vector<boost::asio::ip::address_v4> allowedClients;
+};
+
+class Listener : public boost::enable_shared_from_this<Listener>
+{
+public:
+    // Opens, binds and listens; throws boost::system::system_error when any step fails.
+    Listener(boost::asio::io_context& io, std::string& logFile, CallbackListen& callback,
+             const ServerOptions& options);
+    virtual ~Listener();
+
+    // Queues one accept; false when there is no acceptor.
+    Zm::bool_t start();
+    Zm::bool_t stop();
+    Zm::bool_t isOk() const;
+    std::string getLogFile() const { return m_logFile; }
+    void release() { delete this; }
+
+    // The pause after a failed accept before the next one is queued.
+    static constexpr int kAcceptRetryMs = 100;
+
+private:
+    void on_handleAccept(const boost::system::error_code& error);
+
+    boost::asio::io_context& m_io;
+    std::string& m_logFile;
+    CallbackListen& m_callback;
+    TcpSocketPtr m_socketPtr;
+    boost::shared_ptr<boost::asio::ip::tcp::acceptor> m_acceptor;
+    boost::asio::steady_timer m_retryTimer;
+    // Failed accepts since the last one that succeeded.
+    unsigned m_failedAccepts = 0;
+};
+
+class Server : public CallbackListen, public CallbackError
+{
+public:
+    Server(boost::asio::io_context& io, std::string& logFile, CallbackData* callback,
+           const ServerOptions& options);
+    virtual ~Server();
+
+    // Opens the listening socket and queues the first accept; false when it cannot be opened.
+    Zm::bool_t start();
+    void stop();
+    void onConnectionAccepted(TcpSocketPtr socket) override;
+    void onError(IConnection* connection, std::string reason) override;
+    std::string getLogFile() const { return m_logFile; }
+    void release() { delete this; }
+
+    // Open connections beyond which new clients are turned away.
+    static constexpr std::size_t kMaxConnections = 32;
+
+    // For tests: the number of open connections.
+    std::size_t connectionCount();
+
+private:
+    bool isAllowed(const boost::asio::ip::address& address) const;
+
+    boost::asio::io_context& m_io;
+    std::string& m_logFile;
+    CallbackData* m_callbackData;
+    std::vector<boost::shared_ptr<IConnection>> m_connections;
+    boost::shared_ptr<Listener> m_listener;
+    ServerOptions m_options;
+    unsigned short m_localPort = 0;
+    bool m_stopped = false;
+    std::mutex m_mutex;
+};
+
+} // namespace zm_r5_server

@@ -1,0 +1,292 @@
+// The R5 client plug-in loaded as the runtime loads it, against a raw server socket on
+// 127.0.0.1: the exact request bytes, the reply forms, replies of another request, refused
+// writes, time-outs, and the connect and reconnect timing.
+
+#include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
+#include "tests/drivers/zm_plugin_test_support.h"
+#include "zm_common/plugins/zm_r5_client_interface.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using r5test::Bytes;
+using r5test::RawSocket;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+std::string parameters(unsigned short port, const std::string& answerTimeout = "0.5",
+                       const std::string& extra = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Parameters device_id=\"3\" "
+           "client_ip=\"127.0.0.1\" client_port=\"" +
+           std::to_string(port) +
+           "\" binding_ip=\"\" bind_port=\"0\" try_connect_interval=\"1\" "
+           "try_connect_timeout=\"1\" wait_answer_timeout=\"" +
+           answerTimeout + "\"><DataUnits><dataUnit ID=\"1\" Format=\"5\"/></DataUnits>" + extra +
+           "</Parameters>";
+}
+
+class R5ClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_library.isLoaded()) << ZMPluginLibrary::lastError();
+        auto* create = m_library.symbol<ZMR5ClientCreate*>("Create");
+        ASSERT_NE(create, nullptr);
+        m_client = create(m_folder.path().toStdString(), "lib_client.so.log", "INFO");
+    }
+    void TearDown() override
+    {
+        if (m_client)
+            m_client->Destroy();
+    }
+    // Configured for the raw server, started and connected; the server's side of the connection.
+    RawSocket connect(const std::string& answerTimeout = "0.5")
+    {
+        EXPECT_TRUE(m_client->Create(parameters(m_server.port(), answerTimeout)));
+        EXPECT_TRUE(m_client->Start());
+        RawSocket peer = m_server.accept();
+        EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }));
+        return peer;
+    }
+    std::string log(unsigned short port) const
+    {
+        return r5test::readFile(m_folder.path().toStdString() +
+                                "/LOG/CLIENT_TCP/libzm_r5_clnt_so_127_0_0_1_" +
+                                std::to_string(port) + ".log");
+    }
+    std::string log() const { return log(m_server.port()); }
+    bool read(long id, double& value, const std::string& user = "Оператор")
+    {
+        return m_client->read("tag", {id, 0}, value, 5, 0, user);
+    }
+    bool write(long id, double value)
+    {
+        return m_client->write("tag", {id, 0}, value, 3, 1, "Оператор", QStringLiteral("command"),
+                               QStringLiteral("Пуск"), false);
+    }
+
+    QTemporaryDir m_folder;
+    ZMPluginLibrary m_library{"libzm_r5_clnt.so"};
+    zm_r5_client::IZMClient* m_client = nullptr;
+    r5test::RawListener m_server;
+};
+
+// Plays the server once: takes one request of size bytes and answers with reply.
+std::thread answerOnce(RawSocket& peer, std::size_t size, Bytes reply, Bytes* request)
+{
+    return std::thread([&peer, size, reply, request] {
+        *request = peer.receive(size);
+        peer.send(reply);
+    });
+}
+
+TEST_F(R5ClientTest, AReadSendsTheExactRequestAndTakesTheValue)
+{
+    RawSocket peer = connect();
+    Bytes request;
+    std::thread server = answerOnce(peer, 146, r5test::valueReply(1, 42.5, "127.0.0.1"), &request);
+    double value = 0;
+    EXPECT_TRUE(read(1, value));
+    server.join();
+    EXPECT_EQ(request, r5test::readRequest(1, "Оператор", 5));
+    EXPECT_DOUBLE_EQ(value, 42.5);
+    EXPECT_NE(log().find("Received read success response: ID=1, Value=42.5, RemoteIP=127.0.0.1"),
+              std::string::npos);
+}
+
+TEST_F(R5ClientTest, AReplySplitOverTwoSendsIsJoined)
+{
+    RawSocket peer = connect();
+    std::thread server([&] {
+        peer.receive(146);
+        const Bytes reply = r5test::valueReply(7, 3.0, "127.0.0.1");
+        peer.send(Bytes(reply.begin(), reply.begin() + 5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        peer.send(Bytes(reply.begin() + 5, reply.end()));
+    });
+    double value = 0;
+    EXPECT_TRUE(read(7, value));
+    server.join();
+    EXPECT_DOUBLE_EQ(value, 3.0);
+}
+
+TEST_F(R5ClientTest, AReplyOfAnotherRequestIsRefusedAndTheConnectionMadeAgain)
+{
+    RawSocket peer = connect();
+    Bytes request;
+    // The answer to an earlier read of tag 2 arrives when tag 1 is asked for.
+    std::thread server = answerOnce(peer, 146, r5test::valueReply(2, 99.0, "127.0.0.1"), &request);
+    double value = 5.0;
+    EXPECT_FALSE(read(1, value));
+    server.join();
+    EXPECT_DOUBLE_EQ(value, 5.0);
+    EXPECT_NE(log().find("Failed to parse read response. Received data: 010200"),
+              std::string::npos);
+    EXPECT_TRUE(peer.closedByPeer());
+
+    // In step again on the new connection.
+    RawSocket second = m_server.accept();
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }));
+    std::thread again = answerOnce(second, 146, r5test::valueReply(1, 8.0, "127.0.0.1"), &request);
+    EXPECT_TRUE(read(1, value));
+    again.join();
+    EXPECT_DOUBLE_EQ(value, 8.0);
+}
+
+TEST_F(R5ClientTest, AReadErrorReplyFailsTheRead)
+{
+    RawSocket peer = connect();
+    Bytes request;
+    std::thread server = answerOnce(peer, 146, r5test::textReply(1, "Ошибка чтения"), &request);
+    double value = 5.0;
+    EXPECT_FALSE(read(1, value));
+    server.join();
+    EXPECT_DOUBLE_EQ(value, 5.0);
+    EXPECT_NE(log().find("Received read error response: ID=1, Error=Ошибка чтения"),
+              std::string::npos);
+}
+
+TEST_F(R5ClientTest, AWriteSendsTheExactRequestAndCountsOnlyAConfirmedWrite)
+{
+    RawSocket peer = connect();
+    Bytes request;
+    std::thread server = answerOnce(peer, 475, r5test::textReply(4, "Запись успешна"), &request);
+    EXPECT_TRUE(write(4, 12.5));
+    server.join();
+    EXPECT_EQ(request, r5test::writeRequest(4, 12.5, "Оператор", "command", "Пуск", false, 3));
+    EXPECT_NE(log().find("Received write error response: ID=4, Error=Запись успешна"),
+              std::string::npos);
+
+    std::thread refusing = answerOnce(peer, 475, r5test::textReply(4, "Ошибка записи"), &request);
+    EXPECT_FALSE(write(4, 13.0));
+    refusing.join();
+    EXPECT_NE(log().find("Received write error response: ID=4, Error=Ошибка записи"),
+              std::string::npos);
+}
+
+TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLeft)
+{
+    RawSocket peer = connect("0.3");
+    double value = 0;
+    const auto start = Clock::now();
+    EXPECT_FALSE(read(1, value));
+    const long long took = msSince(start);
+    EXPECT_GE(took, 290);
+    EXPECT_LT(took, 1000);
+    const std::string text = log();
+    const auto timeout = text.find("Error(2): No answer (Timeout expired). ");
+    const auto error = text.find("Error Operation canceled. Send: (4200");
+    const auto lost = text.find("Client lost connection to 127.0.0.1 to port");
+    const auto network = text.find("Network error occured with message: Operation canceled");
+    ASSERT_NE(timeout, std::string::npos) << text;
+    ASSERT_NE(error, std::string::npos) << text;
+    ASSERT_NE(lost, std::string::npos) << text;
+    ASSERT_NE(network, std::string::npos) << text;
+    EXPECT_LT(timeout, error);
+    EXPECT_LT(error, lost);
+    EXPECT_LT(lost, network);
+    // The next attempt starts at once, not after the reconnect interval.
+    const auto retry = Clock::now();
+    RawSocket second = m_server.accept(900);
+    EXPECT_GE(second.fd(), 0);
+    EXPECT_LT(msSince(retry), 900);
+}
+
+TEST_F(R5ClientTest, NotConnectedReadsFailAtOnceAndReconnectKeepsTheInterval)
+{
+    // Nothing listens on this port yet.
+    const unsigned short port = r5test::freePort();
+    ASSERT_TRUE(m_client->Create(parameters(port)));
+    double value = 0;
+    EXPECT_FALSE(read(1, value));
+    auto start = Clock::now();
+    EXPECT_TRUE(m_client->Start());
+    const long long took = msSince(start);
+    EXPECT_GE(took, 1000); // connect timeout + up to 100 ms
+    EXPECT_LT(took, 1500);
+    EXPECT_FALSE(m_client->get_failure());
+    start = Clock::now();
+    EXPECT_FALSE(read(1, value));
+    EXPECT_LT(msSince(start), 50);
+    const std::string before = log(port);
+    EXPECT_NE(before.find("Try connect to 127.0.0.1 to port " + std::to_string(port) + "..."),
+              std::string::npos);
+    EXPECT_NE(before.find("Not connected. Will try connect to 127.0.0.1 to port " +
+                          std::to_string(port) + " every 1000 ms."),
+              std::string::npos);
+    EXPECT_EQ(before.find("Error "), std::string::npos); // the failed read wrote nothing
+
+    // A server appearing is found within one reconnect interval.
+    r5test::RawListener late(port);
+    start = Clock::now();
+    RawSocket peer = late.accept(2000);
+    ASSERT_GE(peer.fd(), 0);
+    EXPECT_LT(msSince(start), 1200);
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }));
+    EXPECT_NE(log(port).find("Client is connected to 127.0.0.1 to port"), std::string::npos);
+}
+
+TEST_F(R5ClientTest, AClosedConnectionIsNoticedByTheAliveCheck)
+{
+    RawSocket peer = connect();
+    peer.close();
+    // The check runs 2 s after connecting; a new attempt follows at once.
+    RawSocket second = m_server.accept(3500);
+    ASSERT_GE(second.fd(), 0);
+    EXPECT_NE(log().find("Client lost connection to 127.0.0.1"), std::string::npos);
+}
+
+TEST_F(R5ClientTest, ParametersAreChecked)
+{
+    struct Case
+    {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {parameters(502), true},
+        {"<Parameters client_ip=\"10.0.0.1\" client_port=\"502\" try_connect_interval=\"1\" "
+         "try_connect_timeout=\"5\" wait_answer_timeout=\"0.5\"/>",
+         true},
+        {"<Parameters client_ip=\"localhost\" client_port=\"502\" try_connect_interval=\"1\" "
+         "try_connect_timeout=\"5\" wait_answer_timeout=\"1\"/>",
+         false},
+        {"<Parameters client_ip=\"::1\" client_port=\"502\" try_connect_interval=\"1\" "
+         "try_connect_timeout=\"5\" wait_answer_timeout=\"1\"/>",
+         false},
+        {"<Parameters client_ip=\"10.0.0.1\" try_connect_timeout=\"5\" wait_answer_timeout=\"1\"/>",
+         false},
+        {"<Parameters client_ip=\"10.0.0.1\" try_connect_interval=\"-1\" try_connect_timeout=\"5\" "
+         "wait_answer_timeout=\"1\"/>",
+         false},
+        {parameters(502, "1", "")
+             .replace(parameters(502, "1", "").find("ID=\"1\""), 6, "ID=\"70000\""),
+         false},
+        {"<Parameters/>", false},
+        {"not xml <", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_client->Create(c.text), c.accepted) << c.text;
+    EXPECT_NE(r5test::readFile(m_folder.path().toStdString() +
+                               "/LOG/CLIENT_TCP/libzm_r5_clnt_so_10_0_0_1_502.log")
+                  .find("\t\t\t\t\tWait answer timeout: 500 ms."),
+              std::string::npos);
+}
+
+TEST_F(R5ClientTest, CreateAfterStartIsRefused)
+{
+    connect();
+    EXPECT_FALSE(m_client->Create(parameters(m_server.port())));
+    EXPECT_NE(log().find("Error: Client must be create before network service started!"),
+              std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+// The R5 server plug-in loaded as the runtime loads it, driven by raw client sockets on
+// 127.0.0.1: exact reply bytes, the host calls, dropping of failed and malformed connections,
+// requests split or joined across receives, the allow-list, the connection cap, accepting after
+// a failed accept, the parameter checks and a bounded fuzz loop.
+
+#include "tests/drivers/tcp_servers_clients/zm_r5_host_stub.h"
+#include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
+#include "tests/drivers/zm_plugin_test_support.h"
+#include "zm_common/plugins/zm_r5_server_interface.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+
+#include <random>
+#include <set>
+
+using r5test::Bytes;
+using r5test::RawSocket;
+
+namespace {
+
+const std::string kReadError = "Ошибка чтения";
+const std::string kWriteDone = "Запись успешна";
+const std::string kWriteError = "Ошибка записи";
+const std::string kBadFormat = "Ошибка: неверный формат данных";
+
+std::string parameters(unsigned short port, const std::string& extra = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Parameters binding_ip=\"\" port=\"" +
+           std::to_string(port) + "\" " + extra + "/>";
+}
+
+class R5ServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_library.isLoaded()) << ZMPluginLibrary::lastError();
+        m_create = m_library.symbol<ZMR5ServerCreate*>("CreateServer");
+        ASSERT_NE(m_create, nullptr);
+        m_server = m_create(m_folder.path().toStdString());
+        m_server->setCallback(&m_host);
+        m_host.set(1, 42.5);
+        m_host.set(2, -7.0);
+        m_host.set(10, 0.0, false); // an input tag
+    }
+    void TearDown() override
+    {
+        if (m_server) {
+            m_server->stop();
+            m_server->release();
+        }
+    }
+    // init and start on a free port; the port in use.
+    unsigned short serve(const std::string& extra = "")
+    {
+        m_port = r5test::freePort();
+        EXPECT_TRUE(m_server->init(parameters(m_port, extra)));
+        EXPECT_TRUE(m_server->start());
+        return m_port;
+    }
+    RawSocket client()
+    {
+        RawSocket socket;
+        EXPECT_TRUE(socket.connect(m_port));
+        return socket;
+    }
+    std::string log() const
+    {
+        return r5test::readFile(m_folder.path().toStdString() +
+                                "/LOG/SERVER_TCP/libzm_r5_srv_so.log");
+    }
+
+    QTemporaryDir m_folder;
+    ZMPluginLibrary m_library{"libzm_r5_srv.so"};
+    ZMR5ServerCreate* m_create = nullptr;
+    zm_r5_server::IZMServer* m_server = nullptr;
+    r5test::HostStub m_host;
+    unsigned short m_port = 0;
+};
+
+TEST_F(R5ServerTest, AReadIsAnsweredWithTheValueAndTheClientAddressAndTheConnectionStays)
+{
+    serve();
+    RawSocket socket = client();
+    ASSERT_TRUE(socket.send(r5test::readRequest(1, "Петров", 5)));
+    EXPECT_EQ(socket.receive(26), r5test::valueReply(1, 42.5, "127.0.0.1"));
+    ASSERT_TRUE(socket.send(r5test::readRequest(2, "Петров")));
+    EXPECT_EQ(socket.receive(26), r5test::valueReply(2, -7.0, "127.0.0.1"));
+
+    const auto reads = m_host.snapshot(m_host.reads);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].format, 0); // the request's format is not passed on
+    EXPECT_EQ(m_host.snapshot(m_host.readAddresses)[0], "127.0.0.1");
+    const auto connected = m_host.snapshot(m_host.connected);
+    ASSERT_EQ(connected.size(), 1u);
+    EXPECT_EQ(connected[0].port, 9090);
+    EXPECT_EQ(connected[0].clientName, "Петров");
+    EXPECT_EQ(connected[0].remoteIp, "127.0.0.1");
+    EXPECT_NE(log().find("from 127.0.0.1:("), std::string::npos);
+    EXPECT_NE(log().find("claims user \"Петров\""), std::string::npos);
+}
+
+TEST_F(R5ServerTest, RefusalsAreAnsweredAndTheConnectionDropped)
+{
+    serve();
+    struct Case
+    {
+        const char* name;
+        Bytes request;
+        Bytes reply;
+        std::string reason;
+    } cases[] = {
+        {"unknown id read", r5test::readRequest(99), r5test::textReply(99, kReadError), kReadError},
+        {"unknown id write", r5test::writeRequest(99, 1.0), r5test::textReply(99, kWriteError),
+         kWriteError},
+        {"input tag write", r5test::writeRequest(10, 5.0), r5test::textReply(10, kWriteError),
+         kWriteError},
+        {"operation 2",
+         [] {
+             Bytes frame = r5test::readRequest(1);
+             frame[1] = 2;
+             return frame;
+         }(),
+         r5test::textReply(0, kBadFormat), kBadFormat},
+    };
+    for (const Case& c : cases) {
+        RawSocket socket = client();
+        ASSERT_TRUE(socket.send(c.request)) << c.name;
+        EXPECT_EQ(socket.receive(c.reply.size()), c.reply) << c.name;
+        EXPECT_TRUE(socket.closedByPeer()) << c.name;
+        EXPECT_TRUE(r5test::waitUntil([&] {
+            return log().find("Reason: \"" + c.reason + "\".") != std::string::npos;
+        })) << c.name;
+    }
+    EXPECT_EQ(r5test::textReply(0, kBadFormat).size(), 65u);
+    // The input tag was never handed to the host for storing.
+    for (const auto& write : m_host.snapshot(m_host.writes))
+        EXPECT_NE(write.id, 10);
+    EXPECT_NE(log().find("refused write: from 127.0.0.1"), std::string::npos);
+}
+
+TEST_F(R5ServerTest, AWriteIsStoredConfirmedAndItsMessageHandedOn)
+{
+    serve();
+    RawSocket socket = client();
+    ASSERT_TRUE(socket.send(r5test::writeRequest(2, 12.75, "Сидоров", "command", "Пуск", true, 4)));
+    EXPECT_EQ(socket.receive(36), r5test::textReply(2, kWriteDone));
+    ASSERT_TRUE(socket.send(r5test::readRequest(2)));
+    EXPECT_EQ(socket.receive(26), r5test::valueReply(2, 12.75, "127.0.0.1"));
+
+    const auto writes = m_host.snapshot(m_host.writes);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].id, 2);
+    EXPECT_DOUBLE_EQ(writes[0].value, 12.75);
+    EXPECT_EQ(writes[0].format, 0);
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_host.snapshot(m_host.messages).size() == 1; }));
+    const auto message = m_host.snapshot(m_host.messages)[0];
+    EXPECT_EQ(message.text1, QStringLiteral("command"));
+    EXPECT_EQ(message.text2, QStringLiteral("Пуск"));
+    EXPECT_TRUE(message.flag);
+    EXPECT_EQ(message.clientName, "Сидоров");
+}
+
+TEST_F(R5ServerTest, ARequestSplitOverTwoReceivesIsJoinedAndNeverCompletedFromAnEarlierOne)
+{
+    serve();
+    RawSocket socket = client();
+    ASSERT_TRUE(socket.send(r5test::writeRequest(1, 100.0)));
+    ASSERT_EQ(socket.receive(36), r5test::textReply(1, kWriteDone));
+
+    // A second write arrives in two pieces: nothing may be written before it is whole, and the
+    // first write's bytes must not fill in its rest.
+    const Bytes second = r5test::writeRequest(2, 55.0);
+    ASSERT_TRUE(socket.send(Bytes(second.begin(), second.begin() + 200)));
+    EXPECT_TRUE(socket.receiveSome(300).empty());
+    EXPECT_EQ(m_host.snapshot(m_host.writes).size(), 1u);
+    ASSERT_TRUE(socket.send(Bytes(second.begin() + 200, second.end())));
+    EXPECT_EQ(socket.receive(36), r5test::textReply(2, kWriteDone));
+    const auto writes = m_host.snapshot(m_host.writes);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].id, 2);
+    EXPECT_DOUBLE_EQ(writes[1].value, 55.0);
+}
+
+TEST_F(R5ServerTest, TwoRequestsInOneReceiveAreBothAnsweredInOrder)
+{
+    serve();
+    RawSocket socket = client();
+    ASSERT_TRUE(socket.send(r5test::concat(r5test::readRequest(2), r5test::readRequest(1))));
+    EXPECT_EQ(socket.receive(52), r5test::concat(r5test::valueReply(2, -7.0, "127.0.0.1"),
+                                                 r5test::valueReply(1, 42.5, "127.0.0.1")));
+}
+
+TEST_F(R5ServerTest, AFrameWithoutTheMarkerClosesTheConnectionWithoutReply)
+{
+    serve();
+    RawSocket socket = client();
+    Bytes junk = r5test::readRequest(1);
+    junk[0] = 0x41;
+    ASSERT_TRUE(socket.send(junk));
+    EXPECT_TRUE(socket.closedByPeer());
+    EXPECT_TRUE(m_host.snapshot(m_host.reads).empty());
+    EXPECT_TRUE(r5test::waitUntil(
+        [&] { return log().find("Reason: \"Malformed frame\".") != std::string::npos; }));
+}
+
+TEST_F(R5ServerTest, ClosingCleanlyGivesOneDisconnectionAndAResetItsMessage)
+{
+    serve();
+    {
+        RawSocket socket = client();
+        ASSERT_TRUE(socket.send(r5test::readRequest(1, "Анна")));
+        ASSERT_EQ(socket.receive(26).size(), 26u);
+    }
+    ASSERT_TRUE(
+        r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 1; }));
+    EXPECT_EQ(m_host.snapshot(m_host.disconnected)[0].clientName, "Анна");
+    EXPECT_NE(log().find("Reason: \"Client shutdown\"."), std::string::npos);
+
+    {
+        RawSocket silent = client(); // connects and goes without a request
+    }
+    ASSERT_TRUE(
+        r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 2; }));
+    EXPECT_EQ(m_host.snapshot(m_host.disconnected)[1].clientName, "Unknown");
+    EXPECT_EQ(m_host.snapshot(m_host.connected).size(), 1u);
+
+    RawSocket reset = client();
+    ASSERT_TRUE(reset.send(r5test::readRequest(1)));
+    ASSERT_EQ(reset.receive(26).size(), 26u);
+    reset.reset();
+    ASSERT_TRUE(r5test::waitUntil(
+        [&] { return log().find("Connection reset by peer") != std::string::npos; }));
+}
+
+TEST_F(R5ServerTest, OnlyAllowedAddressesAreServed)
+{
+    serve("allowed_ips=\"10.1.2.3; 10.1.2.4\"");
+    RawSocket refused = client();
+    EXPECT_TRUE(refused.closedByPeer());
+    EXPECT_NE(log().find("Server connection refused: from 127.0.0.1 - address not allowed."),
+              std::string::npos);
+    m_server->stop();
+    m_server->release();
+    m_server = m_create(m_folder.path().toStdString());
+    m_server->setCallback(&m_host);
+    serve("allowed_ips=\"10.1.2.3,127.0.0.1\"");
+    RawSocket allowed = client();
+    ASSERT_TRUE(allowed.send(r5test::readRequest(1)));
+    EXPECT_EQ(allowed.receive(26), r5test::valueReply(1, 42.5, "127.0.0.1"));
+}
+
+TEST_F(R5ServerTest, ConnectionsBeyondTheCapAreTurnedAwayUntilOneCloses)
+{
+    serve();
+    std::vector<RawSocket> sockets(32);
+    for (auto& socket : sockets) {
+        ASSERT_TRUE(socket.connect(m_port));
+        ASSERT_TRUE(socket.send(r5test::readRequest(1)));
+        ASSERT_EQ(socket.receive(26).size(), 26u);
+    }
+    RawSocket extra = client();
+    EXPECT_TRUE(extra.closedByPeer());
+    EXPECT_NE(log().find("32 connections are open."), std::string::npos);
+
+    sockets[0].close();
+    ASSERT_TRUE(
+        r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 1; }));
+    RawSocket next = client();
+    ASSERT_TRUE(next.send(r5test::readRequest(2)));
+    EXPECT_EQ(next.receive(26), r5test::valueReply(2, -7.0, "127.0.0.1"));
+}
+
+TEST_F(R5ServerTest, AcceptingGoesOnAfterAFailedAccept)
+{
+    serve();
+    const int clientFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(clientFd, 0);
+    // No descriptor is left for the server's accept: the limit is lowered to the highest one in
+    // use and every free one below is taken.
+    rlimit original{};
+    ::getrlimit(RLIMIT_NOFILE, &original);
+    int highest = clientFd;
+    for (int fd = 0; fd < 4096; ++fd)
+        if (::fcntl(fd, F_GETFD) != -1)
+            highest = std::max(highest, fd);
+    rlimit lowered = original;
+    lowered.rlim_cur = static_cast<rlim_t>(highest + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::dup(0)) >= 0;)
+        fillers.push_back(fd);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected =
+        ::connect(clientFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    // The log cannot be read while no descriptor is free: give the accept time to fail.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int fd : fillers)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &original);
+    RawSocket socket(clientFd);
+    ASSERT_TRUE(connected);
+    // The same client is taken on the next try, and new ones too. The failure's own line needed
+    // a descriptor as well; the line of the first accept after it counts the failures.
+    ASSERT_TRUE(socket.send(r5test::readRequest(1)));
+    EXPECT_EQ(socket.receive(26, 3000), r5test::valueReply(1, 42.5, "127.0.0.1"));
+    EXPECT_NE(log().find("TCP/IP Server: Accepting again after "), std::string::npos) << log();
+    RawSocket later = client();
+    ASSERT_TRUE(later.send(r5test::readRequest(2)));
+    EXPECT_EQ(later.receive(26), r5test::valueReply(2, -7.0, "127.0.0.1"));
+}
+
+TEST_F(R5ServerTest, ARequestNotCompletedInTimeEndsTheConnection)
+{
+    serve();
+    RawSocket socket = client();
+    ASSERT_TRUE(socket.send(Bytes{0x42, 0x00, 0x01}));
+    EXPECT_TRUE(socket.closedByPeer(7000));
+    EXPECT_TRUE(r5test::waitUntil(
+        [&] { return log().find("Reason: \"Request incomplete\".") != std::string::npos; }));
+    EXPECT_TRUE(m_host.snapshot(m_host.reads).empty());
+}
+
+TEST_F(R5ServerTest, WithoutAHostCallbackClientsAreTurnedAwayInsteadOfCrashingTheServer)
+{
+    m_server->setCallback(nullptr);
+    serve();
+    RawSocket socket = client();
+    socket.send(r5test::readRequest(1));
+    EXPECT_TRUE(socket.closedByPeer());
+    EXPECT_TRUE(
+        r5test::waitUntil([&] { return log().find("- no host callback.") != std::string::npos; }));
+}
+
+TEST_F(R5ServerTest, ParametersAreCheckedBeforeAnythingListens)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"not xml <", "Error 1."},
+        {"<Other port=\"5020\"/>", "Error 1."},
+        {"<Parameters/>", "Error 1."},
+        {"<Parameters binding_ip=\"\"/>", "Error 2."},
+        {"<Parameters port=\"0\"/>", "Error 2."},
+        {"<Parameters port=\"70000\"/>", "Error 2."},
+        {"<Parameters port=\"50x\"/>", "Error 2."},
+        {"<Parameters port=\"5020\" binding_ip=\"localhost\"/>", "Error 3."},
+        {"<Parameters port=\"5020\" allowed_ips=\"10.0.0.1 host\"/>", "Error 4."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(m_server->init(c.text)) << c.text;
+        EXPECT_NE(log().rfind(std::string("Init TCP server: Error parse parameters. ") + c.error),
+                  std::string::npos)
+            << c.text;
+        EXPECT_FALSE(m_server->start()) << c.text;
+    }
+    const std::string before = log();
+    m_server->stop();
+    EXPECT_EQ(log(), before); // a failed init leaves stop silent
+
+    // A port in use by another listener: the add line fails and start finds no servers.
+    r5test::RawListener other;
+    m_server->init(parameters(other.port()));
+    EXPECT_NE(log().find("Failed to add server at port " + std::to_string(other.port()) + "."),
+              std::string::npos);
+    EXPECT_FALSE(m_server->start());
+    EXPECT_NE(log().find("There are no servers for the servers core"), std::string::npos);
+}
+
+TEST_F(R5ServerTest, AnInitThatFailsWhileServingLeavesStopSilentAndReleaseClean)
+{
+    serve();
+    RawSocket socket = client();
+    ASSERT_TRUE(socket.send(r5test::readRequest(1)));
+    ASSERT_EQ(socket.receive(26).size(), 26u);
+    EXPECT_FALSE(m_server->init("<Parameters port=\"0\"/>"));
+    m_server->stop(); // refused while the failed flag stands
+    m_server->release();
+    m_server = nullptr;
+    EXPECT_TRUE(socket.closedByPeer());
+    EXPECT_NE(log().find("Destroyed."), std::string::npos);
+}
+
+TEST_F(R5ServerTest, TheServerObjectIsOnePerProcessAndStopsWithoutDisconnectionCalls)
+{
+    EXPECT_EQ(m_create("/elsewhere"), m_server);
+    serve();
+    RawSocket socket = client();
+    ASSERT_TRUE(socket.send(r5test::readRequest(1)));
+    ASSERT_EQ(socket.receive(26).size(), 26u);
+    m_server->stop();
+    EXPECT_TRUE(socket.closedByPeer());
+    EXPECT_TRUE(m_host.snapshot(m_host.disconnected).empty());
+    EXPECT_NE(log().find("Stopped 1 server(s) - OK."), std::string::npos);
+}
+
+// Random and cut frames on many connections never crash the server, and no write reaches the
+// host except that of a whole write request that was sent.
+TEST_F(R5ServerTest, RandomAndTruncatedFramesNeverCrashItOrReplayAValue)
+{
+    serve();
+    std::mt19937 random(20261219);
+    std::set<std::pair<long, double>> sentWrites;
+    const auto randomByte = [&] { return static_cast<unsigned char>(random() & 0xff); };
+    for (int round = 0; round < 300; ++round) {
+        RawSocket socket = client();
+        Bytes frame;
+        switch (random() % 5) {
+        case 0: // noise
+            frame.resize(random() % 600);
+            for (auto& byte : frame)
+                byte = randomByte();
+            break;
+        case 1: // a read cut short
+            frame = r5test::readRequest(1);
+            frame.resize(random() % 146);
+            break;
+        case 2: // a write cut short, of a value never sent whole
+            frame = r5test::writeRequest(2, 1000.0 + round);
+            frame.resize(random() % 475);
+            break;
+        case 3: { // a whole write with random fields, maybe followed by noise
+            const long id = static_cast<long>(random() % 4);
+            const double value = round;
+            frame = r5test::writeRequest(id, value);
+            for (std::size_t i = 3; i < 131; ++i)
+                frame[i] = randomByte();
+            if (id == 1 || id == 2)
+                sentWrites.insert({id, value});
+            for (int i = static_cast<int>(random() % 20); i > 0; --i)
+                frame.push_back(randomByte());
+            break;
+        }
+        default: // a marker with a random operation and random rest
+            frame.resize(random() % 600 + 2);
+            for (auto& byte : frame)
+                byte = randomByte();
+            frame[0] = 0x42;
+            frame[1] = static_cast<unsigned char>(random() % 4);
+            break;
+        }
+        socket.send(frame);
+        if (random() % 2)
+            socket.reset();
+    }
+    // Still serving, and every write the host saw came whole from a sent write request.
+    RawSocket socket = client();
+    ASSERT_TRUE(socket.send(r5test::readRequest(1)));
+    EXPECT_EQ(socket.receive(17).size(), 17u);
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_host.snapshot(m_host.connected).size() > 0; }));
+    for (const auto& write : m_host.snapshot(m_host.writes)) {
+        if (write.id == 1 || write.id == 2) {
+            EXPECT_TRUE(sentWrites.count({write.id, write.value}))
+                << write.id << " " << write.value;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+// The R5 client plug-in (libzm_r5_clnt.so): reads and writes single variables of another runtime
+// station that runs the R5 server. One client object per network driver element: the host makes
+// it with the Create export, configures it with Create(params), starts and stops it with the
+// cycle, calls read and write from its worker thread and frees it with Destroy.
+//
+// Thread: read, write, Start, Stop and Create(params) come from the host's worker thread; the
+// client keeps a connection thread and a keep-alive thread of its own and serialises every
+// exchange under one lock. get_failure may be read from any thread.
+// Errors: by results only; connection problems show through get_failure and the log file.
+
+#include "zm_common/plugins/zm_plugin_export.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace zm_r5_client {
+
+// The address of one variable at the server station, passed by value with every read and write.
+struct ZM_IO
+{
+    std::int64_t id;     // id of the variable at the server station
+    std::int32_t ioCode; // carried into the request unchanged (the host passes 0)
+};
+
+class IZMClient
+{
+public:
+    // Stops the client and deletes it: the host's only way to free the object.
+    virtual void Destroy() = 0;
+    // Reads the "Parameters" XML; false when a key breaks its rule or the client is started.
+    virtual bool Create(std::string params) = 0;
+    // True when the server answered with this variable's value; value is overwritten then.
+    virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format, short,
+                      std::string user) = 0;
+    // True only when the server confirmed that it stored the value.
+    virtual bool write(std::string name, ZM_IO io, double value, unsigned short format, short,
+                       std::string user, const QString& text1, const QString& text2, bool flag) = 0;
+    // Connects, waiting at most the connect timeout for the first connection; always true.
+    virtual bool Start() = 0;
+    virtual bool Stop() = 0;
+    // True while the client is connected.
+    virtual bool get_failure() = 0;
+
+    virtual ~IZMClient() = default;
+};
+
+} // namespace zm_r5_client
+
+// Entry point: a new client that keeps its log under projectDir + "/LOG/CLIENT_TCP/" (no log for
+// an empty projectDir); logName and levelName are accepted for the host's sake and not used.
+extern "C" typedef zm_r5_client::IZMClient* ZMR5ClientCreate(const std::string& projectDir,
+                                                             const std::string& logName,
+                                                             const std::string& levelName);

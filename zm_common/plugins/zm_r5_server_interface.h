@@ -1,0 +1,71 @@
+#pragma once
+
+// The R5 server plug-in (libzm_r5_srv.so): lets other runtime stations read and write the
+// variables of the project this runtime executes. One server object per process: CreateServer
+// returns it, the host registers its callback, configures it with init, starts and stops it with
+// the cycle and frees it with release.
+//
+// Thread: the interface is called from the host's worker thread; every CallbackData call comes
+// from the plug-in's one network thread, one at a time, so the host guards its own data.
+// Errors: init and start report by their results; everything else goes to the log file.
+
+#include "zm_common/plugins/zm_plugin_export.h"
+#include "zm_common/zm_types.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace zm_r5_server {
+
+// The host's side. The plug-in only calls it and never deletes it.
+class CallbackData
+{
+public:
+    // Not called by the plug-in.
+    virtual void onNetServerDataReceived(std::vector<unsigned char>& data, double value,
+                                         std::string text) = 0;
+    // A remote read: true and value set when id names a readable variable.
+    virtual bool SaveDataOnServer(long id, double& value, std::string remoteIp, short format) = 0;
+    // A remote write that IsWritableOnServer allowed: true when the value was stored.
+    virtual bool FeedbackDataOnClient(long id, double value, short format) = 0;
+    // Once per connection, after its first request; port is always 9090.
+    virtual void onServerConected(std::string remoteIp, short port, std::string clientName) = 0;
+    // When a connection fails or ends; port is always 9090.
+    virtual void onServerDisconected(std::string remoteIp, short port, std::string clientName) = 0;
+    // After each stored remote write, with the texts, flag and user name the client sent.
+    virtual void ShowMessage(QString text1, QString text2, bool flag, std::string clientName) = 0;
+    // Asked before every remote write: true only for a variable another station may change.
+    // Input tags and system variables answer false, and the write is refused without calling
+    // FeedbackDataOnClient.
+    virtual bool IsWritableOnServer(long id) = 0;
+
+protected:
+    ~CallbackData() = default;
+};
+
+class IZMServer
+{
+public:
+    // Each server copies the pointer when init makes it, so this comes before init.
+    virtual void setCallback(CallbackData* callback) = 0;
+    // Destroys the server object: the host's only way to free it.
+    virtual void release() = 0;
+    // Reads the "Parameters" XML (binding_ip, port, allowed_ips) and opens that port; true when
+    // it listens.
+    virtual Zm::bool_t init(std::string parameters) = 0;
+    // Starts the network thread; true when the server is serving.
+    virtual Zm::bool_t start() = 0;
+    // Stops the network thread and closes every listener and connection.
+    virtual void stop() = 0;
+
+protected:
+    ~IZMServer() = default;
+};
+
+} // namespace zm_r5_server
+
+// Entry point: the process's one server object, made on the first call with its log under
+// directory + "/LOG/SERVER_TCP/" (no log for an empty directory); later calls return it unchanged.
+extern "C" typedef zm_r5_server::IZMServer* ZMR5ServerCreate(const std::string& directory);
