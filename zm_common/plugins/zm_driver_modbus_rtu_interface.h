@@ -40,7 +40,7 @@ public:
     virtual void stop() = 0;
     virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format) = 0;
     virtual bool write(std::string name, ZM_IO io, double value, unsigned short format) = 0;
-    // A status code (7, 2, 4 or 0) from the port states get_failure last fetched.
+    // A status code (7, 2, 4 or 0) from the states of the object's two ports, fetched anew.
     virtual bool get_error(std::string name, double& value) = 0;
     // Fetches the states of the object's two ports; 1 when both are 0 or 1, else 0.
     virtual bool get_failure(std::string name, double& value) = 0;

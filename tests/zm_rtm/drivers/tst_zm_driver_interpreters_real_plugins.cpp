@@ -1,12 +1,15 @@
 // The interpreters with the real plug-ins of the program directory: the Modbus TCP master
 // against two libmodbus slaves on 127.0.0.1 (values reach the tags, a tag's new value reaches
 // the device, the status follows the connections, polling moves to the second device, and the
-// log files appear under the program directory) and the template read/write library.
+// log files appear under the program directory), the Modbus RTU master over a pseudo-terminal
+// pair against a libmodbus RTU slave, and the template read/write library.
 
+#include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 
@@ -130,6 +133,54 @@ TEST_F(ModbusTCPRealPluginTest, ValuesTravelBetweenTagsAndTheDevices)
     EXPECT_EQ(logs.entryList(QDir::Files),
               (QStringList{QStringLiteral("libzm_modbus_clnt_so_127_0_0_1_(0).log"),
                            QStringLiteral("libzm_modbus_clnt_so_127_0_0_1_(1).log")}));
+}
+
+TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
+{
+    zm_rtu_test::PtyPair line(programDir.path().toStdString());
+    zm_rtu_test::RtuSlave slave(line.slave(), {4});
+    slave.setHolding(4, 3, 1234);
+    auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
+                                                            QStringLiteral("Line")));
+    driver->m_hModuleDll = open("libzm_modbus_rtu_clnt.so");
+    ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    s.setDeviceID(4);
+    s.setComPort1(QString::fromStdString(line.master()));
+    s.setComPort2(QStringLiteral("Not used"));
+    s.setSpeed1(QStringLiteral("9600"));
+    s.setParityBit1(QStringLiteral("None"));
+    s.setCountBitFrame1(8);
+    s.setCountStopBit1(1);
+    const auto addRegister = [&](long id, const QString& type, int address, int direction) {
+        auto* reg =
+            addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register, id,
+                                                      QStringLiteral("R%1").arg(id), direction, 0);
+        reg->GetSettings().setRegisterType(type);
+        reg->GetSettings().setRegisterAddress(address);
+        return reg;
+    };
+    auto* level = addRegister(10, QStringLiteral("HOLDING REGISTERS"), 3, 0);
+    auto* setPoint = addRegister(11, QStringLiteral("HOLDING REGISTERS"), 8, 2);
+    auto* error =
+        addChild(driver, new ZMCoreDriverModbusErrorErrorElement(
+                             driver, ZMElementType::Modbus_Error, 12, QStringLiteral("Error")));
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0; }));
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 4.0; })); // port 2 not used
+
+    setPoint->setData(CZMData(dtLREAL, zmdtValue, 77.0), true, false, false);
+    cycle();
+    EXPECT_FALSE(setPoint->dataChanged());
+    EXPECT_TRUE(zm_rtu_test::waitFor([&] { return slave.holding(4, 8) == 77; }));
+
+    // The line is cut: the status says so.
+    slave.close();
+    line.cut();
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 7.0; }));
+    runStage(ZMStageStop);
+
+    const QDir logs(programDir.path() + "/LOG/MODBUS_RTU");
+    EXPECT_EQ(logs.entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(RealPluginTest, TemplateReadWriteLibraryKeepsValuesAndAcceptsWrites)

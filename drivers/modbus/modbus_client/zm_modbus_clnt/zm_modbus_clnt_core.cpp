@@ -1,7 +1,8 @@
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_core.h"
 
-#include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_byte_order.h"
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_thread.h"
+#include "drivers/modbus/modbus_common/zm_modbus_byte_order.h"
+#include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <algorithm>
@@ -12,18 +13,6 @@
 using zmmodbusclnt::ZM_IO;
 
 namespace {
-
-// value cut toward zero into 64 bits, saturated at the limits; not-a-number gives 0.
-std::int64_t truncated(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 9.2233720368547758e18)
-        return INT64_MAX;
-    if (value <= -9.2233720368547758e18)
-        return INT64_MIN;
-    return static_cast<std::int64_t>(value);
-}
 
 void createFolder(const std::string& path)
 {
@@ -213,7 +202,7 @@ bool ZMModbusClntCore::getPair(QModbusDataUnit::RegisterType type, quint16 addre
         if (getRegisterRaw(connection, type, address, first, firstStatus) &&
             getRegisterRaw(connection, type, next, second, secondStatus) &&
             firstStatus == Reliable && secondStatus == Reliable) {
-            bits = zmmodbusclnt::JoinWords(first, second, order);
+            bits = zmmodbus::JoinWords(first, second, order);
             return true;
         }
     }
@@ -242,8 +231,8 @@ bool ZMModbusClntCore::read(std::string, ZM_IO io, double& value, int format)
         value = 0.0;
         return true;
     }
-    value = format == 2 ? static_cast<double>(zmmodbusclnt::BitsFloat(bits))
-                        : static_cast<double>(bits);
+    value =
+        format == 2 ? static_cast<double>(zmmodbus::BitsFloat(bits)) : static_cast<double>(bits);
     return true;
 }
 
@@ -252,29 +241,8 @@ bool ZMModbusClntCore::read(std::string, ZM_IO io, double& value, int format)
 
 QModbusDataUnit ZMModbusClntCore::makeWriteRequest(ZM_IO io, double value, int format) const
 {
-    const QModbusDataUnit::RegisterType type = IntToRegisterType(io.type);
-    const auto address = static_cast<int>(io.address & 0xFFFFu);
-    if (type != QModbusDataUnit::HoldingRegisters) {
-        QModbusDataUnit coil(QModbusDataUnit::Coils, address, 1);
-        coil.setValue(0, value > 0.0 ? 1 : 0);
-        return coil;
-    }
-    if (format != 1 && format != 2) {
-        QModbusDataUnit reg(QModbusDataUnit::HoldingRegisters, address, 1);
-        reg.setValue(0, static_cast<quint16>(truncated(value) & 0xFFFF));
-        return reg;
-    }
-    const std::uint32_t bits = format == 2
-                                   ? zmmodbusclnt::FloatBits(static_cast<float>(value))
-                                   : static_cast<std::uint32_t>(truncated(value) & 0xFFFFFFFF);
-    quint16 first = 0;
-    quint16 second = 0;
-    zmmodbusclnt::SplitWords(bits, format == 2 ? m_params.permutationOfFloat : m_params.permutation,
-                             first, second);
-    QModbusDataUnit pair(QModbusDataUnit::HoldingRegisters, address, 2);
-    pair.setValue(0, first);
-    pair.setValue(1, second);
-    return pair;
+    return zmmodbus::WriteUnit(IntToRegisterType(io.type), static_cast<int>(io.address & 0xFFFFu),
+                               value, format, m_params.permutation, m_params.permutationOfFloat);
 }
 
 bool ZMModbusClntCore::queueWrite(const QModbusDataUnit& request, int skipThread)

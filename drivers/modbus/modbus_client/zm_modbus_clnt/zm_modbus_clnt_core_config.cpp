@@ -3,7 +3,7 @@
 
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_core.h"
 
-#include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_request_plan.h"
+#include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <QHostAddress>
@@ -277,12 +277,12 @@ bool ZMModbusClntCore::parseRegistersSet(const ptree& tree)
 void ZMModbusClntCore::planRequests()
 {
     m_requests.clear();
-    zmmodbusclnt::AddRequests(m_holdingRegisters[0], QModbusDataUnit::HoldingRegisters,
-                              m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
-    zmmodbusclnt::AddRequests(m_inputRegisters[0], QModbusDataUnit::InputRegisters,
-                              m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
-    zmmodbusclnt::AddRequests(m_coils[0], QModbusDataUnit::Coils, m_params.maxRequestLength,
-                              m_params.maxSkipEmpty, m_requests);
-    zmmodbusclnt::AddRequests(m_discreteInputs[0], QModbusDataUnit::DiscreteInputs,
-                              m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
+    zmmodbus::AddRequests(m_holdingRegisters[0], QModbusDataUnit::HoldingRegisters,
+                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
+    zmmodbus::AddRequests(m_inputRegisters[0], QModbusDataUnit::InputRegisters,
+                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
+    zmmodbus::AddRequests(m_coils[0], QModbusDataUnit::Coils, m_params.maxRequestLength,
+                          m_params.maxSkipEmpty, m_requests);
+    zmmodbus::AddRequests(m_discreteInputs[0], QModbusDataUnit::DiscreteInputs,
+                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
 }

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace zmmodbusclnt {
+namespace zmmodbus {
 
 std::uint32_t JoinWords(quint16 first, quint16 second, int order);
 void SplitWords(std::uint32_t pattern, int order, quint16& first, quint16& second);
@@ -22,4 +22,4 @@ void SplitWords(std::uint32_t pattern, int order, quint16& first, quint16& secon
 std::uint32_t FloatBits(float value);
 float BitsFloat(std::uint32_t bits);
 
-} // namespace zmmodbusclnt
+} // namespace zmmodbus

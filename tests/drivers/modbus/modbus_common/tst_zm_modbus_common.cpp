@@ -1,15 +1,18 @@
-// The byte and word orders of two-register values and the grouping of addresses into read
-// requests, on the plug-in's own sources.
+// What both Modbus masters share: the byte and word orders of two-register values, the
+// grouping of addresses into read requests and the conversion of written values.
 
-#include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_byte_order.h"
-#include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_request_plan.h"
+#include "drivers/modbus/modbus_common/zm_modbus_byte_order.h"
+#include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
+#include "drivers/modbus/modbus_common/zm_modbus_values.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
-using namespace zmmodbusclnt;
+using namespace zmmodbus;
 
 TEST(ModbusByteOrder, EachCodeArrangesTheFourBytes)
 {
@@ -55,9 +58,9 @@ namespace {
 
 std::vector<std::pair<int, int>> plan(const std::vector<int>& addresses)
 {
-    ZMRegisterTable table;
+    std::map<int, int> table;
     for (int address : addresses)
-        table[static_cast<quint16>(address)] = ZMDataRegister();
+        table[address] = 0;
     QList<QModbusDataUnit> requests;
     AddRequests(table, QModbusDataUnit::HoldingRegisters, 125, 3, requests);
     std::vector<std::pair<int, int>> blocks;
@@ -92,4 +95,68 @@ TEST(ModbusRequestPlan, GapsAndLengthSplitTheRequests)
     const Blocks many = plan(range(0, 9999));
     ASSERT_EQ(many.size(), 80u);
     EXPECT_EQ(many.back(), (std::pair<int, int>{9875, 125}));
+}
+
+TEST(ModbusWriteUnit, ValuesBecomeTheRegistersTheDeviceExpects)
+{
+    const struct
+    {
+        QModbusDataUnit::RegisterType type;
+        double value;
+        int format;
+        int order;
+        QModbusDataUnit::RegisterType unitType;
+        QVector<quint16> registers;
+    } cases[] = {
+        {QModbusDataUnit::HoldingRegisters,
+         70000.0,
+         0,
+         0,
+         QModbusDataUnit::HoldingRegisters,
+         {4464}},
+        {QModbusDataUnit::HoldingRegisters, -1.0, 0, 0, QModbusDataUnit::HoldingRegisters, {65535}},
+        {QModbusDataUnit::HoldingRegisters,
+         -1.0,
+         1,
+         0,
+         QModbusDataUnit::HoldingRegisters,
+         {0xFFFF, 0xFFFF}},
+        {QModbusDataUnit::HoldingRegisters,
+         1.0,
+         2,
+         0,
+         QModbusDataUnit::HoldingRegisters,
+         {0x3F80, 0x0000}},
+        {QModbusDataUnit::HoldingRegisters,
+         1.0,
+         2,
+         1,
+         QModbusDataUnit::HoldingRegisters,
+         {0x0000, 0x3F80}},
+        {QModbusDataUnit::HoldingRegisters,
+         1.0,
+         2,
+         2,
+         QModbusDataUnit::HoldingRegisters,
+         {0x0000, 0x803F}},
+        {QModbusDataUnit::HoldingRegisters,
+         1.0,
+         2,
+         3,
+         QModbusDataUnit::HoldingRegisters,
+         {0x803F, 0x0000}},
+        {QModbusDataUnit::Coils, 0.5, 0, 0, QModbusDataUnit::Coils, {1}},
+        {QModbusDataUnit::Coils, -3.0, 0, 0, QModbusDataUnit::Coils, {0}},
+        {QModbusDataUnit::Invalid, 1.0, 0, 0, QModbusDataUnit::Coils, {1}},
+    };
+    for (const auto& c : cases) {
+        // The integer order is c.order for format 1 and the float order for format 2.
+        const QModbusDataUnit unit = WriteUnit(c.type, 7, c.value, c.format, c.order, c.order);
+        EXPECT_EQ(unit.registerType(), c.unitType) << c.value;
+        EXPECT_EQ(unit.startAddress(), 7);
+        EXPECT_EQ(unit.values(), c.registers) << c.value << " format " << c.format;
+    }
+    EXPECT_EQ(PairValue(0xFFFF, 0xFFFF, 1, 0, 0), 4294967295.0);
+    EXPECT_EQ(PairValue(0x0000, 0x3F80, 2, 0, 1), 1.0);
+    EXPECT_EQ(Truncated(std::nan("")), 0);
 }

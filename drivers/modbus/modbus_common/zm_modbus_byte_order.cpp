@@ -1,8 +1,8 @@
-#include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_byte_order.h"
+#include "drivers/modbus/modbus_common/zm_modbus_byte_order.h"
 
 #include <cstring>
 
-namespace zmmodbusclnt {
+namespace zmmodbus {
 
 namespace {
 
@@ -74,4 +74,4 @@ float BitsFloat(std::uint32_t bits)
     return value;
 }
 
-} // namespace zmmodbusclnt
+} // namespace zmmodbus

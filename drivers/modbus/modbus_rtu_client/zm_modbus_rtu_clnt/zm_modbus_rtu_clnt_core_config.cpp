@@ -1,0 +1,348 @@
+// The configuration of a Modbus RTU driver object: the log folder and files, the "Parameters"
+// attributes, the "ModbusDataUnits" registers and the test-opening of the serial ports. Only a
+// configuration that passes every check reaches the store.
+
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_core.h"
+
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
+#include "zm_common/zm_file_logger.h"
+
+#include <QSerialPort>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+using boost::property_tree::ptree;
+
+namespace {
+
+void createFolder(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directory(path, error); // a failure shows as dropped log lines
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// The attribute as a whole decimal number (blanks around it allowed); none when absent or not
+// one.
+std::optional<long long> integerAttribute(const ptree& attributes, const std::string& key)
+{
+    const auto text = attributes.get_optional<std::string>(key);
+    if (!text)
+        return std::nullopt;
+    const std::string number = trimmed(*text);
+    long long value = 0;
+    const char* end = number.data() + number.size();
+    const auto result = std::from_chars(number.data(), end, value);
+    if (number.empty() || result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+// The file of a port's log lines: "libzm_modbus_clnt_so" and the port name with every ".",
+// "/", "\" and blank as "_", so a port name never leaves the log folder.
+std::string logFileName(const std::string& logDir, const std::string& port)
+{
+    std::string name = "libzm_modbus_clnt_so" + port;
+    for (char& c : name)
+        if (c == '.' || c == '/' || c == '\\' || c == ' ')
+            c = '_';
+    return logDir + name + ".log";
+}
+
+QModbusDataUnit::RegisterType unitTypeOf(const std::string& name)
+{
+    if (name == "HoldingRegisters")
+        return QModbusDataUnit::HoldingRegisters;
+    if (name == "InputRegisters")
+        return QModbusDataUnit::InputRegisters;
+    if (name == "Coils")
+        return QModbusDataUnit::Coils;
+    if (name == "DiscreteInputs")
+        return QModbusDataUnit::DiscreteInputs;
+    return QModbusDataUnit::Invalid;
+}
+
+QSerialPort::Parity parityOf(const std::string& name)
+{
+    if (name == "None")
+        return QSerialPort::NoParity;
+    if (name == "Odd")
+        return QSerialPort::OddParity;
+    if (name == "Even")
+        return QSerialPort::EvenParity;
+    if (name == "Space")
+        return QSerialPort::SpaceParity;
+    if (name == "Mark")
+        return QSerialPort::MarkParity;
+    return QSerialPort::UnknownParity;
+}
+
+bool opens(const ZMSerialConfig& config)
+{
+    QSerialPort port(QString::fromStdString(config.name));
+    port.setBaudRate(config.baudRate);
+    if (config.dataBits >= 5 && config.dataBits <= 8)
+        port.setDataBits(static_cast<QSerialPort::DataBits>(config.dataBits));
+    port.setStopBits(config.stopBits == 2   ? QSerialPort::TwoStop
+                     : config.stopBits == 3 ? QSerialPort::OneAndHalfStop
+                                            : QSerialPort::OneStop);
+    port.setParity(parityOf(config.parity));
+    if (!port.open(QIODevice::ReadWrite))
+        return false;
+    port.close();
+    return true;
+}
+
+} // namespace
+
+ZMModbusRTUClntCore::ZMModbusRTUClntCore(const std::string& directory)
+{
+    ZMModbusRTUSingleton::attach();
+    if (directory.empty())
+        return;
+    std::string dir = directory;
+    if (dir.back() != '/' && dir.back() != '\\')
+        dir += '/';
+    dir += "LOG/";
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    createFolder(dir);
+    dir += "MODBUS_RTU/";
+    createFolder(dir);
+    m_logDir = dir;
+}
+
+bool ZMModbusRTUClntCore::isValidComPortName(const std::string& name)
+{
+    return !name.empty() && name != "Not used";
+}
+
+void ZMModbusRTUClntCore::logBoth(int level, const std::string& text) const
+{
+    const auto logLevel = static_cast<zm_file_logger::ENLogLevel>(level);
+    zm_file_logger::Log(logLevel, m_logFile1) << text;
+    zm_file_logger::Log(logLevel, m_logFile2) << text;
+}
+
+bool ZMModbusRTUClntCore::init(std::string parameters)
+{
+    m_configured = false;
+    ptree tree;
+    try {
+        std::istringstream in(parameters);
+        boost::property_tree::read_xml(in, tree);
+    } catch (const boost::property_tree::xml_parser_error&) {
+        m_logFile1.clear();
+        m_logFile2.clear();
+        return false;
+    }
+    ZMConnectionParameters params;
+    std::map<std::string, ZMSerialConfig> ports;
+    if (!parseConnectionParams(tree, params) || !parseRegistersSet(tree, params) ||
+        !parseAndCheckComPorts(params, ports))
+        return false;
+    // All checks passed: only now does anything of this driver reach the store.
+    // The store lives as long as any driver object: this one attached to it when it was made.
+    ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance();
+    if (!store)
+        return false;
+    store->addDriver(params, ports, m_logFile1, m_logFile2);
+    m_params = params;
+    m_configured = true;
+    return true;
+}
+
+bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionParameters& params)
+{
+    m_logFile1.clear();
+    m_logFile2.clear();
+    const auto found = tree.get_child_optional("Parameters");
+    if (!found)
+        return false;
+    const auto attributesFound = found->get_child_optional("<xmlattr>");
+    if (!attributesFound || attributesFound->empty())
+        return false;
+    const ptree& attributes = *attributesFound;
+    const std::string port1 = attributes.get<std::string>("com_port1", "");
+    const std::string port2 = attributes.get<std::string>("com_port2", "");
+    params.comPort1 = isValidComPortName(port1) ? port1 : std::string();
+    params.comPort2 = isValidComPortName(port2) ? port2 : std::string();
+    if (!m_logDir.empty()) {
+        if (!params.comPort1.empty())
+            m_logFile1 = logFileName(m_logDir, params.comPort1);
+        if (!params.comPort2.empty())
+            m_logFile2 = logFileName(m_logDir, params.comPort2);
+    }
+    logBoth(zm_file_logger::INFO, "Start session");
+
+    const auto device = integerAttribute(attributes, "device_id");
+    if (!device || *device < 1) {
+        logBoth(zm_file_logger::ERROR,
+                "Error device number: " + std::to_string(device.value_or(0)));
+        return false;
+    }
+    params.deviceId = static_cast<quint16>(*device & 0xFFFF);
+    const std::string adding =
+        "Adding device: " + std::to_string(params.deviceId) + " on COM port: ";
+    zm_file_logger::Log(zm_file_logger::INFO, m_logFile1) << adding << params.comPort1;
+    zm_file_logger::Log(zm_file_logger::INFO, m_logFile2) << adding << params.comPort2;
+
+    const long long floatOrder = integerAttribute(attributes, "permutation_of_float").value_or(0);
+    if (floatOrder < 0 || floatOrder > 3) {
+        logBoth(zm_file_logger::ERROR,
+                "Failed to read config xml with parsing permutation_of_float");
+        return false;
+    }
+    params.permutationOfFloat = static_cast<quint8>(floatOrder);
+    const long long intOrder = integerAttribute(attributes, "permutation").value_or(0);
+    if (intOrder < 0 || intOrder > 4) {
+        logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing permutation_of_int");
+        return false;
+    }
+    params.permutation = static_cast<quint8>(intOrder);
+    const auto timeout = integerAttribute(attributes, "timeout");
+    if (!timeout || *timeout < 0) {
+        logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing timeOUT_ms");
+        return false;
+    }
+    params.timeout = static_cast<int>(std::min<long long>(*timeout, 600000));
+
+    // The line settings, port 1's then port 2's, each in its own log.
+    struct LineSetting
+    {
+        const char* what;
+        int port;
+    };
+    for (const LineSetting setting :
+         {LineSetting{"speed", 1}, LineSetting{"speed", 2}, LineSetting{"bit_in_frame", 1},
+          LineSetting{"bit_in_frame", 2}, LineSetting{"stop_bit", 1}, LineSetting{"stop_bit", 2}}) {
+        const std::string key =
+            "com_port" + std::to_string(setting.port) + "_" + std::string(setting.what);
+        const auto number = integerAttribute(attributes, key);
+        if (!number || *number < 0 || *number > 0xFFFFFFFFLL) {
+            zm_file_logger::Log(zm_file_logger::ERROR, setting.port == 1 ? m_logFile1 : m_logFile2)
+                << "Failed to read config xml with parsing " << key;
+            return false;
+        }
+        const auto value = static_cast<quint32>(*number);
+        const bool first = setting.port == 1;
+        if (std::string(setting.what) == "speed")
+            (first ? params.comPort1Speed : params.comPort2Speed) = value;
+        else if (std::string(setting.what) == "bit_in_frame")
+            (first ? params.comPort1BitInFrame : params.comPort2BitInFrame) =
+                static_cast<quint16>(value);
+        else
+            (first ? params.comPort1StopBit : params.comPort2StopBit) = static_cast<quint16>(value);
+    }
+    for (int port = 1; port <= 2; ++port) {
+        const std::string key = "com_port" + std::to_string(port) + "_parity";
+        const std::string parity = attributes.get<std::string>(key, "");
+        if (parity.empty()) {
+            zm_file_logger::Log(zm_file_logger::ERROR, port == 1 ? m_logFile1 : m_logFile2)
+                << "Failed to read config xml with parsing " << key;
+            return false;
+        }
+        (port == 1 ? params.comPort1Parity : params.comPort2Parity) = parity;
+    }
+    return true;
+}
+
+bool ZMModbusRTUClntCore::parseRegistersSet(const ptree& tree, ZMConnectionParameters& params)
+{
+    params.holdingRegisters.clear();
+    params.inputRegisters.clear();
+    params.coils.clear();
+    params.discreteInputs.clear();
+    const ptree units = tree.get_child("Parameters.ModbusDataUnits", ptree());
+    for (const auto& child : units) {
+        if (child.first == "<xmlattr>" || child.first == "<xmlcomment>")
+            continue;
+        const ptree attributes = child.second.get_child("<xmlattr>", ptree());
+        const auto address = integerAttribute(attributes, "address");
+        if (!address || *address < 0 || *address > 0xFFFF) {
+            logBoth(zm_file_logger::ERROR,
+                    "Failed to read config xml with parsing ModbusDataUnits.address");
+            return false;
+        }
+        const auto format = integerAttribute(attributes, "format");
+        if (!format || *format < 0) {
+            logBoth(zm_file_logger::ERROR,
+                    "Failed to read config xml with parsing ModbusDataUnits.format");
+            return false;
+        }
+        const auto direction = integerAttribute(attributes, "direction");
+        if (!direction || *direction < 0) {
+            logBoth(zm_file_logger::ERROR,
+                    "Failed to read config xml with parsing ModbusDataUnits.direction");
+            return false;
+        }
+        const QModbusDataUnit::RegisterType type =
+            unitTypeOf(attributes.get<std::string>("type", ""));
+        if (type == QModbusDataUnit::Invalid) {
+            logBoth(zm_file_logger::ERROR,
+                    "Failed to read config xml with parsing ModbusDataUnits: Value is "
+                    "ModbusDataUnit::RegisterType::Invalid");
+            return false;
+        }
+        ZMDataRegister reg;
+        reg.address = static_cast<int>(*address);
+        reg.registerType = type;
+        reg.format = (*format == 1 || *format == 2) ? static_cast<int>(*format) : 0;
+        reg.direction = (*direction == 1 || *direction == 2) ? static_cast<int>(*direction) : 0;
+        QMap<int, ZMDataRegister>& map =
+            type == QModbusDataUnit::HoldingRegisters ? params.holdingRegisters
+            : type == QModbusDataUnit::InputRegisters ? params.inputRegisters
+            : type == QModbusDataUnit::Coils          ? params.coils
+                                                      : params.discreteInputs;
+        map[reg.address] = reg;
+    }
+    return true;
+}
+
+bool ZMModbusRTUClntCore::parseAndCheckComPorts(const ZMConnectionParameters& params,
+                                                std::map<std::string, ZMSerialConfig>& ports)
+{
+    const auto configOf = [&params](int number) {
+        ZMSerialConfig c;
+        const bool first = number == 1;
+        c.portNumber = number;
+        c.name = first ? params.comPort1 : params.comPort2;
+        c.baudRate = static_cast<int>(first ? params.comPort1Speed : params.comPort2Speed);
+        c.dataBits = first ? params.comPort1BitInFrame : params.comPort2BitInFrame;
+        c.stopBits = first ? params.comPort1StopBit : params.comPort2StopBit;
+        c.parity = first ? params.comPort1Parity : params.comPort2Parity;
+        c.timeout = params.timeout;
+        return c;
+    };
+    if (!params.comPort1.empty())
+        ports[params.comPort1] = configOf(1);
+    if (!params.comPort2.empty() && params.comPort2 != params.comPort1)
+        ports[params.comPort2] = configOf(2);
+    for (const auto& entry : ports) {
+        const std::string& logFile = entry.second.portNumber == 1 ? m_logFile1 : m_logFile2;
+        zm_file_logger::Log(zm_file_logger::INFO, logFile)
+            << "Checking COM port: " << entry.first << "...";
+        if (!opens(entry.second)) {
+            zm_file_logger::Log(zm_file_logger::INFO, logFile)
+                << "Error checking COM port: " << entry.first << ". Break.";
+            return false;
+        }
+        zm_file_logger::Log(zm_file_logger::INFO, logFile)
+            << "Checking COM port: " << entry.first << " - 0K.";
+    }
+    return true;
+}

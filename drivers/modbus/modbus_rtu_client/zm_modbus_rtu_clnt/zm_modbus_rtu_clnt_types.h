@@ -1,0 +1,96 @@
+#pragma once
+
+// The records the Modbus RTU driver objects, the register store and the port threads share.
+
+#include <QDateTime>
+#include <QMap>
+#include <QModbusDataUnit>
+
+#include <cstdint>
+#include <string>
+
+// One configured register as parsed from the configuration.
+struct ZMDataRegister
+{
+    int address = 0;
+    int registerType = QModbusDataUnit::Invalid;
+    quint16 value = 0;
+    QDateTime timestamp;
+    int format = 0;    // 1 or 2 as configured, otherwise 0
+    int direction = 0; // 1 or 2 as configured, otherwise 0
+    int status = 0;
+};
+
+// The parsed configuration of one driver. An empty port name: that port is not used.
+struct ZMConnectionParameters
+{
+    std::string comPort1;
+    std::string comPort2;
+    quint16 deviceId = 1;
+    quint32 comPort1Speed = 9600;
+    quint32 comPort2Speed = 9600;
+    quint16 comPort1BitInFrame = 8;
+    quint16 comPort2BitInFrame = 8;
+    quint16 comPort1StopBit = 1;
+    quint16 comPort2StopBit = 1;
+    std::string comPort1Parity = "None";
+    std::string comPort2Parity = "None";
+    quint8 permutationOfFloat = 0;
+    quint8 permutation = 0;
+    int timeout = 0; // configured response time-out, ms
+    QMap<int, ZMDataRegister> holdingRegisters;
+    QMap<int, ZMDataRegister> inputRegisters;
+    QMap<int, ZMDataRegister> coils;
+    QMap<int, ZMDataRegister> discreteInputs;
+};
+
+// The line settings of one serial port.
+struct ZMSerialConfig
+{
+    int portNumber = 0; // 1 or 2: the driver's port that named it first
+    std::string name = "/dev/ttyUSB0";
+    int baudRate = 9600;
+    int dataBits = 8;
+    int stopBits = 1;
+    std::string parity = "None";
+    int timeout = 50; // configured response time-out, ms; the thread never waits less than
+                      // the longest frame of its port needs on the wire
+};
+
+// The last known state of one register on one port.
+enum ZMRegisterStatus : int
+{
+    NotRead = 0,
+    ReadFailed = 1,
+    Read = 2
+};
+
+struct RegValue
+{
+    quint16 value = 0;
+    QDateTime timestamp; // when value or status last changed
+    int status = NotRead;
+};
+
+// A register on a port: bits 48 to 63 the data unit's register type, 32 to 47 the device,
+// 0 to 31 the address.
+inline quint64 RegisterKey(int registerType, quint16 device, quint32 address)
+{
+    return (static_cast<quint64>(registerType & 0xFFFF) << 48) |
+           (static_cast<quint64>(device) << 32) | address;
+}
+
+inline quint16 KeyDevice(quint64 key)
+{
+    return static_cast<quint16>((key >> 32) & 0xFFFF);
+}
+
+// A queued write. otherPort is the driver's other port, where the write goes when it cannot be
+// delivered here; empty when there is none left to try.
+struct ZMWriteCommand
+{
+    QModbusDataUnit unit;
+    quint16 deviceId = 0;
+    quint64 key = 0;
+    std::string otherPort;
+};

@@ -1,0 +1,257 @@
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
+
+#include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_thread.h"
+#include "zm_common/zm_file_logger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+ZMModbusRTUSingleton* ZMModbusRTUSingleton::m_Instance = nullptr;
+int ZMModbusRTUSingleton::m_users = 0;
+
+namespace {
+
+// The bytes of a request frame and of its answer, address and CRC included.
+std::pair<int, int> frameBytes(const QModbusDataUnit& unit)
+{
+    const int count = static_cast<int>(unit.valueCount());
+    switch (unit.registerType()) {
+    case QModbusDataUnit::Coils:
+    case QModbusDataUnit::DiscreteInputs:
+        return {8, 5 + (count + 7) / 8};
+    default:
+        return {8, 5 + 2 * count};
+    }
+}
+
+} // namespace
+
+ZMModbusRTUSingleton* ZMModbusRTUSingleton::attach()
+{
+    if (!m_Instance)
+        m_Instance = new ZMModbusRTUSingleton();
+    ++m_users;
+    return m_Instance;
+}
+
+void ZMModbusRTUSingleton::detach()
+{
+    if (m_users > 0 && --m_users == 0) {
+        delete m_Instance;
+        m_Instance = nullptr;
+    }
+}
+
+ZMModbusRTUSingleton* ZMModbusRTUSingleton::instance()
+{
+    return m_Instance;
+}
+
+ZMModbusRTUSingleton::~ZMModbusRTUSingleton()
+{
+    stop();
+}
+
+ZMModbusRTUPort* ZMModbusRTUSingleton::port(const std::string& comPort) const
+{
+    if (comPort.empty())
+        return nullptr;
+    const auto found = m_ports.find(comPort);
+    return found == m_ports.end() ? nullptr : found->second.get();
+}
+
+void ZMModbusRTUSingleton::addDriver(const ZMConnectionParameters& params,
+                                     const std::map<std::string, ZMSerialConfig>& ports,
+                                     const std::string& logFile1, const std::string& logFile2)
+{
+    // Each port settings once, from the driver that named the port first.
+    for (const auto& entry : ports) {
+        std::unique_ptr<ZMModbusRTUPort>& slot = m_ports[entry.first];
+        if (!slot)
+            slot = std::make_unique<ZMModbusRTUPort>();
+        if (!slot->configured) {
+            slot->config = entry.second;
+            slot->logFile = entry.second.portNumber == 1 ? logFile1 : logFile2;
+            slot->configured = true;
+        }
+    }
+    // Both ports poll the same requests, and every address they cover gets an entry.
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<std::string> names{params.comPort1};
+    // A port named twice is polled once.
+    if (params.comPort2 != params.comPort1)
+        names.push_back(params.comPort2);
+    for (const std::string& name : names) {
+        if (name.empty())
+            continue;
+        std::unique_ptr<ZMModbusRTUPort>& slot = m_ports[name];
+        if (!slot)
+            slot = std::make_unique<ZMModbusRTUPort>();
+        QList<QModbusDataUnit>& list = slot->requests[params.deviceId];
+        const int first = list.size();
+        zmmodbus::AddRequests(params.holdingRegisters, QModbusDataUnit::HoldingRegisters,
+                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list);
+        zmmodbus::AddRequests(params.inputRegisters, QModbusDataUnit::InputRegisters,
+                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list);
+        zmmodbus::AddRequests(params.coils, QModbusDataUnit::Coils, zmmodbus::kMaxRequestLength,
+                              zmmodbus::kMaxSkipEmpty, list);
+        zmmodbus::AddRequests(params.discreteInputs, QModbusDataUnit::DiscreteInputs,
+                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list);
+        std::lock_guard<std::mutex> lock(slot->valuesMutex);
+        for (int i = first; i < list.size(); ++i) {
+            const QModbusDataUnit& unit = list.at(i);
+            for (uint k = 0; k < unit.valueCount(); ++k)
+                slot->values[RegisterKey(unit.registerType(), params.deviceId,
+                                         static_cast<quint32>(unit.startAddress()) + k)] =
+                    RegValue{0, now, NotRead};
+        }
+    }
+}
+
+int ZMModbusRTUSingleton::ResponseTimeout(const ZMSerialConfig& config,
+                                          const std::map<quint16, QList<QModbusDataUnit>>& requests)
+{
+    // The longest exchange: a write of two registers or the largest read of the port.
+    int longest = 13 + 8;
+    for (const auto& device : requests)
+        for (const QModbusDataUnit& unit : device.second) {
+            const auto bytes = frameBytes(unit);
+            longest = std::max(longest, bytes.first + bytes.second);
+        }
+    const int parityBits = config.parity == "None" ? 0 : 1;
+    const int bitsPerChar = 1 + config.dataBits + parityBits + std::max(config.stopBits, 1);
+    const double charMs = 1000.0 * bitsPerChar / std::max(config.baudRate, 1);
+    // Both frames with the silence of 3.5 characters after each, and time for the device to
+    // prepare its answer.
+    constexpr int kDeviceTurnaround = 50;
+    const int wire = static_cast<int>(std::ceil((longest + 7) * charMs)) + kDeviceTurnaround;
+    return std::max({50, wire, config.timeout});
+}
+
+bool ZMModbusRTUSingleton::start()
+{
+    if (!m_threads.empty())
+        return true;
+    for (auto& entry : m_ports) {
+        ZMModbusRTUPort& p = *entry.second;
+        if (!p.configured)
+            continue;
+        const int timeout = ResponseTimeout(p.config, p.requests);
+        zm_file_logger::Log(zm_file_logger::INFO, p.logFile)
+            << p.config.name << ": response time-out " << timeout << " ms";
+        m_threads[entry.first] = new ZMModbusRTUClntThread(p, *this, timeout, this);
+    }
+    for (auto& entry : m_threads)
+        entry.second->start(QThread::InheritPriority);
+    return !m_threads.empty();
+}
+
+void ZMModbusRTUSingleton::stop()
+{
+    for (auto& entry : m_threads)
+        entry.second->quit();
+    for (auto& entry : m_threads) {
+        entry.second->wait();
+        delete entry.second;
+    }
+    m_threads.clear();
+    for (auto& entry : m_ports) {
+        std::lock_guard<std::mutex> lock(entry.second->writeMutex);
+        entry.second->writeQueue.clear();
+    }
+}
+
+bool ZMModbusRTUSingleton::GetRegister(const std::string& comPort, quint64 key, RegValue& value)
+{
+    ZMModbusRTUPort* p = port(comPort);
+    if (!p)
+        return false;
+    std::lock_guard<std::mutex> lock(p->valuesMutex);
+    const auto found = p->values.constFind(key);
+    if (found == p->values.constEnd())
+        return false;
+    value = *found;
+    return true;
+}
+
+int ZMModbusRTUSingleton::GetErrors(const std::string& comPort)
+{
+    ZMModbusRTUPort* p = port(comPort);
+    if (!p)
+        return 0;
+    bool seen[3] = {false, false, false};
+    {
+        std::lock_guard<std::mutex> lock(p->valuesMutex);
+        for (const RegValue& entry : qAsConst(p->values))
+            seen[std::clamp(entry.status, 0, 2)] = true;
+    }
+    const int kinds = seen[0] + seen[1] + seen[2];
+    if (kinds > 1)
+        return 3;
+    return seen[1] ? 1 : seen[2] ? 2 : 0;
+}
+
+bool ZMModbusRTUSingleton::isWorking(const std::string& comPort, quint16 deviceId) const
+{
+    ZMModbusRTUPort* p = port(comPort);
+    if (!p || !p->open || !m_threads.count(comPort))
+        return false;
+    std::lock_guard<std::mutex> lock(p->valuesMutex);
+    return p->failedDevices.count(deviceId) == 0;
+}
+
+bool ZMModbusRTUSingleton::append(const std::string& comPort, const ZMWriteCommand& command)
+{
+    ZMModbusRTUPort* p = port(comPort);
+    if (!p)
+        return false;
+    std::lock_guard<std::mutex> lock(p->writeMutex);
+    p->writeQueue.append(command);
+    return true;
+}
+
+bool ZMModbusRTUSingleton::queueWrite(const std::string& comPort1, const std::string& comPort2,
+                                      quint64 key, const QModbusDataUnit& unit, quint16 deviceId)
+{
+    const std::string other2 = comPort2 == comPort1 ? std::string() : comPort2;
+    if (isWorking(comPort1, deviceId))
+        return append(comPort1, {unit, deviceId, key, other2});
+    if (!other2.empty() && isWorking(other2, deviceId))
+        return append(other2, {unit, deviceId, key, std::string()});
+    return false;
+}
+
+void ZMModbusRTUSingleton::OnCommandFailed(const std::string& comPort,
+                                           const ZMWriteCommand& command, bool refused)
+{
+    ZMModbusRTUPort* p = port(comPort);
+    const std::string logFile = p ? p->logFile : std::string();
+    const std::string what = "write of " + std::to_string(command.unit.valueCount()) + " at " +
+                             std::to_string(command.unit.startAddress()) + " of device " +
+                             std::to_string(command.deviceId);
+    if (refused) {
+        zm_file_logger::Log(zm_file_logger::ERROR, logFile)
+            << comPort << ": Error: " << what << " refused by the device";
+        return;
+    }
+    if (!command.otherPort.empty() && isWorking(command.otherPort, command.deviceId)) {
+        zm_file_logger::Log(zm_file_logger::INFO, logFile)
+            << comPort << ": " << what << " not delivered, sent on " << command.otherPort;
+        append(command.otherPort, {command.unit, command.deviceId, command.key, std::string()});
+        return;
+    }
+    zm_file_logger::Log(zm_file_logger::ERROR, logFile)
+        << comPort << ": Error: " << what << " not delivered, dropped";
+}
+
+QList<QModbusDataUnit> ZMModbusRTUSingleton::requests(const std::string& comPort,
+                                                      quint16 deviceId) const
+{
+    ZMModbusRTUPort* p = port(comPort);
+    if (!p)
+        return {};
+    const auto found = p->requests.find(deviceId);
+    return found == p->requests.end() ? QList<QModbusDataUnit>() : found->second;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+// The one register store of the Modbus RTU plug-in in a process. Every driver object hands it
+// its read requests, port settings and register entries once its whole configuration passed;
+// at start the store runs one thread per serial port (ZMModbusRTUClntThread), which polls every
+// device any driver configured on that port. Several drivers may so share one port.
+//
+// Writes go to the driver's port 1 while that port is open and its device answers there, else
+// to port 2 likewise; without such a port queueWrite answers false and queues nothing, so the
+// host sends the value again later. A write that a port cannot deliver (no answer, port lost)
+// moves once to the driver's other working port, else it is logged and dropped; a write the
+// device refuses is logged and dropped.
+//
+// Lifetime: created by the first driver object, deleted when the last one detaches.
+// Thread: the host thread configures, starts, stops, reads and queues; the port threads store
+// values and take commands under the locks of their port.
+
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_types.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+class ZMModbusRTUClntThread;
+
+// Everything the store keeps for one serial port. The requests, the configuration and the set
+// of value keys are fixed before the port's thread starts.
+struct ZMModbusRTUPort
+{
+    ZMSerialConfig config;
+    bool configured = false; // the port was checked and gets a thread
+    std::string logFile;
+    std::map<quint16, QList<QModbusDataUnit>> requests; // by device, in poll order
+
+    std::mutex valuesMutex; // guards values and failedDevices
+    QHash<quint64, RegValue> values;
+    std::set<quint16> failedDevices; // devices that stopped answering on this port
+
+    std::mutex writeMutex;
+    QList<ZMWriteCommand> writeQueue;
+
+    std::atomic<bool> open{false}; // the port's thread has it open
+};
+
+class ZMModbusRTUSingleton : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A driver object attaches on creation and detaches on destruction; the last detach
+    // deletes the store.
+    static ZMModbusRTUSingleton* attach();
+    static void detach();
+    static ZMModbusRTUSingleton* instance(); // null when no driver object exists
+
+    // One driver's configuration, all at once. Port settings of a port that is already known
+    // stay those of the driver that named it first.
+    void addDriver(const ZMConnectionParameters& params,
+                   const std::map<std::string, ZMSerialConfig>& ports, const std::string& logFile1,
+                   const std::string& logFile2);
+
+    // Starts a thread per configured port unless they run; false when there is no port.
+    bool start();
+    void stop();
+    bool isRunning() const { return !m_threads.empty(); }
+
+    // The entry of key on comPort; false when the port or key is not polled.
+    bool GetRegister(const std::string& comPort, quint64 key, RegValue& value);
+    // 0 no entries or none read yet, 1 every read failed, 2 every entry read, 3 a mixture.
+    int GetErrors(const std::string& comPort);
+    // Queues a write on the first working port of the two; false when neither works.
+    bool queueWrite(const std::string& comPort1, const std::string& comPort2, quint64 key,
+                    const QModbusDataUnit& unit, quint16 deviceId);
+
+    // From a port thread: command was not delivered on comPort; refused when the device
+    // answered with an exception.
+    void OnCommandFailed(const std::string& comPort, const ZMWriteCommand& command, bool refused);
+
+    // The planned requests of one port and device (for tests and the log).
+    QList<QModbusDataUnit> requests(const std::string& comPort, quint16 deviceId) const;
+
+    // How long the port thread waits for an answer: the configured time-out, but never less
+    // than the longest exchange of the port takes on the wire at its line settings, nor 50 ms.
+    static int ResponseTimeout(const ZMSerialConfig& config,
+                               const std::map<quint16, QList<QModbusDataUnit>>& requests);
+
+private:
+    ZMModbusRTUSingleton() = default;
+    ~ZMModbusRTUSingleton() override;
+
+    ZMModbusRTUPort* port(const std::string& comPort) const;
+    bool isWorking(const std::string& comPort, quint16 deviceId) const;
+    bool append(const std::string& comPort, const ZMWriteCommand& command);
+
+    std::map<std::string, std::unique_ptr<ZMModbusRTUPort>> m_ports;
+    std::map<std::string, ZMModbusRTUClntThread*> m_threads;
+
+    static ZMModbusRTUSingleton* m_Instance;
+    static int m_users;
+};

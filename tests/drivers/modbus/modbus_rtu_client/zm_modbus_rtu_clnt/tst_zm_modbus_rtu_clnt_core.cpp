@@ -1,0 +1,532 @@
+// The Modbus RTU master plug-in, loaded as the runtime loads it, over socat pseudo-terminal
+// pairs against real RTU slaves: configuration checks and log lines, the frames on the line
+// (CRC included) and the values they carry, port states as status, a silent device among
+// others, a lost port, writes when a port is dead, per-object configuration failures and a
+// response time-out fit for long frames.
+
+#include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
+#include "tests/drivers/zm_plugin_test_support.h"
+#include "zm_common/plugins/zm_driver_modbus_rtu_interface.h"
+#include "zm_common/zm_file_logger.h"
+
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+
+using namespace zm_rtu_test;
+using std::chrono::milliseconds;
+using zmmodbusrtuclnt::IZMModbusRTUClnt;
+using zmmodbusrtuclnt::ZM_IO;
+
+namespace {
+
+constexpr std::size_t kLogPrefixWidth = 33;
+
+std::string Unit(const std::string& type, int address, int format = 0)
+{
+    return "<dataUnit type=\"" + type + "\" address=\"" + std::to_string(address) +
+           "\" direction=\"0\" format=\"" + std::to_string(format) + "\"/>";
+}
+
+// The configuration the runtime writes for a driver on the two ports, with extra attributes
+// replacing the defaults given here (a later attribute of the same name is refused by XML, so
+// the defaults are left out when overridden).
+std::string Configuration(const std::string& port1, const std::string& port2, int device,
+                          const std::string& units, const std::string& extra = "")
+{
+    std::string attributes;
+    const auto put = [&](const std::string& key, const std::string& value) {
+        if (extra.find(key + "=") == std::string::npos)
+            attributes += key + "=\"" + value + "\" ";
+    };
+    put("device_id", std::to_string(device));
+    put("timeout", "200");
+    put("poll_cycle", "0.25");
+    put("permutation_of_float", "0");
+    put("permutation", "0");
+    put("com_port1", port1);
+    put("com_port2", port2);
+    for (const char* port : {"1", "2"}) {
+        const std::string p = std::string("com_port") + port;
+        put(p + "_speed", "9600");
+        put(p + "_parity", "None");
+        put(p + "_bit_in_frame", "8");
+        put(p + "_stop_bit", "1");
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Parameters " + attributes + extra +
+           "><ModbusDataUnits>" + units + "</ModbusDataUnits></Parameters>";
+}
+
+std::vector<std::string> LogTexts(const std::string& path)
+{
+    std::vector<std::string> texts;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        texts.push_back(line.size() > kLogPrefixWidth ? line.substr(kLogPrefixWidth) : line);
+    return texts;
+}
+
+class RtuLibrary
+{
+public:
+    RtuLibrary() : m_library("libzm_modbus_rtu_clnt.so")
+    {
+        m_create = m_library.symbol<ZMModbusRTUClntCreate*>("Create");
+    }
+    bool isLoaded() const { return m_create != nullptr; }
+    IZMModbusRTUClnt* create(const std::string& directory) const { return m_create(directory); }
+
+private:
+    ZMPluginLibrary m_library;
+    ZMModbusRTUClntCreate* m_create = nullptr;
+};
+
+class ModbusRtuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(library.isLoaded()) << ZMPluginLibrary::lastError();
+        ASSERT_TRUE(folder.isValid());
+        programDir = folder.path().toStdString();
+    }
+    void TearDown() override
+    {
+        if (!clients.empty())
+            clients.front()->stop();
+        for (IZMModbusRTUClnt* client : clients)
+            client->destroy();
+    }
+
+    IZMModbusRTUClnt* make(const std::string& configuration, bool* accepted = nullptr)
+    {
+        IZMModbusRTUClnt* client = library.create(programDir);
+        clients.push_back(client);
+        const bool ok = client->init(configuration);
+        if (accepted)
+            *accepted = ok;
+        return client;
+    }
+
+    std::string logPath(const std::string& port) const
+    {
+        std::string name = "libzm_modbus_clnt_so" + port;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == '.' || c == '/'; }, '_');
+        return programDir + "/LOG/MODBUS_RTU/" + name + ".log";
+    }
+    bool logHas(const std::string& port, const std::string& text,
+                milliseconds timeout = milliseconds(0))
+    {
+        return waitFor(
+            [&] {
+                const auto texts = LogTexts(logPath(port));
+                return std::find(texts.begin(), texts.end(), text) != texts.end();
+            },
+            timeout);
+    }
+
+    static ZM_IO io(unsigned type, unsigned address, unsigned device, const std::string& port1,
+                    const std::string& port2 = "Not used", unsigned order = 0)
+    {
+        return {static_cast<std::uint16_t>(address),
+                static_cast<std::uint16_t>(type),
+                static_cast<std::uint16_t>(device),
+                static_cast<std::uint16_t>(order),
+                static_cast<std::uint16_t>(order),
+                port1,
+                port2};
+    }
+    static double read(IZMModbusRTUClnt* client, const ZM_IO& where, unsigned short format = 0,
+                       double previous = -1)
+    {
+        double value = previous;
+        EXPECT_TRUE(client->read("", where, value, format));
+        return value;
+    }
+    static bool waitForValue(IZMModbusRTUClnt* client, const ZM_IO& where, double expected,
+                             unsigned short format = 0)
+    {
+        return waitFor([&] { return read(client, where, format) == expected; });
+    }
+    // get_failure, then get_error from the states it fetched.
+    static std::pair<double, double> status(IZMModbusRTUClnt* client)
+    {
+        double failure = -1;
+        double error = -1;
+        client->get_failure("", failure);
+        client->get_error("", error);
+        return {failure, error};
+    }
+    static bool waitForStatus(IZMModbusRTUClnt* client, double failure, double error,
+                              milliseconds timeout = milliseconds(5000))
+    {
+        return waitFor([&] { return status(client) == std::make_pair(failure, error); }, timeout);
+    }
+
+    RtuLibrary library;
+    QTemporaryDir folder;
+    std::string programDir;
+    std::vector<IZMModbusRTUClnt*> clients;
+};
+
+TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
+{
+    PtyPair line(programDir);
+    const std::string port = line.master();
+    const std::string unit = Unit("HoldingRegisters", 1);
+    const std::string failedFloat = "Failed to read config xml with parsing permutation_of_float";
+    const struct
+    {
+        const char* name;
+        std::string configuration;
+        bool accepted;
+        std::vector<std::string> log; // of the port
+    } cases[] = {
+        {"good",
+         Configuration(port, "Not used", 3, unit),
+         true,
+         {"Start session", "Adding device: 3 on COM port: " + port,
+          "Checking COM port: " + port + "...", "Checking COM port: " + port + " - 0K."}},
+        {"device 0",
+         Configuration(port, "Not used", 0, unit),
+         false,
+         {"Start session", "Error device number: 0"}},
+        {"no device",
+         Configuration(port, "Not used", 1, unit, "device_id=\"x\""),
+         false,
+         {"Start session", "Error device number: 0"}},
+        {"float order 4",
+         Configuration(port, "Not used", 1, unit, "permutation_of_float=\"4\""),
+         false,
+         {"Start session", "Adding device: 1 on COM port: " + port, failedFloat}},
+        {"integer order 5",
+         Configuration(port, "Not used", 1, unit, "permutation=\"5\""),
+         false,
+         {"Start session", "Adding device: 1 on COM port: " + port,
+          "Failed to read config xml with parsing permutation_of_int"}},
+        {"no timeout",
+         Configuration(port, "Not used", 1, unit, "timeout=\" \""),
+         false,
+         {"Start session", "Adding device: 1 on COM port: " + port,
+          "Failed to read config xml with parsing timeOUT_ms"}},
+        {"negative speed",
+         Configuration(port, "Not used", 1, unit, "com_port1_speed=\"-1\""),
+         false,
+         {"Start session", "Adding device: 1 on COM port: " + port,
+          "Failed to read config xml with parsing com_port1_speed"}},
+        {"empty parity",
+         Configuration(port, "Not used", 1, unit, "com_port1_parity=\"\""),
+         false,
+         {"Start session", "Adding device: 1 on COM port: " + port,
+          "Failed to read config xml with parsing com_port1_parity"}},
+        {"register type in other letters",
+         Configuration(port, "Not used", 1, Unit("holdingRegisters", 1)),
+         false,
+         {"Start session", "Adding device: 1 on COM port: " + port,
+          "Failed to read config xml with parsing ModbusDataUnits: Value is "
+          "ModbusDataUnit::RegisterType::Invalid"}},
+        {"address beyond 65535",
+         Configuration(port, "Not used", 1, Unit("Coils", 65536)),
+         false,
+         {"Start session", "Adding device: 1 on COM port: " + port,
+          "Failed to read config xml with parsing ModbusDataUnits.address"}},
+        {"port that does not open",
+         Configuration(port + "-missing", "Not used", 1, unit),
+         false,
+         {}},
+        {"not well-formed", "<Parameters device_id=\"1\"", false, {}},
+    };
+    for (const auto& c : cases) {
+        // The logger forgets the file, so the case's first line begins it anew.
+        zm_file_logger::LogFilePool::Clear();
+        bool accepted = false;
+        make(c.configuration, &accepted);
+        EXPECT_EQ(accepted, c.accepted) << c.name;
+        if (!c.log.empty()) {
+            EXPECT_EQ(LogTexts(logPath(port)), c.log) << c.name;
+        }
+        clients.back()->destroy();
+        clients.pop_back();
+    }
+    const std::string missing = port + "-missing";
+    make(Configuration(missing, "Not used", 1, unit));
+    EXPECT_TRUE(logHas(missing, "Error checking COM port: " + missing + ". Break."));
+}
+
+TEST_F(ModbusRtuTest, FramesAndValuesOnTheLine)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {3});
+    slave.setHolding(3, 10, 0x3F80); // 1.0 as a float, high word first
+    slave.setHolding(3, 11, 0x0000);
+    slave.setHolding(3, 20, 0xFFFF);
+    slave.setHolding(3, 21, 0xFFFF);
+    slave.setInput(3, 5, 1234);
+    slave.setCoil(3, 2, true);
+    slave.setDiscrete(3, 9, true);
+    const std::string units = Unit("HoldingRegisters", 10, 2) + Unit("HoldingRegisters", 11, 2) +
+                              Unit("HoldingRegisters", 20, 1) + Unit("HoldingRegisters", 21, 1) +
+                              Unit("InputRegisters", 5) + Unit("Coils", 2) +
+                              Unit("DiscreteInputs", 9);
+    bool accepted = false;
+    IZMModbusRTUClnt* client = make(Configuration(line.master(), "Not used", 3, units), &accepted);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(status(client), std::make_pair(1.0, 7.0)); // nothing read yet
+    ASSERT_TRUE(client->start());
+    const std::string port = line.master();
+    // The discrete input is the last request of a round.
+    ASSERT_TRUE(waitForValue(client, io(1, 9, 3, port), 1.0));
+    EXPECT_EQ(read(client, io(3, 10, 3, port), 2), 1.0);
+    EXPECT_EQ(read(client, io(3, 20, 3, port), 1), 4294967295.0);
+    EXPECT_EQ(read(client, io(2, 5, 3, port)), 1234.0);
+    EXPECT_EQ(read(client, io(0, 2, 3, port)), 1.0);
+    EXPECT_EQ(read(client, io(3, 99, 3, port)), 0.0); // not polled
+    EXPECT_TRUE(waitForStatus(client, 0.0, 4.0));     // port 1 read, port 2 not used
+
+    // The holding registers in two requests (a gap of more than three splits them), each other
+    // table one more; every frame carries its CRC.
+    const std::vector<std::vector<int>> expected = {
+        {3, 10, 2}, {3, 20, 2}, {4, 5, 1}, {1, 2, 1}, {2, 9, 1}};
+    std::vector<std::vector<int>> polled;
+    for (const RtuSlave::Frame& frame : slave.frames()) {
+        EXPECT_TRUE(frame.crcOk);
+        EXPECT_EQ(frame.device(), 3);
+        EXPECT_EQ(frame.bytes.size(), 8u);
+        if (polled.size() < expected.size())
+            polled.push_back({frame.function(), frame.address(), frame.count()});
+    }
+    EXPECT_EQ(polled, expected);
+
+    // Writes: a float, a 32-bit integer, a 16-bit register and a coil.
+    slave.clearFrames();
+    EXPECT_TRUE(client->write("", io(3, 30, 3, port), 1.0, 2));
+    EXPECT_TRUE(client->write("", io(3, 32, 3, port), -1.0, 1));
+    EXPECT_TRUE(client->write("", io(3, 40, 3, port), 70000.0, 0));
+    EXPECT_TRUE(client->write("", io(0, 7, 3, port), 0.5, 0));
+    EXPECT_TRUE(client->write("", io(1, 7, 3, port), 1.0, 0)); // read-only: dropped
+    ASSERT_TRUE(waitFor([&] { return slave.coil(3, 7); }));
+    EXPECT_EQ(slave.holding(3, 30), 0x3F80);
+    EXPECT_EQ(slave.holding(3, 31), 0x0000);
+    EXPECT_EQ(slave.holding(3, 32), 0xFFFF);
+    EXPECT_EQ(slave.holding(3, 33), 0xFFFF);
+    EXPECT_EQ(slave.holding(3, 40), 4464);
+    const auto writes = slave.countFrames([](const RtuSlave::Frame& f) {
+        return f.crcOk && (f.function() == 16 || f.function() == 6 || f.function() == 5);
+    });
+    EXPECT_EQ(writes, 4u);
+    EXPECT_TRUE(logHas(port, port + ": Connected"));
+}
+
+TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {3, 7});
+    slave.setHolding(3, 1, 33);
+    slave.setHolding(7, 1, 77);
+    const std::string port = line.master();
+    // Device 3 has two requests, device 7 one.
+    IZMModbusRTUClnt* three = make(Configuration(
+        port, "Not used", 3, Unit("HoldingRegisters", 1) + Unit("HoldingRegisters", 50)));
+    IZMModbusRTUClnt* seven = make(Configuration(port, "Not used", 7, Unit("HoldingRegisters", 1)));
+    ASSERT_TRUE(three->start());
+    ASSERT_TRUE(waitForValue(three, io(3, 1, 3, port), 33.0));
+    ASSERT_TRUE(waitForValue(seven, io(3, 1, 7, port), 77.0));
+    // One round: the requests of device 3 in plan order, then device 7.
+    slave.clearFrames();
+    ASSERT_TRUE(waitFor([&] { return slave.frames().size() >= 7; }));
+    std::vector<std::pair<int, int>> order;
+    for (const RtuSlave::Frame& frame : slave.frames())
+        order.emplace_back(frame.device(), frame.address());
+    const auto start = std::find(order.begin(), order.end(), std::make_pair(3, 1));
+    ASSERT_LE(start + 3, order.end());
+    using Round = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Round(start, start + 3), (Round{{3, 1}, {3, 50}, {7, 1}}));
+
+    slave.setSilent(3, true);
+    EXPECT_TRUE(waitForValue(three, io(3, 1, 3, port), 0.0));
+    EXPECT_TRUE(logHas(port, port + ": Error: device 3 does not answer", milliseconds(2000)));
+    // Device 7 goes on being polled: many answers in a second, while device 3 is asked rarely.
+    slave.setHolding(7, 1, 78);
+    EXPECT_TRUE(waitForValue(seven, io(3, 1, 7, port), 78.0));
+    slave.clearFrames();
+    std::this_thread::sleep_for(milliseconds(1000));
+    const auto toSeven =
+        slave.countFrames([](const RtuSlave::Frame& f) { return f.device() == 7; });
+    const auto toThree =
+        slave.countFrames([](const RtuSlave::Frame& f) { return f.device() == 3; });
+    EXPECT_GT(toSeven, 20u);
+    EXPECT_LE(toThree, 8u); // one retry a round, with the library's own repeats
+    // The port is part read, part failed: a mixture, which counts as port 1 not read.
+    EXPECT_EQ(status(seven), std::make_pair(0.0, 2.0));
+
+    slave.setSilent(3, false);
+    EXPECT_TRUE(waitForValue(three, io(3, 1, 3, port), 33.0));
+    EXPECT_TRUE(logHas(port, port + ": Device 3 answers again", milliseconds(3000)));
+}
+
+TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    slave.setHolding(1, 0, 10);
+    slave.setHolding(1, 50, 50);
+    slave.refuse(1, 3, 50);
+    slave.refuse(1, 6, 7);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client = make(Configuration(
+        port, "Not used", 1, Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 50)));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForValue(client, io(3, 0, 1, port), 10.0));
+    EXPECT_TRUE(logHas(port,
+                       port + ": Error: HoldingRegisters 50 x 1 of device 1 refused by the device",
+                       milliseconds(2000)));
+    EXPECT_EQ(read(client, io(3, 50, 1, port)), 0.0);
+    EXPECT_EQ(status(client), std::make_pair(0.0, 2.0)); // part read, part failed
+    // The device answers, so it is not held back: its good request keeps coming.
+    slave.setHolding(1, 0, 11);
+    EXPECT_TRUE(waitForValue(client, io(3, 0, 1, port), 11.0));
+    EXPECT_FALSE(logHas(port, port + ": Error: device 1 does not answer"));
+
+    // A refused write is dropped with a line in the log; it is not sent again.
+    EXPECT_TRUE(client->write("", io(3, 7, 1, port), 5.0, 0));
+    EXPECT_TRUE(logHas(port, port + ": Error: write of 1 at 7 of device 1 refused by the device",
+                       milliseconds(2000)));
+    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.function() == 6; }), 1u);
+}
+
+TEST_F(ModbusRtuTest, LostPortMarksValuesFailedAndIsOpenedAgain)
+{
+    PtyPair line(programDir);
+    auto slave = std::make_unique<RtuSlave>(line.slave(), std::initializer_list<int>{1});
+    slave->setHolding(1, 4, 44);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 4)));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForValue(client, io(3, 4, 1, port), 44.0));
+    ASSERT_TRUE(waitForStatus(client, 0.0, 4.0));
+
+    slave->close();
+    line.cut();
+    EXPECT_TRUE(waitForStatus(client, 1.0, 7.0));
+    EXPECT_EQ(read(client, io(3, 4, 1, port)), 0.0);
+    EXPECT_FALSE(client->write("", io(3, 4, 1, port), 5.0, 0)); // no port to send it on
+
+    line.lay();
+    slave->open();
+    slave->setHolding(1, 4, 45);
+    EXPECT_TRUE(waitForValue(client, io(3, 4, 1, port), 45.0));
+    EXPECT_TRUE(waitForStatus(client, 0.0, 4.0));
+    EXPECT_TRUE(logHas(port, port + ": Port lost"));
+}
+
+TEST_F(ModbusRtuTest, WritesGoToTheWorkingPortAndFailWithoutOne)
+{
+    PtyPair line1(programDir, "a");
+    PtyPair line2(programDir, "b");
+    RtuSlave slave1(line1.slave(), {2});
+    RtuSlave slave2(line2.slave(), {2});
+    slave1.setHolding(2, 0, 11);
+    slave2.setHolding(2, 0, 22);
+    const std::string p1 = line1.master();
+    const std::string p2 = line2.master();
+    IZMModbusRTUClnt* client = make(Configuration(p1, p2, 2, Unit("HoldingRegisters", 0)));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForValue(client, io(3, 0, 2, p1, p2), 11.0));
+    EXPECT_TRUE(waitForStatus(client, 0.0, 0.0));
+    EXPECT_TRUE(client->write("", io(3, 8, 2, p1, p2), 100.0, 0));
+    EXPECT_TRUE(waitFor([&] { return slave1.holding(2, 8) == 100; }));
+    EXPECT_EQ(slave2.holding(2, 8), 0);
+
+    // The device stops answering on port 1: a write there moves to port 2, or goes there at
+    // once when the device was already marked failed.
+    slave1.setSilent(2, true);
+    EXPECT_TRUE(client->write("", io(3, 9, 2, p1, p2), 150.0, 0));
+    EXPECT_TRUE(waitFor([&] { return slave2.holding(2, 9) == 150; }));
+    EXPECT_EQ(slave1.holding(2, 9), 0);
+
+    // Port 1 dies: values come from port 2, writes go there.
+    slave1.close();
+    line1.cut();
+    EXPECT_TRUE(waitForStatus(client, 0.0, 2.0));
+    EXPECT_TRUE(waitForValue(client, io(3, 0, 2, p1, p2), 22.0));
+    EXPECT_TRUE(client->write("", io(3, 8, 2, p1, p2), 200.0, 0));
+    EXPECT_TRUE(waitFor([&] { return slave2.holding(2, 8) == 200; }));
+
+    // The device stops answering on port 2 as well: nothing can take the write.
+    slave2.setSilent(2, true);
+    EXPECT_TRUE(waitForStatus(client, 1.0, 7.0));
+    EXPECT_FALSE(client->write("", io(3, 8, 2, p1, p2), 300.0, 0));
+}
+
+TEST_F(ModbusRtuTest, FailedConfigurationOfOneDriverLeavesTheOthersWorking)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {5});
+    slave.setHolding(5, 0, 55);
+    const std::string port = line.master();
+    bool accepted = true;
+    IZMModbusRTUClnt* broken =
+        make(Configuration(port, "Not used", 0, Unit("HoldingRegisters", 9)), &accepted);
+    EXPECT_FALSE(accepted);
+    IZMModbusRTUClnt* good =
+        make(Configuration(port, "Not used", 5, Unit("HoldingRegisters", 0)), &accepted);
+    EXPECT_TRUE(accepted);
+    // The host starts through the last driver; the broken one's start is refused alone.
+    EXPECT_FALSE(broken->start());
+    EXPECT_TRUE(good->start());
+    EXPECT_TRUE(waitForValue(good, io(3, 0, 5, port), 55.0));
+    // Nothing of the broken configuration is polled.
+    EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.device() != 5; }), 0u);
+}
+
+TEST_F(ModbusRtuTest, DriverWithoutPortsReadsZeroAndDropsWrites)
+{
+    bool accepted = false;
+    IZMModbusRTUClnt* client =
+        make(Configuration("Not used", "Not used", 1, Unit("HoldingRegisters", 1)), &accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_FALSE(
+        QDir(QString::fromStdString(programDir + "/LOG/MODBUS_RTU")).entryList(QDir::Files).size());
+    client->start();
+    EXPECT_EQ(read(client, io(3, 1, 1, "Not used")), 0.0);
+    EXPECT_EQ(read(client, io(3, 1, 1, "Not used"), 2), 0.0);
+    EXPECT_TRUE(client->write("", io(3, 1, 1, "Not used"), 5.0, 0));
+    EXPECT_EQ(status(client), std::make_pair(1.0, 7.0));
+}
+
+TEST_F(ModbusRtuTest, LongBlocksAtLowBaudRatesAreWaitedFor)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    // A pseudo-terminal has no baud rate: the slave answers as late as 125 registers at
+    // 9600 baud arrive on a real line.
+    slave.setDelay(milliseconds(230));
+    slave.setHolding(1, 124, 124);
+    std::string units;
+    for (int address = 0; address < 125; ++address)
+        units += Unit("HoldingRegisters", address);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client = make(Configuration(port, "Not used", 1, units, "timeout=\"50\""));
+    ASSERT_TRUE(client->start());
+    EXPECT_TRUE(waitForValue(client, io(3, 124, 1, port), 124.0));
+    EXPECT_EQ(status(client), std::make_pair(0.0, 4.0));
+}
+
+} // namespace
+
+// The plug-in's port threads run event loops, which need the application object.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,315 @@
+#pragma once
+
+// Serial lines for tests and benchmarks: a socat pseudo-terminal pair (two linked device names
+// in a folder of its own) that can be cut and laid again, and a real Modbus RTU slave on
+// libmodbus at the far end. The slave serves any number of device addresses, checks every
+// frame's CRC itself, keeps the raw frames it received, and can make one device go silent or
+// refuse requests.
+
+#include <modbus/modbus.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/select.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+extern char** environ;
+
+namespace zm_rtu_test {
+
+// The Modbus RTU CRC of bytes, as sent: low byte first.
+inline std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t length)
+{
+    std::uint16_t crc = 0xFFFF;
+    for (std::size_t i = 0; i < length; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
+                            : static_cast<std::uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+inline bool waitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A pseudo-terminal pair: master() is the end for the plug-in, slave() the device's end.
+class PtyPair
+{
+public:
+    explicit PtyPair(const std::string& folder, const std::string& name = "tty")
+        : m_master(folder + "/" + name + "M"), m_slave(folder + "/" + name + "S")
+    {
+        lay();
+    }
+    ~PtyPair() { cut(); }
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    const std::string& master() const { return m_master; }
+    const std::string& slave() const { return m_slave; }
+
+    void lay()
+    {
+        if (m_pid > 0)
+            return;
+        const std::string a = "pty,raw,echo=0,link=" + m_master;
+        const std::string b = "pty,raw,echo=0,link=" + m_slave;
+        char* argv[] = {const_cast<char*>("socat"), const_cast<char*>(a.c_str()),
+                        const_cast<char*>(b.c_str()), nullptr};
+        if (posix_spawnp(&m_pid, "socat", nullptr, nullptr, argv, environ) != 0)
+            throw std::runtime_error("socat not started");
+        struct stat info;
+        if (!waitFor([&] {
+                return stat(m_master.c_str(), &info) == 0 && stat(m_slave.c_str(), &info) == 0;
+            }))
+            throw std::runtime_error("socat made no terminals");
+    }
+    // Ends the socat process: both ends break, as an unplugged adapter.
+    void cut()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        unlink(m_master.c_str());
+        unlink(m_slave.c_str());
+    }
+
+private:
+    std::string m_master;
+    std::string m_slave;
+    pid_t m_pid = -1;
+};
+
+class RtuSlave
+{
+public:
+    struct Frame
+    {
+        std::vector<std::uint8_t> bytes; // CRC included
+        bool crcOk;
+        int device() const { return bytes.empty() ? -1 : bytes[0]; }
+        int function() const { return bytes.size() < 2 ? -1 : bytes[1]; }
+        int address() const { return bytes.size() < 4 ? -1 : (bytes[2] << 8) | bytes[3]; }
+        int count() const { return bytes.size() < 6 ? -1 : (bytes[4] << 8) | bytes[5]; }
+    };
+
+    RtuSlave(const std::string& path, std::initializer_list<int> devices) : m_path(path)
+    {
+        for (int device : devices)
+            m_mappings[device] = modbus_mapping_new(0x10000, 0x10000, 0x10000, 0x10000);
+        open();
+    }
+    ~RtuSlave()
+    {
+        close();
+        for (auto& entry : m_mappings)
+            modbus_mapping_free(entry.second);
+    }
+    RtuSlave(const RtuSlave&) = delete;
+    RtuSlave& operator=(const RtuSlave&) = delete;
+
+    void open()
+    {
+        if (m_thread.joinable())
+            return;
+        m_context = modbus_new_rtu(m_path.c_str(), 9600, 'N', 8, 1);
+        if (!m_context || modbus_connect(m_context) != 0)
+            throw std::runtime_error("RTU slave cannot open " + m_path);
+        m_stopping = false;
+        m_thread = std::thread([this] { serve(); });
+    }
+    void close()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_stopping = true;
+        m_thread.join();
+        modbus_close(m_context);
+        modbus_free(m_context);
+        m_context = nullptr;
+    }
+
+    void setHolding(int device, int address, std::uint16_t value)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_mappings.at(device)->tab_registers[address] = value;
+    }
+    void setInput(int device, int address, std::uint16_t value)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_mappings.at(device)->tab_input_registers[address] = value;
+    }
+    void setCoil(int device, int address, bool value)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_mappings.at(device)->tab_bits[address] = value ? 1 : 0;
+    }
+    void setDiscrete(int device, int address, bool value)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_mappings.at(device)->tab_input_bits[address] = value ? 1 : 0;
+    }
+    std::uint16_t holding(int device, int address)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mappings.at(device)->tab_registers[address];
+    }
+    bool coil(int device, int address)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mappings.at(device)->tab_bits[address] != 0;
+    }
+    // The device hears its requests but never answers.
+    void setSilent(int device, bool silent)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (silent)
+            m_silent.insert(device);
+        else
+            m_silent.erase(device);
+    }
+
+    // Requests of this device, function and start address get the exception "illegal data
+    // address".
+    void refuse(int device, int function, int address)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refused.insert({device, function, address});
+    }
+
+    // Every answer leaves this long after its request, as a slow line or device makes it.
+    void setDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
+
+    std::vector<Frame> frames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_frames;
+    }
+    void clearFrames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_frames.clear();
+    }
+    std::size_t countFrames(const std::function<bool(const Frame&)>& match)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::size_t n = 0;
+        for (const Frame& frame : m_frames)
+            n += match(frame) ? 1 : 0;
+        return n;
+    }
+
+private:
+    // The length of the request frame that begins buffer, or 0 while it cannot be told yet.
+    static std::size_t requestLength(const std::vector<std::uint8_t>& buffer)
+    {
+        if (buffer.size() < 2)
+            return 0;
+        switch (buffer[1]) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            return 8;
+        case 15:
+        case 16:
+            return buffer.size() < 7 ? 0 : 9u + buffer[6];
+        default:
+            return buffer.size(); // unknown: taken whole and left unanswered
+        }
+    }
+
+    void serve()
+    {
+        const int fd = modbus_get_socket(m_context);
+        std::vector<std::uint8_t> buffer;
+        while (!m_stopping) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(fd, &readable);
+            timeval wait{0, 20000};
+            const int ready = select(fd + 1, &readable, nullptr, nullptr, &wait);
+            if (ready < 0)
+                return;
+            if (ready == 0) {
+                buffer.clear(); // a silence ends any broken frame
+                continue;
+            }
+            std::uint8_t chunk[512];
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            buffer.insert(buffer.end(), chunk, chunk + n);
+            for (std::size_t length = requestLength(buffer); length > 0 && buffer.size() >= length;
+                 length = requestLength(buffer)) {
+                std::vector<std::uint8_t> frame(buffer.begin(), buffer.begin() + length);
+                buffer.erase(buffer.begin(), buffer.begin() + length);
+                answer(frame);
+            }
+        }
+    }
+
+    void answer(const std::vector<std::uint8_t>& frame)
+    {
+        const bool crcOk =
+            frame.size() >= 4 && Crc16(frame.data(), frame.size() - 2) ==
+                                     (frame[frame.size() - 2] | (frame[frame.size() - 1] << 8));
+        if (m_delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_frames.push_back({frame, crcOk});
+        const auto mapping = m_mappings.find(frame[0]);
+        if (!crcOk || mapping == m_mappings.end() || m_silent.count(frame[0]))
+            return;
+        const Frame& got = m_frames.back();
+        if (m_refused.count({got.device(), got.function(), got.address()})) {
+            modbus_reply_exception(m_context, frame.data(), MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+            return;
+        }
+        modbus_reply(m_context, frame.data(), static_cast<int>(frame.size()), mapping->second);
+    }
+
+    std::string m_path;
+    modbus_t* m_context = nullptr;
+    std::map<int, modbus_mapping_t*> m_mappings;
+    std::mutex m_mutex; // mappings, silence and frames
+    std::set<int> m_silent;
+    std::set<std::tuple<int, int, int>> m_refused; // device, function, address
+    std::vector<Frame> m_frames;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_delayMs{0};
+    std::thread m_thread;
+};
+
+} // namespace zm_rtu_test
