@@ -6,7 +6,8 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
-#include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
+#include "protocol/zm_widget_settings_rows.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "zm_common/zm_assert.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@
 
 namespace {
 
-using namespace zm_item_rows;
+using namespace zm_widget_rows;
 using zm_ptree::ptree;
 
 constexpr char kCurves[] = "curves";

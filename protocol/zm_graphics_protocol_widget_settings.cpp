@@ -2,16 +2,15 @@
 
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
-#include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
+#include "protocol/zm_widget_settings_rows.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
 
 #include <QApplication>
 #include <QFont>
 
-template class ZMScreenItemSettings<ZMProtocolSettings, ZMContainerEventsType::Widget>;
-
 namespace {
 
-using namespace zm_item_rows;
+using namespace zm_widget_rows;
 
 QString defaultFontText(int points)
 {
@@ -27,10 +26,42 @@ const ZMScreenGraphicsElementRegistration kMessageLogElement{
 
 void ZMProtocolSettings::ToDefault()
 {
-    Base::ToDefault();
+    Fields().SetDefaults(*this);
+    m_Events = ZMEventsContainer(ZMContainerEventsType::Widget);
     m_sTextFont = defaultFontText(12);
     m_sCellsTextFont = defaultFontText(11);
     m_bWordWrap = false;
+}
+
+bool ZMProtocolSettings::Load(const ptree& node, const std::string& mode)
+{
+    Fields().Load(*this, node, mode);
+    m_Events.Load(node, mode);
+    return true;
+}
+
+void ZMProtocolSettings::Save(ptree& node, const std::string& mode) const
+{
+    Fields().Save(*this, node, mode);
+    m_Events.Save(node, mode);
+}
+
+auto ZMProtocolSettings::GetProperties(ptree& tree) const -> ptree&
+{
+    Fields().GetProperties(*this, tree);
+    m_Events.GetProperties(tree);
+    return tree;
+}
+
+void ZMProtocolSettings::UpdateProperties(ptree& tree, const QVariant&)
+{
+    Fields().UpdateProperties(*this, tree);
+    m_Events.UpdateProperties(tree);
+}
+
+std::vector<ZMLinkBase*> ZMProtocolSettings::LinkFields()
+{
+    return Fields().LinkFields(*this);
 }
 
 // Rows in stored order; the sheet shows its rows in the order of their positions.

@@ -4,8 +4,8 @@
 // runtime's event log. They hold how the table looks (filling and its gradient, header colour
 // and its gradient, rounded corners, grid, header and cell fonts and colours, the selected row),
 // the colours of the nine kinds of messages, the three common link fields, the layer and the
-// widget's mouse events. The field table is in the .cpp; the convention is in
-// screens/graphics_items_settings/zm_screen_item_settings.h.
+// widget's mouse events. The plain and link fields are a field table (the .cpp; see
+// core/settings/zm_settings_field_table.h), saved before the events.
 //
 // The cell colour, the cell font and the message colours are stored but not shown in the
 // property sheet; the word-wrap switch is neither stored nor shown.
@@ -18,6 +18,12 @@
 #include <QColor>
 #include <QString>
 #include <QVariant>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <any>
+#include <string>
+#include <vector>
 
 namespace zm_protocol_parts {
 
@@ -112,21 +118,34 @@ struct MessageColours
 
 } // namespace zm_protocol_parts
 
-class ZMProtocolSettings
-    : public ZMScreenItemSettings<ZMProtocolSettings, ZMContainerEventsType::Widget>,
-      public zm_protocol_parts::Look,
-      public zm_protocol_parts::MessageColours,
-      public zm_item_parts::Common
+class ZMProtocolSettings : public zm_protocol_parts::Look,
+                           public zm_protocol_parts::MessageColours,
+                           public zm_item_parts::Common
 {
 public:
-    using Base = ZMScreenItemSettings<ZMProtocolSettings, ZMContainerEventsType::Widget>;
+    using ptree = boost::property_tree::ptree;
 
-    ZMProtocolSettings() { ToDefault(); }
-    // The table's defaults, then the two fonts from the application font's family.
+    ZMProtocolSettings() : m_Events(ZMContainerEventsType::Widget) { ToDefault(); }
+    ZMProtocolSettings(const ZMProtocolSettings&) = delete;
+    ZMProtocolSettings& operator=(const ZMProtocolSettings&) = delete;
+
+    // Every field to its default (the fonts from the application font's family), fresh link
+    // fields and the events of a new container.
     void ToDefault();
-    // The widget element hands its edit hint along; these settings do not use it.
-    using Base::UpdateProperties;
-    void UpdateProperties(ptree& tree, const QVariant&) { Base::UpdateProperties(tree); }
+    // The stored rows (document order, later duplicates win) and the "events" child.
+    bool Load(const ptree& node, const std::string& mode);
+    // Every stored row in table order, then the events.
+    void Save(ptree& node, const std::string& mode) const;
+    ptree& GetProperties(ptree& tree) const;
+    // The hint of the widget element is not used here.
+    void UpdateProperties(ptree& tree, const QVariant& hint = QVariant());
+    void InitFromAny(const std::any&) {}
+    ZMEventsContainer* GetEventsContainer() { return &m_Events; }
+    const ZMEventsContainer* GetEventsContainer() const { return &m_Events; }
+    std::vector<ZMLinkBase*> LinkFields();
 
     static const ZMSettingsFieldTable<ZMProtocolSettings>& Fields();
+
+private:
+    ZMEventsContainer m_Events;
 };
