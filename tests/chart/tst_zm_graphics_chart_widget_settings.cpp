@@ -216,21 +216,21 @@ TEST_F(ChartSettingsTest, TheSheetListsItsGroupsThenTheCurvesAsItems)
             order << QString::fromStdString(title + ":" +
                                             std::to_string(child.second.count("property")));
         } else if (seenBackground) {
-            order << QString::fromStdString(child.first == "property"
-                                                ? child.second.get("<xmlattr>.name", "")
-                                                : child.first);
+            order << QString::fromStdString(
+                child.first == "property" ? child.second.get("<xmlattr>.name", "") : child.first);
         }
     }
-    EXPECT_EQ(order, (QStringList{"Background:2", "Heading:4", "Grid:3", "Legend:2",
-                                  "Time Axis:7", "Values Axis:6", "Data Presentation:1",
-                                  "Panel With Buttons:1", "transparency", "visibility", "tooltip",
-                                  "layer", "items", "events"}));
+    EXPECT_EQ(order,
+              (QStringList{"Background:2", "Heading:4", "Grid:3", "Legend:2", "Time Axis:7",
+                           "Values Axis:6", "Data Presentation:1", "Panel With Buttons:1",
+                           "transparency", "visibility", "tooltip", "layer", "items", "events"}));
     const QStringList rows = sheetRows(sheet);
     EXPECT_LT(rows.indexOf(QRegularExpression("^Time Axis/units=.*")),
               rows.indexOf(QRegularExpression("^Time Axis/range=.*")));
     EXPECT_LT(rows.indexOf(QRegularExpression("^Values Axis/values_min=.*")),
               rows.indexOf(QRegularExpression("^Values Axis/values_max=.*")));
-    EXPECT_EQ(sheetRow(sheet, "grid_style"), "Grid Style:border_style:disable_if_false:is_use_grid");
+    EXPECT_EQ(sheetRow(sheet, "grid_style"),
+              "Grid Style:border_style:disable_if_false:is_use_grid");
     const ptree& items = sheet.get_child("items");
     EXPECT_EQ(items.get("<xmlattr>.items_category", ""), "1");
     EXPECT_EQ(items.get("item.<xmlattr>.item_title", ""), "Curve 1");
@@ -330,9 +330,9 @@ TEST_F(ChartSettingsTest, TheRegistryNamesTheThreeLinkFields)
 {
     ZMChartSettings first;
     ZMChartSettings second;
-    EXPECT_EQ(registryOf<ZMChartSettings>(),
-              (QStringList{"Transparency:ZMLinkInt", "Visibility:ZMLinkBool",
-                           "Tooltip:ZMLinkString"}));
+    EXPECT_EQ(
+        registryOf<ZMChartSettings>(),
+        (QStringList{"Transparency:ZMLinkInt", "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"}));
 }
 
 } // namespace

@@ -176,19 +176,16 @@ TEST_F(ProtocolSettingsTest, TheSheetShowsItsGroupsWithoutAngleAndSkipsMisplaced
         // The base element's location rows come first.
         rows = rows.mid(rows.indexOf(QRegularExpression(QStringLiteral("^Filling/.*"))));
         const QString font = QApplication::font().family() + ",12";
-        EXPECT_EQ(rows, (QStringList{"Filling/filling_color=#FFC0C0C0",
-                                     "Filling/header_color=#FF808080", "Filling/border_radius=12",
-                                     "Filling/hrow_color=#FF808080",
-                                     "Background Gradient/grad=0",
-                                     "Background Gradient/gcolor2=#FFC0C0C0",
-                                     "Background Gradient/light_position1=70",
-                                     "Header Gradient/headgrad=1",
-                                     "Header Gradient/headgcolor2=#FFC0C0C0",
-                                     "Header Gradient/light_position2=60", "Grid/grid=true",
-                                     "Grid/grid_color=#FF808080",
-                                     "Text Settings/text_font=" + font,
-                                     "Text Settings/text_color=#FF000000", "/transparency=0",
-                                     "/visibility=true", "/tooltip=", "/layer=0", "events"}));
+        EXPECT_EQ(rows,
+                  (QStringList{
+                      "Filling/filling_color=#FFC0C0C0", "Filling/header_color=#FF808080",
+                      "Filling/border_radius=12", "Filling/hrow_color=#FF808080",
+                      "Background Gradient/grad=0", "Background Gradient/gcolor2=#FFC0C0C0",
+                      "Background Gradient/light_position1=70", "Header Gradient/headgrad=1",
+                      "Header Gradient/headgcolor2=#FFC0C0C0", "Header Gradient/light_position2=60",
+                      "Grid/grid=true", "Grid/grid_color=#FF808080",
+                      "Text Settings/text_font=" + font, "Text Settings/text_color=#FF000000",
+                      "/transparency=0", "/visibility=true", "/tooltip=", "/layer=0", "events"}));
     }
     const ptree sheet = item->GetProperties(QFlags<GetPropertiesFlag>());
     EXPECT_EQ(sheetRow(sheet, "border_radius"), "Border Radius, px:table_border_rad:");
@@ -226,9 +223,9 @@ TEST_F(ProtocolSettingsTest, TheRegistryNamesTheThreeLinkFieldsAndClearLinksKeep
 {
     ZMProtocolSettings first;
     ZMProtocolSettings second;
-    EXPECT_EQ(registryOf<ZMProtocolSettings>(),
-              (QStringList{"Transparency:ZMLinkInt", "Visibility:ZMLinkBool",
-                           "Tooltip:ZMLinkString"}));
+    EXPECT_EQ(
+        registryOf<ZMProtocolSettings>(),
+        (QStringList{"Transparency:ZMLinkInt", "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"}));
 
     ItemProject project;
     auto* item = dynamic_cast<Element*>(project.Add(2600));
