@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -277,6 +278,33 @@ TEST_F(ProtocolTableTest, PaintsDoNotReapplyTheStyleSheetsOnlyASettingsChangeDoe
     EXPECT_EQ(changes.count, 0);
     widget.init(); // the same look: nothing to restyle
     EXPECT_EQ(changes.count, 0);
+}
+
+// Counts the paints a widget receives.
+class Paints : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(ProtocolTableTest, AnIdleWidgetIsNotRepainted)
+{
+    log.m_Records = {{record(1, "normal", "a"), record(2, "alarm", "b")}, 0};
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(455, 180);
+    widget.show();
+    QTest::qWait(100);
+    Paints paints;
+    widget.installEventFilter(&paints);
+    widget.tableView()->viewport()->installEventFilter(&paints);
+    QTest::qWait(300);
+    EXPECT_EQ(paints.count, 0);
 }
 
 TEST_F(ProtocolTableTest, OpacityAndTooltipFollowTheSettings)
