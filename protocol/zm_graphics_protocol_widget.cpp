@@ -1,6 +1,7 @@
 #include "protocol/zm_graphics_protocol_widget.h"
 
 #include "core/base/zm_core_widget_settings_item_element.h"
+#include "protocol/zm_protocol_filter.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -60,7 +61,11 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
     m_pModel->Update();
 }
 
-ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget() = default;
+ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()
+{
+    if (m_pFilter != nullptr)
+        m_pFilter->deleteLater();
+}
 
 void ZMGraphicsProtocolWidget::buildForm()
 {
@@ -119,7 +124,8 @@ void ZMGraphicsProtocolWidget::buildForm()
             &ZMGraphicsProtocolWidget::on_tbUp_clicked);
     connect(addButton("tbDown", tr("Go to Down")), &QToolButton::clicked, this,
             &ZMGraphicsProtocolWidget::on_tbDown_clicked);
-    addButton("tbFilter", tr("Filter"));
+    connect(addButton("tbFilter", tr("Filter")), &QToolButton::clicked, this,
+            &ZMGraphicsProtocolWidget::on_tbFilter_clicked);
     layout->addWidget(m_pFrame);
 
     connect(m_pTable, &ZMProtocolTableView::rightClick, this,
@@ -141,8 +147,7 @@ const ZMProtocolSettings& ZMGraphicsProtocolWidget::getSettings() const
     if (auto* element = dynamic_cast<ProtocolElement*>(m_pHolder))
         return element->GetSettings();
     if (!m_pDefaults)
-        const_cast<ZMGraphicsProtocolWidget*>(this)->m_pDefaults =
-            std::make_unique<ZMProtocolSettings>();
+        m_pDefaults = std::make_unique<ZMProtocolSettings>();
     return *m_pDefaults;
 }
 
@@ -313,4 +318,34 @@ void ZMGraphicsProtocolWidget::print()
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { PrintTo(*target); });
     preview.exec();
+}
+
+void ZMGraphicsProtocolWidget::on_tbFilter_clicked()
+{
+    ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
+    if (source == nullptr || !source->IsRunning())
+        return;
+    if (m_pFilter == nullptr) {
+        m_pFilter = new ZMProtocolFilter(m_pParentWidget);
+        const auto apply = [this](bool hide) {
+            ApplyFilter(m_pFilter->Rules());
+            if (hide)
+                m_pFilter->hide();
+        };
+        connect(m_pFilter, &ZMProtocolFilter::onOkClick, this, apply);
+        connect(m_pFilter, &ZMProtocolFilter::onApplyClick, this, apply);
+        connect(m_pFilter, &ZMProtocolFilter::onResetClick, this, [this] {
+            m_pFilter->resetCheck();
+            ResetFilter();
+        });
+        connect(m_pFilter, &ZMProtocolFilter::onHide, m_pFilter, &QWidget::hide);
+        connect(m_pFilter, &ZMProtocolFilter::onDestroy, this, [this] {
+            if (m_pFilter == nullptr)
+                return;
+            m_pFilter->deleteLater();
+            m_pFilter = nullptr;
+            ResetFilter();
+        });
+    }
+    m_pFilter->show();
 }

@@ -28,6 +28,7 @@ class QFrame;
 class QLabel;
 class QPrinter;
 class QToolButton;
+class ZMProtocolFilter;
 class ZMScreenBaseGraphicsItemElement;
 
 // The table: a right press reports the row under it, then selects it as any press does.
@@ -84,6 +85,9 @@ public slots:
     void on_tbDown_clicked();
     void OnSave();
     void print();
+    // The filter dialog (made at the first use while running, then shown again).
+    void on_tbFilter_clicked();
+    ZMProtocolFilter* filterDialog() const { return m_pFilter; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,12 +100,13 @@ private:
     QWidget* m_pParentWidget;
     ZMScreenBaseGraphicsItemElement* m_pHolder = nullptr;
     const ZMProtocolSettings* m_pAppliedSettings = nullptr;
-    std::unique_ptr<ZMProtocolSettings> m_pDefaults;
+    mutable std::unique_ptr<ZMProtocolSettings> m_pDefaults; // without a holder
     ZMGraphicsProtocolWidgetModel* m_pModel = nullptr;
     ZMFilterProxyModel* m_pFilterModel = nullptr;
     ZMProtocolTableView* m_pTable = nullptr;
     QFrame* m_pFrame = nullptr;
     QLabel* m_pCounter = nullptr;
     QToolButton* m_pAutoScroll = nullptr;
+    ZMProtocolFilter* m_pFilter = nullptr;
     double m_dOpacity = 1.0;
 };

@@ -195,9 +195,11 @@ void PrintProtocolPages(QPainter& painter, QPagedPaintDevice& device,
     const int pageHeight = device.height();
     const int x = pageWidth / 2 - 150;
     painter.drawText(QRect(x, 0, 300, 100), Qt::AlignCenter, QStringLiteral("ZM SCADA"));
-    painter.drawText(QRect(x, 100, 300, 60), Qt::AlignCenter,
-                     QObject::tr("Print date: ") +
-                         printTime.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    // "Print date: " in Russian, the fixed text of the printed log.
+    painter.drawText(
+        QRect(x, 100, 300, 60), Qt::AlignCenter,
+        QString::fromUtf8("\u0414\u0430\u0442\u0430 \u043f\u0435\u0447\u0430\u0442\u0438: ") +
+            printTime.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
 
     long total = 0;
     for (int width : columnWidths)

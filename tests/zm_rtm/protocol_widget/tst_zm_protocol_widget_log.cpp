@@ -1,12 +1,17 @@
 // The event-log widget against the real event log: records appear as they are made (also from
 // another thread), a right-click acknowledgement reaches the log and its file, also through a
-// filter, and the table shows a snapshot the makers cannot change under it.
+// filter, the table shows a snapshot the makers cannot change under it, and the filter dialog.
 
 #include "protocol/zm_graphics_protocol_widget.h"
+#include "protocol/zm_protocol_filter.h"
 #include "tests/zm_rtm/users_dictionaries/zm_event_log_test_support.h"
 #include "zm_rtm/protocol_widget/zm_protocol_widget_log.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include <thread>
@@ -161,6 +166,43 @@ TEST_F(ProtocolWidgetLogTest, TheTableKeepsItsSnapshotWhileMakersAddRecords)
     EXPECT_EQ(widget.getModel()->rowCount(), 2);
     EXPECT_EQ(widget.getModel()->index(1, 2).data().toString(), QStringLiteral("message 1"));
     ASSERT_TRUE(rowsAre(widget, 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtocolWidgetLogTest, TheFilterDialogAppliesResetsAndGoesWhenTheRuntimeStops)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    widget.show();
+    for (int i = 0; i < 6; ++i)
+        log->ShowCustomMessage(i < 2 ? QStringLiteral("alarm") : QStringLiteral("normal"), i,
+                               QStringLiteral("record %1").arg(i), QStringLiteral("Tag"));
+    ASSERT_TRUE(rowsAre(widget, 6));
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    ZMProtocolFilter* dialog = widget.filterDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* categories = dialog->findChild<QComboBox*>(QStringLiteral("cbCategories"));
+    ASSERT_NE(categories, nullptr);
+    categories->setCurrentIndex(categories->findData(QStringLiteral("alarm")));
+    dialog->findChild<QGroupBox*>(QStringLiteral("gbCategory"))->setChecked(true);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbApply")), Qt::LeftButton);
+    EXPECT_EQ(widget.currentModel()->rowCount(), 2);
+    EXPECT_TRUE(dialog->isVisible());
+    // New records are filtered as they come.
+    log->ShowCustomMessage(QStringLiteral("alarm"), 9, QStringLiteral("late"), QString());
+    ASSERT_TRUE(rowsAre(widget, 3));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbReset")), Qt::LeftButton);
+    EXPECT_EQ(widget.currentModel()->rowCount(), 7);
+    EXPECT_FALSE(dialog->findChild<QGroupBox*>(QStringLiteral("gbCategory"))->isChecked());
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbOK")), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+
+    zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
+    ASSERT_TRUE(SpinUntil([&] { return widget.filterDialog() == nullptr; }, 1000));
+    EXPECT_EQ(widget.currentModel(), widget.getModel());
 }
 
 } // namespace
