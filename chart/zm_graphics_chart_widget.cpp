@@ -2,6 +2,8 @@
 
 #include "chart/zm_graphics_chart_widget_settings.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -76,6 +78,13 @@ qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
 }
+
+const ZMScreenGraphicsItemRegistration kChartItem{
+    {ZMScreenElementTypeIds::Chart}, [](const ZMScreenGraphicsItemArgs& args) {
+        return new ZMGraphicsGeneralWidgetItem(new ZMGraphicsChartWidget(args.parentWidget),
+                                               args.typeId, int(args.size.width()),
+                                               int(args.size.height()));
+    }};
 
 } // namespace
 

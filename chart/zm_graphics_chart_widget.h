@@ -15,6 +15,7 @@
 // a curve the widget has no series for is ignored.
 
 #include "chart/zm_chart_time_window.h"
+#include "protocol/zm_graphics_general_widget_item.h"
 
 #include <QList>
 #include <QPointF>
@@ -36,7 +37,7 @@ class QToolButton;
 class ZMChartSettings;
 class ZMScreenBaseGraphicsItemElement;
 
-class ZMGraphicsChartWidget : public QWidget
+class ZMGraphicsChartWidget : public QWidget, public IZMGraphicsWidget
 {
     Q_OBJECT
 
@@ -44,10 +45,10 @@ public:
     explicit ZMGraphicsChartWidget(QWidget* parentWidget, QWidget* parent = nullptr);
     ~ZMGraphicsChartWidget() override;
 
-    void setHolder(ZMScreenBaseGraphicsItemElement* holder);
+    void setHolder(ZMScreenBaseGraphicsItemElement* holder) override;
     // Builds the series, the look and the window from the holder's settings; empties the
     // handed-over points.
-    void init();
+    void init() override;
     // The holder's settings, or defaults of the widget's own without one.
     const ZMChartSettings& getSettings() const;
 

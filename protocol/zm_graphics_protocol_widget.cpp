@@ -1,7 +1,9 @@
 #include "protocol/zm_graphics_protocol_widget.h"
 
 #include "core/base/zm_core_widget_settings_item_element.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "protocol/zm_protocol_filter.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -38,6 +40,13 @@ constexpr char kButtonStyle[] =
     " color: #FFFFFF; background-color: transparent; }"
     "QToolButton:disabled { border-style: solid; border-color: #808086; border-width: 0px;"
     " color: #a9b7c6; background-color: transparent; }";
+
+const ZMScreenGraphicsItemRegistration kMessageLogItem{
+    {ZMScreenElementTypeIds::MessageLog}, [](const ZMScreenGraphicsItemArgs& args) {
+        return new ZMGraphicsGeneralWidgetItem(new ZMGraphicsProtocolWidget(args.parentWidget),
+                                               args.typeId, int(args.size.width()),
+                                               int(args.size.height()));
+    }};
 
 } // namespace
 

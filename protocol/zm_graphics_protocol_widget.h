@@ -15,6 +15,7 @@
 // Thread: the GUI thread. Errors: acknowledgement, filter and save need a running runtime and
 // do nothing otherwise; a CSV file that cannot be written answers false.
 
+#include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget_model.h"
 #include "protocol/zm_graphics_protocol_widget_settings.h"
 
@@ -46,7 +47,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-class ZMGraphicsProtocolWidget : public QWidget
+class ZMGraphicsProtocolWidget : public QWidget, public IZMGraphicsWidget
 {
     Q_OBJECT
 
@@ -55,9 +56,9 @@ public:
     explicit ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidget* parent = nullptr);
     ~ZMGraphicsProtocolWidget() override;
 
-    void setHolder(ZMScreenBaseGraphicsItemElement* holder);
+    void setHolder(ZMScreenBaseGraphicsItemElement* holder) override;
     // Applies the look of the holder's settings as they are now.
-    void init();
+    void init() override;
 
     const ZMProtocolSettings& getSettings() const;
     ZMGraphicsProtocolWidgetModel* getModel() const { return m_pModel; }

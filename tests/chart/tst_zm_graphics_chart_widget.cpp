@@ -6,6 +6,8 @@
 
 #include "chart/zm_graphics_chart_widget_settings.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
+#include "protocol/zm_graphics_protocol_widget.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,33 @@ TEST_F(ChartWidgetTest, TheLookFollowsTheSettings)
     EXPECT_EQ(widget->GetToolTip(), QStringLiteral("T,1-2;"));
     EXPECT_FALSE(
         widget->findChild<QWidget*>(QStringLiteral("widgetButtons"))->isVisibleTo(widget.get()));
+}
+
+TEST_F(ChartWidgetTest, TheItemFactoryEmbedsEachWidgetThatTakesItsHoldersSettings)
+{
+    const struct
+    {
+        int typeId;
+        QSizeF size;
+    } cases[] = {{2600, QSizeF(455, 180)}, {2700, QSizeF(500, 270)}};
+    for (const auto& c : cases) {
+        const auto item = zm_test::owned(
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(c.typeId, QString(), {}, nullptr));
+        auto* general = dynamic_cast<ZMGraphicsGeneralWidgetItem*>(item.get());
+        ASSERT_NE(general, nullptr) << c.typeId;
+        EXPECT_EQ(general->getDefaultSize(), c.size);
+        if (c.typeId == 2600) {
+            EXPECT_NE(dynamic_cast<ZMGraphicsProtocolWidget*>(general->graphicsWidget()), nullptr);
+            continue;
+        }
+        auto* chart = dynamic_cast<ZMGraphicsChartWidget*>(general->graphicsWidget());
+        ASSERT_NE(chart, nullptr);
+        addCurves(3);
+        general->setHolder(element.get());
+        general->UpdateWidget();
+        EXPECT_EQ(chart->series().size(), 3);
+        general->setHolder(nullptr);
+    }
 }
 
 } // namespace
