@@ -17,7 +17,7 @@
 // Ownership: free functions on values the caller owns. Thread: any; the caller serialises writes
 // of one path. Errors: reported through the return values and error texts; nothing throws.
 
-#include "zm_rtm/users_dictionaries/zm_protocol_message_item.h"
+#include "protocol/zm_protocol_message_item.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -24,7 +24,7 @@
 // kept under a time-stamped name, reported once to the user, and the log starts empty; a file
 // that cannot be written is reported once in the program log and tried again at the next tick.
 
-#include "zm_rtm/users_dictionaries/zm_protocol_message_item.h"
+#include "protocol/zm_protocol_message_item.h"
 #include "zm_common/zm_types.h"
 
 #include <QDateTime>

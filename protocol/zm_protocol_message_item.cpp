@@ -1,4 +1,4 @@
-#include "zm_rtm/users_dictionaries/zm_protocol_message_item.h"
+#include "protocol/zm_protocol_message_item.h"
 
 #include <boost/property_tree/ptree.hpp>
 

@@ -1,0 +1,328 @@
+#include "chart/zm_graphics_chart_widget.h"
+
+#include "chart/zm_graphics_chart_widget_settings.h"
+#include "core/base/zm_core_widget_settings_item_element.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QSplineSeries>
+#include <QtCharts/QValueAxis>
+
+using namespace QtCharts;
+
+namespace {
+
+using ChartElement = ZMWidgetSettingsGraphicsItemElement<ZMChartSettings>;
+
+Qt::PenStyle penStyle(int style)
+{
+    switch (style) {
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+// "family,size[,Bold][,Italic][,Underline]".
+QFont fontOf(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    QFont font(parts.value(0).trimmed());
+    bool ok = false;
+    const int points = parts.value(1).trimmed().toInt(&ok);
+    if (ok && points > 0)
+        font.setPointSize(points);
+    for (const QString& part : parts) {
+        const QString word = part.trimmed();
+        if (word.compare(QObject::tr("Bold"), Qt::CaseInsensitive) == 0)
+            font.setBold(true);
+        else if (word.compare(QObject::tr("Italic"), Qt::CaseInsensitive) == 0)
+            font.setItalic(true);
+        else if (word.compare(QObject::tr("Underline"), Qt::CaseInsensitive) == 0)
+            font.setUnderline(true);
+    }
+    return font;
+}
+
+QString timeFormat(int index)
+{
+    switch (index) {
+    case 1:
+        return QObject::tr("dd:hh:mm");
+    case 2:
+        return QObject::tr("yyyy:MM:dd");
+    case 3:
+        return QObject::tr("yyyy:MM:dd:hh");
+    default:
+        return QObject::tr("hh:mm:ss");
+    }
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+const ZMScreenGraphicsItemRegistration kChartItem{
+    {ZMScreenElementTypeIds::Chart}, [](const ZMScreenGraphicsItemArgs& args) {
+        return new ZMGraphicsGeneralWidgetItem(new ZMGraphicsChartWidget(args.parentWidget),
+                                               args.typeId, int(args.size.width()),
+                                               int(args.size.height()));
+    }};
+
+} // namespace
+
+ZMGraphicsChartWidget::ZMGraphicsChartWidget(QWidget*, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ZMGraphicsChartWidget"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pHeading = new QLabel(this);
+    m_pHeading->setObjectName(QStringLiteral("label_2"));
+    m_pHeading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_pHeading);
+
+    m_pChart = new QChart();
+    m_pChart->legend()->hide();
+    m_pTimeAxis = new QDateTimeAxis(m_pChart);
+    m_pValueAxis = new QValueAxis(m_pChart);
+    m_pChart->addAxis(m_pTimeAxis, Qt::AlignBottom);
+    m_pChart->addAxis(m_pValueAxis, Qt::AlignLeft);
+    m_pView = new QChartView(m_pChart, this);
+    m_pView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(m_pView, 1);
+
+    m_pButtons = new QWidget(this);
+    m_pButtons->setObjectName(QStringLiteral("widgetButtons"));
+    auto* row = new QHBoxLayout(m_pButtons);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(12);
+    const auto addButton = [&](const char* name, const QString& text,
+                               void (ZMGraphicsChartWidget::*slot)()) {
+        auto* button = new QToolButton(m_pButtons);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setToolTip(text);
+        button->setFixedSize(28, 28);
+        connect(button, &QToolButton::clicked, this, slot);
+        row->addWidget(button);
+    };
+    addButton("tbBackBegin", tr("Back to the beginning"),
+              &ZMGraphicsChartWidget::on_tbBackBegin_clicked);
+    addButton("tbBackPage", tr("Page back"), &ZMGraphicsChartWidget::on_tbBackPage_clicked);
+    addButton("tbBackDivision", tr("Division back"),
+              &ZMGraphicsChartWidget::on_tbBackDivision_clicked);
+    row->addStretch();
+    addButton("tbAheadDivision", tr("Division ahead"),
+              &ZMGraphicsChartWidget::on_tbAheadDivision_clicked);
+    addButton("tmAheadPage", tr("Page ahead"), &ZMGraphicsChartWidget::on_tmAheadPage_clicked);
+    addButton("tbByEnd", tr("By the end"), &ZMGraphicsChartWidget::on_tbByEnd_clicked);
+    layout->addWidget(m_pButtons);
+
+    connect(this, &ZMGraphicsChartWidget::onSaveUpdate, this, &ZMGraphicsChartWidget::OnSaveUpdate,
+            Qt::QueuedConnection);
+}
+
+ZMGraphicsChartWidget::~ZMGraphicsChartWidget()
+{
+    delete m_pDefaults;
+}
+
+void ZMGraphicsChartWidget::setHolder(ZMScreenBaseGraphicsItemElement* holder)
+{
+    m_pHolder = holder;
+}
+
+const ZMChartSettings& ZMGraphicsChartWidget::getSettings() const
+{
+    if (auto* element = dynamic_cast<ChartElement*>(m_pHolder))
+        return element->GetSettings();
+    if (m_pDefaults == nullptr)
+        m_pDefaults = new ZMChartSettings();
+    return *m_pDefaults;
+}
+
+QString ZMGraphicsChartWidget::GetToolTip() const
+{
+    QString text = getSettings().Tooltip();
+    text.replace(QLatin1String("#comma#"), QLatin1String(","));
+    text.replace(QLatin1String("#dash#"), QLatin1String("-"));
+    text.replace(QLatin1String("#semicolon#"), QLatin1String(";"));
+    return text;
+}
+
+void ZMGraphicsChartWidget::init()
+{
+    const ZMChartSettings& s = getSettings();
+    const auto& curves = s.GetCurvesContainer()->GetCurvesSettings();
+    m_pChart->removeAllSeries();
+    m_lSeries.clear();
+    for (const ZMCurveSettings_sp& curve : curves) {
+        QXYSeries* series =
+            curve->CurveType() == 1 ? static_cast<QXYSeries*>(new QSplineSeries) : new QLineSeries;
+        series->setName(curve->Title());
+        QPen pen(QBrush(curve->LineColor()), curve->LineThickness(), penStyle(curve->LineStyle()),
+                 Qt::SquareCap, Qt::MiterJoin);
+        series->setPen(pen);
+        m_pChart->addSeries(series);
+        series->attachAxis(m_pTimeAxis);
+        series->attachAxis(m_pValueAxis);
+        m_lSeries << series;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_PointsLock);
+        m_lPoints = QList<QList<QPointF>>();
+        for (int i = 0; i < curves.size(); ++i)
+            m_lPoints << QList<QPointF>();
+    }
+    m_pView->setBackgroundBrush(s.getWidgetFonColor());
+    m_pChart->setBackgroundBrush(s.getChartFonColor());
+    m_pHeading->setVisible(s.getIsHeading());
+    m_pHeading->setText(s.getHeading());
+    m_pHeading->setFont(fontOf(s.getHeadingFont()));
+    m_pHeading->setStyleSheet(QStringLiteral("color: ") +
+                              QString::fromStdString(ColorToString(s.getHeadingColor())));
+    m_pChart->legend()->setVisible(s.getUseLegend());
+    m_pChart->legend()->setAlignment(Qt::AlignBottom);
+    m_pChart->legend()->setFont(fontOf(s.getLegendFont()));
+    const QPen gridPen(QBrush(s.getGrigColor()), 1, penStyle(s.getGridStyle()));
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(m_pTimeAxis), static_cast<QAbstractAxis*>(m_pValueAxis)}) {
+        axis->setGridLineVisible(s.getUseGrid());
+        axis->setGridLinePen(gridPen);
+    }
+    m_pTimeAxis->setLinePenColor(s.getTimeAxisColor());
+    m_pValueAxis->setLinePenColor(s.getValuesAxisColor());
+    m_pTimeAxis->setTickCount(qMax(2, s.getTimeSplitting() + 1));
+    m_pValueAxis->setTickCount(qMax(2, s.getValuesSplitting() + 1));
+    m_pTimeAxis->setFormat(timeFormat(s.getTimeFormat()));
+    m_pTimeAxis->setLabelsFont(fontOf(s.getTimeSignatureFont()));
+    m_pTimeAxis->setLabelsColor(s.getTimeSignatureColor());
+    m_pValueAxis->setLabelsFont(fontOf(s.getValuesSignatureFont()));
+    m_pValueAxis->setLabelsColor(s.getValuesSignatureColor());
+    m_pValueAxis->setRange(s.getValuesMin(), s.getValuesMax());
+    m_Window = ZMChartTimeWindow(s.getRange(), s.getUnits(), s.getTimeSplitting(), nowMs());
+    showWindow();
+    m_pButtons->setVisible(s.getUsePanelWithButtons());
+    m_bInitialised = true;
+}
+
+void ZMGraphicsChartWidget::showWindow()
+{
+    m_pTimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(m_Window.Start()),
+                          QDateTime::fromMSecsSinceEpoch(m_Window.End()));
+}
+
+void ZMGraphicsChartWidget::SafeUpdate(int index, const QList<QPointF>& points)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_PointsLock);
+        if (index < 0 || index >= m_lPoints.size())
+            return;
+        m_lPoints[index] = points;
+    }
+    if (!m_bUpdatePending.exchange(true))
+        emit onSaveUpdate();
+}
+
+void ZMGraphicsChartWidget::OnSaveUpdate()
+{
+    // Cleared first: a hand-over from now on queues the next redraw.
+    m_bUpdatePending.store(false);
+    if (!m_bInitialised)
+        return;
+    QList<QList<QPointF>> points;
+    {
+        std::lock_guard<std::mutex> lock(m_PointsLock);
+        points = m_lPoints;
+    }
+    qint64 newest = 0;
+    for (int i = 0; i < points.size() && i < m_lSeries.size(); ++i) {
+        m_lSeries[i]->replace(points[i]);
+        if (!points[i].isEmpty())
+            newest = qMax(newest, static_cast<qint64>(points[i].last().x()));
+    }
+    ++m_iRedraws;
+    if (newest > 0 && m_Window.Follow(newest))
+        showWindow();
+}
+
+void ZMGraphicsChartWidget::on_tbBackBegin_clicked()
+{
+    qint64 oldest = 0;
+    bool any = false;
+    {
+        std::lock_guard<std::mutex> lock(m_PointsLock);
+        for (const QList<QPointF>& list : std::as_const(m_lPoints)) {
+            if (list.isEmpty())
+                continue;
+            const qint64 first = static_cast<qint64>(list.first().x());
+            oldest = any ? qMin(oldest, first) : first;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    m_Window.BackToBeginning(oldest);
+    showWindow();
+}
+
+void ZMGraphicsChartWidget::on_tbBackPage_clicked()
+{
+    m_Window.PageBack();
+    showWindow();
+}
+
+void ZMGraphicsChartWidget::on_tbBackDivision_clicked()
+{
+    m_Window.DivisionBack();
+    showWindow();
+}
+
+void ZMGraphicsChartWidget::on_tbAheadDivision_clicked()
+{
+    m_Window.DivisionAhead(nowMs());
+    showWindow();
+}
+
+void ZMGraphicsChartWidget::on_tmAheadPage_clicked()
+{
+    m_Window.PageAhead(nowMs());
+    showWindow();
+}
+
+void ZMGraphicsChartWidget::on_tbByEnd_clicked()
+{
+    m_Window.ByTheEnd(nowMs());
+    showWindow();
+}
+
+void ZMGraphicsChartWidget::paintEvent(QPaintEvent* event)
+{
+    if (m_bInitialised) {
+        const ZMChartSettings& s = getSettings();
+        const double opacity = s.Visibility() ? (100 - s.Transparency()) / 100.0 : 0.0;
+        if (opacity != m_dOpacity) {
+            m_dOpacity = opacity;
+            setWindowOpacity(opacity);
+        }
+    }
+    QWidget::paintEvent(event);
+}

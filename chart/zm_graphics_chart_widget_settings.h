@@ -1,0 +1,281 @@
+#pragma once
+
+// The settings of the trend chart (screen element 2700) and its curves.
+//
+// ZMChartSettings: colours, fonts, heading, grid, legend, the time and value axes, the number of
+// points a curve keeps while the runtime draws it, the button panel, the three common link
+// fields, the layer, the widget's mouse events and the curves. The plain fields are a field
+// table (the .cpp; see core/settings/zm_settings_field_table.h); the curves are stored after the
+// layer and before the events, so the class writes its own Load and Save around the table.
+//
+// ZMCurvesContainer: the chart's curves in display order, never empty after construction, Load
+// or an items edit. ZMCurveSettings: one curve, a name, a legend title, line colour, style and
+// thickness, straight or smoothed, a range, and the link of the value it plots. In the property
+// sheet the curves are the element's items ("Curves"): an items edit rebuilds the list, and the
+// curve links' GUIDs travel in the description so the rebuilt curves keep their links.
+//
+// Ownership: ZMChartSettings is held by value by its element; the container owns its curves
+// through shared pointers; every curve refers to the chart's buffer size, which outlives it.
+// Thread: the GUI thread (the runtime's cycle serialises its use there). Errors: reading never
+// fails; unknown names are skipped, unreadable numbers keep their value, a text naming no colour
+// gives the invalid colour.
+
+#include "screens/graphics_items_settings/zm_screen_item_settings.h"
+#include "zm_common/zm_events_link_types.h"
+#include "zm_common/zm_link_fields.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <any>
+#include <string>
+#include <vector>
+
+class ZMCurveSettings : public QObject
+{
+    Q_OBJECT
+public:
+    using ptree = boost::property_tree::ptree;
+
+    ZMCurveSettings(int index, int& bufferSize);
+    ZMCurveSettings(int index, int& bufferSize, const QString& name);
+
+    // Every stored field to its default and a fresh link (new GUID, no records; far ends are
+    // not told).
+    void ToDefault();
+    // Reads the "property" children of a "curve" node or of an edited item; the "value" row
+    // brings the link's records and, from an item, its GUID ("link_guid").
+    bool Load(const ptree& node, const std::string& mode);
+    // Appends one "curve" child to curves.
+    void Save(ptree& curves, const std::string& mode) const;
+    // Appends the curve's "item" to the items node of the description.
+    ptree& GetProperties(ptree& items) const;
+
+    QString CurveName() const { return m_sCurveName; }
+    void setCurveName(const QString& name) { m_sCurveName = name; }
+    QString Title() const { return m_sTitle; }
+    void setTitle(const QString& title) { m_sTitle = title; }
+    bool HideOnStart() const { return m_bHideOnStart; }
+    void setHideOnStart(bool hide) { m_bHideOnStart = hide; }
+    QColor LineColor() const { return m_LineColor; }
+    void setLineColor(const QColor& colour) { m_LineColor = colour; }
+    int LineStyle() const { return m_iLineStyle; }
+    void setLineStyle(int style) { m_iLineStyle = style; }
+    int LineThickness() const { return m_iLineThickness; }
+    void setLineThickness(int width) { m_iLineThickness = width; }
+    int MaxValue() const { return m_iMaxValue; }
+    void setMaxValue(int value) { m_iMaxValue = value; }
+    int MinValue() const { return m_iMinValue; }
+    void setMinValue(int value) { m_iMinValue = value; }
+    // 0 straight segments, 1 smoothed spline.
+    int CurveType() const { return m_iCurveType; }
+    void setCurveType(int type) { m_iCurveType = type; }
+    int Index() const { return m_iIndex; }
+    int BufferSize() const { return m_rBufferSize; }
+
+    ZMLinkDouble* getLink() { return &m_Link; }
+    const ZMLinkDouble* getLink() const { return &m_Link; }
+    // The subname of the curve's link records: the curve name and the link's field name.
+    QString LinkSubname() const;
+
+    // --- Link operations over the one link.
+    bool UpdateLink(QVariant verb, QVariant argument) { return m_Link.UpdateLink(verb, argument); }
+    void ClearLinks() { m_Link.Clear(); }
+    ZMLinkBase* GetLink(const QString& guid) { return m_Link.IsGUID(guid); }
+    ZMLinkBase* IsLink(long selfId, long externalId, const QString& subname)
+    {
+        return m_Link.IsLink(selfId, externalId, subname);
+    }
+    bool IsLinks() const { return m_Link.IsLinks(); }
+    bool RemoveLinks() { return m_Link.RemoveLinks(); }
+    bool RemoveLink(long externalId, const QString& subname)
+    {
+        return m_Link.RemoveLink(externalId, subname);
+    }
+
+private:
+    int& m_rBufferSize;
+    int m_iIndex;
+    QString m_sCurveName;
+    QString m_sTitle;
+    bool m_bHideOnStart = false;
+    QColor m_LineColor;
+    int m_iLineStyle = 0;
+    int m_iLineThickness = 1;
+    int m_iMaxValue = 100;
+    int m_iMinValue = 0;
+    int m_iCurveType = 0;
+    ZMLinkDouble m_Link;
+};
+
+using ZMCurveSettings_sp = QSharedPointer<ZMCurveSettings>;
+
+class ZMCurvesContainer
+{
+public:
+    using ptree = boost::property_tree::ptree;
+
+    // One default curve.
+    explicit ZMCurvesContainer(int& bufferSize);
+
+    // Rebuilds the list from the "curve" children of the chart's "curves" node.
+    bool Load(const ptree& curves, const std::string& mode);
+    // Appends the "curves" child to the element node.
+    void Save(ptree& node, const std::string& mode) const;
+    // Appends the "items" node of the description.
+    ptree& GetProperties(ptree& description) const;
+    // Rebuilds the list from an edited "items" node.
+    void UpdateProperties(const ptree& items);
+
+    QList<ZMCurveSettings_sp>& GetCurvesSettings() { return m_lCurves; }
+    const QList<ZMCurveSettings_sp>& GetCurvesSettings() const { return m_lCurves; }
+
+    // --- Link operations over every curve, in list order.
+    void ClearLinks();
+    bool RemoveLinks();
+    bool IsLinks() const;
+    ZMLinkBase* IsGUID(const QString& guid);
+    ZMLinkBase* IsLink(long selfId, long externalId, const QString& subname);
+    bool RemoveLink(long externalId, const QString& subname);
+    // "save events"/"restore events" and "save items links"/"restore items links" keep the far
+    // ends of curve links in step when an edit rebuilds the curves; other verbs go to each curve.
+    bool UpdateLink(QVariant verb, QVariant argument);
+
+private:
+    void appendDefault();
+
+    int& m_rBufferSize;
+    QList<ZMCurveSettings_sp> m_lCurves;
+};
+
+namespace zm_chart_parts {
+
+// Every plain field of the chart, in stored order.
+struct Look
+{
+    QColor getWidgetFonColor() const { return m_WidgetFonColor; }
+    void setWidgetFonColor(const QColor& c) { m_WidgetFonColor = c; }
+    QColor getChartFonColor() const { return m_ChartFonColor; }
+    void setChartFonColor(const QColor& c) { m_ChartFonColor = c; }
+    bool getIsHeading() const { return m_bIsHeading; }
+    void setIsHeading(const bool& on) { m_bIsHeading = on; }
+    QString getHeading() const { return m_sHeading; }
+    void setHeading(const QString& text) { m_sHeading = text; }
+    QColor getHeadingColor() const { return m_HeadingColor; }
+    void setHeadingColor(const QColor& c) { m_HeadingColor = c; }
+    QString getHeadingFont() const { return m_sHeadingFont; }
+    void setHeadingFont(const QString& font) { m_sHeadingFont = font; }
+    bool getUseGrid() const { return m_bUseGrid; }
+    void setUseGrid(const bool& on) { m_bUseGrid = on; }
+    QColor getGrigColor() const { return m_GrigColor; }
+    void setGrigColor(const QColor& c) { m_GrigColor = c; }
+    int getGridStyle() const { return m_iGridStyle; }
+    void setGridStyle(const int& style) { m_iGridStyle = style; }
+    bool getUseLegend() const { return m_bUseLegend; }
+    void setUseLegend(const bool& on) { m_bUseLegend = on; }
+    QString getLegendFont() const { return m_sLegendFont; }
+    void setLegendFont(const QString& font) { m_sLegendFont = font; }
+    int getRange() const { return m_iRange; }
+    void setRange(const int& range) { m_iRange = range; }
+    // 0 seconds, 1 minutes, 2 hours, 3 days.
+    int getUnits() const { return m_iUnits; }
+    void setUnits(const int& units) { m_iUnits = units; }
+    int getTimeSplitting() const { return m_iTimeSplitting; }
+    void setTimeSplitting(const int& parts) { m_iTimeSplitting = parts; }
+    QColor getTimeAxisColor() const { return m_TimeAxisColor; }
+    void setTimeAxisColor(const QColor& c) { m_TimeAxisColor = c; }
+    QColor getTimeSignatureColor() const { return m_TimeSignatureColor; }
+    void setTimeSignatureColor(const QColor& c) { m_TimeSignatureColor = c; }
+    QString getTimeSignatureFont() const { return m_sTimeSignatureFont; }
+    void setTimeSignatureFont(const QString& font) { m_sTimeSignatureFont = font; }
+    // 0 "hh:mm:ss", 1 "dd:hh:mm", 2 "yyyy:MM:dd", 3 "yyyy:MM:dd:hh".
+    int getTimeFormat() const { return m_iTimeFormat; }
+    void setTimeFormat(const int& format) { m_iTimeFormat = format; }
+    int getValuesSplitting() const { return m_iValuesSplitting; }
+    void setValuesSplitting(const int& parts) { m_iValuesSplitting = parts; }
+    QColor getValuesAxisColor() const { return m_ValuesAxisColor; }
+    void setValuesAxisColor(const QColor& c) { m_ValuesAxisColor = c; }
+    QColor getValuesSignatureColor() const { return m_ValuesSignatureColor; }
+    void setValuesSignatureColor(const QColor& c) { m_ValuesSignatureColor = c; }
+    QString getValuesSignatureFont() const { return m_sValuesSignatureFont; }
+    void setValuesSignatureFont(const QString& font) { m_sValuesSignatureFont = font; }
+    bool getIsScrolling() const { return m_bIsScrolling; }
+    void setIsScrolling(const bool& on) { m_bIsScrolling = on; }
+    int getValuesMax() const { return m_iValuesMax; }
+    void setValuesMax(const int& value) { m_iValuesMax = value; }
+    int getValuesMin() const { return m_iValuesMin; }
+    void setValuesMin(const int& value) { m_iValuesMin = value; }
+    bool getUseArchive() const { return m_bUseArchive; }
+    void setUseArchive(const bool& on) { m_bUseArchive = on; }
+    int getBufferSize() const { return m_iBuffer; }
+    void setBufferSize(const int& points) { m_iBuffer = points; }
+    bool getUsePanelWithButtons() const { return m_bUsePanelWithButtons; }
+    void setUsePanelWithButtons(const bool& on) { m_bUsePanelWithButtons = on; }
+
+    QColor m_WidgetFonColor;
+    QColor m_ChartFonColor;
+    bool m_bIsHeading = false;
+    QString m_sHeading;
+    QColor m_HeadingColor;
+    QString m_sHeadingFont;
+    bool m_bUseGrid = true;
+    QColor m_GrigColor;
+    int m_iGridStyle = 1;
+    bool m_bUseLegend = false;
+    QString m_sLegendFont;
+    int m_iRange = 60;
+    int m_iUnits = 1;
+    int m_iTimeSplitting = 6;
+    QColor m_TimeAxisColor;
+    QColor m_TimeSignatureColor;
+    QString m_sTimeSignatureFont;
+    int m_iTimeFormat = 0;
+    int m_iValuesSplitting = 5;
+    QColor m_ValuesAxisColor;
+    QColor m_ValuesSignatureColor;
+    QString m_sValuesSignatureFont;
+    bool m_bIsScrolling = true;
+    int m_iValuesMax = 100;
+    int m_iValuesMin = 0;
+    bool m_bUseArchive = false;
+    int m_iBuffer = 500;
+    bool m_bUsePanelWithButtons = true;
+};
+
+} // namespace zm_chart_parts
+
+class ZMChartSettings : public zm_chart_parts::Look, public zm_item_parts::Common
+{
+public:
+    using ptree = boost::property_tree::ptree;
+
+    ZMChartSettings();
+    ZMChartSettings(const ZMChartSettings&) = delete;
+    ZMChartSettings& operator=(const ZMChartSettings&) = delete;
+
+    // The plain and link fields and the events to their defaults; the curves stay.
+    void ToDefault();
+    bool Load(const ptree& node, const std::string& mode);
+    void Save(ptree& node, const std::string& mode) const;
+    ptree& GetProperties(ptree& description) const;
+    void UpdateProperties(ptree& edited, const QVariant& hint = QVariant());
+    void InitFromAny(const std::any&) {}
+
+    ZMEventsContainer* GetEventsContainer() { return &m_Events; }
+    const ZMEventsContainer* GetEventsContainer() const { return &m_Events; }
+    ZMCurvesContainer* GetCurvesContainer() { return &m_Curves; }
+    const ZMCurvesContainer* GetCurvesContainer() const { return &m_Curves; }
+    std::vector<ZMLinkBase*> LinkFields();
+
+    static const ZMSettingsFieldTable<ZMChartSettings>& Fields();
+
+private:
+    ZMEventsContainer m_Events;
+    ZMCurvesContainer m_Curves;
+};

@@ -1,0 +1,360 @@
+#include "protocol/zm_graphics_protocol_widget.h"
+
+#include "core/base/zm_core_widget_settings_item_element.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "protocol/zm_protocol_filter.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using ProtocolElement = ZMWidgetSettingsGraphicsItemElement<ZMProtocolSettings>;
+
+// Every tool button looks the same, whatever the settings.
+constexpr char kButtonStyle[] =
+    "QToolButton { border-style: solid; border-color: #808086; border-width: 0px; color: #FFFFFF;"
+    " background-position: center; background-repeat: no-repeat; background-attachment: fixed;"
+    " background-color: transparent; }"
+    "QToolButton::default { border-style: inset; border-color: #808086; border-width: 0px;"
+    " color: #FFFFFF; background-color: #303030; }"
+    "QToolButton:hover { border-style: solid; border-color: #808086; border-width: 1px;"
+    " color: #FFFFFF; background-color: #202020; }"
+    "QToolButton:pressed { border-style: inset; border-color: #808086; border-width: 1px;"
+    " color: #FFFFFF; background-color: transparent; }"
+    "QToolButton:checked { border-style: inset; border-color: #808086; border-width: 1px;"
+    " color: #FFFFFF; background-color: transparent; }"
+    "QToolButton:disabled { border-style: solid; border-color: #808086; border-width: 0px;"
+    " color: #a9b7c6; background-color: transparent; }";
+
+const ZMScreenGraphicsItemRegistration kMessageLogItem{
+    {ZMScreenElementTypeIds::MessageLog}, [](const ZMScreenGraphicsItemArgs& args) {
+        return new ZMGraphicsGeneralWidgetItem(new ZMGraphicsProtocolWidget(args.parentWidget),
+                                               args.typeId, int(args.size.width()),
+                                               int(args.size.height()));
+    }};
+
+} // namespace
+
+void ZMProtocolTableView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        emit rightClick(indexAt(event->pos()));
+    QTableView::mousePressEvent(event);
+}
+
+ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidget* parent)
+    : QWidget(parent), m_pParentWidget(parentWidget),
+      m_pModel(new ZMGraphicsProtocolWidgetModel(this))
+{
+    buildForm();
+    if (ZMProtocolLogSource* source = ZMProtocolLogSource::Installed()) {
+        source->Follow();
+        connect(source, &ZMProtocolLogSource::changed, this,
+                &ZMGraphicsProtocolWidget::OnUpdateModel);
+    }
+    m_pModel->Update();
+}
+
+ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()
+{
+    if (m_pFilter != nullptr)
+        m_pFilter->deleteLater();
+}
+
+void ZMGraphicsProtocolWidget::buildForm()
+{
+    setObjectName(QStringLiteral("ZMGraphicsProtocolWidget"));
+    setMouseTracking(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_pTable = new ZMProtocolTableView(this);
+    m_pTable->setObjectName(QStringLiteral("tableView"));
+    m_pTable->setMinimumHeight(100);
+    m_pTable->setFrameShape(QFrame::NoFrame);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTable->setModel(m_pModel);
+    m_pTable->verticalHeader()->hide();
+    QHeaderView* header = m_pTable->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    header->setDefaultSectionSize(200);
+    header->setResizeContentsPrecision(50);
+    layout->addWidget(m_pTable);
+
+    m_pFrame = new QFrame(this);
+    m_pFrame->setObjectName(QStringLiteral("frame"));
+    m_pFrame->setMinimumHeight(30);
+    m_pFrame->setMaximumHeight(35);
+    auto* bar = new QHBoxLayout(m_pFrame);
+    bar->setContentsMargins(10, 1, 26, 1);
+    bar->setSpacing(5);
+    m_pCounter = new QLabel(m_pFrame);
+    m_pCounter->setObjectName(QStringLiteral("lbTotalCount"));
+    bar->addWidget(m_pCounter);
+    bar->addStretch();
+    const auto addButton = [&](const char* name, const QString& text) {
+        auto* b = new QToolButton(m_pFrame);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(text);
+        b->setFixedSize(28, 28);
+        b->setStyleSheet(QLatin1String(kButtonStyle));
+        bar->addWidget(b);
+        return b;
+    };
+    connect(addButton("tbSave", tr("Save")), &QToolButton::clicked, this,
+            &ZMGraphicsProtocolWidget::OnSave);
+    connect(addButton("tbPrint", tr("Print")), &QToolButton::clicked, this,
+            &ZMGraphicsProtocolWidget::print);
+    bar->addSpacing(10);
+    m_pAutoScroll = addButton("tbAutoScroll", tr("Autoscroll"));
+    m_pAutoScroll->setCheckable(true);
+    m_pAutoScroll->setAutoRaise(true);
+    connect(addButton("tbUp", tr("Go to Up")), &QToolButton::clicked, this,
+            &ZMGraphicsProtocolWidget::on_tbUp_clicked);
+    connect(addButton("tbDown", tr("Go to Down")), &QToolButton::clicked, this,
+            &ZMGraphicsProtocolWidget::on_tbDown_clicked);
+    connect(addButton("tbFilter", tr("Filter")), &QToolButton::clicked, this,
+            &ZMGraphicsProtocolWidget::on_tbFilter_clicked);
+    layout->addWidget(m_pFrame);
+
+    connect(m_pTable, &ZMProtocolTableView::rightClick, this,
+            &ZMGraphicsProtocolWidget::OnAcknowledge);
+}
+
+QToolButton* ZMGraphicsProtocolWidget::button(const char* objectName) const
+{
+    return findChild<QToolButton*>(QLatin1String(objectName));
+}
+
+void ZMGraphicsProtocolWidget::setHolder(ZMScreenBaseGraphicsItemElement* holder)
+{
+    m_pHolder = holder;
+}
+
+const ZMProtocolSettings& ZMGraphicsProtocolWidget::getSettings() const
+{
+    if (auto* element = dynamic_cast<ProtocolElement*>(m_pHolder))
+        return element->GetSettings();
+    if (!m_pDefaults)
+        m_pDefaults = std::make_unique<ZMProtocolSettings>();
+    return *m_pDefaults;
+}
+
+void ZMGraphicsProtocolWidget::init()
+{
+    applyLook(getSettings());
+}
+
+QAbstractItemModel* ZMGraphicsProtocolWidget::currentModel() const
+{
+    return m_pTable->model();
+}
+
+QString ZMGraphicsProtocolWidget::counterText() const
+{
+    return m_pCounter->text();
+}
+
+QString ZMGraphicsProtocolWidget::GetToolTip() const
+{
+    QString text = getSettings().Tooltip();
+    text.replace(QLatin1String("#comma#"), QLatin1String(","));
+    text.replace(QLatin1String("#dash#"), QLatin1String("-"));
+    text.replace(QLatin1String("#semicolon#"), QLatin1String(";"));
+    return text;
+}
+
+void ZMGraphicsProtocolWidget::applyLook(const ZMProtocolSettings& settings)
+{
+    m_pAppliedSettings = &settings;
+    const ProtocolStyleSheets sheets = BuildProtocolStyleSheets(settings);
+    m_pTable->setShowGrid(settings.Grid());
+    m_pTable->setGridStyle(Qt::SolidLine);
+    m_pTable->setWordWrap(settings.GetWordWrap());
+    if (settings.GetWordWrap())
+        m_pTable->horizontalHeader()->setDefaultAlignment(
+            Qt::Alignment(static_cast<int>(Qt::AlignCenter) | Qt::TextWordWrap));
+    // A style sheet is applied only when it changed: each application restyles the widget.
+    const auto apply = [](QWidget* widget, const QString& sheet) {
+        if (widget->styleSheet() != sheet)
+            widget->setStyleSheet(sheet);
+    };
+    apply(m_pCounter, sheets.label);
+    apply(m_pFrame, sheets.frame);
+    apply(m_pTable->horizontalHeader(), sheets.header);
+    apply(m_pTable, sheets.table);
+    m_pTable->resizeRowsToContents();
+    m_pTable->scrollToBottom();
+}
+
+void ZMGraphicsProtocolWidget::refreshCounter()
+{
+    const QString text = tr("Number of records: %1").arg(currentModel()->rowCount());
+    if (m_pCounter->text() != text)
+        m_pCounter->setText(text);
+}
+
+void ZMGraphicsProtocolWidget::paintEvent(QPaintEvent* event)
+{
+    const ZMProtocolSettings& settings = getSettings();
+    if (&settings != m_pAppliedSettings)
+        applyLook(settings);
+    const double opacity = settings.Visibility() ? (100 - settings.Transparency()) / 100.0 : 0.0;
+    if (opacity != m_dOpacity) {
+        m_dOpacity = opacity;
+        setWindowOpacity(opacity);
+    }
+    QWidget::paintEvent(event);
+}
+
+void ZMGraphicsProtocolWidget::OnUpdateModel()
+{
+    m_pModel->Update();
+    refreshCounter();
+    if (!m_pAutoScroll->isChecked())
+        m_pTable->scrollToBottom();
+}
+
+void ZMGraphicsProtocolWidget::OnAcknowledge(const QModelIndex& index)
+{
+    ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
+    if (source == nullptr || !source->IsRunning() || !index.isValid())
+        return;
+    const QString text = QDateTime::currentDateTime().toString(
+                             QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat)) +
+                         QLatin1Char(' ') + source->OperatorName();
+    // The filter model's row is not the record's: the edit goes to the records' own row.
+    QModelIndex row = index;
+    if (index.model() == m_pFilterModel)
+        row = m_pFilterModel->mapToSource(index);
+    const QModelIndex cell =
+        m_pModel->index(row.row(), ZMGraphicsProtocolWidgetModel::kConfirmationColumn);
+    if (m_pModel->setData(cell, text, Qt::EditRole))
+        OnUpdateModel();
+}
+
+void ZMGraphicsProtocolWidget::on_tbUp_clicked()
+{
+    m_pTable->scrollToTop();
+}
+
+void ZMGraphicsProtocolWidget::on_tbDown_clicked()
+{
+    m_pTable->scrollToBottom();
+}
+
+void ZMGraphicsProtocolWidget::ApplyFilter(const ZMProtocolFilterRules& rules)
+{
+    if (m_pFilterModel == nullptr) {
+        m_pFilterModel = new ZMFilterProxyModel(this);
+        m_pFilterModel->setSourceModel(m_pModel);
+    }
+    m_pFilterModel->SetRules(rules);
+    m_pTable->setModel(m_pFilterModel);
+    refreshCounter();
+}
+
+void ZMGraphicsProtocolWidget::ResetFilter()
+{
+    m_pTable->setModel(m_pModel);
+    refreshCounter();
+}
+
+bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (!WriteProtocolCsv(*currentModel(), file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void ZMGraphicsProtocolWidget::OnSave()
+{
+    ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
+    if (source == nullptr || !source->IsRunning())
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(
+        m_pParentWidget, tr("Save"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("*.csv;;*.xslv"));
+    if (!fileName.isEmpty())
+        SaveCsv(fileName);
+}
+
+void ZMGraphicsProtocolWidget::PrintTo(QPrinter& printer) const
+{
+    QPainter painter(&printer);
+    QVector<int> widths;
+    for (int c = 0; c < currentModel()->columnCount(); ++c)
+        widths << m_pTable->columnWidth(c);
+    const int headerHeight = qMax(m_pTable->horizontalHeader()->height(), 30);
+    PrintProtocolPages(painter, printer, *currentModel(), widths, headerHeight,
+                       QDateTime::currentDateTime());
+}
+
+void ZMGraphicsProtocolWidget::print()
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFileName(QStringLiteral("messageLog.pdf"));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 20, 20, 20), QPageLayout::Millimeter);
+    QPrintPreviewDialog preview(&printer);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { PrintTo(*target); });
+    preview.exec();
+}
+
+void ZMGraphicsProtocolWidget::on_tbFilter_clicked()
+{
+    ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
+    if (source == nullptr || !source->IsRunning())
+        return;
+    if (m_pFilter == nullptr) {
+        m_pFilter = new ZMProtocolFilter(m_pParentWidget);
+        const auto apply = [this](bool hide) {
+            ApplyFilter(m_pFilter->Rules());
+            if (hide)
+                m_pFilter->hide();
+        };
+        connect(m_pFilter, &ZMProtocolFilter::onOkClick, this, apply);
+        connect(m_pFilter, &ZMProtocolFilter::onApplyClick, this, apply);
+        connect(m_pFilter, &ZMProtocolFilter::onResetClick, this, [this] {
+            m_pFilter->resetCheck();
+            ResetFilter();
+        });
+        connect(m_pFilter, &ZMProtocolFilter::onHide, m_pFilter, &QWidget::hide);
+        connect(m_pFilter, &ZMProtocolFilter::onDestroy, this, [this] {
+            if (m_pFilter == nullptr)
+                return;
+            m_pFilter->deleteLater();
+            m_pFilter = nullptr;
+            ResetFilter();
+        });
+    }
+    m_pFilter->show();
+}

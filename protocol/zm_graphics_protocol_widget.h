@@ -1,0 +1,113 @@
+#pragma once
+
+// ZMGraphicsProtocolWidget: the event-log widget of a runtime screen. A table of the event log's
+// records (the model over a snapshot, zm_graphics_protocol_widget_model.h) above a bar with the
+// record counter and six tool buttons: save as CSV, print, autoscroll, to the first row, to the
+// last row, filter. A right click on a row acknowledges its record with the time and the
+// operator's name, in the log and in its file.
+//
+// The look comes from the holder element's ZMProtocolSettings (a default object without one).
+// The style sheets are built and applied only when the settings object changes or init() is
+// called (the embedding item calls it after every edit), never in a paint: applying a style
+// sheet schedules a repaint, so doing it while painting would repaint for ever.
+//
+// Ownership: Qt parent-child; the model, the filter model and the filter dialog are children.
+// Thread: the GUI thread. Errors: acknowledgement, filter and save need a running runtime and
+// do nothing otherwise; a CSV file that cannot be written answers false.
+
+#include "protocol/zm_graphics_general_widget_item.h"
+#include "protocol/zm_graphics_protocol_widget_model.h"
+#include "protocol/zm_graphics_protocol_widget_settings.h"
+
+#include <QDateTime>
+#include <QTableView>
+#include <QWidget>
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QPrinter;
+class QToolButton;
+class ZMProtocolFilter;
+class ZMScreenBaseGraphicsItemElement;
+
+// The table: a right press reports the row under it, then selects it as any press does.
+class ZMProtocolTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    using QTableView::QTableView;
+
+signals:
+    void rightClick(const QModelIndex& index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class ZMGraphicsProtocolWidget : public QWidget, public IZMGraphicsWidget
+{
+    Q_OBJECT
+
+public:
+    // parentWidget is the parent of the dialogs the widget opens.
+    explicit ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidget* parent = nullptr);
+    ~ZMGraphicsProtocolWidget() override;
+
+    void setHolder(ZMScreenBaseGraphicsItemElement* holder) override;
+    // Applies the look of the holder's settings as they are now.
+    void init() override;
+
+    const ZMProtocolSettings& getSettings() const;
+    ZMGraphicsProtocolWidgetModel* getModel() const { return m_pModel; }
+    // The model the table shows: the records, or the filter model over them.
+    QAbstractItemModel* currentModel() const;
+    ZMProtocolTableView* tableView() const { return m_pTable; }
+    QToolButton* button(const char* objectName) const;
+    QString counterText() const;
+    double GetOpacityValue() const { return m_dOpacity; }
+    // The settings' tooltip with its escapes for ",", "-" and ";" taken back.
+    QString GetToolTip() const;
+
+    // --- Filter: the table shows the records that pass rules until ResetFilter.
+    void ApplyFilter(const ZMProtocolFilterRules& rules);
+    void ResetFilter();
+
+    // --- Export: the rows the table shows.
+    bool SaveCsv(const QString& fileName) const;
+    void PrintTo(QPrinter& printer) const;
+
+public slots:
+    void OnUpdateModel();
+    void OnAcknowledge(const QModelIndex& index);
+    void on_tbUp_clicked();
+    void on_tbDown_clicked();
+    void OnSave();
+    void print();
+    // The filter dialog (made at the first use while running, then shown again).
+    void on_tbFilter_clicked();
+    ZMProtocolFilter* filterDialog() const { return m_pFilter; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildForm();
+    void applyLook(const ZMProtocolSettings& settings);
+    void refreshCounter();
+
+    QWidget* m_pParentWidget;
+    ZMScreenBaseGraphicsItemElement* m_pHolder = nullptr;
+    const ZMProtocolSettings* m_pAppliedSettings = nullptr;
+    mutable std::unique_ptr<ZMProtocolSettings> m_pDefaults; // without a holder
+    ZMGraphicsProtocolWidgetModel* m_pModel = nullptr;
+    ZMFilterProxyModel* m_pFilterModel = nullptr;
+    ZMProtocolTableView* m_pTable = nullptr;
+    QFrame* m_pFrame = nullptr;
+    QLabel* m_pCounter = nullptr;
+    QToolButton* m_pAutoScroll = nullptr;
+    ZMProtocolFilter* m_pFilter = nullptr;
+    double m_dOpacity = 1.0;
+};

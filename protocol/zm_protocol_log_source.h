@@ -1,0 +1,51 @@
+#pragma once
+
+// What the event-log widget needs of the runtime's event log, as an interface the runtime
+// installs: the event log lives above the screens (zm_rtm/), so the widget never includes it.
+//
+//   - Snapshot(): the records as they stand, copied under the log's own lock, with the serial
+//     number of the first one (serials count every record the log ever held, so a record keeps
+//     its name when older ones are dropped at the limit);
+//   - Acknowledge(serial, text): stores text as the record's confirmation in the log and its
+//     file; false when the record is gone or was acknowledged already;
+//   - IsRunning(), OperatorName(): the runtime's load state and the operator on duty;
+//   - changed(): emitted on the GUI thread when the records changed (at most every 100 ms).
+//
+// Ownership: the installer owns the installed source and uninstalls it before deleting it.
+// Thread: the GUI thread. Errors: none; without an installed source the widget shows no rows.
+
+#include "protocol/zm_protocol_message_item.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+struct ZMProtocolRecords
+{
+    QList<ZMProtocolMessageItem> records;
+    qint64 firstSerial = 0; // the serial number of records.first()
+};
+
+class ZMProtocolLogSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    virtual ZMProtocolRecords Snapshot() const = 0;
+    virtual bool Acknowledge(qint64 serial, const QString& text) = 0;
+    virtual bool IsRunning() const = 0;
+    virtual QString OperatorName() const = 0;
+    // Makes changed() follow the event log of the project open now; a widget calls it when it
+    // is built, since the log is made anew with every project.
+    virtual void Follow() {}
+
+    // The process-wide source; null until the runtime installs one.
+    static void Install(ZMProtocolLogSource* source);
+    static ZMProtocolLogSource* Installed();
+
+signals:
+    void changed();
+};

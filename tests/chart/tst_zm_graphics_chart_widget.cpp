@@ -1,0 +1,179 @@
+// The trend chart widget: curves built from the settings, points handed over from another
+// thread as one redraw per cycle, the window following the newest point and the scroll buttons,
+// a window of thirty days, and the look of the settings.
+
+#include "chart/zm_graphics_chart_widget.h"
+
+#include "chart/zm_graphics_chart_widget_settings.h"
+#include "core/base/zm_core_widget_settings_item_element.h"
+#include "protocol/zm_graphics_protocol_widget.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "tests/screens/base/zm_screen_factory_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QSplineSeries>
+#include <QtCharts/QXYSeries>
+
+#include <thread>
+
+namespace {
+
+using Element = ZMWidgetSettingsGraphicsItemElement<ZMChartSettings>;
+
+QList<QPointF> points(qint64 fromMs, int count, qint64 stepMs)
+{
+    QList<QPointF> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i)
+        list << QPointF(double(fromMs + i * stepMs), i % 100);
+    return list;
+}
+
+class ChartWidgetTest : public zm_test::FactoryTest
+{
+protected:
+    void SetUp() override
+    {
+        FactoryTest::SetUp();
+        element = std::make_unique<Element>(nullptr, ZMElementType::Screen_Graphics_Item, 7,
+                                            QStringLiteral("chart"), 2700, QString());
+        widget = std::make_unique<ZMGraphicsChartWidget>(nullptr);
+        widget->setHolder(element.get());
+    }
+    void TearDown() override
+    {
+        widget.reset();
+        element.reset();
+        FactoryTest::TearDown();
+    }
+    ZMChartSettings& settings() { return element->GetSettings(); }
+    void addCurves(int count)
+    {
+        auto& list = settings().GetCurvesContainer()->GetCurvesSettings();
+        while (list.size() < count)
+            list << ZMCurveSettings_sp::create(list.size(), settings().m_iBuffer);
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<Element> element;
+    std::unique_ptr<ZMGraphicsChartWidget> widget;
+};
+
+TEST_F(ChartWidgetTest, HandOversBeforeInitAreIgnored)
+{
+    widget->SafeUpdate(0, points(QDateTime::currentMSecsSinceEpoch(), 3, 1000));
+    settle();
+    EXPECT_EQ(widget->RedrawCount(), 0);
+    widget->init();
+    ASSERT_EQ(widget->series().size(), 1);
+    EXPECT_EQ(widget->series()[0]->count(), 0);
+}
+
+TEST_F(ChartWidgetTest, EightCurvesFromTheWorkerAreOneRedrawWithAllTheirPoints)
+{
+    addCurves(8);
+    settings().GetCurvesContainer()->GetCurvesSettings()[3]->setCurveType(1);
+    widget->init();
+    ASSERT_EQ(widget->series().size(), 8);
+    EXPECT_NE(qobject_cast<QtCharts::QSplineSeries*>(widget->series()[3]), nullptr);
+    const qint64 start = widget->Window().Start();
+    std::thread worker([&] {
+        for (int curve = 0; curve < 8; ++curve)
+            widget->SafeUpdate(curve, points(start, 500, 100));
+        widget->SafeUpdate(8, points(start, 5, 100)); // no such curve
+    });
+    worker.join();
+    settle();
+    EXPECT_EQ(widget->RedrawCount(), 1);
+    for (QtCharts::QXYSeries* series : widget->series())
+        EXPECT_EQ(series->count(), 500);
+}
+
+TEST_F(ChartWidgetTest, FollowingMovesTheWindowByADivisionAndPagingBackStopsIt)
+{
+    settings().setRange(60);
+    settings().setUnits(0);
+    widget->init();
+    const qint64 end = widget->Window().End();
+    widget->SafeUpdate(0, points(end - 1000, 2, 1500)); // the newest half a second past the end
+    settle();
+    EXPECT_EQ(widget->Window().End(), end + 10000);
+    EXPECT_EQ(widget->timeAxis()->max().toMSecsSinceEpoch(), end + 10000);
+
+    widget->on_tbBackPage_clicked();
+    EXPECT_EQ(widget->timeAxis()->max().toMSecsSinceEpoch(), end - 50000);
+    widget->SafeUpdate(0, points(end, 3, 30000));
+    settle();
+    EXPECT_EQ(widget->series()[0]->count(), 3);
+    EXPECT_EQ(widget->Window().End(), end - 50000);
+    widget->on_tbByEnd_clicked();
+    EXPECT_TRUE(widget->Window().Following());
+    EXPECT_GE(widget->Window().End(), QDateTime::currentMSecsSinceEpoch());
+}
+
+TEST_F(ChartWidgetTest, AWindowOfThirtyDaysIsShownWhole)
+{
+    settings().setRange(30);
+    settings().setUnits(3);
+    settings().setTimeSplitting(0);
+    widget->init();
+    const qint64 shown = widget->timeAxis()->max().toMSecsSinceEpoch() -
+                         widget->timeAxis()->min().toMSecsSinceEpoch();
+    EXPECT_EQ(shown, qint64(30) * 86400000);
+    // No usable division: following steps by whole windows and ends.
+    const qint64 end = widget->Window().End();
+    widget->SafeUpdate(0, points(end + 1, 1, 1));
+    settle();
+    EXPECT_EQ(widget->Window().End(), end + qint64(30) * 86400000);
+}
+
+TEST_F(ChartWidgetTest, TheLookFollowsTheSettings)
+{
+    settings().setTransparency(40);
+    settings().setTooltip(QStringLiteral("T#comma#1#dash#2#semicolon#"));
+    settings().setUsePanelWithButtons(false);
+    widget->init();
+    widget->resize(400, 300);
+    widget->grab();
+    EXPECT_DOUBLE_EQ(widget->GetOpacityValue(), 0.6);
+    EXPECT_EQ(widget->GetToolTip(), QStringLiteral("T,1-2;"));
+    EXPECT_FALSE(
+        widget->findChild<QWidget*>(QStringLiteral("widgetButtons"))->isVisibleTo(widget.get()));
+}
+
+TEST_F(ChartWidgetTest, TheItemFactoryEmbedsEachWidgetThatTakesItsHoldersSettings)
+{
+    const struct
+    {
+        int typeId;
+        QSizeF size;
+    } cases[] = {{2600, QSizeF(455, 180)}, {2700, QSizeF(500, 270)}};
+    for (const auto& c : cases) {
+        const auto item = zm_test::owned(
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(c.typeId, QString(), {}, nullptr));
+        auto* general = dynamic_cast<ZMGraphicsGeneralWidgetItem*>(item.get());
+        ASSERT_NE(general, nullptr) << c.typeId;
+        EXPECT_EQ(general->getDefaultSize(), c.size);
+        if (c.typeId == 2600) {
+            EXPECT_NE(dynamic_cast<ZMGraphicsProtocolWidget*>(general->graphicsWidget()), nullptr);
+            continue;
+        }
+        auto* chart = dynamic_cast<ZMGraphicsChartWidget*>(general->graphicsWidget());
+        ASSERT_NE(chart, nullptr);
+        addCurves(3);
+        general->setHolder(element.get());
+        general->UpdateWidget();
+        EXPECT_EQ(chart->series().size(), 3);
+        general->setHolder(nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+// The event-log table without the runtime: the model over a source's snapshot and its one edit,
+// the filter's rules, the CSV file and the PDF read back, the style sheets and when the widget
+// applies them, and its opacity and tooltip.
+
+#include "protocol/zm_graphics_protocol_widget.h"
+
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_program_files.h"
+#include "tests/screens/base/zm_screen_factory_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+const QDateTime kBase(QDate(2026, 12, 19), QTime(9, 0));
+
+ZMProtocolMessageItem record(int minute, const char* category, const QString& message,
+                             const QString& confirmation = QString())
+{
+    return ZMProtocolMessageItem(minute, QString::fromLatin1(category), message,
+                                 QStringLiteral("Petrov"), kBase.addSecs(60 * minute),
+                                 QStringLiteral("Tag"), confirmation);
+}
+
+// A log that keeps its records by serial, as the runtime's does.
+class FakeLog : public ZMProtocolLogSource
+{
+public:
+    ZMProtocolRecords Snapshot() const override { return m_Records; }
+    bool Acknowledge(qint64 serial, const QString& text) override
+    {
+        acknowledged << qMakePair(serial, text);
+        const qint64 row = serial - m_Records.firstSerial;
+        if (row < 0 || row >= m_Records.records.size() ||
+            !m_Records.records[int(row)].getConfirmationTime().isEmpty())
+            return false;
+        m_Records.records[int(row)].setConfirmationTime(text);
+        return true;
+    }
+    bool IsRunning() const override { return running; }
+    QString OperatorName() const override { return QStringLiteral("Petrov"); }
+
+    ZMProtocolRecords m_Records;
+    QList<QPair<qint64, QString>> acknowledged;
+    bool running = true;
+};
+
+class ProtocolTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zm_test::ensureApplication();
+        ZMProtocolLogSource::Install(&log);
+        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+        ZMCoreCategoriesContainer::instance();
+    }
+    void TearDown() override
+    {
+        ZMProtocolLogSource::Install(nullptr);
+        ZMCoreCategoriesContainer::releaseInstance();
+        ZMCoreProgramFiles::Reset();
+    }
+    FakeLog log;
+};
+
+TEST_F(ProtocolTableTest, TheModelShowsSixColumnsOfItsSnapshot)
+{
+    log.m_Records = {{record(1, "normal", "Start"), record(2, "alarm", "High")}, 40};
+    ZMGraphicsProtocolWidgetModel model;
+    model.Update();
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 6);
+    QStringList headers;
+    for (int c = 0; c < 6; ++c)
+        headers << model.headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers,
+              (QStringList{"Time", "Sender", "Message", "User", "Category", "Confirmation time"}));
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+    EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("19.12.2026 09:02:00:000"));
+    EXPECT_EQ(model.index(1, 2).data().toString(), QStringLiteral("High"));
+    EXPECT_EQ(model.index(1, 4).data().toString(), QStringLiteral("alarm"));
+    EXPECT_FALSE(model.index(1, 2).data(Qt::EditRole).isValid());
+    // The log changes; the rows wait for the next update.
+    log.m_Records.records.append(record(3, "normal", "Later"));
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
+TEST_F(ProtocolTableTest, AnAcknowledgementNamesItsRecordBySerialAndHappensOnce)
+{
+    log.m_Records = {{record(1, "normal", "a"), record(2, "normal", "b")}, 40};
+    ZMGraphicsProtocolWidgetModel model;
+    model.Update();
+    EXPECT_FALSE(model.setData(model.index(1, 4), "x", Qt::EditRole));
+    EXPECT_FALSE(model.setData(model.index(1, 5), "x", Qt::DisplayRole));
+    EXPECT_TRUE(model.setData(model.index(1, 5), "first", Qt::EditRole));
+    EXPECT_FALSE(model.setData(model.index(1, 5), "second", Qt::EditRole));
+    ASSERT_EQ(log.acknowledged.size(), 1);
+    EXPECT_EQ(log.acknowledged[0].first, 41);
+    EXPECT_EQ(model.index(1, 5).data().toString(), QStringLiteral("first"));
+    // A log that refuses (the record was dropped meanwhile) leaves the row as it was.
+    log.m_Records.firstSerial = 100;
+    EXPECT_FALSE(model.setData(model.index(0, 5), "late", Qt::EditRole));
+    EXPECT_TRUE(model.index(0, 5).data().toString().isEmpty());
+}
+
+TEST_F(ProtocolTableTest, TheFilterRulesEachCountOnlyWhenSwitchedOn)
+{
+    const ZMProtocolMessageItem alarm = record(10, "alarm", "a");
+    const ZMProtocolMessageItem seen = record(10, "warning", "w", QStringLiteral("seen"));
+    const QDateTime at = kBase.addSecs(600);
+    struct Case
+    {
+        const char* name;
+        ZMProtocolFilterRules rules;
+        bool alarmPasses;
+        bool seenPasses;
+    };
+    const auto rules = [](auto change) {
+        ZMProtocolFilterRules r;
+        change(r);
+        return r;
+    };
+    const Case cases[] = {
+        {"nothing switched on", {}, true, true},
+        {"category", rules([](auto& r) {
+             r.categoryConsidered = true;
+             r.category = "ALARM";
+         }),
+         true, false},
+        {"category part of another id", rules([](auto& r) {
+             r.categoryConsidered = true;
+             r.category = "arn";
+         }),
+         false, true},
+        {"category given but off", rules([](auto& r) { r.category = "alarm"; }), true, true},
+        {"time bounds are included", rules([&](auto& r) {
+             r.timeConsidered = true;
+             r.from = at;
+             r.to = at;
+         }),
+         true, true},
+        {"a millisecond after the end", rules([&](auto& r) {
+             r.timeConsidered = true;
+             r.from = at.addSecs(-60);
+             r.to = at.addMSecs(-1);
+         }),
+         false, false},
+        // Without a category the other rules still count.
+        {"acknowledged only, no category", rules([](auto& r) {
+             r.acknowledgementConsidered = true;
+             r.wantAcknowledged = true;
+         }),
+         false, true},
+        {"unacknowledged only", rules([](auto& r) {
+             r.acknowledgementConsidered = true;
+             r.wantAcknowledged = false;
+         }),
+         true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ZMFilterProxyModel::Accepts(c.rules, alarm), c.alarmPasses) << c.name;
+        EXPECT_EQ(ZMFilterProxyModel::Accepts(c.rules, seen), c.seenPasses) << c.name;
+    }
+}
+
+TEST_F(ProtocolTableTest, TheCsvFileQuotesWhatWouldBreakItsFieldsAndHoldsTheFilteredRows)
+{
+    log.m_Records = {{record(1, "normal", "plain"), record(2, "alarm", "a, b"),
+                      record(3, "alarm", "say \"hi\"\nnow")},
+                     0};
+    ZMGraphicsProtocolWidget widget(nullptr);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("log.csv"));
+    ASSERT_TRUE(widget.SaveCsv(file));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QString normal = ZMCoreCategoriesContainer::instance()->GetTranslate("normal");
+    const QString alarm = ZMCoreCategoriesContainer::instance()->GetTranslate("alarm");
+    EXPECT_EQ(QString::fromUtf8(read.readAll()),
+              "19.12.2026 09:01:00:000,Tag,plain,Petrov," + normal + ",\n" +
+                  "19.12.2026 09:02:00:000,Tag,\"a, b\",Petrov," + alarm + ",\n" +
+                  "19.12.2026 09:03:00:000,Tag,\"say \"\"hi\"\"\nnow\",Petrov," + alarm + ",\n");
+    read.close();
+
+    ZMProtocolFilterRules rules;
+    rules.categoryConsidered = true;
+    rules.category = QStringLiteral("normal");
+    widget.ApplyFilter(rules);
+    ASSERT_TRUE(widget.SaveCsv(file));
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(),
+              "19.12.2026 09:01:00:000,Tag,plain,Petrov," + normal.toUtf8() + ",\n");
+    EXPECT_FALSE(widget.SaveCsv(dir.filePath(QStringLiteral("missing/folder/log.csv"))));
+}
+
+TEST_F(ProtocolTableTest, PrintingWritesAPdfThatGrowsAPageForEveryFullPage)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    QTemporaryDir dir;
+    const auto printed = [&](int rows) {
+        log.m_Records = {};
+        for (int i = 0; i < rows; ++i)
+            log.m_Records.records << record(i, "normal", QStringLiteral("row %1").arg(i));
+        widget.OnUpdateModel();
+        const QString file = dir.filePath(QStringLiteral("log%1.pdf").arg(rows));
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        widget.PrintTo(printer);
+        QFile pdf(file);
+        EXPECT_TRUE(pdf.open(QIODevice::ReadOnly));
+        return pdf.readAll();
+    };
+    const QByteArray empty = printed(0);
+    EXPECT_TRUE(empty.startsWith("%PDF"));
+    EXPECT_EQ(empty.count("/Type /Page\n") + empty.count("/Type /Page\r"), 1);
+    const QByteArray long_ = printed(60);
+    EXPECT_GE(long_.count("/Type /Page\n") + long_.count("/Type /Page\r"), 2);
+}
+
+TEST_F(ProtocolTableTest, GradientsAreWrittenInTheStyleSheetsForm)
+{
+    EXPECT_EQ(ProtocolGradientBackground(1, Qt::red, Qt::blue, 40, false),
+              "qlineargradient(x1:0, y1:0, x2:0, y2:5, stop: 0 #ff0000, stop: 0.4 #0000ff )");
+    EXPECT_EQ(ProtocolGradientBackground(0, Qt::red, Qt::blue, 40, false), "#ff0000");
+    EXPECT_EQ(ProtocolGradientBackground(3, Qt::red, Qt::blue, 70, true),
+              "qradialgradient(cx: 0.5, cy: 0.5, fx: 0.5, fy: 1, radius: 2, stop: 0 #ff0000, "
+              "stop: 0.7 #0000ff)");
+    EXPECT_EQ(ProtocolGradientBackground(7, Qt::red, Qt::blue, 70, true), "");
+    ZMProtocolSettings settings;
+    settings.SetTextFont(QStringLiteral("Serif,14,Bold,Italic"));
+    const ProtocolStyleSheets sheets = BuildProtocolStyleSheets(settings);
+    EXPECT_TRUE(sheets.label.contains("font-family: Serif; font-size: 14px; font-weight: bold; "
+                                      "font-style: italic;"))
+        << sheets.label.toStdString();
+    EXPECT_TRUE(sheets.table.contains("QTableView::item:selected {background-color: #808080"));
+}
+
+// Counts the style changes a widget goes through.
+class StyleChanges : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(ProtocolTableTest, PaintsDoNotReapplyTheStyleSheetsOnlyASettingsChangeDoes)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    widget.show();
+    widget.grab();
+    StyleChanges changes;
+    widget.tableView()->installEventFilter(&changes);
+    for (int i = 0; i < 5; ++i) {
+        widget.update();
+        widget.grab();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(changes.count, 0);
+    widget.init(); // the same look: nothing to restyle
+    EXPECT_EQ(changes.count, 0);
+}
+
+// Counts the paints a widget receives.
+class Paints : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(ProtocolTableTest, AnIdleWidgetIsNotRepainted)
+{
+    log.m_Records = {{record(1, "normal", "a"), record(2, "alarm", "b")}, 0};
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(455, 180);
+    widget.show();
+    QTest::qWait(100);
+    Paints paints;
+    widget.installEventFilter(&paints);
+    widget.tableView()->viewport()->installEventFilter(&paints);
+    QTest::qWait(300);
+    EXPECT_EQ(paints.count, 0);
+}
+
+TEST_F(ProtocolTableTest, OpacityAndTooltipFollowTheSettings)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(300, 200);
+    auto& settings = const_cast<ZMProtocolSettings&>(widget.getSettings());
+    settings.setTransparency(25);
+    widget.grab();
+    EXPECT_DOUBLE_EQ(widget.GetOpacityValue(), 0.75);
+    settings.setVisibility(false);
+    widget.grab();
+    EXPECT_DOUBLE_EQ(widget.GetOpacityValue(), 0.0);
+    settings.setTooltip(QStringLiteral("a#comma#b#dash#c#semicolon#d"));
+    EXPECT_EQ(widget.GetToolTip(), QStringLiteral("a,b-c;d"));
+}
+
+TEST_F(ProtocolTableTest, AutoscrollCheckedKeepsTheViewWhereItIs)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(400, 200);
+    widget.show();
+    for (int i = 0; i < 50; ++i)
+        log.m_Records.records << record(i, "normal", QStringLiteral("row %1").arg(i));
+    widget.OnUpdateModel();
+    QScrollBar* bar = widget.tableView()->verticalScrollBar();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    widget.on_tbUp_clicked();
+    widget.button("tbAutoScroll")->setChecked(true);
+    log.m_Records.records << record(51, "normal", QStringLiteral("new"));
+    widget.OnUpdateModel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The event-log widget against the real event log: records appear as they are made (also from
+// another thread), a right-click acknowledgement reaches the log and its file, also through a
+// filter, the table shows a snapshot the makers cannot change under it, and the filter dialog.
+
+#include "protocol/zm_graphics_protocol_widget.h"
+#include "protocol/zm_protocol_filter.h"
+#include "tests/zm_rtm/users_dictionaries/zm_event_log_test_support.h"
+#include "zm_rtm/protocol_widget/zm_protocol_widget_log.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+QApplication& widgetApplication()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_protocol_widget_log";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+class ProtocolWidgetLogTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { widgetApplication(); }
+    void SetUp() override
+    {
+        zm_rtm::InstallProtocolWidgetLog();
+        harness.arm.setMaximumNumberOfRecords(100);
+        log = harness.Open();
+        log->OnStart();
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+    }
+    void TearDown() override
+    {
+        if (ZMProtocolSystem::isInstance())
+            log->OnStop();
+    }
+
+    void make(int count, const char* category = "normal")
+    {
+        for (int i = 0; i < count; ++i)
+            log->ShowCustomMessage(QString::fromLatin1(category), i,
+                                   QStringLiteral("message %1").arg(i), QStringLiteral("Tag"));
+    }
+    static bool rowsAre(ZMGraphicsProtocolWidget& widget, int rows)
+    {
+        return SpinUntil([&] { return widget.currentModel()->rowCount() == rows; });
+    }
+    QList<ZMProtocolMessageItem> fileRecords() const
+    {
+        QFile file(harness.LogFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        boost::property_tree::ptree document;
+        zm_protocol_file::Decode(file.readAll(), document);
+        return zm_protocol_file::Records(document);
+    }
+    // A right press on the cell of row in the table's own coordinates.
+    static void rightClick(ZMGraphicsProtocolWidget& widget, int row)
+    {
+        QTableView* table = widget.tableView();
+        const QRect cell = table->visualRect(table->model()->index(row, 1));
+        QTest::mousePress(table->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
+    }
+
+    ZMEventLogHarness harness;
+    ZMProtocolSystem* log = nullptr;
+};
+
+TEST_F(ProtocolWidgetLogTest, RecordsAppearAsTheyAreMadeAlsoFromAnotherThread)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    widget.show();
+    make(2);
+    ASSERT_TRUE(rowsAre(widget, 2));
+    std::thread worker([this] { make(3, "alarm"); });
+    worker.join();
+    ASSERT_TRUE(rowsAre(widget, 5));
+    EXPECT_EQ(widget.counterText(), QStringLiteral("Number of records: 5"));
+    EXPECT_EQ(widget.currentModel()->index(4, 4).data().toString(), QStringLiteral("alarm"));
+    EXPECT_EQ(widget.currentModel()->index(4, 2).data().toString(), QStringLiteral("message 2"));
+}
+
+TEST_F(ProtocolWidgetLogTest, ARightClickAcknowledgesTheRecordOnceInTheLogAndItsFile)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    widget.show();
+    make(3);
+    ASSERT_TRUE(rowsAre(widget, 3));
+    rightClick(widget, 1);
+    const QString confirmation = log->GetListSnapshot().records[1].getConfirmationTime();
+    ASSERT_FALSE(confirmation.isEmpty());
+    // The time and a blank; nobody is logged in while the password system is off.
+    EXPECT_TRUE(QDateTime::fromString(confirmation.trimmed(),
+                                      QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat))
+                    .isValid())
+        << confirmation.toStdString();
+    EXPECT_EQ(widget.currentModel()->index(1, 5).data().toString(), confirmation);
+    ASSERT_TRUE(SpinUntil([&] {
+        const auto records = fileRecords();
+        return records.size() == 3 && records[1].getConfirmationTime() == confirmation;
+    }));
+    QTest::qWait(5);
+    rightClick(widget, 1);
+    EXPECT_EQ(log->GetListSnapshot().records[1].getConfirmationTime(), confirmation);
+    EXPECT_TRUE(log->GetListSnapshot().records[0].getConfirmationTime().isEmpty());
+}
+
+TEST_F(ProtocolWidgetLogTest, ThroughAFilterTheClickedRowsOwnRecordIsAcknowledged)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    widget.show();
+    for (int i = 0; i < 8; ++i)
+        log->ShowCustomMessage(i % 2 ? QStringLiteral("alarm") : QStringLiteral("normal"), i,
+                               QStringLiteral("record %1").arg(i), QStringLiteral("Tag"));
+    ASSERT_TRUE(rowsAre(widget, 8));
+    ZMProtocolFilterRules rules;
+    rules.categoryConsidered = true;
+    rules.category = QStringLiteral("alarm");
+    widget.ApplyFilter(rules);
+    ASSERT_EQ(widget.currentModel()->rowCount(), 4);
+    EXPECT_EQ(widget.counterText(), QStringLiteral("Number of records: 4"));
+    rightClick(widget, 2);
+    const auto records = log->GetListSnapshot().records;
+    for (int i = 0; i < records.size(); ++i)
+        EXPECT_EQ(records[i].getConfirmationTime().isEmpty(), i != 5) << i;
+
+    // Unacknowledged alarms only: the acknowledged one has gone from the table.
+    rules.acknowledgementConsidered = true;
+    rules.wantAcknowledged = false;
+    widget.ApplyFilter(rules);
+    EXPECT_EQ(widget.currentModel()->rowCount(), 3);
+}
+
+TEST_F(ProtocolWidgetLogTest, NothingIsAcknowledgedWhileTheRuntimeIsStopped)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    widget.show();
+    make(1);
+    ASSERT_TRUE(rowsAre(widget, 1));
+    zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
+    rightClick(widget, 0);
+    EXPECT_TRUE(log->GetListSnapshot().records[0].getConfirmationTime().isEmpty());
+}
+
+TEST_F(ProtocolWidgetLogTest, TheTableKeepsItsSnapshotWhileMakersAddRecords)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    make(2);
+    ASSERT_TRUE(rowsAre(widget, 2));
+    // Records made since the last update do not reach the rows until the next one.
+    make(1);
+    EXPECT_EQ(widget.getModel()->rowCount(), 2);
+    EXPECT_EQ(widget.getModel()->index(1, 2).data().toString(), QStringLiteral("message 1"));
+    ASSERT_TRUE(rowsAre(widget, 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtocolWidgetLogTest, TheFilterDialogAppliesResetsAndGoesWhenTheRuntimeStops)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    widget.show();
+    for (int i = 0; i < 6; ++i)
+        log->ShowCustomMessage(i < 2 ? QStringLiteral("alarm") : QStringLiteral("normal"), i,
+                               QStringLiteral("record %1").arg(i), QStringLiteral("Tag"));
+    ASSERT_TRUE(rowsAre(widget, 6));
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    ZMProtocolFilter* dialog = widget.filterDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* categories = dialog->findChild<QComboBox*>(QStringLiteral("cbCategories"));
+    ASSERT_NE(categories, nullptr);
+    categories->setCurrentIndex(categories->findData(QStringLiteral("alarm")));
+    dialog->findChild<QGroupBox*>(QStringLiteral("gbCategory"))->setChecked(true);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbApply")), Qt::LeftButton);
+    EXPECT_EQ(widget.currentModel()->rowCount(), 2);
+    EXPECT_TRUE(dialog->isVisible());
+    // New records are filtered as they come.
+    log->ShowCustomMessage(QStringLiteral("alarm"), 9, QStringLiteral("late"), QString());
+    ASSERT_TRUE(rowsAre(widget, 3));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbReset")), Qt::LeftButton);
+    EXPECT_EQ(widget.currentModel()->rowCount(), 7);
+    EXPECT_FALSE(dialog->findChild<QGroupBox*>(QStringLiteral("gbCategory"))->isChecked());
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbOK")), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+
+    zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
+    ASSERT_TRUE(SpinUntil([&] { return widget.filterDialog() == nullptr; }, 1000));
+    EXPECT_EQ(widget.currentModel(), widget.getModel());
+}
+
+} // namespace
