@@ -6,6 +6,8 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_config_container.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/mainwindow_ui.h"
@@ -83,6 +85,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
 MainWindow::~MainWindow()
 {
     SaveProgramParams();
+    // A normal close has closed the project already; a window destroyed with a project still
+    // open (a test, a programme shutting down without closing it) frees it unsaved, so its
+    // elements do not outlive the window and keep their ids registered.
+    if (m_pZMCore) {
+        m_pProjectsTreeSplitWidget->SetCore(nullptr);
+        m_pElementPropertiesWidget->SetCore(nullptr);
+        delete m_pZMCore;
+        m_pZMCore = nullptr;
+        ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
+        ZMCoreIDContainer::releaseInstance();
+        ZMCoreConfigContainer::releaseInstance();
+    }
     // The project model must not reach the sheet once its holder is gone.
     if (ZMCoreIDEServices::isInstance())
         ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
