@@ -1,0 +1,133 @@
+// The property sheet over hand-made descriptions: which rows the nodes become and in what order,
+// the caption, the deferred showing of the extra tabs, and emptying the sheet.
+
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+
+#include "core/base/izm_properties_handler.h"
+#include "core/base/zm_core.h"
+#include "zm_ide/widgets/zm_element_properties_model.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <sstream>
+
+namespace {
+
+boost::property_tree::ptree description(const char* xml)
+{
+    std::istringstream stream(xml);
+    boost::property_tree::ptree tree;
+    boost::property_tree::read_xml(stream, tree);
+    return tree.get_child("d");
+}
+
+// "title" of each top-level row, and "title/child" below it.
+QStringList rowTitles(const ZMElementPropertiesWidget& sheet)
+{
+    QStringList titles;
+    for (const auto& row : sheet.Rows()) {
+        titles << QString::fromStdString(row->GetTitle());
+        for (const auto& child : row->Children())
+            titles << QString::fromStdString(row->GetTitle() + "/" + child->GetTitle());
+    }
+    return titles;
+}
+
+constexpr char kDescription[] = R"(<d>
+  <options events="false" items="true" items_caption="Points"/>
+  <caption title="Pump"/>
+  <group title="General">
+    <property name="comment" title="Comment" value="main pump" editor="text"/>
+    <property name="running" title="Running" value="true" editor="bool">
+      <parameter name="p1" title="Delay" value="5" editor_options="min=0"/>
+    </property>
+    <note title="ignored"/>
+  </group>
+  <property name="id" title="Id" value="7"/>
+  <property name="late" title="Late" value="1" root="true"/>
+  <property name="plain" title="Plain" value="2">
+    <parameter name="skipped" title="Skipped" value="3"/>
+  </property>
+  <group title="Limits"/>
+</d>)";
+
+} // namespace
+
+class ElementPropertiesWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void descriptionBecomesRowsInTheirOrder()
+    {
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        sheet.SetCore(&core);
+        sheet.SetProperties(description(kDescription));
+        sheet.SetIHandler(&core);
+        QCOMPARE(rowTitles(sheet),
+                 QStringList({"General", "General/Comment", "General/Running", "Limits", "Plain",
+                              "Late"}));
+        QCOMPARE(sheet.CaptionText(), QString("Pump"));
+        const auto& running = sheet.Rows().first()->Children().at(1);
+        QCOMPARE(running->ChildrenCount(), 1);
+        QCOMPARE(QString::fromStdString(running->Get(0)->GetTitle()), QString("Delay"));
+        QVERIFY(!running->Get(1));
+        QCOMPARE(sheet.Rows().last()->GetDimension(), 6);
+
+        // The model shows booleans as Yes and No, values as they are.
+        ZMElementPropertiesModel* model = sheet.PropertiesModel();
+        const QModelIndex general = model->index(0, 0);
+        model->fetchMore(general);
+        QCOMPARE(model->index(1, 1, general).data().toString(), QString("Yes"));
+        QCOMPARE(model->index(0, 1, general).data().toString(), QString("main pump"));
+        QVERIFY(!(model->flags(model->index(0, 1)) & Qt::ItemIsEditable));
+        QVERIFY(model->flags(model->index(0, 1, general)) & Qt::ItemIsEditable);
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QString("Value"));
+    }
+
+    void extraTabsFollowTheOptionsALittleLater()
+    {
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        sheet.SetCore(&core);
+        sheet.show();
+        sheet.SetProperties(description(kDescription));
+        sheet.SetIHandler(&core);
+        QTabWidget* tabs = sheet.Tabs();
+        QCOMPARE(tabs->tabText(1), QString("Items"));
+        QTRY_COMPARE(tabs->tabText(1), QString("Points"));
+        QVERIFY(tabs->isTabVisible(1));
+        QVERIFY(!tabs->isTabVisible(2));
+        QVERIFY(tabs->tabBar()->isVisible());
+
+        sheet.Reset();
+        QVERIFY(sheet.Rows().isEmpty());
+        QVERIFY(!sheet.Handler());
+        QVERIFY(!tabs->isTabVisible(1));
+        QVERIFY(!tabs->tabBar()->isVisible());
+        QCOMPARE(sheet.PropertiesModel()->rowCount(), 0);
+    }
+
+    void withoutAProjectOnlyTheNoteShows()
+    {
+        ZMElementPropertiesWidget sheet;
+        sheet.show();
+        QVERIFY(sheet.findChild<QWidget*>("wdProjectLoaded")->isHidden());
+        QVERIFY(!sheet.findChild<QWidget*>("lbProjectNotLoaded")->isHidden());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ElementPropertiesWidgetTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zm_element_properties_widget.moc"
