@@ -90,6 +90,7 @@ public:
     QDockWidget* GraphicElementsDock() const { return m_pGraphicElementsDock; }
     QDockWidget* FBDContainerDock() const { return m_pFBDContainerDock; }
     QLabel* ModifiedIndicator() const { return m_pModifiedLabel; }
+    QLabel* CapsLockIndicator() const { return m_pCapsLabel; }
     void SetAskOnExit(bool ask) { m_bAskOnExit = ask; }
 
 protected:

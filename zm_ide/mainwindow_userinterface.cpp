@@ -7,6 +7,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
+#include "zm_ide/mainwindow_caps_lock.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
@@ -330,6 +331,9 @@ void MainWindow::OnUpdateTimer()
     ui->actionSave_for_RTM->setEnabled(hasWorkstation);
     ui->actionStart_RTM->setEnabled(hasWorkstation);
     m_pModifiedLabel->setVisible(modified);
+    m_pCapsLabel->setText(zm_ide::CapsLockIndicatorOn() ? QStringLiteral("CAPS")
+                                                        : QStringLiteral("    "));
+    m_pCapsLabel->setVisible(true);
 }
 
 void MainWindow::OnLoading(Zm::int32_t total, Zm::uint32_t step)

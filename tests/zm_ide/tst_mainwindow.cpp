@@ -19,6 +19,7 @@
 
 #include <QDockWidget>
 #include <QLabel>
+#include <QProcess>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -135,6 +136,61 @@ private slots:
         QVERIFY(QSettings("Virelo", "zm_ide").contains("NotLoaded/State"));
         QVERIFY(!window->grab().isNull());
         QVERIFY(!window->Ui()->actionSave->isEnabled());
+        window->SetAskOnExit(false);
+        QVERIFY(window->close());
+    }
+
+    void closingTheWindowEndsTheEventLoopWithZero()
+    {
+        auto window = makeWindow();
+        window->SetAskOnExit(false);
+        QTimer::singleShot(50, window.get(), &QWidget::close);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!window->isVisible());
+    }
+
+    void theProgramStartsHeadlessAndWritesItsFirstLayout()
+    {
+        QTemporaryDir config;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", config.path());
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ZM_PROGRAM_DIR "/zm_ide"), QStringList());
+        QVERIFY(program.waitForStarted());
+        // The splash shows for a second before the main window is built and saves its layout.
+        const QString store = config.filePath("Virelo/zm_ide.conf");
+        QTRY_VERIFY_WITH_TIMEOUT(QSettings(store, QSettings::IniFormat).contains("NotLoaded/State"),
+                                 15000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
+    }
+
+    void capsLockIndicatorFollowsTheXServer()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        auto window = makeWindow();
+        // Without a display connection the state cannot be known, and the indicator warns.
+        QTRY_COMPARE(window->CapsLockIndicator()->text(), QString("CAPS"));
+        QVERIFY(window->CapsLockIndicator()->isVisible());
+
+        QProcess server;
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+        if (!server.waitForStarted(5000))
+            QSKIP("no Xvfb");
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+        qputenv("DISPLAY", ":" + server.readLine().trimmed());
+        // A fresh X server starts with Caps Lock off.
+        QTRY_COMPARE(window->CapsLockIndicator()->text(), QString("    "));
+        server.terminate();
+        server.waitForFinished();
+        if (display.isEmpty())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", display);
         window->SetAskOnExit(false);
         QVERIFY(window->close());
     }
