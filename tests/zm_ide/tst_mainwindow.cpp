@@ -13,12 +13,14 @@
 #include "zm_ide/widgets/zm_element_properties_model.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -379,6 +381,74 @@ private slots:
         QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), target);
         // Choosing the open file's own name does nothing.
         QVERIFY(!window->DoProjectSaveAs(target, guard));
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aMissingRecentEntryIsReportedAtOnceAndTheProjectStays()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        ZMCore* core = window->Core();
+        const QString missing = m_pDir->filePath("gone.zm_scada_prj");
+        zm_ide::Settings::instance()->AddRecentFile(missing);
+        emit window->Ui()->menuFile->aboutToShow();
+        QMenu* recent = window->Ui()->actionRecent_projects->menu();
+        QVERIFY(recent);
+        QAction* entry = recent->actions().value(0);
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), missing);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        entry->trigger();
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->text, QString("File opening error: \"%1\". File not exists.").arg(missing));
+        QCOMPARE(seen->title, QString("ZM SCADA"));
+        QCOMPARE(window->Core(), core);
+        QVERIFY(zm_ide::Settings::instance()->GetRecentFilesList().contains(missing));
+        QVERIFY(window->DoExit(false));
+    }
+
+    void newProjectReplacesAnExistingTargetWithTheTemplate()
+    {
+        auto window = makeWindow();
+        const QString source = zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station",
+                                                        "pump.zmtemplate");
+        const QString target = m_pDir->filePath("new.zm_scada_prj");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older project");
+        old.close();
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectNew(m_pDir->filePath("no.zmtemplate"), target, guard));
+        QCOMPARE(zm_ide_test::projectXml(target), QByteArray::fromBase64("an older project"));
+        QVERIFY(window->DoProjectNew(source, target, guard));
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), target);
+        // Opened as a new project: its date of creation is now.
+        QVERIFY(window->Core()->GetProjectSettings()->m_sDateOfCreation !=
+                QString("08:15:00 01-03-2024"));
+        QVERIFY(!QFile::exists(target + ".partial"));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void thePalettesAreNeverShownTogether()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        ZMMainTabViewWidget* tabs = window->TabView();
+        emit tabs->onWantShowProgramFBDPanels(true, nullptr);
+        QVERIFY(!window->FBDContainerDock()->isHidden());
+        const int fbdHeight = window->FBDContainerDock()->height();
+        emit tabs->onWantShowScreenPanels(true, nullptr);
+        QVERIFY(!window->GraphicElementsDock()->isHidden());
+        QVERIFY(window->FBDContainerDock()->isHidden());
+        QCOMPARE(QSettings("Virelo", "zm_ide").value("FBDContainerDock/h").toInt(), fbdHeight);
+        // An FBD program in debug mode hides its palette.
+        emit tabs->onWantShowProgramFBDPanels(true, nullptr);
+        QVERIFY(window->GraphicElementsDock()->isHidden());
+        emit tabs->onSetFBDDebugMode(true);
+        QVERIFY(window->FBDContainerDock()->isHidden());
+        emit tabs->onSetFBDDebugMode(false);
+        QVERIFY(!window->FBDContainerDock()->isHidden());
         QVERIFY(window->DoExit(false));
     }
 
