@@ -1,5 +1,7 @@
 #include "zm_ide/settings_program/zm_ide_program_settings.h"
 
+#include <QPalette>
+
 #include <cstring>
 
 namespace zm_ide {
@@ -95,16 +97,45 @@ QColor ProgramSettings::color(std::size_t offset) const
 
 void ProgramSettings::setColor(std::size_t offset, const QColor& value)
 {
+    // The colour's own model and components as QColor keeps them (16-bit, hue in 1/100 degree,
+    // 0xffff for an achromatic hue), so every slot reads back exactly.
+    const auto unit = [](qreal part) { return static_cast<std::uint16_t>(qRound(part * 0xffff)); };
+    const auto hue = [](qreal part) {
+        return static_cast<std::uint16_t>(part < 0 ? 0xffff : qRound(part * 36000));
+    };
     std::uint16_t v[5] = {0, 0, 0, 0, 0};
-    std::int32_t spec = QColor::Invalid;
-    if (value.isValid()) {
-        // Stored as RGB whatever the colour's own model: every reader takes RGB back exactly.
+    std::int32_t spec = value.isValid() ? value.spec() : QColor::Invalid;
+    switch (spec) {
+    case QColor::Invalid:
+        break;
+    case QColor::Hsv:
+        v[0] = unit(value.alphaF());
+        v[1] = hue(value.hsvHueF());
+        v[2] = unit(value.hsvSaturationF());
+        v[3] = unit(value.valueF());
+        break;
+    case QColor::Cmyk:
+        v[0] = unit(value.alphaF());
+        v[1] = unit(value.cyanF());
+        v[2] = unit(value.magentaF());
+        v[3] = unit(value.yellowF());
+        v[4] = unit(value.blackF());
+        break;
+    case QColor::Hsl:
+        v[0] = unit(value.alphaF());
+        v[1] = hue(value.hslHueF());
+        v[2] = unit(value.hslSaturationF());
+        v[3] = unit(value.lightnessF());
+        break;
+    default: {
         const QRgba64 rgba = value.rgba64();
         spec = QColor::Rgb;
         v[0] = rgba.alpha();
         v[1] = rgba.red();
         v[2] = rgba.green();
         v[3] = rgba.blue();
+        break;
+    }
     }
     setI32(offset, spec);
     for (int i = 0; i < 5; ++i) {
@@ -170,12 +201,98 @@ void ProgramSettings::SetEditorFBDScheme(int scheme)
 {
     if (scheme < 0 || scheme > 3)
         return;
-    const bool light = scheme < 2;
-    setColor(87, QColor(85, 85, 83));
-    setColor(103, light ? QColor(Qt::white) : QColor(Qt::black));
-    setColor(119, QColor(94, 137, 206));
-    setColor(135, light ? QColor(Qt::black) : QColor(Qt::white));
-    setColor(151, Qt::white);
+    // Colours of the four schemes: 0 White, 1 Grayscale, 2 Dark, 3 Night Dark.
+    const QColor white(Qt::white), black(Qt::black), blue(Qt::blue), red(Qt::red);
+    const QColor button = QPalette().color(QPalette::Active, QPalette::Button);
+    const auto same = [](const QColor& colour) {
+        return std::array<QColor, 4>{colour, colour, colour, colour};
+    };
+    const auto lightDark = [](const QColor& light, const QColor& dark) {
+        return std::array<QColor, 4>{light, light, dark, dark};
+    };
+    const struct
+    {
+        std::size_t offset;
+        std::array<QColor, 4> colours;
+    } table[] = {
+        {87, same(QColor(85, 85, 83))},
+        {103, lightDark(white, black)},
+        {119, same(QColor(94, 137, 206))},
+        {135, lightDark(black, white)},
+        {151, same(white)},
+        {188, lightDark(white, QColor(35, 29, 30))},
+        {204, same(Qt::lightGray)},
+        {220, lightDark(button, black)},
+        {236, lightDark(black, white)},
+        {252, lightDark(QColor(128, 128, 128), white)},
+        {268, lightDark(black, white)},
+        {284, same(red)},
+        {300, same(Qt::gray)},
+        {316, lightDark(black, white)},
+        {332, lightDark(black, white)},
+        {348, {QColor(Qt::green), QColor(Qt::lightGray), QColor(Qt::darkGreen),
+               QColor(249, 38, 114)}},
+        {380, same(QColor(0, 0, 255))},
+        {412, lightDark(black, white)},
+        {428, same(white)},
+        {2292, same(QColor(51, 255, 51))},
+        {2308, same(QColor(255, 255, 51))},
+        {2324, same(QColor(255, 51, 51))},
+        {2340, same(white)},
+        {2356, lightDark(black, white)},
+        {2372, lightDark(black, white)},
+        {2404, {QColor(Qt::yellow), QColor(Qt::lightGray), QColor(Qt::darkYellow),
+                QColor(255, 128, 128)}},
+        {2436, same(QColor(0, 0, 255))},
+        {2452, lightDark(black, white)},
+        {2468, same(white)},
+        {2484, same(QColor(255, 255, 225))},
+        {2500, same(QColor(255, 255, 225))},
+        {2516, same(black)},
+        {2532, same(Qt::darkYellow)},
+        {2548, same(blue)},
+        {2564, same(white)},
+        {2580, same(QColor(0, 255, 255))},
+        {2596, lightDark(black, white)},
+        {2612, same(blue)},
+        {2628, same(blue)},
+        {2644, lightDark(black, white)},
+        {2660, same(white)},
+        {2676, same(Qt::green)},
+        {2692, lightDark(black, white)},
+        {2708, same(blue)},
+        {2724, same(blue)},
+        {2740, lightDark(black, white)},
+        {2756, same(white)},
+        {2772, same(red)},
+        {2788, same(QColor(255, 136, 0))},
+        {2804, same(red)},
+        {2820, same(QColor(128, 128, 128))},
+        {2836, same(white)},
+        {2852, same(blue)},
+        {2868, same(white)},
+        {2884, same(white)},
+        {2900, lightDark(blue, QColor(66, 170, 255))},
+        {2916, same(red)},
+    };
+    for (const auto& entry : table)
+        setColor(entry.offset, entry.colours[std::size_t(scheme)]);
+    // The second shades of blocks and registers follow their colours.
+    setColor(364, color(348).darker(100));
+    setColor(396, color(380).darker(100));
+    setColor(2388, color(2404).darker(100));
+    setColor(2420, color(2436).darker(100));
+
+    const struct
+    {
+        std::size_t offset;
+        double size;
+    } fonts[] = {{444, 9.0}, {708, 8.0}, {972, 14.0}, {1236, 10.0},
+                 {1500, 8.0}, {1764, 26.0}, {2028, 8.0}};
+    for (const auto& font : fonts) {
+        setF64(font.offset, font.size);
+        setFamily(font.offset + 8, QString::fromLatin1(kDefaultFontFamily));
+    }
 }
 
 QByteArray ProgramSettings::Image() const

@@ -30,8 +30,8 @@ public:
     // The fields outside the FBD colour scheme get their defaults; the FBD scheme number becomes
     // 2 but the scheme's colours and fonts stay as they are.
     void SetDefault();
-    // The five variables-panel colours of scheme 0 to 3; any other number changes nothing. The
-    // scheme number itself is stored by the caller.
+    // The variables-panel colours, the FBD colours and the FBD fonts of scheme 0 to 3; any other
+    // number changes nothing. The scheme number itself is stored by the caller.
     void SetEditorFBDScheme(int scheme);
 
     // The whole image, and its replacement by the first bytes of a stored image.

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <vector>
 
 namespace {
@@ -163,6 +165,48 @@ TEST_F(StoredSettingsTest, OptionsImageRoundTripsAndLoadingRepairsTheSchemes)
     EXPECT_EQ(loaded.GetScreenGrabbersColor(), QColor(Qt::blue));
     EXPECT_EQ(loaded.GetEditorSTFontFamily(), "PT Astra Fact");
     EXPECT_DOUBLE_EQ(loaded.GetEditorSTFontSize(), 10.0);
+}
+
+TEST(ProgramSettingsTest, FBDSchemesSetTheirColoursAndFontsOnly)
+{
+    zm_ide::ProgramSettings record;
+    record.SetDefault();
+    record.SetEditorFBDScheme(3);
+    EXPECT_EQ(record.color(348), QColor(249, 38, 114));
+    EXPECT_EQ(record.color(364), QColor(249, 38, 114).darker(100));
+    // Slots keep the colour's own model.
+    record.setColor(14, QColor::fromHsv(200, 100, 50, 70));
+    EXPECT_EQ(record.color(14), QColor::fromHsv(200, 100, 50, 70));
+    record.setColor(14, QColor());
+    EXPECT_FALSE(record.color(14).isValid());
+    EXPECT_EQ(record.color(2900), QColor(66, 170, 255));
+    EXPECT_EQ(record.color(103), QColor(Qt::black));
+    // Numbers outside 0 to 3 change nothing; SetDefault keeps the scheme's colours.
+    const QByteArray scheme3 = record.Image();
+    record.SetEditorFBDScheme(4);
+    record.SetEditorFBDScheme(-1);
+    EXPECT_EQ(record.Image(), scheme3);
+    record.SetDefault();
+    EXPECT_EQ(record.GetEditorFBDScheme(), 2);
+    EXPECT_EQ(record.color(348), QColor(249, 38, 114));
+    // The fonts: size, then the family as UTF-8 with a closing zero.
+    const QByteArray image = record.Image();
+    double size = 0;
+    std::memcpy(&size, image.constData() + 1764, sizeof size);
+    EXPECT_DOUBLE_EQ(size, 26.0);
+    EXPECT_EQ(QByteArray(image.constData() + 1772), QByteArray("PT Astra Fact"));
+}
+
+TEST(ProgramSettingsTest, ThemeChosenTakesEffectAtTheNextStart)
+{
+    zm_ide::ProgramSettings record;
+    record.SetDefault();
+    record.SetThemeInTheProgram(1);
+    EXPECT_EQ(record.GetTmpThemeInTheProgram(), 0);
+    EXPECT_EQ(record.GetCurrentThemeInTheProgram(), 1);
+    record.SetThemeInTheProgram(0);
+    EXPECT_EQ(record.GetTmpThemeInTheProgram(), 0);
+    EXPECT_EQ(record.GetThemeInTheProgram(), 0);
 }
 
 } // namespace
