@@ -2,7 +2,38 @@
 
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
+
 #include <QColor>
+#include <QHash>
+#include <QPixmap>
+
+namespace RESOURCE {
+const char* const LINK_IN_ICON = ":/Tree/link_in_24.png";
+const char* const LINK_IN_BW_ICON = ":/Tree/link_in_24_bw.png";
+const char* const LINK_IN_BW1_ICON = ":/Tree/link_in_24_bw1.png";
+} // namespace RESOURCE
+
+namespace {
+
+// Loaded once, kept for the life of the program.
+QPixmap linkedPixmap()
+{
+    static const QPixmap pixmap(QString::fromLatin1(RESOURCE::LINK_IN_ICON));
+    return pixmap;
+}
+
+QPixmap linkablePixmap(const char* path)
+{
+    static QHash<const char*, QPixmap> cache;
+    auto found = cache.find(path);
+    if (found == cache.end())
+        found = cache.insert(path, QPixmap(QString::fromLatin1(path)));
+    return *found;
+}
+
+} // namespace
 
 ZMElementPropertiesModel::ZMElementPropertiesModel(Rows& rows, Triggers& triggers,
                                                    QObject* parent, QWidget* owner)
@@ -115,6 +146,16 @@ QVariant ZMElementPropertiesModel::data(const QModelIndex& index, int role) cons
         if (row->GetEditor() == "bool")
             return row->GetValue() == "true" ? QObject::tr("Yes") : QObject::tr("No");
         return QString::fromStdString(row->GetValue());
+    case Qt::DecorationRole:
+        if (index.column() != 0)
+            return QVariant();
+        if (row->IsLinks())
+            return linkedPixmap();
+        if (row->IsLinkable())
+            return zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() != 0
+                       ? linkablePixmap(RESOURCE::LINK_IN_BW1_ICON)
+                       : linkablePixmap(RESOURCE::LINK_IN_BW_ICON);
+        return QVariant();
     case Qt::ForegroundRole:
         if (row->GetName() == "id" || row->GetDisable())
             return QColor(Qt::gray);

@@ -10,12 +10,15 @@
 // Thread: GUI thread only.
 // Errors: none; Get outside the children answers null.
 
+#include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
 #include <QStringList>
+
+#include <boost/property_tree/ptree_fwd.hpp>
 
 #include <string>
 
@@ -44,6 +47,15 @@ public:
     bool IsLinkable() const { return m_bLinkable; }
     QString GetSubName() const { return QString::fromStdString(m_sFieldName); }
 
+    // The row's own link records and link GUID; a new link replaces the present ones.
+    ZMLinkBase* GetLink() { return &m_Link; }
+    bool IsLinks() const { return m_Link.IsLinks(); }
+    QString GetLinkGUID() const { return m_Link.GetLinkGUID(); }
+    // Takes the records from the "link" children of a property node, dropping the present ones.
+    void AddLink(const boost::property_tree::ptree& node) { m_Link.FromPropertyTree(node); }
+    // Writes one "link" child per record into node.
+    void GetLink(boost::property_tree::ptree& node) const { m_Link.ToPropertyTree(node, ""); }
+
     int ChildrenCount() const { return m_lChildren.size(); }
     QList<QSharedPointer<ZMElementPropertiesModelItem>>& Children() { return m_lChildren; }
     ZMElementPropertiesModelItem* Get(int n) const;
@@ -59,6 +71,7 @@ private:
     bool m_bLinkable = false;
     std::string m_sFieldName;
     int m_iDimension = 6;
+    ZMLinkBase m_Link{ZMLinkBase::single};
     QList<QSharedPointer<ZMElementPropertiesModelItem>> m_lChildren;
     bool m_bDisabled = false;
 };

@@ -163,6 +163,9 @@ ZMElementPropertiesWidget::readProperty(const pt::ptree& node, ZMElementProperti
     const std::string options = text(node, "editor_options", "");
     if (!options.empty())
         m_lOptions.append(qMakePair(row, options));
+    const std::string guid = text(node, "link_guid", "");
+    if (!guid.empty())
+        row->GetLink()->SetLinkGUID(QString::fromStdString(guid));
     return row;
 }
 
@@ -177,6 +180,7 @@ void ZMElementPropertiesWidget::readGroup(const pt::ptree& group)
             if (parameter.first == "parameter")
                 property->Add(readProperty(parameter.second, property, "parameter"));
         }
+        property->AddLink(child.second);
         groupRow->Add(property);
     }
     m_lRows.append(QSharedPointer<ZMElementPropertiesModelItem>(groupRow));
@@ -247,8 +251,9 @@ void ZMElementPropertiesWidget::SetProperties(const pt::ptree& description)
                 continue;
             if (!rootPass && text(top.second, "name", "Error") == "id")
                 continue;
-            m_lRows.append(QSharedPointer<ZMElementPropertiesModelItem>(
-                readProperty(top.second, nullptr, "property")));
+            ZMElementPropertiesModelItem* row = readProperty(top.second, nullptr, "property");
+            row->AddLink(top.second);
+            m_lRows.append(QSharedPointer<ZMElementPropertiesModelItem>(row));
         }
     }
 }

@@ -45,6 +45,10 @@ extern const char* const SQLDATABASE1_ICON;
 extern const char* const VALUE_IN;
 extern const char* const VALUE_OUT;
 extern const char* const VALUE_INOUT;
+// The property sheet's link marks: linked, and linkable in the two themes.
+extern const char* const LINK_IN_ICON;
+extern const char* const LINK_IN_BW_ICON;
+extern const char* const LINK_IN_BW1_ICON;
 } // namespace RESOURCE
 
 class ZMProjectTreeModelPixmapFactory

@@ -7,6 +7,7 @@
 #include "core/base/zm_core.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -114,6 +115,38 @@ private slots:
         QCOMPARE(sheet.PropertiesModel()->rowCount(), 0);
     }
 
+    void linkedAndLinkablePropertiesCarryTheirMarks()
+    {
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        sheet.SetCore(&core);
+        sheet.SetProperties(description(R"(<d>
+          <group title="Values">
+            <property name="value" title="Value" linkable="true" link_guid="{guid-1}">
+              <link self_id="7" external_id="9" subname="value"/>
+            </property>
+            <property name="spare" title="Spare" linkable="true"/>
+            <property name="text" title="Text"/>
+          </group>
+        </d>)"));
+        sheet.SetIHandler(&core);
+        const auto& rows = sheet.Rows().first()->Children();
+        QVERIFY(rows.at(0)->IsLinks());
+        QCOMPARE(rows.at(0)->GetLinkGUID(), QString("{guid-1}"));
+        QVERIFY(!rows.at(1)->IsLinks());
+        QVERIFY(rows.at(0)->GetLinkGUID() != rows.at(1)->GetLinkGUID());
+        ZMElementPropertiesModel* model = sheet.PropertiesModel();
+        const QModelIndex group = model->index(0, 0);
+        model->fetchMore(group);
+        const QPixmap linked = model->index(0, 0, group).data(Qt::DecorationRole).value<QPixmap>();
+        const QPixmap linkable =
+            model->index(1, 0, group).data(Qt::DecorationRole).value<QPixmap>();
+        QVERIFY(!linked.isNull());
+        QVERIFY(!linkable.isNull());
+        QVERIFY(linked.toImage() != linkable.toImage());
+        QVERIFY(!model->index(2, 0, group).data(Qt::DecorationRole).isValid());
+    }
+
     void withoutAProjectOnlyTheNoteShows()
     {
         ZMElementPropertiesWidget sheet;
@@ -126,6 +159,7 @@ private slots:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    InitProjectTreeResources();
     ElementPropertiesWidgetTest test;
     return QTest::qExec(&test, argc, argv);
 }
