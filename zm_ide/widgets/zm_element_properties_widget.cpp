@@ -18,6 +18,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace pt = boost::property_tree;
 
 namespace {
@@ -68,9 +70,21 @@ ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(p
     m_pTabs->setStyleSheet(light ? QString() : QLatin1String(kDarkTabStyle));
     m_pTabs->setCurrentIndex(0);
     m_pLoaded->hide();
+    m_lPropertiesExpanded << tr("General");
     m_pPropertiesModel = new ZMElementPropertiesModel(m_lRows, m_lTriggers, this, this);
+    m_pTabs->setTabVisible(kItemsTab, false);
+    m_pTabs->setTabVisible(kEventsTab, false);
+    m_pTabs->tabBar()->hide();
     connect(m_pTabs, &QTabWidget::currentChanged, this,
             [this](int index) { m_iLastCurrentTab = index; });
+    connect(m_pPropertiesView, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        const QString title = index.data().toString();
+        if (!m_lPropertiesExpanded.contains(title))
+            m_lPropertiesExpanded.append(title);
+    });
+    connect(m_pPropertiesView, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        m_lPropertiesExpanded.removeAll(index.data().toString());
+    });
 }
 
 ZMElementPropertiesWidget::~ZMElementPropertiesWidget()
@@ -278,14 +292,29 @@ void ZMElementPropertiesWidget::SetIHandler(IZMPropertiesHandler* handler)
 {
     m_pIHandler = handler;
     m_pPropertiesModel->OnUpdateModel();
-    m_pPropertiesView->expandAll();
+    if (!m_lRows.isEmpty()) {
+        // Expanding while walking makes the model fill a node before the walk descends into it.
+        const QSignalBlocker blocker(m_pPropertiesView);
+        m_pPropertiesView->collapseAll();
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int row = 0; row < m_pPropertiesModel->rowCount(parent); ++row) {
+                const QModelIndex index = m_pPropertiesModel->index(row, 0, parent);
+                if (m_lPropertiesExpanded.contains(index.data().toString()))
+                    m_pPropertiesView->expand(index);
+                if (m_pPropertiesModel->canFetchMore(index) && m_pPropertiesView->isExpanded(index))
+                    m_pPropertiesModel->fetchMore(index);
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+    }
     m_pPropertiesView->verticalScrollBar()->setValue(m_iScrollVertical);
     m_pPropertiesView->horizontalScrollBar()->setValue(m_iScrollHorizontal);
 }
 
 void ZMElementPropertiesWidget::Reset()
 {
-    if (!m_pIHandler && m_lRows.isEmpty())
+    if (m_lRows.isEmpty())
         return;
     m_pIHandler = nullptr;
     clearRows();

@@ -19,6 +19,7 @@
 
 #include <QFrame>
 #include <QSharedPointer>
+#include <QStringList>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -58,6 +59,7 @@ public:
     ZMElementPropertiesModel* PropertiesModel() const { return m_pPropertiesModel; }
     QTabWidget* Tabs() const { return m_pTabs; }
     const QList<QSharedPointer<ZMElementPropertiesModelItem>>& Rows() const { return m_lRows; }
+    const QStringList& PropertiesExpanded() const { return m_lPropertiesExpanded; }
 
 signals:
     void onResize();
@@ -102,4 +104,7 @@ private:
     std::string m_sLastCaption;
     int m_iScrollVertical = 0;
     int m_iScrollHorizontal = 0;
+    // Titles of the expanded rows of the properties tab: a group the user opened stays open for
+    // every element that has a group of that title.
+    QStringList m_lPropertiesExpanded;
 };

@@ -11,6 +11,7 @@
 
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <boost/property_tree/xml_parser.hpp>
@@ -145,6 +146,30 @@ private slots:
         QVERIFY(!linkable.isNull());
         QVERIFY(linked.toImage() != linkable.toImage());
         QVERIFY(!model->index(2, 0, group).data(Qt::DecorationRole).isValid());
+    }
+
+    void groupsTheUserOpenedStayOpenForTheNextElement()
+    {
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        sheet.SetCore(&core);
+        const char* xml = R"(<d><caption title="A"/>
+            <group title="General"><property name="a" title="A" value="1"/></group>
+            <group title="Limits"><property name="b" title="B" value="2"/></group></d>)";
+        sheet.SetProperties(description(xml));
+        sheet.SetIHandler(&core);
+        QTreeView* view = sheet.PropertiesView();
+        QAbstractItemModel* model = view->model();
+        QVERIFY(view->isExpanded(model->index(0, 0)));
+        QVERIFY(!view->isExpanded(model->index(1, 0)));
+        view->expand(model->index(1, 0));
+        view->collapse(model->index(0, 0));
+        QCOMPARE(sheet.PropertiesExpanded(), QStringList{"Limits"});
+        sheet.SetProperties(description(xml));
+        sheet.SetIHandler(&core);
+        QVERIFY(!view->isExpanded(model->index(0, 0)));
+        QVERIFY(view->isExpanded(model->index(1, 0)));
+        QCOMPARE(model->rowCount(model->index(1, 0)), 1);
     }
 
     void withoutAProjectOnlyTheNoteShows()
