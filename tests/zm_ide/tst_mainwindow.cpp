@@ -244,6 +244,23 @@ private slots:
         const QStringList rows = sheetRows(sheet);
         QVERIFY2(rows.contains("Comment=main pump"), qPrintable(rows.join(" | ")));
         QVERIFY(!sheet->grab().isNull());
+
+        // An edit in the sheet reaches the element and is saved with the project.
+        ZMElementPropertiesModel* model = sheet->PropertiesModel();
+        QModelIndex comment;
+        for (int group = 0; group < model->rowCount() && !comment.isValid(); ++group) {
+            const QModelIndex parent = model->index(group, 0);
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                if (model->index(row, 0, parent).data().toString() == "Comment")
+                    comment = model->index(row, 1, parent);
+            }
+        }
+        QVERIFY(comment.isValid());
+        QVERIFY(model->setData(comment, "spare pump", Qt::EditRole));
+        QCOMPARE(tree->Model()->Get(pump)->GetComment(), QString("spare pump"));
+        QVERIFY(window->Core()->IsModified());
+        window->Ui()->actionSave->trigger();
+        QVERIFY(zm_ide_test::projectXml(m_sProject).contains("spare pump"));
         QVERIFY(window->DoExit(false));
     }
 

@@ -3,11 +3,15 @@
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_model_rules.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
+
+#include <cstdlib>
 
 namespace RESOURCE {
 const char* const LINK_IN_ICON = ":/Tree/link_in_24.png";
@@ -185,4 +189,115 @@ Qt::ItemFlags ZMElementPropertiesModel::flags(const QModelIndex& index) const
     if (node(index)->row->GetCategory() == "group")
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEditable | Qt::ItemIsEnabled;
+}
+
+ZMElementPropertiesModelItem* ZMElementPropertiesModel::neighbour(const QModelIndex& index,
+                                                                  int offset,
+                                                                  const char* name) const
+{
+    const QModelIndex other = index.sibling(index.row() + offset, index.column());
+    ZMElementPropertiesModelItem* row = Row(other);
+    return row && row->GetName() == name ? row : nullptr;
+}
+
+void ZMElementPropertiesModel::applyRangeSteps(const QModelIndex& index, const std::string& name)
+{
+    ZMElementPropertiesModelItem* edited = Row(index);
+    const std::string text = edited->GetValue();
+    const int value = std::atoi(text.c_str());
+    const auto number = [](const ZMElementPropertiesModelItem* row) {
+        return std::atoi(row->GetValue().c_str());
+    };
+    // Keeps min <= current <= max by moving the other bounds to the edited value, and
+    // values_min < values_max with a gap of one.
+    const struct
+    {
+        const char* edited;
+        int offset;
+        const char* other;
+        bool (*condition)(int other, int value);
+        int gap;
+    } steps[] = {
+        {"min_value", 1, "max_value", [](int o, int v) { return o <= v; }, 0},
+        {"min_value", 2, "current_value", [](int o, int v) { return o <= v; }, 0},
+        {"max_value", -1, "min_value", [](int o, int v) { return v < o; }, 0},
+        {"max_value", 1, "current_value", [](int o, int v) { return v < o; }, 0},
+        {"values_min", 1, "values_max", [](int o, int v) { return o <= v; }, 1},
+        {"values_max", -1, "values_min", [](int o, int v) { return v <= o; }, -1},
+        {"current_value", -2, "min_value", [](int o, int v) { return v < o; }, 0},
+        {"current_value", -1, "max_value", [](int o, int v) { return o < v; }, 0},
+    };
+    for (const auto& step : steps) {
+        if (name != step.edited)
+            continue;
+        ZMElementPropertiesModelItem* other = neighbour(index, step.offset, step.other);
+        if (!other || !step.condition(number(other), value))
+            continue;
+        other->SetValue(step.gap == 0 ? text : std::to_string(value + step.gap));
+    }
+}
+
+void ZMElementPropertiesModel::applyForEveryoneStep(const QModelIndex& index,
+                                                    const std::string& name, bool text)
+{
+    const struct
+    {
+        const char* edited;
+        const char* states[4];
+    } steps[] = {
+        {"border_color_for_everyone",
+         {"border_color_release", "border_color_press", "border_color_hover",
+          "border_color_disable"}},
+        {"fill_color_for_everyone",
+         {"fill_color_release", "fill_color_press", "fill_color_hover", "fill_color_disable"}},
+        {"light_source_color_for_everyone",
+         {"light_source_color_release", "light_source_color_press", "light_source_color_hover",
+          "light_source_color_disable"}},
+        {"text_color_for_everyone",
+         {"text_color_release", "text_color_press", "text_color_hover", "text_color_disable"}},
+        {"image_for_everyone", {"release_image", "press_image", "hover_image", "disable_image"}},
+        {"text_for_everyone", {"text_release", "text_press", "text_hover", "text_disable"}},
+    };
+    for (const auto& step : steps) {
+        const bool textStep = std::string(step.edited) == "text_for_everyone";
+        if (name != step.edited || textStep != text)
+            continue;
+        for (int offset = 1; offset <= 4; ++offset) {
+            if (ZMElementPropertiesModelItem* state = neighbour(index, offset, step.states[offset - 1]))
+                state->SetValue(Row(index)->GetValue());
+        }
+    }
+}
+
+bool ZMElementPropertiesModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    ZMElementPropertiesModelItem* row = Row(index);
+    const std::string editor = row->GetEditor();
+    const std::string name = row->GetName();
+    std::string text = value.toString().toStdString();
+    if (editor == "bool")
+        text = value.toString() == QObject::tr("Yes") ? "true" : "false";
+    if (text == row->GetValue())
+        return false;
+    row->SetValue(text);
+    if (editor == "bool") {
+        if (name == "set_as_start" && text == "true")
+            zm_ide::AfterPropertyRowEdited(
+                ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement,
+                QString::fromStdString(name), QStringLiteral("true"));
+    } else if (editor == "text") {
+        applyForEveryoneStep(index, name, true);
+    } else {
+        applyRangeSteps(index, name);
+        applyForEveryoneStep(index, name, false);
+    }
+    // The companion rows are siblings: repaint them with the edited one.
+    const QModelIndex first = index.sibling(0, 0);
+    const QModelIndex last = index.sibling(rowCount(index.parent()) - 1, 1);
+    emit dataChanged(first, last);
+    emit onValueChanged(row);
+    emit onValuesChanged();
+    return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // The item model of the property sheet's properties tab: the sheet's rows as a two-column tree
-// (property, value) whose child nodes are made when a row is first expanded. Values are shown
-// here; editing them in the sheet joins with the value editors and the commit of edits.
+// (property, value) whose child nodes are made when a row is first expanded. An edited value is
+// stored in its row together with the companion rows that depend on it (value ranges, the
+// "for everyone" states, the single start screen); then the model signals the sheet, which
+// commits the rows to the element.
 //
 // Ownership: owns its node records; the rows belong to the sheet, which the model only reads.
 // Thread: GUI thread only.
@@ -42,6 +44,11 @@ public:
     void fetchMore(const QModelIndex& parent) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    void onValueChanged(ZMElementPropertiesModelItem* row);
+    void onValuesChanged();
 
 public slots:
     // Rebuilds the nodes over the sheet's present rows.
@@ -57,6 +64,11 @@ private:
     };
     static Node* node(const QModelIndex& index);
     int findRow(const Node* target) const;
+    // The row at offset from index among its siblings when it bears the expected name.
+    ZMElementPropertiesModelItem* neighbour(const QModelIndex& index, int offset,
+                                            const char* name) const;
+    void applyRangeSteps(const QModelIndex& index, const std::string& name);
+    void applyForEveryoneStep(const QModelIndex& index, const std::string& name, bool text);
 
     Rows& m_lRows;
     Triggers& m_lTriggers;

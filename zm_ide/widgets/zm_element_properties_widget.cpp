@@ -1,6 +1,7 @@
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 
 #include "core/base/izm_properties_handler.h"
+#include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -72,6 +74,8 @@ ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(p
     m_pLoaded->hide();
     m_lPropertiesExpanded << tr("General");
     m_pPropertiesModel = new ZMElementPropertiesModel(m_lRows, m_lTriggers, this, this);
+    connect(m_pPropertiesModel, &ZMElementPropertiesModel::onValuesChanged, this,
+            [this] { CommitProperties(true, false, false, false, false); });
     m_pTabs->setTabVisible(kItemsTab, false);
     m_pTabs->setTabVisible(kEventsTab, false);
     m_pTabs->tabBar()->hide();
@@ -286,6 +290,79 @@ void ZMElementPropertiesWidget::updateTabs(bool events, bool items, const QStrin
         m_pTabs->setCurrentIndex(m_iRememberedTab);
     else
         m_pTabs->setCurrentIndex(0);
+}
+
+namespace {
+
+pt::ptree& addNode(pt::ptree& parent, const char* key)
+{
+    return parent.add_child(key, pt::ptree());
+}
+
+void putAttribute(pt::ptree& node, const char* name, const std::string& value)
+{
+    node.put(std::string("<xmlattr>.") + name, value);
+}
+
+void writeProperty(pt::ptree& parent, const ZMElementPropertiesModelItem& row, bool parameters)
+{
+    pt::ptree& node = addNode(parent, "property");
+    putAttribute(node, "name", row.GetName());
+    putAttribute(node, "title", row.GetTitle());
+    putAttribute(node, "editor", row.GetEditor());
+    putAttribute(node, "value", row.GetValue());
+    putAttribute(node, "link_guid", row.GetLinkGUID().toStdString());
+    if (parameters) {
+        for (const auto& child : const_cast<ZMElementPropertiesModelItem&>(row).Children()) {
+            if (child->GetCategory() != "parameter")
+                continue;
+            pt::ptree& parameter = addNode(node, "parameter");
+            putAttribute(parameter, "name", child->GetName());
+            putAttribute(parameter, "title", child->GetTitle());
+            putAttribute(parameter, "editor", child->GetEditor());
+            putAttribute(parameter, "value", child->GetValue());
+        }
+    }
+    row.GetLink(node);
+}
+
+} // namespace
+
+void ZMElementPropertiesWidget::CommitProperties(bool useUndo, bool save, bool restore, bool clear,
+                                                 bool)
+{
+    if (!m_pIHandler)
+        return;
+    pt::ptree tree;
+    for (const auto& row : m_lRows) {
+        if (row->GetCategory() == "group") {
+            pt::ptree& group = addNode(tree, "group");
+            putAttribute(group, "title", row->GetTitle());
+            for (const auto& child : row->Children()) {
+                if (child->GetCategory() == "property")
+                    writeProperty(group, *child, true);
+            }
+        } else if (row->GetCategory() == "property") {
+            writeProperty(tree, *row, false);
+        }
+    }
+    QVariant verbs;
+    if (!useUndo || save || restore || clear) {
+        QSet<QString> set;
+        if (!useUndo)
+            set << QStringLiteral("not_use_undo_redo");
+        if (save)
+            set << QStringLiteral("save_undo_redo");
+        if (restore)
+            set << QStringLiteral("restore_undo_redo");
+        if (clear)
+            set << QStringLiteral("clear_undo_redo");
+        verbs = QVariant::fromValue(set);
+    }
+    m_pIHandler->UpdateProperties(tree, verbs);
+    if (m_pCore)
+        m_pCore->SetModified(true);
+    m_pPropertiesView->viewport()->update();
 }
 
 void ZMElementPropertiesWidget::SetIHandler(IZMPropertiesHandler* handler)

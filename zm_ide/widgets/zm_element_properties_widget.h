@@ -49,6 +49,9 @@ public:
     void Reset() override;
     void Raise() override;
     void Recalculate();
+    // Writes the properties tab back into a tree and hands it to the shown element; the flags
+    // ask the element how to record the change for undo (no flag raised: its ordinary step).
+    void CommitProperties(bool useUndo, bool save, bool restore, bool clear, bool suspend);
 
     void SetCore(ZMCore* core);
     void ReleaseAll() {}

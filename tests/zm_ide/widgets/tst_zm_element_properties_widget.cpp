@@ -58,6 +58,52 @@ constexpr char kDescription[] = R"(<d>
   <group title="Limits"/>
 </d>)";
 
+// Records what the sheet commits.
+class RecordingHandler : public IZMPropertiesHandler
+{
+public:
+    void ShowProperties(QFlags<GetPropertiesFlag>) override {}
+    void ResetProperties() override {}
+    void UpdateProperties(QVariant, QVariant) override {}
+    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override
+    {
+        ++commits;
+        committed = tree;
+        verbs = value;
+    }
+    void UndoUpdateProperties(boost::property_tree::ptree&, QVariant) override {}
+    QFlags<GetPropertiesFlag> PropertiesFlags() override { return {}; }
+    void SetPropertiesFlags(QFlags<GetPropertiesFlag>) override {}
+
+    int commits = 0;
+    boost::property_tree::ptree committed;
+    QVariant verbs;
+};
+
+// The value of the row named name in the first group.
+std::string valueOf(const ZMElementPropertiesWidget& sheet, const char* name)
+{
+    for (const auto& row : sheet.Rows().first()->Children()) {
+        if (row->GetName() == name)
+            return row->GetValue();
+    }
+    return "?";
+}
+
+constexpr char kRanges[] = R"(<d><group title="General">
+    <property name="min_value" title="Min" value="0" editor="int"/>
+    <property name="max_value" title="Max" value="100" editor="int"/>
+    <property name="current_value" title="Current" value="50" editor="int"/>
+    <property name="values_min" title="Values min" value="0" editor="int"/>
+    <property name="values_max" title="Values max" value="10" editor="int"/>
+    <property name="fill_color_for_everyone" title="Fill" value="#000000" editor="color"/>
+    <property name="fill_color_release" title="Release" value="#000000" editor="color"/>
+    <property name="fill_color_press" title="Press" value="#000000" editor="color"/>
+    <property name="fill_color_hover" title="Hover" value="#000000" editor="color"/>
+    <property name="fill_color_disable" title="Disable" value="#000000" editor="color"/>
+    <property name="visible" title="Visible" value="false" editor="bool"/>
+  </group></d>)";
+
 } // namespace
 
 class ElementPropertiesWidgetTest : public QObject
@@ -170,6 +216,78 @@ private slots:
         QVERIFY(!view->isExpanded(model->index(0, 0)));
         QVERIFY(view->isExpanded(model->index(1, 0)));
         QCOMPARE(model->rowCount(model->index(1, 0)), 1);
+    }
+
+    void editedValuesMoveTheirCompanionRowsAndAreCommitted_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        // expected: min, max, current, values_min, values_max, fill release, visible
+        QTest::newRow("min above max") << 0 << "120"
+                                       << QStringList{"120", "120", "120", "0", "10", "#000000",
+                                                      "false"};
+        QTest::newRow("max below current") << 1 << "40"
+                                           << QStringList{"0", "40", "40", "0", "10", "#000000",
+                                                          "false"};
+        QTest::newRow("current above max") << 2 << "150"
+                                           << QStringList{"0", "150", "150", "0", "10",
+                                                          "#000000", "false"};
+        QTest::newRow("values min meets max") << 3 << "10"
+                                              << QStringList{"0", "100", "50", "10", "11",
+                                                             "#000000", "false"};
+        QTest::newRow("values max meets min") << 4 << "0"
+                                              << QStringList{"0", "100", "50", "-1", "0",
+                                                             "#000000", "false"};
+        QTest::newRow("fill for everyone") << 5 << "#ff0000"
+                                           << QStringList{"0", "100", "50", "0", "10", "#ff0000",
+                                                          "false"};
+        QTest::newRow("yes is true") << 10 << "Yes"
+                                     << QStringList{"0", "100", "50", "0", "10", "#000000",
+                                                    "true"};
+    }
+
+    void editedValuesMoveTheirCompanionRowsAndAreCommitted()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        RecordingHandler handler;
+        sheet.SetCore(&core);
+        sheet.SetProperties(description(kRanges));
+        sheet.SetIHandler(&handler);
+        ZMElementPropertiesModel* model = sheet.PropertiesModel();
+        const QModelIndex group = model->index(0, 0);
+        if (model->canFetchMore(group))
+            model->fetchMore(group);
+        QVERIFY(model->setData(model->index(row, 1, group), typed, Qt::EditRole));
+        QCOMPARE(handler.commits, 1);
+        QVERIFY(!handler.verbs.isValid());
+        QVERIFY(core.IsModified());
+        const char* names[] = {"min_value", "max_value", "current_value", "values_min",
+                               "values_max", "fill_color_release", "visible"};
+        QStringList values;
+        for (const char* name : names)
+            values << QString::fromStdString(valueOf(sheet, name));
+        QCOMPARE(values, expected);
+        // The committed tree holds the same values under the group.
+        const auto& committedGroup = handler.committed.get_child("group");
+        QCOMPARE(committedGroup.get<std::string>("<xmlattr>.title"), std::string("General"));
+        int index = 0;
+        for (const auto& property : committedGroup) {
+            if (property.first != "property")
+                continue;
+            if (property.second.get<std::string>("<xmlattr>.name") == names[0])
+                QCOMPARE(QString::fromStdString(property.second.get<std::string>("<xmlattr>.value")),
+                         expected.first());
+            ++index;
+        }
+        QCOMPARE(index, 11);
+        // The same value again is no edit.
+        QVERIFY(!model->setData(model->index(row, 1, group), typed, Qt::EditRole));
+        QCOMPARE(handler.commits, 1);
     }
 
     void withoutAProjectOnlyTheNoteShows()
