@@ -50,8 +50,9 @@ int main(int argc, char** argv)
 
     ZMSplashForm::SetPaddedVersion(true);
     auto* splash = new ZMSplashForm(0, kVersionWord, nullptr);
-    QObject::connect(splash, &ZMSplashForm::Destroy, splash, [splash] { splash->deleteLater(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        splash, &ZMSplashForm::Destroy, splash, [splash] { splash->deleteLater(); },
+        Qt::DirectConnection);
     splash->show();
     QCoreApplication::processEvents();
     QTimer::singleShot(kSplashLifetimeMs, splash, SLOT(close()));

@@ -247,7 +247,8 @@ void MainWindow::OnWantShowScreenPanels(Zm::bool_t show, ZMCoreBaseElement* owne
         OnWantShowProgramFBDPanels(false, nullptr);
         QScopedPointer<QSettings> store(openStore());
         const int height =
-            store->value(QString::fromLatin1("%1/%2").arg(kScreenDockGroup, kHeightKey), -1).toInt();
+            store->value(QString::fromLatin1("%1/%2").arg(kScreenDockGroup, kHeightKey), -1)
+                .toInt();
         if (height >= 0) {
             dock->setFixedHeight(height);
             QTimer::singleShot(300, this, [dock] {

@@ -282,13 +282,14 @@ Zm::bool_t MainWindow::DoProjectNew()
     WaitCursor guard;
     // Stand-in for the new-project dialog: the template, then the new project's file.
     guard.Restore();
-    const QString source = QFileDialog::getOpenFileName(
-        this, trMain("New"), settings()->GetTemplatesDirPath(),
-        QStringLiteral("*") + settings()->GetTemplatesExtension());
+    const QString source =
+        QFileDialog::getOpenFileName(this, trMain("New"), settings()->GetTemplatesDirPath(),
+                                     QStringLiteral("*") + settings()->GetTemplatesExtension());
     if (source.isEmpty())
         return false;
-    const QString target = QFileDialog::getSaveFileName(
-        this, trMain("New"), settings()->GetLastNewProjectDir(), settings()->GetProgramFilterFiles());
+    const QString target =
+        QFileDialog::getSaveFileName(this, trMain("New"), settings()->GetLastNewProjectDir(),
+                                     settings()->GetProgramFilterFiles());
     if (target.isEmpty())
         return false;
     guard.Else();
@@ -296,8 +297,7 @@ Zm::bool_t MainWindow::DoProjectNew()
     return DoProjectNew(source, target, guard);
 }
 
-Zm::bool_t MainWindow::DoProjectNew(const QString& source, const QString& target,
-                                    WaitCursor& guard)
+Zm::bool_t MainWindow::DoProjectNew(const QString& source, const QString& target, WaitCursor& guard)
 {
     if (!QFileInfo::exists(source))
         return false;

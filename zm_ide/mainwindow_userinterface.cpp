@@ -208,7 +208,8 @@ void MainWindow::SetMainDockPanels()
     m_pGraphicElementsDock = new QDockWidget(trMain("Graphic Elements"), this);
     m_pGraphicElementsDock->setObjectName(QStringLiteral("Graphic_elements_window"));
     m_pGraphicElementsDock->setAllowedAreas(sides);
-    m_pScreenGraphicElementsWidget = new ZMScreenGraphicElementsContainerWidget(m_pGraphicElementsDock);
+    m_pScreenGraphicElementsWidget =
+        new ZMScreenGraphicElementsContainerWidget(m_pGraphicElementsDock);
     m_pScreenGraphicElementsWidget->Init(false);
     m_pGraphicElementsDock->setWidget(m_pScreenGraphicElementsWidget);
     m_pGraphicElementsDock->setFeatures(QDockWidget::DockWidgetMovable |

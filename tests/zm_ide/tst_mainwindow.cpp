@@ -235,7 +235,8 @@ private slots:
         ZMProjectsTreeWidget* tree = open(*window, m_sProject);
         QVERIFY(tree);
         ZMTreeView* view = tree->TreeView();
-        const QModelIndex pump = path(view->model(), {"Objects", "Pump station", "Variables", "Pump"});
+        const QModelIndex pump =
+            path(view->model(), {"Objects", "Pump station", "Variables", "Pump"});
         view->selectionModel()->select(pump, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
         ZMElementPropertiesWidget* sheet = window->Properties();
@@ -342,9 +343,8 @@ private slots:
         ZMProjectsTreeWidget* tree = open(*window, m_sProject);
         QVERIFY(tree);
         const QByteArray before = zm_ide_test::projectXml(m_sProject);
-        QVERIFY(tree->Model()->setData(
-            path(tree->TreeView()->model(), {"Objects", "Pump station"}), "Station 2",
-            Qt::EditRole));
+        QVERIFY(tree->Model()->setData(path(tree->TreeView()->model(), {"Objects", "Pump station"}),
+                                       "Station 2", Qt::EditRole));
         auto seen = zm_ide_test::answerNextBox(QMessageBox::StandardButton(answer));
         WaitCursor guard;
         QCOMPARE(window->DoProjectClose(guard, true), closed);
@@ -427,8 +427,8 @@ private slots:
     void newProjectReplacesAnExistingTargetWithTheTemplate()
     {
         auto window = makeWindow();
-        const QString source = zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station",
-                                                        "pump.zmtemplate");
+        const QString source =
+            zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station", "pump.zmtemplate");
         const QString target = m_pDir->filePath("new.zm_scada_prj");
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));

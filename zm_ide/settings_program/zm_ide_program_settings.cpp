@@ -230,8 +230,8 @@ void ProgramSettings::SetEditorFBDScheme(int scheme)
         {300, same(Qt::gray)},
         {316, lightDark(black, white)},
         {332, lightDark(black, white)},
-        {348, {QColor(Qt::green), QColor(Qt::lightGray), QColor(Qt::darkGreen),
-               QColor(249, 38, 114)}},
+        {348,
+         {QColor(Qt::green), QColor(Qt::lightGray), QColor(Qt::darkGreen), QColor(249, 38, 114)}},
         {380, same(QColor(0, 0, 255))},
         {412, lightDark(black, white)},
         {428, same(white)},
@@ -241,8 +241,9 @@ void ProgramSettings::SetEditorFBDScheme(int scheme)
         {2340, same(white)},
         {2356, lightDark(black, white)},
         {2372, lightDark(black, white)},
-        {2404, {QColor(Qt::yellow), QColor(Qt::lightGray), QColor(Qt::darkYellow),
-                QColor(255, 128, 128)}},
+        {2404,
+         {QColor(Qt::yellow), QColor(Qt::lightGray), QColor(Qt::darkYellow),
+          QColor(255, 128, 128)}},
         {2436, same(QColor(0, 0, 255))},
         {2452, lightDark(black, white)},
         {2468, same(white)},
@@ -287,7 +288,7 @@ void ProgramSettings::SetEditorFBDScheme(int scheme)
     {
         std::size_t offset;
         double size;
-    } fonts[] = {{444, 9.0}, {708, 8.0}, {972, 14.0}, {1236, 10.0},
+    } fonts[] = {{444, 9.0},  {708, 8.0},   {972, 14.0}, {1236, 10.0},
                  {1500, 8.0}, {1764, 26.0}, {2028, 8.0}};
     for (const auto& font : fonts) {
         setF64(font.offset, font.size);

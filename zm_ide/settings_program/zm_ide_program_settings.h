@@ -71,7 +71,10 @@ public:
 
 private:
     int u8(std::size_t offset) const { return m_Image[offset]; }
-    void setU8(std::size_t offset, int value) { m_Image[offset] = static_cast<std::uint8_t>(value); }
+    void setU8(std::size_t offset, int value)
+    {
+        m_Image[offset] = static_cast<std::uint8_t>(value);
+    }
     std::int32_t i32(std::size_t offset) const;
     void setI32(std::size_t offset, std::int32_t value);
     void setF64(std::size_t offset, double value);

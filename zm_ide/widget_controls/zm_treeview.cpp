@@ -58,7 +58,8 @@ QModelIndex ZMTreeView::iterateTreeView(const QModelIndex& index, const QAbstrac
     const int columns = model->columnCount(index);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const QModelIndex found = iterateTreeView(model->index(row, column, index), model, type);
+            const QModelIndex found =
+                iterateTreeView(model->index(row, column, index), model, type);
             if (found.isValid())
                 return found;
         }
@@ -77,15 +78,18 @@ void ZMTreeView::OnSaveState()
     m_lSelected.clear();
     m_iVertical = verticalScrollBar()->value();
     m_iHorizontal = horizontalScrollBar()->value();
-    iterateTreeView(rootIndex(), model(), [this](const QModelIndex& index, int) {
-        void* target = key(index);
-        if (!target)
-            return;
-        if (isExpanded(index))
-            m_lExpanded.append(target);
-        if (selectionModel() && selectionModel()->isSelected(index))
-            m_lSelected.append(target);
-    }, 0);
+    iterateTreeView(
+        rootIndex(), model(),
+        [this](const QModelIndex& index, int) {
+            void* target = key(index);
+            if (!target)
+                return;
+            if (isExpanded(index))
+                m_lExpanded.append(target);
+            if (selectionModel() && selectionModel()->isSelected(index))
+                m_lSelected.append(target);
+        },
+        0);
 }
 
 void ZMTreeView::OnRestoreState()
@@ -93,15 +97,19 @@ void ZMTreeView::OnRestoreState()
     // Expanding everything makes a lazily filled model read every level before the visit.
     expandAll();
     collapseAll();
-    iterateTreeView(rootIndex(), model(), [this](const QModelIndex& index, int) {
-        void* target = key(index);
-        if (!target)
-            return;
-        if (m_lExpanded.contains(target))
-            expand(index);
-        if (m_lSelected.contains(target) && selectionModel())
-            selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }, 0);
+    iterateTreeView(
+        rootIndex(), model(),
+        [this](const QModelIndex& index, int) {
+            void* target = key(index);
+            if (!target)
+                return;
+            if (m_lExpanded.contains(target))
+                expand(index);
+            if (m_lSelected.contains(target) && selectionModel())
+                selectionModel()->select(index,
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        },
+        0);
     horizontalScrollBar()->setValue(m_iHorizontal);
     verticalScrollBar()->setValue(m_iVertical);
     QCoreApplication::processEvents();

@@ -39,8 +39,8 @@ QPixmap linkablePixmap(const char* path)
 
 } // namespace
 
-ZMElementPropertiesModel::ZMElementPropertiesModel(Rows& rows, Triggers& triggers,
-                                                   QObject* parent, QWidget* owner)
+ZMElementPropertiesModel::ZMElementPropertiesModel(Rows& rows, Triggers& triggers, QObject* parent,
+                                                   QWidget* owner)
     : QAbstractItemModel(parent), m_lRows(rows), m_lTriggers(triggers), m_pOwner(owner)
 {
     Update();
@@ -191,9 +191,8 @@ Qt::ItemFlags ZMElementPropertiesModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEditable | Qt::ItemIsEnabled;
 }
 
-ZMElementPropertiesModelItem* ZMElementPropertiesModel::neighbour(const QModelIndex& index,
-                                                                  int offset,
-                                                                  const char* name) const
+ZMElementPropertiesModelItem*
+ZMElementPropertiesModel::neighbour(const QModelIndex& index, int offset, const char* name) const
 {
     const QModelIndex other = index.sibling(index.row() + offset, index.column());
     ZMElementPropertiesModelItem* row = Row(other);
@@ -263,7 +262,8 @@ void ZMElementPropertiesModel::applyForEveryoneStep(const QModelIndex& index,
         if (name != step.edited || textStep != text)
             continue;
         for (int offset = 1; offset <= 4; ++offset) {
-            if (ZMElementPropertiesModelItem* state = neighbour(index, offset, step.states[offset - 1]))
+            if (ZMElementPropertiesModelItem* state =
+                    neighbour(index, offset, step.states[offset - 1]))
                 state->SetValue(Row(index)->GetValue());
         }
     }

@@ -1,16 +1,16 @@
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 
 ZMElementPropertiesModelItem::ZMElementPropertiesModelItem(ZMElementPropertiesModelItem* parent,
-                                                           std::string category,
-                                                           std::string title)
+                                                           std::string category, std::string title)
     : m_pParent(parent), m_sCategory(std::move(category)), m_sTitle(std::move(title))
 {
 }
 
-ZMElementPropertiesModelItem::ZMElementPropertiesModelItem(
-    ZMElementPropertiesModelItem* parent, std::string category, std::string name,
-    std::string title, std::string editor, std::string value, bool linkable,
-    std::string fieldName, int dimension)
+ZMElementPropertiesModelItem::ZMElementPropertiesModelItem(ZMElementPropertiesModelItem* parent,
+                                                           std::string category, std::string name,
+                                                           std::string title, std::string editor,
+                                                           std::string value, bool linkable,
+                                                           std::string fieldName, int dimension)
     : m_pParent(parent), m_sCategory(std::move(category)), m_sName(std::move(name)),
       m_sTitle(std::move(title)), m_sEditor(std::move(editor)), m_sValue(std::move(value)),
       m_bLinkable(linkable), m_sFieldName(std::move(fieldName)), m_iDimension(dimension)

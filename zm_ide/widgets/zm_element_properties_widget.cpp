@@ -189,7 +189,8 @@ ZMElementPropertiesWidget::readProperty(const pt::ptree& node, ZMElementProperti
 
 void ZMElementPropertiesWidget::readGroup(const pt::ptree& group)
 {
-    auto* groupRow = new ZMElementPropertiesModelItem(nullptr, "group", text(group, "title", "Error"));
+    auto* groupRow =
+        new ZMElementPropertiesModelItem(nullptr, "group", text(group, "title", "Error"));
     for (const auto& child : group) {
         if (child.first != "property")
             continue;
@@ -235,10 +236,10 @@ void ZMElementPropertiesWidget::SetProperties(const pt::ptree& description)
         if (top.first == "options") {
             const bool events = flag(top.second, "events");
             const bool items = flag(top.second, "items");
-            const QString caption = QString::fromStdString(text(top.second, "items_caption", "Items"));
-            QTimer::singleShot(100, this, [this, events, items, caption] {
-                updateTabs(events, items, caption);
-            });
+            const QString caption =
+                QString::fromStdString(text(top.second, "items_caption", "Items"));
+            QTimer::singleShot(
+                100, this, [this, events, items, caption] { updateTabs(events, items, caption); });
         } else if (top.first == "caption") {
             const std::string title = text(top.second, "title", "Error");
             if (title != m_sLastCaption) {

@@ -199,8 +199,24 @@ bool ZMProjectTreeModel::IsEditableType(ZMElementType type)
 {
     const int n = static_cast<int>(type);
     switch (n) {
-    case 2: case 4: case 10: case 12: case 21: case 30: case 32: case 34: case 36: case 47:
-    case 54: case 55: case 58: case 59: case 68: case 70: case 71: case 73:
+    case 2:
+    case 4:
+    case 10:
+    case 12:
+    case 21:
+    case 30:
+    case 32:
+    case 34:
+    case 36:
+    case 47:
+    case 54:
+    case 55:
+    case 58:
+    case 59:
+    case 68:
+    case 70:
+    case 71:
+    case 73:
         return true;
     default:
         return (n >= 23 && n <= 28) || (n >= 39 && n <= 42) || (n >= 50 && n <= 52) ||

@@ -44,7 +44,7 @@ public:
         virtual void* getTarget() const
         {
             return element.canConvert<ZMCoreBaseElement*>() ? element.value<ZMCoreBaseElement*>()
-                                                           : nullptr;
+                                                            : nullptr;
         }
         virtual ZMElementType getElementType() const { return type; }
 
@@ -68,7 +68,8 @@ public:
     ZMCoreBaseElement* GetParent(const QModelIndex& index) const;
     int findRow(const NodeInfo* node) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -96,5 +97,3 @@ private:
     QWidget* m_pMessageParent;
     std::vector<std::unique_ptr<NodeInfo>> m_vRootNodes;
 };
-
-

@@ -58,8 +58,26 @@ const char* byDirection(ZMCoreBaseElement* element)
 bool isFolder(int type)
 {
     switch (type) {
-    case 3: case 8: case 20: case 22: case 29: case 49: case 52: case 53: case 59: case 60:
-    case 61: case 67: case 69: case 70: case 72: case 74: case 76: case 77: case 81: case 84:
+    case 3:
+    case 8:
+    case 20:
+    case 22:
+    case 29:
+    case 49:
+    case 52:
+    case 53:
+    case 59:
+    case 60:
+    case 61:
+    case 67:
+    case 69:
+    case 70:
+    case 72:
+    case 74:
+    case 76:
+    case 77:
+    case 81:
+    case 84:
         return true;
     default:
         return type >= 39 && type <= 47;
@@ -69,17 +87,22 @@ bool isFolder(int type)
 } // namespace
 
 const char* ZMProjectTreeModelPixmapFactory::ResourcePath(ZMCoreBaseElement* element,
-                                                         ZMElementType type)
+                                                          ZMElementType type)
 {
     const int number = static_cast<int>(type);
     if (isFolder(number))
         return RESOURCE::FOLDER;
     switch (type) {
-    case T::ARM: return RESOURCE::ARM_ICON;
-    case T::Screen: return RESOURCE::SCREEN_ICON;
-    case T::Screen_Layer: return RESOURCE::LAYER;
-    case T::Program_ST: return RESOURCE::PROGRAM_ST_ICON;
-    case T::Program_FBD: return RESOURCE::PROGRAM_FBD_ICON;
+    case T::ARM:
+        return RESOURCE::ARM_ICON;
+    case T::Screen:
+        return RESOURCE::SCREEN_ICON;
+    case T::Screen_Layer:
+        return RESOURCE::LAYER;
+    case T::Program_ST:
+        return RESOURCE::PROGRAM_ST_ICON;
+    case T::Program_FBD:
+        return RESOURCE::PROGRAM_FBD_ICON;
     case T::Screen_Variable:
     case T::Program_ST_Variable:
     case T::Program_FBD_Variable:
@@ -88,8 +111,10 @@ const char* ZMProjectTreeModelPixmapFactory::ResourcePath(ZMCoreBaseElement* ele
     case T::Modbus_Error:
     case T::Modbus_Register:
         return byDirection(element);
-    case T::Channel: return RESOURCE::VARIABLE_ICON;
-    case T::Message_System_Dictionary: return RESOURCE::MESSAGE_SYSTEM_DICTIONARY_ICON;
+    case T::Channel:
+        return RESOURCE::VARIABLE_ICON;
+    case T::Message_System_Dictionary:
+        return RESOURCE::MESSAGE_SYSTEM_DICTIONARY_ICON;
     case T::Message_Dictionary:
     case T::Message_Dictionary_Bit8:
     case T::Message_Dictionary_Bit16:
@@ -101,26 +126,36 @@ const char* ZMProjectTreeModelPixmapFactory::ResourcePath(ZMCoreBaseElement* ele
     case T::Library_Resources_SVGs:
     case T::Library_Resources_Video:
         return RESOURCE::LIBRARY1_ICON;
-    case T::Sources_Destinations: return RESOURCE::SOURCES_DESTINATIONS_ICON;
-    case T::Read_Write_Driver: return RESOURCE::READ_WRITE_DRIVER;
+    case T::Sources_Destinations:
+        return RESOURCE::SOURCES_DESTINATIONS_ICON;
+    case T::Read_Write_Driver:
+        return RESOURCE::READ_WRITE_DRIVER;
     case T::Modbus:
     case T::Modbus_RTU:
         return RESOURCE::CONTROLLER_ICON;
-    case T::Generator: return RESOURCE::SAW_SIGNAL;
-    case T::Generator0: return RESOURCE::TRIANGLE_SIGNAL;
-    case T::Generator1: return RESOURCE::SINE_SIGNAL;
-    case T::Generator2: return RESOURCE::MEANDER_SIGNAL;
-    case T::Generator3: return RESOURCE::RANDOM_NUMBER_SIGNAL;
+    case T::Generator:
+        return RESOURCE::SAW_SIGNAL;
+    case T::Generator0:
+        return RESOURCE::TRIANGLE_SIGNAL;
+    case T::Generator1:
+        return RESOURCE::SINE_SIGNAL;
+    case T::Generator2:
+        return RESOURCE::MEANDER_SIGNAL;
+    case T::Generator3:
+        return RESOURCE::RANDOM_NUMBER_SIGNAL;
     case T::Standard_User:
     case T::Default_User:
         return RESOURCE::USER_ICON;
-    case T::Filter: return RESOURCE::FILTER;
+    case T::Filter:
+        return RESOURCE::FILTER;
     case T::Sys_Var_System:
     case T::Sys_Var_DateTime:
     case T::Sys_Var_Message:
         return RESOURCE::INPUT_OUTPUT_ICON;
-    case T::Database: return RESOURCE::DATABASE1_ICON;
-    case T::SQL_Database: return RESOURCE::SQLDATABASE1_ICON;
+    case T::Database:
+        return RESOURCE::DATABASE1_ICON;
+    case T::SQL_Database:
+        return RESOURCE::SQLDATABASE1_ICON;
     default:
         return RESOURCE::SYSTEM_ICON;
     }

@@ -20,10 +20,9 @@
 
 namespace {
 
-constexpr char kButtonStyle[] =
-    "QToolButton { border-width: 0px; padding: 0px; }"
-    "QToolButton:hover { padding-left: 1px; padding-top: 1px; }"
-    "QToolButton:pressed { padding-left: 1px; padding-top: 1px; }";
+constexpr char kButtonStyle[] = "QToolButton { border-width: 0px; padding: 0px; }"
+                                "QToolButton:hover { padding-left: 1px; padding-top: 1px; }"
+                                "QToolButton:pressed { padding-left: 1px; padding-top: 1px; }";
 
 QToolButton* makeButton(QWidget* parent, const char* name, const char* icon)
 {

@@ -134,7 +134,8 @@ TEST_F(StoredSettingsTest, StoredOptionsImageOfAWrongSizeIsIgnored)
         zm_ide::ProgramSettings stored;
         stored.SetDefault();
         stored.SetProgramFontSize(14);
-        store().setValue("ProgramSettings129", stored.Image().leftJustified(3211, '\0').left(c.size));
+        store().setValue("ProgramSettings129",
+                         stored.Image().leftJustified(3211, '\0').left(c.size));
         zm_ide::Settings* settings = zm_ide::Settings::instance();
         settings->LoadProgramSettings();
         EXPECT_EQ(settings->m_ProgramSettings.GetProgramFontSize(), c.expectedFontSize) << c.size;

@@ -118,9 +118,8 @@ private slots:
         sheet.SetCore(&core);
         sheet.SetProperties(description(kDescription));
         sheet.SetIHandler(&core);
-        QCOMPARE(rowTitles(sheet),
-                 QStringList({"General", "General/Comment", "General/Running", "Limits", "Plain",
-                              "Late"}));
+        QCOMPARE(rowTitles(sheet), QStringList({"General", "General/Comment", "General/Running",
+                                                "Limits", "Plain", "Late"}));
         QCOMPARE(sheet.CaptionText(), QString("Pump"));
         const auto& running = sheet.Rows().first()->Children().at(1);
         QCOMPARE(running->ChildrenCount(), 1);
@@ -224,27 +223,20 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected");
         // expected: min, max, current, values_min, values_max, fill release, visible
-        QTest::newRow("min above max") << 0 << "120"
-                                       << QStringList{"120", "120", "120", "0", "10", "#000000",
-                                                      "false"};
-        QTest::newRow("max below current") << 1 << "40"
-                                           << QStringList{"0", "40", "40", "0", "10", "#000000",
-                                                          "false"};
-        QTest::newRow("current above max") << 2 << "150"
-                                           << QStringList{"0", "150", "150", "0", "10",
-                                                          "#000000", "false"};
-        QTest::newRow("values min meets max") << 3 << "10"
-                                              << QStringList{"0", "100", "50", "10", "11",
-                                                             "#000000", "false"};
-        QTest::newRow("values max meets min") << 4 << "0"
-                                              << QStringList{"0", "100", "50", "-1", "0",
-                                                             "#000000", "false"};
-        QTest::newRow("fill for everyone") << 5 << "#ff0000"
-                                           << QStringList{"0", "100", "50", "0", "10", "#ff0000",
-                                                          "false"};
-        QTest::newRow("yes is true") << 10 << "Yes"
-                                     << QStringList{"0", "100", "50", "0", "10", "#000000",
-                                                    "true"};
+        QTest::newRow("min above max")
+            << 0 << "120" << QStringList{"120", "120", "120", "0", "10", "#000000", "false"};
+        QTest::newRow("max below current")
+            << 1 << "40" << QStringList{"0", "40", "40", "0", "10", "#000000", "false"};
+        QTest::newRow("current above max")
+            << 2 << "150" << QStringList{"0", "150", "150", "0", "10", "#000000", "false"};
+        QTest::newRow("values min meets max")
+            << 3 << "10" << QStringList{"0", "100", "50", "10", "11", "#000000", "false"};
+        QTest::newRow("values max meets min")
+            << 4 << "0" << QStringList{"0", "100", "50", "-1", "0", "#000000", "false"};
+        QTest::newRow("fill for everyone")
+            << 5 << "#ff0000" << QStringList{"0", "100", "50", "0", "10", "#ff0000", "false"};
+        QTest::newRow("yes is true")
+            << 10 << "Yes" << QStringList{"0", "100", "50", "0", "10", "#000000", "true"};
     }
 
     void editedValuesMoveTheirCompanionRowsAndAreCommitted()
@@ -266,7 +258,7 @@ private slots:
         QCOMPARE(handler.commits, 1);
         QVERIFY(!handler.verbs.isValid());
         QVERIFY(core.IsModified());
-        const char* names[] = {"min_value", "max_value", "current_value", "values_min",
+        const char* names[] = {"min_value",  "max_value",          "current_value", "values_min",
                                "values_max", "fill_color_release", "visible"};
         QStringList values;
         for (const char* name : names)
@@ -280,8 +272,9 @@ private slots:
             if (property.first != "property")
                 continue;
             if (property.second.get<std::string>("<xmlattr>.name") == names[0])
-                QCOMPARE(QString::fromStdString(property.second.get<std::string>("<xmlattr>.value")),
-                         expected.first());
+                QCOMPARE(
+                    QString::fromStdString(property.second.get<std::string>("<xmlattr>.value")),
+                    expected.first());
             ++index;
         }
         QCOMPARE(index, 11);

@@ -43,10 +43,9 @@ private slots:
     void init()
     {
         m_pCore = new ZMCore;
-        QVERIFY2(m_pCore->ZMOpen(zm_ide_test::fixtureCopy(m_Dir.path(),
-                                                          "pump_station"),
-                                 false, nullptr),
-                 qPrintable(m_pCore->GetLastSError()));
+        QVERIFY2(
+            m_pCore->ZMOpen(zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station"), false, nullptr),
+            qPrintable(m_pCore->GetLastSError()));
         m_pModel = new ZMProjectTreeModel(m_pCore, nullptr, nullptr);
     }
 
@@ -100,8 +99,7 @@ private slots:
         QTest::newRow("sibling's name") << "Valve" << false << "Pump" << true;
         QTest::newRow("sibling's name in other case") << "VALVE" << false << "Pump" << true;
         QTest::newRow("blanks only") << "   " << true << "?" << false;
-        QTest::newRow("surrounding blanks kept") << " Main pump " << true << " Main pump "
-                                                 << false;
+        QTest::newRow("surrounding blanks kept") << " Main pump " << true << " Main pump " << false;
     }
 
     void rename()
@@ -120,8 +118,8 @@ private slots:
         QCOMPARE(m_pCore->IsModified(), accepted);
         QCOMPARE(seen->shown, message);
         if (message) {
-            QCOMPARE(seen->text, QString("Sorry, but item with that name \"%1\" already exists!")
-                                     .arg(typed));
+            QCOMPARE(seen->text,
+                     QString("Sorry, but item with that name \"%1\" already exists!").arg(typed));
             QCOMPARE(seen->title, zm_ide::Settings::instance()->GetProgramTitle());
         }
     }
