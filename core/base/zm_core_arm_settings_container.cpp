@@ -2,14 +2,94 @@
 
 #include "core/base/zm_core_library_loader.h"
 
+#include <QDateTime>
+
 #include <mutex>
 
 ZMCoreArmSettingsContainer* ZMCoreArmSettingsContainer::s_pInstance = nullptr;
+
+namespace {
+
+ZMCoreArmSettingsContainer::ErrorDialogFactory& errorDialogFactory()
+{
+    static ZMCoreArmSettingsContainer::ErrorDialogFactory factory;
+    return factory;
+}
+
+ZMCoreArmSettingsContainer::Clock& testClock()
+{
+    static ZMCoreArmSettingsContainer::Clock clock;
+    return clock;
+}
+
+Zm::int64_t nowMs()
+{
+    return testClock() ? testClock()() : QDateTime::currentMSecsSinceEpoch();
+}
+
+// A repeated report shows the dialog only this long after the first one.
+constexpr Zm::int64_t kErrorRepeatMs = 9999;
+
+} // namespace
 
 ZMCoreArmSettingsContainer::ZMCoreArmSettingsContainer(const ZMARMSettings& settings,
                                                        QWidget* parent)
     : m_pParent(parent), m_Settings(settings)
 {
+    connect(this, &ZMCoreArmSettingsContainer::onShowErrorMessage, this,
+            &ZMCoreArmSettingsContainer::OnShowErrorMessage, Qt::QueuedConnection);
+}
+
+ZMCoreArmSettingsContainer::~ZMCoreArmSettingsContainer()
+{
+    if (m_pErrorDialog)
+        m_pErrorDialog->deleteLater();
+}
+
+void ZMCoreArmSettingsContainer::SetErrorDialogFactory(ErrorDialogFactory factory)
+{
+    errorDialogFactory() = std::move(factory);
+}
+
+void ZMCoreArmSettingsContainer::SetClock(Clock clock)
+{
+    testClock() = std::move(clock);
+}
+
+void ZMCoreArmSettingsContainer::OnShowErrorMessage(const QString& text)
+{
+    if (m_pErrorDialog)
+        return;
+    if (m_iFirstErrorMs == 0) {
+        m_iFirstErrorMs = nowMs();
+        return;
+    }
+    if (nowMs() - m_iFirstErrorMs <= kErrorRepeatMs || !errorDialogFactory())
+        return;
+    QPointer<ZMCoreArmSettingsContainer> self(this);
+    m_pErrorDialog = errorDialogFactory()(text, m_pParent, [self] {
+        if (self)
+            self->errorDialogGone();
+    });
+}
+
+void ZMCoreArmSettingsContainer::errorDialogGone()
+{
+    if (m_pErrorDialog)
+        m_pErrorDialog->deleteLater();
+    m_pErrorDialog = nullptr;
+    m_iFirstErrorMs = nowMs();
+}
+
+void ZMCoreArmSettingsContainer::CloseDialogs()
+{
+    if (QObject* dialog = m_pErrorDialog.data()) {
+        m_pErrorDialog = nullptr;
+        // close() is the widget's slot; the core does not link the widgets module.
+        QMetaObject::invokeMethod(dialog, "close");
+        dialog->deleteLater();
+    }
+    m_iFirstErrorMs = 0;
 }
 
 ZMCoreArmSettingsContainer* ZMCoreArmSettingsContainer::instance(const ZMARMSettings& settings,

@@ -12,13 +12,20 @@
 // statistics (readers), ordered by one readers-writer lock.
 // Errors: taking the lock again from the thread that holds it raises std::system_error; nothing
 // else fails.
+//
+// An error of the cycle reaches the operator through onShowErrorMessage (any thread; queued to the
+// GUI thread): the thread-error dialog opens only when an error is reported again at least ten
+// seconds after the first report, one dialog at a time. The dialog itself lives above the core:
+// the program installs how it is made (SetErrorDialogFactory); without a factory nothing shows.
 
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/zm_types.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <shared_mutex>
 
 class QWidget;
@@ -78,14 +85,34 @@ public:
     // Stores the three values and counts one more cycle (the caller holds the write lock).
     void CalcStatistic(Zm::int64_t& cycle, Zm::int64_t& calculated, Zm::int64_t& real);
 
+    // Makes the thread-error dialog for text with parent as its parent, shown not modal; the
+    // dialog calls gone once when it closes by whatever means. GUI thread.
+    using ErrorDialogFactory =
+        std::function<QObject*(const QString& text, QWidget* parent, std::function<void()> gone)>;
+    static void SetErrorDialogFactory(ErrorDialogFactory factory);
+    // Milliseconds since the epoch; tests replace the clock (null restores the real one).
+    using Clock = std::function<Zm::int64_t()>;
+    static void SetClock(Clock clock);
+    // Closes the open thread-error dialog (the main window, before it stops a run) and starts
+    // the ten seconds afresh.
+    void CloseDialogs();
+    QObject* ErrorDialog() const { return m_pErrorDialog.data(); }
+
     Zm::int64_t GetStatisticCycle();
     Zm::int64_t GetCycleCount();
     Zm::int64_t GetCalculatedDelta();
     Zm::int64_t GetRealDelta();
 
+signals:
+    void onShowErrorMessage(const QString& text);
+
+public slots:
+    void OnShowErrorMessage(const QString& text);
+
 private:
     ZMCoreArmSettingsContainer(const ZMARMSettings& settings, QWidget* parent);
-    ~ZMCoreArmSettingsContainer() override = default;
+    ~ZMCoreArmSettingsContainer() override;
+    void errorDialogGone();
 
     static ZMCoreArmSettingsContainer* s_pInstance;
 
@@ -97,4 +124,6 @@ private:
     Zm::int64_t m_iCalculatedDelta = 0;
     Zm::int64_t m_iRealDelta = 0;
     void* m_hR5ServerLibrary = nullptr;
+    QPointer<QObject> m_pErrorDialog;
+    Zm::int64_t m_iFirstErrorMs = 0;
 };

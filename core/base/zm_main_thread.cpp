@@ -3,6 +3,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 ZMMainThread::ZMMainThread(QObject* owner) : QThread(nullptr), m_pOwner(owner) {}
 
@@ -16,6 +17,20 @@ void ZMMainThread::RequestAbort(const QString& reason)
             m_sAbortReason = reason;
     }
     m_bAbort.store(true);
+}
+
+bool ZMMainThread::StopAndWait(int timeoutMs)
+{
+    RequestStop();
+    QElapsedTimer clock;
+    clock.start();
+    constexpr unsigned long kSliceMs = 5;
+    while (!wait(kSliceMs)) {
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
 }
 
 QString ZMMainThread::LastError() const

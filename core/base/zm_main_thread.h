@@ -19,7 +19,7 @@
 //   auto* thread = new ZMMainThread(window);
 //   QObject::connect(thread, &ZMMainThread::send, core, &ZMCore::ExecuteThread,
 //                    Qt::DirectConnection);
-//   thread->start();  ...  thread->RequestStop(); thread->wait(5000);
+//   thread->start();  ...  if (!thread->StopAndWait(5000)) { thread->terminate(); ... }
 //
 // Ownership: no Qt parent; the owner object is only stored. One thread object per run.
 // Thread: the flags are atomic and set from any thread; the pause and the timings are written
@@ -49,6 +49,11 @@ public:
 
     // Ends the run after the stage in progress, with stage 11.
     void RequestStop() { m_bStop.store(true); }
+    // RequestStop, then waits up to timeoutMs for the thread to end while the calling (GUI)
+    // thread goes on serving its posted events except operator input: the worker may be waiting
+    // for the GUI thread to open or close a screen, and leaves at the next stage boundary once
+    // served. True when the thread ended; the owner terminates it only when this fails.
+    bool StopAndWait(int timeoutMs);
     bool StopRequested() const { return m_bStop.load(); }
     // Ends the run after the stage in progress, without stage 11; reason (when given) is added
     // to the error text. The first reason of a run is kept.

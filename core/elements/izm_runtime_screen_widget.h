@@ -30,6 +30,9 @@ public:
     virtual void SetDefaultButtonsPressState() = 0;
     // handler runs once, directly, when the widget is destroyed (Destroy), before its deletion.
     virtual void SetDestroyHandler(std::function<void()> handler) = 0;
+    // The element goes while its widget lives: the widget lets go of the element and its items
+    // and schedules its own deletion.
+    virtual void DetachScreen() = 0;
 
 protected:
     ~IZMRuntimeScreenWidget() = default;

@@ -214,6 +214,8 @@ public:
     IZMRuntimeScreenWidget* GetScreenWidget() const;
     // GUI thread, after a layer changed: rebuilds the widget's picture, never during a stage.
     void OnRepaint();
+    // Bit n set for each layer n (1 to 12) that is visible now; read between stages.
+    Zm::uint32_t VisibleLayers();
     void SetDefaultButtonsPressState();
 
     // Set once for the start screen by the project core; the main screen ignores the open and

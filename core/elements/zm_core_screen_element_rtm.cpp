@@ -21,6 +21,13 @@
 // after its element went finds no element to update.
 struct ZMCoreScreenElement::WidgetState
 {
+    // The element's members go before its children, so the widget can still let go of them.
+    ~WidgetState()
+    {
+        if (widget)
+            widget->DetachScreen();
+    }
+
     std::mutex mutex;
     IZMRuntimeScreenWidget* widget = nullptr;
 };
@@ -156,6 +163,17 @@ void ZMCoreScreenElement::OnRepaint()
     std::lock_guard<std::mutex> stage(m_StageMutex);
     if (IZMRuntimeScreenWidget* widget = GetScreenWidget())
         widget->OnRepaint();
+}
+
+Zm::uint32_t ZMCoreScreenElement::VisibleLayers()
+{
+    std::lock_guard<std::mutex> stage(m_StageMutex);
+    Zm::uint32_t mask = 0;
+    for (int n = 1; n <= ZMScreenSettings::kLayerCount; ++n) {
+        if (m_Settings.IsLayerVisible(n))
+            mask |= 1u << n;
+    }
+    return mask;
 }
 
 void ZMCoreScreenElement::SetDefaultButtonsPressState()

@@ -1,5 +1,7 @@
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 
+#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+
 #include <QMessageBox>
 
 namespace zm_rtm {
@@ -9,8 +11,13 @@ namespace {
 DialogServices realServices()
 {
     DialogServices services;
-    services.showSystemMessage = [](int, const QString&) {};
-    services.showCustomMessage = [](const QString&, int, const QString&, const QString&) {};
+    services.showSystemMessage = [](int code, const QString& sender) {
+        ZMProtocolSystem::instance()->ShowSystemMessage(code, sender);
+    };
+    services.showCustomMessage = [](const QString& category, int priority, const QString& message,
+                                    const QString& sender) {
+        ZMProtocolSystem::instance()->ShowCustomMessage(category, priority, message, sender);
+    };
     services.showCritical = [](QWidget* parent, const QString& title, const QString& text) {
         QMessageBox::critical(parent, title, text, QMessageBox::Ok);
     };

@@ -23,10 +23,7 @@ constexpr int kConfirmationRefused = 12;
 ZMRTMLoginDialog::ZMRTMLoginDialog(int mode, const QString& caption, QWidget* parent)
     : ZMRTMLoginFormDialog(parent), m_iMode(mode), m_sCaption(caption)
 {
-    m_Form.label_3->setText(tr("Login"));
-    m_Form.label_2->setText(tr("Password"));
-    m_Form.pbDone->setText(tr("Done"));
-    m_Form.pbCancel->setText(tr("Close"));
+    translateFields();
     m_Form.laLogin->setText(m_sCaption);
     connect(m_Form.pbDone, &QPushButton::clicked, this, &ZMRTMLoginDialog::on_pbDone_clicked);
     Load();
@@ -37,6 +34,11 @@ void ZMRTMLoginDialog::retranslate()
     setWindowTitle(tr("Opening of the session"));
     m_sCaption = tr("Open a session");
     m_Form.laLogin->setText(m_sCaption);
+    translateFields();
+}
+
+void ZMRTMLoginDialog::translateFields()
+{
     m_Form.label_3->setText(tr("Login"));
     m_Form.label_2->setText(tr("Password"));
     m_Form.pbDone->setText(tr("Done"));

@@ -46,6 +46,8 @@ protected:
     void retranslate() override;
 
 private:
+    // The field labels and the buttons.
+    void translateFields();
     bool verify(const QString& login, const QString& password);
     void failed();
 

@@ -18,11 +18,7 @@ constexpr int kPasswordChanged = 13;
 ZMRTMResetPasswordDialog::ZMRTMResetPasswordDialog(QWidget* parent) : ZMRTMLoginFormDialog(parent)
 {
     m_Form.leLogin->setEchoMode(QLineEdit::Password);
-    m_Form.laLogin->setText(tr("New password"));
-    m_Form.label_3->setText(tr("New password"));
-    m_Form.label_2->setText(tr("Re-enter the new password"));
-    m_Form.pbDone->setText(tr("Done"));
-    m_Form.pbCancel->setText(tr("Close"));
+    retranslate();
     connect(m_Form.pbDone, &QPushButton::clicked, this,
             &ZMRTMResetPasswordDialog::on_pbDone_clicked);
     Load();

@@ -1,5 +1,7 @@
 #include "zm_rtm/dialogs/zm_rtm_thread_error_dialog.h"
 
+#include "core/base/zm_core_arm_settings_container.h"
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -74,4 +76,15 @@ void ZMRTMThreadErrorDialog::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QDialog::changeEvent(event);
+}
+
+void zm_rtm::InstallThreadErrorDialog()
+{
+    ZMCoreArmSettingsContainer::SetErrorDialogFactory(
+        [](const QString& text, QWidget* parent, std::function<void()> gone) -> QObject* {
+            auto* dialog = new ZMRTMThreadErrorDialog(text, parent);
+            QObject::connect(dialog, &ZMRTMThreadErrorDialog::onDestroy, dialog, gone);
+            dialog->show();
+            return dialog;
+        });
 }

@@ -43,3 +43,9 @@ private:
     QLabel* m_pText = nullptr;
     QPushButton* m_pOK = nullptr;
 };
+
+namespace zm_rtm {
+// Makes the workstation settings container open this dialog for the errors of the cycle (the
+// program calls it once at start).
+void InstallThreadErrorDialog();
+} // namespace zm_rtm

@@ -2,13 +2,12 @@
 
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_popup_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -16,19 +15,12 @@
 
 namespace {
 
-// The busy cursor of one list operation.
-class BusyCursor
+// The busy cursor of one list operation, ending in a short pause, so that a screen command
+// from the cycle never follows the last at once.
+class BusyCursor : public WaitCursor
 {
 public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor()
-    {
-        QGuiApplication::restoreOverrideCursor();
-        // A short pause, so a screen command from the cycle never follows the last at once.
-        QThread::usleep(10);
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
+    ~BusyCursor() override { QThread::usleep(10); }
 };
 
 // Pop-ups are freed through the event loop: a dialog may be handling its own close event. One

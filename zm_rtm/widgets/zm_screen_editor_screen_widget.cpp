@@ -227,7 +227,12 @@ ZMScreenEditorScreenWidget::ZMScreenEditorScreenWidget(QWidget* parent) : QWidge
     connect(this, &Self::onSafeRepaint, this, &Self::OnSafeRepaint);
 }
 
-ZMScreenEditorScreenWidget::~ZMScreenEditorScreenWidget() = default;
+ZMScreenEditorScreenWidget::~ZMScreenEditorScreenWidget()
+{
+    // Deleting the children hides the view, whose signals must no longer reach this half-gone
+    // widget.
+    disconnect(m_pView, nullptr, this, nullptr);
+}
 
 void ZMScreenEditorScreenWidget::setElement(ZMCoreScreenElement* screen,
                                             const QList<QSharedPointer<ZMCoreBaseElement>>& moved,
@@ -241,6 +246,11 @@ void ZMScreenEditorScreenWidget::setElement(ZMCoreScreenElement* screen,
     if (!screen)
         return;
     detachItems();
+    m_uBuiltLayers = 0;
+    for (int n = 1; n <= ZMScreenSettings::kLayerCount; ++n) {
+        if (screen->GetSettings().IsLayerVisible(n))
+            m_uBuiltLayers |= 1u << n;
+    }
 
     const ChildElements_sp_t children = std::as_const(*screen).GetChildren();
     for (const auto& child : children) {
@@ -298,6 +308,13 @@ void ZMScreenEditorScreenWidget::SafeRepaint()
 
 void ZMScreenEditorScreenWidget::OnSafeRepaint()
 {
+    if (m_bReleased || !m_pElement)
+        return;
+    // Between two stages of the screen, so the layers do not change while they are read.
+    if (m_pElement->VisibleLayers() != m_uBuiltLayers) {
+        m_pElement->OnRepaint();
+        return;
+    }
     update();
     m_pView->viewport()->update();
 }
@@ -319,6 +336,15 @@ void ZMScreenEditorScreenWidget::SetDefaultButtonsPressState()
 void ZMScreenEditorScreenWidget::SetDestroyHandler(std::function<void()> handler)
 {
     m_fDestroyHandler = std::move(handler);
+}
+
+void ZMScreenEditorScreenWidget::DetachScreen()
+{
+    ReleaseAll();
+    m_pElement = nullptr;
+    m_pView->setElement(nullptr);
+    m_fDestroyHandler = nullptr;
+    deleteLater();
 }
 
 void ZMScreenEditorScreenWidget::ReleaseAll()

@@ -145,11 +145,14 @@ public:
     // --- IZMRuntimeScreenWidget.
     QWidget* ScreenWidget() override { return this; }
     QObject* ScreenObject() override { return this; }
+    // Any thread. Served on the GUI thread by OnSafeRepaint: a rebuild when the visible layers
+    // are no longer those the scene was built with (a linked layer changed), else a repaint.
     void SafeRepaint() override;
     // setElement with the current element, nothing moved.
     void OnRepaint() override;
     void SetDefaultButtonsPressState() override;
     void SetDestroyHandler(std::function<void()> handler) override;
+    void DetachScreen() override;
 
     // Detaches every item from its element and empties the scene; afterwards the widget no
     // longer reacts to its view being shown or scrolled.
@@ -202,6 +205,8 @@ private:
     ZMCore* m_pCore = nullptr;
     ZMCoreScreenElement* m_pElement = nullptr;
     bool m_bReleased = false;
+    // The layers visible when the scene was built (bit n for layer n).
+    Zm::uint32_t m_uBuiltLayers = 0;
     QMutex m_BuildLock;
     std::function<void()> m_fDestroyHandler;
 };

@@ -93,8 +93,16 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
                 1000 + row.id + (row.library ? 500 : 0), QStringLiteral("Stored"), row.id,
                 row.LibraryName(), {}, false, nullptr));
         ASSERT_NE(element, nullptr);
-        EXPECT_EQ(typeid(*element), registered(row) ? typeid(FixtureElement)
-                                                    : typeid(ZMScreenPlaceholderItemElement));
+        // The families whose settings are built make their own elements.
+        const bool built = !row.library && (row.family == ZMScreenElementFamily::Texts ||
+                                            row.family == ZMScreenElementFamily::Lines ||
+                                            row.family == ZMScreenElementFamily::FlatFigures);
+        if (registered(row))
+            EXPECT_EQ(typeid(*element), typeid(FixtureElement));
+        else if (built)
+            EXPECT_NE(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
+        else
+            EXPECT_EQ(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
         EXPECT_EQ(element->GetSubtype(), row.id);
         EXPECT_EQ(element->GetElementPosition(), row.LibraryName());
     }

@@ -3,6 +3,8 @@
 
 #include "zm_rtm/dialogs/zm_rtm_thread_error_dialog.h"
 
+#include "core/base/zm_core_arm_settings_container.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,6 +51,31 @@ private slots:
             dialog.close();
         QCOMPARE(gone.count(), 1);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // The workstation settings container opens the installed dialog for a repeated error, and
+    // the operator closing it lets the container show the next one later.
+    void containerOpensTheInstalledDialog()
+    {
+        zm_rtm::InstallThreadErrorDialog();
+        qint64 now = 1'000'000;
+        ZMCoreArmSettingsContainer::SetClock([&now] { return now; });
+        ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::instance();
+        container->OnShowErrorMessage(QStringLiteral("first"));
+        now += 11'000;
+        container->OnShowErrorMessage(QStringLiteral("Driver 1 stopped answering"));
+        auto* dialog = qobject_cast<ZMRTMThreadErrorDialog*>(container->ErrorDialog());
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lbText"))->text(),
+                 QStringLiteral("Driver 1 stopped answering"));
+        dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+        QCOMPARE(container->ErrorDialog(), nullptr);
+
+        ZMCoreArmSettingsContainer::releaseInstance();
+        ZMCoreArmSettingsContainer::SetClock({});
+        ZMCoreArmSettingsContainer::SetErrorDialogFactory({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

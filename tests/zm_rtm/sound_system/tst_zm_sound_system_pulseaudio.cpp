@@ -190,6 +190,9 @@ protected:
     }
 
     static constexpr int kToneMs = 400;
+    // How long a check listens: the media backend may take a second or more to start a stream
+    // when the machine is busy.
+    static constexpr int kListenMs = 3000;
     // Well above silence, well below the tone at half volume.
     static constexpr int kAudible = 200;
     static PulseAudioServer* s_pServer;
@@ -206,7 +209,7 @@ TEST_F(SoundSystemPulseAudio, AOnceSoundPlaysIntoTheSinkAndFreesTheSystemAtItsEn
     // The tone is heard on the sink's monitor.
     EXPECT_GT(loudestSampleAfter(
                   [sound] { sound->OnSoundOn(0, QString(), QStringLiteral("tone.wav"), 0, 3); },
-                  3 * kToneMs),
+                  kListenMs),
               kAudible);
     EXPECT_TRUE(streaming()) << "no stream reached the null sink";
     EXPECT_TRUE(spinUntil([sound] { return sound->CurrentPriority() == -1; }, 10000))
@@ -223,11 +226,13 @@ TEST_F(SoundSystemPulseAudio, AContinuousSoundKeepsPlayingUntilSwitchedOff)
     // Well after the tone's own end (the sink lags the request by a few hundred ms) it still
     // plays.
     spinUntil([&clock] { return clock.elapsed() > 5 * kToneMs; }, 5000);
-    EXPECT_GT(loudestSampleAfter([] {}, 2 * kToneMs), kAudible);
+    EXPECT_GT(loudestSampleAfter([] {}, kListenMs), kAudible);
     EXPECT_EQ(sound->CurrentMode(), 1);
     sound->OnSoundOff();
     EXPECT_EQ(sound->CurrentMode(), 0);
-    spinUntil([&clock] { return clock.elapsed() > 10 * kToneMs; }, 5000);
+    // What the sink still held when the sound was switched off drains first.
+    clock.restart();
+    spinUntil([&clock] { return clock.elapsed() > 4 * kToneMs; }, 5000);
     EXPECT_LT(loudestSampleAfter([] {}, 2 * kToneMs), kAudible);
 }
 

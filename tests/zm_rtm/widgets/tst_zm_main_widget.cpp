@@ -7,10 +7,12 @@
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_popup_widget.h"
 #include "zm_rtm/widgets/zm_popup_screen_options.h"
+#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QScrollBar>
 
 using namespace zm_test;
 
@@ -193,6 +195,96 @@ TEST_F(MainWidgetTest, APopupWithoutMainScreenIsShownWithANullMainScreenRectangl
     EXPECT_TRUE(m_pArea->PopupPanel(0)->options().mainScreenRect.isNull());
     EXPECT_EQ(m_pArea->PopupPanel(0)->parentWidget(), m_pArea.get());
     EXPECT_DOUBLE_EQ(m_pArea->PopupPanel(0)->options().xScale, 1.0);
+}
+
+// --- With screen widgets.
+
+class MainWidgetScreensTest : public MainWidgetTest
+{
+protected:
+    void Insert(ZMCoreScreenElement* screen, const QString& title = QString())
+    {
+        m_pArea->InsertScreen(screen->GetEditor(m_pArea.get(), nullptr), nullptr, screen, title);
+        runQueued();
+    }
+};
+
+TEST_F(MainWidgetScreensTest, PanelsFollowTheMainScreenWhenItScrollsAndDialogsStay)
+{
+    Insert(MainScreen(QStringLiteral("Main"), QSize(2000, 1500)));
+    PopupSetup panelSetup;
+    panelSetup.panel = true;
+    panelSetup.x = 100;
+    panelSetup.y = 50;
+    PopupSetup dialogSetup;
+    dialogSetup.x = 30;
+    dialogSetup.y = 40;
+    Insert(PopupScreen(QStringLiteral("Panel"), panelSetup));
+    Insert(PopupScreen(QStringLiteral("Dialog"), dialogSetup));
+    ASSERT_EQ(m_pArea->PopupPanelCount(), 1);
+    ASSERT_EQ(m_pArea->PopupDialogCount(), 1);
+    ZMMainPopupWidget* panel = m_pArea->PopupPanel(0);
+    ZMMainPopupDialog* dialog = m_pArea->PopupDialog(0);
+    ZMScreenEditorScreenWidget* main = m_pArea->GetScreen(m_pArea->CurrentScreen());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(panel->parentWidget(), main->getView());
+    EXPECT_EQ(m_pArea->GetScreen(panel->getScreenElement()), panel->getWidget());
+
+    // A panel keeps its place on the screen: its position from the scene's corner.
+    ZMScreenEditorGraphicsView* view = main->getView();
+    const auto corner = [&] { return view->mapFromScene(QPointF(0, 0)); };
+    EXPECT_EQ(panel->pos(), corner() + QPoint(100, 50));
+    const QPoint dialogBefore = dialog->pos();
+    const QPoint panelBefore = panel->pos();
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + 120);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 70);
+    runQueued();
+    EXPECT_EQ(panel->pos(), panelBefore - QPoint(120, 70));
+    EXPECT_EQ(panel->pos(), corner() + QPoint(100, 50));
+    EXPECT_EQ(dialog->pos(), dialogBefore);
+}
+
+TEST_F(MainWidgetScreensTest, APanelOverAScaledMainScreenTakesTheMainScreensScale)
+{
+    ZMCoreScreenElement* main = MainScreen(QStringLiteral("Main"), QSize(400, 300));
+    main->GetSettings().setScaleContent(true);
+    Insert(main);
+    PopupSetup panelSetup;
+    panelSetup.panel = true;
+    panelSetup.x = 100;
+    panelSetup.y = 50;
+    ZMCoreScreenElement* popup = PopupScreen(QStringLiteral("Panel"), panelSetup, QSize(200, 100));
+    Insert(popup);
+    ASSERT_EQ(m_pArea->PopupPanelCount(), 1);
+    const double xScale = m_pArea->XScale();
+    const double yScale = m_pArea->YScale();
+    // The screen is shown larger than stored, keeping its aspect ratio.
+    EXPECT_GT(xScale, 1.5);
+    EXPECT_NEAR(xScale, yScale, 0.02);
+    ZMMainPopupWidget* panel = m_pArea->PopupPanel(0);
+    EXPECT_EQ(panel->getPlainWidget()->size(), QSize(zm_popup_placement::Scaled(200, xScale),
+                                                     zm_popup_placement::Scaled(100, yScale)));
+    const QRect rect = panel->options().mainScreenRect;
+    EXPECT_EQ(panel->pos(), rect.topLeft() + QPoint(zm_popup_placement::Scaled(100, xScale),
+                                                    zm_popup_placement::Scaled(50, yScale)));
+}
+
+TEST_F(MainWidgetScreensTest, ClearDestroysEveryScreenWidgetAndTheScreensCountAsClosed)
+{
+    ZMCoreScreenElement* main = MainScreen(QStringLiteral("Main"));
+    PopupSetup panelSetup;
+    panelSetup.panel = true;
+    ZMCoreScreenElement* panel = PopupScreen(QStringLiteral("Panel"), panelSetup);
+    ZMCoreScreenElement* dialog = PopupScreen(QStringLiteral("Dialog"), {});
+    Insert(main);
+    Insert(panel);
+    Insert(dialog);
+    QPointer<QWidget> mainWidget = m_pArea->GetScreen(main);
+    m_pArea->Clear();
+    runQueued();
+    for (ZMCoreScreenElement* screen : {main, panel, dialog})
+        EXPECT_EQ(screen->GetScreenWidget(), nullptr) << screen->GetName().toStdString();
+    EXPECT_TRUE(mainWidget.isNull());
 }
 
 // --- Placement.

@@ -5,6 +5,10 @@
 // deferred steps (single shots, deleteLater) have run.
 
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/izm_button_graphics_item.h"
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
 #include "tests/core/zm_core_test_support.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +49,55 @@ inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
 }
+
+// The screen element type id the test item stands for.
+inline constexpr int kTestItemId = 402;
+
+// The tree element of a test item: a screen item on a given layer.
+class TestItemElement : public ZMScreenBaseGraphicsItemElement
+{
+public:
+    TestItemElement(ZMCoreBaseElement* parent, long id, int layer)
+        : ZMScreenBaseGraphicsItemElement(parent, ZMElementType::Screen_Graphics_Item, id,
+                                          QStringLiteral("Item%1").arg(id), kTestItemId),
+          m_iLayer(layer)
+    {
+    }
+    int GetLayerIndex() override { return m_iLayer; }
+
+    int m_iLayer;
+};
+
+// A button-like item over the rectangle base: its layer is its element's, and it counts the
+// button resets and releases it is asked for.
+class TestButtonItem : public ZMScreenBaseGraphicsRectItem, public IZMButtonGraphicsItem
+{
+public:
+    TestButtonItem() : ZMScreenBaseGraphicsRectItem(nullptr, kTestItemId, 50, 20) {}
+    ~TestButtonItem() override { --s_iAlive; }
+    int GetLayerIndex() override { return getHolder() ? getHolder()->GetLayerIndex() : 0; }
+    void ReleaseAll() override { ++s_iReleased; }
+    void SetDefaultButtonsPressState() override { ++s_iButtonResets; }
+
+    static inline int s_iAlive = 0;
+    static inline int s_iReleased = 0;
+    static inline int s_iButtonResets = 0;
+};
+
+// While it lives, the item factory makes test items for kTestItemId.
+struct TestItemRegistration
+{
+    TestItemRegistration()
+    {
+        TestButtonItem::s_iAlive = TestButtonItem::s_iReleased = 0;
+        TestButtonItem::s_iButtonResets = 0;
+    }
+    ZMScreenGraphicsItemRegistration registration{
+        {kTestItemId}, [](const ZMScreenGraphicsItemArgs&) -> IZMScreenBaseGraphicsItemInterface* {
+            ++TestButtonItem::s_iAlive;
+            return new TestButtonItem;
+        }};
+};
 
 struct PopupSetup
 {

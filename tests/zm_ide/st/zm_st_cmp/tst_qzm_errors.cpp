@@ -124,6 +124,17 @@ const ErrorCase kErrors[] = {
      "Error: Line 5, Column 7: Incompatible types: \"BOOL\" and \"SINT\""},
     {"FunctionBlockAsValue", P("x : LREAL;", "x := zmSetGV(3, 1.5);"),
      "Error: Line 5, Column 6: Incompatible types: \"LREAL\" and function_block"},
+    // Built-ins that the interpreter cannot run are refused once their arguments are read.
+    {"GlobalWriteBuiltIn", P("x : LREAL;", "zmSetGV(3, x);"),
+     "Error: Line 5, Column 14: The function \"zmSetGV\" is not supported by the ST interpreter"},
+    {"GlobalReadBuiltIn", P("x : LREAL;", "x := zmGetGV(3);"),
+     "Error: Line 5, Column 16: The function \"zmGetGV\" is not supported by the ST interpreter"},
+    {"RegisterReadBuiltIn", P("x : REAL;", "x := ZMGETREGREAL(1, 2, 3, 4);"),
+     "Error: Line 5, Column 30: The function \"zmGetRegREAL\" is not supported by the ST "
+     "interpreter"},
+    {"RegisterWriteBuiltIn", P("x : USINT;", "zmSetRegUSINT(1, 2, 3, 4, x);"),
+     "Error: Line 5, Column 29: The function \"zmSetRegUSINT\" is not supported by the ST "
+     "interpreter"},
     // Scanner.
     {"UnclosedComment", P("x : INT; (* open"),
      "Error: Line 3, Column 10: An unexpected end of input file"},

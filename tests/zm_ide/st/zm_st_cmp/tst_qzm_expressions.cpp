@@ -134,9 +134,6 @@ const CodeCase kCode[] = {
     {"BuiltInInExpression", "", "D := sin(cos(D));",
      "MOV @D #A0 MOV #A0 $PUSH EXEC cos MOV #A0 $PUSH EXEC sin MOV #A0 @D"},
     {"BuiltInNameAsWritten", "", "D := SQRT(2);", "MOV 2 #A0 MOV #A0 $PUSH EXEC SQRT MOV #A0 @D"},
-    {"BuiltInBlockStatement", "", "zmSetRegREAL(1, 2, 3, 4, R);",
-     "MOV 1 #A0 MOV #A0 $PUSH MOV 2 #A0 MOV #A0 $PUSH MOV 3 #A0 MOV #A0 $PUSH MOV 4 #A0 "
-     "MOV #A0 $PUSH MOV @R #A0 MOV #A0 $PUSH EXEC zmSetRegREAL"},
     {"UserCallByReference",
      "FUNCTION F : INT VAR_ARG a : INT; END_VAR VAR_REF b : INT; END_VAR b := a; RESULT := a; "
      "END_FUNCTION",

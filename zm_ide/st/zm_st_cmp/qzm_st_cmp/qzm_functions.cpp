@@ -209,6 +209,11 @@ TypeCode StCompiler::DoCall(VarList& vars, TokenCode code, bool statement)
         Abort(QString::fromLatin1(MSG_TOO_MANY_ACTUAL_PARAMETERS));
     if (statement)
         Match(kTokSemicolon);
+    // The global-variable and register built-ins have no counterpart in the interpreter, which
+    // would stop the program at every run; such a program is refused here instead.
+    if (function.builtIn && function.name.startsWith(QLatin1String("zm")))
+        Abort(QString::fromLatin1(MSG_FUNCTION) + ' ' + Quoted(function.name) + ' ' +
+              MSG_NOT_SUPPORTED_BY_INTERPRETER);
     // A unit is entered by its label, which the reader compares exactly, so a call names the
     // unit as it was declared; built-in names go as written.
     if (function.builtIn)

@@ -102,6 +102,7 @@ inline constexpr char MSG_THIS_VARIABLE_CANNOT_BE_INITIALIZED[] =
 inline constexpr char MSG_TOO_MUCH_CONSTANT[] = "Too much the constants";
 inline constexpr char MSG_NOT_ENOUGH_ACTUAL_PARAMETERS[] = "Not enough actual parameters";
 inline constexpr char MSG_TOO_MANY_ACTUAL_PARAMETERS[] = "Too many actual parameters";
+inline constexpr char MSG_NOT_SUPPORTED_BY_INTERPRETER[] = "is not supported by the ST interpreter";
 inline constexpr char MSG_TYPES_ACTUAL_FORMAL_MUST_BE_IDENTICAL[] =
     "Types of actual and formal parameters must be identical";
 inline constexpr char MSG_AND_FUNCTION_BLOCK[] = "and function_block";

@@ -1,0 +1,8 @@
+# The settings classes of the screen element families and their elements' registration.
+set(ZM_SCREENS_ITEM_SETTINGS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_settings.h
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_settings_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_text_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_lines_settings.cpp)

@@ -1,0 +1,96 @@
+// The settings families as the runtime's library builds them: the project model's factory makes
+// their elements from stored nodes, and the runtime binding reads and writes linked fields by
+// display name through each class's registry.
+
+#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_lines_settings.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
+
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/settings/zm_attributes.h"
+#include "tests/core/elements/zm_screen_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+using namespace zm_test;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_screen_item_settings_rtm";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+// The element the runtime's project load makes for typeId from node.
+template <class S>
+std::unique_ptr<ZMScreenSettingsGraphicsItemElement<S>> loaded(int typeId, long id,
+                                                               const ptree& node)
+{
+    std::unique_ptr<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        nullptr, ZMElementType::Screen_Graphics_Item, id, QStringLiteral("R"), typeId, QString(),
+        false));
+    auto* typed = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element.get());
+    EXPECT_NE(typed, nullptr);
+    if (typed == nullptr)
+        return nullptr;
+    element.release();
+    typed->Load(node, std::string());
+    return std::unique_ptr<ZMScreenSettingsGraphicsItemElement<S>>(typed);
+}
+
+class ItemSettingsRtmTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        CoreTest::SetUp();
+    }
+};
+
+TEST_F(ItemSettingsRtmTest, StoredValuesLoadAndLinkedFieldsAreBoundByDisplayName)
+{
+    auto ellipse = loaded<ZMFlatFiguresSettings_Ellipse>(
+        206, 10, propertiesNode({{"sector", "90"}, {"border_thickness", "2.5"}}));
+    ASSERT_NE(ellipse, nullptr);
+    ZMFlatFiguresSettings_Ellipse& figure = ellipse->GetSettings();
+    EXPECT_EQ(figure.LengthArc(), 90);
+    EXPECT_EQ(figure.BorderThickness(), 2.5);
+
+    // The binding writes a linked value by display name; the graphics item reads the accessor.
+    bool ok = false;
+    ZMLinkInt sector = attributes::GetValue<ZMFlatFiguresSettings_Ellipse, ZMLinkInt>(
+        &figure, QStringLiteral("Sector | Sector"), &ok);
+    ASSERT_TRUE(ok);
+    sector.m_Value = 270;
+    attributes::SetValue(&figure, QStringLiteral("Sector | Sector"), std::move(sector), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(figure.LengthArc(), 270);
+
+    auto value = loaded<ZMTextSettings_Heading2>(11, 11, propertiesNode({{"value", "12.5"}}));
+    ASSERT_NE(value, nullptr);
+    ZMLinkDouble shown = attributes::GetValue<ZMTextSettings_Heading2, ZMLinkDouble>(
+        &value->GetSettings(), QStringLiteral("Value | Value"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(shown.m_Value, 12.5);
+
+    auto line =
+        loaded<ZMLinesSettings_BrokenLineWL>(105, 12, propertiesNode({{"labels_style", "0"}}));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetSettings().GetLabelsStyle(), 0);
+    ZMLinkColor colour = attributes::GetValue<ZMLinesSettings_BrokenLineWL, ZMLinkColor>(
+        &line->GetSettings(), QStringLiteral("Labels | Color"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(colour.m_Value, QColor(Qt::red));
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// A project with one element of every built screen element kind, each with every stored value
+// changed and every link field linked to a variable: it saves, opens and saves again to the same
+// XML, and every element reads back every value it stored.
+
+#include "screens/base/zm_screen_element_type_ids.h"
+
+#include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+
+#include <QtEndian>
+
+namespace {
+
+using namespace zm_test;
+using T = ZMElementType;
+
+// A stored value changed into another of the same kind.
+std::string changed(const std::string& key, const std::string& value)
+{
+    if (key == "polygon") {
+        QByteArray record(4, '\0');
+        qToBigEndian(quint32(1), record.data());
+        record.append(QByteArray::fromHex("4059000000000000bff0000000000000"));
+        return record.toBase64().toStdString();
+    }
+    if (value == "true" || value == "false")
+        return value == "true" ? "false" : "true";
+    const QString text = QString::fromStdString(value);
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (ok)
+        return std::to_string(number + 1);
+    const double real = text.toDouble(&ok);
+    if (ok)
+        return QString::number(real + 0.5, 'g', 17).toStdString();
+    if (value.size() == 9 && value[0] == '#')
+        return value == "#FF123456" ? "#FF654321" : "#FF123456";
+    return value + " changed";
+}
+
+// The element's stored node with every settings value changed and every link field linked to
+// the variable.
+ptree changedNode(ZMScreenBaseGraphicsItemElement& item)
+{
+    ptree node;
+    item.Save(node, std::string());
+    bool settings = false;
+    for (auto& child : node) {
+        if (child.first != "property")
+            continue;
+        const std::string key = child.second.get("<xmlattr>.name", "");
+        if (settings)
+            child.second.put("<xmlattr>.value",
+                             changed(key, child.second.get("<xmlattr>.value", "")));
+        settings = settings || key == "blocked";
+    }
+    // And a configured mouse event.
+    ZMEventsContainer events(ZMContainerEventsType::Mouse);
+    addAction(events, ZMEventID::MousePress, ZMEventAction::OpenScreen);
+    ptree stored;
+    events.Save(stored, std::string());
+    node.add_child("events", stored.get_child("events"));
+    return node;
+}
+
+// The "link" child of a property row for a record from the item to the variable.
+ptree linkRecord(long self, long external, const QString& subname)
+{
+    ZMLinkDouble field;
+    field.AddLink(self, external, ZMLinkType::property, tdIN, dtLREAL, false, subname, QString(),
+                  QString(), false);
+    ptree node;
+    field.Save(node, "key", std::string());
+    return node.get_child("property").get_child("link");
+}
+
+TEST(ScreenItemsWholeProject, EveryBuiltKindSavesOpensAndSavesAgainToTheSameXml)
+{
+    ensureApplication();
+    releaseCoreSingletons();
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.zm_scada_prj"));
+    const QString second = dir.filePath(QStringLiteral("second.zm_scada_prj"));
+    std::vector<std::pair<long, QStringList>> placed;
+    std::size_t linked = 0;
+    {
+        ItemProject project;
+        ZMCoreBaseElement* channels = nullptr;
+        for (const auto& c :
+             std::as_const(*project.Screen()->GetParent()->GetParent()).GetChildren())
+            if (c->GetType() == T::Channels)
+                channels = c.data();
+        ASSERT_NE(channels, nullptr);
+        ZMCoreBaseElement* variable =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(channels, T::Channel, -1, QString());
+        channels->Add(variable);
+        auto* variableEnd = dynamic_cast<IZMCoreElementLinksInterface*>(variable);
+        ASSERT_NE(variableEnd, nullptr);
+
+        for (const ZMScreenElementTypeInfo& row : ZMScreenElementTypeIds::All()) {
+            if (row.library || !ZMTreeNodeGraphicsElementFactory::HasCreator(row.id, false))
+                continue;
+            SCOPED_TRACE(row.id);
+            ZMScreenBaseGraphicsItemElement* item = project.Add(row.id);
+            item->Load(changedNode(*item), std::string());
+            // Every linkable row of the sheet linked to the variable, both halves.
+            ptree sheet = item->GetProperties(QFlags<GetPropertiesFlag>());
+            const auto linkRow = [&](ptree& row) {
+                if (row.get("<xmlattr>.linkable", "") != "true")
+                    return;
+                const QString name = QString::fromStdString(row.get("<xmlattr>.name", ""));
+                row.add_child("link", linkRecord(item->GetID(), variable->GetID(), name));
+                variableEnd->AddLink(item->GetID(), ZMLinkType::property, tdOUT, dtLREAL, false,
+                                     name, QString(), false);
+                ++linked;
+            };
+            for (auto& child : sheet) {
+                if (child.first == "property")
+                    linkRow(child.second);
+                else if (child.first == "group")
+                    for (auto& row : child.second)
+                        if (row.first == "property")
+                            linkRow(row.second);
+            }
+            item->UndoUpdateProperties(sheet, QVariant());
+            placed.emplace_back(item->GetID(), settingsRows(*item));
+            EXPECT_EQ(placed.back().second.last(), QStringLiteral("events"));
+        }
+        ASSERT_GT(placed.size(), 10u);
+
+        EXPECT_GT(linked, 6 * placed.size());
+        ASSERT_TRUE(project.Save(first));
+    }
+    releaseCoreSingletons();
+    {
+        const auto core = reopen(first);
+        for (const auto& [id, rows] : placed) {
+            auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+                ZMCoreIDContainer::instance()->Get(id));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(settingsRows(*item), rows) << item->GetSubtype();
+        }
+        ASSERT_TRUE(core->ZMSave(ZMCore::kIDEVersion, second, false));
+    }
+    EXPECT_EQ(projectText(first), projectText(second));
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+#pragma once
+
+// Shared by the tests of the screen element settings families: a project with one screen whose
+// items are made by the real factories and saved and opened by the real project core, the stored
+// settings rows of an item, and the checks every family runs over a table of its classes (stored
+// key order and defaults, a property-sheet edit with undo and redo, links by display name).
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "core/settings/zm_attributes.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "tests/core/base/zm_settings_item_test_fixtures.h"
+#include "tests/core/zm_project_test_support.h"
+#include "tests/screens/base/zm_screen_factory_test_support.h"
+#include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace zm_test {
+
+// The stored rows that follow the base part's (which end with "blocked"), as "key=value"; the
+// "events" node, when there is one, as "events".
+inline QStringList settingsRows(const ptree& node)
+{
+    QStringList rows = storedChildren(node);
+    const int last = rows.indexOf(QRegularExpression(QStringLiteral("^blocked=.*")));
+    EXPECT_GE(last, 0);
+    rows = rows.mid(last + 1);
+    rows.removeAll(QStringLiteral("<xmlattr>"));
+    return rows;
+}
+
+inline QStringList settingsRows(ZMScreenBaseGraphicsItemElement& element,
+                                const std::string& mode = {})
+{
+    ptree node;
+    element.Save(node, mode);
+    return settingsRows(node);
+}
+
+// The dates a save writes; everything else must come back as it was.
+inline QString withoutDates(QString xml)
+{
+    xml.replace(QRegularExpression(QStringLiteral(
+                    "(name=\"date_of_(creation|last_modification)\"[^>]*value=\")[^\"]*")),
+                QStringLiteral("\\1*"));
+    return xml;
+}
+
+// One project with a workstation and one screen, built with the real model.
+class ItemProject
+{
+public:
+    ItemProject()
+    {
+        using T = ZMElementType;
+        m_pCore = std::make_unique<ZMCore>();
+        ZMCoreBaseElement* objects = addTopLevel(*m_pCore, T::Objects);
+        QSharedPointer<ZMCoreBaseElement> arm =
+            ZMCoreARMElement::AddNew(m_pCore->GetCoreElements(), objects);
+        ZMCoreBaseElement* screens = nullptr;
+        for (const auto& c : std::as_const(*arm).GetChildren())
+            if (c->GetType() == T::Graphic_Objects)
+                screens = c.data();
+        EXPECT_NE(screens, nullptr);
+        m_pScreen =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(screens, T::Screen, 0, QString());
+        screens->Add(m_pScreen);
+    }
+
+    // A new item of typeId placed on the screen, made by the screen-element factory.
+    ZMScreenBaseGraphicsItemElement* Add(int typeId)
+    {
+        ZMScreenBaseGraphicsItemElement* item =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                m_pScreen, ZMElementType::Screen_Graphics_Item, typeId, QString(), {}, false,
+                nullptr);
+        EXPECT_NE(item, nullptr);
+        m_pScreen->Add(item);
+        return item;
+    }
+    ZMCore& Core() { return *m_pCore; }
+    ZMCoreBaseElement* Screen() { return m_pScreen; }
+
+    bool Save(const QString& file)
+    {
+        const bool saved = m_pCore->ZMSave(ZMCore::kIDEVersion, file, false);
+        EXPECT_TRUE(saved) << m_pCore->GetLastSError().toStdString();
+        return saved;
+    }
+
+private:
+    std::unique_ptr<ZMCore> m_pCore;
+    ZMCoreBaseElement* m_pScreen = nullptr;
+};
+
+// The decoded XML of a project file without its dates.
+inline std::string projectText(const QString& file)
+{
+    return withoutDates(QString::fromUtf8(QByteArray::fromBase64(readFile(file)))).toStdString();
+}
+
+// One settings class: the type ids it serves and its stored rows after construction.
+struct StoredDefaults
+{
+    const char* name;
+    std::vector<int> typeIds;
+    QStringList rows;
+};
+
+// The rows of a property-sheet description as "group/key=value" ("/key=value" at the root).
+inline QStringList sheetRows(const ptree& sheet)
+{
+    QStringList rows;
+    for (const auto& child : sheet) {
+        if (child.first == "group") {
+            const std::string group = child.second.get("<xmlattr>.title", "");
+            for (const auto& row : child.second)
+                if (row.first == "property")
+                    rows << QString::fromStdString(group + "/" +
+                                                   row.second.get("<xmlattr>.name", "") + "=" +
+                                                   row.second.get("<xmlattr>.value", ""));
+        } else if (child.first == "property") {
+            rows << QString::fromStdString("/" + child.second.get("<xmlattr>.name", "") + "=" +
+                                           child.second.get("<xmlattr>.value", ""));
+        } else if (child.first == "events") {
+            rows << QStringLiteral("events");
+        }
+    }
+    return rows;
+}
+
+// The row called key of a description as "title:editor:options"; "<none>" when there is none.
+inline std::string sheetRow(const ptree& sheet, const std::string& key)
+{
+    const auto describe = [](const ptree& row) {
+        return row.get("<xmlattr>.title", "") + ":" + row.get("<xmlattr>.editor", "") + ":" +
+               row.get("<xmlattr>.editor_options", "");
+    };
+    for (const auto& child : sheet) {
+        if (child.first == "property" && child.second.get("<xmlattr>.name", "") == key)
+            return describe(child.second);
+        if (child.first == "group")
+            for (const auto& row : child.second)
+                if (row.first == "property" && row.second.get("<xmlattr>.name", "") == key)
+                    return describe(row.second);
+    }
+    return "<none>";
+}
+
+// A settings item of a screen shown in an editor with a real undo stack.
+class EditedItem
+{
+public:
+    explicit EditedItem(ZMScreenBaseGraphicsItemElement& item) : m_Item(item)
+    {
+        m_Widget.m_pScreen = dynamic_cast<ZMCoreScreenElement*>(item.GetParent());
+        EXPECT_NE(m_Widget.m_pScreen, nullptr);
+        m_Widget.m_pUndoRedo = &m_Stack;
+        m_Graphics.m_pWidget = &m_Widget;
+        m_Graphics.m_pHolder = &item;
+        item.SetGraphicsElement(&m_Graphics);
+    }
+    ~EditedItem() { m_Item.SetGraphicsElement(nullptr); }
+
+    // The sheet's value of the row key changed to value and committed.
+    void Edit(const std::string& key, const std::string& value)
+    {
+        ptree edited =
+            editedRowAnywhere(m_Item.GetProperties(QFlags<GetPropertiesFlag>()), key, value);
+        m_Item.UpdateProperties(edited, QVariant());
+    }
+    ZMScreenEditorWidgetUndoRedo& Stack() { return m_Stack; }
+
+private:
+    static ptree editedRowAnywhere(ptree sheet, const std::string& key, const std::string& value)
+    {
+        const auto edit = [&](ptree& row) {
+            if (row.get("<xmlattr>.name", "") == key)
+                row.put("<xmlattr>.value", value);
+        };
+        for (auto& child : sheet) {
+            if (child.first == "property")
+                edit(child.second);
+            else if (child.first == "group")
+                for (auto& row : child.second)
+                    if (row.first == "property")
+                        edit(row.second);
+        }
+        return sheet;
+    }
+
+    ZMScreenBaseGraphicsItemElement& m_Item;
+    ZMScreenEditorWidgetUndoRedo m_Stack;
+    FixtureScreenWidget m_Widget;
+    PlacedGraphicsItem m_Graphics;
+};
+
+// The stored value of key in the item's settings rows.
+inline QString storedValue(ZMScreenBaseGraphicsItemElement& item, const QString& key)
+{
+    for (const QString& row : settingsRows(item))
+        if (row.startsWith(key + QLatin1Char('=')))
+            return row.mid(key.size() + 1);
+    return QStringLiteral("<missing>");
+}
+
+// A registered field of S found by display name, linked to end through the registry and written
+// back: afterwards the element finds the link, stores it under key and clears it.
+template <class S, class L>
+void linkThroughRegistry(ZMScreenSettingsGraphicsItemElement<S>& element, const QString& name,
+                         const std::string& key, LinkEnd& end)
+{
+    SCOPED_TRACE(name.toStdString());
+    bool ok = false;
+    L field = attributes::GetValue<S, L>(&element.GetSettings(), name, &ok);
+    ASSERT_TRUE(ok);
+    field.AddLink(element.GetID(), end.GetID(), ZMLinkType::property, tdIN, dtDINT, false,
+                  QStringLiteral("sub"), QString(), QString(), false);
+    attributes::SetValue<S, L>(&element.GetSettings(), name, std::move(field), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_NE(element.GetLink(element.GetID(), end.GetID(), QStringLiteral("sub")), nullptr);
+    ptree node;
+    element.Save(node, std::string());
+    bool stored = false;
+    for (const auto& child : node)
+        if (child.first == "property" && child.second.get("<xmlattr>.name", "") == key)
+            stored = child.second.count("link") == 1;
+    EXPECT_TRUE(stored) << key;
+    element.ClearLinks();
+    EXPECT_EQ(element.GetLink(element.GetID(), end.GetID(), QStringLiteral("sub")), nullptr);
+}
+
+// The registry of S as "display name:link type", in registration order.
+template <class S> QStringList registryOf()
+{
+    QStringList out;
+    for (const attributes::Attr& attr : attributes::GetAttributesArr<S>())
+        out << attr.name + QLatin1Char(':') + attr.type;
+    return out;
+}
+
+// Links every registered field of S through the registry by its display name.
+template <class S>
+void linkEveryRegisteredField(ZMScreenSettingsGraphicsItemElement<S>& element,
+                              const std::vector<std::string>& keys, LinkEnd& end)
+{
+    const std::vector<attributes::Attr> attrs = attributes::GetAttributesArr<S>();
+    ASSERT_EQ(attrs.size(), keys.size());
+    for (std::size_t i = 0; i < attrs.size(); ++i) {
+        const QString& type = attrs[i].type;
+        if (type == QLatin1String("ZMLinkColor"))
+            linkThroughRegistry<S, ZMLinkColor>(element, attrs[i].name, keys[i], end);
+        else if (type == QLatin1String("ZMLinkInt"))
+            linkThroughRegistry<S, ZMLinkInt>(element, attrs[i].name, keys[i], end);
+        else if (type == QLatin1String("ZMLinkBool"))
+            linkThroughRegistry<S, ZMLinkBool>(element, attrs[i].name, keys[i], end);
+        else if (type == QLatin1String("ZMLinkDouble"))
+            linkThroughRegistry<S, ZMLinkDouble>(element, attrs[i].name, keys[i], end);
+        else
+            linkThroughRegistry<S, ZMLinkString>(element, attrs[i].name, keys[i], end);
+    }
+}
+
+} // namespace zm_test

@@ -1,0 +1,464 @@
+// The main window's command handlers over an opened project: values passed and positions
+// changed by the target's dimension and direction, messages, the exit command, screens opened,
+// closed and layered, programs called, and commands naming what is not in the project.
+
+#include "zm_rtm/commands/zm_main_window_commands.h"
+
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_rtm_command_container.h"
+#include "core/base/zm_core_value_links.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/core/zm_runtime_cycle_test_support.h"
+#include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/widgets/zm_main_popup_dialog.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+
+#include <cfloat>
+#include <memory>
+
+using namespace zm_test;
+using T = ZMElementType;
+
+namespace {
+
+struct LogRecord
+{
+    QString category;
+    int priority;
+    QString message;
+    QString sender;
+};
+
+class CommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        widgetApplication();
+        m_pWindow = std::make_unique<QWidget>();
+        m_pHarness = std::make_unique<ZMRuntimeCycleHarness>();
+        build();
+        ASSERT_TRUE(m_pHarness->Open());
+        // Stage 0 gives the values their dimensions, as a start of the cycle does.
+        m_pHarness->Core().ExecuteThread(ZMStageInit, nullptr);
+        m_pArea = std::make_unique<ZMMainWidget>(m_pWindow.get());
+        m_pWindow->resize(800, 600);
+        m_pWindow->show();
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
+
+        CommandServices services;
+        services.core = [this] { return &m_pHarness->Core(); };
+        services.mainWidget = [this] { return m_pArea.get(); };
+        services.mainThread = [this] { return m_pThread.get(); };
+        services.writeLog = [this](const QString& category, int priority, const QString& message,
+                                   const QString& sender) {
+            m_lLog.push_back({category, priority, message, sender});
+        };
+        services.askValue = [this](QWidget*, double& value, bool& addToJournal) {
+            if (!m_bAccept)
+                return false;
+            value = m_dEntered;
+            addToJournal = m_bAddToJournal;
+            return true;
+        };
+        services.confirm = [this](QWidget*, const QString&, const QString&) {
+            ++m_iQuestions;
+            return m_bYes;
+        };
+        services.startStop = [this] {
+            ++m_iStartStops;
+            if (!m_bRefuseStop)
+                zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
+        };
+        services.closeProject = [this] {
+            ++m_iCloses;
+            return true;
+        };
+        services.leaveProgram = [this] { ++m_iLeaves; };
+        services.runProgram = [this](ZMCoreBaseElement* program) { m_lRun << program; };
+        services.showLoginDialog = [this](int mode, const QString& caption) {
+            m_lLogins << qMakePair(mode, caption);
+            return m_bLoginAccepted;
+        };
+        services.changePasswordEnabled = [this] { return m_bChangePasswordEnabled; };
+        services.runResetPasswordDialog = [this] { ++m_iPasswordDialogs; };
+        m_pCommands = new ZMMainWindowCommands(m_pWindow.get(), services);
+        m_pCommands->ConnectBus();
+    }
+    void TearDown() override
+    {
+        m_pArea->Clear();
+        runQueued();
+        m_pArea.reset();
+        delete m_pCommands;
+        ZMCoreRTMCommandContainer::releaseInstance();
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::NoProject);
+        m_pThread.reset();
+        m_pHarness.reset();
+        ZMCoreCategoriesContainer::releaseInstance();
+        m_pWindow.reset();
+    }
+
+    void build()
+    {
+        ZMRuntimeCycleHarness& h = *m_pHarness;
+        ZMCoreBaseElement* arm = h.AddWorkstation(100);
+        dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings().setDisablePasswordSystem(false);
+        ZMCoreBaseElement* graphics = h.Add(arm, T::Graphic_Objects);
+        auto screen = [&](const char* name, bool popup, int group) {
+            auto* s = dynamic_cast<ZMCoreScreenElement*>(h.Add(graphics, T::Screen));
+            s->SetName(QString::fromLatin1(name));
+            s->GetSettings().setSetAsStart(false);
+            s->GetSettings().setPopupWindow(popup);
+            s->GetSettings().setPopupGroup(group);
+            return s;
+        };
+        screen("Main", false, 0)->GetSettings().setSetAsStart(true);
+        screen("Other", false, 0);
+        screen("A", true, 1);
+        screen("B", true, 1);
+        ZMCoreBaseElement* channels = h.Add(arm, T::Channels);
+        for (auto [name, dimension] : {std::pair{"usint", dtUSINT},
+                                       {"bit", dtBIT},
+                                       {"real", dtREAL},
+                                       {"sint", dtSINT},
+                                       {"lreal", dtLREAL}}) {
+            auto* v = dynamic_cast<ZMCoreVariableElement*>(h.Add(channels, T::Channel));
+            v->SetName(QString::fromLatin1(name));
+            v->GetSettings().setDimension(dimension);
+        }
+        h.Add(h.Add(arm, T::Programs), T::Program_ST)->SetName(QStringLiteral("Prog"));
+        ZMCoreBaseElement* sources = h.Add(nullptr, T::Sources_Destinations);
+        ZMCoreBaseElement* driver = h.Add(h.Add(sources, T::Custom_Drivers), T::Read_Write_Driver);
+        auto* tag =
+            dynamic_cast<ZMCoreDriverRWTagElement*>(h.Add(driver, T::Read_Write_Driver_Tag));
+        tag->SetName(QStringLiteral("io"));
+        tag->GetSettings().setDirection(2);
+        tag->GetSettings().setFormat(2);
+    }
+
+    ZMCoreBaseElement* Find(const QString& name) const
+    {
+        ZMCore& core = m_pHarness->Core();
+        for (ChildElements_sp_t* list :
+             {core.GetScreens(), core.GetVariables(), core.GetPrograms(), core.GetDrivers()}) {
+            for (const auto& element : *list) {
+                if (element->GetName() == name)
+                    return element.data();
+                for (const auto& child : std::as_const(*element).GetChildren())
+                    if (child->GetName() == name)
+                        return child.data();
+            }
+        }
+        ADD_FAILURE() << name.toStdString();
+        return nullptr;
+    }
+    ZMCoreScreenElement* Screen(const char* name) const
+    {
+        return dynamic_cast<ZMCoreScreenElement*>(Find(QString::fromLatin1(name)));
+    }
+    static CZMData Value(ZMCoreBaseElement* element, bool valueSlot = true)
+    {
+        CZMData value;
+        dynamic_cast<IZMCoreDatableElement*>(element)->getData(value, valueSlot);
+        return value;
+    }
+    ZMCoreRTMCommandContainer* Bus() { return ZMCoreRTMCommandContainer::instance(); }
+
+    std::unique_ptr<QWidget> m_pWindow;
+    std::unique_ptr<ZMRuntimeCycleHarness> m_pHarness;
+    std::unique_ptr<ZMMainWidget> m_pArea;
+    ZMMainWindowCommands* m_pCommands = nullptr;
+    std::unique_ptr<ZMMainThread> m_pThread;
+    std::vector<LogRecord> m_lLog;
+    QList<ZMCoreBaseElement*> m_lRun;
+    bool m_bAccept = true;
+    double m_dEntered = 0;
+    bool m_bAddToJournal = false;
+    bool m_bYes = true;
+    bool m_bRefuseStop = false;
+    QList<QPair<int, QString>> m_lLogins;
+    bool m_bLoginAccepted = true;
+    bool m_bChangePasswordEnabled = false;
+    int m_iPasswordDialogs = 0;
+    int m_iQuestions = 0;
+    int m_iStartStops = 0;
+    int m_iCloses = 0;
+    int m_iLeaves = 0;
+};
+
+// --- Values.
+
+TEST_F(CommandsTest, AChangedPositionIsStoredByTheTargetsDimension)
+{
+    struct Case
+    {
+        const char* target;
+        double position;
+        double stored;
+    };
+    const Case cases[] = {
+        {"usint", 300.5, 44},    {"bit", 256, 0},    {"bit", 3, 1},
+        {"real", 1e40, FLT_MAX}, {"sint", -1.7, -1}, {"lreal", 0.25, 0.25},
+    };
+    for (const Case& c : cases) {
+        ZMCoreBaseElement* target = Find(QString::fromLatin1(c.target));
+        Bus()->ChangePosition(target, 0, c.position, QString());
+        EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(target)), c.stored) << c.target;
+    }
+    EXPECT_TRUE(m_lLog.empty());
+    Bus()->ChangePosition(Find(QStringLiteral("usint")), 0, 1, QStringLiteral("  moved  "));
+    ASSERT_EQ(m_lLog.size(), 1u);
+    EXPECT_EQ(m_lLog[0].category, QStringLiteral("command"));
+    EXPECT_EQ(m_lLog[0].message, QStringLiteral("  moved  "));
+    EXPECT_EQ(m_lLog[0].sender, QStringLiteral("Operator"));
+}
+
+// A slider bound to a tag that is read and written: the value must go to the output slot, which
+// the tag's write stage sends, as a passed value does.
+TEST_F(CommandsTest, APositionForAReadAndWrittenTagGoesWhereTheTagSendsFrom)
+{
+    ZMCoreBaseElement* tag = Find(QStringLiteral("io"));
+    dynamic_cast<IZMCoreDatableElement*>(tag)->setDataChanged(false);
+    Bus()->ChangePosition(tag, 0, 42.5, QString());
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(tag, false)), 42.5);
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(tag, true)), 0);
+    EXPECT_TRUE(dynamic_cast<IZMCoreDatableElement*>(tag)->dataChanged());
+
+    Bus()->PassValue(tag, 0, 7, 0, QString(), false);
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(tag, false)), 7);
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(tag, true)), 0);
+}
+
+TEST_F(CommandsTest, APassedValueAskedForIsLoggedBeforeTheCommandAndACancelStoresNothing)
+{
+    ZMCoreBaseElement* target = Find(QStringLiteral("lreal"));
+    m_dEntered = 12.5;
+    m_bAddToJournal = true;
+    Bus()->PassValue(target, 0, 3, 1, QStringLiteral("set"), false);
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(target)), 12.5);
+    ASSERT_EQ(m_lLog.size(), 2u);
+    EXPECT_EQ(m_lLog[0].category, QStringLiteral("normal"));
+    EXPECT_EQ(m_lLog[0].priority, 0);
+    EXPECT_EQ(m_lLog[0].message, QStringLiteral("Серийный номер: 12.5"));
+    EXPECT_EQ(m_lLog[1].category, QStringLiteral("command"));
+    EXPECT_EQ(m_lLog[1].message, QStringLiteral("set"));
+
+    // Without the journal choice only the protocol flag writes the value record.
+    m_lLog.clear();
+    m_bAddToJournal = false;
+    m_dEntered = 1234567;
+    Bus()->PassValue(target, 0, 3, 1, QString(), true);
+    ASSERT_EQ(m_lLog.size(), 1u);
+    EXPECT_EQ(m_lLog[0].message, QStringLiteral("Серийный номер: 1.23457e+06"));
+
+    m_lLog.clear();
+    m_bAccept = false;
+    Bus()->PassValue(target, 0, 3, 1, QStringLiteral("set"), true);
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(target)), 1234567);
+    EXPECT_TRUE(m_lLog.empty());
+
+    // Type 0 stores the command's own value.
+    Bus()->PassValue(target, 0, 3, 0, QString(), true);
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(target)), 3);
+    EXPECT_TRUE(m_lLog.empty());
+}
+
+TEST_F(CommandsTest, CommandsNamingWhatIsNoPartOfTheProjectDoNothing)
+{
+    ZMCoreVariableElement stranger(nullptr, T::Channel, 999999, QStringLiteral("x"));
+    Bus()->PassValue(&stranger, 0, 5, 0, QStringLiteral("m"), true);
+    Bus()->ChangePosition(&stranger, 0, 5, QStringLiteral("m"));
+    Bus()->ChangePosition(nullptr, 0, 5, QStringLiteral("m"));
+    Bus()->OpenScreen(Find(QStringLiteral("usint")), 0, QStringLiteral("m"), QString());
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(&stranger)), 0);
+    EXPECT_TRUE(m_lLog.empty());
+    EXPECT_EQ(m_pArea->CurrentScreen(), nullptr);
+}
+
+// --- Messages.
+
+TEST_F(CommandsTest, AMessageBoxTakesItsCaptionFromTheCategoryAndReplacesTheOneOpen)
+{
+    struct Case
+    {
+        const char* category;
+        const char* caption;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {"plant alarm", "Error", QMessageBox::Critical},
+        {"warning", "Warning", QMessageBox::Warning},
+        {"Alarm", "Information", QMessageBox::Information},
+    };
+    QPointer<QMessageBox> previous;
+    for (const Case& c : cases) {
+        Bus()->ShowMessage(0, QStringLiteral("text"), QString::fromLatin1(c.category), 3, false,
+                           true);
+        QMessageBox* box = m_pCommands->MessageBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(box->icon(), c.icon);
+        EXPECT_EQ(box->text(), QStringLiteral("text"));
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->windowModality(), Qt::NonModal);
+        runQueued();
+        EXPECT_TRUE(previous.isNull());
+        previous = box;
+    }
+    EXPECT_TRUE(m_lLog.empty());
+    Bus()->ShowMessage(0, QString(), QStringLiteral("warning"), 3, true, false);
+    ASSERT_EQ(m_lLog.size(), 1u);
+    EXPECT_EQ(m_lLog[0].category, QStringLiteral("warning"));
+    EXPECT_EQ(m_lLog[0].priority, 3);
+}
+
+// --- Leaving.
+
+TEST_F(CommandsTest, TheExitCommandStopsClosesAndLeavesUnlessCancelledOrRefused)
+{
+    const auto exitAndWait = [&](bool question) {
+        Bus()->ExitProgram(0, QStringLiteral("Leave?"), question);
+        spinUntil([] { return false; }, 250);
+    };
+    m_bYes = false;
+    exitAndWait(true);
+    EXPECT_EQ(m_iQuestions, 1);
+    EXPECT_EQ(m_iCloses, 0);
+
+    zm_rtm::Settings::instance()->SetLoadState(zm_rtm::NoProject);
+    exitAndWait(false);
+    EXPECT_EQ(m_iCloses, 0);
+
+    zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+    m_bRefuseStop = true;
+    exitAndWait(false);
+    EXPECT_EQ(m_iStartStops, 1);
+    EXPECT_EQ(m_iCloses, 0);
+
+    m_bRefuseStop = false;
+    m_bYes = true;
+    exitAndWait(true);
+    EXPECT_EQ(m_iStartStops, 2);
+    EXPECT_EQ(m_iCloses, 1);
+    EXPECT_EQ(m_iLeaves, 1);
+}
+
+// --- Screens.
+
+TEST_F(CommandsTest, APopupOpenedTwiceLeavesOneAndTheMainScreenAgainOnlyLogs)
+{
+    ZMCoreScreenElement* main = Screen("Main");
+    Bus()->OpenScreen(main, 0, QString(), QString());
+    ASSERT_EQ(m_pArea->CurrentScreen(), main);
+    ZMScreenEditorScreenWidget* shown = m_pArea->GetScreen(main);
+    Bus()->OpenScreen(main, 0, QStringLiteral("again"), QString());
+    EXPECT_EQ(m_pArea->GetScreen(main), shown);
+    EXPECT_EQ(m_lLog.size(), 1u);
+
+    Bus()->OpenScreen(Screen("A"), 0, QString(), QStringLiteral("Title"));
+    Bus()->OpenScreen(Screen("A"), 0, QString(), QStringLiteral("Title"));
+    ASSERT_EQ(m_pArea->PopupDialogCount(), 1);
+    EXPECT_EQ(m_pArea->PopupDialog(0)->windowTitle(), QStringLiteral("Title"));
+    Bus()->OpenScreen(Screen("B"), 0, QString(), QString());
+    ASSERT_EQ(m_pArea->PopupDialogCount(), 1);
+    EXPECT_EQ(m_pArea->PopupDialog(0)->getScreenElement(), Screen("B"));
+    runQueued();
+    EXPECT_EQ(Screen("A")->GetScreenWidget(), nullptr);
+
+    // Closing a main screen that is not shown leaves the area alone.
+    Bus()->CloseScreen(Screen("Other"), 0, QString());
+    EXPECT_EQ(m_pArea->CurrentScreen(), main);
+    Bus()->CloseScreen(Screen("B"), 0, QString());
+    runQueued();
+    EXPECT_EQ(m_pArea->PopupDialogCount(), 0);
+    Bus()->CloseScreen(main, 0, QString());
+    EXPECT_EQ(m_pArea->CurrentScreen(), nullptr);
+}
+
+TEST_F(CommandsTest, LayerCommandsShowHideOrToggleAndRepaintOnlyOnAChange)
+{
+    ZMCoreScreenElement* main = Screen("Main");
+    Bus()->OpenScreen(main, 0, QString(), QString());
+    ZMScreenSettings& settings = main->GetSettings();
+    settings.SetLayerVisible(4, true);
+    // A repaint rebuilds the screen, which takes its stored size anew.
+    const QRectF before = m_pArea->GetScreen(main)->getSceneRect();
+    settings.setSize(QSize(640, 480));
+
+    Bus()->ScreenLayer(main, 0, 4, 3, QString());
+    EXPECT_TRUE(settings.IsLayerVisible(4));
+    EXPECT_EQ(m_pArea->GetScreen(main)->getSceneRect(), before);
+    Bus()->ScreenLayer(main, 0, 4, 1, QString());
+    EXPECT_EQ(m_pArea->GetScreen(main)->getSceneRect(), before);
+
+    Bus()->ScreenLayer(main, 0, 4, 2, QString());
+    EXPECT_FALSE(settings.IsLayerVisible(4));
+    EXPECT_EQ(m_pArea->GetScreen(main)->getSceneRect(), QRectF(0, 0, 640, 480));
+    Bus()->ScreenLayer(main, 0, 4, 2, QString());
+    EXPECT_TRUE(settings.IsLayerVisible(4));
+    Bus()->ScreenLayer(main, 0, 4, 0, QStringLiteral("hide"));
+    EXPECT_FALSE(settings.IsLayerVisible(4));
+    EXPECT_EQ(m_lLog.size(), 1u);
+}
+
+// --- Users.
+
+TEST_F(CommandsTest, UserCommandsOfScreensAskTheCurrentUserOnlyWhereTheMenuWould)
+{
+    Bus()->ChangeUser(0, QStringLiteral("m"));
+    Bus()->ChangePassword(0, QStringLiteral("m"));
+    EXPECT_TRUE(m_lLogins.isEmpty());
+
+    m_bChangePasswordEnabled = true;
+    Bus()->ChangePassword(0, QStringLiteral("m"));
+    ASSERT_EQ(m_lLogins.size(), 1);
+    EXPECT_EQ(m_lLogins[0].first, 2);
+    EXPECT_EQ(m_iPasswordDialogs, 1);
+
+    // The menu's change of user: the current user, then the new one.
+    m_lLogins.clear();
+    m_pCommands->OnChangeUser();
+    ASSERT_EQ(m_lLogins.size(), 2);
+    EXPECT_EQ(m_lLogins[0],
+              qMakePair(2, QStringLiteral("Enter the login password of the current user")));
+    EXPECT_EQ(m_lLogins[1],
+              qMakePair(3, QStringLiteral("Enter the login password of the new user")));
+    m_lLogins.clear();
+    m_bLoginAccepted = false;
+    m_pCommands->OnChangeUser();
+    m_pCommands->OnChangePassword();
+    EXPECT_EQ(m_lLogins.size(), 2);
+    EXPECT_EQ(m_iPasswordDialogs, 1);
+}
+
+// --- Programs.
+
+TEST_F(CommandsTest, AProgramIsCalledOnlyWhileTheCycleRunsAndIsNotStopping)
+{
+    ZMCoreBaseElement* program = Find(QStringLiteral("Prog"));
+    Bus()->CallProgram(program, 0, QStringLiteral("run"));
+    EXPECT_TRUE(m_lRun.isEmpty());
+
+    m_pThread = std::make_unique<ZMMainThread>();
+    Bus()->CallProgram(program, 0, QStringLiteral("run"));
+    Bus()->CallProgram(Find(QStringLiteral("usint")), 0, QStringLiteral("run"));
+    EXPECT_EQ(m_lRun, QList<ZMCoreBaseElement*>{program});
+    EXPECT_EQ(m_lLog.size(), 1u);
+
+    // Queued before a stop: the interpreter goes in stage 11, so the call is dropped.
+    m_pThread->RequestStop();
+    Bus()->CallProgram(program, 0, QStringLiteral("run"));
+    EXPECT_EQ(m_lRun.size(), 1);
+    EXPECT_EQ(m_lLog.size(), 1u);
+}
+
+} // namespace

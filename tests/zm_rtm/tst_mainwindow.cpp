@@ -1,0 +1,566 @@
+// The runtime's main window: opening, starting, stopping and closing a project with the title
+// states, the command-line options with their reports, the enabled commands of the refresh, full
+// screen and the recent-projects list as the settings store keeps it.
+
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_main_thread.h"
+#include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(QList<QStringList>)
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void theTitleFollowsOpenStartStopAndClose();
+    void openStartStopAndCloseAreLoggedInOrder();
+    void openingASecondProjectClosesTheFirstOnesLog();
+    void aProjectThatFailsToOpenIsReportedAndLeavesNoProject();
+    void openingTheOpenProjectReportsAndChangesNothing();
+    void openingAnotherProjectWhileRunningStopsTheCycleFirst();
+    void closingWhileRunningStopsTheCycleFirst();
+    void theProjectOptionAfterRunStopsTheRunningProjectFirst();
+    void closingTheWindowWhileRunningIsIgnoredAndAfterAStopItAsks();
+    void startStopWithoutAProjectDoesNothing();
+    void theMainScreenIsShownAndTheStartPopUpsComeBackAfterAStop();
+    void aRunThatEndsByItselfIsNoLongerShownAsRunning();
+    void optionsAreCarriedOutInOrderWithTheirReports_data();
+    void optionsAreCarriedOutInOrderWithTheirReports();
+    void allFourOptionsOpenStartAndSwitchToFullScreen();
+    void theRefreshEnablesTheCommandsOfTheState();
+    void theRefreshFollowsTheCurrentUsersRights_data();
+    void theRefreshFollowsTheCurrentUsersRights();
+    void fullScreenTwiceComesBackMaximised();
+    void theRecentListIsStoredNewestFirst();
+    void theOpenCommandOpensTheChosenFile();
+    void theThemeOptionChoosesTheStyleSheetAndTheFirstColour_data();
+    void theThemeOptionChoosesTheStyleSheetAndTheFirstColour();
+    void theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped();
+
+private:
+    QString project(const QString& name, const zm_test::TestProject& spec = {});
+    QAction* action(const char* name) const;
+    static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
+    void startAndWaitForCycles();
+
+    std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<zm_test::MessageBoxRecorder> m_pBoxes;
+    std::unique_ptr<MainWindow> m_pWindow;
+    zm_test::RuntimeProjectBuilder m_Builder;
+};
+
+QString MainWindowTest::project(const QString& name, const zm_test::TestProject& spec)
+{
+    const QString path = m_Builder.Write(*m_pDir, name, spec);
+    [&] { QVERIFY(!path.isEmpty()); }();
+    return path;
+}
+
+QAction* MainWindowTest::action(const char* name) const
+{
+    return m_pWindow->findChild<QAction*>(QLatin1String(name));
+}
+
+void MainWindowTest::startAndWaitForCycles()
+{
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QVERIFY(m_pWindow->MainThread());
+    QTRY_VERIFY(m_pWindow->MainThread()->Stage() >= ZMStageDriversRead);
+}
+
+void MainWindowTest::initTestCase()
+{
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+}
+
+void MainWindowTest::init()
+{
+    m_pStore = std::make_unique<zm_test::TemporarySettingsStore>();
+    m_pDir = std::make_unique<QTemporaryDir>();
+    m_pBoxes = std::make_unique<zm_test::MessageBoxRecorder>();
+    zm_rtm::Settings::releaseInstance();
+    m_pWindow = std::make_unique<MainWindow>();
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+}
+
+void MainWindowTest::cleanup()
+{
+    m_pWindow.reset();
+    zm_rtm::Settings::releaseInstance();
+    m_pBoxes.reset();
+    m_pDir.reset();
+    m_pStore.reset();
+}
+
+void MainWindowTest::theTitleFollowsOpenStartStopAndClose()
+{
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA"));
+    const QString path = project(QStringLiteral("a.rtm"));
+    m_pWindow->DoProjectOpen(path);
+    QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA - ") + path);
+
+    startAndWaitForCycles();
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA - ") + path + " - Started");
+    QCOMPARE(action("actionStart_Stop")->text(), QStringLiteral("Stop"));
+
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    QVERIFY(!m_pWindow->MainThread());
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA - ") + path);
+    QCOMPARE(action("actionStart_Stop")->text(), QStringLiteral("Start"));
+
+    m_pWindow->OnProjectClose();
+    QCOMPARE(state(), zm_rtm::NoProject);
+    QVERIFY(!m_pWindow->Core());
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA"));
+    QVERIFY(zm_rtm::Settings::instance()->GetCurrentProjectFileName().isEmpty());
+}
+
+void MainWindowTest::openStartStopAndCloseAreLoggedInOrder()
+{
+    const QString path = project(QStringLiteral("a.rtm"));
+    m_pWindow->DoProjectOpen(path);
+    startAndWaitForCycles();
+    m_pWindow->DoStartStop();
+    m_pWindow->OnProjectClose();
+    QCOMPARE(zm_test::LoggedCodes(path), (QList<int>{0, 1, 2, 3}));
+}
+
+void MainWindowTest::openingASecondProjectClosesTheFirstOnesLog()
+{
+    const QString first = project(QStringLiteral("a.rtm"));
+    const QString second = project(QStringLiteral("b.rtm"));
+    m_pWindow->DoProjectOpen(first);
+    m_pWindow->DoProjectOpen(second);
+    QCOMPARE(zm_test::LoggedCodes(first), (QList<int>{0, 3}));
+    m_pWindow->OnProjectClose();
+    QCOMPARE(zm_test::LoggedCodes(second), (QList<int>{0, 3}));
+}
+
+void MainWindowTest::aProjectThatFailsToOpenIsReportedAndLeavesNoProject()
+{
+    const QString path = m_pDir->filePath(QStringLiteral("missing.rtm"));
+    m_pWindow->DoProjectOpen(path);
+    QCOMPARE(m_pBoxes->Boxes().size(), 1);
+    const zm_test::ShownBox box = m_pBoxes->Boxes().first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("Error: ")), qPrintable(box.text));
+    QCOMPARE(state(), zm_rtm::NoProject);
+    QVERIFY(!m_pWindow->Core());
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA"));
+    QVERIFY(zm_rtm::Settings::instance()->GetRecentFilesList().isEmpty());
+}
+
+void MainWindowTest::openingTheOpenProjectReportsAndChangesNothing()
+{
+    const QString path = project(QStringLiteral("a.rtm"));
+    m_pWindow->DoProjectOpen(path);
+    ZMCore* core = m_pWindow->Core();
+    m_pWindow->DoProjectOpen(path);
+    QCOMPARE(m_pBoxes->Boxes().size(), 1);
+    QCOMPARE(m_pBoxes->Boxes().first().icon, QMessageBox::Information);
+    QCOMPARE(m_pBoxes->Boxes().first().title, QStringLiteral("ZM SCADA"));
+    QCOMPARE(m_pBoxes->Boxes().first().text,
+             QStringLiteral("Project \"%1\" is already open.").arg(path));
+    QCOMPARE(m_pWindow->Core(), core);
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+}
+
+void MainWindowTest::openingAnotherProjectWhileRunningStopsTheCycleFirst()
+{
+    const QString first = project(QStringLiteral("a.rtm"));
+    const QString second = project(QStringLiteral("b.rtm"));
+    m_pWindow->DoProjectOpen(first);
+    startAndWaitForCycles();
+    QPointer<ZMMainThread> thread = m_pWindow->MainThread();
+
+    m_pWindow->DoProjectOpen(second);
+    QVERIFY(!m_pWindow->MainThread());
+    QVERIFY(!thread || thread->isFinished());
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA - ") + second);
+    QVERIFY(m_pBoxes->Boxes().isEmpty());
+}
+
+void MainWindowTest::closingWhileRunningStopsTheCycleFirst()
+{
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm")));
+    startAndWaitForCycles();
+    QPointer<ZMMainThread> thread = m_pWindow->MainThread();
+    m_pWindow->OnProjectClose();
+    QVERIFY(!thread || thread->isFinished());
+    QVERIFY(!m_pWindow->MainThread());
+    QVERIFY(!m_pWindow->Core());
+    QCOMPARE(state(), zm_rtm::NoProject);
+}
+
+void MainWindowTest::theProjectOptionAfterRunStopsTheRunningProjectFirst()
+{
+    // As "zm_rtm x /run /project b.rtm" after the hand-over file opened a.rtm.
+    const QString first = project(QStringLiteral("a.rtm"));
+    const QString second = project(QStringLiteral("b.rtm"));
+    m_pWindow->DoProjectOpen(first);
+    m_pWindow->DoProjectRun({"/run", "/project", second});
+    QCOMPARE(m_pBoxes->Texts(), QStringList{QStringLiteral("Нет параметра :/full_screen")});
+    QVERIFY(!m_pWindow->MainThread());
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA - ") + second);
+}
+
+void MainWindowTest::closingTheWindowWhileRunningIsIgnoredAndAfterAStopItAsks()
+{
+    m_pWindow->show();
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm")));
+    startAndWaitForCycles();
+    QVERIFY(!m_pWindow->close());
+    QVERIFY(m_pWindow->isVisible());
+    QVERIFY(m_pBoxes->Boxes().isEmpty());
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+
+    m_pWindow->DoStartStop();
+    m_pBoxes->SetAnswer([](const zm_rtm::MessageBoxRequest&) { return QMessageBox::Cancel; });
+    QVERIFY(!m_pWindow->close());
+    QCOMPARE(m_pBoxes->Texts(), QStringList{QStringLiteral("Close the program?")});
+    QCOMPARE(m_pBoxes->Boxes().first().icon, QMessageBox::Question);
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+
+    m_pBoxes->SetAnswer([](const zm_rtm::MessageBoxRequest&) { return QMessageBox::Yes; });
+    QVERIFY(m_pWindow->close());
+    QCOMPARE(state(), zm_rtm::NoProject);
+}
+
+void MainWindowTest::startStopWithoutAProjectDoesNothing()
+{
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::NoProject);
+    QVERIFY(!m_pWindow->MainThread());
+    QVERIFY(m_pBoxes->Boxes().isEmpty());
+}
+
+void MainWindowTest::theMainScreenIsShownAndTheStartPopUpsComeBackAfterAStop()
+{
+    zm_test::TestProject spec;
+    spec.popupOnStart = true;
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), spec));
+    ZMMainWidget* area = m_pWindow->MainWidget();
+    QVERIFY(area);
+    QVERIFY(area->CurrentScreen());
+    QCOMPARE(area->CurrentScreen()->GetName(), QStringLiteral("Main"));
+    auto* popup = dynamic_cast<ZMCoreScreenElement*>(m_pWindow->Core()->GetScreens()->at(1).data());
+    QVERIFY(popup);
+    QVERIFY(!area->GetScreen(popup));
+    QTRY_VERIFY(area->GetScreen(popup));
+
+    startAndWaitForCycles();
+    m_pWindow->DoStartStop();
+    QVERIFY(!area->GetScreen(popup));
+    QTRY_VERIFY(area->GetScreen(popup));
+    QCOMPARE(area->CurrentScreen()->GetName(), QStringLiteral("Main"));
+
+    m_pWindow->OnProjectClose();
+    QVERIFY(!area->CurrentScreen());
+}
+
+void MainWindowTest::aRunThatEndsByItselfIsNoLongerShownAsRunning()
+{
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm")));
+    startAndWaitForCycles();
+    m_pWindow->MainThread()->RequestAbort(QStringLiteral("test"));
+    QTRY_COMPARE(state(), zm_rtm::ProjectLoaded);
+    QVERIFY(!m_pWindow->MainThread());
+    QVERIFY(!m_pWindow->windowTitle().endsWith(QStringLiteral("Started")));
+}
+
+void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<int>("state");
+    const QString p = QStringLiteral("<project>");
+    const auto none = zm_rtm::NoProject;
+    const auto loaded = zm_rtm::ProjectLoaded;
+    const auto running = zm_rtm::ProjectRunning;
+
+    QTest::newRow("nothing") << QStringList() << QStringList() << int(none);
+    QTest::newRow("unknown option")
+        << QStringList{"/x"} << QStringList{"Параметр :/x не найден", "Нет параметра :/project"}
+        << int(none);
+    QTest::newRow("run twice without a project")
+        << QStringList{"/run", "/run"}
+        << QStringList{"Повторный ввод параметра :/run", "Нет параметра :/project"} << int(none);
+    QTest::newRow("project without a path")
+        << QStringList{"/project"}
+        << QStringList{"После параметра :/project ничего не следует", "Нет параметра :/full_screen"}
+        << int(none);
+    QTest::newRow("project twice")
+        << QStringList{"/project", p, "/project", p}
+        << QStringList{"Повторный ввод параметра :/project", "Параметр :<project> не найден",
+                       "Нет параметра :/full_screen"}
+        << int(loaded);
+    QTest::newRow("any letter case, run before the project")
+        << QStringList{"/RUN", "/Full_Screen", "/HIDE_MENU", "/Project", p} << QStringList()
+        << int(loaded);
+    QTest::newRow("an unknown option ends the visit")
+        << QStringList{"/project", p, "/HIDE_menu", "/X", "/run"}
+        << QStringList{"Параметр :/x не найден", "Нет параметра :/full_screen"} << int(loaded);
+    QTest::newRow("run after the project")
+        << QStringList{"/project", p, "/run"} << QStringList{"Нет параметра :/full_screen"}
+        << int(running);
+}
+
+void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, reports);
+    QFETCH(int, state);
+    const QString path = project(QStringLiteral("p.rtm"));
+    for (QString& option : options)
+        option.replace(QStringLiteral("<project>"), path);
+    // A path taken for an option is reported in lower case.
+    for (QString& report : reports)
+        report.replace(QStringLiteral("<project>"), path.toLower());
+    m_pWindow->DoProjectRun(options);
+    QCOMPARE(m_pBoxes->Texts(), reports);
+    for (const zm_test::ShownBox& box : m_pBoxes->Boxes()) {
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.icon, QMessageBox::Information);
+    }
+    QCOMPARE(int(this->state()), state);
+    QCOMPARE(bool(m_pWindow->MainThread()), state == zm_rtm::ProjectRunning);
+}
+
+void MainWindowTest::allFourOptionsOpenStartAndSwitchToFullScreen()
+{
+    m_pWindow->showMaximized();
+    const QString path = project(QStringLiteral("p.rtm"));
+    m_pWindow->DoProjectRun({"/project", path, "/full_screen", "/run", "/hide_menu"});
+    QVERIFY(m_pBoxes->Boxes().isEmpty());
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA - ") + path + " - Started");
+    // The switch waits for the event loop.
+    QVERIFY(!m_pWindow->menuBar()->isHidden());
+    QTRY_VERIFY(m_pWindow->menuBar()->isHidden());
+    QVERIFY(m_pWindow->statusBar()->isHidden());
+}
+
+void MainWindowTest::theRefreshEnablesTheCommandsOfTheState()
+{
+    const QStringList always{"actionOpen", "actionRecent_projects",
+                             "actionExit", "actionFull_Screen",
+                             "actionHelp", "actionAbout"};
+    const QStringList never{"actionStart_Stop",  "actionClose",           "actionDebug",
+                            "actionChange_user", "actionChange_Password", "actionChange_Name"};
+    m_pWindow->OnUpdateTimer();
+    for (const QString& name : always)
+        QVERIFY2(action(qPrintable(name))->isEnabled(), qPrintable(name));
+    for (const QString& name : never)
+        QVERIFY2(!action(qPrintable(name))->isEnabled(), qPrintable(name));
+    QCOMPARE(action("actionStart_Stop")->text(), QStringLiteral("Start"));
+
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm")));
+    m_pWindow->OnUpdateTimer();
+    QVERIFY(action("actionClose")->isEnabled());
+    QVERIFY(action("actionOpen")->isEnabled());
+    QVERIFY(!action("actionDebug")->isEnabled());
+    QVERIFY(!action("actionChange_Name")->isEnabled());
+
+    startAndWaitForCycles();
+    m_pWindow->OnUpdateTimer();
+    for (const char* name : {"actionOpen", "actionRecent_projects", "actionClose", "actionExit"})
+        QVERIFY2(!action(name)->isEnabled(), name);
+    QVERIFY(action("actionChange_Name")->isEnabled());
+    // The password system is off: nobody changes user or password.
+    QVERIFY(!action("actionChange_user")->isEnabled());
+    QVERIFY(!action("actionChange_Password")->isEnabled());
+    const QList<QLabel*> labels = m_pWindow->statusBar()->findChildren<QLabel*>();
+    bool startedShown = false;
+    for (QLabel* label : labels)
+        startedShown |= label->text() == QStringLiteral(" Started ") && !label->isHidden();
+    QVERIFY(startedShown);
+}
+
+void MainWindowTest::theRefreshFollowsTheCurrentUsersRights_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("startStopEnabled");
+    QTest::addColumn<bool>("debugEnabled");
+    QTest::newRow("loaded, no start right") << false << true << true << false << false << false;
+    QTest::newRow("loaded, start right") << true << false << true << false << true << false;
+    QTest::newRow("running, stop right") << false << true << false << true << true << false;
+    QTest::newRow("running, no stop right") << true << false << true << true << false << true;
+}
+
+void MainWindowTest::theRefreshFollowsTheCurrentUsersRights()
+{
+    QFETCH(bool, start);
+    QFETCH(bool, stop);
+    QFETCH(bool, debug);
+    QFETCH(bool, running);
+    QFETCH(bool, startStopEnabled);
+    QFETCH(bool, debugEnabled);
+    zm_test::TestProject spec;
+    spec.defaultUser.start = start;
+    spec.defaultUser.stop = stop;
+    spec.defaultUser.debug = debug;
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), spec));
+    // With the password system off the command itself asks for no right.
+    if (running)
+        startAndWaitForCycles();
+    m_pWindow->OnUpdateTimer();
+    QCOMPARE(action("actionStart_Stop")->isEnabled(), startStopEnabled);
+    QCOMPARE(action("actionStart_Stop")->text(), running ? QStringLiteral("Stop") : "Start");
+    QCOMPARE(action("actionDebug")->isEnabled(), debugEnabled);
+    QCOMPARE(action("actionClose")->isEnabled(), !running);
+}
+
+void MainWindowTest::fullScreenTwiceComesBackMaximised()
+{
+    m_pWindow->showMaximized();
+    QTRY_VERIFY(m_pWindow->isMaximized());
+    m_pWindow->OnFullScreen();
+    QVERIFY(m_pWindow->menuBar()->isHidden());
+    QVERIFY(m_pWindow->statusBar()->isHidden());
+    QVERIFY(m_pWindow->isFullScreen());
+    QPointer<QWidget> menu = m_pWindow->MenuWindow();
+    QVERIFY(menu && menu->isVisible());
+    // Ctrl+T hides and shows the floating menu window.
+    m_pWindow->OnShowSmallWindow();
+    QVERIFY(menu->isHidden());
+    m_pWindow->OnShowSmallWindow();
+    QVERIFY(menu->isVisible());
+    m_pWindow->OnFullScreen();
+    QTRY_VERIFY(!menu);
+    QVERIFY(!m_pWindow->menuBar()->isHidden());
+    QVERIFY(!m_pWindow->statusBar()->isHidden());
+    QTRY_VERIFY(m_pWindow->isMaximized());
+    QVERIFY(!m_pWindow->MenuWindow());
+    // Outside full screen the floating menu window's key changes nothing.
+    m_pWindow->OnShowSmallWindow();
+    QVERIFY(!m_pWindow->MenuWindow());
+}
+
+void MainWindowTest::theRecentListIsStoredNewestFirst()
+{
+    const QString first = project(QStringLiteral("a.rtm"));
+    const QString second = project(QStringLiteral("b.rtm"));
+    m_pWindow->DoProjectOpen(first);
+    m_pWindow->DoProjectOpen(second);
+    {
+        QSettings store = zm_test::TemporarySettingsStore::Store();
+        store.beginGroup(QStringLiteral("Recent"));
+        QCOMPARE(store.value(QStringLiteral("Recent_1")).toString(), second);
+        QCOMPARE(store.value(QStringLiteral("Recent_2")).toString(), first);
+        QVERIFY(!store.contains(QStringLiteral("Recent_3")));
+    }
+    m_pWindow.reset();
+    QSettings store = zm_test::TemporarySettingsStore::Store();
+    QCOMPARE(store.value(QStringLiteral("LastRTMProjectFileName")).toString(), second);
+    QCOMPARE(store.value(QStringLiteral("ProgramRTMSettings102")).toByteArray().size(), 41);
+}
+
+void MainWindowTest::theOpenCommandOpensTheChosenFile()
+{
+    const QString path = project(QStringLiteral("chosen.rtm"));
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Open"));
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    answer.start(10);
+    m_pWindow->OnProjectOpen();
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    QCOMPARE(zm_rtm::Settings::instance()->GetCurrentProjectFileName(), path);
+}
+
+void MainWindowTest::theThemeOptionChoosesTheStyleSheetAndTheFirstColour_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QString>("sheetMark");
+    QTest::addColumn<QColor>("firstColour");
+    QTest::newRow("dark") << 0 << QStringLiteral("#1e1d23") << QColor(0x23, 0x1D, 0x1E);
+    QTest::newRow("light") << 1 << QStringLiteral("#808000") << QColor(Qt::white);
+    QTest::newRow("any other value is dark")
+        << 7 << QStringLiteral("#1e1d23") << QColor(0x23, 0x1D, 0x1E);
+}
+
+void MainWindowTest::theThemeOptionChoosesTheStyleSheetAndTheFirstColour()
+{
+    QFETCH(int, theme);
+    QFETCH(QString, sheetMark);
+    QFETCH(QColor, firstColour);
+    m_pWindow.reset();
+    zm_rtm::ProgramSettings options;
+    options.SetThemeInTheProgram(theme);
+    zm_test::TemporarySettingsStore::Store().setValue(QStringLiteral("ProgramRTMSettings102"),
+                                                      options.ToBytes());
+    zm_rtm::Settings::releaseInstance();
+    m_pWindow = std::make_unique<MainWindow>();
+    QVERIFY(qApp->styleSheet().contains(sheetMark));
+    QCOMPARE(zm_rtm::Settings::instance()->GetProgramSettings().FirstColor(), firstColour);
+}
+
+void MainWindowTest::theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped()
+{
+    zm_rtm::Settings* settings = zm_rtm::Settings::instance();
+    settings->GetProgramSettings().SetRecentMaximum(2);
+    const QString missing = m_pDir->filePath(QStringLiteral("gone.rtm"));
+    settings->GetRecentFilesList() =
+        QStringList{missing, QStringLiteral("/b.rtm"), QStringLiteral("/c.rtm")};
+    m_pWindow->OnNeedUpdateRecentList();
+    QMenu* menu = action("actionRecent_projects")->menu();
+    QVERIFY(menu);
+    QStringList texts;
+    for (QAction* entry : menu->actions())
+        texts << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    QCOMPARE(texts, (QStringList{missing, "/b.rtm", "-", "Clear all"}));
+
+    menu->actions().first()->trigger();
+    QCOMPARE(
+        m_pBoxes->Texts(),
+        QStringList{QStringLiteral("File opening error: \"%1\". File not exists.").arg(missing)});
+    QCOMPARE(m_pBoxes->Boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(settings->GetRecentFilesList(), (QStringList{"/b.rtm", "/c.rtm"}));
+    QSettings store = zm_test::TemporarySettingsStore::Store();
+    QCOMPARE(store.value(QStringLiteral("Recent/Recent_1")).toString(), QStringLiteral("/b.rtm"));
+
+    m_pBoxes->Clear();
+    m_pWindow->OnNeedUpdateRecentList();
+    action("actionRecent_projects")->menu()->actions().last()->trigger();
+    QCOMPARE(m_pBoxes->Texts(), QStringList{QStringLiteral("Clear all?")});
+    QVERIFY(settings->GetRecentFilesList().isEmpty());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,300 @@
+// The main window with the password system on: the login when a project opens (accepted,
+// cancelled, three wrong attempts), and the start and stop rights that the commands check
+// themselves, so the "/run" option cannot pass them by. The login dialog is answered through its
+// widgets while it runs modal, as an operator would.
+
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_main_thread.h"
+#include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Answers the login dialogs that open, one attempt per Done: each attempt is a login and a
+// password; when the attempts are used up it presses Close. Message boxes the dialog shows
+// (wrong login) are closed.
+class LoginAnswerer : public QObject
+{
+public:
+    using Attempt = QPair<QString, QString>;
+
+    // endCode: how the dialog ends once the attempts are used up; -1 presses Close.
+    explicit LoginAnswerer(QList<Attempt> attempts, int endCode = -1)
+        : m_lAttempts(std::move(attempts)), m_iEndCode(endCode)
+    {
+        connect(&m_Timer, &QTimer::timeout, this, &LoginAnswerer::answer);
+        m_Timer.start(10);
+    }
+    int DialogsSeen() const { return m_iAnswered; }
+    int BoxesClosed() const { return m_iBoxes; }
+
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++m_iBoxes;
+            box->done(QMessageBox::Ok);
+            return;
+        }
+        auto* login = modal->findChild<QLineEdit*>(QStringLiteral("leLogin"));
+        auto* password = modal->findChild<QLineEdit*>(QStringLiteral("lePassword"));
+        if (!login || !password)
+            return;
+        ++m_iAnswered;
+        if (m_lAttempts.isEmpty()) {
+            if (m_iEndCode >= 0) {
+                // Hidden with a result of its own, the dialog's exec() ends with that code.
+                auto* dialog = static_cast<QDialog*>(modal);
+                dialog->setResult(m_iEndCode);
+                dialog->hide();
+            } else
+                modal->findChild<QPushButton*>(QStringLiteral("pbCancel"))->click();
+            return;
+        }
+        const Attempt attempt = m_lAttempts.takeFirst();
+        login->setText(attempt.first);
+        password->setText(attempt.second);
+        modal->findChild<QPushButton*>(QStringLiteral("pbDone"))->click();
+    }
+
+    QList<Attempt> m_lAttempts;
+    int m_iEndCode;
+    QTimer m_Timer;
+    int m_iAnswered = 0;
+    int m_iBoxes = 0;
+};
+
+} // namespace
+
+class MainWindowLoginTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void anAcceptedLoginOpensTheProjectWithThatUserCurrent();
+    void aCancelledLoginClosesTheProject();
+    void threeWrongLoginsCloseTheProject();
+    void aDialogEndedOtherwiseCountsAsNoLogin();
+    void theStartCommandChecksTheStartRight_data();
+    void theStartCommandChecksTheStartRight();
+    void theStopCommandChecksTheStopRight();
+    void whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands_data();
+    void whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands();
+    void stoppingWithAuthorisationOnExitAsksTheCurrentUser();
+
+private:
+    QString project(const zm_test::TestProject& spec);
+    static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
+    static zm_test::TestProject withUsers(bool start, bool stop)
+    {
+        zm_test::TestProject spec;
+        spec.passwordSystem = true;
+        zm_test::TestUser ann{
+            QStringLiteral("ann"), QStringLiteral("pw-1"), start, stop, true, false,
+            QStringLiteral("Abc"), QStringLiteral("Def")};
+        spec.users.push_back(ann);
+        return spec;
+    }
+
+    std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<zm_test::MessageBoxRecorder> m_pBoxes;
+    std::unique_ptr<MainWindow> m_pWindow;
+    zm_test::RuntimeProjectBuilder m_Builder;
+};
+
+QString MainWindowLoginTest::project(const zm_test::TestProject& spec)
+{
+    const QString path = m_Builder.Write(*m_pDir, QStringLiteral("login.rtm"), spec);
+    [&] { QVERIFY(!path.isEmpty()); }();
+    return path;
+}
+
+void MainWindowLoginTest::initTestCase()
+{
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+}
+
+void MainWindowLoginTest::init()
+{
+    m_pStore = std::make_unique<zm_test::TemporarySettingsStore>();
+    m_pDir = std::make_unique<QTemporaryDir>();
+    m_pBoxes = std::make_unique<zm_test::MessageBoxRecorder>();
+    zm_rtm::Settings::releaseInstance();
+    m_pWindow = std::make_unique<MainWindow>();
+    m_pWindow->show();
+}
+
+void MainWindowLoginTest::cleanup()
+{
+    m_pWindow.reset();
+    zm_rtm::Settings::releaseInstance();
+    m_pBoxes.reset();
+    m_pDir.reset();
+    m_pStore.reset();
+}
+
+void MainWindowLoginTest::anAcceptedLoginOpensTheProjectWithThatUserCurrent()
+{
+    const QString path = project(withUsers(true, true));
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(path);
+    QCOMPARE(answers.DialogsSeen(), 1);
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    QVERIFY(m_pWindow->Core());
+    ZMCoreBaseElement* current = ZMUsersContainer::instance()->GetCurrent();
+    QVERIFY(current);
+    QCOMPARE(current->GetName(), QStringLiteral("ann"));
+    QCOMPARE(ZMUsersContainer::instance()->GetCurrentFIO(), QStringLiteral("Abc D."));
+    m_pWindow->OnProjectClose();
+    QCOMPARE(zm_test::LoggedCodes(path), (QList<int>{0, 7, 3}));
+}
+
+void MainWindowLoginTest::aCancelledLoginClosesTheProject()
+{
+    const QString path = project(withUsers(true, true));
+    LoginAnswerer answers({});
+    m_pWindow->DoProjectOpen(path);
+    QCOMPARE(answers.DialogsSeen(), 1);
+    QCOMPARE(state(), zm_rtm::NoProject);
+    QVERIFY(!m_pWindow->Core());
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA"));
+}
+
+void MainWindowLoginTest::threeWrongLoginsCloseTheProject()
+{
+    const QString path = project(withUsers(true, true));
+    // A login that differs only in letter case is as wrong as a wrong password.
+    LoginAnswerer answers({{QStringLiteral("Ann"), QStringLiteral("pw-1")},
+                           {QStringLiteral("ann"), QStringLiteral("pw-2")},
+                           {QStringLiteral("bob"), QString()}});
+    m_pWindow->DoProjectOpen(path);
+    QCOMPARE(answers.DialogsSeen(), 3);
+    QTRY_COMPARE(state(), zm_rtm::NoProject);
+    QVERIFY(!m_pWindow->Core());
+    QVERIFY(!m_pWindow->MainThread());
+    QCOMPARE(zm_test::LoggedCodes(path), (QList<int>{11, 11, 11, 9, 3}));
+}
+
+void MainWindowLoginTest::aDialogEndedOtherwiseCountsAsNoLogin()
+{
+    // Neither Accepted nor Rejected: only the dialog's own verdict says whether a user logged in.
+    const QString path = project(withUsers(true, true));
+    LoginAnswerer answers({}, 2);
+    m_pWindow->DoProjectOpen(path);
+    QCOMPARE(answers.DialogsSeen(), 1);
+    QCOMPARE(state(), zm_rtm::NoProject);
+    QVERIFY(!m_pWindow->Core());
+}
+
+void MainWindowLoginTest::theStartCommandChecksTheStartRight_data()
+{
+    QTest::addColumn<bool>("startRight");
+    QTest::newRow("without the start right") << false;
+    QTest::newRow("with the start right") << true;
+}
+
+void MainWindowLoginTest::theStartCommandChecksTheStartRight()
+{
+    QFETCH(bool, startRight);
+    const QString path = project(withUsers(startRight, true));
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(path);
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    // The menu is greyed out, but the option calls the command directly.
+    m_pWindow->OnUpdateTimer();
+    QCOMPARE(m_pWindow->findChild<QAction*>(QStringLiteral("actionStart_Stop"))->isEnabled(),
+             startRight);
+    m_pWindow->DoProjectRun({QStringLiteral("/run")});
+    QCOMPARE(state(), startRight ? zm_rtm::ProjectRunning : zm_rtm::ProjectLoaded);
+    QCOMPARE(bool(m_pWindow->MainThread()), startRight);
+}
+
+void MainWindowLoginTest::theStopCommandChecksTheStopRight()
+{
+    const QString path = project(withUsers(true, false));
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(path);
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QVERIFY(m_pWindow->MainThread());
+    // Nor does closing the project stop it.
+    m_pWindow->OnProjectClose();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QVERIFY(m_pWindow->Core());
+}
+
+void MainWindowLoginTest::whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands_data()
+{
+    QTest::addColumn<bool>("resetRight");
+    QTest::newRow("without the reset right") << false;
+    QTest::newRow("with the reset right") << true;
+}
+
+void MainWindowLoginTest::whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands()
+{
+    QFETCH(bool, resetRight);
+    zm_test::TestProject spec = withUsers(true, true);
+    spec.users.front().resetPassword = resetRight;
+    spec.users.front().debug = false;
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(project(spec));
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->OnUpdateTimer();
+    const auto enabled = [this](const char* name) {
+        return m_pWindow->findChild<QAction*>(QLatin1String(name))->isEnabled();
+    };
+    QVERIFY(enabled("actionChange_user"));
+    QCOMPARE(enabled("actionChange_Password"), resetRight);
+    QVERIFY(!enabled("actionDebug"));
+    QVERIFY(enabled("actionStart_Stop"));
+    bool operatorShown = false;
+    for (QLabel* label : m_pWindow->statusBar()->findChildren<QLabel*>())
+        operatorShown |= label->text() == QStringLiteral("Abc D.");
+    QVERIFY(operatorShown);
+}
+
+void MainWindowLoginTest::stoppingWithAuthorisationOnExitAsksTheCurrentUser()
+{
+    zm_test::TestProject spec = withUsers(true, true);
+    spec.authorizationOnExit = true;
+    const QString path = project(spec);
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")},
+                           {QStringLiteral("ann"), QStringLiteral("wrong")},
+                           {QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(path);
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->DoStartStop();
+    QCOMPARE(answers.DialogsSeen(), 3);
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    QVERIFY(!m_pWindow->MainThread());
+}
+
+QTEST_MAIN(MainWindowLoginTest)
+#include "tst_mainwindow_login.moc"

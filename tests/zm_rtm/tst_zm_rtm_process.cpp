@@ -1,0 +1,178 @@
+// The runtime program as an operator or the development environment starts it, on a private X
+// server: a second instance is refused with its box and exit code 1, and the hand-over file is
+// consumed, its project opened, then started by the options.
+//
+// The program uses fixed names on the machine (its single-instance keys and "/tmp/zm_rtm.txt"),
+// so these tests take a lock file that serialises them with every other run of them.
+
+#include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/zm_rtm/zm_x_display_test_support.h"
+#include "zm_common/zm_hand_over_file.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
+constexpr int kWaitMs = 20000;
+
+// Held for the life of the test program.
+class MachineLock
+{
+public:
+    MachineLock() : m_Fd(::open("/tmp/zm_rtm_process_tests.lock", O_RDWR | O_CREAT, 0666))
+    {
+        if (m_Fd >= 0)
+            ::flock(m_Fd, LOCK_EX);
+    }
+    ~MachineLock()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+
+private:
+    int m_Fd;
+};
+
+} // namespace
+
+class RuntimeProcessTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void aSecondInstanceShowsTheBoxAndEndsWithCodeOne();
+    void theHandOverFileIsConsumedAndTheOptionsStartTheProject();
+
+private:
+    // Started processes are ended by cleanup().
+    QProcess* start(const QStringList& arguments);
+    // Spins until a window titled title is shown; false after kWaitMs.
+    bool waitForWindow(const QString& title);
+    static void end(QProcess& process);
+
+    MachineLock m_Lock;
+    zm_test::PrivateXServer m_Server;
+    QTemporaryDir m_Config;
+    QTemporaryDir m_Dir;
+    std::vector<std::unique_ptr<QProcess>> m_lStarted;
+    zm_test::RuntimeProjectBuilder m_Builder;
+};
+
+void RuntimeProcessTest::initTestCase()
+{
+    if (m_Server.Display().isEmpty())
+        QSKIP("Xvfb could not be started");
+    QVERIFY(QFile::exists(QLatin1String(kProgram)));
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+}
+
+void RuntimeProcessTest::cleanup()
+{
+    for (const std::unique_ptr<QProcess>& process : m_lStarted)
+        end(*process);
+    m_lStarted.clear();
+    QFile::remove(QLatin1String(zm_hand_over::kFilePath));
+}
+
+QProcess* RuntimeProcessTest::start(const QStringList& arguments)
+{
+    m_lStarted.push_back(std::make_unique<QProcess>());
+    QProcess* process = m_lStarted.back().get();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_Server.Display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_Config.path());
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(QLatin1String(kProgram), arguments);
+    process->waitForStarted(5000);
+    return process;
+}
+
+bool RuntimeProcessTest::waitForWindow(const QString& title)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kWaitMs) {
+        if (zm_test::WindowTitles(m_Server.Display()).contains(title))
+            return true;
+        QTest::qWait(50);
+    }
+    qWarning() << "shown on" << m_Server.Display() << ":"
+               << zm_test::WindowTitles(m_Server.Display());
+    for (const std::unique_ptr<QProcess>& process : m_lStarted)
+        qWarning() << process->readAllStandardError();
+    return false;
+}
+
+void RuntimeProcessTest::end(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+void RuntimeProcessTest::aSecondInstanceShowsTheBoxAndEndsWithCodeOne()
+{
+    QProcess* first = start({});
+    QVERIFY(waitForWindow(QStringLiteral("ZM SCADA")));
+
+    QProcess* second = start({});
+    QVERIFY(waitForWindow(QStringLiteral("Error!")));
+    QVERIFY(second->state() == QProcess::Running);
+    QVERIFY(zm_test::CloseWindowTitled(m_Server.Display(), QStringLiteral("Error!")));
+    QVERIFY(second->waitForFinished(kWaitMs));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 1);
+    // Refused before anything else: no banner, no window.
+    QVERIFY(!second->readAllStandardOutput().contains("Project: "));
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void RuntimeProcessTest::theHandOverFileIsConsumedAndTheOptionsStartTheProject()
+{
+    const QString handed = m_Builder.Write(m_Dir, QStringLiteral("handed.rtm"), {});
+    const QString started = m_Builder.Write(m_Dir, QStringLiteral("started.rtm"), {});
+    QVERIFY(!handed.isEmpty() && !started.isEmpty());
+
+    // As the development environment starts it: the quoted path, the path in the file.
+    QVERIFY(zm_hand_over::Write(QLatin1String(zm_hand_over::kFilePath), handed));
+    QProcess* runtime = start({QLatin1Char('"') + handed + QLatin1Char('"')});
+    QVERIFY(waitForWindow(QStringLiteral("ZM SCADA - ") + handed));
+    QVERIFY(!QFile::exists(QLatin1String(zm_hand_over::kFilePath)));
+    end(*runtime);
+
+    // The hand-over file's project, then the options' one, started.
+    QVERIFY(zm_hand_over::Write(QLatin1String(zm_hand_over::kFilePath), handed));
+    runtime = start({QStringLiteral("\"x\""), QStringLiteral("/project"), started,
+                     QStringLiteral("/full_screen"), QStringLiteral("/run"),
+                     QStringLiteral("/hide_menu")});
+    QVERIFY(waitForWindow(QStringLiteral("ZM SCADA - ") + started + QStringLiteral(" - Started")));
+    QVERIFY(!QFile::exists(QLatin1String(zm_hand_over::kFilePath)));
+    QSettings store(m_Config.filePath(QStringLiteral("Virelo/zm_rtm.conf")), QSettings::IniFormat);
+    QCOMPARE(store.value(QStringLiteral("Recent/Recent_1")).toString(), started);
+    QCOMPARE(store.value(QStringLiteral("Recent/Recent_2")).toString(), handed);
+}
+
+QTEST_MAIN(RuntimeProcessTest)
+#include "tst_zm_rtm_process.moc"

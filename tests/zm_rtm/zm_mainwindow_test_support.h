@@ -1,0 +1,247 @@
+#pragma once
+
+// Shared by the main window's tests: runtime projects built with the model and written by the
+// runtime project file's writer, a settings store in a temporary folder, and a recorder that
+// answers every message box the runtime shows, so that no modal loop waits for a user.
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_program_files.h"
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "core/settings/zm_project_settings.h"
+#include "zm_common/zm_link_fields.h"
+#include "zm_common/zm_password_verifier.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_file.h"
+#include "zm_rtm/zm_rtm_message_box.h"
+
+#include <QFile>
+#include <QList>
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <functional>
+#include <vector>
+
+namespace zm_test {
+
+// The message codes of the event-log file of the project at projectPath, oldest first (the log
+// is written when the project closes).
+inline QList<int> LoggedCodes(const QString& projectPath)
+{
+    QList<int> codes;
+    QFile file(zm_protocol_file::FileName(projectPath, QString()));
+    if (!file.open(QIODevice::ReadOnly))
+        return codes;
+    boost::property_tree::ptree document;
+    if (zm_protocol_file::Decode(file.readAll(), document).status !=
+        zm_protocol_file::DecodeResult::Loaded)
+        return codes;
+    for (const ZMProtocolMessageItem& record : zm_protocol_file::Records(document))
+        codes << record.getValue();
+    return codes;
+}
+
+// One message box the runtime showed.
+struct ShownBox
+{
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+// Records every box and answers it: with the answer set for its text, else with its default
+// button (OK for a box with one button).
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder()
+    {
+        zm_rtm::SetMessageBoxRunner([this](const zm_rtm::MessageBoxRequest& request) {
+            m_lBoxes.append({request.icon, request.title, request.text});
+            if (m_Answer)
+                return m_Answer(request);
+            if (request.defaultButton != QMessageBox::NoButton)
+                return request.defaultButton;
+            return QMessageBox::Ok;
+        });
+    }
+    ~MessageBoxRecorder() { zm_rtm::SetMessageBoxRunner({}); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    const QList<ShownBox>& Boxes() const { return m_lBoxes; }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const ShownBox& box : m_lBoxes)
+            texts << box.text;
+        return texts;
+    }
+    void Clear() { m_lBoxes.clear(); }
+    void SetAnswer(std::function<QMessageBox::StandardButton(const zm_rtm::MessageBoxRequest&)> a)
+    {
+        m_Answer = std::move(a);
+    }
+
+private:
+    QList<ShownBox> m_lBoxes;
+    std::function<QMessageBox::StandardButton(const zm_rtm::MessageBoxRequest&)> m_Answer;
+};
+
+// The settings store of the runtime (organisation "Virelo", application "zm_rtm") redirected
+// into a temporary folder for as long as the object lives.
+class TemporarySettingsStore
+{
+public:
+    TemporarySettingsStore()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_Dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_Dir.path());
+    }
+    static QSettings Store()
+    {
+        return QSettings(QStringLiteral("Virelo"), QStringLiteral("zm_rtm"));
+    }
+
+private:
+    QTemporaryDir m_Dir;
+};
+
+// A user of a test project: its group's start, stop and debug rights and its own reset right.
+struct TestUser
+{
+    QString login;
+    QString password;
+    bool start = true;
+    bool stop = true;
+    bool debug = true;
+    bool resetPassword = false;
+    QString surname;
+    QString name;
+};
+
+// What a test project holds: a workstation, a main screen, optionally a pop-up screen shown at
+// start, and the password system with its users.
+struct TestProject
+{
+    // The rights of the default users' group, whose one user is current when the password
+    // system is off.
+    TestUser defaultUser{QStringLiteral("default"), QString(), true, true, true, false, {}, {}};
+    bool passwordSystem = false;
+    bool authorizationOnExit = false;
+    bool popupOnStart = false;
+    // A pop-up "Linked" whose open-and-close link comes from a variable that starts at 1, so the
+    // cycle asks for it to be opened.
+    bool popupOpenedByLink = false;
+    std::vector<TestUser> users;
+};
+
+class RuntimeProjectBuilder
+{
+public:
+    using T = ZMElementType;
+
+    RuntimeProjectBuilder() { ZMPasswordVerifier::SetDefaultIterationsForTests(1); }
+    ~RuntimeProjectBuilder() { ZMPasswordVerifier::SetDefaultIterationsForTests(0); }
+
+    // Writes the project to dir/name and lets the model go, as the development environment's
+    // process would.
+    QString Write(const QTemporaryDir& dir, const QString& name, const TestProject& project)
+    {
+        ChildElements_sp_t top;
+        const Add add = [&top](ZMCoreBaseElement* parent, T type, const QString& elementName) {
+            ZMCoreBaseElement* element =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+            if (!elementName.isEmpty())
+                element->SetName(elementName);
+            if (parent)
+                parent->Add(element);
+            else
+                top.append(QSharedPointer<ZMCoreBaseElement>(element));
+            return element;
+        };
+        ZMCoreBaseElement* arm = add(add(nullptr, T::Objects, QString()), T::ARM, "Station");
+        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+        settings.setRecalculationPeriod(20);
+        settings.setDisablePasswordSystem(!project.passwordSystem);
+        settings.setAuthorizationOnExit(project.authorizationOnExit);
+        ZMCoreBaseElement* graphics = add(arm, T::Graphic_Objects, QString());
+        add(graphics, T::Screen, QStringLiteral("Main"));
+        if (project.popupOnStart) {
+            auto* popup =
+                dynamic_cast<ZMCoreScreenElement*>(add(graphics, T::Screen, QStringLiteral("Pop")));
+            popup->GetSettings().setSetAsStart(false);
+            popup->GetSettings().setPopupWindow(true);
+            popup->GetSettings().setPopupShowOnStart(true);
+        }
+        if (project.popupOpenedByLink) {
+            auto* variable = dynamic_cast<ZMCoreVariableElement*>(
+                add(add(arm, T::Channels, QString()), T::Channel, QStringLiteral("Open")));
+            variable->GetSettings().setInitialValue(QStringLiteral("1"));
+            auto* popup = dynamic_cast<ZMCoreScreenElement*>(
+                add(graphics, T::Screen, QStringLiteral("Linked")));
+            popup->GetSettings().setSetAsStart(false);
+            popup->GetSettings().setPopupWindow(true);
+            popup->GetSettings().GetLinks().AddLink(popup->GetID(), variable->GetID(),
+                                                    ZMLinkType::property, tdIN, dtLREAL, false,
+                                                    QString(), QString(), QString(), true);
+        }
+        addUsers(arm, project, add);
+        const QString path = dir.filePath(name);
+        QString error;
+        const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error);
+        top.clear();
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+        ZMCoreArmSettingsContainer::releaseInstance();
+        if (!written)
+            qWarning("%s", qPrintable(error));
+        return written ? path : QString();
+    }
+
+private:
+    using Add = std::function<ZMCoreBaseElement*(ZMCoreBaseElement*, T, const QString&)>;
+
+    template <typename Group, typename User>
+    static void fill(Group& group, User& user, const TestUser& test)
+    {
+        group.setStartRTM(test.start);
+        group.setStopRTM(test.stop);
+        group.setDebug(test.debug);
+        user.setLogin(test.login);
+        user.setPassword(test.password);
+        user.setResetPass(test.resetPassword);
+        user.setSurname(test.surname);
+        user.setName(test.name);
+    }
+
+    // The default users' group with its user, then one standard group per user.
+    static void addUsers(ZMCoreBaseElement* arm, const TestProject& project, const Add& add)
+    {
+        ZMCoreBaseElement* users = add(arm, T::Users, QString());
+        auto* defaultGroup =
+            dynamic_cast<ZMCoreUsersDefaultGroupElement*>(add(users, T::Default_Users, QString()));
+        auto* defaultUser = dynamic_cast<ZMCoreUserDefaultElement*>(
+            add(defaultGroup, T::Default_User, project.defaultUser.login));
+        fill(*defaultGroup->GetSettings(), *defaultUser->GetSettings(), project.defaultUser);
+        for (const TestUser& user : project.users) {
+            auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(
+                add(users, T::Group_Users, user.login + QStringLiteral("s")));
+            auto* element =
+                dynamic_cast<ZMCoreUserStandardElement*>(add(group, T::Standard_User, user.login));
+            fill(*group->GetSettings(), *element->GetSettings(), user);
+        }
+    }
+};
+
+} // namespace zm_test

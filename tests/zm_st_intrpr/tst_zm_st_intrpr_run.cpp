@@ -1,0 +1,258 @@
+// Running instructions: operators, moves, jumps, calls, built-ins and the exchange with the host.
+
+#include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
+
+#include <QThread>
+
+#include <cmath>
+#include <limits>
+
+using namespace zm_st_intrpr_test;
+
+namespace {
+
+struct RunCase
+{
+    const char* name;
+    QByteArray declarations; // besides the output "r VO LREAL 0"
+    QByteArray body;
+    Zm::uint32_t code;
+    double r; // the value of r after the run, when it succeeds
+};
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const RunCase kRunCases[] = {
+    // Arithmetic: integers wrap at 32 bits, a real operand makes the result LREAL.
+    {"AddWrapsDInt", "", "MOV 2147483647 #A0 ADD 1 #A0 MOV #A0 @r", 0, -2147483648.0},
+    {"AddOfUDInt", "", "MOV 1 #A0 ADD 4000000000 #A0 MOV #A0 @r", 0, -294967295.0},
+    {"AddOfRealAndInt", "", "MOV 1.5 #A0 ADD 200 #A0 MOV #A0 @r", 0, 201.5},
+    {"SubPopsTheLeftOperand", "", "MOV 10 $PUSH MOV 3 #A0 SUB $POP #A0 MOV #A0 @r", 0, 7},
+    {"DivTruncates", "", "MOV -2 #A0 DIV 7 #A0 MOV #A0 @r", 0, -3},
+    {"ModHasTheSignOfTheDividend", "", "MOV 2 #A0 MOD -7 #A0 MOV #A0 @r", 0, -1},
+    {"DivByZero", "", "MOV 0 #A0 DIV 7 #A0", 15, 0},
+    {"DivByWholeMultipleOf2To32", "", "MOV 4294967296 #A0 DIV 7 #A0", 15, 0},
+    {"ModOfReal", "", "MOV 2.0 #A0 MOD 7 #A0", 45, 0},
+    {"ArithmeticOfNil", "", "ADD 1 #NIL", 27, 0},
+    {"ArithmeticIntoANumber", "", "ADD 1 2", 44, 0},
+    // Comparisons, boolean and bit operators.
+    {"BoolEqualsInt", "b V BOOL 1", "MOV @b #A0 EQ 1 #A0 MOV #A0 @r", 0, 1},
+    {"NaNIsNotLess", "", "MOV -1 $PUSH EXEC SQRT MOV #A0 #R0 MOV 1 #A0 LT #R0 #A0 MOV #A0 @r", 0,
+     0},
+    {"NaNDiffersFromItself", "",
+     "MOV -1 $PUSH EXEC SQRT MOV #A0 #R0 MOV #A0 #R1 NE #R1 #R0 MOV #R0 @r", 0, 1},
+    {"OrOfALiteral", "b V BOOL 1", "MOV @b #A0 OR 1 #A0", 47, 0},
+    {"AndOfBools", "t V BOOL 1 f V BOOL 0", "MOV @f #A0 AND @t #A0 MOV #A0 @r", 0, 0},
+    {"BandTakesTheWiderType", "i V INT -1 u V USINT 255", "MOV @u #A0 BAND @i #A0 MOV #A0 @r", 0,
+     255},
+    {"BorOfBools", "t V BOOL 1", "MOV @t #A0 BOR @t #A0", 50, 0},
+    {"BxorOfSInt", "", "MOV 127 #A0 BXOR -1 #A0 MOV #A0 @r", 0, -128},
+    {"ShrKeepsTheSign", "d V DINT -8", "MOV 1 #A0 SHR @d #A0 MOV #A0 @r", 0, -4},
+    {"ShrOfUDInt", "", "MOV 1 #A0 SHR 4294967288 #A0 MOV #A0 @r", 0, 2147483644},
+    {"ShiftCountIsTakenModulo32", "", "MOV 33 #A0 SHR 4294967288 #A0 MOV #A0 @r", 0, 2147483644},
+    {"ShiftBy32KeepsTheValue", "", "MOV 32 #A0 SHL 5 #A0 MOV #A0 @r", 0, 5},
+    {"ShlIsNotWrappedToTheType", "", "MOV 2 #A0 SHL 100 #A0 MOV #A0 @r", 0, 400},
+    {"RolOfUDInt", "", "MOV 1 #A0 ROL 2147483649 #A0 MOV #A0 @r", 0, 3},
+    {"RorOfUDInt", "u V UDINT 1", "MOV 1 #A0 ROR @u #A0 MOV #A0 @r", 0, 2147483648.0},
+    {"RorOfDInt", "d V DINT -2", "MOV 1 #A0 ROR @d #A0 MOV #A0 @r", 0, -1},
+    {"ShiftOfReal", "", "MOV 1 #A0 SHL 1.5 #A0", 55, 0},
+    {"Pow", "", "MOV 10 #A0 POW 2 #A0 MOV #A0 @r", 0, 1024},
+    // One-operand instructions.
+    {"NotOfInt", "", "MOV 1 #A0 NOT #A0", 48, 0},
+    {"BnotOfReal", "", "MOV 1.5 #A0 BNOT #A0", 53, 0},
+    {"BnotOfSInt", "", "MOV 5 #A0 BNOT #A0 MOV #A0 @r", 0, -6},
+    {"BnotOfUSInt", "u V USINT 5", "MOV @u #A0 BNOT #A0 MOV #A0 @r", 0, 250},
+    {"NgNegates", "", "MOV 5 #A0 NG #A0 MOV #A0 @r", 0, -5},
+    {"TstOfAFraction", "", "MOV 0.5 #A0 TST #A0 JMPT L1 MOV 1 #A0 MOV #A0 @r L1:", 0, 0},
+    {"TstOfANumber", "", "TST 1", 59, 0},
+    // Moves.
+    {"MoveFromNil", "", "MOV #NIL #A0", 27, 0},
+    {"MoveToNil", "", "MOV 4 #NIL MOV 3 #A0 MOV #A0 @r", 0, 3},
+    {"PopFromEmptyStack", "", "MOV $POP #A0", 11, 0},
+    {"MoveToANumber", "", "MOV 1 2", 43, 0},
+    {"MoveFromPush", "", "MOV $PUSH #A0", 43, 0},
+    {"UnknownVariable", "", "MOV @nothing #A0", 23, 0},
+    {"StoreWrapsToTheType", "s V SINT 0", "MOV 300 #A0 MOV #A0 @s MOV @s #A0 MOV #A0 @r", 0, 44},
+    {"BoolDeclaredWithFive", "b V BOOL 5", "MOV @b #A0 MOV #A0 @r", 0, 1},
+    // Stored clamped, then read as the nearest single-precision number.
+    {"RealIsClamped", "f V REAL 0", "MOV 1.0E39 #A0 MOV #A0 @f MOV @f #A0 MOV #A0 @r", 0,
+     3.4028234663852886e+38},
+    {"FirstTickIsZero", "", "MOV *TICK #A0 MOV #A0 @r", 0, 0},
+    // Literals.
+    {"HexLiteral", "", "MOV 16#ff #A0 MOV #A0 @r", 0, 255},
+    {"NegativeBinaryLiteral", "", "MOV -2#101 #A0 MOV #A0 @r", 0, -5},
+    {"SixteenHexF", "", "MOV 16#FFFFFFFFFFFFFFFF #A0 MOV #A0 @r", 0, -1},
+    {"ExponentWithPlus", "", "MOV 1.5E+3 #A0 MOV #A0 @r", 0, 1500},
+    {"NegativeExponent", "", "MOV 1.5e-3 #A0 MOV #A0 @r", 0, 0.0015},
+    {"DanglingExponent", "", "MOV 2.5E #A0 MOV #A0 @r", 0, 2.5},
+    {"PointWithoutFraction", "", "MOV 5. #A0 MOV #A0 @r", 0, 5},
+    // Jumps and the main body.
+    {"BodyInMain", "", "BODY", 14, 0},
+    {"NameWhereAnInstructionBelongs", "", "x", 14, 0},
+    {"JumpToAMnemonic", "", "JMP MAIN", 60, 0},
+    {"CallOfMain", "", "CAL MAIN", 21, 0},
+    {"JumpToAnUnknownLabel", "", "JMP nowhere", 22, 0},
+    {"LabelsAreCaseSensitive", "", "JMP l1 L1:", 22, 0},
+    {"RetInTheMiddle", "", "MOV 1 #A0 MOV #A0 @r RET MOV 2 #A0 MOV #A0 @r", 0, 1},
+    // Built-in functions.
+    {"SqrtInLowerCase", "", "MOV 16 $PUSH EXEC sqrt MOV #A0 @r", 0, 4},
+    {"PowTakesTheBaseFirst", "", "MOV 2 $PUSH MOV 10 $PUSH EXEC POW MOV #A0 @r", 0, 1024},
+    {"Ceil", "", "MOV 2.1 $PUSH EXEC CEIL MOV #A0 @r", 0, 3},
+    {"Floor", "", "MOV -2.1 $PUSH EXEC FLOOR MOV #A0 @r", 0, -3},
+    {"RoundHalfAwayFromZero", "", "MOV -2.5 $PUSH EXEC ROUND MOV #A0 @r", 0, -3},
+    {"CeilOutOfRange", "", "MOV 3000000000.0 $PUSH EXEC CEIL MOV #A0 @r", 0, -2147483648.0},
+    {"RoundIsNotLimited", "", "MOV 3000000000.0 $PUSH EXEC ROUND MOV #A0 @r", 0, 3e9},
+    {"SqrtOfNegative", "", "MOV -1 $PUSH EXEC SQRT MOV #A0 @r", 0, kNaN},
+    {"LnOfZero", "", "MOV 0 $PUSH EXEC LN MOV #A0 @r", 0, -INFINITY},
+    {"UnknownBuiltIn", "", "MOV 1 $PUSH EXEC nothing", 13, 0},
+    {"BuiltInWithoutItsArguments", "", "MOV 1 $PUSH EXEC POW", 11, 0},
+};
+
+class RunCode : public testing::TestWithParam<RunCase>
+{
+};
+
+TEST_P(RunCode, ReturnsTheRunResult)
+{
+    ASSERT_TRUE(Plugin::Instance().Loaded()) << dlerror();
+    const RunCase& c = GetParam();
+    QByteArray declarations = "r VO LREAL 0";
+    if (!c.declarations.isEmpty())
+        declarations += ' ' + c.declarations;
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(Program(declarations, c.body)), 0u);
+    TestHost host;
+    EXPECT_EQ(interpreter->Execute(&host), c.code);
+    if (c.code == 0) {
+        if (std::isnan(c.r))
+            EXPECT_TRUE(std::isnan(host.Value("r")));
+        else
+            EXPECT_DOUBLE_EQ(host.Value("r"), c.r);
+    } else {
+        EXPECT_TRUE(host.outputs.isEmpty()) << "a failed run writes no outputs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(St, RunCode, testing::ValuesIn(kRunCases),
+                         [](const testing::TestParamInfo<RunCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(StInterpreterRun, LocalVariablesAndCalls)
+{
+    // A function starts every call from its declared values, sees only its own variables and
+    // returns behind its name; a recursive call has a set of its own.
+    const QByteArray functions =
+        "Count: c V INT 5 BODY: MOV @c #A0 ADD 1 #A0 MOV #A0 @c MOV @c #A0 RET "
+        "Global: BODY: MOV @r #A0 RET "
+        "Down: n VA INT 0 BODY: MOV $POP #A0 MOV #A0 @n MOV @n #A0 TST #A0 JMPF Done "
+        "MOV 1 #A0 SUB @n #A0 MOV #A0 $PUSH CAL Down ADD @n #A0 RET Done: MOV 0 #A0 RET";
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(Program("a VO INT 0 b VO INT 0 s VO INT 0",
+                                       "CAL Count MOV #A0 @a CAL Count MOV #A0 @b "
+                                       "MOV 4 #A0 MOV #A0 $PUSH CAL Down MOV #A0 @s",
+                                       functions)),
+              0u);
+    TestHost host;
+    EXPECT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_EQ(host.Value("a"), 6);
+    EXPECT_EQ(host.Value("b"), 6);
+    EXPECT_EQ(host.Value("s"), 4 + 3 + 2 + 1);
+
+    ASSERT_EQ(interpreter.Load(Program("r VO INT 0", "CAL Global", functions)), 0u);
+    EXPECT_EQ(interpreter->Execute(&host), 23u);
+    ASSERT_EQ(interpreter.Load(Program("r VO INT 0", "CAL Bad", "Bad: x VO INT 0 BODY: RET")), 0u);
+    EXPECT_EQ(interpreter->Execute(&host), 30u);
+}
+
+TEST(StInterpreterRun, DeepRecursionDoesNotExhaustTheMachineStack)
+{
+    const QByteArray code =
+        Compile("FUNCTION Depth : DINT VAR_ARG n : DINT; END_VAR\n"
+                "IF n <= 0 THEN RESULT := 0; ELSE RESULT := Depth(n - 1) + 1; END_IF;\n"
+                "END_FUNCTION\n"
+                "PROGRAM P VAR_OUTPUT d : DINT; END_VAR d := Depth(100000); END_PROGRAM\n");
+    ASSERT_FALSE(code.isEmpty());
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(code), 0u);
+    TestHost host;
+    EXPECT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_EQ(host.Value("d"), 100000);
+}
+
+TEST(StInterpreterRun, TickCountsMilliseconds)
+{
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(Program("t VO UDINT 0", "MOV *TICK #A0 MOV #A0 @t")), 0u);
+    TestHost host;
+    ASSERT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_EQ(host.Value("t"), 0);
+    QThread::msleep(100);
+    ASSERT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_GE(host.Value("t"), 90);
+    EXPECT_LE(host.Value("t"), 1000);
+    ASSERT_EQ(interpreter.Load(Program("t VO UDINT 0", "MOV 0 *TICK MOV *TICK #A0 MOV #A0 @t")),
+              0u);
+    ASSERT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_LE(host.Value("t"), 50);
+}
+
+// ---- Exchange with the host -----------------------------------------------------------------
+
+TEST(StInterpreterHost, ProgramWithoutEntriesDoesNotCallTheHost)
+{
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(Program("x V INT 1", "MOV 2 #A0 MOV #A0 @x")), 0u);
+    TestHost host;
+    EXPECT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_EQ(host.inputCalls + host.outputCalls, 0);
+}
+
+TEST(StInterpreterHost, InputsAreConvertedWhenRead)
+{
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(Program("In VI INT 0 r VO LREAL 0", "MOV @in #A0 MOV #A0 @r")), 0u);
+    TestHost host;
+    host.inputs.insert("IN", 3.7);
+    EXPECT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_EQ(host.Value("r"), 3);
+}
+
+TEST(StInterpreterHost, OutputsTellWhetherTheRunWroteThem)
+{
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(Program("go VI BOOL 0 o VO INT 0 c V INT 5 k VO INT 0",
+                                       "MOV @c #A0 ADD 1 #A0 MOV #A0 @c MOV @c #A0 MOV #A0 @k "
+                                       "MOV @go #A0 TST #A0 JMPF L1 MOV 7 #A0 MOV #A0 @o L1:")),
+              0u);
+    TestHost host;
+    host.inputs.insert("GO", 1);
+    ASSERT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_EQ(host.outputs["O"].value, 7);
+    EXPECT_TRUE(host.outputs["O"].written);
+    host.inputs.insert("GO", 0);
+    ASSERT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_EQ(host.outputs["O"].value, 7);
+    EXPECT_FALSE(host.outputs["O"].written);
+    EXPECT_EQ(host.outputs["O"].calls, 2);
+    // A plain variable starts every run from its declared value.
+    EXPECT_EQ(host.Value("k"), 6);
+}
+
+TEST(StInterpreterHost, OutputsCarryTheirDataType)
+{
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(Program("a VO BOOL 0 b VO SINT 0 c VO USINT 0 d VO INT 0 "
+                                       "e VO UINT 0 f VO DINT 0 g VO UDINT 0 h VO REAL 0 "
+                                       "i VO LREAL 0",
+                                       "")),
+              0u);
+    TestHost host;
+    ASSERT_EQ(interpreter->Execute(&host), 0u);
+    const std::pair<const char*, int> expected[] = {
+        {"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}, {"F", 6}, {"G", 7}, {"H", 10}, {"I", 11}};
+    for (const auto& [name, dimension] : expected)
+        EXPECT_EQ(host.outputs[name].dimension, dimension) << name;
+}
+
+} // namespace

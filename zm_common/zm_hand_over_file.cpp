@@ -1,0 +1,149 @@
+#include "zm_common/zm_hand_over_file.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zm_hand_over {
+
+namespace {
+
+// A project path is one line; anything longer than this is not a hand-over file.
+constexpr qint64 kMaxRead = 64 * 1024;
+
+void setText(QString* target, const QString& text)
+{
+    if (target)
+        *target = text;
+}
+
+QString systemError(const char* what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_Fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_Fd; }
+
+private:
+    int m_Fd;
+};
+
+QString refusal(const struct stat& info)
+{
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("not a regular file");
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("owned by another user");
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("writable by other users");
+    return QString();
+}
+
+QByteArray readAll(int fd)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    while (bytes.size() < kMaxRead) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        bytes.append(buffer, int(count));
+    }
+    return bytes;
+}
+
+bool createExclusive(const QByteArray& name, int& fd)
+{
+    fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return fd >= 0;
+}
+
+} // namespace
+
+ReadResult Read(const QString& path, QString& projectPath, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // O_NONBLOCK: a pipe planted under the name must not hang the start.
+    Descriptor file(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) {
+        const bool link = errno == ELOOP;
+        setText(reason, link ? QStringLiteral("a symbolic link") : systemError("open"));
+        return link ? ReadResult::Refused : ReadResult::Absent;
+    }
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0) {
+        setText(reason, systemError("fstat"));
+        return ReadResult::Absent;
+    }
+    const QString refused = refusal(info);
+    if (!refused.isEmpty()) {
+        setText(reason, refused);
+        return ReadResult::Refused;
+    }
+    const QByteArray bytes = readAll(file.get());
+    ::unlink(name.constData());
+    if (bytes.isEmpty())
+        return ReadResult::Empty;
+    QString text = QString::fromUtf8(bytes);
+    const int end = text.indexOf(QLatin1Char('\n'));
+    if (end >= 0)
+        text.truncate(end);
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    projectPath = text;
+    return ReadResult::Taken;
+}
+
+bool Write(const QString& path, const QString& projectPath, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+    if (!createExclusive(name, fd)) {
+        // A name left over from an earlier start: unlink never follows a link, and in a sticky
+        // folder it fails for another user's file, which is then reported.
+        if (errno != EEXIST || ::unlink(name.constData()) != 0 || !createExclusive(name, fd)) {
+            setText(error, systemError("create"));
+            return false;
+        }
+    }
+    Descriptor file(fd);
+    // The creation mode passes through the umask, which can only take bits away; fix it exactly.
+    ::fchmod(file.get(), 0600);
+    const QByteArray bytes = projectPath.toUtf8() + '\n';
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count =
+            ::write(file.get(), bytes.constData() + written, size_t(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            setText(error, systemError("write"));
+            ::unlink(name.constData());
+            return false;
+        }
+        written += count;
+    }
+    return true;
+}
+
+} // namespace zm_hand_over

@@ -1,0 +1,456 @@
+#include "zm_rtm/commands/zm_main_window_commands.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_rtm_command_container.h"
+#include "core/base/zm_core_value_links.h"
+#include "core/base/zm_main_thread.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "zm_common/zm_link_fields.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_rtm/dialogs/zm_pass_value_dialog.h"
+#include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
+#include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/sound_system/zm_sound_system.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr char kCommandCategory[] = "command";
+constexpr char kNormalCategory[] = "normal";
+constexpr int kExitDelayMs = 100;
+
+QString operatorSender()
+{
+    return ZMMainWindowCommands::tr("Operator");
+}
+
+bool holdsElement(const ChildElements_sp_t& list, const ZMCoreBaseElement* element)
+{
+    for (const auto& entry : list) {
+        if (entry.data() == element || holdsElement(std::as_const(*entry).GetChildren(), element))
+            return true;
+    }
+    return false;
+}
+
+// --- The neighbours, unless the window hands over its own.
+
+void writeEventLog(const QString& category, int priority, const QString& message,
+                   const QString& sender)
+{
+    ZMProtocolSystem::instance()->ShowCustomMessage(category, priority, message, sender);
+}
+
+bool askPassValue(QWidget* parent, double& value, bool& addToJournal)
+{
+    ZMPassValueDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.GetValue();
+    addToJournal = dialog.AddToJournal();
+    return true;
+}
+
+void runResetPasswordDialog(QWidget* parent)
+{
+    ZMRTMResetPasswordDialog dialog(parent);
+    dialog.exec();
+}
+
+void runChangeFIODialog(QWidget* parent)
+{
+    ZMRTMChangeFIODialog dialog(parent);
+    dialog.exec();
+}
+
+// The sound system exists while a project is open; a command without one plays nothing.
+void soundOn(int number, const QString& message, const QString& file, int loop, int category)
+{
+    if (ZMSoundSystem::isInstance())
+        ZMSoundSystem::instance()->OnSoundOn(number, message, file, loop, category);
+}
+
+void soundOff(int number, const QString& message)
+{
+    if (ZMSoundSystem::isInstance())
+        ZMSoundSystem::instance()->OnSoundOff(number, message);
+}
+
+bool confirmQuestion(QWidget* parent, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(ZMMainWindowCommands::tr("Yes"), QMessageBox::YesRole);
+    QPushButton* cancel =
+        box.addButton(ZMMainWindowCommands::tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace
+
+ZMMainWindowCommands::ZMMainWindowCommands(QWidget* window, CommandServices services)
+    : QObject(window), m_pWindow(window), m_Services(std::move(services))
+{
+    if (!m_Services.writeLog)
+        m_Services.writeLog = writeEventLog;
+    if (!m_Services.askValue)
+        m_Services.askValue = askPassValue;
+    if (!m_Services.confirm)
+        m_Services.confirm = confirmQuestion;
+    if (!m_Services.runResetPasswordDialog)
+        m_Services.runResetPasswordDialog = [window] { runResetPasswordDialog(window); };
+    if (!m_Services.runChangeFIODialog)
+        m_Services.runChangeFIODialog = [window] { runChangeFIODialog(window); };
+    if (!m_Services.soundOn)
+        m_Services.soundOn = soundOn;
+    if (!m_Services.soundOff)
+        m_Services.soundOff = soundOff;
+}
+
+void ZMMainWindowCommands::ConnectBus()
+{
+    using Bus = ZMCoreRTMCommandContainer;
+    using Self = ZMMainWindowCommands;
+    Bus* bus = Bus::instance();
+    const bool blocked = bus->blockSignals(true);
+    connect(bus, &Bus::onPassValue, this, &Self::OnPassValue);
+    connect(bus, &Bus::onOpenScreen, this, &Self::OnOpenScreen);
+    // The cycle's own requests: the worker waits until the screen is open or gone.
+    connect(bus, &Bus::onOpenScreen1, this, &Self::OnOpenScreen1, Qt::BlockingQueuedConnection);
+    connect(bus, &Bus::onCloseScreen, this, &Self::OnCloseScreen);
+    connect(bus, &Bus::onCloseScreen1, this, &Self::OnCloseScreen, Qt::BlockingQueuedConnection);
+    connect(bus, &Bus::onScreenLayer, this, &Self::OnScreenLayer);
+    connect(bus, &Bus::onCallProgram, this, &Self::OnCallProgram);
+    connect(bus, &Bus::onShowMessage, this, &Self::OnShowMessage);
+    connect(bus, &Bus::onChangeUser, this, qOverload<Zm::int32_t, QString>(&Self::OnChangeUser));
+    connect(bus, &Bus::onChangePassword, this,
+            qOverload<Zm::int32_t, QString>(&Self::OnChangePassword));
+    connect(bus, &Bus::onChangeFIO, this, &Self::OnChangeFIO);
+    connect(bus, &Bus::onExitProgram, this, &Self::OnExitProgram);
+    connect(bus, &Bus::onSoundOn, this, &Self::OnSoundOn);
+    connect(bus, &Bus::onSoundOff, this, &Self::OnSoundOff);
+    connect(bus, &Bus::onChangePosition, this, &Self::OnChangeValue);
+    bus->blockSignals(blocked);
+}
+
+// --- Elements of the open project.
+
+ZMCoreBaseElement* ZMMainWindowCommands::liveElement(ZMCoreBaseElement* element) const
+{
+    ZMCore* core = m_Services.core ? m_Services.core() : nullptr;
+    if (!element || !core)
+        return nullptr;
+    // Compared by address only: a stale pointer is never followed.
+    for (ChildElements_sp_t* list :
+         {core->GetScreens(), core->GetVariables(), core->GetSysVariables(), core->GetPrograms(),
+          core->GetDrivers()}) {
+        if (holdsElement(*list, element))
+            return element;
+    }
+    return nullptr;
+}
+
+ZMCoreScreenElement* ZMMainWindowCommands::liveScreen(ZMCoreBaseElement* element) const
+{
+    return dynamic_cast<ZMCoreScreenElement*>(liveElement(element));
+}
+
+void ZMMainWindowCommands::logCommand(const QString& message)
+{
+    if (message.trimmed().isEmpty())
+        return;
+    const int priority =
+        ZMCoreCategoriesContainer::instance()->GetPriority(QLatin1String(kCommandCategory));
+    m_Services.writeLog(QLatin1String(kCommandCategory), priority, message, operatorSender());
+}
+
+bool ZMMainWindowCommands::passwordSystemDisabled() const
+{
+    ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance();
+    if (!container)
+        return true;
+    ZMARMSettings settings;
+    container->GetSettings(settings);
+    return settings.DisablePasswordSystem();
+}
+
+// --- Screens.
+
+void ZMMainWindowCommands::OnOpenScreen(ZMCoreBaseElement* screen, Zm::int32_t number,
+                                        QString message, QString title)
+{
+    ZMCoreScreenElement* element = liveScreen(screen);
+    if (!element)
+        return;
+    logCommand(message);
+    OnWantShowScreen(element, number, title);
+}
+
+void ZMMainWindowCommands::OnOpenScreen1(ZMCoreBaseElement* screen, Zm::int32_t number,
+                                         QString message)
+{
+    OnOpenScreen(screen, number, message, QString());
+}
+
+void ZMMainWindowCommands::OnCloseScreen(ZMCoreBaseElement* screen, Zm::int32_t number,
+                                         QString message)
+{
+    ZMCoreScreenElement* element = liveScreen(screen);
+    if (!element)
+        return;
+    logCommand(message);
+    OnWantCloseScreen(element, number);
+}
+
+void ZMMainWindowCommands::OnScreenLayer(ZMCoreBaseElement* screen, Zm::int32_t number,
+                                         Zm::int32_t layerNumber, Zm::int32_t layerAction,
+                                         QString message)
+{
+    ZMCoreScreenElement* element = liveScreen(screen);
+    if (!element)
+        return;
+    logCommand(message);
+    OnWantScreenLayer(element, number, layerNumber, layerAction);
+}
+
+void ZMMainWindowCommands::OnWantShowScreen(ZMCoreScreenElement* screen, int, const QString& title)
+{
+    ZMCore* core = m_Services.core ? m_Services.core() : nullptr;
+    ZMMainWidget* area = m_Services.mainWidget ? m_Services.mainWidget() : nullptr;
+    if (!core || !area || !screen)
+        return;
+    const ZMScreenSettings& settings = screen->GetSettings();
+    if (settings.getPopupWindow())
+        area->RemoveAllPopupScreens(settings.getPopupGroup());
+    else if (area->IsSuchMainScreen(screen))
+        return;
+    // Taken after the group went: a pop-up of the group may have been this screen's.
+    QWidget* widget = screen->GetEditor(m_pWindow, nullptr);
+    if (widget)
+        area->InsertScreen(widget, core, screen, title, false);
+}
+
+void ZMMainWindowCommands::OnWantCloseScreen(ZMCoreScreenElement* screen, int)
+{
+    ZMCore* core = m_Services.core ? m_Services.core() : nullptr;
+    ZMMainWidget* area = m_Services.mainWidget ? m_Services.mainWidget() : nullptr;
+    if (core && area && screen)
+        area->RemoveScreen(screen);
+}
+
+void ZMMainWindowCommands::OnWantScreenLayer(ZMCoreScreenElement* screen, int, int layerNumber,
+                                             int layerAction)
+{
+    if (!screen || unsigned(layerAction) > 2)
+        return;
+    ZMScreenSettings& settings = screen->GetSettings();
+    const bool visible =
+        layerAction == 2 ? !settings.IsLayerVisible(layerNumber) : layerAction == 1;
+    if (!settings.SetLayerVisible(layerNumber, visible))
+        return;
+    ZMMainWidget* area = m_Services.mainWidget ? m_Services.mainWidget() : nullptr;
+    if (area && area->GetScreen(screen))
+        screen->OnRepaint();
+}
+
+// --- Programs.
+
+void ZMMainWindowCommands::OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t number,
+                                         QString message)
+{
+    // A call queued before a stop arrives when the program's interpreter is gone (stage 11),
+    // one queued before the project closed when the program itself is gone.
+    ZMMainThread* thread = m_Services.mainThread ? m_Services.mainThread() : nullptr;
+    if (!thread || thread->StopRequested() || thread->isFinished())
+        return;
+    ZMCoreBaseElement* element = liveElement(program);
+    if (!dynamic_cast<ZMCoreProgramSTElement*>(element) &&
+        !dynamic_cast<ZMCoreProgramFBDElement*>(element))
+        return;
+    logCommand(message);
+    OnWantDoProgram(element, number);
+}
+
+void ZMMainWindowCommands::OnWantDoProgram(ZMCoreBaseElement* program, int)
+{
+    if (m_Services.runProgram)
+        m_Services.runProgram(program);
+}
+
+// --- Messages.
+
+void ZMMainWindowCommands::OnShowMessage(Zm::int32_t, QString message, QString id,
+                                         Zm::int32_t priority, Zm::bool_t showInProtocol,
+                                         Zm::bool_t showInMessageBox)
+{
+    if (showInMessageBox) {
+        if (m_pMessageBox)
+            m_pMessageBox->close();
+        auto* box = new QMessageBox(m_pWindow);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setStandardButtons(QMessageBox::Ok);
+        if (id.contains(QLatin1String("alarm"))) {
+            box->setWindowTitle(tr("Error"));
+            box->setIcon(QMessageBox::Critical);
+        } else if (id.contains(QLatin1String("warning"))) {
+            box->setWindowTitle(tr("Warning"));
+            box->setIcon(QMessageBox::Warning);
+        } else {
+            box->setWindowTitle(tr("Information"));
+            box->setIcon(QMessageBox::Information);
+        }
+        box->setText(message);
+        connect(box, &QMessageBox::buttonClicked, this, &ZMMainWindowCommands::OnCloseMessage);
+        m_pMessageBox = box;
+        box->setModal(false);
+        box->show();
+    }
+    if (showInProtocol)
+        m_Services.writeLog(id, priority, message, operatorSender());
+}
+
+QMessageBox* ZMMainWindowCommands::MessageBox() const
+{
+    return m_pMessageBox.data();
+}
+
+void ZMMainWindowCommands::OnCloseMessage(QAbstractButton*)
+{
+    m_pMessageBox = nullptr;
+}
+
+// --- Values.
+
+void ZMMainWindowCommands::StoreNumber(ZMCoreBaseElement* element, double number)
+{
+    auto* datable = dynamic_cast<ZMCoreDatableElement*>(element);
+    if (!datable)
+        return;
+    CZMData value;
+    datable->getData(value, true);
+    zm_values::StoreNumber(value, number);
+    // A tag read and written keeps what is to be sent in its output slot; its value slot is
+    // what the device gave.
+    const bool ioTag =
+        dynamic_cast<ZMCoreDriverTagElement*>(element) && element->GetDirection() == tdINOUT;
+    datable->setData(value, true, true, !ioTag);
+}
+
+void ZMMainWindowCommands::OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t, Zm::double_t v,
+                                         QString message)
+{
+    ZMCoreBaseElement* element = liveElement(screen);
+    if (!dynamic_cast<ZMCoreDatableElement*>(element))
+        return;
+    StoreNumber(element, v);
+    logCommand(message);
+}
+
+void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Zm::double_t v,
+                                       Zm::int32_t type, QString message, Zm::bool_t showInProtocol)
+{
+    ZMCoreBaseElement* element = liveElement(screen);
+    auto* datable = dynamic_cast<ZMCoreDatableElement*>(element);
+    if (!datable)
+        return;
+    if (type == 1) {
+        CZMData present;
+        datable->getData(present, true);
+        double entered = zm_values::ToNumber(present);
+        bool addToJournal = false;
+        if (!m_Services.askValue(m_pWindow, entered, addToJournal))
+            return;
+        v = entered;
+        if (showInProtocol || addToJournal)
+            m_Services.writeLog(QLatin1String(kNormalCategory), 0,
+                                QStringLiteral("Серийный номер: ") + QString::number(v, 'g', 6),
+                                operatorSender());
+    }
+    StoreNumber(element, v);
+    logCommand(message);
+}
+
+// --- Users, sounds, leaving.
+
+void ZMMainWindowCommands::OnChangeUser(Zm::int32_t, QString) {}
+
+void ZMMainWindowCommands::OnChangePassword(Zm::int32_t, QString)
+{
+    if (m_Services.changePasswordEnabled && m_Services.changePasswordEnabled())
+        OnChangePassword();
+}
+
+void ZMMainWindowCommands::OnChangeFIO()
+{
+    if (m_Services.runChangeFIODialog)
+        m_Services.runChangeFIODialog();
+}
+
+void ZMMainWindowCommands::OnChangeUser()
+{
+    if (passwordSystemDisabled() || !m_Services.showLoginDialog)
+        return;
+    if (m_Services.showLoginDialog(2, tr("Enter the login password of the current user")))
+        m_Services.showLoginDialog(3, tr("Enter the login password of the new user"));
+}
+
+void ZMMainWindowCommands::OnChangePassword()
+{
+    if (passwordSystemDisabled() || !m_Services.showLoginDialog)
+        return;
+    if (m_Services.showLoginDialog(2, tr("Enter the login password of the current user")) &&
+        m_Services.runResetPasswordDialog)
+        m_Services.runResetPasswordDialog();
+}
+
+void ZMMainWindowCommands::OnSoundOn(Zm::int32_t number, QString message, QString file,
+                                     Zm::int32_t loop, Zm::int32_t Category)
+{
+    if (m_Services.soundOn)
+        m_Services.soundOn(number, message, file, loop, Category);
+}
+
+void ZMMainWindowCommands::OnSoundOff(Zm::int32_t number, QString message)
+{
+    if (m_Services.soundOff)
+        m_Services.soundOff(number, message);
+}
+
+void ZMMainWindowCommands::OnExitProgram(Zm::int32_t, QString message, Zm::bool_t question)
+{
+    if (question &&
+        !m_Services.confirm(m_pWindow, zm_rtm::Settings::instance()->GetProgramTitle(), message))
+        return;
+    QTimer::singleShot(kExitDelayMs, this, &ZMMainWindowCommands::exitNow);
+}
+
+void ZMMainWindowCommands::exitNow()
+{
+    WaitCursor busy;
+    zm_rtm::Settings* settings = zm_rtm::Settings::instance();
+    const zm_rtm::LoadState state = settings->GetLoadState();
+    if (state != zm_rtm::ProjectLoaded && state != zm_rtm::ProjectRunning)
+        return;
+    if (state == zm_rtm::ProjectRunning) {
+        if (m_Services.startStop)
+            m_Services.startStop();
+        // The authorising user refused the stop.
+        if (settings->GetLoadState() == zm_rtm::ProjectRunning)
+            return;
+    }
+    if (m_Services.closeProject && m_Services.closeProject() && m_Services.leaveProgram)
+        m_Services.leaveProgram();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+// The main window's handlers of the runtime command bus: screens opened, closed and layered,
+// programs called, messages shown, values passed and sliders moved, the user, password and
+// operator name changed, sounds switched, the program left. Screen items and the cycle raise
+// these commands (ZMCoreRTMCommandContainer); the handlers carry them out on the GUI thread and
+// write a record into the event log for every command that carries a message text. The menu's
+// change-user, change-password and change-name commands share their work.
+//
+//   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands
+//   commands->ConnectBus();
+//
+// The window hands over what only it knows (its project, screen area, worker thread, login,
+// start and stop) as CommandServices; the neighbours' calls (event log, pass-value dialog, sound
+// system) have defaults and may be replaced.
+//
+// Ownership: a child of the window; element pointers are not owned. An element a queued command
+// names is used only while it belongs to the open project (a command queued before the project
+// closed finds it gone), and a program is called only while the cycle runs and is not stopping
+// (its interpreter lives from stage 0 to stage 11).
+// Thread: GUI thread. The bus's open and close requests from the cycle arrive blocking queued:
+// the worker waits meanwhile, so nothing here takes the project mutex.
+// Errors: a null or stale element, or one of the wrong kind, is ignored without a message.
+
+#include "zm_common/zm_types.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAbstractButton;
+class QMessageBox;
+class QWidget;
+class ZMCore;
+class ZMCoreBaseElement;
+class ZMCoreScreenElement;
+class ZMMainThread;
+class ZMMainWidget;
+
+struct CommandServices
+{
+    // --- What the window provides.
+    std::function<ZMCore*()> core;
+    std::function<ZMMainWidget*()> mainWidget;
+    // The running worker thread; null while stopped and while a stop is under way.
+    std::function<ZMMainThread*()> mainThread;
+    // The login dialog in the given mode; true when it accepted a user.
+    std::function<bool(int mode, const QString& caption)> showLoginDialog;
+    // Whether the Change Password command is enabled now.
+    std::function<bool()> changePasswordEnabled;
+    // Start or stop the cycle by the load state (DoStartStop).
+    std::function<void()> startStop;
+    // Close the project (DoProjectClose); true when it closed.
+    std::function<bool()> closeProject;
+    // Leave the program: stop the update timer, set the forced-close flag, close the window.
+    std::function<void()> leaveProgram;
+    // Run a program once on the GUI thread (the program element's run without worker thread).
+    std::function<void(ZMCoreBaseElement* program)> runProgram;
+
+    // --- The neighbours' dialogs and services; empty ones are given the defaults: the event log
+    // (ZMProtocolSystem), the pass-value, password and operator-name dialogs, the sound system.
+    // One event-log record with the current operator as user.
+    std::function<void(const QString& category, int priority, const QString& message,
+                       const QString& sender)>
+        writeLog;
+    // The pass-value dialog over value; true when accepted, with the value entered and the
+    // add-to-journal choice.
+    std::function<bool(QWidget* parent, double& value, bool& addToJournal)> askValue;
+    std::function<void()> runResetPasswordDialog;
+    std::function<void()> runChangeFIODialog;
+    std::function<void(int number, const QString& message, const QString& file, int loop,
+                       int category)>
+        soundOn;
+    std::function<void(int number, const QString& message)> soundOff;
+    // The exit command's question box (Yes, the default, and Cancel); true for Yes.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& text)> confirm;
+};
+
+class ZMMainWindowCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // window is the parent of the dialogs and message boxes and of this object.
+    ZMMainWindowCommands(QWidget* window, CommandServices services);
+
+    // Creates the bus if needed and connects its fifteen signals, with the bus's signals blocked
+    // meanwhile.
+    void ConnectBus();
+
+    // --- What the screen and program commands do.
+    void OnWantShowScreen(ZMCoreScreenElement* screen, int number, const QString& title);
+    void OnWantCloseScreen(ZMCoreScreenElement* screen, int number);
+    void OnWantScreenLayer(ZMCoreScreenElement* screen, int number, int layerNumber,
+                           int layerAction);
+    void OnWantDoProgram(ZMCoreBaseElement* program, int number);
+
+    // The open message box of OnShowMessage, or null.
+    QMessageBox* MessageBox() const;
+
+    // Stores number into an element's value by its dimension (the element's value read first);
+    // into the output slot for a driver tag of direction 2, whose write stage sends that.
+    static void StoreNumber(ZMCoreBaseElement* element, double number);
+
+public slots:
+    void OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::double_t v,
+                     Zm::int32_t type, QString message, Zm::bool_t showInProtocol);
+    void OnOpenScreen(ZMCoreBaseElement* screen, Zm::int32_t number, QString message,
+                      QString title);
+    void OnOpenScreen1(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
+    void OnCloseScreen(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
+    void OnScreenLayer(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::int32_t layerNumber,
+                       Zm::int32_t layerAction, QString message);
+    void OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t number, QString message);
+    void OnShowMessage(Zm::int32_t number, QString message, QString id, Zm::int32_t priority,
+                       Zm::bool_t showInProtocol, Zm::bool_t showInMessageBox);
+    void OnChangeUser(Zm::int32_t number, QString message);
+    void OnChangePassword(Zm::int32_t number, QString message);
+    void OnChangeFIO();
+    void OnExitProgram(Zm::int32_t number, QString message, Zm::bool_t question);
+    void OnSoundOn(Zm::int32_t number, QString message, QString file, Zm::int32_t loop,
+                   Zm::int32_t Category);
+    void OnSoundOff(Zm::int32_t number, QString message);
+    void OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::double_t v,
+                       QString message);
+    void OnCloseMessage(QAbstractButton* button);
+
+    // --- The Actions menu.
+    void OnChangeUser();
+    void OnChangePassword();
+
+private:
+    // The element when it belongs to the open project, else null (no project, or stale).
+    ZMCoreBaseElement* liveElement(ZMCoreBaseElement* element) const;
+    ZMCoreScreenElement* liveScreen(ZMCoreBaseElement* element) const;
+    // The command record, when the message text is not blank.
+    void logCommand(const QString& message);
+    bool passwordSystemDisabled() const;
+    void exitNow();
+
+    QWidget* m_pWindow;
+    CommandServices m_Services;
+    QPointer<QMessageBox> m_pMessageBox;
+};

@@ -1,0 +1,123 @@
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_library_loader.h"
+#include "core/base/zm_core_program_files.h"
+#include "core/base/zm_main_thread.h"
+#include "zm_ide/program_kit/zm_dialog.h"
+#include "zm_ide/program_kit/zm_help_client.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_rtm/dialogs/zm_dialog_services.h"
+#include "zm_rtm/dialogs/zm_rtm_thread_error_dialog.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/zm_rtm_message_box.h"
+
+#include "ui_mainwindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui::MainWindow)
+{
+    m_pUi->setupUi(this);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    registerEventLogTypes();
+    {
+        WaitCursor cursor;
+        QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        zm_rtm::Settings::instance()->SetProgramDirPath(folder);
+        installCoreServices();
+        SetLanguage();
+        zm_rtm::Settings::instance()->LoadProgramSettings();
+        zm_rtm::Settings::instance()->LoadRecentFiles();
+        SetProgramStyleSheet();
+        SetMainWidget();
+        ShowWindowTitle();
+        SetMainMenuShortcuts();
+        SetMainMenuIcons();
+        SetStatusBar();
+        SetUpdateTimer();
+        InitUI();
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    // A window destroyed with a project open (the process ending otherwise than by Exit) still
+    // ends the run and closes the project, so no worker thread outlives its project.
+    if (m_pMainThread) {
+        m_pMainThread->RequestStop();
+        if (!m_pMainThread->wait(5000)) {
+            m_pMainThread->terminate();
+            m_pMainThread->wait();
+        }
+        delete m_pMainThread;
+        m_pMainThread = nullptr;
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
+    }
+    if (m_pZMCore) {
+        WaitCursor cursor;
+        DoProjectClose(cursor);
+    }
+    ReleaseAll();
+    zm_rtm::Settings::instance()->SaveProgramSettings();
+    zm_rtm::Settings::instance()->SaveRecentFiles();
+    delete m_pUi;
+}
+
+void MainWindow::installCoreServices()
+{
+    // The project core loads plug-ins from the program folder and reports unreadable data files
+    // to the operator.
+    ZMCoreLibraryLoader::SetProgramDirPath(zm_rtm::Settings::instance()->GetProgramDirPath());
+    ZMCoreProgramFiles::SetErrorReporter(
+        [](const QString& text) { zm_rtm::ShowCritical(nullptr, QObject::tr("Error"), text); });
+    zm_rtm::InstallDictionariesReceiver();
+    zm_rtm::InstallUsersReceiver();
+    // The shared dialogs keep their rectangles in the runtime's store; help is the runtime's.
+    ZMDialog::SetSettingsStore(zm_rtm::Settings::instance()->GetProgramOrganization(),
+                               zm_rtm::Settings::instance()->GetProgramApplication());
+    ZMHelpClient::Configure(ZMHelpClient::Config::Runtime());
+    // The dialogs report through the runtime's boxes; the drivers' and message variables'
+    // records reach the event log.
+    zm_rtm::GetDialogServices().showCritical = [](QWidget* parent, const QString& title,
+                                                  const QString& text) {
+        zm_rtm::ShowCritical(parent, title, text);
+    };
+    zm_rtm::InstallEventLog();
+    zm_rtm::InstallThreadErrorDialog();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        m_pUi->retranslateUi(this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_bForcedClose) {
+        event->accept();
+        return;
+    }
+    // A running cycle keeps the window open; only the exit command stops it first.
+    if (zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectRunning) {
+        event->ignore();
+        return;
+    }
+    if (DoExit(m_bAskOnClose))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::OnExit()
+{
+    close();
+}

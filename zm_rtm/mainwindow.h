@@ -1,0 +1,177 @@
+#pragma once
+
+// The runtime's one top-level window. It owns the open project (ZMCore) and, while the cycle
+// runs, the worker thread; it opens and closes projects with the operator's login, starts and
+// stops the cycle, keeps the title and the enabled commands in step with the load state and the
+// current user's rights (refreshed every 200 ms), and switches full-screen mode with its floating
+// menu window.
+//
+// Sources, by concern: mainwindow.cpp (building, destruction, window events),
+// mainwindow_start_stop.cpp (project lifecycle, start and stop, login, title, command-line
+// options), mainwindow_userinterface.cpp (menus, status bar, refresh, full screen, styles,
+// translations, recent projects, help), mainwindow_neighbours.cpp (the calls into the users
+// container, the event log, the sound system, the main widget and the dialogs) and
+// mainwindow_commands.cpp (the command bus's handlers, ZMMainWindowCommands, given what only the
+// window knows).
+//
+// Ownership: the window owns the core, the worker thread, the update timer and the floating menu
+// window; the process-wide containers of a project (users, event log, sound, dictionaries,
+// categories, workstation settings) are released when the project closes.
+// Thread: GUI thread, except OnExecuteMainThread, which the worker thread calls directly for
+// every stage and which touches nothing of the window.
+// Errors: failures are reported to the operator in message boxes (zm_rtm::RunMessageBox).
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "core/base/zm_main_thread_stage.h"
+#include "zm_common/zm_types.h"
+
+class QLabel;
+class QMessageBox;
+class QTimer;
+class WaitCursor;
+class ZMCore;
+class ZMCoreBaseElement;
+class ZMCoreScreenElement;
+class ZMMainThread;
+class ZMMainWidget;
+class ZMMainWindowCommands;
+
+namespace Ui {
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // --- Project lifecycle (mainwindow_start_stop.cpp).
+    void DoProjectOpen(const QString& path, WaitCursor& cursor);
+    void DoProjectOpen(const QString& path);
+    // Stops a running cycle first; false when that stop was refused (the project stays open).
+    bool DoProjectClose(WaitCursor& cursor);
+    void InitMainScreen();
+    void InitPopupScreens();
+    void InitButtonsOnScreen();
+    void DoStartStop();
+    // Asks "Close the program?" when ask is true; closes the project. True when it closed.
+    bool DoExit(bool ask);
+    // Runs the login dialog; true only when the dialog accepted a user.
+    bool ShowLoginDialog(int mode, const QString& caption);
+    void ShowWindowTitle(const QString& path);
+    void ShowWindowTitle();
+    // Carries out the command-line options, in order (each at most once).
+    void DoProjectRun(const QStringList& options);
+
+    // --- Layout and refresh (mainwindow_userinterface.cpp).
+    void SetMainMenuShortcuts();
+    void SetMainMenuIcons();
+    void SetStatusBar();
+    void SetUpdateTimer();
+    void KillUpdateTimer();
+    void SetProgramStyleSheet();
+    void SetLanguage();
+    void ReleaseAll();
+
+    // For tests and the command handlers: the project, the worker thread, the central widget.
+    ZMCore* Core() const { return m_pZMCore; }
+    ZMMainThread* MainThread() const { return m_pMainThread; }
+    ZMMainWidget* MainWidget() const { return m_pMainWidget; }
+    // The floating menu window of full-screen mode, null outside it.
+    QWidget* MenuWindow() const { return m_pMenuWindow; }
+
+public slots:
+    void OnProjectOpen();
+    void OnProjectClose();
+    void DoExitProgect();
+    void OnStartStop();
+    void OnExecuteMainThread(ZMMainThreadStage stage, ZMMainThread* thread);
+    void OnExit();
+    void OnDebug();
+    void OnLoading(Zm::int32_t, Zm::uint32_t) {}
+    void SetProgramPathFileName(const QString&) {}
+
+    void OnUpdateTimer();
+    void OnFullScreen();
+    void OnShowSmallWindow();
+    void OnNeedUpdateRecentList();
+    void OnPressRecentItem(const QString& path);
+    void OnPressRecentClearAllItem();
+    void OnHelp();
+    void OnAbout();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void InitUI();
+    // The command bus's handlers and the Actions menu (mainwindow_commands.cpp).
+    void InitCommands();
+    void SetMainWidget();
+    void installCoreServices();
+    // The stop half of DoStartStop; false when the stop was refused (the cycle still runs).
+    bool stopCycle(WaitCursor& cursor);
+    void startCycle();
+    // A run that ended without our stop (aborted by a failing element): the stop's bookkeeping.
+    void onMainThreadStopped(ZMMainThread* thread);
+    void CloseRuntimeDialogs();
+    // Whether the password system of the open project is off (true without a project).
+    bool passwordSystemDisabled() const;
+
+    // --- The neighbours (mainwindow_neighbours.cpp): one function per call into the users
+    // container, the event log, the sound system, the main widget and the dialogs.
+    enum class Right
+    {
+        Start,
+        Stop,
+        Debug,
+        ResetPassword
+    };
+    void registerEventLogTypes();
+    bool currentUserHas(Right right) const;
+    QString currentOperatorName() const;
+    void makeDefaultUserCurrent();
+    void connectUsersContainer();
+    void releaseUsersContainer();
+    void logSystemMessage(int code);
+    void tellEventLogRunning(bool running);
+    // When the event log exists: system message 3, then the event log goes.
+    void closeEventLog();
+    void createSoundSystem();
+    void switchSoundsOff();
+    void releaseSoundSystem();
+    QWidget* createMainWidget();
+    void clearScreens();
+    void insertScreen(ZMCoreScreenElement* screen, bool isMain);
+    void removeAllPopupScreens();
+    void resetMainScreenButtons();
+    QWidget* createWorkIcon();
+    QWidget* createMenuWindow();
+    // Runs the login dialog modal; accepted is its accepted flag, rejected whether it ended
+    // with Rejected.
+    void runLoginDialog(int mode, const QString& caption, bool& accepted, bool& rejected);
+
+    Ui::MainWindow* m_pUi;
+    ZMMainWidget* m_pMainWidget = nullptr;
+    ZMMainThread* m_pMainThread = nullptr;
+    QWidget* m_pWorkIcon = nullptr;
+    QLabel* m_pOperatorLabel = nullptr;
+    QLabel* m_pStartedLabel = nullptr;
+    QLabel* m_pCapsLabel = nullptr;
+    QTimer* m_pUpdateTimer = nullptr;
+    bool m_bForcedClose = false;
+    const bool m_bAskOnClose = true;
+    ZMCore* m_pZMCore = nullptr;
+    bool m_bWasMaximized = false;
+    QPointer<QWidget> m_pMenuWindow;
+    QMessageBox* m_pMessageBox = nullptr;
+    ZMMainWindowCommands* m_pCommands = nullptr;
+};

@@ -1,0 +1,441 @@
+// The project lifecycle of the main window: opening with the operator's login, closing, the
+// start and stop of the cycle, leaving the program, the title and the command-line options.
+
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_main_thread.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/settings/zm_arm_settings.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_rtm/debug_window/zm_rtm_debug_container.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#include "zm_rtm/zm_rtm_message_box.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+// How long a stop waits for the worker thread before it terminates it.
+constexpr unsigned long kStopWaitMs = 5000;
+// The start pop-ups appear once the main screen is in place.
+constexpr int kPopupDelayMs = 10;
+
+zm_rtm::Settings* settings()
+{
+    return zm_rtm::Settings::instance();
+}
+
+QString loginCaption()
+{
+    return MainWindow::tr("Enter the login and password");
+}
+
+ZMARMSettings workstationSettings()
+{
+    ZMARMSettings copy;
+    ZMCoreArmSettingsContainer::instance()->GetSettings(copy);
+    return copy;
+}
+
+} // namespace
+
+// --- Opening and closing
+
+void MainWindow::DoProjectOpen(const QString& path)
+{
+    WaitCursor cursor;
+    DoProjectOpen(path, cursor);
+}
+
+void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
+{
+    if (path == settings()->GetCurrentProjectFileName()) {
+        cursor.Restore();
+        zm_rtm::ShowInformation(this, settings()->GetProgramTitle(),
+                                tr("Project \"%1\" is already open.").arg(path));
+        cursor.Else();
+        return;
+    }
+    // Closing stops a running cycle first; a stop the operator refused keeps the old project.
+    if (!DoProjectClose(cursor))
+        return;
+
+    m_pZMCore = new ZMCore();
+    connect(m_pZMCore, &ZMCore::signalOnLoading, this, &MainWindow::OnLoading,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    if (!m_pZMCore->ZMOpen(path, false, this)) {
+        const QString error = m_pZMCore->GetLastSError();
+        cursor.Restore();
+        zm_rtm::ShowCritical(this, tr("Error"), error);
+        cursor.Else();
+        DoProjectClose(cursor);
+        return;
+    }
+    settings()->SetLastProjectFileName(path);
+    settings()->SetCurrentProjectFileName(path);
+    settings()->AddRecentFile(path);
+    settings()->SaveRecentFiles();
+    settings()->SetLoadState(zm_rtm::ProjectLoaded);
+    // Each project has a users container of its own.
+    connectUsersContainer();
+
+    const bool login = !workstationSettings().DisablePasswordSystem();
+    if (!login) {
+        makeDefaultUserCurrent();
+    } else {
+        cursor.Restore();
+        const bool accepted = ShowLoginDialog(1, loginCaption());
+        // No login, no project: a cancelled dialog has closed it already; three failed
+        // attempts ask for the close again through the users container, which finds none.
+        if (!accepted || !m_pZMCore) {
+            if (m_pZMCore)
+                DoProjectClose(cursor);
+            return;
+        }
+        cursor.Else();
+    }
+    ZMCoreCategoriesContainer::instance();
+    grabMouse();
+    createSoundSystem();
+    releaseMouse();
+    ShowWindowTitle();
+    InitMainScreen();
+    InitPopupScreens();
+    logSystemMessage(0);
+    if (login)
+        logSystemMessage(7);
+}
+
+bool MainWindow::DoProjectClose(WaitCursor& cursor)
+{
+    if (!m_pZMCore)
+        return true;
+    if (settings()->GetLoadState() == zm_rtm::ProjectRunning && !stopCycle(cursor))
+        return false;
+    clearScreens();
+    ZMRTMDebugContainer::releaseInstance();
+    ZMCoreIDContainer::releaseInstance();
+    if (!m_pZMCore->ZMClose()) {
+        const QString error = m_pZMCore->GetLastSError();
+        cursor.Restore();
+        zm_rtm::ShowCritical(this, tr("Error"), error);
+        cursor.Else();
+    }
+    m_pZMCore->Clear();
+    delete m_pZMCore;
+    m_pZMCore = nullptr;
+    settings()->SaveRecentFiles();
+    settings()->SetLoadState(zm_rtm::NoProject);
+    closeEventLog();
+    settings()->SetCurrentProjectFileName(QString());
+    releaseSoundSystem();
+    ZMDictionariesContainer::releaseInstance();
+    releaseUsersContainer();
+    ZMCoreCategoriesContainer::releaseInstance();
+    ZMCoreArmSettingsContainer::releaseInstance();
+    ShowWindowTitle();
+    return true;
+}
+
+void MainWindow::OnProjectOpen()
+{
+    WaitCursor cursor;
+    const QString last = settings()->GetLastProjectFileName();
+    const QString folder = last.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               : QFileInfo(last).absolutePath();
+    QFileDialog dialog(this, tr("Open"), folder, settings()->GetProgramFilterFiles());
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    cursor.Restore();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    cursor.Else();
+    if (!accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().first();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    DoProjectOpen(path, cursor);
+}
+
+void MainWindow::OnProjectClose()
+{
+    WaitCursor cursor;
+    DoProjectClose(cursor);
+}
+
+void MainWindow::DoExitProgect()
+{
+    WaitCursor cursor;
+    DoProjectClose(cursor);
+}
+
+// --- Screens of a newly opened project
+
+void MainWindow::InitMainScreen()
+{
+    if (!m_pZMCore || !m_pMainWidget)
+        return;
+    if (auto* screen = dynamic_cast<ZMCoreScreenElement*>(m_pZMCore->GetMainScreen()))
+        insertScreen(screen, true);
+}
+
+void MainWindow::InitPopupScreens()
+{
+    if (!m_pZMCore)
+        return;
+    for (const QSharedPointer<ZMCoreBaseElement>& element : *m_pZMCore->GetScreens()) {
+        QSharedPointer<ZMCoreScreenElement> screen = element.dynamicCast<ZMCoreScreenElement>();
+        if (!screen || !screen->GetSettings().getPopupWindow() ||
+            !screen->GetSettings().getPopupShowOnStart())
+            continue;
+        // The shared reference keeps the element alive should the project close meanwhile.
+        QTimer::singleShot(kPopupDelayMs, this, [this, screen] {
+            if (m_pZMCore)
+                insertScreen(screen.data(), false);
+        });
+    }
+}
+
+void MainWindow::InitButtonsOnScreen()
+{
+    resetMainScreenButtons();
+}
+
+// --- Start and stop
+
+void MainWindow::OnStartStop()
+{
+    DoStartStop();
+}
+
+void MainWindow::DoStartStop()
+{
+    WaitCursor cursor;
+    const zm_rtm::LoadState state = settings()->GetLoadState();
+    if (state == zm_rtm::ProjectLoaded) {
+        // The right is checked here and not only by greying the menu out, so that "/run" and
+        // the commands of screens cannot pass it by.
+        if (!passwordSystemDisabled() && !currentUserHas(Right::Start))
+            return;
+        startCycle();
+    } else if (state == zm_rtm::ProjectRunning) {
+        if (!stopCycle(cursor))
+            return;
+    } else {
+        return;
+    }
+    ShowWindowTitle();
+    OnUpdateTimer();
+}
+
+void MainWindow::startCycle()
+{
+    Q_ASSERT(!m_pMainThread);
+    m_pMainThread = new ZMMainThread(this);
+    connect(m_pMainThread, &ZMMainThread::send, this, &MainWindow::OnExecuteMainThread,
+            Qt::DirectConnection);
+    // A run that an element aborted ends without our stop; the window must not go on showing
+    // it as running. Queued: the signal comes from the worker thread.
+    ZMMainThread* thread = m_pMainThread;
+    connect(
+        m_pMainThread, &ZMMainThread::stopped, this,
+        [this, thread] { onMainThreadStopped(thread); }, Qt::QueuedConnection);
+    settings()->SetLoadState(zm_rtm::ProjectRunning);
+    m_pMainThread->start(QThread::InheritPriority);
+    logSystemMessage(1);
+    tellEventLogRunning(true);
+}
+
+bool MainWindow::stopCycle(WaitCursor& cursor)
+{
+    if (!passwordSystemDisabled()) {
+        if (!currentUserHas(Right::Stop))
+            return false;
+        if (workstationSettings().AuthorizationOnExit()) {
+            cursor.Restore();
+            const bool confirmed = ShowLoginDialog(2, loginCaption());
+            cursor.Else();
+            if (!confirmed)
+                return false;
+        }
+    }
+    CloseRuntimeDialogs();
+    if (ZMMainThread* thread = m_pMainThread) {
+        m_pMainThread = nullptr;
+        // Serves the GUI's pending events meanwhile: the worker may be waiting for a screen to
+        // open or close, and leaves at the next stage boundary once it is served.
+        if (thread->StopAndWait(kStopWaitMs)) {
+            thread->deleteLater();
+        } else {
+            thread->terminate();
+            thread->wait();
+            thread->deleteLater();
+        }
+    }
+    removeAllPopupScreens();
+    settings()->SetLoadState(zm_rtm::ProjectLoaded);
+    logSystemMessage(2);
+    switchSoundsOff();
+    tellEventLogRunning(false);
+    InitPopupScreens();
+    InitButtonsOnScreen();
+    return true;
+}
+
+void MainWindow::onMainThreadStopped(ZMMainThread* thread)
+{
+    // Only a run that ended by itself is still ours here; a stop has already forgotten it.
+    if (thread != m_pMainThread)
+        return;
+    m_pMainThread = nullptr;
+    thread->wait();
+    thread->deleteLater();
+    CloseRuntimeDialogs();
+    removeAllPopupScreens();
+    settings()->SetLoadState(zm_rtm::ProjectLoaded);
+    logSystemMessage(2);
+    switchSoundsOff();
+    tellEventLogRunning(false);
+    InitPopupScreens();
+    InitButtonsOnScreen();
+    ShowWindowTitle();
+    OnUpdateTimer();
+}
+
+void MainWindow::CloseRuntimeDialogs()
+{
+    if (ZMRTMDebugContainer::isInstance())
+        ZMRTMDebugContainer::instance()->CloseDebugWindow();
+    if (ZMCoreArmSettingsContainer::isInstance())
+        ZMCoreArmSettingsContainer::instance()->CloseDialogs();
+}
+
+void MainWindow::OnExecuteMainThread(ZMMainThreadStage stage, ZMMainThread* thread)
+{
+    if (m_pZMCore)
+        m_pZMCore->ExecuteThread(stage, thread);
+}
+
+// --- Leaving
+
+bool MainWindow::DoExit(bool ask)
+{
+    WaitCursor cursor;
+    if (ask) {
+        cursor.Restore();
+        const bool yes =
+            zm_rtm::AskYesCancel(this, settings()->GetProgramTitle(), tr("Close the program?"));
+        cursor.Else();
+        if (!yes)
+            return false;
+    }
+    const bool closed = DoProjectClose(cursor);
+    if (closed)
+        KillUpdateTimer();
+    return closed;
+}
+
+// --- Login, title, debug window
+
+bool MainWindow::ShowLoginDialog(int mode, const QString& caption)
+{
+    bool accepted = false;
+    bool rejected = false;
+    runLoginDialog(mode, caption, accepted, rejected);
+    // Only the dialog's own verdict counts: however else it ended, no user was accepted.
+    if (rejected && !accepted && mode == 1)
+        OnProjectClose();
+    return accepted;
+}
+
+void MainWindow::ShowWindowTitle()
+{
+    ShowWindowTitle(settings()->GetLastProjectFileName());
+}
+
+void MainWindow::ShowWindowTitle(const QString& path)
+{
+    const zm_rtm::LoadState state = settings()->GetLoadState();
+    QString title = settings()->GetMainProgramTitle();
+    if (state != zm_rtm::NoProject && !path.isEmpty())
+        title += QStringLiteral(" - ") + path;
+    if (state == zm_rtm::ProjectRunning)
+        title += QStringLiteral(" - ") + tr("Started");
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void MainWindow::OnDebug()
+{
+    WaitCursor cursor;
+    if (m_pZMCore)
+        ZMRTMDebugContainer::instance()->ShowDebugWindow(this, m_pZMCore, cursor);
+}
+
+bool MainWindow::passwordSystemDisabled() const
+{
+    if (!ZMCoreArmSettingsContainer::isInstance())
+        return true;
+    return workstationSettings().DisablePasswordSystem();
+}
+
+// --- Command-line options
+
+void MainWindow::DoProjectRun(const QStringList& options)
+{
+    if (options.isEmpty())
+        return;
+    static const char* const kKnown[] = {"/project", "/full_screen", "/run", "/hide_menu"};
+    const auto report = [this](const QString& text) {
+        zm_rtm::ShowInformation(this, tr("Error"), text);
+    };
+    QSet<QString> seen;
+    // A repeated option is reported and passed over; true when it was new.
+    const auto firstTime = [&](const QString& option) {
+        if (seen.contains(option)) {
+            report(QStringLiteral("Повторный ввод параметра :") + option);
+            return false;
+        }
+        seen.insert(option);
+        return true;
+    };
+    for (int i = 0; i < options.size(); ++i) {
+        const QString option = options.at(i).toLower();
+        if (option == QLatin1String(kKnown[0])) {
+            if (!firstTime(option))
+                continue;
+            if (i + 1 >= options.size()) {
+                report(QStringLiteral("После параметра :/project ничего не следует"));
+                break;
+            }
+            DoProjectOpen(options.at(++i));
+        } else if (option == QLatin1String(kKnown[1])) {
+            if (firstTime(option))
+                QTimer::singleShot(0, this, &MainWindow::OnFullScreen);
+        } else if (option == QLatin1String(kKnown[2])) {
+            if (firstTime(option))
+                OnStartStop();
+        } else if (option == QLatin1String(kKnown[3])) {
+            if (firstTime(option))
+                OnShowSmallWindow();
+        } else {
+            report(QStringLiteral("Параметр :") + option + QStringLiteral(" не найден"));
+            break;
+        }
+    }
+    for (const char* known : kKnown) {
+        if (!seen.contains(QLatin1String(known))) {
+            report(QStringLiteral("Нет параметра :") + QLatin1String(known));
+            break;
+        }
+    }
+}

@@ -1,0 +1,331 @@
+// What the operator sees around the screens: menus, shortcuts and icons, the status bar, the
+// refresh that enables the commands by load state and rights, full-screen mode with its floating
+// menu window, the colour themes, the translations, the recent projects and help.
+
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/settings/zm_arm_settings.h"
+#include "zm_ide/program_kit/zm_help_client.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_ide/splash/zm_splash_form.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/zm_rtm_caps_lock.h"
+#include "zm_rtm/zm_rtm_message_box.h"
+#include "zm_rtm/zm_rtm_startup.h"
+
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTranslator>
+
+namespace {
+
+constexpr int kUpdateIntervalMs = 200;
+
+zm_rtm::Settings* settings()
+{
+    return zm_rtm::Settings::instance();
+}
+
+// The picture with its white pixels transparent.
+QIcon maskedIcon(const QString& resource)
+{
+    QPixmap pixmap(resource);
+    if (pixmap.isNull())
+        return QIcon();
+    pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
+    return QIcon(pixmap);
+}
+
+QString readStyleSheet(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+void MainWindow::InitUI()
+{
+    connect(m_pUi->menuFile, &QMenu::aboutToShow, this, &MainWindow::OnNeedUpdateRecentList);
+    connect(m_pUi->actionOpen, &QAction::triggered, this, &MainWindow::OnProjectOpen);
+    connect(m_pUi->actionClose, &QAction::triggered, this, &MainWindow::OnProjectClose);
+    connect(m_pUi->actionStart_Stop, &QAction::triggered, this, &MainWindow::OnStartStop);
+    connect(m_pUi->actionFull_Screen, &QAction::triggered, this, &MainWindow::OnFullScreen);
+    connect(m_pUi->actionExit, &QAction::triggered, this, &MainWindow::OnExit);
+    connect(m_pUi->actionDebug, &QAction::triggered, this, &MainWindow::OnDebug);
+    connect(m_pUi->actionHelp, &QAction::triggered, this, &MainWindow::OnHelp);
+    connect(m_pUi->actionAbout, &QAction::triggered, this, &MainWindow::OnAbout);
+    connectUsersContainer();
+    InitCommands();
+}
+
+void MainWindow::SetMainWidget()
+{
+    QWidget* central = createMainWidget();
+    central->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setCentralWidget(central);
+}
+
+void MainWindow::SetMainMenuShortcuts()
+{
+    m_pUi->actionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_pUi->actionStart_Stop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_pUi->actionDebug->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    // Full screen and the floating menu window answer their keys with the menu bar hidden, so
+    // they belong to the window and not to a menu.
+    auto* fullScreen = new QAction(this);
+    fullScreen->setObjectName(QStringLiteral("actionFullScreenKey"));
+    fullScreen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(fullScreen, &QAction::triggered, this, &MainWindow::OnFullScreen);
+    addAction(fullScreen);
+    auto* smallWindow = new QAction(this);
+    smallWindow->setObjectName(QStringLiteral("actionSmallWindowKey"));
+    smallWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(smallWindow, &QAction::triggered, this, &MainWindow::OnShowSmallWindow);
+    addAction(smallWindow);
+}
+
+void MainWindow::SetMainMenuIcons()
+{
+    m_pUi->actionOpen->setIcon(maskedIcon(QStringLiteral(":/Icons/fileOpen.png")));
+    m_pUi->actionStart_Stop->setIcon(maskedIcon(QStringLiteral(":/Icons/run.png")));
+    m_pUi->actionFull_Screen->setIcon(maskedIcon(QStringLiteral(":/Icons/fullscreen.png")));
+}
+
+void MainWindow::SetStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: 0px;}"));
+    m_pWorkIcon = createWorkIcon();
+    m_pWorkIcon->hide();
+    bar->addWidget(m_pWorkIcon);
+    m_pStartedLabel = new QLabel(QStringLiteral(" ") + tr("Started") + QStringLiteral(" "), bar);
+    m_pStartedLabel->setFrameStyle(QFrame::NoFrame);
+    m_pStartedLabel->hide();
+    bar->addWidget(m_pStartedLabel);
+    bar->addWidget(new QWidget(bar), 10);
+    m_pOperatorLabel = new QLabel(bar);
+    m_pOperatorLabel->setStyleSheet(QStringLiteral("padding-right: 10px;"));
+    bar->addWidget(m_pOperatorLabel);
+    m_pCapsLabel = new QLabel(QStringLiteral("CAPS"), bar);
+    m_pCapsLabel->setFrameStyle(QFrame::NoFrame);
+    m_pCapsLabel->setMinimumWidth(40);
+    m_pCapsLabel->setAlignment(Qt::AlignCenter);
+    m_pCapsLabel->hide();
+    bar->addWidget(m_pCapsLabel);
+}
+
+void MainWindow::SetUpdateTimer()
+{
+    if (m_pUpdateTimer)
+        return;
+    m_pUpdateTimer = new QTimer(this);
+    connect(m_pUpdateTimer, &QTimer::timeout, this, &MainWindow::OnUpdateTimer);
+    m_pUpdateTimer->start(kUpdateIntervalMs);
+    OnUpdateTimer();
+}
+
+void MainWindow::KillUpdateTimer()
+{
+    if (!m_pUpdateTimer)
+        return;
+    m_pUpdateTimer->stop();
+    delete m_pUpdateTimer;
+    m_pUpdateTimer = nullptr;
+}
+
+void MainWindow::OnUpdateTimer()
+{
+    ShowWindowTitle();
+    const zm_rtm::LoadState state = settings()->GetLoadState();
+    const bool running = state == zm_rtm::ProjectRunning;
+    const bool mayStartStop = currentUserHas(running ? Right::Stop : Right::Start);
+
+    m_pUi->actionOpen->setEnabled(!running);
+    m_pUi->actionRecent_projects->setEnabled(!running);
+    m_pUi->actionStart_Stop->setEnabled(state != zm_rtm::NoProject && mayStartStop);
+    m_pUi->actionStart_Stop->setText(running ? tr("Stop") : tr("Start"));
+    m_pUi->actionClose->setEnabled(state == zm_rtm::ProjectLoaded);
+    m_pUi->actionExit->setEnabled(!running);
+    m_pUi->actionChange_Name->setEnabled(running);
+    if (running) {
+        m_pUi->actionDebug->setEnabled(currentUserHas(Right::Debug));
+        if (passwordSystemDisabled()) {
+            m_pUi->actionChange_user->setEnabled(false);
+            m_pUi->actionChange_Password->setEnabled(false);
+        } else {
+            m_pUi->actionChange_user->setEnabled(true);
+            m_pUi->actionChange_Password->setEnabled(currentUserHas(Right::ResetPassword));
+        }
+        m_pWorkIcon->show();
+        m_pStartedLabel->show();
+        m_pOperatorLabel->setText(currentOperatorName());
+    } else {
+        m_pUi->actionDebug->setEnabled(false);
+        m_pUi->actionChange_user->setEnabled(false);
+        m_pUi->actionChange_Password->setEnabled(false);
+        m_pWorkIcon->hide();
+        m_pStartedLabel->hide();
+        m_pOperatorLabel->clear();
+    }
+    m_pCapsLabel->setText(zm_rtm::CapsLockOn() ? QStringLiteral("CAPS") : QStringLiteral("    "));
+    m_pCapsLabel->show();
+}
+
+// --- Full screen
+
+void MainWindow::OnFullScreen()
+{
+    WaitCursor cursor;
+    if (!centralWidget())
+        return;
+    if (m_pUi->menubar->isHidden()) {
+        // The request may come from a menu of that window itself: it goes once it has returned.
+        if (m_pMenuWindow) {
+            m_pMenuWindow->hide();
+            m_pMenuWindow->deleteLater();
+            m_pMenuWindow = nullptr;
+        }
+        m_pUi->menubar->show();
+        statusBar()->show();
+        QCoreApplication::processEvents();
+        showNormal();
+        QCoreApplication::processEvents();
+        if (m_bWasMaximized)
+            showMaximized();
+        return;
+    }
+    m_pUi->menubar->hide();
+    statusBar()->hide();
+    m_bWasMaximized = isMaximized();
+    showFullScreen();
+    if (!m_pMenuWindow) {
+        m_pMenuWindow = createMenuWindow();
+        if (m_pMenuWindow)
+            m_pMenuWindow->show();
+    }
+}
+
+void MainWindow::OnShowSmallWindow()
+{
+    WaitCursor cursor;
+    if (!m_pMenuWindow)
+        return;
+    m_pMenuWindow->setVisible(m_pMenuWindow->isHidden());
+}
+
+void MainWindow::ReleaseAll()
+{
+    delete m_pMenuWindow.data();
+}
+
+// --- Styles and translations
+
+void MainWindow::SetProgramStyleSheet()
+{
+    zm_rtm::ProgramSettings& options = settings()->GetProgramSettings();
+    QColor first(0x23, 0x1D, 0x1E);
+    QString sheet;
+    if (options.GetThemeInTheProgram() == 1) {
+        first = Qt::white;
+        sheet = readStyleSheet(QStringLiteral(":/Styles/light.qss"));
+    } else {
+        sheet = readStyleSheet(QStringLiteral(":/Styles/dark.qss"));
+    }
+    options.SetFirstColor(first);
+    qApp->setStyleSheet(sheet);
+}
+
+void MainWindow::SetLanguage()
+{
+    QString folder = settings()->GetLanguageDirPath();
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::NoSort);
+    for (const QString& file : files) {
+        auto* translator = new QTranslator(qApp);
+        if (translator->load(dir.filePath(file)))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+// --- Recent projects
+
+void MainWindow::OnNeedUpdateRecentList()
+{
+    QMenu* menu = m_pUi->actionRecent_projects->menu();
+    if (!menu) {
+        menu = new QMenu(this);
+        m_pUi->actionRecent_projects->setMenu(menu);
+    } else {
+        menu->clear();
+    }
+    const QStringList& recent = settings()->GetRecentFilesList();
+    const int shown =
+        std::min(recent.size(), int(settings()->GetProgramSettings().RecentMaximum()));
+    for (int i = 0; i < shown; ++i) {
+        QAction* entry = menu->addAction(recent.at(i));
+        connect(entry, &QAction::triggered, this,
+                [this, path = recent.at(i)] { OnPressRecentItem(path); });
+    }
+    if (!recent.isEmpty()) {
+        menu->addSeparator();
+        QAction* clear = menu->addAction(tr("Clear all"));
+        clear->setEnabled(true);
+        connect(clear, &QAction::triggered, this, &MainWindow::OnPressRecentClearAllItem);
+    }
+    m_pUi->actionRecent_projects->setEnabled(!recent.isEmpty());
+    OnUpdateTimer();
+}
+
+void MainWindow::OnPressRecentItem(const QString& path)
+{
+    WaitCursor cursor;
+    if (QFileInfo::exists(path)) {
+        DoProjectOpen(path, cursor);
+        return;
+    }
+    cursor.Restore();
+    zm_rtm::ShowCritical(this, settings()->GetProgramTitle(),
+                         tr("File opening error: \"%1\". File not exists.").arg(path));
+    settings()->RemoveRecentFile(path);
+    settings()->SaveRecentFiles();
+}
+
+void MainWindow::OnPressRecentClearAllItem()
+{
+    if (!zm_rtm::AskYesCancel(this, settings()->GetProgramTitle(), tr("Clear all?")))
+        return;
+    WaitCursor cursor;
+    settings()->ClearRecentFiles();
+    settings()->SaveRecentFiles();
+}
+
+// --- Help
+
+void MainWindow::OnHelp()
+{
+    ZMHelpClient::instance(this)->startHelpClient();
+}
+
+void MainWindow::OnAbout()
+{
+    ZMSplashForm about(1, 0, zm_rtm::kVersionWord, this);
+    about.exec();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// How the runtime asks and reports through message boxes. Every box of the main window and of
+// the start-up goes through RunMessageBox, which builds the box from the request and runs it
+// modal; tests install a runner of their own that records the request and answers it, so that no
+// modal loop waits for a user.
+//
+// Thread: GUI thread only.
+// Errors: none.
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+namespace zm_rtm {
+
+struct MessageBoxRequest
+{
+    QWidget* parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+    // Empty: the application's window icon.
+    QIcon windowIcon;
+};
+
+using MessageBoxRunner = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;
+
+// Runs the box and gives the button pressed (the escape button when it was closed otherwise).
+QMessageBox::StandardButton RunMessageBox(const MessageBoxRequest& request);
+// An empty runner brings back the modal box.
+void SetMessageBoxRunner(MessageBoxRunner runner);
+
+// The two boxes most commands show: one OK button.
+void ShowInformation(QWidget* parent, const QString& title, const QString& text);
+void ShowCritical(QWidget* parent, const QString& title, const QString& text);
+// Yes (default) and Cancel (escape), labelled through translation; true for Yes.
+bool AskYesCancel(QWidget* parent, const QString& title, const QString& text);
+
+} // namespace zm_rtm

@@ -1,0 +1,157 @@
+#include "zm_rtm/zm_rtm_startup.h"
+
+#include "zm_ide/program_kit/zm_crash_trace.h"
+#include "zm_ide/splash/zm_splash_form.h"
+#include "zm_rtm/mainwindow.h"
+#include "zm_rtm/zm_rtm_message_box.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QLocale>
+#include <QScreen>
+#include <QSharedMemory>
+#include <QSystemSemaphore>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+// Outside every namespace, as resource registration requires.
+static void registerSplashResources()
+{
+    Q_INIT_RESOURCE(qzmsplash);
+}
+
+namespace zm_rtm {
+
+namespace {
+
+constexpr int kSplashMinimumMs = 1000;
+constexpr int kSplashCloseMs = 5000;
+constexpr char kWindowIcon[] = ":/Icons/iconpr.png";
+
+void writeLine(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void reportSecondInstance()
+{
+    MessageBoxRequest request;
+    request.icon = QMessageBox::Critical;
+    request.windowIcon = QIcon(QLatin1String(kWindowIcon));
+    request.title = QObject::tr("Error!");
+    request.text = QObject::tr("The ZM SCADA EM is already running.\n"
+                               "You can only run one instance of the application.");
+    RunMessageBox(request);
+}
+
+} // namespace
+
+StartArguments ScanArguments(const QStringList& arguments, const QString& handOverPath)
+{
+    StartArguments result;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument.isEmpty())
+            continue;
+        if (argument.startsWith(QLatin1Char('/'))) {
+            result.options << argument;
+            continue;
+        }
+        QString reason;
+        if (zm_hand_over::Read(handOverPath, result.projectPath, &reason) ==
+            zm_hand_over::ReadResult::Refused)
+            qWarning("The hand-over file %s is not taken: %s", qPrintable(handOverPath),
+                     qPrintable(reason));
+    }
+    return result;
+}
+
+bool CheckOneApplication(QSharedMemory& memory, const QString& semaphoreKey)
+{
+    QSystemSemaphore semaphore(semaphoreKey, 1);
+    semaphore.acquire();
+    {
+        // A segment an instance left behind without detaching counts no more once it has been
+        // attached and detached here: the last detach removes it.
+        QSharedMemory leftOver(memory.key());
+        if (leftOver.attach(QSharedMemory::ReadWrite))
+            leftOver.detach();
+    }
+    if (memory.attach(QSharedMemory::ReadWrite)) {
+        semaphore.release();
+        memory.detach();
+        reportSecondInstance();
+        return true;
+    }
+    memory.create(1, QSharedMemory::ReadWrite);
+    semaphore.release();
+    return false;
+}
+
+void ShowStartSplash()
+{
+    auto* splash = new ZMSplashForm(0, 0, kVersionWord, nullptr);
+    QObject::connect(splash, &ZMSplashForm::Destroy, splash, &QObject::deleteLater,
+                     Qt::DirectConnection);
+    QElapsedTimer shown;
+    shown.start();
+    splash->show();
+    QCoreApplication::processEvents();
+    QTimer::singleShot(kSplashCloseMs, splash, &QWidget::close);
+    while (shown.elapsed() < kSplashMinimumMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+int RunRuntime(int& argc, char** argv)
+{
+    auto application = std::make_unique<QApplication>(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::RussianFederation));
+
+    auto memory = std::make_unique<QSharedMemory>(QLatin1String(kInstanceMemoryKey));
+    if (CheckOneApplication(*memory)) {
+        memory.reset();
+        application.reset();
+        return 1;
+    }
+    std::unique_ptr<BackTrace> crashTrace;
+    try {
+        crashTrace = std::make_unique<BackTrace>(
+            QCoreApplication::applicationDirPath().toStdString(), application.get(), "rtm");
+    } catch (const std::logic_error& error) {
+        // A program folder without a writable log folder still runs, without crash reports.
+        qWarning("No crash reports: %s", error.what());
+    }
+
+    registerSplashResources();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 1)
+        ShowStartSplash();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const StartArguments start = ScanArguments(arguments);
+    writeLine(QStringLiteral("Project: ") + arguments.value(0));
+
+    auto window = std::make_unique<MainWindow>(nullptr);
+    window->setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
+    window->setGeometry(5, 5, available.width() - 10, available.height() - 10);
+    window->setWindowState(Qt::WindowMaximized);
+    window->show();
+    if (!start.projectPath.isEmpty())
+        window->DoProjectOpen(start.projectPath);
+    if (!start.options.isEmpty())
+        window->DoProjectRun(start.options);
+
+    const int code = QApplication::exec();
+    writeLine(QStringLiteral("ZM SCADA, RTM Module finished."));
+    window.reset();
+    return code;
+}
+
+} // namespace zm_rtm

@@ -1,0 +1,42 @@
+#pragma once
+
+// The interpreter object behind the plug-in's interface: loading a code text, one run per
+// Execute, and the exchange of the program's inputs and outputs with the host.
+
+#include "zm_common/plugins/zm_st_interpreter_interface.h"
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_execute.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace zm_st_interpretator {
+
+class CZM_STInterpretator : public CZM_STInterpretator_Execute, public IZMSTInterpretator
+{
+public:
+    Zm::uint32_t InitInterpretator(std::string code) override;
+    void Destroy() override;
+    Zm::uint32_t Execute(IZMExecuteInterface* host) override;
+
+private:
+    Zm::uint32_t Load();
+    Zm::uint32_t FillVariablesList();
+    Zm::uint32_t ExecuteInitVars();
+    Zm::uint32_t UpdateInEntries(IZMExecuteInterface* host);
+    Zm::uint32_t UpdateOutEntries(IZMExecuteInterface* host);
+
+    // The names of the inputs and outputs as the host receives them, made once per load.
+    struct HostEntry
+    {
+        Var* var;
+        QString name;
+    };
+    std::vector<HostEntry> inputs_;
+    std::vector<HostEntry> outputs_;
+    bool hostEntryMissing_ = false;
+    // What a failed run left on the value stack is dropped before the next one.
+    std::size_t stackDepthAtStart_ = 0;
+};
+
+} // namespace zm_st_interpretator

@@ -1,0 +1,553 @@
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_execute.h"
+
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace zm_st_interpretator {
+
+#ifdef ZM_ST_INTRPR_COUNTING
+Zm::uint64_t executedInstructions = 0;
+#endif
+
+namespace {
+
+constexpr double kRealMax = 3.402823466e+38;
+
+// Wall-clock milliseconds, wrapping at 32 bits.
+Zm::uint32_t WallClockMs()
+{
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return static_cast<Zm::uint32_t>(static_cast<Zm::uint64_t>(now.tv_sec) * 1000u +
+                                     static_cast<Zm::uint64_t>(now.tv_usec) / 1000u);
+}
+
+} // namespace
+
+Zm::int64_t TruncateTo64(double value)
+{
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
+        return std::numeric_limits<Zm::int64_t>::min();
+    return static_cast<Zm::int64_t>(value);
+}
+
+double WrapInteger(Zm::int64_t value, Zm::uint8_t type)
+{
+    switch (type) {
+    case kTypSInt:
+        return static_cast<Zm::int8_t>(value);
+    case kTypUSInt:
+        return static_cast<Zm::uint8_t>(value);
+    case kTypInt:
+        return static_cast<Zm::int16_t>(value);
+    case kTypUInt:
+        return static_cast<Zm::uint16_t>(value);
+    case kTypDInt:
+        return static_cast<Zm::int32_t>(value);
+    default:
+        return static_cast<Zm::uint32_t>(value);
+    }
+}
+
+Zm::uint32_t ConvertDim(double value, double& result, char type)
+{
+    switch (static_cast<Zm::uint8_t>(type)) {
+    case kTypBool:
+        result = value == 0.0 ? 0.0 : 1.0;
+        return kOk;
+    case kTypSInt:
+    case kTypUSInt:
+    case kTypInt:
+    case kTypUInt:
+    case kTypDInt:
+    case kTypUDInt:
+        result = WrapInteger(TruncateTo64(value), static_cast<Zm::uint8_t>(type));
+        return kOk;
+    case kTypReal:
+        if (value < -kRealMax)
+            result = -kRealMax;
+        else if (value > kRealMax)
+            result = kRealMax;
+        else
+            result = static_cast<double>(static_cast<float>(value));
+        return kOk;
+    case kTypLReal:
+        result = value;
+        return kOk;
+    default:
+        return kErrConvert;
+    }
+}
+
+// ---- Variable sets ------------------------------------------------------------------------
+
+CZM_STInterpretator_Lists::CZM_STInterpretator_Lists() : globals_(true)
+{
+    globals_.setSerial(nextSerial_++);
+}
+
+void CZM_STInterpretator_Lists::RenewGlobals()
+{
+    globals_.Clear();
+    globals_.setSerial(nextSerial_++);
+    std::fill(std::begin(declarationCounts_), std::end(declarationCounts_), 0);
+}
+
+std::unique_ptr<CZM_Vars> CZM_STInterpretator_Lists::NewLocalSet()
+{
+    std::unique_ptr<CZM_Vars> set;
+    if (spareSets_.empty()) {
+        set = std::make_unique<CZM_Vars>(false);
+    } else {
+        set = std::move(spareSets_.back());
+        spareSets_.pop_back();
+        set->Clear();
+    }
+    set->setSerial(nextSerial_++);
+    return set;
+}
+
+void CZM_STInterpretator_Lists::PopLocalSet()
+{
+    locals_.back()->setSerial(0);
+    spareSets_.push_back(std::move(locals_.back()));
+    locals_.pop_back();
+}
+
+void CZM_STInterpretator_Lists::ClearLocalSets()
+{
+    while (!locals_.empty())
+        PopLocalSet();
+}
+
+double CZM_STInterpretator_Lists::ReferenceTo(const Var* var) const
+{
+    const CZM_Vars* set = locals_.empty() ? &globals_ : locals_.back().get();
+    return MakeReference(set->serial(), var->index);
+}
+
+Var* CZM_STInterpretator_Lists::Resolve(double reference) const
+{
+    Zm::uint32_t serial = 0;
+    std::size_t index = 0;
+    if (!SplitReference(reference, serial, index) || serial == 0)
+        return nullptr;
+    // The referred set is nearly always the caller's, just behind the innermost one.
+    for (auto it = locals_.rbegin(); it != locals_.rend(); ++it)
+        if (static_cast<Zm::uint32_t>((*it)->serial()) == serial)
+            return (*it)->at(index);
+    if (static_cast<Zm::uint32_t>(globals_.serial()) == serial)
+        return globals_.at(index);
+    return nullptr;
+}
+
+// ---- Registers ----------------------------------------------------------------------------
+
+// ---- Run loop -----------------------------------------------------------------------------
+
+void CZM_STInterpretator_Execute::ResetFrames()
+{
+    callStack_.clear();
+    activeCalls_ = 0;
+    ClearLocalSets();
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::RunBody()
+{
+    // Calls do not nest on the machine stack: a call enters the function's words in this same
+    // loop and its RET comes back here, so deep recursion in a program cannot overflow it.
+    for (;;) {
+        const Token* token = nullptr;
+        if (const Zm::uint32_t r = Scan(token))
+            return r;
+        const Zm::uint8_t code = token->code;
+        if (code >= kOpCal && code <= kOpRet)
+            ZM_ST_COUNT_INSTRUCTION();
+        switch (code) {
+        case kTokEnd:
+            return kOk;
+        case kTokLabelDef:
+            continue;
+        case kTokBody:
+            if (activeCalls_ > 0)
+                continue;
+            return kErrNotInstruction;
+        case kOpRet:
+            if (activeCalls_ > 0) {
+                if (const Zm::uint32_t r = DoReturn())
+                    return r;
+                continue;
+            }
+            return callStack_.empty() ? Zm::uint32_t(kOk) : Zm::uint32_t(kErrMainRetWithCalls);
+        case kOpCal:
+            if (const Zm::uint32_t r = DoCall())
+                return r;
+            continue;
+        default:
+            if (!IsInstruction(code))
+                return kErrNotInstruction;
+            if (const Zm::uint32_t r = DoCommand(code))
+                return r;
+        }
+    }
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::DoCommand(Zm::uint8_t code)
+{
+    switch (code) {
+    case kOpMov:
+        return DoMOV();
+    case kOpMovA:
+        return DoMOVA();
+    case kOpJmp:
+    case kOpJmpF:
+    case kOpJmpT:
+        return DoJump(code);
+    case kOpCal:
+        return DoCall();
+    case kOpExec:
+        return DoExec();
+    case kOpAdd:
+    case kOpSub:
+    case kOpMul:
+    case kOpDiv:
+    case kOpMod:
+        return DoArithmetic(code);
+    case kOpNe:
+    case kOpEq:
+    case kOpGt:
+    case kOpGe:
+    case kOpLt:
+    case kOpLe:
+        return DoCompare(code);
+    case kOpOr:
+    case kOpXor:
+    case kOpAnd:
+        return DoBoolean(code);
+    case kOpBOr:
+    case kOpBXor:
+    case kOpBAnd:
+        return DoBits(code);
+    case kOpShl:
+    case kOpShr:
+    case kOpRol:
+    case kOpRor:
+        return DoShift(code);
+    case kOpPow:
+        return DoPow();
+    case kOpTst:
+    case kOpNot:
+    case kOpBNot:
+    case kOpNg:
+        return DoUnary(code);
+    default:
+        return kErrNotInstruction;
+    }
+}
+
+// ---- Moves --------------------------------------------------------------------------------
+
+Zm::uint32_t CZM_STInterpretator_Execute::ReadTick(double& value)
+{
+    const Zm::uint32_t clock = WallClockMs();
+    if (tickMark_ != 0)
+        tickCounter_ += static_cast<double>(std::max(clock, tickMark_) - tickMark_);
+    value = tickCounter_;
+    tickMark_ = WallClockMs();
+    std::this_thread::yield();
+    return kOk;
+}
+
+void CZM_STInterpretator_Execute::WriteTick(double value)
+{
+    tickMark_ = WallClockMs();
+    ConvertDim(value, tickCounter_, static_cast<char>(kTypUDInt));
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::SourceValue(const Token& token, Zm::uint32_t failure,
+                                                      double& value, char& type)
+{
+    switch (token.code) {
+    case kTokVar: {
+        Var* var = GetVar(token);
+        if (!var)
+            return kErrNoVar;
+        type = static_cast<char>(var->type);
+        return ConvertDim(var->VarValue, value, type);
+    }
+    case kTokRefVar: {
+        Var* var = GetVar(token);
+        if (!var)
+            return kErrNoVar;
+        Var* target = var->kind == kKindVR ? Resolve(var->VarValue) : nullptr;
+        if (!target)
+            return kErrBadReference;
+        type = static_cast<char>(var->type);
+        return ConvertDim(target->VarValue, value, type);
+    }
+    case kRegA0:
+    case kRegR0:
+    case kRegR1:
+    case kRegNil:
+        return ReadRegister(token.code, type, value);
+    case kTokPop:
+        return Pop(type, value);
+    case kTokNumber:
+        value = token.literal;
+        type = static_cast<char>(token.literalType);
+        return kOk;
+    default:
+        return failure;
+    }
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::DoMOV()
+{
+    const Token* source = nullptr;
+    if (const Zm::uint32_t r = Scan(source))
+        return r;
+    double value = 0.0;
+    char type = 0;
+    if (source->code == kTokTick) {
+        ReadTick(value);
+        type = static_cast<char>(kTypUDInt);
+    } else if (const Zm::uint32_t r = SourceValue(*source, kErrOperand, value, type)) {
+        return r;
+    }
+    const Token* destination = nullptr;
+    if (const Zm::uint32_t r = Scan(destination))
+        return r;
+    switch (destination->code) {
+    case kTokVar: {
+        Var* var = GetVar(*destination);
+        if (!var)
+            return kErrNoVar;
+        if (const Zm::uint32_t r = ConvertDim(value, var->VarValue, static_cast<char>(var->type)))
+            return r;
+        if (var->kind == kKindVO)
+            var->Rewrited = true;
+        return kOk;
+    }
+    case kTokRefVar: {
+        Var* var = GetVar(*destination);
+        if (!var)
+            return kErrNoVar;
+        Var* target = var->kind == kKindVR ? Resolve(var->VarValue) : nullptr;
+        if (!target)
+            return kErrBadReference;
+        return ConvertDim(value, target->VarValue, static_cast<char>(var->type));
+    }
+    case kRegA0:
+    case kRegR0:
+    case kRegR1:
+    case kRegNil:
+        return WriteRegister(destination->code, type, value);
+    case kTokPush:
+        return Push(type, value);
+    case kTokTick:
+        WriteTick(value);
+        return kOk;
+    default:
+        return kErrOperand;
+    }
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::DoMOVA()
+{
+    const Token* source = nullptr;
+    if (const Zm::uint32_t r = Scan(source))
+        return r;
+    double value = 0.0;
+    char type = 0;
+    switch (source->code) {
+    case kTokVar: {
+        Var* var = GetVar(*source);
+        if (!var)
+            return kErrNoVar;
+        value = var->kind == kKindVR ? var->VarValue : ReferenceTo(var);
+        type = static_cast<char>(var->type);
+        break;
+    }
+    case kRegA0:
+    case kRegR0:
+    case kRegR1:
+    case kRegNil:
+        if (const Zm::uint32_t r = ReadRegister(source->code, type, value))
+            return r;
+        break;
+    default:
+        return kErrOperand;
+    }
+    const Token* destination = nullptr;
+    if (const Zm::uint32_t r = Scan(destination))
+        return r;
+    switch (destination->code) {
+    case kTokVar: {
+        Var* var = GetVar(*destination);
+        if (!var)
+            return kErrNoVar;
+        var->VarValue = value;
+        return kOk;
+    }
+    case kRegA0:
+    case kRegR0:
+    case kRegR1:
+    case kRegNil:
+        return WriteRegister(destination->code, type, value);
+    default:
+        return kErrOperand;
+    }
+}
+
+// ---- Jumps and calls ----------------------------------------------------------------------
+
+Zm::uint32_t CZM_STInterpretator_Execute::DoJump(Zm::uint8_t code)
+{
+    const Token* target = nullptr;
+    if (const Zm::uint32_t r = Scan(target))
+        return r;
+    if (target->code != kTokName)
+        return kErrJumpOperand;
+    if ((code == kOpJmpF && flag_) || (code == kOpJmpT && !flag_))
+        return kOk;
+    if (target->labelStart < 0) {
+        const Label* label = labels_.lookup(target->text);
+        if (!label)
+            return kErrNoLabel;
+        target->labelStart = label->start;
+    }
+    if (const Zm::uint32_t r = MoveTo(target->labelStart))
+        return r;
+    const Token* definition = nullptr;
+    if (const Zm::uint32_t r = Scan(definition))
+        return r;
+    return definition->code == kTokLabelDef ? Zm::uint32_t(kOk) : Zm::uint32_t(kErrNotLabel);
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::DoCall()
+{
+    const Token* name = nullptr;
+    if (const Zm::uint32_t r = Scan(name))
+        return r;
+    if (name->labelStart < 0) {
+        const Label* label = labels_.lookup(name->text);
+        if (!label)
+            return kErrNoLabel;
+        name->labelStart = label->start;
+    }
+    callStack_.push_back(static_cast<Zm::uint32_t>(cursor_));
+    if (const Zm::uint32_t r = MoveTo(name->labelStart))
+        return r;
+    const Token* definition = nullptr;
+    if (const Zm::uint32_t r = Scan(definition))
+        return r;
+    if (definition->code != kTokLabelDef)
+        return kErrNotLabel;
+    if (const Zm::uint32_t r = FillFuncVariablesList())
+        return r;
+    ++activeCalls_;
+    return kOk;
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::DoReturn()
+{
+    --activeCalls_;
+    if (callStack_.empty())
+        return kOk;
+    const Zm::uint32_t back = callStack_.back();
+    callStack_.pop_back();
+    if (const Zm::uint32_t r = MoveTo(static_cast<Zm::int32_t>(back)))
+        return r;
+    if (locals_.empty())
+        return kErrNoLocalSet;
+    PopLocalSet();
+    return kOk;
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::FillFuncVariablesList()
+{
+    std::unique_ptr<CZM_Vars> set = NewLocalSet();
+    for (;;) {
+        const Token* name = nullptr;
+        Zm::uint32_t r = Scan(name);
+        if (r == kOk && name->code == kTokBody)
+            break;
+        const Token* kind = nullptr;
+        const Token* type = nullptr;
+        const Token* value = nullptr;
+        if (r == kOk)
+            r = Scan(kind);
+        if (r == kOk && kind->code != kKindV && kind->code != kKindVA && kind->code != kKindVR)
+            r = kErrDeclKind;
+        if (r == kOk)
+            r = Scan(type);
+        if (r == kOk && (type->code < kTypBool || type->code > kTypLReal))
+            r = kErrDeclType;
+        if (r == kOk)
+            r = Scan(value);
+        if (r == kOk && value->code != kTokNumber)
+            r = kErrDeclValue;
+        if (r != kOk) {
+            set->setSerial(0);
+            spareSets_.push_back(std::move(set));
+            return r;
+        }
+        set->lookup(name->text, kind->code, type->code, value->literal, 0, true);
+    }
+    locals_.push_back(std::move(set));
+    return kOk;
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::DoExec()
+{
+    const Token* name = nullptr;
+    if (const Zm::uint32_t r = Scan(name))
+        return r;
+    if (name->builtIn == -2)
+        name->builtIn = ZMBuildInFunctions::Index(QString::fromLatin1(name->text.c_str()));
+    if (name->builtIn < 0)
+        return kErrUnknownBuiltIn;
+    return ZMBuildInFunctions::Run(this, name->builtIn);
+}
+
+// ---- One-operand instructions -------------------------------------------------------------
+
+Zm::uint32_t CZM_STInterpretator_Execute::DoUnary(Zm::uint8_t code)
+{
+    const Zm::uint32_t notRegister = code == kOpTst    ? kErrTstOperand
+                                     : code == kOpBNot ? 53u
+                                                       : kErrUnaryOperand;
+    const Token* operand = nullptr;
+    if (const Zm::uint32_t r = Scan(operand))
+        return r;
+    if (!IsRegister(operand->code))
+        return notRegister;
+    const Zm::uint8_t reg = operand->code;
+    char type = 0;
+    double value = 0.0;
+    if (const Zm::uint32_t r = ReadRegister(reg, type, value))
+        return r;
+    switch (code) {
+    case kOpTst:
+        flag_ = value != 0.0;
+        return kOk;
+    case kOpNot:
+        if (static_cast<Zm::uint8_t>(type) != kTypBool)
+            return 48;
+        return WriteRegister(reg, type, value == 0.0 ? 1.0 : 0.0);
+    case kOpNg:
+        return WriteRegister(reg, type, -value);
+    default: { // BNOT
+        const Zm::uint8_t t = static_cast<Zm::uint8_t>(type);
+        if (t < kTypSInt || t > kTypUDInt)
+            return 53;
+        return WriteRegister(reg, type, WrapInteger(~TruncateTo64(value), t));
+    }
+    }
+}
+
+} // namespace zm_st_interpretator

@@ -1,0 +1,160 @@
+#pragma once
+
+// Running the intermediate code: variable sets, registers, the value stack and calls.
+
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_buildin.h"
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_scanner.h"
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_vars.h"
+
+#include <memory>
+#include <vector>
+
+// The benchmark builds the interpreter with ZM_ST_INTRPR_COUNTING to count the instructions a
+// run executes; the plug-in itself counts nothing.
+#ifdef ZM_ST_INTRPR_COUNTING
+namespace zm_st_interpretator {
+extern Zm::uint64_t executedInstructions;
+}
+#define ZM_ST_COUNT_INSTRUCTION() (++zm_st_interpretator::executedInstructions)
+#else
+#define ZM_ST_COUNT_INSTRUCTION() ((void)0)
+#endif
+
+namespace zm_st_interpretator {
+
+struct ZM_StackValue
+{
+    double value;
+    char type;
+};
+
+// Brings value into the range of type: 0 or 10 for a type that is no number type.
+Zm::uint32_t ConvertDim(double value, double& result, char type);
+// The value truncated toward zero to 64 bits; NaN and values out of range give the smallest.
+Zm::int64_t TruncateTo64(double value);
+// The low bits of value that an integer type holds, read in its signedness (SINT to UDINT).
+double WrapInteger(Zm::int64_t value, Zm::uint8_t type);
+
+class CZM_STInterpretator_Lists : public CZM_STInterpretator_Base
+{
+protected:
+    CZM_STInterpretator_Lists();
+
+    // The variable a token names: in the innermost local set while a function runs, otherwise
+    // in the global set; null when there is none.
+    Var* GetVar(const Token& token)
+    {
+        CZM_Vars* set = locals_.empty() ? &globals_ : locals_.back().get();
+        if (token.varSetSerial != set->serial()) {
+            token.var = set->find(token.text, token.hash);
+            token.varSetSerial = set->serial();
+        }
+        return token.var;
+    }
+    // The set a reference names among the sets alive now, with the variable it refers to.
+    Var* Resolve(double reference) const;
+    double ReferenceTo(const Var* var) const;
+
+    std::unique_ptr<CZM_Vars> NewLocalSet();
+    void PopLocalSet();
+    void ClearLocalSets();
+    void RenewGlobals();
+
+    CZM_Vars globals_;
+    std::vector<std::unique_ptr<CZM_Vars>> locals_; // innermost at the back
+    std::vector<std::unique_ptr<CZM_Vars>> spareSets_;
+    Zm::int32_t declarationCounts_[kKindKVR - kKindV + 1] = {};
+    Zm::uint64_t nextSerial_ = 1;
+};
+
+class CZM_STInterpretator_Execute : public CZM_STInterpretator_Lists,
+                                    public CZM_STInterpretator_Interface
+{
+public:
+    Zm::uint32_t StackPush(char type, double value) override { return Push(type, value); }
+    Zm::uint32_t StackPop(char& type, double& value) override { return Pop(type, value); }
+    Zm::uint32_t GetValueFromRegister(char reg, char& type, double& value) override
+    {
+        return ReadRegister(static_cast<Zm::uint8_t>(reg), type, value);
+    }
+    Zm::uint32_t SetValueToRegister(char reg, char type, double value) override
+    {
+        return WriteRegister(static_cast<Zm::uint8_t>(reg), type, value);
+    }
+
+protected:
+    // The register services without the indirection, for the interpreter's own instructions.
+    Zm::uint32_t ReadRegister(Zm::uint8_t code, char& type, double& value) const
+    {
+        if (code < kRegA0 || code > kRegR1)
+            return kErrRegister;
+        type = registerTypes_[code - kRegA0];
+        value = registers_[code - kRegA0];
+        return kOk;
+    }
+    Zm::uint32_t WriteRegister(Zm::uint8_t code, char type, double value)
+    {
+        if (code == kRegNil)
+            return kOk;
+        if (code < kRegA0 || code > kRegR1)
+            return kErrRegister;
+        registerTypes_[code - kRegA0] = type;
+        registers_[code - kRegA0] = value;
+        return kOk;
+    }
+    Zm::uint32_t Push(char type, double value)
+    {
+        stack_.push_back({value, type});
+        return kOk;
+    }
+    Zm::uint32_t Pop(char& type, double& value)
+    {
+        if (stack_.empty())
+            return kErrStackEmpty;
+        type = stack_.back().type;
+        value = stack_.back().value;
+        stack_.pop_back();
+        return kOk;
+    }
+
+    // Runs the main body from the cursor up to its end; 0 when it reached the end.
+    Zm::uint32_t RunBody();
+    Zm::uint32_t DoCommand(Zm::uint8_t code);
+    Zm::uint32_t DoMOV();
+    Zm::uint32_t DoMOVA();
+    Zm::uint32_t DoJump(Zm::uint8_t code);
+    Zm::uint32_t DoCall();
+    Zm::uint32_t DoReturn();
+    Zm::uint32_t DoExec();
+    Zm::uint32_t DoUnary(Zm::uint8_t code);
+    Zm::uint32_t FillFuncVariablesList();
+
+    Zm::uint32_t DoArithmetic(Zm::uint8_t op);
+    Zm::uint32_t DoCompare(Zm::uint8_t op);
+    Zm::uint32_t DoBoolean(Zm::uint8_t op);
+    Zm::uint32_t DoBits(Zm::uint8_t op);
+    Zm::uint32_t DoShift(Zm::uint8_t op);
+    Zm::uint32_t DoPow();
+
+    // Reads an operator's two operands: a source of the accepted kinds, then a register.
+    // failure is the operator's code for an operand of the wrong kind.
+    Zm::uint32_t ReadOperands(Zm::uint32_t failure, double& a, char& typeA, double& b, char& typeB,
+                              Zm::uint8_t& destination, bool firstMustBeBool = false);
+    // Reads the value of a variable, reference, register, popped or literal operand.
+    Zm::uint32_t SourceValue(const Token& token, Zm::uint32_t failure, double& value, char& type);
+    Zm::uint32_t ReadTick(double& value);
+    void WriteTick(double value);
+    // Forgets calls left over from a run that ended inside a function.
+    void ResetFrames();
+
+    double registers_[3] = {0.0, 0.0, 0.0};
+    char registerTypes_[3] = {0, 0, 0};
+    bool flag_ = false;
+    std::vector<ZM_StackValue> stack_;
+    std::vector<Zm::uint32_t> callStack_; // return positions
+    std::size_t activeCalls_ = 0;         // function bodies being run
+    double tickCounter_ = 0.0;
+    Zm::uint32_t tickMark_ = 0;
+};
+
+} // namespace zm_st_interpretator

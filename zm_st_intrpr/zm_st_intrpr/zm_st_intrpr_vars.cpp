@@ -1,0 +1,103 @@
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_vars.h"
+
+#include <cmath>
+#include <functional>
+
+namespace zm_st_interpretator {
+
+namespace {
+
+// Sets up to this size are searched in order: function locals are a handful of variables.
+constexpr std::size_t kLinearSearchLimit = 8;
+constexpr double kIndexRange = 2097152.0; // 2^21 variables per set
+
+std::string KeyOf(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+} // namespace
+
+Var* CZM_Vars::find(const std::string& key, std::size_t hash) const
+{
+    if (count_ <= kLinearSearchLimit) {
+        for (std::size_t i = 0; i < count_; ++i)
+            if (records_[i]->hash == hash && records_[i]->key == key)
+                return records_[i].get();
+        return nullptr;
+    }
+    const auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : records_[it->second].get();
+}
+
+Var* CZM_Vars::lookup(const std::string& name, Zm::uint8_t kind, Zm::uint8_t type, double value,
+                      Zm::int32_t ordinal, bool create, const std::array<double, 4>& address)
+{
+    std::string key = KeyOf(name);
+    const std::size_t hash = std::hash<std::string>()(key);
+    if (Var* found = find(key, hash))
+        return found;
+    if (!create)
+        return nullptr;
+    if (count_ == records_.size())
+        records_.push_back(std::make_unique<Var>());
+    Var* record = records_[count_].get();
+    record->VarName = name;
+    record->key = key;
+    record->hash = hash;
+    record->kind = kind;
+    record->type = type;
+    record->VarValue = value;
+    record->ordinal = ordinal;
+    record->address = address;
+    record->index = count_;
+    record->Rewrited = false;
+    Var* var = record;
+    ++count_;
+    if (count_ == kLinearSearchLimit + 1) {
+        for (std::size_t i = 0; i < count_; ++i)
+            byKey_.emplace(records_[i]->key, i);
+    } else if (count_ > kLinearSearchLimit + 1) {
+        byKey_.emplace(std::move(key), count_ - 1);
+    }
+    if (keepDeclarations_ && kind >= kKindV && kind <= kKindKVR)
+        declarations_[kind - kKindV].push_back({var, value});
+    return var;
+}
+
+const std::vector<Declaration>& CZM_Vars::Declarations(Zm::uint8_t kind) const
+{
+    static const std::vector<Declaration> none;
+    if (kind < kKindV || kind > kKindKVR)
+        return none;
+    return declarations_[kind - kKindV];
+}
+
+void CZM_Vars::Clear()
+{
+    count_ = 0;
+    byKey_.clear();
+    for (auto& list : declarations_)
+        list.clear();
+}
+
+double MakeReference(Zm::uint64_t serial, std::size_t index)
+{
+    return static_cast<double>(serial & 0xFFFFFFFFu) * kIndexRange + static_cast<double>(index);
+}
+
+bool SplitReference(double reference, Zm::uint32_t& serial, std::size_t& index)
+{
+    if (!(reference >= 0.0) || reference >= 4294967296.0 * kIndexRange ||
+        std::floor(reference) != reference)
+        return false;
+    serial = static_cast<Zm::uint32_t>(std::floor(reference / kIndexRange));
+    index = static_cast<std::size_t>(reference - static_cast<double>(serial) * kIndexRange);
+    return true;
+}
+
+} // namespace zm_st_interpretator

@@ -1,0 +1,74 @@
+#pragma once
+
+// Variables of a program: the global set and one local set per active call.
+
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zm_st_interpretator {
+
+struct Var
+{
+    std::string VarName; // as declared
+    std::string key;     // upper-cased: names are compared without regard to case
+    std::size_t hash = 0;
+    Zm::uint8_t kind = 0;
+    Zm::uint8_t type = 0;
+    double VarValue = 0.0; // of a VR variable: the reference it holds
+    Zm::int32_t ordinal = 0;
+    std::size_t index = 0; // place in its set, which references name
+    std::array<double, 4> address{};
+    bool Rewrited = false;
+};
+
+// A declaration as made: the live variable and the value it was declared with.
+struct Declaration
+{
+    Var* var;
+    double initial;
+};
+
+class CZM_Vars
+{
+public:
+    explicit CZM_Vars(bool keepDeclarations) : keepDeclarations_(keepDeclarations) {}
+
+    // Finds the variable whose key is key (upper-cased name, hashed as hash); null when none.
+    Var* find(const std::string& key, std::size_t hash) const;
+    // Finds the variable of name, or creates it when create is set and there is none; an existing
+    // variable is returned unchanged.
+    Var* lookup(const std::string& name, Zm::uint8_t kind, Zm::uint8_t type, double value,
+                Zm::int32_t ordinal, bool create, const std::array<double, 4>& address = {});
+    // The declarations of one kind (V to KVR) in declaration order.
+    const std::vector<Declaration>& Declarations(Zm::uint8_t kind) const;
+    void Clear();
+
+    // A set is known by a serial that no other set of the interpreter has had; references name
+    // it, so a reference into a set that is gone finds nothing.
+    Zm::uint64_t serial() const { return serial_; }
+    void setSerial(Zm::uint64_t serial) { serial_ = serial; }
+    Var* at(std::size_t index) const { return index < count_ ? records_[index].get() : nullptr; }
+    std::size_t size() const { return count_; }
+
+private:
+    bool keepDeclarations_;
+    Zm::uint64_t serial_ = 0;
+    // Records beyond count_ are kept from an earlier filling, so that a set reused for call after
+    // call allocates nothing.
+    std::vector<std::unique_ptr<Var>> records_;
+    std::size_t count_ = 0;
+    std::unordered_map<std::string, std::size_t> byKey_; // used once the set is no longer small
+    std::array<std::vector<Declaration>, kKindKVR - kKindV + 1> declarations_;
+};
+
+// A variable reference as it travels through registers and the value stack: the serial of the
+// set (its low 32 bits) and the index of the variable in it, as one whole number.
+double MakeReference(Zm::uint64_t serial, std::size_t index);
+bool SplitReference(double reference, Zm::uint32_t& serial, std::size_t& index);
+
+} // namespace zm_st_interpretator
