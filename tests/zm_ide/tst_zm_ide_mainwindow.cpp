@@ -504,4 +504,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_mainwindow.moc"
+#include "tst_zm_ide_mainwindow.moc"
