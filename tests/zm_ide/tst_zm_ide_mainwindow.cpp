@@ -447,6 +447,29 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    void aTemplateThatCannotBeCopiedLeavesTheExistingTarget()
+    {
+        auto window = makeWindow();
+        // A folder in place of the template file: it exists but cannot be copied.
+        const QString source = m_pDir->filePath("folder.zmtemplate");
+        QVERIFY(QDir().mkpath(source));
+        const QString target = m_pDir->filePath("kept.zm_scada_prj");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older project");
+        old.close();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectNew(source, target, guard));
+        QCOMPARE(seen->text, QString("Error on copy \"%1\" to \"%2\"!").arg(source, target));
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an older project"));
+        QVERIFY(!window->Core());
+        window->SetAskOnExit(false);
+        QVERIFY(window->close());
+    }
+
     void thePalettesAreNeverShownTogether()
     {
         auto window = makeWindow();
