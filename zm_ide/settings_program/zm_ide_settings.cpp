@@ -4,12 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 
 namespace zm_ide {
 
 namespace {
 
 constexpr char kProgramTitle[] = "ZM SCADA";
+constexpr char kProgramSettingsKey[] = "ProgramSettings129";
+constexpr char kLastProjectKey[] = "LastIDEProjectFileName";
+constexpr char kLastNewProjectDirKey[] = "LastIDENewProjectDir";
+constexpr char kRecentGroup[] = "Recent";
+constexpr char kRecentKey[] = "Recent_%1";
 
 QString withTrailingSlash(const QString& path)
 {
@@ -41,7 +47,141 @@ bool Settings::isInstance()
     return s_pInstance != nullptr;
 }
 
-Settings::Settings() : m_sProgramDirPath(withTrailingSlash(ZMCoreProgramFiles::ProgramDirPath())) {}
+Settings::Settings()
+    : m_sProgramDirPath(withTrailingSlash(ZMCoreProgramFiles::ProgramDirPath())),
+      m_sFilterFiles(QObject::tr("ZM SCADA files (*.zm_scada_prj);;All files (*.*)")),
+      m_sFilterVideos(QObject::tr(
+          "Video files (*.avi *.mov *.mpeg *.mp4 *.wmv *.gif *.mkv *.webm);;AVI files (*.avi);;"
+          "MOV files (*.mov);;MPEG files (*.mpeg);;MP4 files (*.mp4);;WMV files (*.wmv);;"
+          "GIF files (*.gif);;MKV files (*.mkv);;WEBM files (*.webm);;All files (*.*)")),
+      m_sFilterSVGs(QObject::tr("SVG files (*.svg);;All files (*.*)")),
+      m_sFilterImages(QObject::tr(
+          "Images files (*.png *.bmp *.jpg *.jpeg *.jpe *.tif *.tiff *.webp);;PNG files (*.png);;"
+          "BMP files (*.bmp);;JPEG files (*.jpg *.jpeg *.jpe);;TIFF files (*.tif *.tiff);;"
+          "WEBP files (*.webp);;All files (*.*)"))
+{
+    m_ProgramSettings.SetDefault();
+    m_ProgramSettings.SetEditorFBDScheme(2);
+}
+
+QString Settings::GetLanguageDirPath() const
+{
+    return m_sProgramDirPath + QStringLiteral("translations");
+}
+
+QString Settings::GetTempDirPath() const
+{
+    return m_sProgramDirPath + QStringLiteral("Temp");
+}
+
+QString Settings::GetHelpDirPath() const
+{
+    return m_sProgramDirPath + QStringLiteral("Help");
+}
+
+QString Settings::GetSoundsDirPath() const
+{
+    return m_sProgramDirPath + QStringLiteral("Sounds");
+}
+
+QString Settings::GetMainProgramTitle() const
+{
+    return QObject::tr(kProgramTitle);
+}
+
+void Settings::SetLoadState(LoadState state)
+{
+    if (state == m_eLoadState)
+        return;
+    m_eLoadState = state;
+    emit loadStateChanged(state);
+}
+
+void Settings::SetMaxRecentFiles(unsigned char count)
+{
+    m_ProgramSettings.SetMaxRecentFiles(count);
+    while (m_lRecentFiles.size() > count)
+        m_lRecentFiles.removeLast();
+}
+
+void Settings::AddRecentFile(const QString& name)
+{
+    if (m_lRecentFiles.contains(name)) {
+        m_lRecentFiles.removeAll(name);
+        m_lRecentFiles.prepend(name);
+        return;
+    }
+    const int maximum = GetMaxRecentFiles();
+    if (maximum == 0)
+        return;
+    while (m_lRecentFiles.size() >= maximum)
+        m_lRecentFiles.removeLast();
+    m_lRecentFiles.prepend(name);
+}
+
+void Settings::LoadRecentFiles()
+{
+    QSettings store(GetProgramOrganization(), GetProgramApplication());
+    store.beginGroup(QLatin1String(kRecentGroup));
+    m_lRecentFiles.clear();
+    for (int i = 1; i <= GetMaxRecentFiles(); ++i) {
+        const QString name = store.value(QString::fromLatin1(kRecentKey).arg(i)).toString();
+        if (name.isEmpty())
+            break;
+        m_lRecentFiles.append(name);
+    }
+    store.endGroup();
+}
+
+void Settings::SaveRecentFiles()
+{
+    QSettings store(GetProgramOrganization(), GetProgramApplication());
+    store.beginGroup(QLatin1String(kRecentGroup));
+    const int maximum = GetMaxRecentFiles();
+    if (maximum != 0) {
+        for (int i = 1; i <= 2 * maximum; ++i)
+            store.remove(QString::fromLatin1(kRecentKey).arg(i));
+        const int count = qMin(m_lRecentFiles.size(), maximum);
+        for (int j = 1; j <= count; ++j)
+            store.setValue(QString::fromLatin1(kRecentKey).arg(j), m_lRecentFiles.at(j - 1));
+    }
+    store.endGroup();
+}
+
+void Settings::LoadProgramSettings()
+{
+    QSettings store(GetProgramOrganization(), GetProgramApplication());
+    m_ProgramSettings.OverwriteImage(store.value(QLatin1String(kProgramSettingsKey)).toByteArray());
+    m_sLastProjectFileName = store.value(QLatin1String(kLastProjectKey)).toString();
+    m_sLastNewProjectDir = store.value(QLatin1String(kLastNewProjectDirKey)).toString();
+
+    // A theme chosen last session takes effect now; schemes that do not belong to the theme are
+    // replaced by the theme's first scheme.
+    ProgramSettings& record = m_ProgramSettings;
+    record.SetTmpThemeInTheProgram(-1);
+    int theme = record.GetCurrentThemeInTheProgram();
+    if (theme != 0 && theme != 1) {
+        theme = 0;
+        record.SetCurrentThemeInTheProgram(0);
+    }
+    const int st = record.GetEditorSTScheme();
+    if (theme == 1 && st != 0 && st != 1) {
+        record.SetEditorSTScheme(0);
+        record.SetEditorFBDSchemeNumber(0);
+    } else if (theme == 0 && st != 2 && st != 3) {
+        record.SetEditorSTScheme(2);
+        record.SetEditorFBDSchemeNumber(2);
+    }
+    record.SetEditorFBDScheme(record.GetEditorFBDScheme());
+}
+
+void Settings::SaveProgramSettings()
+{
+    QSettings store(GetProgramOrganization(), GetProgramApplication());
+    store.setValue(QLatin1String(kProgramSettingsKey), m_ProgramSettings.Image());
+    store.setValue(QLatin1String(kLastProjectKey), m_sLastProjectFileName);
+    store.setValue(QLatin1String(kLastNewProjectDirKey), m_sLastNewProjectDir);
+}
 
 void Settings::SetProgramDirPath(const QString& path)
 {
@@ -70,7 +210,7 @@ QString Settings::GetProgramSystemDictionaryFileName() const
 
 QString Settings::GetProgramTitle() const
 {
-    return QCoreApplication::translate("zm_ide::Settings", kProgramTitle);
+    return QObject::tr(kProgramTitle);
 }
 
 } // namespace zm_ide

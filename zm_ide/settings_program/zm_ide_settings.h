@@ -1,21 +1,34 @@
 #pragma once
 
 // The development environment's program settings: where the program and its installed data files
-// lie, the names of those files and the program's title. More settings (the user's choices, kept
-// between sessions) join this class as they are needed; the getters below stay as they are.
+// lie, the names of those files, the program's titles and the names of its settings store, the
+// file-dialog filters, the last and the current project, whether a project is loaded, the list of
+// recently opened projects and the engineer's options record.
 //
 // Ownership: a process-wide singleton; instance() creates it, releaseInstance() deletes it. It owns
-// nothing but its texts.
+// nothing but its values.
 // Thread: GUI thread only; no lock.
-// Errors: none; nothing here touches a file.
+// Errors: none; the settings store's own errors are not examined.
+
+#include "zm_ide/settings_program/zm_ide_program_settings.h"
 
 #include <QColor>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace zm_ide {
 
-class Settings
+enum LoadState : int
 {
+    NotLoaded = 0,
+    Loaded = 1
+};
+
+class Settings : public QObject
+{
+    Q_OBJECT
+
 public:
     // Created on the first call, with the running program's directory, and kept until
     // releaseInstance().
@@ -34,8 +47,55 @@ public:
     QString GetProgramCategoriesFileName() const;
     QString GetProgramDimensionsFileName() const;
     QString GetProgramSystemDictionaryFileName() const;
-    // The caption of the program's message boxes.
+    QString GetLanguageDirPath() const;
+    QString GetTempDirPath() const;
+    QString GetHelpDirPath() const;
+    QString GetSoundsDirPath() const;
+    QString GetTemplatesExtension() const { return QStringLiteral(".zmtemplate"); }
+    QString GetProjectExtension() const { return QStringLiteral(".zm_scada_prj"); }
+    // The file-dialog filters, translated when the object was built.
+    QString GetProgramFilterFiles() const { return m_sFilterFiles; }
+    QString GetProgramResVideosFilterString() const { return m_sFilterVideos; }
+    QString GetProgramResSVGsFilterString() const { return m_sFilterSVGs; }
+    QString GetProgramResImagesFilterString() const { return m_sFilterImages; }
+
+    // The window title and the caption of the program's message boxes, translated when asked.
+    QString GetMainProgramTitle() const;
     QString GetProgramTitle() const;
+    // The names under which every user opens the settings store: QSettings(organisation,
+    // application).
+    QString GetProgramOrganization() const { return QStringLiteral("Virelo"); }
+    QString GetProgramApplication() const { return QStringLiteral("zm_ide"); }
+
+    // The project that was open last (kept in the store), the one being edited (not kept) and
+    // the folder last chosen for a new project (kept).
+    QString GetLastProjectFileName() const { return m_sLastProjectFileName; }
+    void SetLastProjectFileName(const QString& name) { m_sLastProjectFileName = name; }
+    QString GetCurrentProjectFileName() const { return m_sCurrentProjectFileName; }
+    void SetCurrentProjectFileName(const QString& name) { m_sCurrentProjectFileName = name; }
+    QString GetLastNewProjectDir() const { return m_sLastNewProjectDir; }
+    void SetLastNewProjectDir(const QString& dir) { m_sLastNewProjectDir = dir; }
+
+    // Whether a project is open; the setter signals only a change.
+    LoadState GetLoadState() const { return m_eLoadState; }
+    void SetLoadState(LoadState state);
+
+    // The recent-project list, newest first, at most GetMaxRecentFiles() long. Names are compared
+    // exactly; nothing is written to the store until SaveRecentFiles.
+    unsigned char GetMaxRecentFiles() const { return m_ProgramSettings.GetMaxRecentFiles(); }
+    void SetMaxRecentFiles(unsigned char count);
+    QStringList& GetRecentFilesList() { return m_lRecentFiles; }
+    void AddRecentFile(const QString& name);
+    void RemoveRecentFile(const QString& name) { m_lRecentFiles.removeAll(name); }
+    void ClearRecentFiles() { m_lRecentFiles.clear(); }
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+
+    // The options record and its stored image "ProgramSettings129" with the last project file and
+    // the last new-project folder. Loading repairs the theme and the colour schemes.
+    void LoadProgramSettings();
+    void SaveProgramSettings();
+    ProgramSettings m_ProgramSettings;
 
     // The screen editor's grab dots ("Screen grabbers color:") and the line of its
     // multiple-selection frame ("Grabbers line color::"); both blue until set.
@@ -47,12 +107,24 @@ public:
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
+signals:
+    void loadStateChanged(zm_ide::LoadState state);
+
 private:
     Settings();
-    ~Settings() = default;
+    ~Settings() override = default;
 
     static Settings* s_pInstance;
     QString m_sProgramDirPath;
+    QString m_sFilterFiles;
+    QString m_sFilterVideos;
+    QString m_sFilterSVGs;
+    QString m_sFilterImages;
+    QString m_sLastProjectFileName;
+    QString m_sCurrentProjectFileName;
+    QString m_sLastNewProjectDir;
+    LoadState m_eLoadState = NotLoaded;
+    QStringList m_lRecentFiles;
     QColor m_ScreenGrabbersColor = Qt::blue;
     QColor m_GrabbersLineColor = Qt::blue;
 };

@@ -5,6 +5,7 @@
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_model_rules.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
+#include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
 #include <QPixmap>
 
@@ -14,9 +15,10 @@ namespace {
 class ElementIcons : public IZMCoreElementIcons
 {
 public:
-    // The project tree's pictures of element kinds come with the project tree window; until
-    // then an element has none, as without the environment.
-    QImage GetProjectTreeIcon(ZMCoreBaseElement*, ZMElementType) override { return QImage(); }
+    QImage GetProjectTreeIcon(ZMCoreBaseElement* element, ZMElementType type) override
+    {
+        return ZMProjectTreeModelPixmapFactory::GetProjectTreeModelPixmap(element, type).toImage();
+    }
     QString GetPaletteName(int subtype, const QString& position, bool* found) override
     {
         return ZMIconsViewContainer::instance()->GetName(subtype, position, found);
@@ -38,6 +40,7 @@ void InstallCoreServices(int colorTheme)
     ZMCoreIDEServices* services = ZMCoreIDEServices::instance();
     services->SetPropertiesWidget(ZMElementPropertiesWidgetContainer::instance());
     services->SetElementIcons(&icons);
+    InitProjectTreeResources();
     InstallScreenVariableRepaint();
     ZMScreenSettings::SetColorTheme(colorTheme);
 }

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstring>
 
 #include <vector>
 
@@ -78,6 +82,132 @@ TEST_F(SettingsTest, InstalledWiringLetsTheModelReadTheShippedFiles)
     EXPECT_FALSE(ZMCoreCategoriesContainer::instance()->GetList().isEmpty());
     EXPECT_FALSE(ZMCoreDimensionsContainer::instance()->GetList().isEmpty());
     EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+}
+
+// The recent list and the options record go to a settings store of the test's own.
+class StoredSettingsTest : public SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_Dir.path());
+    }
+    QSettings store() const { return QSettings("Virelo", "zm_ide"); }
+    QTemporaryDir m_Dir;
+};
+
+TEST_F(StoredSettingsTest, RecentListKeepsOneCopyNewestFirstUpToTheMaximum)
+{
+    zm_ide::Settings* settings = zm_ide::Settings::instance();
+    ASSERT_EQ(settings->GetMaxRecentFiles(), 10);
+    for (int i = 1; i <= 10; ++i)
+        settings->AddRecentFile(QString("/p/%1.zm_scada_prj").arg(i));
+    settings->AddRecentFile("/p/4.zm_scada_prj");
+    EXPECT_EQ(settings->GetRecentFilesList().first(), "/p/4.zm_scada_prj");
+    EXPECT_EQ(settings->GetRecentFilesList().count("/p/4.zm_scada_prj"), 1);
+    EXPECT_EQ(settings->GetRecentFilesList().size(), 10);
+    settings->AddRecentFile("/p/11.zm_scada_prj");
+    EXPECT_EQ(settings->GetRecentFilesList().size(), 10);
+    EXPECT_FALSE(settings->GetRecentFilesList().contains("/p/1.zm_scada_prj"));
+
+    settings->SaveRecentFiles();
+    const QStringList saved = settings->GetRecentFilesList();
+    settings->ClearRecentFiles();
+    settings->LoadRecentFiles();
+    EXPECT_EQ(settings->GetRecentFilesList(), saved);
+    EXPECT_EQ(store().value("Recent/Recent_1").toString(), "/p/11.zm_scada_prj");
+
+    settings->SetMaxRecentFiles(3);
+    EXPECT_EQ(settings->GetRecentFilesList(), saved.mid(0, 3));
+}
+
+TEST_F(StoredSettingsTest, StoredOptionsImageOfAWrongSizeIsIgnored)
+{
+    struct Case
+    {
+        int size;
+        int expectedFontSize;
+    };
+    for (const Case& c : {Case{0, 10}, Case{3211, 10}, Case{11, 14}, Case{3210, 14}}) {
+        zm_ide::Settings::releaseInstance();
+        zm_ide::ProgramSettings stored;
+        stored.SetDefault();
+        stored.SetProgramFontSize(14);
+        store().setValue("ProgramSettings129",
+                         stored.Image().leftJustified(3211, '\0').left(c.size));
+        zm_ide::Settings* settings = zm_ide::Settings::instance();
+        settings->LoadProgramSettings();
+        EXPECT_EQ(settings->m_ProgramSettings.GetProgramFontSize(), c.expectedFontSize) << c.size;
+        EXPECT_EQ(settings->m_ProgramSettings.GetTmpThemeInTheProgram(), -1) << c.size;
+    }
+}
+
+TEST_F(StoredSettingsTest, OptionsImageRoundTripsAndLoadingRepairsTheSchemes)
+{
+    zm_ide::Settings* settings = zm_ide::Settings::instance();
+    settings->m_ProgramSettings.SetThemeInTheProgram(1);
+    settings->m_ProgramSettings.SetEditorSTScheme(2);
+    settings->SetLastProjectFileName("/p/last.zm_scada_prj");
+    const QByteArray image = settings->m_ProgramSettings.Image();
+    ASSERT_EQ(image.size(), 3210);
+    settings->SaveProgramSettings();
+    EXPECT_EQ(store().value("ProgramSettings129").toByteArray(), image);
+
+    zm_ide::Settings::releaseInstance();
+    settings = zm_ide::Settings::instance();
+    settings->LoadProgramSettings();
+    const zm_ide::ProgramSettings& loaded = settings->m_ProgramSettings;
+    EXPECT_EQ(settings->GetLastProjectFileName(), "/p/last.zm_scada_prj");
+    // Light theme with a dark ST scheme: both schemes become the light theme's first.
+    EXPECT_EQ(loaded.GetThemeInTheProgram(), 1);
+    EXPECT_EQ(loaded.GetEditorSTScheme(), 0);
+    EXPECT_EQ(loaded.GetEditorFBDScheme(), 0);
+    EXPECT_EQ(loaded.GetScreenGrabbersColor(), QColor(Qt::blue));
+    EXPECT_EQ(loaded.GetEditorSTFontFamily(), "PT Astra Fact");
+    EXPECT_DOUBLE_EQ(loaded.GetEditorSTFontSize(), 10.0);
+}
+
+TEST(ProgramSettingsTest, FBDSchemesSetTheirColoursAndFontsOnly)
+{
+    zm_ide::ProgramSettings record;
+    record.SetDefault();
+    record.SetEditorFBDScheme(3);
+    EXPECT_EQ(record.color(348), QColor(249, 38, 114));
+    EXPECT_EQ(record.color(364), QColor(249, 38, 114).darker(100));
+    // Slots keep the colour's own model.
+    record.setColor(14, QColor::fromHsv(200, 100, 50, 70));
+    EXPECT_EQ(record.color(14), QColor::fromHsv(200, 100, 50, 70));
+    record.setColor(14, QColor());
+    EXPECT_FALSE(record.color(14).isValid());
+    EXPECT_EQ(record.color(2900), QColor(66, 170, 255));
+    EXPECT_EQ(record.color(103), QColor(Qt::black));
+    // Numbers outside 0 to 3 change nothing; SetDefault keeps the scheme's colours.
+    const QByteArray scheme3 = record.Image();
+    record.SetEditorFBDScheme(4);
+    record.SetEditorFBDScheme(-1);
+    EXPECT_EQ(record.Image(), scheme3);
+    record.SetDefault();
+    EXPECT_EQ(record.GetEditorFBDScheme(), 2);
+    EXPECT_EQ(record.color(348), QColor(249, 38, 114));
+    // The fonts: size, then the family as UTF-8 with a closing zero.
+    const QByteArray image = record.Image();
+    double size = 0;
+    std::memcpy(&size, image.constData() + 1764, sizeof size);
+    EXPECT_DOUBLE_EQ(size, 26.0);
+    EXPECT_EQ(QByteArray(image.constData() + 1772), QByteArray("PT Astra Fact"));
+}
+
+TEST(ProgramSettingsTest, ThemeChosenTakesEffectAtTheNextStart)
+{
+    zm_ide::ProgramSettings record;
+    record.SetDefault();
+    record.SetThemeInTheProgram(1);
+    EXPECT_EQ(record.GetTmpThemeInTheProgram(), 0);
+    EXPECT_EQ(record.GetCurrentThemeInTheProgram(), 1);
+    record.SetThemeInTheProgram(0);
+    EXPECT_EQ(record.GetTmpThemeInTheProgram(), 0);
+    EXPECT_EQ(record.GetThemeInTheProgram(), 0);
 }
 
 } // namespace

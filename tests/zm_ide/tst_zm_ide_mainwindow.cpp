@@ -1,0 +1,530 @@
+// The real main window, headless: start and close, opening the fixture project into the tree,
+// the property sheet following the selection, saving and reopening, the failures of opening and
+// saving, the save question on closing, and the layout kept across a restart.
+
+#include "zm_ide/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_element_properties_model.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The row named name below parent in a tree model, fetched on the way.
+QModelIndex child(QAbstractItemModel* model, const QModelIndex& parent, const QString& name)
+{
+    if (model->canFetchMore(parent))
+        model->fetchMore(parent);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->data(index, Qt::EditRole).toString() == name)
+            return index;
+    }
+    return QModelIndex();
+}
+
+QModelIndex path(QAbstractItemModel* model, const QStringList& names)
+{
+    QModelIndex index;
+    for (const QString& name : names)
+        index = child(model, index, name);
+    return index;
+}
+
+// Every row of the property sheet, groups and their properties, as "title=value".
+QStringList sheetRows(ZMElementPropertiesWidget* sheet)
+{
+    QStringList rows;
+    ZMElementPropertiesModel* model = sheet->PropertiesModel();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        if (model->canFetchMore(parent))
+            model->fetchMore(parent);
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex name = model->index(row, 0, parent);
+            rows << name.data().toString() + "=" + model->index(row, 1, parent).data().toString();
+            walk(name);
+        }
+    };
+    walk(QModelIndex());
+    return rows;
+}
+
+// The XML of a project file without the time stamp that every save writes.
+QByteArray comparableXml(const QString& file)
+{
+    QList<QByteArray> lines = zm_ide_test::projectXml(file).split('\n');
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QByteArray& line) {
+                                   return line.contains("date_of_last_modification");
+                               }),
+                lines.end());
+    return lines.join('\n');
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        auto window = std::make_unique<MainWindow>(nullptr);
+        window->resize(1200, 800);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
+        return window;
+    }
+
+    // Opens the fixture in window; the project tree's first view.
+    ZMProjectsTreeWidget* open(MainWindow& window, const QString& file)
+    {
+        WaitCursor guard;
+        if (!window.DoProjectOpen(file, guard, false))
+            return nullptr;
+        return window.ProjectsTree()->TreeWidgets().value(0);
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    QString m_sProject;
+
+private slots:
+    void init()
+    {
+        m_Store.clear();
+        m_pDir = std::make_unique<QTemporaryDir>();
+        m_sProject = zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station");
+    }
+
+    void cleanup()
+    {
+        m_pDir.reset();
+        zm_ide::Settings::releaseInstance();
+    }
+
+    void startsWithItsFrameAndClosesWithoutAProject()
+    {
+        auto window = makeWindow();
+        QCOMPARE(window->windowTitle(), QString("ZM SCADA"));
+        QCOMPARE(window->Ui()->menubar->actions().size(), 4);
+        // Without a project every dock is hidden and the first layout is written at once.
+        QVERIFY(window->ProjectsTreeDock()->isHidden());
+        QVERIFY(window->PropertiesDock()->isHidden());
+        QVERIFY(window->GraphicElementsDock()->isHidden());
+        QVERIFY(window->FBDContainerDock()->isHidden());
+        QVERIFY(QSettings("Virelo", "zm_ide").contains("NotLoaded/State"));
+        QVERIFY(!window->grab().isNull());
+        QVERIFY(!window->Ui()->actionSave->isEnabled());
+        window->SetAskOnExit(false);
+        QVERIFY(window->close());
+    }
+
+    void closingTheWindowEndsTheEventLoopWithZero()
+    {
+        auto window = makeWindow();
+        window->SetAskOnExit(false);
+        QTimer::singleShot(50, window.get(), &QWidget::close);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!window->isVisible());
+    }
+
+    void theProgramStartsHeadlessAndWritesItsFirstLayout()
+    {
+        QTemporaryDir config;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", config.path());
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ZM_PROGRAM_DIR "/zm_ide"), QStringList());
+        QVERIFY(program.waitForStarted());
+        // The splash shows for a second before the main window is built and saves its layout.
+        const QString store = config.filePath("Virelo/zm_ide.conf");
+        QTRY_VERIFY_WITH_TIMEOUT(QSettings(store, QSettings::IniFormat).contains("NotLoaded/State"),
+                                 15000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
+    }
+
+    void capsLockIndicatorFollowsTheXServer()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        auto window = makeWindow();
+        // Without a display connection the state cannot be known, and the indicator warns.
+        QTRY_COMPARE(window->CapsLockIndicator()->text(), QString("CAPS"));
+        QVERIFY(window->CapsLockIndicator()->isVisible());
+
+        QProcess server;
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+        if (!server.waitForStarted(5000))
+            QSKIP("no Xvfb");
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+        qputenv("DISPLAY", ":" + server.readLine().trimmed());
+        // A fresh X server starts with Caps Lock off.
+        QTRY_COMPARE(window->CapsLockIndicator()->text(), QString("    "));
+        server.terminate();
+        server.waitForFinished();
+        if (display.isEmpty())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", display);
+        window->SetAskOnExit(false);
+        QVERIFY(window->close());
+    }
+
+    void exitAsksFirstAndCancelKeepsTheWindow()
+    {
+        auto window = makeWindow();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        QVERIFY(!window->close());
+        QCOMPARE(seen->text, QString("Close the program?"));
+        QVERIFY(window->isVisible());
+        zm_ide_test::answerNextBox(QMessageBox::Yes);
+        QVERIFY(window->close());
+    }
+
+    void openingShowsTheProjectTree()
+    {
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        QCOMPARE(window->ProjectsTree()->TreeWidgets().size(), 2);
+        QVERIFY(!window->ProjectsTreeDock()->isHidden());
+        QVERIFY(!window->PropertiesDock()->isHidden());
+        QCOMPARE(window->windowTitle(), "ZM SCADA - " + m_sProject);
+        QAbstractItemModel* model = tree->TreeView()->model();
+        const QModelIndex station = path(model, {"Objects", "Pump station"});
+        QVERIFY(station.isValid());
+        QVERIFY(child(model, child(model, station, "Screens"), "Overview").isValid());
+        QVERIFY(child(model, child(model, station, "Variables"), "Pump").isValid());
+        QVERIFY(!tree->TreeView()->grab().isNull());
+        // The project's own properties are shown first.
+        QVERIFY(window->Properties()->Handler() == window->Core());
+        QCOMPARE(zm_ide::Settings::instance()->GetRecentFilesList(), QStringList{m_sProject});
+        QVERIFY(window->DoExit(false));
+    }
+
+    void selectingAnElementFillsThePropertySheet()
+    {
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        ZMTreeView* view = tree->TreeView();
+        const QModelIndex pump =
+            path(view->model(), {"Objects", "Pump station", "Variables", "Pump"});
+        view->selectionModel()->select(pump, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+        ZMElementPropertiesWidget* sheet = window->Properties();
+        QCOMPARE(sheet->CaptionText(), QString("Pump"));
+        QVERIFY(sheet->Handler() == tree->Model()->Get(pump));
+        const QStringList rows = sheetRows(sheet);
+        QVERIFY2(rows.contains("Comment=main pump"), qPrintable(rows.join(" | ")));
+        QVERIFY(!sheet->grab().isNull());
+
+        // An edit in the sheet reaches the element and is saved with the project.
+        ZMElementPropertiesModel* model = sheet->PropertiesModel();
+        QModelIndex comment;
+        for (int group = 0; group < model->rowCount() && !comment.isValid(); ++group) {
+            const QModelIndex parent = model->index(group, 0);
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                if (model->index(row, 0, parent).data().toString() == "Comment")
+                    comment = model->index(row, 1, parent);
+            }
+        }
+        QVERIFY(comment.isValid());
+        QVERIFY(model->setData(comment, "spare pump", Qt::EditRole));
+        QCOMPARE(tree->Model()->Get(pump)->GetComment(), QString("spare pump"));
+        QVERIFY(window->Core()->IsModified());
+        window->Ui()->actionSave->trigger();
+        QVERIFY(zm_ide_test::projectXml(m_sProject).contains("spare pump"));
+        QVERIFY(window->DoExit(false));
+    }
+
+    void savedProjectReopensToTheSameXml()
+    {
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        const QModelIndex valve =
+            path(tree->TreeView()->model(), {"Objects", "Pump station", "Variables", "Valve"});
+        QVERIFY(tree->Model()->setData(valve, "Gate", Qt::EditRole));
+        QTest::qWait(250);
+        QVERIFY(window->Ui()->actionSave->isEnabled());
+        QVERIFY(window->ModifiedIndicator()->isVisible());
+        window->Ui()->actionSave->trigger();
+        QVERIFY(!window->Core()->IsModified());
+        const QByteArray saved = comparableXml(m_sProject);
+        QVERIFY(saved.contains("title=\"Gate\""));
+
+        // Open it again and save it once more: the XML is the same.
+        QVERIFY(window->DoExit(false));
+        ZMProjectsTreeWidget* again = open(*window, m_sProject);
+        QVERIFY(again);
+        QVERIFY(path(again->TreeView()->model(), {"Objects", "Pump station", "Variables", "Gate"})
+                    .isValid());
+        window->Core()->SetModified(true);
+        window->Ui()->actionSave->trigger();
+        QVERIFY(!window->Core()->IsModified());
+        QCOMPARE(comparableXml(m_sProject), saved);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aMissingFileIsReportedLaterAndLeavesNoProject()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        const QString missing = m_pDir->filePath("missing.zm_scada_prj");
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectOpen(missing, guard, false));
+        QVERIFY(!seen->shown);
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->title, QString("Error"));
+        QCOMPARE(seen->icon, QMessageBox::Critical);
+        QCOMPARE(seen->text, QString("File opening error: \"%1\". File not exists.").arg(missing));
+        QVERIFY(!window->Core());
+        QCOMPARE(zm_ide::Settings::instance()->GetLoadState(), zm_ide::NotLoaded);
+        QVERIFY(zm_ide::Settings::instance()->GetCurrentProjectFileName().isEmpty());
+    }
+
+    void openingTheOpenProjectAgainOnlyInforms()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        ZMCore* core = window->Core();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(!open(*window, m_sProject));
+        QCOMPARE(seen->text, QString("Project \"%1\" is already open.").arg(m_sProject));
+        QCOMPARE(window->Core(), core);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void closingAModifiedProjectAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("cancel keeps it open") << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("no discards the change") << int(QMessageBox::No) << true << false;
+        QTest::newRow("yes saves it") << int(QMessageBox::Yes) << true << true;
+    }
+
+    void closingAModifiedProjectAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, written);
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        const QByteArray before = zm_ide_test::projectXml(m_sProject);
+        QVERIFY(tree->Model()->setData(path(tree->TreeView()->model(), {"Objects", "Pump station"}),
+                                       "Station 2", Qt::EditRole));
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::StandardButton(answer));
+        WaitCursor guard;
+        QCOMPARE(window->DoProjectClose(guard, true), closed);
+        QCOMPARE(seen->text, QString("Project data has been changed. Save changes?"));
+        QCOMPARE(seen->icon, QMessageBox::Question);
+        QCOMPARE(window->Core() == nullptr, closed);
+        QCOMPARE(zm_ide_test::projectXml(m_sProject) != before, written);
+        if (!closed)
+            QVERIFY(window->Core()->IsModified());
+        window->SetAskOnExit(false);
+        if (window->Core())
+            window->Core()->SetModified(false);
+        QVERIFY(window->close());
+    }
+
+    void saveAsOntoSomethingThatCannotBeReplacedIsReported()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        // A folder of the chosen name, with a file in it: it cannot be replaced by the project,
+        // and it must neither be touched nor the failure passed over in silence.
+        const QString target = m_pDir->filePath("taken.zm_scada_prj");
+        QVERIFY(QDir().mkpath(target));
+        QFile inside(target + "/keep.txt");
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write("kept");
+        inside.close();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectSaveAs(target, guard));
+        QVERIFY(seen->shown);
+        QVERIFY2(seen->text.startsWith(QString("Error save the file \"%1\".\n").arg(target)),
+                 qPrintable(seen->text));
+        QVERIFY(QFile::exists(target + "/keep.txt"));
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), m_sProject);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void saveAsReplacesAnExistingFileOnlyWithTheProject()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        const QString target = m_pDir->filePath("old.zm_scada_prj");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older project");
+        old.close();
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveAs(target, guard));
+        QVERIFY(zm_ide_test::projectXml(target).contains("Pump station"));
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), target);
+        // Choosing the open file's own name does nothing.
+        QVERIFY(!window->DoProjectSaveAs(target, guard));
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aMissingRecentEntryIsReportedAtOnceAndTheProjectStays()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        ZMCore* core = window->Core();
+        const QString missing = m_pDir->filePath("gone.zm_scada_prj");
+        zm_ide::Settings::instance()->AddRecentFile(missing);
+        emit window->Ui()->menuFile->aboutToShow();
+        QMenu* recent = window->Ui()->actionRecent_projects->menu();
+        QVERIFY(recent);
+        QAction* entry = recent->actions().value(0);
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), missing);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        entry->trigger();
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->text, QString("File opening error: \"%1\". File not exists.").arg(missing));
+        QCOMPARE(seen->title, QString("ZM SCADA"));
+        QCOMPARE(window->Core(), core);
+        QVERIFY(zm_ide::Settings::instance()->GetRecentFilesList().contains(missing));
+        QVERIFY(window->DoExit(false));
+    }
+
+    void newProjectReplacesAnExistingTargetWithTheTemplate()
+    {
+        auto window = makeWindow();
+        const QString source =
+            zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station", "pump.zmtemplate");
+        const QString target = m_pDir->filePath("new.zm_scada_prj");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older project");
+        old.close();
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectNew(m_pDir->filePath("no.zmtemplate"), target, guard));
+        QCOMPARE(zm_ide_test::projectXml(target), QByteArray::fromBase64("an older project"));
+        QVERIFY(window->DoProjectNew(source, target, guard));
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), target);
+        // Opened as a new project: its date of creation is now.
+        QVERIFY(window->Core()->GetProjectSettings()->m_sDateOfCreation !=
+                QString("08:15:00 01-03-2024"));
+        QVERIFY(!QFile::exists(target + ".partial"));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aTemplateThatCannotBeCopiedLeavesTheExistingTarget()
+    {
+        auto window = makeWindow();
+        // A folder in place of the template file: it exists but cannot be copied.
+        const QString source = m_pDir->filePath("folder.zmtemplate");
+        QVERIFY(QDir().mkpath(source));
+        const QString target = m_pDir->filePath("kept.zm_scada_prj");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older project");
+        old.close();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectNew(source, target, guard));
+        QCOMPARE(seen->text, QString("Error on copy \"%1\" to \"%2\"!").arg(source, target));
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an older project"));
+        QVERIFY(!window->Core());
+        window->SetAskOnExit(false);
+        QVERIFY(window->close());
+    }
+
+    void thePalettesAreNeverShownTogether()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        ZMMainTabViewWidget* tabs = window->TabView();
+        emit tabs->onWantShowProgramFBDPanels(true, nullptr);
+        QVERIFY(!window->FBDContainerDock()->isHidden());
+        const int fbdHeight = window->FBDContainerDock()->height();
+        emit tabs->onWantShowScreenPanels(true, nullptr);
+        QVERIFY(!window->GraphicElementsDock()->isHidden());
+        QVERIFY(window->FBDContainerDock()->isHidden());
+        QCOMPARE(QSettings("Virelo", "zm_ide").value("FBDContainerDock/h").toInt(), fbdHeight);
+        // An FBD program in debug mode hides its palette.
+        emit tabs->onWantShowProgramFBDPanels(true, nullptr);
+        QVERIFY(window->GraphicElementsDock()->isHidden());
+        emit tabs->onSetFBDDebugMode(true);
+        QVERIFY(window->FBDContainerDock()->isHidden());
+        emit tabs->onSetFBDDebugMode(false);
+        QVERIFY(!window->FBDContainerDock()->isHidden());
+        QVERIFY(window->DoExit(false));
+    }
+
+    void layoutAndSplitHeightsSurviveARestart()
+    {
+        QList<int> heights;
+        int treeWidth = 0;
+        {
+            auto window = makeWindow();
+            QVERIFY(open(*window, m_sProject));
+            window->resizeDocks({window->ProjectsTreeDock()}, {333}, Qt::Horizontal);
+            QSplitter* splitter = window->ProjectsTree()->Splitter();
+            QTRY_VERIFY(splitter->sizes().value(1) > 300);
+            const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+            splitter->setSizes({total - 210, 210});
+            heights = splitter->sizes();
+            QTRY_COMPARE(window->ProjectsTreeDock()->width(), 333);
+            treeWidth = window->ProjectsTreeDock()->width();
+            QVERIFY(window->DoExit(false));
+        }
+        QVERIFY(heights.value(0) > heights.value(1));
+        zm_ide::Settings::releaseInstance();
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        QTRY_COMPARE(window->ProjectsTreeDock()->width(), treeWidth);
+        QTRY_COMPARE(window->ProjectsTree()->Splitter()->sizes(), heights);
+        QVERIFY(window->DoExit(false));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zm_ide_mainwindow.moc"

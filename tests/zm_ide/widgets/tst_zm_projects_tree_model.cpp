@@ -1,0 +1,135 @@
+// The project tree model over a real project: which elements become rows, how screens read, and
+// renaming in place with the sibling check.
+
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_id_container.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ProjectsTreeModelTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The row of the element named name below parent (fetching it first).
+    QModelIndex child(const QModelIndex& parent, const QString& name)
+    {
+        if (m_pModel->canFetchMore(parent))
+            m_pModel->fetchMore(parent);
+        for (int row = 0; row < m_pModel->rowCount(parent); ++row) {
+            const QModelIndex index = m_pModel->index(row, 0, parent);
+            if (m_pModel->data(index, Qt::EditRole).toString() == name)
+                return index;
+        }
+        return QModelIndex();
+    }
+    QModelIndex variables()
+    {
+        const QModelIndex station = child(child(QModelIndex(), "Objects"), "Pump station");
+        return child(station, "Variables");
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    QTemporaryDir m_Dir;
+    ZMCore* m_pCore = nullptr;
+    ZMProjectTreeModel* m_pModel = nullptr;
+
+private slots:
+    void init()
+    {
+        m_pCore = new ZMCore;
+        QVERIFY2(
+            m_pCore->ZMOpen(zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station"), false, nullptr),
+            qPrintable(m_pCore->GetLastSError()));
+        m_pModel = new ZMProjectTreeModel(m_pCore, nullptr, nullptr);
+    }
+
+    void cleanup()
+    {
+        delete m_pModel;
+        delete m_pCore;
+        ZMCoreIDContainer::releaseInstance();
+    }
+
+    void showsTheWorkstationScreensAndVariables()
+    {
+        QCOMPARE(m_pModel->headerData(0, Qt::Horizontal).toString(), QString("Elements"));
+        QCOMPARE(m_pModel->rowCount(), 1);
+        const QModelIndex station = child(child(QModelIndex(), "Objects"), "Pump station");
+        QVERIFY(station.isValid());
+        const QModelIndex screens = child(station, "Screens");
+        const QModelIndex screen = child(screens, "Overview");
+        QVERIFY(screen.isValid());
+        // The screen's only child is a graphic item, which the tree leaves out.
+        QCOMPARE(m_pModel->data(screen, Qt::DisplayRole).toString(), QString("Overview (3)"));
+        QVERIFY(!m_pModel->hasChildren(screen));
+        QVERIFY(child(variables(), "Pump").isValid());
+        QVERIFY(child(variables(), "Valve").isValid());
+        QCOMPARE(m_pModel->parent(child(variables(), "Valve")), variables());
+        QVERIFY(m_pModel->flags(child(variables(), "Pump")) & Qt::ItemIsEditable);
+        QVERIFY(!(m_pModel->flags(variables()) & Qt::ItemIsEditable));
+    }
+
+    void resetForgetsFetchedLevels()
+    {
+        const QModelIndex objects = child(QModelIndex(), "Objects");
+        QCOMPARE(m_pModel->rowCount(objects), 0);
+        QVERIFY(child(objects, "Pump station").isValid());
+        QCOMPARE(m_pModel->rowCount(objects), 1);
+        m_pModel->UpdateModel();
+        const QModelIndex again = m_pModel->index(0, 0);
+        QCOMPARE(m_pModel->rowCount(again), 0);
+        QVERIFY(m_pModel->canFetchMore(again));
+        QVERIFY(m_pModel->hasChildren(again));
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("letter case of its own name") << "pump" << true << "pump" << false;
+        QTest::newRow("unchanged") << "Pump" << false << "Pump" << false;
+        QTest::newRow("sibling's name") << "Valve" << false << "Pump" << true;
+        QTest::newRow("sibling's name in other case") << "VALVE" << false << "Pump" << true;
+        QTest::newRow("blanks only") << "   " << true << "?" << false;
+        QTest::newRow("surrounding blanks kept") << " Main pump " << true << " Main pump " << false;
+    }
+
+    void rename()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, stored);
+        QFETCH(bool, message);
+        const QModelIndex pump = child(variables(), "Pump");
+        QSignalSpy renamed(m_pModel, &ZMProjectTreeModel::onElementNameChanged);
+        m_pCore->SetModified(false);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QCOMPARE(m_pModel->setData(pump, typed, Qt::EditRole), accepted);
+        QCOMPARE(m_pModel->Get(pump)->GetName(), stored);
+        QCOMPARE(renamed.count(), accepted ? 1 : 0);
+        QCOMPARE(m_pCore->IsModified(), accepted);
+        QCOMPARE(seen->shown, message);
+        if (message) {
+            QCOMPARE(seen->text,
+                     QString("Sorry, but item with that name \"%1\" already exists!").arg(typed));
+            QCOMPARE(seen->title, zm_ide::Settings::instance()->GetProgramTitle());
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ProjectsTreeModelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zm_projects_tree_model.moc"

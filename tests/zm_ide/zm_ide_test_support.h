@@ -1,0 +1,100 @@
+#pragma once
+
+// What the development environment's window tests share: a private settings store, fixture
+// copies in a temporary folder, and the answering of the modal message boxes the code opens.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace zm_ide_test {
+
+// Keeps every QSettings of the test process in a folder of its own, emptied by clear().
+class SettingsStore
+{
+public:
+    SettingsStore()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_Dir.path());
+    }
+    void clear()
+    {
+        QDir(m_Dir.path()).removeRecursively();
+        QDir().mkpath(m_Dir.path());
+    }
+    QString path() const { return m_Dir.path(); }
+
+private:
+    QTemporaryDir m_Dir;
+};
+
+// A project file in folder made from the readable XML fixture tests/data/zm_ide/<fixture>.xml
+// (project files hold their XML in Base64).
+inline QString fixtureCopy(const QString& folder, const QString& fixture,
+                           const QString& name = QStringLiteral("project.zm_scada_prj"))
+{
+    QFile source(QStringLiteral(ZM_TEST_DATA_DIR "/zm_ide/") + fixture + QStringLiteral(".xml"));
+    source.open(QIODevice::ReadOnly);
+    const QString target = QDir(folder).filePath(name);
+    QFile file(target);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(source.readAll().toBase64());
+    return target;
+}
+
+// The XML held in a project file.
+inline QByteArray projectXml(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QByteArray::fromBase64(file.readAll());
+}
+
+// What a box showed and which button answered it.
+struct BoxSeen
+{
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Waits for the next modal message box, records it and presses the given button (the escape
+// button when the box has no such button). Call it before the code that opens the box; the
+// record stays valid while the returned pointer lives.
+inline std::shared_ptr<BoxSeen> answerNextBox(QMessageBox::StandardButton button)
+{
+    auto seen = std::make_shared<BoxSeen>();
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, button]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        seen->shown = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        QTimer::singleShot(10, box, [box, button]() {
+            if (QAbstractButton* chosen = box->button(button))
+                chosen->click();
+            else
+                box->reject();
+        });
+    });
+    timer->start();
+    return seen;
+}
+
+} // namespace zm_ide_test

@@ -1,0 +1,71 @@
+// The development environment's entry: the numeric locale, the crash trace, the splash shown for
+// at least a second, then the main window placed, maximised and shown, and the event loop.
+
+#include "zm_ide/mainwindow.h"
+#include "zm_ide/program_kit/zm_crash_trace.h"
+#include "zm_ide/splash/zm_splash_form.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned kVersionWord = 0x010100A0;
+constexpr int kSplashMinimumMs = 1000;
+constexpr int kSplashLifetimeMs = 5000;
+
+// Without a log folder the program runs on without crash files; it says so on standard error.
+std::unique_ptr<BackTrace> installCrashTrace()
+{
+    std::string path = QCoreApplication::applicationDirPath().toStdString();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    try {
+        return std::make_unique<BackTrace>(path, nullptr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zm_ide: no crash trace: %s\n", error.what());
+        return nullptr;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::RussianFederation));
+    const std::unique_ptr<BackTrace> crashTrace = installCrashTrace();
+    Q_INIT_RESOURCE(qzmsplash);
+    Q_INIT_RESOURCE(zm_ide);
+
+    ZMSplashForm::SetPaddedVersion(true);
+    auto* splash = new ZMSplashForm(0, kVersionWord, nullptr);
+    QObject::connect(
+        splash, &ZMSplashForm::Destroy, splash, [splash] { splash->deleteLater(); },
+        Qt::DirectConnection);
+    splash->show();
+    QCoreApplication::processEvents();
+    QTimer::singleShot(kSplashLifetimeMs, splash, SLOT(close()));
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < kSplashMinimumMs)
+        QCoreApplication::processEvents();
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    MainWindow window(nullptr);
+    window.setWindowIcon(QIcon(QStringLiteral("://Icons/iconpr.png")));
+    window.setGeometry(5, 5, available.width() - 10, available.height() - 10);
+    window.setWindowState(Qt::WindowMaximized);
+    window.show();
+    return application.exec();
+}

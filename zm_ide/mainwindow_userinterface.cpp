@@ -1,0 +1,424 @@
+// The main window's set-up steps (program parameters, title, keys, icons, tool bars, status bar,
+// docks, command connections), the update timer that keeps the commands' enabled states and the
+// status indicators current, and the two recent-project menus.
+
+#include "zm_ide/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_change_container.h"
+#include "zm_ide/mainwindow_caps_lock.h"
+#include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/program_kit/zm_message_box.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_ide/settings_program/zm_ide_core_program_files.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_ide/widgets/zm_element_properties_widget_container.h"
+#include "zm_ide/widgets/zm_ide_core_services.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+constexpr int kUpdateInterval = 200;
+
+// Icons are drawn on white; white becomes transparent.
+QIcon maskedIcon(const char* path)
+{
+    QPixmap pixmap{QString::fromLatin1(path)};
+    if (pixmap.isNull())
+        return QIcon();
+    pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
+    return QIcon(pixmap);
+}
+
+QString trMain(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+} // namespace
+
+void MainWindow::SetLanguage()
+{
+    // The translations of the program's texts are installed here once they are delivered.
+}
+
+void MainWindow::LoadProgramParams()
+{
+    zm_ide::Settings* settings = zm_ide::Settings::instance();
+    settings->LoadProgramSettings();
+    settings->LoadRecentFiles();
+    zm_ide::InstallCoreProgramFiles();
+    zm_ide::InstallCoreServices(settings->m_ProgramSettings.GetThemeInTheProgram());
+    ZMCoreCategoriesContainer::instance();
+}
+
+void MainWindow::SaveProgramParams()
+{
+    zm_ide::Settings* settings = zm_ide::Settings::instance();
+    settings->SaveProgramSettings();
+    settings->SaveRecentFiles();
+}
+
+void MainWindow::ShowWindowTitle(const QString& fileName)
+{
+    const zm_ide::Settings* settings = zm_ide::Settings::instance();
+    QString title = settings->GetMainProgramTitle();
+    if (settings->GetLoadState() == zm_ide::Loaded && !fileName.isEmpty())
+        title += QStringLiteral(" - ") + fileName;
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void MainWindow::ShowWindowTitle()
+{
+    ShowWindowTitle(zm_ide::Settings::instance()->GetLastProjectFileName());
+}
+
+void MainWindow::SetProgramStyleSheet()
+{
+    // The style sheets of the two themes come with the appearance preferences.
+}
+
+void MainWindow::SetProgramFont()
+{
+    QFont font = QApplication::font();
+    font.setPointSize(zm_ide::Settings::instance()->m_ProgramSettings.GetProgramFontSize());
+    QApplication::setFont(font);
+}
+
+void MainWindow::UpdateGeneralTRs()
+{
+    // The shared texts of the data files are translated here once the translations exist.
+}
+
+void MainWindow::SetMainMenuShortcuts()
+{
+    m_pUi->actionNew->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_N));
+    m_pUi->actionOpen->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_O));
+    m_pUi->actionSave->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_S));
+    m_pUi->actionSave_for_RTM->setShortcut(QKeySequence(Qt::Key_F5));
+    m_pUi->actionStart_RTM->setShortcut(QKeySequence(Qt::Key_F6));
+}
+
+void MainWindow::SetMainMenuIcons()
+{
+    m_pUi->actionNew->setIcon(maskedIcon(":/Icons/fileNew.png"));
+    m_pUi->actionOpen->setIcon(maskedIcon(":/Icons/fileOpen.png"));
+    m_pUi->actionSave->setIcon(maskedIcon(":/Icons/fileSave.png"));
+    m_pUi->actionSave_for_RTM->setIcon(maskedIcon(":/Icons/saveForRTM.png"));
+    m_pUi->actionStart_RTM->setIcon(maskedIcon(":/Icons/run.png"));
+}
+
+void MainWindow::SetMainToolBars()
+{
+    m_pProjectsToolBar = new QToolBar(trMain("Projects"), this);
+    m_pProjectsToolBar->setObjectName(QStringLiteral("Projects toolbar"));
+    m_pProjectsToolBar->addAction(m_pUi->actionNew);
+    m_pOpenButton = new QToolButton(this);
+    m_pOpenButton->setIcon(maskedIcon(":/Icons/fileOpen.png"));
+    m_pOpenButton->setToolTip(trMain("Open"));
+    m_pOpenButton->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* openMenu = new QMenu(QString(), this);
+    m_pOpenButton->setMenu(openMenu);
+    connect(openMenu, &QMenu::aboutToShow, this, &MainWindow::OnNeedUpdateRecentButton);
+    auto* openAction = new QWidgetAction(this);
+    openAction->setDefaultWidget(m_pOpenButton);
+    m_pProjectsToolBar->addAction(openAction);
+    m_pProjectsToolBar->addSeparator();
+    m_pProjectsToolBar->addAction(m_pUi->actionSave);
+    m_pProjectsToolBar->addSeparator();
+    m_pProjectsToolBar->addAction(m_pUi->actionSave_for_RTM);
+    m_pProjectsToolBar->addSeparator();
+    m_pProjectsToolBar->addAction(m_pUi->actionStart_RTM);
+    m_pProjectsToolBar->addSeparator();
+    addToolBar(Qt::TopToolBarArea, m_pProjectsToolBar);
+
+    auto* logoBar = new QToolBar(trMain("Virelo Logo"), this);
+    logoBar->setObjectName(QStringLiteral("LogoToolbar"));
+    logoBar->setMovable(false);
+    auto* logo = new QWidget(logoBar);
+    auto* layout = new QHBoxLayout(logo);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch();
+    const QPixmap picture(QStringLiteral(":/Icons/virelo.svg"));
+    if (!picture.isNull()) {
+        auto* label = new QLabel(logo);
+        label->setPixmap(picture);
+        label->setAlignment(Qt::AlignRight);
+        layout->addWidget(label);
+    }
+    logoBar->addWidget(logo);
+    addToolBar(Qt::TopToolBarArea, logoBar);
+}
+
+void MainWindow::SetStatusBar()
+{
+    QStatusBar* bar = m_pUi->statusbar;
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: 0px;}"));
+    m_pModifiedLabel = new QLabel(QStringLiteral(" ") + trMain("Modified") + QStringLiteral(" "));
+    m_pModifiedLabel->setFrameShape(QFrame::NoFrame);
+    m_pModifiedLabel->hide();
+    bar->addWidget(m_pModifiedLabel, 0);
+    m_pLoadingBar = new QProgressBar;
+    m_pLoadingBar->setRange(0, 100);
+    m_pLoadingBar->setTextVisible(true);
+    m_pLoadingBar->setMaximumWidth(150);
+    m_pLoadingBar->hide();
+    bar->addWidget(m_pLoadingBar, 0);
+    bar->addWidget(new QWidget, 10);
+    m_pCapsLabel = new QLabel(QStringLiteral("CAPS"));
+    m_pCapsLabel->setFrameShape(QFrame::NoFrame);
+    m_pCapsLabel->setMinimumWidth(40);
+    m_pCapsLabel->setAlignment(Qt::AlignCenter);
+    m_pCapsLabel->hide();
+    bar->addWidget(m_pCapsLabel, 0);
+}
+
+void MainWindow::SetMainDockPanels()
+{
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    const Qt::DockWidgetAreas sides = Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea;
+
+    m_pProjectsTreeDock = new QDockWidget(trMain("Project Tree"), this);
+    m_pProjectsTreeDock->setObjectName(QStringLiteral("Project_navigator"));
+    m_pProjectsTreeDock->setAllowedAreas(sides);
+    m_pProjectsTreeSplitWidget = new ZMProjectsTreeSplitWidget(m_pProjectsTreeDock);
+    m_pProjectsTreeDock->setWidget(m_pProjectsTreeSplitWidget);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pProjectsTreeDock);
+    ZMProjectsTreeWidgetContainer::instance()->m_pDock = m_pProjectsTreeDock;
+    ZMProjectsTreeWidgetContainer::instance()->m_pPanel = m_pProjectsTreeSplitWidget;
+
+    m_pGraphicElementsDock = new QDockWidget(trMain("Graphic Elements"), this);
+    m_pGraphicElementsDock->setObjectName(QStringLiteral("Graphic_elements_window"));
+    m_pGraphicElementsDock->setAllowedAreas(sides);
+    m_pScreenGraphicElementsWidget =
+        new ZMScreenGraphicElementsContainerWidget(m_pGraphicElementsDock);
+    m_pScreenGraphicElementsWidget->Init(false);
+    m_pGraphicElementsDock->setWidget(m_pScreenGraphicElementsWidget);
+    m_pGraphicElementsDock->setFeatures(QDockWidget::DockWidgetMovable |
+                                        QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, m_pGraphicElementsDock);
+
+    m_pFBDContainerDock = new QDockWidget(trMain("FBD Container"), this);
+    m_pFBDContainerDock->setObjectName(QStringLiteral("FBD_container"));
+    m_pFBDContainerDock->setAllowedAreas(sides);
+    m_pFBDBlocksWidget = new ZMProgramFBDBlocksContainerWidget(m_pFBDContainerDock);
+    m_pFBDContainerDock->setWidget(m_pFBDBlocksWidget);
+    m_pFBDContainerDock->setFeatures(QDockWidget::DockWidgetMovable |
+                                     QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, m_pFBDContainerDock);
+
+    m_pPropertiesDock = new QDockWidget(trMain("Properties"), this);
+    m_pPropertiesDock->setObjectName(QStringLiteral("Properties_window"));
+    m_pPropertiesDock->setAllowedAreas(sides);
+    m_pElementPropertiesWidget = new ZMElementPropertiesWidget(m_pPropertiesDock);
+    m_pPropertiesDock->setWidget(m_pElementPropertiesWidget);
+    addDockWidget(Qt::RightDockWidgetArea, m_pPropertiesDock);
+    ZMElementPropertiesWidgetContainer::instance()->SetWidget(m_pElementPropertiesWidget);
+
+    using Tree = ZMProjectsTreeSplitWidget;
+    using Tab = ZMMainTabViewWidget;
+    using Sheet = ZMElementPropertiesWidget;
+    ZMCoreChangeContainer* changes = ZMCoreChangeContainer::instance();
+    Tree* tree = m_pProjectsTreeSplitWidget;
+    Tab* tab = m_pMainTabViewWidget;
+    Sheet* sheet = m_pElementPropertiesWidget;
+    connect(tree, &Tree::onResize, this, &MainWindow::OnDockResize);
+    connect(changes, &ZMCoreChangeContainer::onAboutChanged, tree, &Tree::OnAboutChanged);
+    connect(changes, &ZMCoreChangeContainer::onChanged, tree, [tree] { tree->OnChanged(); });
+    connect(changes, &ZMCoreChangeContainer::onRepaint, tree,
+            [tree](QVariant object) { tree->OnRepaint(object); });
+    connect(changes, &ZMCoreChangeContainer::onAboutChanged, m_pScreenGraphicElementsWidget,
+            &ZMScreenGraphicElementsContainerWidget::OnAboutChanged);
+    connect(changes, &ZMCoreChangeContainer::onChanged, m_pScreenGraphicElementsWidget,
+            &ZMScreenGraphicElementsContainerWidget::OnChanged);
+    connect(changes, &ZMCoreChangeContainer::onAboutChanged, m_pFBDBlocksWidget,
+            &ZMProgramFBDBlocksContainerWidget::OnAboutChanged);
+    connect(changes, &ZMCoreChangeContainer::onChanged, m_pFBDBlocksWidget,
+            &ZMProgramFBDBlocksContainerWidget::OnChanged);
+    connect(changes, &ZMCoreChangeContainer::onCloseTab, tab, &Tab::OnCloseTab);
+    connect(sheet, &Sheet::onResize, this, &MainWindow::OnDockResize);
+    connect(tree, &Tree::onBeforeDeleteElements, sheet, &Sheet::OnReset);
+    connect(tree, &Tree::onBeforeDeleteElements, tab, &Tab::OnBeforeDeleteElements);
+    connect(tree, &Tree::onAfterDeleteElements, tab, &Tab::OnAfterDeleteElements);
+    // The tab view empties the screen editors' undo history before the links go.
+    connect(tree, &Tree::onDeleteLink, tab, &Tab::OnDeleteLink);
+    connect(tree, &Tree::onElementNameChanged, sheet, &Sheet::OnResetName);
+    connect(tree, &Tree::onElementNameChanged, tab, &Tab::OnElementNameChanged);
+    connect(tree, &Tree::onWantEditElement, tab, &Tab::OnWantEditElement);
+    connect(tree, &Tree::onWantDropElement, this, &MainWindow::OnWantDropElement);
+    connect(tree, &Tree::onDeleteLink, this, &MainWindow::OnWantDeleteLink);
+}
+
+void MainWindow::SetUpdateTimer()
+{
+    if (m_pUpdateTimer)
+        return;
+    m_pUpdateTimer = new QTimer(this);
+    connect(m_pUpdateTimer, &QTimer::timeout, this, &MainWindow::OnUpdateTimer);
+    m_pUpdateTimer->start(kUpdateInterval);
+    OnUpdateTimer();
+}
+
+void MainWindow::KillUpdateTimer()
+{
+    if (!m_pUpdateTimer)
+        return;
+    m_pUpdateTimer->stop();
+    delete m_pUpdateTimer;
+    m_pUpdateTimer = nullptr;
+}
+
+void MainWindow::InitUI()
+{
+    m_pProjectsTreeDock->hide();
+    m_pPropertiesDock->hide();
+    Ui_MainWindow* ui = m_pUi;
+    connect(ui->actionNew, &QAction::triggered, this, &MainWindow::OnProjectNew);
+    connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::OnProjectOpen);
+    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::OnProjectSave);
+    connect(ui->actionSave_as, &QAction::triggered, this, &MainWindow::OnProjectSaveAs);
+    connect(ui->actionClose, &QAction::triggered, this, &MainWindow::OnProjectClose);
+    connect(ui->actionProject_Properties, &QAction::triggered, this,
+            &MainWindow::OnProjectProperties);
+    connect(ui->actionExit, &QAction::triggered, this, &MainWindow::OnExit);
+    connect(ui->actionProject_Tree, &QAction::toggled, m_pProjectsTreeDock,
+            &QDockWidget::setVisible);
+    connect(ui->actionProperties, &QAction::toggled, m_pPropertiesDock, &QDockWidget::setVisible);
+    connect(ui->actionPreferences, &QAction::triggered, this, &MainWindow::OnShowPreferencesDialog);
+    connect(ui->actionSave_for_RTM, &QAction::triggered, this, &MainWindow::OnProjectSaveForRTM);
+    connect(ui->actionStart_RTM, &QAction::triggered, this, &MainWindow::OnStartRTM);
+    connect(ui->actionHelp, &QAction::triggered, this, &MainWindow::OnHelp);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::OnAboutProgram);
+    connect(ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::OnNeedUpdateRecentList);
+    connect(m_pOpenButton, &QToolButton::clicked, this, &MainWindow::OnProjectOpen);
+}
+
+void MainWindow::OnUpdateTimer()
+{
+    const bool loaded = zm_ide::Settings::instance()->GetLoadState() == zm_ide::Loaded;
+    Ui_MainWindow* ui = m_pUi;
+    ui->actionProject_Tree->setEnabled(loaded);
+    ui->actionProperties->setEnabled(loaded);
+    // Checking must not feed back into the docks through the toggled connection.
+    const QSignalBlocker treeBlocker(ui->actionProject_Tree);
+    const QSignalBlocker propertiesBlocker(ui->actionProperties);
+    ui->actionProject_Tree->setChecked(!m_pProjectsTreeDock->isHidden());
+    ui->actionProperties->setChecked(!m_pPropertiesDock->isHidden());
+    const bool open = loaded && m_pZMCore;
+    const bool modified = open && m_pZMCore->IsModified();
+    ui->actionSave->setEnabled(modified);
+    ui->actionSave_as->setEnabled(loaded);
+    ui->actionClose->setEnabled(loaded);
+    ui->actionProject_Properties->setEnabled(loaded);
+    const bool hasWorkstation = open && m_pZMCore->IsArmElement();
+    ui->actionSave_for_RTM->setEnabled(hasWorkstation);
+    ui->actionStart_RTM->setEnabled(hasWorkstation);
+    m_pModifiedLabel->setVisible(modified);
+    m_pCapsLabel->setText(zm_ide::CapsLockIndicatorOn() ? QStringLiteral("CAPS")
+                                                        : QStringLiteral("    "));
+    m_pCapsLabel->setVisible(true);
+}
+
+void MainWindow::OnLoading(Zm::int32_t total, Zm::uint32_t step)
+{
+    if (total < 0) {
+        m_pLoadingBar->hide();
+        return;
+    }
+    m_pModifiedLabel->hide();
+    if (total > 0)
+        m_pLoadingBar->setValue(static_cast<int>(float(step) / float(total) * 100.0f));
+    m_pLoadingBar->show();
+}
+
+void MainWindow::fillRecentMenu(QMenu* menu)
+{
+    zm_ide::Settings* settings = zm_ide::Settings::instance();
+    const QStringList& recent = settings->GetRecentFilesList();
+    const int count = qMin(recent.size(), int(settings->GetMaxRecentFiles()));
+    for (int i = 0; i < count; ++i) {
+        QAction* entry = menu->addAction(recent.at(i));
+        connect(entry, &QAction::triggered, this,
+                static_cast<void (MainWindow::*)()>(&MainWindow::OnPressRecentItem));
+    }
+    if (!recent.isEmpty()) {
+        menu->addSeparator();
+        connect(menu->addAction(trMain("Clear all")), &QAction::triggered, this,
+                &MainWindow::OnPressRecentClearAllItem);
+    }
+}
+
+void MainWindow::OnNeedUpdateRecentList()
+{
+    QMenu* menu = m_pUi->actionRecent_projects->menu();
+    if (menu) {
+        menu->clear();
+    } else {
+        menu = new QMenu(this);
+        m_pUi->actionRecent_projects->setMenu(menu);
+    }
+    fillRecentMenu(menu);
+    m_pUi->actionRecent_projects->setEnabled(
+        !zm_ide::Settings::instance()->GetRecentFilesList().isEmpty());
+    OnUpdateTimer();
+}
+
+void MainWindow::OnNeedUpdateRecentButton()
+{
+    auto* menu = qobject_cast<QMenu*>(sender());
+    if (!menu)
+        return;
+    menu->clear();
+    fillRecentMenu(menu);
+    menu->setEnabled(!zm_ide::Settings::instance()->GetRecentFilesList().isEmpty());
+}
+
+void MainWindow::OnPressRecentClearAllItem()
+{
+    WaitCursor guard;
+    if (showBox(guard, QMessageBox::Question, trMain("Clear all?"),
+                QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes,
+                QMessageBox::Cancel) == QMessageBox::Cancel)
+        return;
+    guard.Else();
+    zm_ide::Settings::instance()->ClearRecentFiles();
+    zm_ide::Settings::instance()->SaveRecentFiles();
+    QTimer::singleShot(200, this, &MainWindow::OnUpdateStartTabRecentList);
+}
+
+void MainWindow::OnProjectProperties()
+{
+    if (m_pZMCore)
+        m_pZMCore->ShowProperties(QFlags<GetPropertiesFlag>());
+}
+
+int MainWindow::showBox(WaitCursor& guard, int icon, const QString& text, int buttons,
+                        int defaultButton, int escapeButton)
+{
+    zm_kit::MessageBoxRequest request;
+    request.title = zm_ide::Settings::instance()->GetProgramTitle();
+    request.text = text;
+    request.icon = static_cast<QMessageBox::Icon>(icon);
+    request.buttons = static_cast<QMessageBox::StandardButtons>(buttons);
+    request.defaultButton = static_cast<QMessageBox::StandardButton>(defaultButton);
+    request.escapeButton = static_cast<QMessageBox::StandardButton>(escapeButton);
+    return zm_kit::ShowCenteredMessageBox(this, request, guard);
+}

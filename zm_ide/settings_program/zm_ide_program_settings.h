@@ -1,0 +1,87 @@
+#pragma once
+
+// The engineer's preferences and some working state as one record whose stored image is a fixed
+// byte layout of 3210 bytes (little-endian numbers, no padding). The record is kept as that image
+// itself, so storing and reading it back is a plain copy and every field, unknown ones included,
+// survives the round trip; the accessors below read and write their field at its offset.
+//
+// Ownership: a plain value; copied and assigned as a whole.
+// Thread: GUI thread only (through zm_ide::Settings).
+// Errors: none; offsets are fixed at compile time.
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace zm_ide {
+
+class ProgramSettings
+{
+public:
+    static constexpr std::size_t kImageSize = 3210;
+
+    // Every colour slot invalid, every number 0; SetDefault and SetEditorFBDScheme fill it.
+    ProgramSettings() { m_Image.fill(0); }
+
+    // The fields outside the FBD colour scheme get their defaults; the FBD scheme number becomes
+    // 2 but the scheme's colours and fonts stay as they are.
+    void SetDefault();
+    // The variables-panel colours, the FBD colours and the FBD fonts of scheme 0 to 3; any other
+    // number changes nothing. The scheme number itself is stored by the caller.
+    void SetEditorFBDScheme(int scheme);
+
+    // The whole image, and its replacement by the first bytes of a stored image.
+    QByteArray Image() const;
+    void OverwriteImage(const QByteArray& bytes);
+
+    int GetProgramFontSize() const { return u8(0); }
+    void SetProgramFontSize(int size) { setU8(0, size); }
+    int GetTmpThemeInTheProgram() const { return i32(1); }
+    void SetTmpThemeInTheProgram(int theme) { setI32(1, theme); }
+    // The theme as chosen (0 dark, 1 light), which takes effect at the next start.
+    int GetCurrentThemeInTheProgram() const { return i32(5); }
+    void SetCurrentThemeInTheProgram(int theme) { setI32(5, theme); }
+    // The theme the program runs with: the start theme when one is recorded.
+    int GetThemeInTheProgram() const;
+    void SetThemeInTheProgram(int theme);
+    bool GetSaveCurrentProjectAsBackup() const { return u8(9) != 0; }
+    void SetSaveCurrentProjectAsBackup(bool on) { setU8(9, on ? 1 : 0); }
+    bool GetHighlightFocusedText() const { return u8(10) != 0; }
+    unsigned char GetMaxRecentFiles() const { return static_cast<unsigned char>(u8(11)); }
+    void SetMaxRecentFiles(unsigned char count) { setU8(11, count); }
+    QColor GetScreenGrabbersColor() const { return color(14); }
+    void SetScreenGrabbersColor(const QColor& value) { setColor(14, value); }
+    QColor GetGrabbersLineColor() const { return color(30); }
+    void SetGrabbersLineColor(const QColor& value) { setColor(30, value); }
+    QColor GetVariablesPanelBackground() const { return color(87); }
+    int GetEditorFBDScheme() const { return u8(181); }
+    void SetEditorFBDSchemeNumber(int scheme) { setU8(181, scheme); }
+    int GetEditorSTScheme() const { return u8(2932); }
+    void SetEditorSTScheme(int scheme) { setU8(2932, scheme); }
+    double GetEditorSTFontSize() const;
+    QString GetEditorSTFontFamily() const;
+
+    // Colour slots as QColor stores them: model, then five 16-bit components.
+    QColor color(std::size_t offset) const;
+    void setColor(std::size_t offset, const QColor& value);
+
+private:
+    int u8(std::size_t offset) const { return m_Image[offset]; }
+    void setU8(std::size_t offset, int value)
+    {
+        m_Image[offset] = static_cast<std::uint8_t>(value);
+    }
+    std::int32_t i32(std::size_t offset) const;
+    void setI32(std::size_t offset, std::int32_t value);
+    void setF64(std::size_t offset, double value);
+    // A font slot's family: 256 bytes of UTF-8, cut at 255 bytes, zero-filled.
+    void setFamily(std::size_t offset, const QString& family);
+
+    std::array<std::uint8_t, kImageSize> m_Image;
+};
+
+} // namespace zm_ide

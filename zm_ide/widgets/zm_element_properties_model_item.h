@@ -1,0 +1,99 @@
+#pragma once
+
+// A row of the property sheet's properties tab (a group, a property of a group or a top-level
+// property, or a parameter of a property) and a trigger that ties several properties together.
+// The sheet builds both from an element's property description; the properties model shows the
+// rows.
+//
+// Ownership: a row owns its children through shared pointers; the top-level rows and the
+// triggers are owned by the sheet's lists. The parent pointer is a plain back pointer.
+// Thread: GUI thread only.
+// Errors: none; Get outside the children answers null.
+
+#include "zm_common/zm_link_fields.h"
+#include "zm_common/zm_types.h"
+
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QStringList>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <string>
+
+class ZMElementPropertiesModelItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    ZMElementPropertiesModelItem(ZMElementPropertiesModelItem* parent, std::string category,
+                                 std::string title);
+    ZMElementPropertiesModelItem(ZMElementPropertiesModelItem* parent, std::string category,
+                                 std::string name, std::string title, std::string editor,
+                                 std::string value, bool linkable, std::string fieldName,
+                                 int dimension);
+
+    ZMElementPropertiesModelItem* GetParent() const { return m_pParent; }
+    std::string GetCategory() const { return m_sCategory; }
+    std::string GetName() const { return m_sName; }
+    std::string GetTitle() const { return m_sTitle; }
+    std::string GetEditor() const { return m_sEditor; }
+    std::string GetValue() const { return m_sValue; }
+    void SetValue(std::string value) { m_sValue = std::move(value); }
+    bool GetDisable() const { return m_bDisabled; }
+    void SetDisable(bool disabled) { m_bDisabled = disabled; }
+    int GetDimension() const { return m_iDimension; }
+    bool IsLinkable() const { return m_bLinkable; }
+    QString GetSubName() const { return QString::fromStdString(m_sFieldName); }
+
+    // The row's own link records and link GUID; a new link replaces the present ones.
+    ZMLinkBase* GetLink() { return &m_Link; }
+    bool IsLinks() const { return m_Link.IsLinks(); }
+    QString GetLinkGUID() const { return m_Link.GetLinkGUID(); }
+    // Takes the records from the "link" children of a property node, dropping the present ones.
+    void AddLink(const boost::property_tree::ptree& node) { m_Link.FromPropertyTree(node); }
+    // Writes one "link" child per record into node.
+    void GetLink(boost::property_tree::ptree& node) const { m_Link.ToPropertyTree(node, ""); }
+
+    int ChildrenCount() const { return m_lChildren.size(); }
+    QList<QSharedPointer<ZMElementPropertiesModelItem>>& Children() { return m_lChildren; }
+    ZMElementPropertiesModelItem* Get(int n) const;
+    void Add(ZMElementPropertiesModelItem* row);
+
+private:
+    ZMElementPropertiesModelItem* m_pParent;
+    std::string m_sCategory;
+    std::string m_sName;
+    std::string m_sTitle;
+    std::string m_sEditor;
+    std::string m_sValue;
+    bool m_bLinkable = false;
+    std::string m_sFieldName;
+    int m_iDimension = 6;
+    ZMLinkBase m_Link{ZMLinkBase::single};
+    QList<QSharedPointer<ZMElementPropertiesModelItem>> m_lChildren;
+    bool m_bDisabled = false;
+};
+
+class ZMElementTriggerItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    ZMElementTriggerItem(const QString& type, const QString& properties)
+        : m_sType(type), m_sProperties(properties)
+    {
+    }
+    const QString& type() const { return m_sType; }
+    // Membership in the ";"-separated list, case-sensitive, empty parts kept.
+    bool IsSuchProperty(const QString& name) const;
+    // The other listed properties in their order (the first copy of name removed).
+    QStringList GetSibling(const QString& name) const;
+
+private:
+    QString m_sType;
+    QString m_sProperties;
+};
+
+Q_DECLARE_METATYPE(ZMElementPropertiesModelItem*)

@@ -1,0 +1,469 @@
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+
+#include "core/base/izm_properties_handler.h"
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_base_element.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_model.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
+
+#include <QDockWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace pt = boost::property_tree;
+
+namespace {
+
+constexpr int kItemsTab = 1;
+constexpr int kEventsTab = 2;
+
+constexpr char kDarkTabStyle[] = "QTabBar::tab {             padding: 0px;             "
+                                 "padding-left: 6px;             padding-right: 6px;             "
+                                 "min-width: 0ex;             } \n";
+
+std::string text(const pt::ptree& node, const char* name, const char* fallback)
+{
+    return node.get<std::string>(std::string("<xmlattr>.") + name, fallback);
+}
+
+bool flag(const pt::ptree& node, const char* name)
+{
+    const std::string value = text(node, name, "false");
+    return value == "true" || value == "1";
+}
+
+int number(const pt::ptree& node, const char* name, int fallback)
+{
+    return node.get<int>(std::string("<xmlattr>.") + name, fallback);
+}
+
+QWidget* page(QTabWidget* tabs, const char* name, const QString& caption)
+{
+    auto* widget = new QWidget(tabs);
+    widget->setObjectName(QLatin1String(name));
+    widget->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(widget);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 3, 0, 0);
+    tabs->addTab(widget, caption);
+    return widget;
+}
+
+} // namespace
+
+ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(parent)
+{
+    buildForm();
+    setFrameStyle(QFrame::StyledPanel);
+    m_pTabs->setFocusPolicy(Qt::NoFocus);
+    const bool light = zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 1;
+    m_pTabs->setStyleSheet(light ? QString() : QLatin1String(kDarkTabStyle));
+    m_pTabs->setCurrentIndex(0);
+    m_pLoaded->hide();
+    m_lPropertiesExpanded << tr("General");
+    m_pPropertiesModel = new ZMElementPropertiesModel(m_lRows, m_lTriggers, this, this);
+    connect(m_pPropertiesModel, &ZMElementPropertiesModel::onValuesChanged, this,
+            [this] { CommitProperties(true, false, false, false, false); });
+    m_pTabs->setTabVisible(kItemsTab, false);
+    m_pTabs->setTabVisible(kEventsTab, false);
+    m_pTabs->tabBar()->hide();
+    connect(m_pTabs, &QTabWidget::currentChanged, this,
+            [this](int index) { m_iLastCurrentTab = index; });
+    connect(m_pPropertiesView, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        const QString title = index.data().toString();
+        if (!m_lPropertiesExpanded.contains(title))
+            m_lPropertiesExpanded.append(title);
+    });
+    connect(m_pPropertiesView, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        m_lPropertiesExpanded.removeAll(index.data().toString());
+    });
+}
+
+ZMElementPropertiesWidget::~ZMElementPropertiesWidget()
+{
+    m_pPropertiesView->setModel(nullptr);
+}
+
+void ZMElementPropertiesWidget::buildForm()
+{
+    setObjectName(QStringLiteral("ZMElementPropertiesWidget"));
+    resize(348, 538);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pNotLoaded = new QLabel(this);
+    m_pNotLoaded->setObjectName(QStringLiteral("lbProjectNotLoaded"));
+    m_pNotLoaded->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    outer->addWidget(m_pNotLoaded);
+    m_pLoaded = new QWidget(this);
+    m_pLoaded->setObjectName(QStringLiteral("wdProjectLoaded"));
+    m_pLoaded->setMinimumSize(0, 100);
+    outer->addWidget(m_pLoaded);
+    auto* loaded = new QVBoxLayout(m_pLoaded);
+    loaded->setSpacing(0);
+    loaded->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QHBoxLayout;
+    caption->setContentsMargins(6, 6, 6, 3);
+    caption->addStretch();
+    m_pCaptionPixmap = new QLabel(m_pLoaded);
+    m_pCaptionPixmap->setObjectName(QStringLiteral("lbCaptionPixmap"));
+    caption->addWidget(m_pCaptionPixmap);
+    caption->addSpacing(10);
+    m_pCaptionText = new QLabel(m_pLoaded);
+    m_pCaptionText->setObjectName(QStringLiteral("lbCaptionText"));
+    m_pCaptionText->setWordWrap(true);
+    caption->addWidget(m_pCaptionText);
+    caption->addStretch();
+    loaded->addLayout(caption);
+    auto* line = new QFrame(m_pLoaded);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setLineWidth(0);
+    loaded->addWidget(line);
+    m_pTabs = new QTabWidget(m_pLoaded);
+    m_pTabs->setObjectName(QStringLiteral("tabWidget"));
+    loaded->addWidget(m_pTabs);
+    m_pTabMain = page(m_pTabs, "tabMain", QString());
+    m_pTabItems = page(m_pTabs, "tabItems", QStringLiteral("Items"));
+    m_pTabEvents = page(m_pTabs, "tabEvents", QString());
+    m_pPropertiesView = new QTreeView(m_pTabMain);
+    m_pPropertiesView->setObjectName(QStringLiteral("tvProperties"));
+    m_pPropertiesView->setFrameShape(QFrame::NoFrame);
+    m_pPropertiesView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pPropertiesView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pPropertiesView->setAutoExpandDelay(0);
+    m_pPropertiesView->setAnimated(false);
+    m_pPropertiesView->setIconSize(QSize(24, 24));
+    m_pPropertiesView->header()->setCascadingSectionResizes(true);
+    m_pPropertiesView->header()->setDefaultSectionSize(200);
+    m_pTabMain->layout()->addWidget(m_pPropertiesView);
+    retranslate();
+}
+
+void ZMElementPropertiesWidget::retranslate()
+{
+    m_pNotLoaded->setText(tr("Project not loaded"));
+    m_pTabs->setTabText(0, tr("Main"));
+    m_pTabs->setTabText(kEventsTab, tr("Events"));
+}
+
+QString ZMElementPropertiesWidget::CaptionText() const
+{
+    return m_pCaptionText->text();
+}
+
+void ZMElementPropertiesWidget::clearRows()
+{
+    m_lRows.clear();
+    m_lOptions.clear();
+    m_lTriggers.clear();
+}
+
+ZMElementPropertiesModelItem*
+ZMElementPropertiesWidget::readProperty(const pt::ptree& node, ZMElementPropertiesModelItem* parent,
+                                        const char* category)
+{
+    auto* row = new ZMElementPropertiesModelItem(
+        parent, category, text(node, "name", "Error"), text(node, "title", "Error"),
+        text(node, "editor", ""), text(node, "value", ""), flag(node, "linkable"),
+        text(node, "field_name", ""), number(node, "dimension", 6));
+    const std::string options = text(node, "editor_options", "");
+    if (!options.empty())
+        m_lOptions.append(qMakePair(row, options));
+    const std::string guid = text(node, "link_guid", "");
+    if (!guid.empty())
+        row->GetLink()->SetLinkGUID(QString::fromStdString(guid));
+    return row;
+}
+
+void ZMElementPropertiesWidget::readGroup(const pt::ptree& group)
+{
+    auto* groupRow =
+        new ZMElementPropertiesModelItem(nullptr, "group", text(group, "title", "Error"));
+    for (const auto& child : group) {
+        if (child.first != "property")
+            continue;
+        ZMElementPropertiesModelItem* property = readProperty(child.second, groupRow, "property");
+        for (const auto& parameter : child.second) {
+            if (parameter.first == "parameter")
+                property->Add(readProperty(parameter.second, property, "parameter"));
+        }
+        property->AddLink(child.second);
+        groupRow->Add(property);
+    }
+    m_lRows.append(QSharedPointer<ZMElementPropertiesModelItem>(groupRow));
+}
+
+void ZMElementPropertiesWidget::SetProperties(const pt::ptree& description)
+{
+    // The model still points at the old rows until the handler arrives; resetting it over the
+    // emptied lists keeps a view from reading rows that are gone.
+    clearRows();
+    m_pPropertiesModel->OnUpdateModel();
+    m_pCaptionText->setText(QString());
+    m_pCaptionPixmap->setPixmap(QPixmap());
+    m_Description = description;
+    m_iScrollVertical = m_pPropertiesView->verticalScrollBar()->value();
+    m_iScrollHorizontal = m_pPropertiesView->horizontalScrollBar()->value();
+
+    for (const auto& top : description) {
+        if (top.first != "triggers")
+            continue;
+        for (const auto& trigger : top.second) {
+            if (trigger.first != "trigger")
+                continue;
+            const QString type = QString::fromStdString(text(trigger.second, "type", ""));
+            if (type == QLatin1String("one_only_on") ||
+                type == QLatin1String("null_if_unchecked_one_if_checked") ||
+                type == QLatin1String("null_if_checked"))
+                m_lTriggers.append(QSharedPointer<ZMElementTriggerItem>::create(
+                    type, QString::fromStdString(text(trigger.second, "value", ""))));
+        }
+    }
+    bool hasTopProperties = false;
+    for (const auto& top : description) {
+        if (top.first == "options") {
+            const bool events = flag(top.second, "events");
+            const bool items = flag(top.second, "items");
+            const QString caption =
+                QString::fromStdString(text(top.second, "items_caption", "Items"));
+            QTimer::singleShot(
+                100, this, [this, events, items, caption] { updateTabs(events, items, caption); });
+        } else if (top.first == "caption") {
+            const std::string title = text(top.second, "title", "Error");
+            if (title != m_sLastCaption) {
+                m_sLastCaption = title;
+                m_iScrollVertical = 0;
+                m_iScrollHorizontal = 0;
+            }
+            m_pCaptionText->setText(QString::fromStdString(title));
+            const std::string picture = text(top.second, "pixmap", "");
+            if (!picture.empty()) {
+                QPixmap pixmap;
+                pixmap.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(picture)),
+                                    "PNG");
+                m_pCaptionPixmap->setPixmap(pixmap);
+            }
+        } else if (top.first == "group") {
+            readGroup(top.second);
+        } else if (top.first == "property") {
+            hasTopProperties = true;
+        }
+    }
+    if (!hasTopProperties)
+        return;
+    // Ordinary top-level properties first, then those marked as root, each in document order.
+    for (const bool rootPass : {false, true}) {
+        for (const auto& top : description) {
+            if (top.first != "property" || flag(top.second, "root") != rootPass)
+                continue;
+            if (!rootPass && text(top.second, "name", "Error") == "id")
+                continue;
+            ZMElementPropertiesModelItem* row = readProperty(top.second, nullptr, "property");
+            row->AddLink(top.second);
+            m_lRows.append(QSharedPointer<ZMElementPropertiesModelItem>(row));
+        }
+    }
+}
+
+void ZMElementPropertiesWidget::updateTabs(bool events, bool items, const QString& itemsCaption)
+{
+    QTabBar* bar = m_pTabs->tabBar();
+    if (m_pTabs->isTabVisible(kItemsTab) || m_pTabs->isTabVisible(kEventsTab))
+        m_iRememberedTab = m_iLastCurrentTab;
+    bar->setVisible(events || items);
+    if (items)
+        m_pTabs->setTabText(kItemsTab, itemsCaption);
+    m_pTabs->setTabVisible(kItemsTab, items);
+    m_pTabs->setTabVisible(kEventsTab, events);
+    if (m_iRememberedTab < m_pTabs->count() && m_pTabs->isTabVisible(m_iRememberedTab))
+        m_pTabs->setCurrentIndex(m_iRememberedTab);
+    else
+        m_pTabs->setCurrentIndex(0);
+}
+
+namespace {
+
+pt::ptree& addNode(pt::ptree& parent, const char* key)
+{
+    return parent.add_child(key, pt::ptree());
+}
+
+void putAttribute(pt::ptree& node, const char* name, const std::string& value)
+{
+    node.put(std::string("<xmlattr>.") + name, value);
+}
+
+void writeProperty(pt::ptree& parent, const ZMElementPropertiesModelItem& row, bool parameters)
+{
+    pt::ptree& node = addNode(parent, "property");
+    putAttribute(node, "name", row.GetName());
+    putAttribute(node, "title", row.GetTitle());
+    putAttribute(node, "editor", row.GetEditor());
+    putAttribute(node, "value", row.GetValue());
+    putAttribute(node, "link_guid", row.GetLinkGUID().toStdString());
+    if (parameters) {
+        for (const auto& child : const_cast<ZMElementPropertiesModelItem&>(row).Children()) {
+            if (child->GetCategory() != "parameter")
+                continue;
+            pt::ptree& parameter = addNode(node, "parameter");
+            putAttribute(parameter, "name", child->GetName());
+            putAttribute(parameter, "title", child->GetTitle());
+            putAttribute(parameter, "editor", child->GetEditor());
+            putAttribute(parameter, "value", child->GetValue());
+        }
+    }
+    row.GetLink(node);
+}
+
+} // namespace
+
+void ZMElementPropertiesWidget::CommitProperties(bool useUndo, bool save, bool restore, bool clear,
+                                                 bool)
+{
+    if (!m_pIHandler)
+        return;
+    pt::ptree tree;
+    for (const auto& row : m_lRows) {
+        if (row->GetCategory() == "group") {
+            pt::ptree& group = addNode(tree, "group");
+            putAttribute(group, "title", row->GetTitle());
+            for (const auto& child : row->Children()) {
+                if (child->GetCategory() == "property")
+                    writeProperty(group, *child, true);
+            }
+        } else if (row->GetCategory() == "property") {
+            writeProperty(tree, *row, false);
+        }
+    }
+    QVariant verbs;
+    if (!useUndo || save || restore || clear) {
+        QSet<QString> set;
+        if (!useUndo)
+            set << QStringLiteral("not_use_undo_redo");
+        if (save)
+            set << QStringLiteral("save_undo_redo");
+        if (restore)
+            set << QStringLiteral("restore_undo_redo");
+        if (clear)
+            set << QStringLiteral("clear_undo_redo");
+        verbs = QVariant::fromValue(set);
+    }
+    m_pIHandler->UpdateProperties(tree, verbs);
+    if (m_pCore)
+        m_pCore->SetModified(true);
+    m_pPropertiesView->viewport()->update();
+}
+
+void ZMElementPropertiesWidget::SetIHandler(IZMPropertiesHandler* handler)
+{
+    m_pIHandler = handler;
+    m_pPropertiesModel->OnUpdateModel();
+    if (!m_lRows.isEmpty()) {
+        // Expanding while walking makes the model fill a node before the walk descends into it.
+        const QSignalBlocker blocker(m_pPropertiesView);
+        m_pPropertiesView->collapseAll();
+        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int row = 0; row < m_pPropertiesModel->rowCount(parent); ++row) {
+                const QModelIndex index = m_pPropertiesModel->index(row, 0, parent);
+                if (m_lPropertiesExpanded.contains(index.data().toString()))
+                    m_pPropertiesView->expand(index);
+                if (m_pPropertiesModel->canFetchMore(index) && m_pPropertiesView->isExpanded(index))
+                    m_pPropertiesModel->fetchMore(index);
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+    }
+    m_pPropertiesView->verticalScrollBar()->setValue(m_iScrollVertical);
+    m_pPropertiesView->horizontalScrollBar()->setValue(m_iScrollHorizontal);
+}
+
+void ZMElementPropertiesWidget::Reset()
+{
+    if (m_lRows.isEmpty())
+        return;
+    m_pIHandler = nullptr;
+    clearRows();
+    m_Description.clear();
+    m_pPropertiesModel->OnUpdateModel();
+    m_pCaptionText->setText(QString());
+    m_pCaptionPixmap->setPixmap(QPixmap());
+    m_pTabs->setTabVisible(kItemsTab, false);
+    m_pTabs->setTabVisible(kEventsTab, false);
+    m_pTabs->tabBar()->hide();
+}
+
+void ZMElementPropertiesWidget::Raise()
+{
+    if (auto* dock = qobject_cast<QDockWidget*>(parentWidget())) {
+        dock->show();
+        dock->raise();
+    }
+}
+
+void ZMElementPropertiesWidget::Recalculate()
+{
+    const pt::ptree description = m_Description;
+    SetProperties(description);
+}
+
+void ZMElementPropertiesWidget::SetCore(ZMCore* core)
+{
+    m_pCore = core;
+    if (core) {
+        m_pNotLoaded->hide();
+        m_pLoaded->show();
+        m_pTabs->setCurrentIndex(0);
+        m_pPropertiesView->setModel(m_pPropertiesModel);
+        m_pPropertiesView->header()->resizeSection(0, 200);
+        return;
+    }
+    m_pIHandler = nullptr;
+    clearRows();
+    m_Description.clear();
+    m_pPropertiesModel->OnUpdateModel();
+    m_pPropertiesView->setModel(nullptr);
+    m_pLoaded->hide();
+    m_pNotLoaded->show();
+}
+
+void ZMElementPropertiesWidget::OnReset(ChildElements_t removeElements)
+{
+    for (ZMCoreBaseElement* element : removeElements) {
+        if (static_cast<IZMPropertiesHandler*>(element) == m_pIHandler) {
+            Reset();
+            return;
+        }
+    }
+}
+
+void ZMElementPropertiesWidget::OnResetName(ZMCoreBaseElement* pElement)
+{
+    if (pElement && static_cast<IZMPropertiesHandler*>(pElement) == m_pIHandler)
+        m_pCaptionText->setText(pElement->GetName());
+}
+
+void ZMElementPropertiesWidget::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    emit onResize();
+}
+
+void ZMElementPropertiesWidget::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}

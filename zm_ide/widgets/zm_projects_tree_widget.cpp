@@ -1,0 +1,253 @@
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_base_element.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cassert>
+
+namespace {
+
+constexpr char kButtonStyle[] = "QToolButton { border-width: 0px; padding: 0px; }"
+                                "QToolButton:hover { padding-left: 1px; padding-top: 1px; }"
+                                "QToolButton:pressed { padding-left: 1px; padding-top: 1px; }";
+
+QToolButton* makeButton(QWidget* parent, const char* name, const char* icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(20, 20);
+    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setAutoRaise(true);
+    button->setStyleSheet(QLatin1String(kButtonStyle));
+    return button;
+}
+
+} // namespace
+
+ZMProjectsTreeWidget::ZMProjectsTreeWidget(QWidget* parent) : QFrame(parent)
+{
+    buildForm();
+    setFrameStyle(QFrame::StyledPanel);
+    m_pTreeView->hide();
+    m_pTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    setAcceptDrops(true);
+    m_pSplitFrame->hide();
+    m_pNotLoaded->show();
+    m_pTreeView->setStyleSheet(QStringLiteral("QToolTip { font-size: 11px; }"));
+    if (zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 1) {
+        m_pCloseButton->setIcon(QIcon(QStringLiteral(":/Tree_split/cross.png")));
+        m_pSplitButton->setIcon(QIcon(QStringLiteral(":/Tree_split/split.png")));
+    }
+    connect(m_pTreeView, &ZMTreeView::onSelectionChanged, this,
+            &ZMProjectsTreeWidget::OnSelectionChanged);
+    connect(m_pTreeView, &ZMTreeView::onMouseDoubleClickEvent, this,
+            &ZMProjectsTreeWidget::OnMouseDoubleClickEvent);
+    connect(m_pTreeView, &ZMTreeView::onMousePressEvent, this,
+            &ZMProjectsTreeWidget::OnMousePressEvent);
+    connect(m_pTreeView, &ZMTreeView::onMouseMoveEvent, this,
+            &ZMProjectsTreeWidget::OnMouseMoveEvent);
+    connect(m_pTreeView, &ZMTreeView::onDoubleClickOnFirstScreen, this,
+            &ZMProjectsTreeWidget::OnDoubleClickOnFirstScreen);
+    connect(m_pSplitButton, &QToolButton::clicked, this, [this] { emit onWantSplit(); });
+    connect(m_pCloseButton, &QToolButton::clicked, this, [this] { emit onWantClose(); });
+}
+
+ZMProjectsTreeWidget::~ZMProjectsTreeWidget() = default;
+
+void ZMProjectsTreeWidget::buildForm()
+{
+    setObjectName(QStringLiteral("ZMProjectsTreeWidget"));
+    resize(280, 514);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QHBoxLayout;
+    m_pNotLoaded = new QLabel(this);
+    m_pNotLoaded->setObjectName(QStringLiteral("lbProjectNotLoaded"));
+    m_pNotLoaded->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    title->addWidget(m_pNotLoaded);
+    m_pSplitFrame = new QFrame(this);
+    m_pSplitFrame->setObjectName(QStringLiteral("frSplit"));
+    m_pSplitFrame->setMinimumSize(50, 0);
+    m_pSplitFrame->setFrameShape(QFrame::NoFrame);
+    auto* buttons = new QHBoxLayout(m_pSplitFrame);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch();
+    m_pSplitButton = makeButton(m_pSplitFrame, "tbSplit", ":/Tree_split/split_w.png");
+    m_pCloseButton = makeButton(m_pSplitFrame, "tbCloseUp", ":/Tree_split/cross_w.png");
+    buttons->addWidget(m_pSplitButton);
+    buttons->addWidget(m_pCloseButton);
+    title->addWidget(m_pSplitFrame);
+    outer->addLayout(title);
+    m_pTreeView = new ZMTreeView(this);
+    m_pTreeView->setObjectName(QStringLiteral("tvProjectTree"));
+    m_pTreeView->setFrameShape(QFrame::StyledPanel);
+    m_pTreeView->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_pTreeView->setIconSize(QSize(22, 22));
+    m_pTreeView->setRootIsDecorated(true);
+    m_pTreeView->setExpandsOnDoubleClick(false);
+    m_pTreeView->header()->hide();
+    outer->addWidget(m_pTreeView);
+    retranslate();
+}
+
+void ZMProjectsTreeWidget::retranslate()
+{
+    m_pNotLoaded->setText(tr("Project not loaded"));
+    m_pSplitButton->setToolTip(tr("Add panel"));
+    m_pCloseButton->setToolTip(tr("Close panel"));
+}
+
+void ZMProjectsTreeWidget::SetCore(ZMCore* core)
+{
+    m_pCore = core;
+    if (core) {
+        m_pNotLoaded->hide();
+        m_pSplitFrame->show();
+        m_pProjectsTreeModel = new ZMProjectTreeModel(core, this, this);
+        m_pTreeView->setModel(m_pProjectsTreeModel);
+        m_pTreeView->show();
+        connect(m_pProjectsTreeModel, &ZMProjectTreeModel::onElementNameChanged, this,
+                &ZMProjectsTreeWidget::OnModelElementNameChanged);
+        return;
+    }
+    m_pTreeView->hide();
+    assert(m_pProjectsTreeModel && "ZMProjectsTreeWidget::SetCore: no model to drop");
+    m_pTreeView->setModel(nullptr);
+    delete m_pProjectsTreeModel;
+    m_pProjectsTreeModel = nullptr;
+    m_pSplitFrame->hide();
+    m_pNotLoaded->show();
+}
+
+void ZMProjectsTreeWidget::UpdateIcons(int count)
+{
+    m_pCloseButton->setVisible(count != 1);
+}
+
+void ZMProjectsTreeWidget::SaveState()
+{
+    m_pTreeView->OnSaveState();
+}
+
+void ZMProjectsTreeWidget::UpdateModel()
+{
+    assert(m_pProjectsTreeModel && "ZMProjectsTreeWidget::UpdateModel: no model");
+    m_pProjectsTreeModel->UpdateModel();
+}
+
+void ZMProjectsTreeWidget::DoubleClickOnFirstScreen()
+{
+    m_pTreeView->DoubleClickOnFirstScreen();
+}
+
+void ZMProjectsTreeWidget::OnAboutChanged()
+{
+    if (m_pProjectsTreeModel)
+        m_pTreeView->OnSaveState();
+}
+
+void ZMProjectsTreeWidget::OnChanged()
+{
+    if (m_pProjectsTreeModel)
+        UpdateModel();
+}
+
+void ZMProjectsTreeWidget::OnRepaint(QVariant)
+{
+    m_pTreeView->viewport()->update();
+}
+
+void ZMProjectsTreeWidget::OnRepaint()
+{
+    OnRepaint(QVariant());
+}
+
+void ZMProjectsTreeWidget::OnSelectionChanged(QItemSelection selected, QItemSelection)
+{
+    if (selected.isEmpty() || !m_pProjectsTreeModel)
+        return;
+    ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(selected.indexes().first());
+    ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement = element;
+    // While the model is rebuilt the restore reselects rows; the sheet keeps what it shows.
+    if (element && !m_pTreeView->IsStateSaved())
+        element->ShowProperties(element->PropertiesFlags());
+}
+
+void ZMProjectsTreeWidget::editElement(const QModelIndex& index)
+{
+    ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index);
+    if (!element)
+        return;
+    const ZMElementType type = element->GetType();
+    const bool variableOfEditor = type == ZMElementType::Screen_Variable ||
+                                  type == ZMElementType::Program_ST_Variable ||
+                                  type == ZMElementType::Program_FBD_Variable;
+    if (variableOfEditor && element->GetParent())
+        emit onWantEditElement(element->GetParent(), element);
+    else
+        emit onWantEditElement(element, nullptr);
+}
+
+void ZMProjectsTreeWidget::OnMouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    assert(m_pProjectsTreeModel && "ZMProjectsTreeWidget: double click without model");
+    const QModelIndex index = m_pTreeView->indexAt(event->pos());
+    if (index.isValid())
+        editElement(index);
+}
+
+void ZMProjectsTreeWidget::OnDoubleClickOnFirstScreen(QModelIndex index)
+{
+    if (index.isValid())
+        editElement(index);
+}
+
+void ZMProjectsTreeWidget::OnMousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_DragStart = event->screenPos();
+}
+
+void ZMProjectsTreeWidget::OnMouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() != Qt::LeftButton || !m_pProjectsTreeModel)
+        return;
+    if ((event->screenPos() - m_DragStart).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const QModelIndex index = m_pTreeView->indexAt(event->pos());
+    if (ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index))
+        emit onWantDropElement(this, element, event->modifiers());
+}
+
+void ZMProjectsTreeWidget::OnModelElementNameChanged(ZMCoreBaseElement* pElement)
+{
+    emit onElementNameChanged(pElement);
+}
+
+void ZMProjectsTreeWidget::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void ZMProjectsTreeWidget::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    emit onResize();
+}
