@@ -2,6 +2,7 @@
 
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items/zm_item_paint_p.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,26 +18,7 @@ namespace {
 
 template <class S, class Part> constexpr bool kHas = std::is_base_of_v<Part, S>;
 
-Qt::PenStyle DashStyle(int style)
-{
-    switch (style) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::SolidLine;
-    }
-}
-
-Qt::BrushStyle FillPatternStyle(int style)
-{
-    return style >= 1 && style <= 13 ? Qt::BrushStyle(style + 1) : Qt::SolidPattern;
-}
+using namespace zm_item_paint;
 
 // The figure's own mirror flags: left to right about cx, then top to bottom about cy.
 QPainterPath Mirrored(const QPainterPath& path, const QRectF& r, bool leftRight, bool topBottom)
@@ -52,54 +34,9 @@ QPainterPath Mirrored(const QPainterPath& path, const QRectF& r, bool leftRight,
     return result;
 }
 
-QPen OutlinePen(QColor colour, double width, int style)
-{
-    if (width == 0)
-        colour = Qt::transparent;
-    QPen pen(QBrush(colour), width, DashStyle(style), Qt::SquareCap, Qt::MiterJoin);
-    return pen;
-}
-
 template <class S> double Opacity(const S& s)
 {
-    if (!s.Visibility())
-        return 0.0;
-    return (100.0 - double(s.Transparency())) / 100.0;
-}
-
-// The gradient brush of the settings, or the plain brush when they ask for none.
-template <class S>
-QBrush FillBrush(const S& s, const QRectF& r, bool flipLeftRight, bool flipTopBottom,
-                 double radialRadius)
-{
-    QBrush brush(s.FillingColor(), FillPatternStyle(s.FillingStyle()));
-    double q = s.LightPosition();
-    std::unique_ptr<QGradient> gradient;
-    switch (s.FillGradient()) {
-    case 1:
-        gradient = std::make_unique<QLinearGradient>(r.topLeft(), r.bottomLeft());
-        if (flipTopBottom)
-            q = 100.0 - s.LightPosition();
-        break;
-    case 2:
-        gradient = std::make_unique<QLinearGradient>(r.topLeft(), r.topRight());
-        if (flipLeftRight)
-            q = 100.0 - s.LightPosition();
-        break;
-    case 3:
-        gradient = std::make_unique<QRadialGradient>(r.center(), radialRadius, r.center());
-        break;
-    default:
-        return brush;
-    }
-    gradient->setColorAt(0, s.FillingColor());
-    if (q == 100) {
-        gradient->setColorAt(1, s.LightSourceColor());
-    } else {
-        gradient->setColorAt(q / 100.0, s.LightSourceColor());
-        gradient->setColorAt(1, s.FillingColor());
-    }
-    return QBrush(*gradient);
+    return zm_item_paint::Opacity(s.Transparency(), s.Visibility());
 }
 
 double Diagonal(const QRectF& r)
@@ -163,11 +100,13 @@ void ZMFlatFigureGraphicsItem<S>::paint(QPainter* painter, const QStyleOptionGra
     const QPainterPath path = Mirrored(outline(s, r), r, flipLeftRight, flipTopBottom);
     QBrush brush;
     if constexpr (kHas<S, zm_item_parts::FillPattern> && kHas<S, zm_item_parts::FillSwitch>) {
-        brush = FillBrush(s, r, flipLeftRight, flipTopBottom, radialRadius(r));
+        brush = GradientBrush(QBrush(s.FillingColor(), FillPatternStyle(s.FillingStyle())),
+                              s.FillGradient(), s.FillingColor(), s.LightSourceColor(),
+                              s.LightPosition(), r, flipLeftRight, flipTopBottom, radialRadius(r));
         if (!s.GetIsFilling())
             brush = QBrush(Qt::transparent, Qt::SolidPattern);
     }
-    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), s.BorderStyle()));
+    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
     painter->setBrush(brush);
     painter->drawPath(path);
     painter->restore();
@@ -278,7 +217,7 @@ void ZMContourGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsI
     painter->setOpacity(m_opacity);
     QPainterPath path;
     path.addRect(r);
-    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), s.BorderStyle()));
+    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(Mirrored(path, r, getFlipVertically(), getFlipHorizontally()));
     painter->restore();
@@ -306,7 +245,7 @@ void ZMPanelGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsIte
 
     QPainterPath path;
     path.addRect(r);
-    const QPen pen = OutlinePen(s.BorderColor(), s.BorderThickness(), s.BorderStyle());
+    const QPen pen = OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle()));
     painter->setPen(pen);
     painter->setBrush(QBrush(s.FillingColor(), Qt::SolidPattern));
     painter->drawPath(path);
