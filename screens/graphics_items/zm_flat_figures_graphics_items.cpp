@@ -290,6 +290,77 @@ void ZMPanelGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsIte
     painter->restore();
 }
 
+ZMPolygonGraphicsItem::ZMPolygonGraphicsItem(int type, QGraphicsItem* parent)
+    : ZMPointEditableGraphicsItem(type, parent,
+                                  QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)}), 3)
+{
+}
+
+void ZMPolygonGraphicsItem::drawShape(QPainter* painter, const ZMFlatFiguresSettings_Polygon& s,
+                                      const QPolygonF& shown, const QRectF& r)
+{
+    QPainterPath path;
+    path.addPolygon(shown);
+    path.closeSubpath();
+    QBrush brush =
+        GradientBrush(QBrush(s.FillingColor(), FillPatternStyle(s.FillingStyle())),
+                      s.FillGradient(), s.FillingColor(), s.LightSourceColor(), s.LightPosition(),
+                      r, getFlipVertically(), getFlipHorizontally(), Diagonal(r));
+    if (!s.GetIsFilling())
+        brush = QBrush(Qt::transparent, Qt::SolidPattern);
+    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
+    painter->setBrush(brush);
+    painter->drawPath(path);
+    painter->setBrush(Qt::NoBrush);
+}
+
+ZMClosedCurveGraphicsItem::ZMClosedCurveGraphicsItem(int type, QGraphicsItem* parent)
+    : ZMPointEditableGraphicsItem(type, parent,
+                                  QPolygonF({QPointF(0, 0), QPointF(90, 10), QPointF(100, 100)}), 3)
+{
+}
+
+QPainterPath ZMClosedCurveGraphicsItem::CurvePath(const QPolygonF& p)
+{
+    using zm_point_editing::ControlPoint;
+    QPainterPath path;
+    const int n = p.size();
+    if (n < 3)
+        return path;
+    const auto at = [&p, n](int i) { return p[((i % n) + n) % n]; };
+    path.moveTo(p[0]);
+    for (int i = 0; i < n; ++i)
+        path.cubicTo(ControlPoint(at(i - 1), at(i), at(i + 1)),
+                     ControlPoint(at(i + 2), at(i + 1), at(i)), at(i + 1));
+    return path;
+}
+
+void ZMClosedCurveGraphicsItem::drawShape(QPainter* painter,
+                                          const ZMFlatFiguresSettings_ClosedLine& s,
+                                          const QPolygonF& shown, const QRectF& r)
+{
+    const QPainterPath path = CurvePath(shown);
+    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
+    painter->setBrush(s.GetIsFilling()
+                          ? QBrush(s.FillingColor(), FillPatternStyle(s.FillingStyle()))
+                          : QBrush(Qt::transparent, Qt::SolidPattern));
+    painter->drawPath(path);
+    // The gradient lies over the figure, filled or not; the vertical one spans two fifths of the
+    // height around the centre.
+    if (s.FillGradient() != 0) {
+        QRectF band = r;
+        if (s.FillGradient() == 1)
+            band = QRectF(r.x(), r.center().y() - r.height() / 5, r.width(), 2 * r.height() / 5);
+        const QBrush gradient = GradientBrush(
+            QBrush(), s.FillGradient(), s.FillingColor(), s.LightSourceColor(), s.LightPosition(),
+            band, getFlipVertically(), getFlipHorizontally(), LongerSide(r));
+        if (gradient.style() != Qt::NoBrush)
+            painter->fillPath(path, gradient);
+    }
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path);
+}
+
 template class ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings>;
 template class ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings_Radius>;
 template class ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings_Panel>;
@@ -316,5 +387,9 @@ const ZMScreenGraphicsItemRegistration kEllipse({206},
                                                 Factory::ConstructFromId<ZMEllipseGraphicsItem>());
 const ZMScreenGraphicsItemRegistration
     kContainer({207}, Factory::ConstructFromId<ZMContainerGraphicsItem>());
+const ZMScreenGraphicsItemRegistration kPolygon({208},
+                                                Factory::ConstructFromId<ZMPolygonGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kClosedCurve({209}, Factory::ConstructFromId<ZMClosedCurveGraphicsItem>());
 
 } // namespace

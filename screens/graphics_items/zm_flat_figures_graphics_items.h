@@ -13,6 +13,7 @@
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
 
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/graphics_items/zm_point_editable_graphics_item.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 
 class QPainter;
@@ -74,6 +75,30 @@ class ZMPanelGraphicsItem : public ZMFlatFigureGraphicsItem<ZMFlatFiguresSetting
 public:
     using ZMFlatFigureGraphicsItem::ZMFlatFigureGraphicsItem;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
+// Polygon (208) and closed curve (209): the points are edited on the canvas.
+class ZMPolygonGraphicsItem : public ZMPointEditableGraphicsItem<ZMFlatFiguresSettings_Polygon>
+{
+public:
+    ZMPolygonGraphicsItem(int type, QGraphicsItem* parent);
+
+protected:
+    void drawShape(QPainter* painter, const ZMFlatFiguresSettings_Polygon& s,
+                   const QPolygonF& shown, const QRectF& r) override;
+};
+
+class ZMClosedCurveGraphicsItem
+    : public ZMPointEditableGraphicsItem<ZMFlatFiguresSettings_ClosedLine>
+{
+public:
+    ZMClosedCurveGraphicsItem(int type, QGraphicsItem* parent);
+    // The smooth closed curve through the points, one cubic piece between each two neighbours.
+    static QPainterPath CurvePath(const QPolygonF& points);
+
+protected:
+    void drawShape(QPainter* painter, const ZMFlatFiguresSettings_ClosedLine& s,
+                   const QPolygonF& shown, const QRectF& r) override;
 };
 
 #undef ZM_FLAT_FIGURE_ITEM

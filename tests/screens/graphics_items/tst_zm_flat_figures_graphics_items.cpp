@@ -85,6 +85,8 @@ TEST_F(FlatFiguresTest, FactoryMakesEachFigureForItsElement)
         {205, typeid(ZMContourGraphicsItem), {100, 100}},
         {206, typeid(ZMEllipseGraphicsItem), {100, 100}},
         {207, typeid(ZMContainerGraphicsItem), {100, 200}},
+        {208, typeid(ZMPolygonGraphicsItem), {100, 100}},
+        {209, typeid(ZMClosedCurveGraphicsItem), {100, 100}},
     };
     for (const Row& row : rows) {
         IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);

@@ -47,6 +47,7 @@ public:
         IZMScreenBaseGraphicsItemInterface* item =
             ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
         item->setHolder(element);
+        item->setZMCore(&m_Project.Core());
         item->setParentScreenInterface(&m_Widget);
         item->setRect(rect);
         element->SetGraphicsElement(item);
@@ -68,6 +69,33 @@ public:
         variable->SetName(name);
         parent->Add(variable);
         return variable;
+    }
+
+    // A mouse event sent through the scene, as the view hands it over.
+    void mouse(QEvent::Type type, QPointF scenePos, Qt::KeyboardModifiers keys = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(scenePos);
+        event.setScreenPos(scenePos.toPoint());
+        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : button);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton
+                                                                   : Qt::MouseButtons(button));
+        event.setModifiers(keys);
+        QApplication::sendEvent(m_pScene.get(), &event);
+    }
+    void click(QPointF scenePos, Qt::KeyboardModifiers keys = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::GraphicsSceneMousePress, scenePos, keys, button);
+        mouse(QEvent::GraphicsSceneMouseRelease, scenePos, keys, button);
+    }
+    void dragPoint(QPointF from, QPointF to)
+    {
+        mouse(QEvent::GraphicsSceneMousePress, from);
+        mouse(QEvent::GraphicsSceneMouseMove, (from + to) / 2);
+        mouse(QEvent::GraphicsSceneMouseMove, to);
+        mouse(QEvent::GraphicsSceneMouseRelease, to);
     }
 
     template <class S> S& SettingsOf(IZMScreenBaseGraphicsItemInterface* item)
