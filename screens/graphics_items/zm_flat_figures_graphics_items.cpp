@@ -361,6 +361,54 @@ void ZMClosedCurveGraphicsItem::drawShape(QPainter* painter,
     painter->drawPath(path);
 }
 
+void ZMArrowGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    static const ZMFlatFiguresSettings_Arrow defaults;
+    const ZMFlatFiguresSettings_Arrow* held = getSettings();
+    const ZMFlatFiguresSettings_Arrow& s = held ? *held : defaults;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    m_opacity = Opacity(s);
+    painter->setOpacity(m_opacity);
+
+    const QRectF r = boundingRect();
+    const double x = r.x(), w = r.width(), h = r.height();
+    const double cy = r.center().y();
+    QPainterPath path(QPointF(x, cy - h / 10));
+    path.lineTo(x + 2 * w / 3, cy - h / 10);
+    path.lineTo(x + 2 * w / 3, cy - h / 5);
+    path.lineTo(x + w, cy);
+    path.lineTo(x + 2 * w / 3, cy + h / 5);
+    path.lineTo(x + 2 * w / 3, cy + h / 10);
+    path.lineTo(x, cy + h / 10);
+    path.lineTo(x, cy - h / 10);
+    m_arrowPath = Mirrored(path, r, getFlipVertically(), getFlipHorizontally());
+
+    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
+    painter->setBrush(QBrush(s.FillingColor(), FillPatternStyle(s.FillingStyle())));
+    painter->drawPath(m_arrowPath);
+    // The vertical gradient spans the head's height; the gradient lies over the pattern.
+    const QRectF band = s.FillGradient() == 1 ? QRectF(r.x(), cy - h / 5, w, 2 * h / 5) : r;
+    const QBrush gradient = GradientBrush(
+        QBrush(), s.FillGradient(), s.FillingColor(), s.LightSourceColor(), s.LightPosition(), band,
+        getFlipVertically(), getFlipHorizontally(), LongerSide(r));
+    if (gradient.style() != Qt::NoBrush)
+        painter->fillPath(m_arrowPath, gradient);
+    painter->setBrush(QBrush());
+    painter->drawPath(m_arrowPath);
+    painter->restore();
+}
+
+QPainterPath ZMArrowGraphicsItem::rotatePath()
+{
+    const QPointF corner = rect().topLeft();
+    return QTransform()
+        .translate(corner.x(), corner.y())
+        .rotate(getAngle())
+        .translate(-corner.x(), -corner.y())
+        .map(m_arrowPath);
+}
+
 template class ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings>;
 template class ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings_Radius>;
 template class ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings_Panel>;
@@ -391,5 +439,7 @@ const ZMScreenGraphicsItemRegistration kPolygon({208},
                                                 Factory::ConstructFromId<ZMPolygonGraphicsItem>());
 const ZMScreenGraphicsItemRegistration
     kClosedCurve({209}, Factory::ConstructFromId<ZMClosedCurveGraphicsItem>());
+const ZMScreenGraphicsItemRegistration kArrow({210},
+                                              Factory::ConstructFromId<ZMArrowGraphicsItem>());
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "screens/graphics_items/zm_point_editable_graphics_item.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 
+#include <QPainterPath>
+
 class QPainter;
 class QStyleOptionGraphicsItem;
 class QWidget;
@@ -99,6 +101,22 @@ public:
 protected:
     void drawShape(QPainter* painter, const ZMFlatFiguresSettings_ClosedLine& s,
                    const QPolygonF& shown, const QRectF& r) override;
+};
+
+// Arrow (210): a block arrow pointing right, shaft over the left two thirds, head over the right.
+class ZMArrowGraphicsItem : public ZMScreenDropsGraphicsRectItem<ZMFlatFiguresSettings_Arrow>
+{
+public:
+    ZMArrowGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // The outline of the last paint turned by the item's rotation about its top-left corner.
+    QPainterPath rotatePath();
+
+private:
+    QPainterPath m_arrowPath;
 };
 
 #undef ZM_FLAT_FIGURE_ITEM

@@ -87,6 +87,7 @@ TEST_F(FlatFiguresTest, FactoryMakesEachFigureForItsElement)
         {207, typeid(ZMContainerGraphicsItem), {100, 200}},
         {208, typeid(ZMPolygonGraphicsItem), {100, 100}},
         {209, typeid(ZMClosedCurveGraphicsItem), {100, 100}},
+        {210, typeid(ZMArrowGraphicsItem), {100, 100}},
     };
     for (const Row& row : rows) {
         IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
@@ -303,6 +304,31 @@ TEST_F(FlatFiguresTest, RotationTurnsTheFigureOnTheCanvas)
     EXPECT_COLOUR(image.pixelColor(10, 5), kRed);
     EXPECT_COLOUR(image.pixelColor(10, 95), kWhite);
     EXPECT_COLOUR(image.pixelColor(150, 150), kWhite);
+}
+
+TEST_F(FlatFiguresTest, ArrowPointsRightOrLeftWhenMirrored)
+{
+    auto* item = m_pScreen->Place<ZMArrowGraphicsItem>(210, {0, 0, 200, 50});
+    auto& s = m_pScreen->SettingsOf<ZMFlatFiguresSettings_Arrow>(item);
+    s.setFillingColor(kRed);
+    s.setFillingStyle(0);
+    s.setFillGradient(0);
+    s.setBorderThickness(0);
+    s.setTransparency(0);
+    s.setVisibility(true);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 25), kRed);   // shaft
+    EXPECT_COLOUR(at(image, 50, 15), kWhite); // above the shaft
+    EXPECT_COLOUR(at(image, 140, 17), kRed);  // the head is wider
+    EXPECT_COLOUR(at(image, 185, 25), kRed);  // near the tip
+    EXPECT_COLOUR(at(image, 4, 25), kRed);
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 60, 17), kRed);
+    EXPECT_COLOUR(at(image, 140, 17), kWhite);
+    EXPECT_TRUE(item->rotatePath().contains(QPointF(10, 25)));
+    item->setAngle(QPointF(0, 0), 90);
+    EXPECT_TRUE(item->rotatePath().contains(QPointF(-25, 10)));
 }
 
 TEST_F(FlatFiguresTest, ItemWithoutHolderPaintsItsDefaults)
