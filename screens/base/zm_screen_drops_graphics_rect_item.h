@@ -264,6 +264,10 @@ template <class TSettings> QMenu* ZMScreenDropsGraphicsRectItem<TSettings>::buil
         action->setData(QVariant::fromValue(AttributeData_t{attr.name, attr.type, dimension}));
         fields->addAction(action);
         QObject::connect(action, &QAction::triggered, this, [this, action]() {
+            // The menu stays open while the project changes: a source deleted meanwhile is
+            // not bound.
+            if (m_mimeData.ResolveElement() == nullptr)
+                return;
             const auto data = action->data().value<AttributeData_t>();
             UpdateField(data.Type, data.Name, data.Dimension, false, false);
         });

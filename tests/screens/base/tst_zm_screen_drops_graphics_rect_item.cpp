@@ -138,6 +138,18 @@ TEST_F(DropsTest, RefusesRecordsWhoseElementIsNotInTheProject)
     EXPECT_EQ(m_pItem->dropMenu(), nullptr);
 }
 
+TEST_F(DropsTest, ASourceDeletedWhileTheMenuIsOpenIsNotBound)
+{
+    ASSERT_TRUE(enter(QLatin1String(zm_mime::kScreenVariable), recordOf(m_pVariable)));
+    const QList<QAction*> actions = drop();
+    ASSERT_FALSE(actions.isEmpty());
+    m_pScreen->m_Project.Screen()->Remove(m_pVariable);
+    actions.first()->trigger();
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 0);
+    for (ZMLinkBase* field : m_pScreen->SettingsOf<ZMFlatFiguresSettings>(m_pItem).LinkFields())
+        EXPECT_FALSE(field->IsLinks());
+}
+
 TEST_F(DropsTest, DropMenuListsTheFieldsUnderTheDroppedName)
 {
     ASSERT_TRUE(enter(QLatin1String(zm_mime::kScreenVariable), recordOf(m_pVariable)));
