@@ -15,6 +15,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class ZMCoreBaseElement;
 class ZMCoreScreenElement;
 class ZMScreenGraphicsElementSettings;
@@ -44,6 +46,18 @@ enum class ZMUndoScreenItemKind : int
     AddingClone,
     DeletingEvents,
     DeletingItems
+};
+
+// A step whose change the recording code carries out itself (a screen item binding a dropped
+// source to one of its fields changes the item and the source together). The stack calls undo and
+// redo; category is the step's kind code, which nothing in the editor reads.
+class IZMScreenUndoStep
+{
+public:
+    virtual ~IZMScreenUndoStep() = default;
+    virtual int category() const = 0;
+    virtual void undo() = 0;
+    virtual void redo() = 0;
 };
 
 // The screen editor's undo stack as the project model records its steps on it. Nothing here
@@ -81,6 +95,10 @@ public:
     virtual void addItemPositionUndo(ZMCoreScreenElement* screen,
                                      const QList<ZMItemPosition>& before,
                                      const QList<ZMItemPosition>& after) = 0;
+
+    // Records a step of the caller's own; the stack takes it over. A stack that keeps no steps
+    // (the runtime's stand-ins) drops it.
+    virtual void addItemStep(std::unique_ptr<IZMScreenUndoStep> step) { step.reset(); }
 
     // Empties the undo and the redo stack: an edit that the property sheet applies as a new
     // starting point leaves nothing to go back to.

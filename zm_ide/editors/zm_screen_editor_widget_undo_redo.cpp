@@ -311,3 +311,38 @@ void ZMScreenEditorWidgetUndoRedo::addItemPositionUndo(ZMCoreScreenElement* scre
 {
     addUndo(new ZMUndoScreenItemPosition(screen, before, after));
 }
+
+namespace {
+
+// A step recorded by the project model or a screen item that carries out its own change; the
+// editor only takes the multiple-selection frame and the selection away first.
+class ZMUndoScreenItemStep : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    explicit ZMUndoScreenItemStep(std::unique_ptr<IZMScreenUndoStep> step)
+        : m_pStep(std::move(step))
+    {
+    }
+    int category() const override { return m_pStep->category(); }
+    void undo() override
+    {
+        endMultipleSelection(true);
+        m_pStep->undo();
+    }
+    void redo() override
+    {
+        endMultipleSelection(true);
+        m_pStep->redo();
+    }
+
+private:
+    std::unique_ptr<IZMScreenUndoStep> m_pStep;
+};
+
+} // namespace
+
+void ZMScreenEditorWidgetUndoRedo::addItemStep(std::unique_ptr<IZMScreenUndoStep> step)
+{
+    if (step)
+        addUndo(new ZMUndoScreenItemStep(std::move(step)));
+}

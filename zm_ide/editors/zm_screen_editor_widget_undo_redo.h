@@ -84,6 +84,7 @@ public:
                                const QString& oldParams, const QString& newParams) override;
     void addItemPositionUndo(ZMCoreScreenElement* screen, const ZMItemPositionList_t& before,
                              const ZMItemPositionList_t& after) override;
+    void addItemStep(std::unique_ptr<IZMScreenUndoStep> step) override;
     void clear() override;
 
 private:

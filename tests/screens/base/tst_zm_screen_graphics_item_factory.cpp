@@ -81,9 +81,15 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         auto* face = dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(item.get());
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->GetCoreBaseElement()->GetSubtype(), row.id);
+        // The families whose items and settings are built make their own items and elements.
+        const bool built = !row.library && (row.family == ZMScreenElementFamily::Texts ||
+                                            row.family == ZMScreenElementFamily::Lines ||
+                                            row.family == ZMScreenElementFamily::FlatFigures);
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)
                                     : typeid(*item) == typeid(FixtureItem));
+        else if (built)
+            EXPECT_NE(typeid(*item), typeid(ZMFishGraphicsSVGItem));
         else
             EXPECT_EQ(typeid(*item), typeid(ZMFishGraphicsSVGItem));
 
@@ -93,10 +99,6 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
                 1000 + row.id + (row.library ? 500 : 0), QStringLiteral("Stored"), row.id,
                 row.LibraryName(), {}, false, nullptr));
         ASSERT_NE(element, nullptr);
-        // The families whose settings are built make their own elements.
-        const bool built = !row.library && (row.family == ZMScreenElementFamily::Texts ||
-                                            row.family == ZMScreenElementFamily::Lines ||
-                                            row.family == ZMScreenElementFamily::FlatFigures);
         if (registered(row))
             EXPECT_EQ(typeid(*element), typeid(FixtureElement));
         else if (built)

@@ -1,0 +1,149 @@
+#include "screens/base/zm_screen_drops_graphics_rect_item.h"
+
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "zm_common/zm_converters_helper.h"
+
+#include <QCoreApplication>
+
+namespace zm_drops {
+
+const QStringList& BindableFormats()
+{
+    static const QStringList formats = {
+        QLatin1String(zm_mime::kScreenVariable), QLatin1String(zm_mime::kDriverTag),
+        QLatin1String(zm_mime::kProgramStVariable), QLatin1String(zm_mime::kProgramFbdVariable),
+        QLatin1String(zm_mime::kProgramVariable)};
+    return formats;
+}
+
+namespace {
+
+// The code the converter text of a new link starts with for a field of the link class.
+CZMDataDimension FirstCode(const QString& type)
+{
+    if (type == QLatin1String("ZMLinkColor"))
+        return dtCOLOR;
+    if (type == QLatin1String("ZMLinkBool"))
+        return dtBOOL;
+    if (type == QLatin1String("ZMLinkDouble"))
+        return dtLREAL;
+    if (type == QLatin1String("ZMLinkString"))
+        return dtSTRING;
+    return dtDINT;
+}
+
+} // namespace
+
+QString DefaultParams(const QString& type, CZMDataDimension source, const QString& valueText)
+{
+    return ZMConvertersHelper::GetDefaultParams(FirstCode(type), source, ZMProcessing::No,
+                                                QStringLiteral("0"), valueText,
+                                                QStringLiteral("0=0"));
+}
+
+QString ValueText(const ZMLinkColor& value)
+{
+    return QStringLiteral("#%1").arg(value.m_Value.rgba(), 8, 16, QLatin1Char('0')).toUpper();
+}
+QString ValueText(const ZMLinkInt& value)
+{
+    return QString::number(value.m_Value);
+}
+QString ValueText(const ZMLinkBool& value)
+{
+    return value.m_Value ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString ValueText(const ZMLinkDouble& value)
+{
+    return QString::number(value.m_Value, 'g', 6);
+}
+QString ValueText(const ZMLinkString& value)
+{
+    return value.m_Value;
+}
+
+CZMDataDimension FieldDimension(const QString& type)
+{
+    if (type == QLatin1String("ZMLinkBool"))
+        return dtBOOL;
+    if (type == QLatin1String("ZMLinkDouble"))
+        return dtLREAL;
+    return dtDINT;
+}
+
+QString AssociateTitle(const QString& name)
+{
+    return QCoreApplication::translate("QObject", "Associate \"%1\" with").arg(name);
+}
+
+void RegisterMetaTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<AttributeData_t>("AttributeData_t");
+        qRegisterMetaType<AttributeMenuData>("AttributeMenuData_t");
+        return true;
+    }();
+    static_cast<void>(registered);
+}
+
+namespace {
+
+QString ElementRow(ZMScreenBaseGraphicsItemElement* element)
+{
+    return ZMLinkBase::GetTwoArgStr(QCoreApplication::translate("QObject", "Element") +
+                                        QStringLiteral(": "),
+                                    element->GetName());
+}
+
+QString WithoutBreaks(QString text)
+{
+    return text.remove(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString GeometryToolTip(ZMScreenBaseGraphicsItemElement* element)
+{
+    if (element == nullptr)
+        return QString();
+    const auto row = [](const char* label, double value) {
+        return ZMLinkBase::GetTwoColorArgStr(
+            QStringLiteral("#000000"),
+            QCoreApplication::translate("QObject", label) + QStringLiteral(": "),
+            QStringLiteral("#FF0000"), QString::number(int(value), 10));
+    };
+    return QStringList{ElementRow(element),
+                       row("Width", element->GetWidth()),
+                       row("Height", element->GetHeight()),
+                       row("X", element->GetLeft()),
+                       row("Y", element->GetTop()),
+                       row("Angle", element->GetAngle())}
+        .join(QLatin1Char('\n'));
+}
+
+QString LinksToolTip(ZMScreenBaseGraphicsItemElement* element, const QStringList& fields,
+                     const QStringList& events)
+{
+    if (element == nullptr)
+        return QString();
+    QStringList rows;
+    if (!fields.isEmpty()) {
+        rows << ElementRow(element) << WithoutBreaks(ZMLinkBase::GetIncomingCommunicationsStr());
+        for (const QString& entry : fields)
+            rows << WithoutBreaks(entry);
+    }
+    if (!events.isEmpty()) {
+        if (rows.isEmpty())
+            rows << ElementRow(element);
+        rows << ZMLinkBase::GetColorArgStr(QStringLiteral("#FF0000"),
+                                           QCoreApplication::translate("QObject", "Events") +
+                                               QStringLiteral(": "));
+        for (const QString& entry : events)
+            rows << WithoutBreaks(entry);
+    }
+    if (rows.isEmpty())
+        rows << ElementRow(element);
+    return rows.join(QLatin1Char('\n'));
+}
+
+} // namespace zm_drops

@@ -1,0 +1,122 @@
+#pragma once
+
+// The graphics items of the flat figures: rectangle (200), rounded rectangle (201), triangle
+// (202), rhomb (203), panel (204), contour (205), ellipse (206) and container (207). Each is the
+// drop-target item over its settings class with an outline of its own; they share one paint (in
+// the .cpp): pen and brush from the settings, dash styles, fill patterns, gradients,
+// transparency, visibility, clipping from the bottom edge and the two mirror flags. Rotation is
+// the base item's transformation and not part of the paint.
+//
+// An item keeps no copy of its settings: every paint reads them through the holder, and an item
+// without a holder paints with its settings class's defaults.
+//
+// Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
+
+#include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/graphics_items/zm_point_editable_graphics_item.h"
+#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+
+#include <QPainterPath>
+
+class QPainter;
+class QStyleOptionGraphicsItem;
+class QWidget;
+
+// The shared paint of the flat figures; one instance per settings class.
+template <class S> class ZMFlatFigureGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
+{
+public:
+    ZMFlatFigureGraphicsItem(int type, QGraphicsItem* parent, double width = 100,
+                             double height = 100)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    // The settings this paint reads: the holder's, or the class's defaults without a holder.
+    const S& paintSettings();
+    // The figure's outline in the drawing rectangle, before mirroring.
+    virtual QPainterPath outline(const S& settings, const QRectF& r) const;
+    // The radius of the radial gradient.
+    virtual double radialRadius(const QRectF& r) const;
+};
+
+#define ZM_FLAT_FIGURE_ITEM(Name, Settings, ...)                                                   \
+    class Name : public ZMFlatFigureGraphicsItem<Settings>                                         \
+    {                                                                                              \
+    public:                                                                                        \
+        Name(int type, QGraphicsItem* parent)                                                      \
+            : ZMFlatFigureGraphicsItem<Settings>(type, parent __VA_ARGS__)                         \
+        {                                                                                          \
+        }                                                                                          \
+                                                                                                   \
+    protected:                                                                                     \
+        QPainterPath outline(const Settings& settings, const QRectF& r) const override;            \
+        double radialRadius(const QRectF& r) const override;                                       \
+    }
+
+using ZMRectangleGraphicsItem = ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings>;
+ZM_FLAT_FIGURE_ITEM(ZMRoundedRectangleGraphicsItem, ZMFlatFiguresSettings_Radius);
+ZM_FLAT_FIGURE_ITEM(ZMTriangleGraphicsItem, ZMFlatFiguresSettings);
+ZM_FLAT_FIGURE_ITEM(ZMRhombGraphicsItem, ZMFlatFiguresSettings);
+ZM_FLAT_FIGURE_ITEM(ZMEllipseGraphicsItem, ZMFlatFiguresSettings_Ellipse);
+ZM_FLAT_FIGURE_ITEM(ZMContainerGraphicsItem, ZMFlatFiguresSettings_Container, , 100, 200);
+
+// The contour draws its outline only; the panel its bevelled plate.
+class ZMContourGraphicsItem : public ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings_Contour>
+{
+public:
+    using ZMFlatFigureGraphicsItem::ZMFlatFigureGraphicsItem;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
+class ZMPanelGraphicsItem : public ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings_Panel>
+{
+public:
+    using ZMFlatFigureGraphicsItem::ZMFlatFigureGraphicsItem;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
+// Polygon (208) and closed curve (209): the points are edited on the canvas.
+class ZMPolygonGraphicsItem : public ZMPointEditableGraphicsItem<ZMFlatFiguresSettings_Polygon>
+{
+public:
+    ZMPolygonGraphicsItem(int type, QGraphicsItem* parent);
+
+protected:
+    void drawShape(QPainter* painter, const ZMFlatFiguresSettings_Polygon& s,
+                   const QPolygonF& shown, const QRectF& r) override;
+};
+
+class ZMClosedCurveGraphicsItem
+    : public ZMPointEditableGraphicsItem<ZMFlatFiguresSettings_ClosedLine>
+{
+public:
+    ZMClosedCurveGraphicsItem(int type, QGraphicsItem* parent);
+    // The smooth closed curve through the points, one cubic piece between each two neighbours.
+    static QPainterPath CurvePath(const QPolygonF& points);
+
+protected:
+    void drawShape(QPainter* painter, const ZMFlatFiguresSettings_ClosedLine& s,
+                   const QPolygonF& shown, const QRectF& r) override;
+};
+
+// Arrow (210): a block arrow pointing right, shaft over the left two thirds, head over the right.
+class ZMArrowGraphicsItem : public ZMScreenDropsGraphicsRectItem<ZMFlatFiguresSettings_Arrow>
+{
+public:
+    ZMArrowGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // The outline of the last paint turned by the item's rotation about its top-left corner.
+    QPainterPath rotatePath();
+
+private:
+    QPainterPath m_arrowPath;
+};
+
+#undef ZM_FLAT_FIGURE_ITEM

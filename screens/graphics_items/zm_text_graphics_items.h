@@ -1,0 +1,130 @@
+#pragma once
+
+// The graphics items of the texts: heading (10), value (11), current user (15), heading and text
+// (16), date and time (17) and heading and value (18). Each draws a framed, optionally filled
+// panel and writes its text into it in the font its settings give as a font string
+// ("family,size[,Bold][,Italic][,Underline]", the style words in the language they were chosen
+// in). The heading-and-text and heading-and-value items split the panel into a heading area and a
+// text area. Nothing of a text is mirrored but the gradients.
+//
+// Ownership, thread, errors: as the item bases; the date-and-time item owns its refresh timer.
+
+#include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
+
+#include <QDateTime>
+#include <QFont>
+
+class QTimer;
+
+namespace zm_text_paint {
+
+// The font of a font string; a size the string lacks or that is no number keeps the default.
+QFont ParseFont(const QString& fontString);
+// "#comma#", "#dash#" and "#semicolon#" back to ",", "-" and ";".
+QString Unescape(QString text);
+// The number as the value items show it: 0 general format, 1 decimal, 2 hexadecimal, anything
+// else binary; the integer formats truncate, and write negatives as their 64-bit pattern.
+QString NumberText(double value, int format);
+// 0 the date, 1 the time, anything else both.
+QString DateText(const QDateTime& when, int dateType);
+// Horizontal flag of 0 left, 2 right, anything else centred; vertical of 0 top, 2 bottom.
+int HorizontalFlag(int alignment);
+int VerticalFlag(int alignment);
+
+} // namespace zm_text_paint
+
+// The panel and one text in the whole panel, aligned by GetAlignment().
+template <class S> class ZMTextGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
+{
+public:
+    ZMTextGraphicsItem(int type, QGraphicsItem* parent, double width = 200, double height = 50)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    const S& paintSettings();
+    virtual QString shownText(const S& settings) const = 0;
+};
+
+class ZMHeading1GraphicsItem : public ZMTextGraphicsItem<ZMTextSettings_Heading1>
+{
+public:
+    using ZMTextGraphicsItem::ZMTextGraphicsItem;
+
+protected:
+    QString shownText(const ZMTextSettings_Heading1& s) const override;
+};
+
+class ZMHeading2GraphicsItem : public ZMTextGraphicsItem<ZMTextSettings_Heading2>
+{
+public:
+    using ZMTextGraphicsItem::ZMTextGraphicsItem;
+
+protected:
+    QString shownText(const ZMTextSettings_Heading2& s) const override;
+};
+
+// Shows the words "Current user" (translated); no link reaches them.
+class ZMTextCurrentUserGraphicsItem : public ZMTextGraphicsItem<ZMTextSettings_CurrentUser>
+{
+public:
+    using ZMTextGraphicsItem::ZMTextGraphicsItem;
+
+protected:
+    QString shownText(const ZMTextSettings_CurrentUser& s) const override;
+};
+
+// Repaints itself twice a second until released; each paint reads the clock.
+class ZMTextsDateAndTimeGraphicsItem : public ZMTextGraphicsItem<ZMTextSettings_DateAndTime>
+{
+public:
+    ZMTextsDateAndTimeGraphicsItem(int type, QGraphicsItem* parent);
+    ~ZMTextsDateAndTimeGraphicsItem() override;
+    void ReleaseAll() override;
+    bool refreshing() const { return m_pTimer != nullptr; }
+
+protected:
+    QString shownText(const ZMTextSettings_DateAndTime& s) const override;
+
+private:
+    void stopTimer();
+
+    QTimer* m_pTimer = nullptr;
+};
+
+// A panel divided into a heading area and a text area.
+template <class S> class ZMTextsWithHeadingGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
+{
+public:
+    ZMTextsWithHeadingGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, 200, 50, parent, QString())
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    virtual QString shownText(const S& settings) const = 0;
+};
+
+class ZMTextsHeadingAndTextGraphicsItem
+    : public ZMTextsWithHeadingGraphicsItem<ZMTextSettings_HeadingAndText>
+{
+public:
+    using ZMTextsWithHeadingGraphicsItem::ZMTextsWithHeadingGraphicsItem;
+
+protected:
+    QString shownText(const ZMTextSettings_HeadingAndText& s) const override;
+};
+
+class ZMTextsHeadingAndValueGraphicsItem
+    : public ZMTextsWithHeadingGraphicsItem<ZMTextSettings_HeadingAndValue>
+{
+public:
+    using ZMTextsWithHeadingGraphicsItem::ZMTextsWithHeadingGraphicsItem;
+
+protected:
+    QString shownText(const ZMTextSettings_HeadingAndValue& s) const override;
+};

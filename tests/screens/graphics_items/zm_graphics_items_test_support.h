@@ -1,0 +1,137 @@
+#pragma once
+
+// Shared by the tests of the editor's graphics items: a project with one screen shown in the
+// editor's real scene and undo stack, items made by the real factories and attached to their
+// elements the way the editor does, a screen variable to bind, and an item painted into an image.
+
+#include "core/elements/zm_core_screen_element_variable.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "tests/screens/base/zm_screen_item_test_support.h"
+#include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace zm_test {
+
+class EditedScreen
+{
+public:
+    EditedScreen()
+    {
+        screenTestApplication();
+        m_Widget.m_pScreen = dynamic_cast<ZMCoreScreenElement*>(m_Project.Screen());
+        EXPECT_NE(m_Widget.m_pScreen, nullptr);
+        m_Widget.m_pUndoRedo = &m_Stack;
+        m_pScene = std::make_unique<ZMScreenEditorGraphicsScene>();
+        m_Stack.setScene(m_pScene.get());
+    }
+    ~EditedScreen()
+    {
+        for (ZMScreenBaseGraphicsItemElement* element : m_lElements)
+            element->SetGraphicsElement(nullptr);
+        m_pScene.reset();
+        runQueued();
+    }
+
+    // A new element of typeId on the screen with its graphics item from the item factory,
+    // placed at rect.
+    template <class Item = IZMScreenBaseGraphicsItemInterface>
+    Item* Place(int typeId, const QRectF& rect = QRectF(0, 0, 100, 100))
+    {
+        ZMScreenBaseGraphicsItemElement* element = m_Project.Add(typeId);
+        element->SetLeft(rect.left());
+        element->SetTop(rect.top());
+        element->SetWidth(rect.width());
+        element->SetHeight(rect.height());
+        IZMScreenBaseGraphicsItemInterface* item =
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
+        item->setHolder(element);
+        item->setZMCore(&m_Project.Core());
+        item->setParentScreenInterface(&m_Widget);
+        item->setRect(rect);
+        element->SetGraphicsElement(item);
+        item->setParentScene(m_pScene.get());
+        m_pScene->addItem(item->GetGraphicsItem());
+        m_lElements << element;
+        auto* typed = dynamic_cast<Item*>(item);
+        EXPECT_NE(typed, nullptr) << typeid(*item).name();
+        return typed;
+    }
+
+    // A screen variable of this screen (or of parent), registered in the project.
+    ZMCoreScreenElement_Variable* AddVariable(const QString& name,
+                                              ZMCoreBaseElement* parent = nullptr)
+    {
+        parent = parent ? parent : m_Project.Screen();
+        auto* variable =
+            new ZMCoreScreenElement_Variable(parent, ZMElementType::Screen_Variable, -1, QString());
+        variable->SetName(name);
+        parent->Add(variable);
+        return variable;
+    }
+
+    // A mouse event sent through the scene, as the view hands it over.
+    void mouse(QEvent::Type type, QPointF scenePos, Qt::KeyboardModifiers keys = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(scenePos);
+        event.setScreenPos(scenePos.toPoint());
+        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : button);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton
+                                                                   : Qt::MouseButtons(button));
+        event.setModifiers(keys);
+        QApplication::sendEvent(m_pScene.get(), &event);
+    }
+    void click(QPointF scenePos, Qt::KeyboardModifiers keys = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::GraphicsSceneMousePress, scenePos, keys, button);
+        mouse(QEvent::GraphicsSceneMouseRelease, scenePos, keys, button);
+    }
+    void dragPoint(QPointF from, QPointF to)
+    {
+        mouse(QEvent::GraphicsSceneMousePress, from);
+        mouse(QEvent::GraphicsSceneMouseMove, (from + to) / 2);
+        mouse(QEvent::GraphicsSceneMouseMove, to);
+        mouse(QEvent::GraphicsSceneMouseRelease, to);
+    }
+
+    template <class S> S& SettingsOf(IZMScreenBaseGraphicsItemInterface* item)
+    {
+        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(item->getHolder());
+        EXPECT_NE(element, nullptr);
+        return element->GetSettings();
+    }
+
+    ItemProject m_Project;
+    ZMScreenEditorWidgetUndoRedo m_Stack;
+    FixtureScreenWidget m_Widget;
+    std::unique_ptr<ZMScreenEditorGraphicsScene> m_pScene;
+    QList<ZMScreenBaseGraphicsItemElement*> m_lElements;
+};
+
+// The item painted by itself (without its dots) into a white image of its bounding rectangle
+// plus a margin of 10 on every side; scene point p is pixel p + (10, 10) - rect's top left.
+inline QImage paintedItem(IZMScreenBaseGraphicsItemInterface* item)
+{
+    QGraphicsItem* graphics = item->GetGraphicsItem();
+    const QRectF bounds = graphics->boundingRect();
+    QImage image(int(bounds.width()) + 20, int(bounds.height()) + 20,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(QPointF(10, 10) - item->getRect().topLeft());
+    graphics->paint(&painter, nullptr, nullptr);
+    painter.end();
+    return image;
+}
+
+// The colour at item point (x, y) (relative to the item's rectangle) of a painted image.
+inline QColor at(const QImage& image, double x, double y)
+{
+    return image.pixelColor(int(x + 10), int(y + 10));
+}
+
+} // namespace zm_test
