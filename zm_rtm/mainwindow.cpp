@@ -10,6 +10,7 @@
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/dialogs/zm_rtm_thread_error_dialog.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/protocol_widget/zm_protocol_widget_log.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
@@ -93,6 +94,8 @@ void MainWindow::installCoreServices()
     zm_rtm::InstallEventLog();
     zm_rtm::InstallValueArchive();
     zm_rtm::InstallThreadErrorDialog();
+    // The event-log widgets on the screens read the event log through their source.
+    zm_rtm::InstallProtocolWidgetLog();
 }
 
 void MainWindow::changeEvent(QEvent* event)
