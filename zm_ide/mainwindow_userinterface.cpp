@@ -7,7 +7,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
-#include "zm_ide/mainwindow_caps_lock.h"
+#include "zm_ide/program_kit/zm_caps_lock.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
@@ -332,8 +332,7 @@ void MainWindow::OnUpdateTimer()
     ui->actionSave_for_RTM->setEnabled(hasWorkstation);
     ui->actionStart_RTM->setEnabled(hasWorkstation);
     m_pModifiedLabel->setVisible(modified);
-    m_pCapsLabel->setText(zm_ide::CapsLockIndicatorOn() ? QStringLiteral("CAPS")
-                                                        : QStringLiteral("    "));
+    m_pCapsLabel->setText(zm_kit::CapsLockText());
     m_pCapsLabel->setVisible(true);
 }
 

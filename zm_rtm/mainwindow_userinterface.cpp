@@ -10,7 +10,7 @@
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/splash/zm_splash_form.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
-#include "zm_rtm/zm_rtm_caps_lock.h"
+#include "zm_ide/program_kit/zm_caps_lock.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 #include "zm_rtm/zm_rtm_startup.h"
 
@@ -180,7 +180,7 @@ void MainWindow::OnUpdateTimer()
         m_pStartedLabel->hide();
         m_pOperatorLabel->clear();
     }
-    m_pCapsLabel->setText(zm_rtm::CapsLockOn() ? QStringLiteral("CAPS") : QStringLiteral("    "));
+    m_pCapsLabel->setText(zm_kit::CapsLockText());
     m_pCapsLabel->show();
 }
 

@@ -1,8 +1,8 @@
-#include "zm_ide/mainwindow_caps_lock.h"
+#include "zm_ide/program_kit/zm_caps_lock.h"
 
 #include <X11/XKBlib.h>
 
-namespace zm_ide {
+namespace zm_kit {
 
 bool CapsLockIndicatorOn()
 {
@@ -15,4 +15,9 @@ bool CapsLockIndicatorOn()
     return (state & 1u) != 0;
 }
 
-} // namespace zm_ide
+QString CapsLockText()
+{
+    return CapsLockIndicatorOn() ? QStringLiteral("CAPS") : QStringLiteral("    ");
+}
+
+} // namespace zm_kit
