@@ -7,6 +7,7 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_common/zm_password_test_support.h"
+#include "tests/zm_rtm/zm_users_test_support.h"
 
 #include <QSignalSpy>
 
@@ -15,57 +16,24 @@ namespace {
 class UsersContainerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ZMRuntimeCycleHarness::Application();
-        ZMUsersContainer::releaseInstance();
-        // The password system is on unless a test switches it off.
-        ZMARMSettings settings;
-        settings.setDisablePasswordSystem(false);
-        ZMCoreArmSettingsContainer::instance(settings);
-    }
-    void TearDown() override
-    {
-        ZMUsersContainer::releaseInstance();
-        ZMCoreArmSettingsContainer::releaseInstance();
-        m_lGroups.clear();
-    }
+    UsersContainerTest() { ZMRuntimeCycleHarness::Application(); }
 
-    template <typename Element> Element* add(ZMCoreBaseElement* parent, ZMElementType type)
-    {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-        if (parent)
-            parent->Add(element);
-        else
-            m_lGroups.append(QSharedPointer<ZMCoreBaseElement>(element));
-        return dynamic_cast<Element*>(element);
-    }
-    ZMCoreUsersStandardGroupElement* addGroup()
-    {
-        return add<ZMCoreUsersStandardGroupElement>(nullptr, ZMElementType::Group_Users);
-    }
-    ZMCoreUsersDefaultGroupElement* addDefaultGroup()
-    {
-        return add<ZMCoreUsersDefaultGroupElement>(nullptr, ZMElementType::Default_Users);
-    }
+    ZMCoreUsersStandardGroupElement* addGroup() { return m_Users.AddGroup(); }
+    ZMCoreUsersDefaultGroupElement* addDefaultGroup() { return m_Users.AddDefaultGroup(); }
     ZMCoreUserStandardElement* addUser(ZMCoreBaseElement* group, const QString& login,
                                        const QString& password)
     {
-        auto* user = add<ZMCoreUserStandardElement>(group, ZMElementType::Standard_User);
-        user->GetSettings()->setLogin(login);
-        user->GetSettings()->setPassword(password);
-        return user;
+        return m_Users.AddUser(group, login, password);
     }
     ZMCoreUserDefaultElement* addDefaultUser(ZMCoreBaseElement* group, const QString& login)
     {
-        auto* user = add<ZMCoreUserDefaultElement>(group, ZMElementType::Default_User);
+        ZMCoreUserDefaultElement* user = m_Users.AddBlankDefaultUser(group);
         user->GetSettings()->setLogin(login);
         return user;
     }
-    ZMUsersContainer* container() { return ZMUsersContainer::instance(m_lGroups); }
+    ZMUsersContainer* container() { return m_Users.Container(); }
 
-    ChildElements_sp_t m_lGroups;
+    zm_test::UsersFixture m_Users;
 };
 
 TEST_F(UsersContainerTest, DisplayNameFollowsWhichNamesAreGiven)
@@ -194,12 +162,13 @@ TEST_F(UsersContainerTest, LoginChecksTheStoredVerifierExactly)
 TEST_F(UsersContainerTest, AnotherListForgetsTheCurrentUser)
 {
     auto* op = addUser(addGroup(), "op", "pw");
-    container()->SetCurrent(op);
-    container()->SetUsers(m_lGroups);
-    EXPECT_EQ(container()->GetCurrent(), op) << "the same list changes nothing";
-    container()->SetUsers(ChildElements_sp_t());
-    EXPECT_EQ(container()->GetCurrent(), nullptr);
-    EXPECT_TRUE(container()->GetUsers().isEmpty());
+    ZMUsersContainer* users = container();
+    users->SetCurrent(op);
+    users->SetUsers(users->GetUsers());
+    EXPECT_EQ(users->GetCurrent(), op) << "the same list changes nothing";
+    users->SetUsers(ChildElements_sp_t());
+    EXPECT_EQ(users->GetCurrent(), nullptr);
+    EXPECT_TRUE(users->GetUsers().isEmpty());
 }
 
 TEST_F(UsersContainerTest, FaultLoginIsSignalled)
