@@ -64,6 +64,12 @@ protected:
                                 std::to_string(port) + ".log");
     }
     std::string log() const { return log(m_server.port()); }
+    // Whether the log shows text within a few seconds: the plug-in's threads write their lines
+    // after the exchange or callback that the test has already seen.
+    bool logShows(const std::string& text) const
+    {
+        return r5test::waitUntil([&] { return log().find(text) != std::string::npos; });
+    }
     bool read(long id, double& value, const std::string& user = "Оператор")
     {
         return m_client->read("tag", {id, 0}, value, 5, 0, user);
@@ -99,8 +105,7 @@ TEST_F(R5ClientTest, AReadSendsTheExactRequestAndTakesTheValue)
     server.join();
     EXPECT_EQ(request, r5test::readRequest(1, "Оператор", 5));
     EXPECT_DOUBLE_EQ(value, 42.5);
-    EXPECT_NE(log().find("Received read success response: ID=1, Value=42.5, RemoteIP=127.0.0.1"),
-              std::string::npos);
+    EXPECT_TRUE(logShows("Received read success response: ID=1, Value=42.5, RemoteIP=127.0.0.1"));
 }
 
 TEST_F(R5ClientTest, AReplySplitOverTwoSendsIsJoined)
@@ -129,8 +134,7 @@ TEST_F(R5ClientTest, AReplyOfAnotherRequestIsRefusedAndTheConnectionMadeAgain)
     EXPECT_FALSE(read(1, value));
     server.join();
     EXPECT_DOUBLE_EQ(value, 5.0);
-    EXPECT_NE(log().find("Failed to parse read response. Received data: 010200"),
-              std::string::npos);
+    EXPECT_TRUE(logShows("Failed to parse read response. Received data: 010200"));
     EXPECT_TRUE(peer.closedByPeer());
 
     // In step again on the new connection.
@@ -151,8 +155,7 @@ TEST_F(R5ClientTest, AReadErrorReplyFailsTheRead)
     EXPECT_FALSE(read(1, value));
     server.join();
     EXPECT_DOUBLE_EQ(value, 5.0);
-    EXPECT_NE(log().find("Received read error response: ID=1, Error=Ошибка чтения"),
-              std::string::npos);
+    EXPECT_TRUE(logShows("Received read error response: ID=1, Error=Ошибка чтения"));
 }
 
 TEST_F(R5ClientTest, AWriteSendsTheExactRequestAndCountsOnlyAConfirmedWrite)
@@ -163,14 +166,12 @@ TEST_F(R5ClientTest, AWriteSendsTheExactRequestAndCountsOnlyAConfirmedWrite)
     EXPECT_TRUE(write(4, 12.5));
     server.join();
     EXPECT_EQ(request, r5test::writeRequest(4, 12.5, "Оператор", "command", "Пуск", false, 3));
-    EXPECT_NE(log().find("Received write error response: ID=4, Error=Запись успешна"),
-              std::string::npos);
+    EXPECT_TRUE(logShows("Received write error response: ID=4, Error=Запись успешна"));
 
     std::thread refusing = answerOnce(peer, 475, r5test::textReply(4, "Ошибка записи"), &request);
     EXPECT_FALSE(write(4, 13.0));
     refusing.join();
-    EXPECT_NE(log().find("Received write error response: ID=4, Error=Ошибка записи"),
-              std::string::npos);
+    EXPECT_TRUE(logShows("Received write error response: ID=4, Error=Ошибка записи"));
 }
 
 TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLeft)
@@ -242,7 +243,7 @@ TEST_F(R5ClientTest, AClosedConnectionIsNoticedByTheAliveCheck)
     // The check runs 2 s after connecting; a new attempt follows at once.
     RawSocket second = m_server.accept(3500);
     ASSERT_GE(second.fd(), 0);
-    EXPECT_NE(log().find("Client lost connection to 127.0.0.1"), std::string::npos);
+    EXPECT_TRUE(logShows("Client lost connection to 127.0.0.1"));
 }
 
 TEST_F(R5ClientTest, ParametersAreChecked)
@@ -285,8 +286,7 @@ TEST_F(R5ClientTest, CreateAfterStartIsRefused)
 {
     connect();
     EXPECT_FALSE(m_client->Create(parameters(m_server.port())));
-    EXPECT_NE(log().find("Error: Client must be create before network service started!"),
-              std::string::npos);
+    EXPECT_TRUE(logShows("Error: Client must be create before network service started!"));
 }
 
 } // namespace

@@ -74,6 +74,12 @@ protected:
         return r5test::readFile(m_folder.path().toStdString() +
                                 "/LOG/SERVER_TCP/libzm_r5_srv_so.log");
     }
+    // Whether the log shows text within a few seconds: the plug-in's threads write their lines
+    // after the exchange or callback that the test has already seen.
+    bool logShows(const std::string& text) const
+    {
+        return r5test::waitUntil([&] { return log().find(text) != std::string::npos; });
+    }
 
     QTemporaryDir m_folder;
     ZMPluginLibrary m_library{"libzm_r5_srv.so"};
@@ -101,8 +107,8 @@ TEST_F(R5ServerTest, AReadIsAnsweredWithTheValueAndTheClientAddressAndTheConnect
     EXPECT_EQ(connected[0].port, 9090);
     EXPECT_EQ(connected[0].clientName, "Петров");
     EXPECT_EQ(connected[0].remoteIp, "127.0.0.1");
-    EXPECT_NE(log().find("from 127.0.0.1:("), std::string::npos);
-    EXPECT_NE(log().find("claims user \"Петров\""), std::string::npos);
+    EXPECT_TRUE(logShows("from 127.0.0.1:("));
+    EXPECT_TRUE(logShows("claims user \"Петров\""));
 }
 
 TEST_F(R5ServerTest, RefusalsAreAnsweredAndTheConnectionDropped)
@@ -141,7 +147,7 @@ TEST_F(R5ServerTest, RefusalsAreAnsweredAndTheConnectionDropped)
     // The input tag was never handed to the host for storing.
     for (const auto& write : m_host.snapshot(m_host.writes))
         EXPECT_NE(write.id, 10);
-    EXPECT_NE(log().find("refused write: from 127.0.0.1"), std::string::npos);
+    EXPECT_TRUE(logShows("refused write: from 127.0.0.1"));
 }
 
 TEST_F(R5ServerTest, AWriteIsStoredConfirmedAndItsMessageHandedOn)
@@ -220,7 +226,8 @@ TEST_F(R5ServerTest, ClosingCleanlyGivesOneDisconnectionAndAResetItsMessage)
     ASSERT_TRUE(
         r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 1; }));
     EXPECT_EQ(m_host.snapshot(m_host.disconnected)[0].clientName, "Анна");
-    EXPECT_NE(log().find("Reason: \"Client shutdown\"."), std::string::npos);
+    // The host hears of the disconnection before the network thread writes its log line.
+    EXPECT_TRUE(logShows("Reason: \"Client shutdown\"."));
 
     {
         RawSocket silent = client(); // connects and goes without a request
@@ -243,8 +250,7 @@ TEST_F(R5ServerTest, OnlyAllowedAddressesAreServed)
     serve("allowed_ips=\"10.1.2.3; 10.1.2.4\"");
     RawSocket refused = client();
     EXPECT_TRUE(refused.closedByPeer());
-    EXPECT_NE(log().find("Server connection refused: from 127.0.0.1 - address not allowed."),
-              std::string::npos);
+    EXPECT_TRUE(logShows("Server connection refused: from 127.0.0.1 - address not allowed."));
     m_server->stop();
     m_server->release();
     m_server = m_create(m_folder.path().toStdString());
@@ -266,7 +272,7 @@ TEST_F(R5ServerTest, ConnectionsBeyondTheCapAreTurnedAwayUntilOneCloses)
     }
     RawSocket extra = client();
     EXPECT_TRUE(extra.closedByPeer());
-    EXPECT_NE(log().find("32 connections are open."), std::string::npos);
+    EXPECT_TRUE(logShows("32 connections are open."));
 
     sockets[0].close();
     ASSERT_TRUE(
@@ -312,7 +318,7 @@ TEST_F(R5ServerTest, AcceptingGoesOnAfterAFailedAccept)
     // a descriptor as well; the line of the first accept after it counts the failures.
     ASSERT_TRUE(socket.send(r5test::readRequest(1)));
     EXPECT_EQ(socket.receive(26, 3000), r5test::valueReply(1, 42.5, "127.0.0.1"));
-    EXPECT_NE(log().find("TCP/IP Server: Accepting again after "), std::string::npos) << log();
+    EXPECT_TRUE(logShows("TCP/IP Server: Accepting again after ")) << log();
     RawSocket later = client();
     ASSERT_TRUE(later.send(r5test::readRequest(2)));
     EXPECT_EQ(later.receive(26), r5test::valueReply(2, -7.0, "127.0.0.1"));
@@ -371,10 +377,9 @@ TEST_F(R5ServerTest, ParametersAreCheckedBeforeAnythingListens)
     // A port in use by another listener: the add line fails and start finds no servers.
     r5test::RawListener other;
     m_server->init(parameters(other.port()));
-    EXPECT_NE(log().find("Failed to add server at port " + std::to_string(other.port()) + "."),
-              std::string::npos);
+    EXPECT_TRUE(logShows("Failed to add server at port " + std::to_string(other.port()) + "."));
     EXPECT_FALSE(m_server->start());
-    EXPECT_NE(log().find("There are no servers for the servers core"), std::string::npos);
+    EXPECT_TRUE(logShows("There are no servers for the servers core"));
 }
 
 TEST_F(R5ServerTest, AnInitThatFailsWhileServingLeavesStopSilentAndReleaseClean)
@@ -388,7 +393,7 @@ TEST_F(R5ServerTest, AnInitThatFailsWhileServingLeavesStopSilentAndReleaseClean)
     m_server->release();
     m_server = nullptr;
     EXPECT_TRUE(socket.closedByPeer());
-    EXPECT_NE(log().find("Destroyed."), std::string::npos);
+    EXPECT_TRUE(logShows("Destroyed."));
 }
 
 TEST_F(R5ServerTest, TheServerObjectIsOnePerProcessAndStopsWithoutDisconnectionCalls)
@@ -401,7 +406,7 @@ TEST_F(R5ServerTest, TheServerObjectIsOnePerProcessAndStopsWithoutDisconnectionC
     m_server->stop();
     EXPECT_TRUE(socket.closedByPeer());
     EXPECT_TRUE(m_host.snapshot(m_host.disconnected).empty());
-    EXPECT_NE(log().find("Stopped 1 server(s) - OK."), std::string::npos);
+    EXPECT_TRUE(logShows("Stopped 1 server(s) - OK."));
 }
 
 // Random and cut frames on many connections never crash the server, and no write reaches the
