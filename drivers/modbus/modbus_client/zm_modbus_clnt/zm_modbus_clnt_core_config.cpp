@@ -3,6 +3,7 @@
 
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_core.h"
 
+#include "drivers/modbus/modbus_common/zm_modbus_config.h"
 #include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
 #include "zm_common/zm_file_logger.h"
 
@@ -29,37 +30,13 @@ const char kLogBaseName[] = "libzm_modbus_clnt.so";
 std::mutex g_logCountMutex;
 std::map<std::string, int> g_logCount;
 
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-// The attribute as a whole integer (blanks around it allowed); none when absent or not one.
-std::optional<long long> integerAttribute(const ptree& attributes, const char* key)
-{
-    const auto text = attributes.get_optional<std::string>(key);
-    if (!text)
-        return std::nullopt;
-    const std::string number = trimmed(*text);
-    long long value = 0;
-    const char* end = number.data() + number.size();
-    const auto result = std::from_chars(number.data(), end, value);
-    if (number.empty() || result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 // The attribute as a whole decimal number, read with "." whatever the locale.
 std::optional<double> numberAttribute(const ptree& attributes, const char* key)
 {
     const auto text = attributes.get_optional<std::string>(key);
     if (!text)
         return std::nullopt;
-    const std::string number = trimmed(*text);
+    const std::string number = zm_modbus::Trimmed(*text);
     double value = 0;
     const char* end = number.data() + number.size();
     const auto result = std::from_chars(number.data(), end, value);
@@ -92,19 +69,6 @@ std::string logFileName(const std::string& logDir, const std::string& address)
         if (c == '.' || c == ' ')
             c = '_';
     return logDir + name + ".log";
-}
-
-QModbusDataUnit::RegisterType registerTypeOf(const std::string& name)
-{
-    if (name == "HoldingRegisters")
-        return QModbusDataUnit::HoldingRegisters;
-    if (name == "InputRegisters")
-        return QModbusDataUnit::InputRegisters;
-    if (name == "Coils")
-        return QModbusDataUnit::Coils;
-    if (name == "DiscreteInputs")
-        return QModbusDataUnit::DiscreteInputs;
-    return QModbusDataUnit::Invalid;
 }
 
 } // namespace
@@ -162,7 +126,7 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
 
     // Absent or not a number: 0; negative: refused without a message.
     const auto word = [&attributes](const char* key, quint16& out) {
-        const long long value = integerAttribute(attributes, key).value_or(0);
+        const long long value = zm_modbus::IntegerAttribute(attributes, key).value_or(0);
         if (value < 0)
             return false;
         out = static_cast<quint16>(value & 0xFFFF);
@@ -171,20 +135,21 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
     if (!word("Port1", m_params.port1) || !word("Port2", m_params.port2) ||
         !word("device_id", m_params.deviceId))
         return false;
-    const long long floatOrder = integerAttribute(attributes, "permutation_of_float").value_or(0);
+    const long long floatOrder =
+        zm_modbus::IntegerAttribute(attributes, "permutation_of_float").value_or(0);
     if (floatOrder < 0 || floatOrder > 3) {
         logBoth(zm_file_logger::ERROR,
                 "Failed to read config xml with parsing permutation_of_float");
         return false;
     }
     m_params.permutationOfFloat = static_cast<quint8>(floatOrder);
-    const long long intOrder = integerAttribute(attributes, "permutation").value_or(0);
+    const long long intOrder = zm_modbus::IntegerAttribute(attributes, "permutation").value_or(0);
     if (intOrder < 0 || intOrder > 4) {
         logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing permutation_of_int");
         return false;
     }
     m_params.permutation = static_cast<quint8>(intOrder);
-    const auto timeout = integerAttribute(attributes, "timeout");
+    const auto timeout = zm_modbus::IntegerAttribute(attributes, "timeout");
     if (!timeout || *timeout < 0) {
         logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing timeOUT_ms");
         return false;
@@ -198,7 +163,7 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
     m_params.pollCycle =
         static_cast<quint16>(static_cast<long long>(std::fmod(*pollCycle * 1000.0, 65536.0)));
     // The driver's stored number of retries; without it the Modbus client keeps its default.
-    const auto retries = integerAttribute(attributes, "number_retries");
+    const auto retries = zm_modbus::IntegerAttribute(attributes, "number_retries");
     if (retries) {
         if (*retries < 0 || *retries > 1000) {
             logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing number_retries");
@@ -237,37 +202,17 @@ bool ZMModbusClntCore::parseRegistersSet(const ptree& tree)
         if (child.first == "<xmlattr>" || child.first == "<xmlcomment>")
             continue;
         const ptree attributes = child.second.get_child("<xmlattr>", ptree());
-        const auto address = integerAttribute(attributes, "address");
-        if (!address || *address < 0 || *address > 0xFFFF) {
-            logBoth(zm_file_logger::ERROR,
-                    "Failed to read config xml with parsing ModbusDataUnits.address");
-            return false;
-        }
-        const auto format = integerAttribute(attributes, "format");
-        if (!format || *format < 0) {
-            logBoth(zm_file_logger::ERROR,
-                    "Failed to read config xml with parsing ModbusDataUnits.format");
-            return false;
-        }
-        const auto direction = integerAttribute(attributes, "direction");
-        if (!direction || *direction < 0) {
-            logBoth(zm_file_logger::ERROR,
-                    "Failed to read config xml with parsing ModbusDataUnits.direction");
-            return false;
-        }
-        const QModbusDataUnit::RegisterType type =
-            registerTypeOf(attributes.get<std::string>("type", ""));
-        if (type == QModbusDataUnit::Invalid) {
-            logBoth(zm_file_logger::ERROR,
-                    "Failed to read config xml with parsing ModbusDataUnits: Value is "
-                    "ModbusDataUnit::RegisterType::Invalid");
+        std::string refusal;
+        const auto unit = zm_modbus::ParseDataUnit(attributes, refusal);
+        if (!unit) {
+            logBoth(zm_file_logger::ERROR, refusal);
             return false;
         }
         ZMDataRegister reg;
-        reg.address = static_cast<int>(*address);
-        reg.registerType = type;
-        reg.format = (*format == 1 || *format == 2) ? static_cast<int>(*format) : 0;
-        reg.direction = (*direction == 1 || *direction == 2) ? static_cast<int>(*direction) : 0;
+        reg.address = unit->address;
+        reg.registerType = unit->type;
+        reg.format = unit->format;
+        reg.direction = unit->direction;
         addDataRegister(reg);
     }
     planRequests();

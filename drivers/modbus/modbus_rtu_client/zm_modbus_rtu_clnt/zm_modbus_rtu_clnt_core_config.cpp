@@ -4,6 +4,7 @@
 
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_core.h"
 
+#include "drivers/modbus/modbus_common/zm_modbus_config.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
 #include "zm_common/zm_file_logger.h"
 
@@ -28,31 +29,6 @@ void createFolder(const std::string& path)
     std::filesystem::create_directory(path, error); // a failure shows as dropped log lines
 }
 
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-// The attribute as a whole decimal number (blanks around it allowed); none when absent or not
-// one.
-std::optional<long long> integerAttribute(const ptree& attributes, const std::string& key)
-{
-    const auto text = attributes.get_optional<std::string>(key);
-    if (!text)
-        return std::nullopt;
-    const std::string number = trimmed(*text);
-    long long value = 0;
-    const char* end = number.data() + number.size();
-    const auto result = std::from_chars(number.data(), end, value);
-    if (number.empty() || result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 // The file of a port's log lines: "libzm_modbus_clnt_so" and the port name with every ".",
 // "/", "\" and blank as "_", so a port name never leaves the log folder.
 std::string logFileName(const std::string& logDir, const std::string& port)
@@ -62,19 +38,6 @@ std::string logFileName(const std::string& logDir, const std::string& port)
         if (c == '.' || c == '/' || c == '\\' || c == ' ')
             c = '_';
     return logDir + name + ".log";
-}
-
-QModbusDataUnit::RegisterType unitTypeOf(const std::string& name)
-{
-    if (name == "HoldingRegisters")
-        return QModbusDataUnit::HoldingRegisters;
-    if (name == "InputRegisters")
-        return QModbusDataUnit::InputRegisters;
-    if (name == "Coils")
-        return QModbusDataUnit::Coils;
-    if (name == "DiscreteInputs")
-        return QModbusDataUnit::DiscreteInputs;
-    return QModbusDataUnit::Invalid;
 }
 
 QSerialPort::Parity parityOf(const std::string& name)
@@ -189,7 +152,7 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
     }
     logBoth(zm_file_logger::INFO, "Start session");
 
-    const auto device = integerAttribute(attributes, "device_id");
+    const auto device = zm_modbus::IntegerAttribute(attributes, "device_id");
     if (!device || *device < 1) {
         logBoth(zm_file_logger::ERROR,
                 "Error device number: " + std::to_string(device.value_or(0)));
@@ -201,20 +164,21 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
     zm_file_logger::Log(zm_file_logger::INFO, m_logFile1) << adding << params.comPort1;
     zm_file_logger::Log(zm_file_logger::INFO, m_logFile2) << adding << params.comPort2;
 
-    const long long floatOrder = integerAttribute(attributes, "permutation_of_float").value_or(0);
+    const long long floatOrder =
+        zm_modbus::IntegerAttribute(attributes, "permutation_of_float").value_or(0);
     if (floatOrder < 0 || floatOrder > 3) {
         logBoth(zm_file_logger::ERROR,
                 "Failed to read config xml with parsing permutation_of_float");
         return false;
     }
     params.permutationOfFloat = static_cast<quint8>(floatOrder);
-    const long long intOrder = integerAttribute(attributes, "permutation").value_or(0);
+    const long long intOrder = zm_modbus::IntegerAttribute(attributes, "permutation").value_or(0);
     if (intOrder < 0 || intOrder > 4) {
         logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing permutation_of_int");
         return false;
     }
     params.permutation = static_cast<quint8>(intOrder);
-    const auto timeout = integerAttribute(attributes, "timeout");
+    const auto timeout = zm_modbus::IntegerAttribute(attributes, "timeout");
     if (!timeout || *timeout < 0) {
         logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing timeOUT_ms");
         return false;
@@ -232,7 +196,7 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
           LineSetting{"bit_in_frame", 2}, LineSetting{"stop_bit", 1}, LineSetting{"stop_bit", 2}}) {
         const std::string key =
             "com_port" + std::to_string(setting.port) + "_" + std::string(setting.what);
-        const auto number = integerAttribute(attributes, key);
+        const auto number = zm_modbus::IntegerAttribute(attributes, key);
         if (!number || *number < 0 || *number > 0xFFFFFFFFLL) {
             zm_file_logger::Log(zm_file_logger::ERROR, setting.port == 1 ? m_logFile1 : m_logFile2)
                 << "Failed to read config xml with parsing " << key;
@@ -272,37 +236,18 @@ bool ZMModbusRTUClntCore::parseRegistersSet(const ptree& tree, ZMConnectionParam
         if (child.first == "<xmlattr>" || child.first == "<xmlcomment>")
             continue;
         const ptree attributes = child.second.get_child("<xmlattr>", ptree());
-        const auto address = integerAttribute(attributes, "address");
-        if (!address || *address < 0 || *address > 0xFFFF) {
-            logBoth(zm_file_logger::ERROR,
-                    "Failed to read config xml with parsing ModbusDataUnits.address");
+        std::string refusal;
+        const auto unit = zm_modbus::ParseDataUnit(attributes, refusal);
+        if (!unit) {
+            logBoth(zm_file_logger::ERROR, refusal);
             return false;
         }
-        const auto format = integerAttribute(attributes, "format");
-        if (!format || *format < 0) {
-            logBoth(zm_file_logger::ERROR,
-                    "Failed to read config xml with parsing ModbusDataUnits.format");
-            return false;
-        }
-        const auto direction = integerAttribute(attributes, "direction");
-        if (!direction || *direction < 0) {
-            logBoth(zm_file_logger::ERROR,
-                    "Failed to read config xml with parsing ModbusDataUnits.direction");
-            return false;
-        }
-        const QModbusDataUnit::RegisterType type =
-            unitTypeOf(attributes.get<std::string>("type", ""));
-        if (type == QModbusDataUnit::Invalid) {
-            logBoth(zm_file_logger::ERROR,
-                    "Failed to read config xml with parsing ModbusDataUnits: Value is "
-                    "ModbusDataUnit::RegisterType::Invalid");
-            return false;
-        }
+        const QModbusDataUnit::RegisterType type = unit->type;
         ZMDataRegister reg;
-        reg.address = static_cast<int>(*address);
+        reg.address = unit->address;
         reg.registerType = type;
-        reg.format = (*format == 1 || *format == 2) ? static_cast<int>(*format) : 0;
-        reg.direction = (*direction == 1 || *direction == 2) ? static_cast<int>(*direction) : 0;
+        reg.format = unit->format;
+        reg.direction = unit->direction;
         QMap<int, ZMDataRegister>& map =
             type == QModbusDataUnit::HoldingRegisters ? params.holdingRegisters
             : type == QModbusDataUnit::InputRegisters ? params.inputRegisters
