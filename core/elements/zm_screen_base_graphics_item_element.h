@@ -15,6 +15,7 @@
 #include "core/base/zm_core_base_element.h"
 
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 
 class IZMScreenBaseGraphicsItemInterface;
@@ -78,6 +79,18 @@ public:
 
     IZMScreenBaseGraphicsItemInterface* GetGraphicsElement() override;
 
+    // Guards the settings object of a derived element: at run time the binding writes linked
+    // values into it on the worker thread while the GUI thread paints from it. Writers hold the
+    // exclusive lock only for one field's write, painters the shared lock for one paint.
+    std::shared_lock<std::shared_mutex> SettingsReadLock() const
+    {
+        return std::shared_lock<std::shared_mutex>(m_SettingsLock);
+    }
+    std::unique_lock<std::shared_mutex> SettingsWriteLock()
+    {
+        return std::unique_lock<std::shared_mutex>(m_SettingsLock);
+    }
+
 #if defined(ZM_RTM)
     // The item's stage work at run time, called by its screen in child order (the cycle's
     // OnThread... calls reach the item too, but keep the base's empty handlers): 0 init, 1 start,
@@ -99,6 +112,7 @@ private:
     bool m_bFlipV = false;
     bool m_bBlocked = false;
     std::shared_mutex m_ItemLock;
+    mutable std::shared_mutex m_SettingsLock;
     IZMScreenBaseGraphicsItemInterface* m_pGraphicsElement = nullptr;
 };
 
