@@ -375,6 +375,9 @@ void ZMElementPropertiesTreeView::iterateTreeView(
         visitor(index, depth);
     if (!model->hasChildren(index))
         return;
+    // Rows whose children the model has not made yet are made now, so the walk sees them all.
+    if (model->canFetchMore(index))
+        model->fetchMore(index);
     for (int r = 0; r < model->rowCount(index); ++r)
         for (int c = 0; c < model->columnCount(index); ++c)
             iterateTreeView(model->index(r, c, index), model, visitor, depth + 1);
