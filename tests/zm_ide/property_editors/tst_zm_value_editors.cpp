@@ -123,6 +123,11 @@ private slots:
         format.SetValue("2");
         QCOMPARE(format.GetComboBox()->currentText(), QString("yyyy:MM:dd"));
         QCOMPARE(format.GetValue(), QString("2"));
+        // The picture lists show their pictures; the second actuator list starts at picture 16.
+        ZMActuatorType2EditorControl valves;
+        QCOMPARE(valves.GetComboBox()->count(), 11);
+        for (int i = 0; i < 11; ++i)
+            QVERIFY(!valves.GetComboBox()->itemIcon(i).isNull());
         ZMFillingStyleEditorControl filling(0, nullptr);
         QCOMPARE(filling.GetComboBox()->count(), 14);
         // The dark theme draws white on black.

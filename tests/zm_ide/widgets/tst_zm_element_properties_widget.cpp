@@ -427,6 +427,44 @@ private slots:
         QTRY_VERIFY(!sheet.PropertiesView()->indexWidget(units));
     }
 
+    void theCommitFlagsBecomeTheUndoVerbs_data()
+    {
+        QTest::addColumn<QList<bool>>("flags"); // use undo, save, restore, clear
+        QTest::addColumn<QStringList>("verbs"); // empty: no verbs passed at all
+        QTest::newRow("ordinary") << QList<bool>{true, false, false, false} << QStringList();
+        QTest::newRow("no undo") << QList<bool>{false, false, false, false}
+                                 << QStringList{"not_use_undo_redo"};
+        QTest::newRow("save") << QList<bool>{true, true, false, false}
+                              << QStringList{"save_undo_redo"};
+        QTest::newRow("restore and clear") << QList<bool>{true, false, true, true}
+                                           << QStringList{"clear_undo_redo", "restore_undo_redo"};
+    }
+    void theCommitFlagsBecomeTheUndoVerbs()
+    {
+        QFETCH(QList<bool>, flags);
+        QFETCH(QStringList, verbs);
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        RecordingHandler handler;
+        sheet.SetCore(&core);
+        sheet.SetProperties(description(kEdits));
+        // Without a handler nothing is committed and nothing marked.
+        sheet.CommitProperties(flags[0], flags[1], flags[2], flags[3], false);
+        QVERIFY(!core.IsModified());
+        sheet.SetIHandler(&handler);
+        // The suspend flag means nothing to an element that is no screen.
+        sheet.CommitProperties(flags[0], flags[1], flags[2], flags[3], true);
+        QCOMPARE(handler.commits, 1);
+        QVERIFY(core.IsModified());
+        if (verbs.isEmpty()) {
+            QVERIFY(!handler.verbs.isValid());
+        } else {
+            QStringList got = handler.verbs.value<QSet<QString>>().values();
+            got.sort();
+            QCOMPARE(got, verbs);
+        }
+    }
+
     void withoutAProjectOnlyTheNoteShows()
     {
         ZMElementPropertiesWidget sheet;
