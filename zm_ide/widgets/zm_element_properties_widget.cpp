@@ -3,6 +3,7 @@
 #include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_config_container.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
@@ -418,6 +419,9 @@ void ZMElementPropertiesWidget::CommitProperties(bool useUndo, bool save, bool r
 void ZMElementPropertiesWidget::SetIHandler(IZMPropertiesHandler* handler)
 {
     m_pIHandler = handler;
+    // The value editors that list the project's elements (the layers of the screen being edited)
+    // read the shown element's context.
+    ZMCoreConfigContainer::instance()->InitConfig(dynamic_cast<ZMCoreBaseElement*>(handler));
     m_pPropertiesModel->OnUpdateModel();
     if (!m_lRows.isEmpty()) {
         // Expanding while walking makes the model fill a node before the walk descends into it.

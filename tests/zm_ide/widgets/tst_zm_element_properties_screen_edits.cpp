@@ -6,7 +6,10 @@
 
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
+#include "zm_ide/widgets/zm_element_properties_editor_factory.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -47,6 +50,19 @@ TEST_F(SheetScreenEditsTest, EachEditIsOneUndoStepAndSurvivesReopening)
         sheet.SetCore(&project.Core());
         sheet.SetProperties(item->GetProperties(QFlags<GetPropertiesFlag>()));
         sheet.SetIHandler(item);
+
+        // The layer list of the properties tab holds the layers the item's screen uses (a new
+        // screen uses none).
+        auto* screen = dynamic_cast<ZMCoreScreenElement*>(project.Screen());
+        ASSERT_NE(screen, nullptr);
+        screen->GetSettings().setLayerFlags(3, true);
+        QWidget parent;
+        QWidget* layers =
+            ZMElementPropertiesEditorFactory::GetEditor(&parent, "layer", nullptr, false, {});
+        ASSERT_NE(layers, nullptr);
+        auto* list = layers->findChild<QComboBox*>();
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->itemText(1), QStringLiteral("Layer 3"));
 
         ZMElementPropertiesModel* model = sheet.PropertiesModel();
         ASSERT_TRUE(model->setData(cell(sheet, "visibility"), QStringLiteral("No"), Qt::EditRole));
