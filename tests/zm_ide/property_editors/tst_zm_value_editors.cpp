@@ -26,6 +26,77 @@ class ValueEditorsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void aLineEditClickedIntoSelectsAllItsText()
+    {
+        QWidget host;
+        auto* field = new ZMLineEdit(&host);
+        field->SetText("some text");
+        QVERIFY(!field->m_Data.isValid());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+        QTRY_COMPARE(field->selectedText(), QString("some text"));
+    }
+
+    void aComboBoxSaysWhenItsListIsAboutToOpen()
+    {
+        QWidget host;
+        auto* box = new ZMComboBox1(&host);
+        host.show();
+        int entries = -1;
+        connect(box, &ZMComboBox1::onAboutToShowPopup, box, [&] {
+            entries = box->count();
+            box->addItem("fresh");
+        });
+        box->showPopup();
+        QCOMPARE(entries, 0);
+        QCOMPARE(box->count(), 1);
+    }
+
+    void theSettingsSliderDrawsOneTickPerValue_data()
+    {
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("ticks");
+        QTest::newRow("1 to 10, 317 wide") << 1 << 317 << true;
+        QTest::newRow("from 0") << 0 << 317 << false;
+    }
+    void theSettingsSliderDrawsOneTickPerValue()
+    {
+        QFETCH(int, minimum);
+        QFETCH(int, width);
+        QFETCH(bool, ticks);
+        // Drawn beside a plain slider of the same settings: the difference is the own ticks.
+        ZMSettingsSlider slider(Qt::Horizontal, nullptr);
+        QSlider plain(Qt::Horizontal, nullptr);
+        QList<int> changed;
+        QImage images[2];
+        QSlider* sliders[] = {&slider, &plain};
+        for (int i = 0; i < 2; ++i) {
+            sliders[i]->setRange(minimum, 10);
+            sliders[i]->setTickPosition(QSlider::TicksBelow);
+            sliders[i]->setTickInterval(1);
+            sliders[i]->resize(width, 30);
+            images[i] = sliders[i]->grab().toImage();
+        }
+        for (int x = 0; x < width; ++x) {
+            for (int y = 0; y < 30; ++y) {
+                if (images[0].pixel(x, y) != images[1].pixel(x, y)) {
+                    changed << x;
+                    break;
+                }
+            }
+        }
+        QCOMPARE(!changed.isEmpty(), ticks);
+        if (ticks) {
+            // Ten ticks 33.3 pixels apart from x = 8 to x = 308 (antialiased over two columns).
+            QVERIFY(changed.first() >= 7 && changed.first() <= 8);
+            QVERIFY(changed.last() >= 308 && changed.last() <= 309);
+            QVERIFY(changed.contains(141) || changed.contains(142));
+            QVERIFY(!changed.contains(25));
+        }
+    }
+
     void aFlagEditorCommitsTheOppositeOnceAndIsNeverSeen_data()
     {
         QTest::addColumn<bool>("native");
