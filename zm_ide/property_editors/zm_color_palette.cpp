@@ -256,7 +256,11 @@ void ZMColorEditorControlPalette::buildForm()
     setTabOrder(m_Rgb.apply, m_Rgb.spin[0]);
     setTabOrder(m_Rgb.spin[0], m_Rgb.spin[1]);
     setTabOrder(m_Rgb.spin[1], m_Rgb.spin[2]);
+    connectSlots();
+}
 
+void ZMColorEditorControlPalette::connectSlots()
+{
     using P = ZMColorEditorControlPalette;
     const auto spins = [this](QSpinBox* box, void (P::*slot)(int)) {
         connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, slot);

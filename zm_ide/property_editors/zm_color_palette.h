@@ -107,6 +107,7 @@ private:
         QCheckBox* check;
     };
     void buildForm();
+    void connectSlots();
     Tab buildTab(QWidget* page, const char* suffix, bool rgb);
     void showComponents(const QColor& color);
     void showSwatches(const QString& style);
