@@ -171,19 +171,23 @@ void ZMLongTextEditorControl::on_tbDeleteText_clicked()
 
 void ZMLongTextEditorControl::on_tbOpenDialog_clicked()
 {
+    // The host may close the editor while the dialog runs; the dialog, its child, then goes with
+    // it and nothing below touches either.
     m_bDialogOpened = true;
     QPointer<ZMLongTextEditorControl> alive(this);
-    {
-        ZMLongTextEditorControlDialog dialog(QObject::tr("Property"), QObject::tr("Enter a Text"),
-                                             this);
-        dialog.SetValue(GetValue());
-        if (dialog.exec() == QDialog::Accepted && alive) {
-            SetValue(dialog.GetValue());
-            emit onCommitAndClose();
-        }
+    QPointer<ZMLongTextEditorControlDialog> dialog = new ZMLongTextEditorControlDialog(
+        QObject::tr("Property"), QObject::tr("Enter a Text"), this);
+    dialog->SetValue(GetValue());
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!alive || !dialog)
+        return;
+    const QString text = dialog->GetValue();
+    delete dialog;
+    m_bDialogOpened = false;
+    if (accepted) {
+        SetValue(text);
+        emit onCommitAndClose();
     }
-    if (alive)
-        m_bDialogOpened = false;
 }
 
 ZMLongTextEditorControlDialog::ZMLongTextEditorControlDialog(const QString& title,
@@ -296,10 +300,16 @@ void ZMPasswordEditorControl::on_tbDeleteText_clicked()
 void ZMPasswordEditorControl::on_tbOpenDialog_clicked()
 {
     QPointer<ZMPasswordEditorControl> alive(this);
-    ZMPasswordEditorControlDialog dialog(this, nullptr);
-    dialog.SetValue(m_sPassword);
-    if (dialog.exec() == QDialog::Accepted && alive) {
-        SetValue(dialog.GetValue());
+    QPointer<ZMPasswordEditorControlDialog> dialog =
+        new ZMPasswordEditorControlDialog(this, nullptr);
+    dialog->SetValue(m_sPassword);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!alive || !dialog)
+        return;
+    const QString password = dialog->GetValue();
+    delete dialog;
+    if (accepted) {
+        SetValue(password);
         emit onCommitAndClose();
     }
 }

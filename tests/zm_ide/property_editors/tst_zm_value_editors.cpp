@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -324,6 +327,51 @@ private slots:
         QCOMPARE(text.GetValue(), QString());
         QVERIFY(remove->isHidden());
         QVERIFY(!text.DialogOpened());
+    }
+
+    // The dialog behind "...": accepting takes its text and ends the edit once, cancelling
+    // changes nothing, and an editor the host closes while the dialog runs takes the dialog
+    // with it.
+    void theLongTextDialogTakesItsTextOnlyWhenAccepted_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("commits");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("apply") << "pBApply" << 1 << "new\ntext";
+        QTest::newRow("cancel") << "pBCancel" << 0 << "old";
+        QTest::newRow("editor closed meanwhile") << "" << 0 << "";
+    }
+    void theLongTextDialogTakesItsTextOnlyWhenAccepted()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, commits);
+        QFETCH(QString, value);
+        QWidget host;
+        QPointer<ZMLongTextEditorControl> editor = new ZMLongTextEditorControl(&host);
+        host.show();
+        editor->SetValue("old");
+        QSignalSpy committed(editor.data(), &ZMLongTextEditorControl::onCommitAndClose);
+        bool sawOpen = false;
+        QTimer::singleShot(50, &host, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            sawOpen = editor->DialogOpened();
+            if (button.isEmpty()) {
+                editor->deleteLater();
+                return;
+            }
+            dialog->findChild<QTextEdit*>("textEdit")->setPlainText("new\ntext");
+            dialog->findChild<QPushButton*>(button)->click();
+        });
+        editor->findChild<QToolButton*>("tbOpenDialog")->click();
+        QVERIFY(sawOpen);
+        if (button.isEmpty()) {
+            QTRY_VERIFY(!editor);
+            return;
+        }
+        QCOMPARE(committed.count(), commits);
+        QCOMPARE(editor->GetValue(), value);
+        QVERIFY(!editor->DialogOpened());
     }
 
     void thePasswordIsShownMaskedUntilRevealed()
