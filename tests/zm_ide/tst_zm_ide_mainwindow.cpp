@@ -12,6 +12,7 @@
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
@@ -262,6 +263,67 @@ private slots:
         QVERIFY(window->Core()->IsModified());
         window->Ui()->actionSave->trigger();
         QVERIFY(zm_ide_test::projectXml(m_sProject).contains("spare pump"));
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A click on a screen's flag in the sheet flips it, its trigger and options follow, and the
+    // saved project opens with the new values.
+    void aClickInTheSheetEditsTheScreenForGood()
+    {
+        const QStringList overview{"Objects", "Pump station", "Screens", "Overview"};
+        // The value cell of the sheet's row called name, wherever it is.
+        const auto cell = [](ZMElementPropertiesWidget* sheet, const std::string& name) {
+            ZMElementPropertiesModel* model = sheet->PropertiesModel();
+            QModelIndex found;
+            std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+                if (model->canFetchMore(parent))
+                    model->fetchMore(parent);
+                for (int row = 0; row < model->rowCount(parent) && !found.isValid(); ++row) {
+                    const QModelIndex index = model->index(row, 0, parent);
+                    if (model->Row(index)->GetName() == name)
+                        found = model->index(row, 1, parent);
+                    walk(index);
+                }
+            };
+            walk(QModelIndex());
+            return found;
+        };
+        {
+            auto window = makeWindow();
+            ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+            QVERIFY(tree);
+            const QModelIndex screen = path(tree->TreeView()->model(), overview);
+            tree->TreeView()->selectionModel()->select(screen, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+            ZMElementPropertiesWidget* sheet = window->Properties();
+            QCOMPARE(sheet->CaptionText(), QString("Overview"));
+            ZMElementPropertiesModel* model = sheet->PropertiesModel();
+            const QModelIndex popup = cell(sheet, "popup_window");
+            QVERIFY(popup.isValid());
+            QCOMPARE(model->Row(popup)->GetValue(), std::string("false"));
+            QVERIFY(model->Row(cell(sheet, "near_cursor"))->GetDisable());
+            ZMElementPropertiesTreeView* view = sheet->PropertiesView();
+            view->scrollTo(popup);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(popup).center());
+            QTRY_VERIFY(window->Core()->IsModified());
+            const QModelIndex edited = cell(sheet, "popup_window");
+            QCOMPARE(model->Row(edited)->GetValue(), std::string("true"));
+            QCOMPARE(model->Row(cell(sheet, "popup_group"))->GetValue(), std::string("1"));
+            QVERIFY(!model->Row(cell(sheet, "near_cursor"))->GetDisable());
+            window->Ui()->actionSave->trigger();
+            QVERIFY(window->DoExit(false));
+        }
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        tree->TreeView()->selectionModel()->select(path(tree->TreeView()->model(), overview),
+                                                   QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+        ZMElementPropertiesWidget* sheet = window->Properties();
+        ZMElementPropertiesModel* model = sheet->PropertiesModel();
+        QCOMPARE(model->Row(cell(sheet, "popup_window"))->GetValue(), std::string("true"));
+        QCOMPARE(model->Row(cell(sheet, "popup_group"))->GetValue(), std::string("1"));
         QVERIFY(window->DoExit(false));
     }
 

@@ -4,6 +4,7 @@
 
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_model_rules.h"
+#include "zm_ide/widgets/zm_element_properties_option_rules.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
@@ -269,6 +270,18 @@ void ZMElementPropertiesModel::applyForEveryoneStep(const QModelIndex& index,
     }
 }
 
+void ZMElementPropertiesModel::applyTrigger(const QModelIndex& index, const std::string& name,
+                                            const std::string& value)
+{
+    if (m_lTriggers.isEmpty())
+        return;
+    std::vector<ZMElementPropertiesModelItem*> siblings;
+    const int count = rowCount(index.parent());
+    for (int row = 0; row < count; ++row)
+        siblings.push_back(Row(index.sibling(row, index.column())));
+    zm_ide::ApplyTrigger(m_lTriggers, name, value, siblings);
+}
+
 bool ZMElementPropertiesModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole)
@@ -282,6 +295,7 @@ bool ZMElementPropertiesModel::setData(const QModelIndex& index, const QVariant&
     if (text == row->GetValue())
         return false;
     row->SetValue(text);
+    applyTrigger(index, name, text);
     if (editor == "bool") {
         if (name == "set_as_start" && text == "true")
             zm_ide::AfterPropertyRowEdited(

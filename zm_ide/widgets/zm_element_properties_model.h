@@ -14,6 +14,7 @@
 #include <QSharedPointer>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class ZMElementPropertiesModelItem;
@@ -68,6 +69,8 @@ private:
     // The row at offset from index among its siblings when it bears the expected name.
     ZMElementPropertiesModelItem* neighbour(const QModelIndex& index, int offset,
                                             const char* name) const;
+    // The first trigger naming the edited row sets the other rows of its group.
+    void applyTrigger(const QModelIndex& index, const std::string& name, const std::string& value);
     void applyRangeSteps(const QModelIndex& index, const std::string& name);
     void applyForEveryoneStep(const QModelIndex& index, const std::string& name, bool text);
 

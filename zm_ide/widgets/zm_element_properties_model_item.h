@@ -51,6 +51,11 @@ public:
     ZMLinkBase* GetLink() { return &m_Link; }
     bool IsLinks() const { return m_Link.IsLinks(); }
     QString GetLinkGUID() const { return m_Link.GetLinkGUID(); }
+    // The row's links of both directions as rich text (the registry must exist).
+    QString GetTooltip(bool subnameAtFarEnd) const
+    {
+        return m_Link.GetLinksToolTip(subnameAtFarEnd, tdBOTH);
+    }
     // Takes the records from the "link" children of a property node, dropping the present ones.
     void AddLink(const boost::property_tree::ptree& node) { m_Link.FromPropertyTree(node); }
     // Writes one "link" child per record into node.

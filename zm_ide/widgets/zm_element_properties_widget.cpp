@@ -3,9 +3,14 @@
 #include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_config_container.h"
+#include "core/elements/zm_core_screen_element.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_element_properties_option_rules.h"
+#include "zm_ide/widgets/zm_element_properties_properties_delegate.h"
+#include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
 
 #include <QDockWidget>
 #include <QEvent>
@@ -17,7 +22,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -74,8 +78,16 @@ ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(p
     m_pLoaded->hide();
     m_lPropertiesExpanded << tr("General");
     m_pPropertiesModel = new ZMElementPropertiesModel(m_lRows, m_lTriggers, this, this);
+    connect(m_pPropertiesModel, &ZMElementPropertiesModel::onValueChanged, this,
+            &ZMElementPropertiesWidget::OnPropertyValueChanged);
     connect(m_pPropertiesModel, &ZMElementPropertiesModel::onValuesChanged, this,
-            [this] { CommitProperties(true, false, false, false, false); });
+            [this] { OnPropertiesValuesChanged(); });
+    m_pPropertiesView->setItemDelegateForColumn(1, new ZMElementPropertiesDelegate(this));
+    // One click on a value opens its editor (a flag's editor flips it at once).
+    connect(m_pPropertiesView, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == 1 && (index.flags() & Qt::ItemIsEditable))
+            m_pPropertiesView->edit(index);
+    });
     m_pTabs->setTabVisible(kItemsTab, false);
     m_pTabs->setTabVisible(kEventsTab, false);
     m_pTabs->tabBar()->hide();
@@ -137,12 +149,14 @@ void ZMElementPropertiesWidget::buildForm()
     m_pTabMain = page(m_pTabs, "tabMain", QString());
     m_pTabItems = page(m_pTabs, "tabItems", QStringLiteral("Items"));
     m_pTabEvents = page(m_pTabs, "tabEvents", QString());
-    m_pPropertiesView = new QTreeView(m_pTabMain);
+    m_pPropertiesView = new ZMElementPropertiesTreeView(m_pTabMain);
     m_pPropertiesView->setObjectName(QStringLiteral("tvProperties"));
     m_pPropertiesView->setFrameShape(QFrame::NoFrame);
     m_pPropertiesView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pPropertiesView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pPropertiesView->setAutoExpandDelay(0);
+    m_pPropertiesView->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                       QAbstractItemView::EditKeyPressed);
     m_pPropertiesView->setAnimated(false);
     m_pPropertiesView->setIconSize(QSize(24, 24));
     m_pPropertiesView->header()->setCascadingSectionResizes(true);
@@ -261,8 +275,15 @@ void ZMElementPropertiesWidget::SetProperties(const pt::ptree& description)
             hasTopProperties = true;
         }
     }
-    if (!hasTopProperties)
-        return;
+    if (hasTopProperties)
+        readTopProperties(description);
+    // The second pass sees what the first one reset in the sources.
+    UpdatePropertiesModelItemOptions();
+    UpdatePropertiesModelItemOptions();
+}
+
+void ZMElementPropertiesWidget::readTopProperties(const pt::ptree& description)
+{
     // Ordinary top-level properties first, then those marked as root, each in document order.
     for (const bool rootPass : {false, true}) {
         for (const auto& top : description) {
@@ -329,11 +350,28 @@ void writeProperty(pt::ptree& parent, const ZMElementPropertiesModelItem& row, b
 
 } // namespace
 
+void ZMElementPropertiesWidget::UpdatePropertiesModelItemOptions()
+{
+    zm_ide::ApplyEditorOptions(m_lOptions, m_lRows);
+}
+
+void ZMElementPropertiesWidget::OnPropertyValueChanged(ZMElementPropertiesModelItem* row)
+{
+    zm_ide::MoveOptionsToEnd(m_lOptions, row);
+}
+
+void ZMElementPropertiesWidget::OnPropertiesValuesChanged(bool useUndo, bool save, bool restore,
+                                                          bool clear)
+{
+    CommitProperties(useUndo, save, restore, clear, false);
+}
+
 void ZMElementPropertiesWidget::CommitProperties(bool useUndo, bool save, bool restore, bool clear,
-                                                 bool)
+                                                 bool suspend)
 {
     if (!m_pIHandler)
         return;
+    UpdatePropertiesModelItemOptions();
     pt::ptree tree;
     for (const auto& row : m_lRows) {
         if (row->GetCategory() == "group") {
@@ -360,15 +398,30 @@ void ZMElementPropertiesWidget::CommitProperties(bool useUndo, bool save, bool r
             set << QStringLiteral("clear_undo_redo");
         verbs = QVariant::fromValue(set);
     }
+    // A screen records its own property changes; a caller that records the step itself
+    // switches that off for the call.
+    auto* screen = suspend ? dynamic_cast<ZMCoreScreenElement*>(m_pIHandler) : nullptr;
+    if (screen)
+        screen->setDisableUndoRedo(true);
+    // The handler may show its description again, which replaces the rows: nothing read above
+    // is touched after the call.
     m_pIHandler->UpdateProperties(tree, verbs);
+    if (screen)
+        screen->setDisableUndoRedo(false);
     if (m_pCore)
         m_pCore->SetModified(true);
-    m_pPropertiesView->viewport()->update();
+    UpdatePropertiesModelItemOptions();
+    m_pPropertiesView->setUpdatesEnabled(false);
+    m_pPropertiesView->repaint();
+    m_pPropertiesView->setUpdatesEnabled(true);
 }
 
 void ZMElementPropertiesWidget::SetIHandler(IZMPropertiesHandler* handler)
 {
     m_pIHandler = handler;
+    // The value editors that list the project's elements (the layers of the screen being edited)
+    // read the shown element's context.
+    ZMCoreConfigContainer::instance()->InitConfig(dynamic_cast<ZMCoreBaseElement*>(handler));
     m_pPropertiesModel->OnUpdateModel();
     if (!m_lRows.isEmpty()) {
         // Expanding while walking makes the model fill a node before the walk descends into it.

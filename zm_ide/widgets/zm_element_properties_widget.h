@@ -6,9 +6,12 @@
 // SetProperties (its description) followed by SetIHandler (itself). While no project is open only
 // "Project not loaded" shows.
 //
-// The properties tab shows the description's groups, properties and parameters; editing values,
-// the event and item rows, links and the tab clipboard join this panel later: until then the
-// items and events tabs are empty pages that are shown or hidden as the element asks.
+// The properties tab shows the description's groups, properties and parameters. A click on a
+// value opens its value editor; the edited value goes through the model (companion rows,
+// triggers), then the editor options of the whole sheet are evaluated and the tab is committed
+// to the element as one tree. The event and item rows, links and the tab clipboard join this
+// panel later: until then the items and events tabs are empty pages that are shown or hidden as
+// the element asks.
 //
 // Ownership: owns its rows, models and form; keeps the handler as a plain pointer (the handler
 // resets the sheet before it goes away; deleting the shown element resets it through OnReset).
@@ -27,11 +30,11 @@
 
 class QLabel;
 class QTabWidget;
-class QTreeView;
 class ZMCore;
 class ZMCoreBaseElement;
 class ZMElementPropertiesModel;
 class ZMElementPropertiesModelItem;
+class ZMElementPropertiesTreeView;
 class ZMElementTriggerItem;
 
 using ChildElements_t = QList<ZMCoreBaseElement*>;
@@ -51,18 +54,26 @@ public:
     void Recalculate();
     // Writes the properties tab back into a tree and hands it to the shown element; the flags
     // ask the element how to record the change for undo (no flag raised: its ordinary step).
+    // suspend switches a shown screen's own undo recording off for the call (a caller that
+    // records the step itself). The editor options are evaluated before and after.
     void CommitProperties(bool useUndo, bool save, bool restore, bool clear, bool suspend);
+    // Evaluates the editor options of every row of the sheet.
+    void UpdatePropertiesModelItemOptions();
 
     void SetCore(ZMCore* core);
     void ReleaseAll() {}
 
     IZMPropertiesHandler* Handler() const { return m_pIHandler; }
     QString CaptionText() const;
-    QTreeView* PropertiesView() const { return m_pPropertiesView; }
+    ZMElementPropertiesTreeView* PropertiesView() const { return m_pPropertiesView; }
     ZMElementPropertiesModel* PropertiesModel() const { return m_pPropertiesModel; }
     QTabWidget* Tabs() const { return m_pTabs; }
     const QList<QSharedPointer<ZMElementPropertiesModelItem>>& Rows() const { return m_lRows; }
     const QStringList& PropertiesExpanded() const { return m_lPropertiesExpanded; }
+    const QList<QPair<ZMElementPropertiesModelItem*, std::string>>& Options() const
+    {
+        return m_lOptions;
+    }
 
 signals:
     void onResize();
@@ -70,6 +81,10 @@ signals:
 public slots:
     void OnReset(ChildElements_t removeElements);
     void OnResetName(ZMCoreBaseElement* pElement);
+    // The edited row's editor options are evaluated last from now on, so what it decides wins.
+    void OnPropertyValueChanged(ZMElementPropertiesModelItem* row);
+    void OnPropertiesValuesChanged(bool useUndo = true, bool save = false, bool restore = false,
+                                   bool clear = false);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -82,6 +97,7 @@ private:
     ZMElementPropertiesModelItem* readProperty(const boost::property_tree::ptree& node,
                                                ZMElementPropertiesModelItem* parent,
                                                const char* category);
+    void readTopProperties(const boost::property_tree::ptree& description);
     void updateTabs(bool events, bool items, const QString& itemsCaption);
     void clearRows();
 
@@ -93,7 +109,7 @@ private:
     QWidget* m_pTabMain = nullptr;
     QWidget* m_pTabItems = nullptr;
     QWidget* m_pTabEvents = nullptr;
-    QTreeView* m_pPropertiesView = nullptr;
+    ZMElementPropertiesTreeView* m_pPropertiesView = nullptr;
 
     ZMCore* m_pCore = nullptr;
     ZMElementPropertiesModel* m_pPropertiesModel = nullptr;

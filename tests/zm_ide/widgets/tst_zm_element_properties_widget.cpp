@@ -6,8 +6,17 @@
 #include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
+#include "zm_ide/property_editors/zm_color_editor_control.h"
+#include "zm_ide/property_editors/zm_color_palette.h"
+#include "zm_ide/property_editors/zm_enumerated_editor_controls.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+
+#include <QCursor>
+#include <QLineEdit>
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -102,6 +111,29 @@ constexpr char kRanges[] = R"(<d><group title="General">
     <property name="fill_color_hover" title="Hover" value="#000000" editor="color"/>
     <property name="fill_color_disable" title="Disable" value="#000000" editor="color"/>
     <property name="visible" title="Visible" value="false" editor="bool"/>
+  </group></d>)";
+
+// The value cell of the row named name in the first group, its rows fetched.
+QModelIndex valueCell(ZMElementPropertiesWidget& sheet, const char* name)
+{
+    ZMElementPropertiesModel* model = sheet.PropertiesModel();
+    const QModelIndex group = model->index(0, 0);
+    if (model->canFetchMore(group))
+        model->fetchMore(group);
+    for (int row = 0; row < model->rowCount(group); ++row) {
+        if (model->Row(model->index(row, 0, group))->GetName() == name)
+            return model->index(row, 1, group);
+    }
+    return QModelIndex();
+}
+
+constexpr char kEdits[] = R"(<d><group title="General">
+    <property name="visible" title="Visible" value="false" editor="bool"/>
+    <property name="size" title="Size" value="10" editor="int"/>
+    <property name="colour" title="Colour" value="#80112233" editor="color"/>
+    <property name="units" title="Units" value="0" editor="time_units"/>
+    <property name="caption" title="Caption" value="x" editor="text"
+              editor_options="disable_if_false:visible"/>
   </group></d>)";
 
 } // namespace
@@ -283,6 +315,156 @@ private slots:
         QCOMPARE(handler.commits, 1);
     }
 
+    // One click on a flag's value flips it; the edit reaches the element once and the rows it
+    // governs follow.
+    void aClickFlipsAFlagAndItsRulesFollow()
+    {
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        RecordingHandler handler;
+        sheet.SetCore(&core);
+        sheet.resize(500, 400);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        sheet.SetProperties(description(kEdits));
+        sheet.SetIHandler(&handler);
+        QVERIFY(sheet.Rows().first()->Children().at(4)->GetDisable());
+        ZMElementPropertiesTreeView* view = sheet.PropertiesView();
+        const QModelIndex visible = valueCell(sheet, "visible");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(visible).center());
+        QTRY_COMPARE(handler.commits, 1);
+        QCOMPARE(valueOf(sheet, "visible"), std::string("true"));
+        QVERIFY(!handler.verbs.isValid());
+        QVERIFY(core.IsModified());
+        QVERIFY(!sheet.Rows().first()->Children().at(4)->GetDisable());
+        QTest::qWait(50);
+        QCOMPARE(handler.commits, 1);
+        QVERIFY(!view->indexWidget(visible));
+    }
+
+    void aDisabledRowOffersNoEditor()
+    {
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        RecordingHandler handler;
+        sheet.SetCore(&core);
+        sheet.show();
+        sheet.SetProperties(description(kEdits));
+        sheet.SetIHandler(&handler);
+        const QModelIndex caption = valueCell(sheet, "caption");
+        sheet.PropertiesView()->edit(caption);
+        QVERIFY(!sheet.PropertiesView()->indexWidget(caption));
+        QCOMPARE(handler.commits, 0);
+    }
+
+    void aNumberIsClampedToTheRangeOfItsKind()
+    {
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        RecordingHandler handler;
+        sheet.SetCore(&core);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        sheet.SetProperties(description(kEdits));
+        sheet.SetIHandler(&handler);
+        // A stored value beyond the kind's range is shown and committed at its bound.
+        const QModelIndex size = valueCell(sheet, "size");
+        sheet.PropertiesModel()->Row(size)->SetValue("70000");
+        sheet.PropertiesView()->edit(size);
+        QWidget* editor = sheet.PropertiesView()->indexWidget(size);
+        QVERIFY(editor);
+        auto* line = editor->findChild<QLineEdit*>();
+        QTRY_VERIFY(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_COMPARE(handler.commits, 1);
+        QCOMPARE(valueOf(sheet, "size"), std::string("65535"));
+    }
+
+    void aColourTakenFromThePaletteIsStoredWithItsAlpha()
+    {
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        RecordingHandler handler;
+        sheet.SetCore(&core);
+        sheet.resize(500, 400);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        sheet.SetProperties(description(kEdits));
+        sheet.SetIHandler(&handler);
+        const QModelIndex colour = valueCell(sheet, "colour");
+        sheet.PropertiesView()->edit(colour);
+        auto* editor =
+            qobject_cast<ZMColorEditorControl*>(sheet.PropertiesView()->indexWidget(colour));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->GetComboBox()->Palette());
+        ZMColorEditorControlPalette* palette = editor->GetComboBox()->Palette();
+        palette->findChild<QLineEdit*>("lineEdit")->setText("445566");
+        QCursor::setPos(palette->mapToGlobal(palette->rect().center()));
+        QTest::keyClick(palette, Qt::Key_Return);
+        QTRY_COMPARE(handler.commits, 1);
+        QCOMPARE(valueOf(sheet, "colour"), std::string("#80445566"));
+    }
+
+    void aListRowStoresTheIndexOfTheChosenEntry()
+    {
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        RecordingHandler handler;
+        sheet.SetCore(&core);
+        sheet.show();
+        sheet.SetProperties(description(kEdits));
+        sheet.SetIHandler(&handler);
+        const QModelIndex units = valueCell(sheet, "units");
+        QCOMPARE(units.data().toString(), QString("0"));
+        sheet.PropertiesView()->edit(units);
+        auto* editor =
+            qobject_cast<ZMTimeUnitsEditorControl*>(sheet.PropertiesView()->indexWidget(units));
+        QVERIFY(editor);
+        editor->GetComboBox()->setCurrentIndex(2);
+        emit editor->GetComboBox()->activated(2);
+        QTRY_COMPARE(handler.commits, 1);
+        QCOMPARE(valueOf(sheet, "units"), std::string("2"));
+        QTRY_VERIFY(!sheet.PropertiesView()->indexWidget(units));
+    }
+
+    void theCommitFlagsBecomeTheUndoVerbs_data()
+    {
+        QTest::addColumn<QList<bool>>("flags"); // use undo, save, restore, clear
+        QTest::addColumn<QStringList>("verbs"); // empty: no verbs passed at all
+        QTest::newRow("ordinary") << QList<bool>{true, false, false, false} << QStringList();
+        QTest::newRow("no undo") << QList<bool>{false, false, false, false}
+                                 << QStringList{"not_use_undo_redo"};
+        QTest::newRow("save") << QList<bool>{true, true, false, false}
+                              << QStringList{"save_undo_redo"};
+        QTest::newRow("restore and clear") << QList<bool>{true, false, true, true}
+                                           << QStringList{"clear_undo_redo", "restore_undo_redo"};
+    }
+    void theCommitFlagsBecomeTheUndoVerbs()
+    {
+        QFETCH(QList<bool>, flags);
+        QFETCH(QStringList, verbs);
+        ZMElementPropertiesWidget sheet;
+        ZMCore core;
+        RecordingHandler handler;
+        sheet.SetCore(&core);
+        sheet.SetProperties(description(kEdits));
+        // Without a handler nothing is committed and nothing marked.
+        sheet.CommitProperties(flags[0], flags[1], flags[2], flags[3], false);
+        QVERIFY(!core.IsModified());
+        sheet.SetIHandler(&handler);
+        // The suspend flag means nothing to an element that is no screen.
+        sheet.CommitProperties(flags[0], flags[1], flags[2], flags[3], true);
+        QCOMPARE(handler.commits, 1);
+        QVERIFY(core.IsModified());
+        if (verbs.isEmpty()) {
+            QVERIFY(!handler.verbs.isValid());
+        } else {
+            QStringList got = handler.verbs.value<QSet<QString>>().values();
+            got.sort();
+            QCOMPARE(got, verbs);
+        }
+    }
+
     void withoutAProjectOnlyTheNoteShows()
     {
         ZMElementPropertiesWidget sheet;
@@ -295,6 +477,7 @@ private slots:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    zm_ide_test::SettingsStore store;
     InitProjectTreeResources();
     ElementPropertiesWidgetTest test;
     return QTest::qExec(&test, argc, argv);

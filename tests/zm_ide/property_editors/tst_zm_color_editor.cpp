@@ -1,0 +1,219 @@
+// The colour editor and its palette: what the palette shows for a colour, the colour it gives
+// back (keeping a translucent colour's alpha), the named list, the grid's cells, the options it
+// remembers, and the editor's face, opening, taking and cancelling.
+
+#include "zm_ide/property_editors/zm_color_editor_control.h"
+#include "zm_ide/property_editors/zm_color_palette.h"
+
+#include "tests/zm_ide/zm_ide_test_support.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+QLineEdit* field(const ZMColorEditorControlPalette& palette, const char* name)
+{
+    return palette.findChild<QLineEdit*>(name);
+}
+
+QSpinBox* spin(const ZMColorEditorControlPalette& palette, const char* name)
+{
+    return palette.findChild<QSpinBox*>(name);
+}
+
+} // namespace
+
+class ColorEditorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_Store.clear(); }
+
+    void theColourShowsInBothTabs()
+    {
+        ZMColorEditorControlPalette palette;
+        palette.SetColor("#80FF0000");
+        QCOMPARE(field(palette, "lineEdit")->text(), QString("FF0000"));
+        QCOMPARE(field(palette, "lineEdit_2")->text(), QString("FF0000"));
+        for (const char* suffix : {"", "2"}) {
+            QCOMPARE(spin(palette, qPrintable(QString("spinBox_R%1").arg(suffix)))->value(), 255);
+            QCOMPARE(spin(palette, qPrintable(QString("spinBox_G%1").arg(suffix)))->value(), 0);
+        }
+        QCOMPARE(palette.findChild<QWidget*>("widget")->styleSheet(),
+                 QString("background-color: #80FF0000;"));
+    }
+
+    // A colour taken from a hexadecimal field keeps the alpha of the colour given.
+    void aTranslucentColourKeepsItsAlphaThroughTheFields_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("typedRgb");
+        QTest::addColumn<QString>("typedPalette");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("unchanged") << "#80FF0000"
+                                   << ""
+                                   << ""
+                                   << "#80FF0000";
+        QTest::newRow("new digits in the RGB tab") << "#4000FF00"
+                                                   << "123456"
+                                                   << ""
+                                                   << "#40123456";
+        QTest::newRow("five digits fall through to the palette tab") << "#40000000"
+                                                                     << "12345"
+                                                                     << "ABCDEF"
+                                                                     << "#40ABCDEF";
+        QTest::newRow("opaque") << "#FF102030"
+                                << ""
+                                << ""
+                                << "#FF102030";
+        QTest::newRow("six-digit text is opaque") << "#102030"
+                                                  << ""
+                                                  << ""
+                                                  << "#FF102030";
+        QTest::newRow("no colour is opaque black") << "nonsense"
+                                                   << ""
+                                                   << ""
+                                                   << "#FF000000";
+    }
+    void aTranslucentColourKeepsItsAlphaThroughTheFields()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, typedRgb);
+        QFETCH(QString, typedPalette);
+        QFETCH(QString, taken);
+        ZMColorEditorControlPalette palette;
+        palette.SetColor(given);
+        if (!typedRgb.isEmpty())
+            field(palette, "lineEdit")->setText(typedRgb);
+        if (!typedPalette.isEmpty())
+            field(palette, "lineEdit_2")->setText(typedPalette);
+        QCOMPARE(palette.GetColor(), taken);
+    }
+
+    void theSpinBoxesOfBothTabsAgree()
+    {
+        ZMColorEditorControlPalette palette;
+        palette.SetColor("#80000000");
+        spin(palette, "spinBox_G2")->setValue(128);
+        QCOMPARE(spin(palette, "spinBox_G")->value(), 128);
+        QCOMPARE(field(palette, "lineEdit")->text(), QString("008000"));
+        QCOMPARE(field(palette, "lineEdit_2")->text(), QString("008000"));
+        QCOMPARE(palette.GetColor(), QString("#80008000"));
+    }
+
+    void theNamedListFollowsSortByNameAndIsRemembered()
+    {
+        {
+            ZMColorEditorControlPalette palette;
+            auto* list = palette.findChild<QListView*>("listView");
+            QCOMPARE(list->model()->rowCount(), 138);
+            QCOMPARE(list->model()->index(0, 0).data().toString(), QString("CD5C5C IndianRed"));
+            QCOMPARE(list->model()->index(1, 0).data().toString(), QString("F08080 LightCoral"));
+            palette.findChild<QCheckBox*>("checkBox")->click();
+            QCOMPARE(list->model()->index(0, 0).data().toString(), QString("F0F8FF AliceBlue"));
+            QCOMPARE(list->model()->index(1, 0).data().toString(), QString("FAEBD7 AntiqueWhite"));
+            palette.findChild<QTabWidget*>("tabWidget")->setCurrentIndex(1);
+            // A click on a name picks its opaque colour.
+            emit list->clicked(list->model()->index(0, 0));
+            QCOMPARE(palette.GetColor(), QString("#FFF0F8FF"));
+        }
+        ZMColorEditorControlPalette next;
+        QVERIFY(next.findChild<QCheckBox*>("checkBox")->isChecked());
+        QCOMPARE(next.findChild<QTabWidget*>("tabWidget")->currentIndex(), 1);
+    }
+
+    void theGridAddressesOnlyItsCells()
+    {
+        int column = -1;
+        int row = -1;
+        QVERIFY(ZMColorEditorControlColorPalette::CellAt(QPoint(303, 303), &column, &row));
+        QCOMPARE(column, 18);
+        QCOMPARE(row, 18);
+        QVERIFY(!ZMColorEditorControlColorPalette::CellAt(QPoint(304, 0), &column, &row));
+        QVERIFY(!ZMColorEditorControlColorPalette::CellAt(QPoint(-1, 5), &column, &row));
+        ZMColorEditorControlColorPalette grid;
+        grid.SetColor(QColor(1, 2, 3));
+        QCOMPARE(grid.GetColor(), QColor(1, 2, 3));
+    }
+
+    void theEditorGivesBackWhatItWasGivenUntilAColourIsTaken()
+    {
+        ZMColorEditorControl editor;
+        editor.show();
+        editor.SetValue("red", false);
+        QCOMPARE(editor.GetValue(), QString("red"));
+        editor.SetValue("#80112233", false);
+        QVERIFY(
+            editor.GetComboBox()->styleSheet().endsWith("QComboBox {background-color: #80112233}"));
+        QTest::qWait(150);
+        QVERIFY(!editor.GetComboBox()->Palette());
+    }
+
+    void escapeAnywhereRestoresTheColourGivenAndEndsTheEdit()
+    {
+        QWidget other;
+        other.show();
+        ZMColorEditorControl editor;
+        editor.SetValue("#80112233", false);
+        QSignalSpy commits(&editor, &ZMColorEditorControl::onCommitAndClose);
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QCOMPARE(commits.count(), 1);
+        QCOMPARE(editor.GetValue(), QString("#80112233"));
+    }
+
+    void aColourTakenWithTheMouseOverThePaletteIsStoredWithItsAlpha()
+    {
+        QWidget host;
+        host.resize(300, 40);
+        auto* editor = new ZMColorEditorControl(&host);
+        editor->resize(300, 33);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QSignalSpy commits(editor, &ZMColorEditorControl::onCommitAndClose);
+        editor->SetValue("#80112233", true);
+        QTRY_VERIFY(editor->GetComboBox()->Palette());
+        ZMColorEditorControlPalette* palette = editor->GetComboBox()->Palette();
+        QCOMPARE(palette->GetColor(), QString("#80112233"));
+        palette->findChild<QLineEdit*>("lineEdit")->setText("445566");
+        QCursor::setPos(palette->mapToGlobal(palette->rect().center()));
+        emit palette->onCommitAndClose();
+        QCOMPARE(commits.count(), 1);
+        QCOMPARE(editor->GetValue(), QString("#80445566"));
+        QVERIFY(!editor->GetComboBox()->Palette());
+    }
+
+    void aPaletteClosedWithTheMouseElsewhereKeepsTheOldColour()
+    {
+        QWidget host;
+        auto* editor = new ZMColorEditorControl(&host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        editor->SetValue("#FF010203", false);
+        editor->GetComboBox()->showPopup();
+        QVERIFY(editor->GetComboBox()->Palette());
+        editor->GetComboBox()->Palette()->SetColor("#FFFFFFFF");
+        QCursor::setPos(QPoint(5000, 5000));
+        editor->GetComboBox()->slotPressButton();
+        QCOMPARE(editor->GetValue(), QString("#FF010203"));
+    }
+
+private:
+    zm_ide_test::SettingsStore m_Store;
+};
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ColorEditorTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zm_color_editor.moc"

@@ -1,0 +1,401 @@
+// The value editors other than the colour editor: the flag that flips when it is opened, the
+// spin boxes' text forms, the enumerated lists with their indexes and commits, the file list,
+// the long text and the password, and the combo box that ends an edit from anywhere.
+
+#include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
+#include "zm_ide/property_editors/zm_enumerated_editor_controls.h"
+#include "zm_ide/property_editors/zm_select_file_editor_control.h"
+#include "zm_ide/property_editors/zm_text_editor_controls.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+class ValueEditorsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aLineEditClickedIntoSelectsAllItsText()
+    {
+        QWidget host;
+        auto* field = new ZMLineEdit(&host);
+        field->SetText("some text");
+        QVERIFY(!field->m_Data.isValid());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+        QTRY_COMPARE(field->selectedText(), QString("some text"));
+    }
+
+    void aComboBoxSaysWhenItsListIsAboutToOpen()
+    {
+        QWidget host;
+        auto* box = new ZMComboBox1(&host);
+        host.show();
+        int entries = -1;
+        connect(box, &ZMComboBox1::onAboutToShowPopup, box, [&] {
+            entries = box->count();
+            box->addItem("fresh");
+        });
+        box->showPopup();
+        QCOMPARE(entries, 0);
+        QCOMPARE(box->count(), 1);
+    }
+
+    void theSettingsSliderDrawsOneTickPerValue_data()
+    {
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("ticks");
+        QTest::newRow("1 to 10, 317 wide") << 1 << 317 << true;
+        QTest::newRow("from 0") << 0 << 317 << false;
+    }
+    void theSettingsSliderDrawsOneTickPerValue()
+    {
+        QFETCH(int, minimum);
+        QFETCH(int, width);
+        QFETCH(bool, ticks);
+        // Drawn beside a plain slider of the same settings: the difference is the own ticks.
+        ZMSettingsSlider slider(Qt::Horizontal, nullptr);
+        QSlider plain(Qt::Horizontal, nullptr);
+        QList<int> changed;
+        QImage images[2];
+        QSlider* sliders[] = {&slider, &plain};
+        for (int i = 0; i < 2; ++i) {
+            sliders[i]->setRange(minimum, 10);
+            sliders[i]->setTickPosition(QSlider::TicksBelow);
+            sliders[i]->setTickInterval(1);
+            sliders[i]->resize(width, 30);
+            images[i] = sliders[i]->grab().toImage();
+        }
+        for (int x = 0; x < width; ++x) {
+            for (int y = 0; y < 30; ++y) {
+                if (images[0].pixel(x, y) != images[1].pixel(x, y)) {
+                    changed << x;
+                    break;
+                }
+            }
+        }
+        QCOMPARE(!changed.isEmpty(), ticks);
+        if (ticks) {
+            // Ten ticks 33.3 pixels apart from x = 8 to x = 308 (antialiased over two columns).
+            QVERIFY(changed.first() >= 7 && changed.first() <= 8);
+            QVERIFY(changed.last() >= 308 && changed.last() <= 309);
+            QVERIFY(changed.contains(141) || changed.contains(142));
+            QVERIFY(!changed.contains(25));
+        }
+    }
+
+    void aFlagEditorCommitsTheOppositeOnceAndIsNeverSeen_data()
+    {
+        QTest::addColumn<bool>("native");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("committed");
+        QTest::newRow("Yes") << false << "Yes"
+                             << "No";
+        QTest::newRow("No") << false << "No"
+                            << "Yes";
+        QTest::newRow("lower-case yes is not Yes") << false << "yes"
+                                                   << "Yes";
+        QTest::newRow("true is not Yes") << false << "true"
+                                         << "Yes";
+        QTest::newRow("native true") << true << "true"
+                                     << "false";
+        QTest::newRow("native TRUE is not true") << true << "TRUE"
+                                                 << "true";
+    }
+    void aFlagEditorCommitsTheOppositeOnceAndIsNeverSeen()
+    {
+        QFETCH(bool, native);
+        QFETCH(QString, given);
+        QFETCH(QString, committed);
+        QWidget host;
+        host.show();
+        auto* editor = new ZMBoolEditorControl(&host);
+        QSignalSpy commits(editor, &ZMBoolEditorControl::onCommitAndClose);
+        native ? editor->SetNativeValue(given) : editor->SetValue(given);
+        QCOMPARE(commits.count(), 0);
+        QTRY_COMPARE(commits.count(), 1);
+        QCOMPARE(native ? editor->GetNativeValue() : editor->GetValue(), committed);
+        QVERIFY(!editor->isVisible());
+        QTest::qWait(20);
+        QCOMPARE(commits.count(), 1);
+    }
+
+    void integersAreReadAndWrittenInDecimalWhateverTheDisplay()
+    {
+        ZMIntEditorControl hex(nullptr, zmdcHex);
+        hex.SetValue("255");
+        auto* box = hex.findChild<QSpinBox*>("spinBox");
+        QCOMPARE(box->text(), QString("ff"));
+        QCOMPARE(hex.GetValue(), QString("255"));
+        hex.SetValue("ff");
+        QCOMPARE(hex.GetValue(), QString("0"));
+
+        ZMUintEditorControl unsignedEditor(5, 100, nullptr);
+        for (const char* outside : {"-3", "3000000000", "abc"}) {
+            unsignedEditor.SetValue(outside);
+            QCOMPARE(unsignedEditor.GetValue(), QString("5"));
+        }
+    }
+
+    void theSpinBoxTextIsFocusedAndSelectedAndEndsTheEdit()
+    {
+        QWidget host;
+        auto* editor = new ZMIntEditorControl(&host, zmdcDec);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QSignalSpy commits(editor, &ZMIntEditorControl::onCommitAndClose);
+        editor->SetValue("1234");
+        auto* line = editor->findChild<QLineEdit*>();
+        QTRY_VERIFY(line->hasSelectedText());
+        QCOMPARE(line->selectedText(), QString("1234"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(commits.count(), 1);
+    }
+
+    void floatingNumbersUseTheShortestGeneralForm()
+    {
+        ZMRealEditorControl real(2, nullptr);
+        real.SetValue("0.1234");
+        QCOMPARE(real.GetValue(), QString("0.12"));
+        ZMLrealEditorControl lreal(2, nullptr);
+        lreal.SetValue("1234567.891");
+        QCOMPARE(lreal.findChild<QDoubleSpinBox*>()->value(), 1234567.89);
+        QCOMPARE(lreal.GetValue(), QString("1.23457e+06"));
+        lreal.SetValue("not a number");
+        QCOMPARE(lreal.GetValue(), QString("0"));
+    }
+
+    void anEnumeratedEditorStoresTheIndexOfTheChosenEntry()
+    {
+        ZMBorderStyleEditorControl style(1, nullptr);
+        QCOMPARE(style.GetComboBox()->count(), 5);
+        style.SetValue("3");
+        QCOMPARE(style.GetValue(), QString("3"));
+        style.SetValue("");
+        QCOMPARE(style.GetValue(), QString("0"));
+
+        ZMStatusIndicator1EditorControl indicator;
+        QCOMPARE(indicator.GetComboBox()->itemText(0), QString("No"));
+        QCOMPARE(indicator.GetComboBox()->count(), 5);
+        ZMDateAndTimeFormatEditorControl format;
+        format.SetValue("2");
+        QCOMPARE(format.GetComboBox()->currentText(), QString("yyyy:MM:dd"));
+        QCOMPARE(format.GetValue(), QString("2"));
+        // The picture lists show their pictures; the second actuator list starts at picture 16.
+        ZMActuatorType2EditorControl valves;
+        QCOMPARE(valves.GetComboBox()->count(), 11);
+        for (int i = 0; i < 11; ++i)
+            QVERIFY(!valves.GetComboBox()->itemIcon(i).isNull());
+        ZMFillingStyleEditorControl filling(0, nullptr);
+        QCOMPARE(filling.GetComboBox()->count(), 14);
+        // The dark theme draws white on black.
+        const QImage sample = filling.GetComboBox()->itemIcon(0).pixmap(QSize(248, 31)).toImage();
+        QCOMPARE(sample.pixelColor(10, 10), QColor(Qt::white));
+    }
+
+    // A stored value the list has no entry for (a pass type only the events tab knows) survives
+    // an edit that ends without a choice, instead of becoming -1.
+    void aValueWithoutAnEntryIsKeptUntilTheUserChooses()
+    {
+        ZMPassTypeEditorControl pass;
+        QCOMPARE(pass.GetComboBox()->count(), 2);
+        pass.SetValue("3");
+        QCOMPARE(pass.GetComboBox()->currentIndex(), -1);
+        QCOMPARE(pass.GetValue(), QString("3"));
+        pass.GetComboBox()->setCurrentIndex(1);
+        QCOMPARE(pass.GetValue(), QString("1"));
+        ZMOpeningStyleEditorControl opening;
+        opening.SetValue("7");
+        QCOMPARE(opening.GetValue(), QString("7"));
+    }
+
+    void aChoiceEndsTheEditOnceHoweverOftenTheValueWasGiven()
+    {
+        ZMTimeUnitsEditorControl units;
+        QSignalSpy commits(&units, &ZMTimeUnitsEditorControl::onCommitAndClose);
+        emit units.GetComboBox()->activated(1);
+        QCOMPARE(commits.count(), 0); // not armed before a value was given
+        units.SetValue("0");
+        units.SetValue("2");
+        units.GetComboBox()->setCurrentIndex(1);
+        emit units.GetComboBox()->activated(1);
+        QCOMPARE(commits.count(), 1);
+        QCOMPARE(units.GetValue(), QString("1"));
+    }
+
+    void theListOpensByItselfUnlessTheEditorIsGone()
+    {
+        QWidget host;
+        host.show();
+        auto* units = new ZMTimeUnitsEditorControl(&host);
+        units->show();
+        units->SetValue("1");
+        QTRY_VERIFY(units->GetComboBox()->view()->isVisible());
+        units->GetComboBox()->hidePopup();
+        auto* gone = new ZMTimeUnitsEditorControl(&host);
+        gone->SetValue("1");
+        delete gone; // its timers go with it
+        QTest::qWait(350);
+    }
+
+    void textFunctionsNameEveryEntryAndTheUnknownOne()
+    {
+        QCOMPARE(ZMDetectorStateEditorControl::GetText(7), QString("(7) Fire, alarm"));
+        QCOMPARE(ZMDetectorStateEditorControl::GetText(8), QString("(-1) Error"));
+        QCOMPARE(ZMDetectorStateEditorControl::GetText(-1), QString("(-1) Error"));
+        QCOMPARE(ZMAlignmentHorzEditorControl::GetText(1), QString("Center"));
+        QCOMPARE(ZMAlignmentHorzEditorControl::GetText(3), QString("Error"));
+        QCOMPARE(ZMAlignmentVertEditorControl::GetText(2), QString("Bottom"));
+        QCOMPARE(ZMPassTypeEditorControl::GetText(5), QString("Multiply"));
+        QCOMPARE(ZMPassTypeEditorControl::GetText(6), QString("Error"));
+        ZMDetectorStateEditorControl detector;
+        QCOMPARE(detector.GetComboBox()->count(), 8);
+        QCOMPARE(detector.GetComboBox()->itemText(2), QString("(2) On guard (Taken)"));
+    }
+
+    void theComboBoxEndsTheEditFromAnyWindow()
+    {
+        QWidget other;
+        other.resize(400, 400);
+        other.show();
+        ZMComboBox box;
+        box.addItems({"a", "b"});
+        QSignalSpy commits(&box, &ZMComboBox::onCommitAndClose);
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QCOMPARE(commits.count(), 1);
+        QCOMPARE(box.currentIndex(), 0);
+        const QSize list = box.view()->size();
+        QTest::mousePress(&other, Qt::LeftButton, {}, QPoint(list.width() / 2, list.height() / 2));
+        QCOMPARE(commits.count(), 1);
+        QTest::mousePress(&other, Qt::LeftButton, {}, QPoint(list.width() + 5, 5));
+        QCOMPARE(commits.count(), 2);
+    }
+
+    void theFileListHoldsTheMatchingFilesWithoutRegardToCase()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"b.wav", "A.WAV", "c.txt"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        ZMSelectFileEditorControl files;
+        files.setFilters({"*.wav"});
+        files.setSearchDir(dir.path());
+        QStringList entries;
+        for (int i = 0; i < files.GetComboBox()->count(); ++i)
+            entries << files.GetComboBox()->itemText(i);
+        QCOMPARE(entries, QStringList({"none", "A.WAV", "b.wav"}));
+        files.SetValue("b.wav");
+        QCOMPARE(files.GetValue(), QString("b.wav"));
+
+        ZMSelectFileEditorControl removed;
+        removed.setFilters({"*.wav"});
+        removed.setSearchDir(dir.path());
+        removed.SetValue("gone.wav");
+        QCOMPARE(removed.GetValue(), QString("None"));
+        // Filters take effect at the next search.
+        removed.setFilters({"*.txt"});
+        QCOMPARE(removed.GetComboBox()->count(), 3);
+    }
+
+    void theLongTextKeepsItsLineBreaks()
+    {
+        ZMLongTextEditorControl text;
+        auto* remove = text.findChild<QToolButton*>("tbDeleteText");
+        text.SetValue(QString());
+        QVERIFY(remove->isHidden());
+        text.SetValue("one\ntwo\n<three>");
+        QVERIFY(!remove->isHidden());
+        QCOMPARE(text.GetValue(), QString("one\ntwo\n<three>"));
+        remove->click();
+        QCOMPARE(text.GetValue(), QString());
+        QVERIFY(remove->isHidden());
+        QVERIFY(!text.DialogOpened());
+    }
+
+    // The dialog behind "...": accepting takes its text and ends the edit once, cancelling
+    // changes nothing, and an editor the host closes while the dialog runs takes the dialog
+    // with it.
+    void theLongTextDialogTakesItsTextOnlyWhenAccepted_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("commits");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("apply") << "pBApply" << 1 << "new\ntext";
+        QTest::newRow("cancel") << "pBCancel" << 0 << "old";
+        QTest::newRow("editor closed meanwhile") << "" << 0 << "";
+    }
+    void theLongTextDialogTakesItsTextOnlyWhenAccepted()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, commits);
+        QFETCH(QString, value);
+        QWidget host;
+        QPointer<ZMLongTextEditorControl> editor = new ZMLongTextEditorControl(&host);
+        host.show();
+        editor->SetValue("old");
+        QSignalSpy committed(editor.data(), &ZMLongTextEditorControl::onCommitAndClose);
+        bool sawOpen = false;
+        QTimer::singleShot(50, &host, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            sawOpen = editor->DialogOpened();
+            if (button.isEmpty()) {
+                editor->deleteLater();
+                return;
+            }
+            dialog->findChild<QTextEdit*>("textEdit")->setPlainText("new\ntext");
+            dialog->findChild<QPushButton*>(button)->click();
+        });
+        editor->findChild<QToolButton*>("tbOpenDialog")->click();
+        QVERIFY(sawOpen);
+        if (button.isEmpty()) {
+            QTRY_VERIFY(!editor);
+            return;
+        }
+        QCOMPARE(committed.count(), commits);
+        QCOMPARE(editor->GetValue(), value);
+        QVERIFY(!editor->DialogOpened());
+    }
+
+    void thePasswordIsShownMaskedUntilRevealed()
+    {
+        ZMPasswordEditorControl password;
+        auto* field = password.findChild<QLineEdit*>("leChangeText");
+        auto* reveal = password.findChild<QToolButton*>("tbDeleteText");
+        password.SetValue("secret12");
+        QCOMPARE(field->text(), QString("********"));
+        reveal->click();
+        QCOMPARE(field->text(), QString("secret12"));
+        reveal->click();
+        QCOMPARE(field->text(), QString("********"));
+        QCOMPARE(password.GetValue(), QString("secret12"));
+        password.SetValue(QString());
+        QCOMPARE(field->text(), QString());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    zm_ide_test::SettingsStore store;
+    ValueEditorsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_zm_value_editors.moc"

@@ -1,0 +1,203 @@
+// The editor factory: which control each editor kind gets, the limits it puts on the spin boxes
+// before the value, and the end of an edit that the controls report to their delegate.
+
+#include "zm_ide/widgets/zm_element_properties_editor_factory.h"
+
+#include "tests/zm_ide/zm_ide_test_support.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyledItemDelegate>
+#include <QtTest>
+
+#include <memory>
+
+class EditorFactoryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachKindGetsItsControl_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("control"); // empty: no editor
+        QTest::newRow("bool") << "bool"
+                              << "ZMBoolEditorControl";
+        QTest::newRow("int") << "int"
+                             << "ZMIntEditorControl";
+        QTest::newRow("uint_1") << "uint_1"
+                                << "ZMUintEditorControl";
+        QTest::newRow("lreal") << "lreal"
+                               << "ZMLrealEditorControl";
+        QTest::newRow("text") << "text"
+                              << "ZMLongTextEditorControl";
+        QTest::newRow("password") << "password"
+                                  << "ZMPasswordEditorControl";
+        QTest::newRow("color") << "color"
+                               << "ZMColorEditorControl";
+        QTest::newRow("sound_file") << "sound_file"
+                                    << "ZMSelectFileEditorControl";
+        QTest::newRow("border_style") << "border_style"
+                                      << "ZMBorderStyleEditorControl";
+        QTest::newRow("sound_loop") << "sound_loop"
+                                    << "ZMPlaybackEditorControl";
+        QTest::newRow("labels_style") << "labels_style"
+                                      << "ZMLineLabelEditorControl";
+        QTest::newRow("detector_state") << "detector_state"
+                                        << "ZMDetectorStateEditorControl";
+        QTest::newRow("value_type") << "value_type"
+                                    << "ZMProgressBarValueEditorControl";
+        QTest::newRow("layer") << "layer"
+                               << "ZMLayerEditorControl";
+        QTest::newRow("other capitals") << "Bool"
+                                        << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("trailing blank") << "int "
+                                        << "";
+    }
+    void eachKindGetsItsControl()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, control);
+        QWidget parent;
+        QWidget* editor = ZMElementPropertiesEditorFactory::GetEditor(&parent, kind.toStdString(),
+                                                                      nullptr, false, {});
+        QCOMPARE(editor ? QString(editor->metaObject()->className()) : QString(), control);
+        if (!editor) {
+            ZMElementPropertiesEditorFactory::SetEditorText(kind.toStdString(), &parent, "1");
+            QCOMPARE(ZMElementPropertiesEditorFactory::GetEditorText(kind.toStdString(), &parent),
+                     QString());
+        } else {
+            QCOMPARE(editor->parentWidget(), &parent);
+        }
+    }
+
+    void numbersAreLimitedToTheRangeOfTheirKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("committed");
+        QTest::newRow("int above") << "int"
+                                   << "70000"
+                                   << "65535";
+        QTest::newRow("int text") << "int"
+                                  << "abc"
+                                  << "0";
+        QTest::newRow("bus sizes below") << "bussizes"
+                                         << "1"
+                                         << "3";
+        QTest::newRow("-100 to 100") << "int_-100_100"
+                                     << "-250"
+                                     << "-100";
+        QTest::newRow("uint_1 zero") << "uint_1"
+                                     << "0"
+                                     << "1";
+        QTest::newRow("uint_1 narrowed") << "uint_1"
+                                         << "70000"
+                                         << "65535";
+        QTest::newRow("percent") << "percent"
+                                 << "150"
+                                 << "100";
+        QTest::newRow("grid thickness") << "grid_thic"
+                                        << "9"
+                                        << "3";
+        QTest::newRow("shutters") << "shutter_count"
+                                  << "0"
+                                  << "1";
+        QTest::newRow("real general form") << "real"
+                                           << "1234567.5"
+                                           << "1.23457e+06";
+        QTest::newRow("real two decimals") << "real"
+                                           << "0.1234"
+                                           << "0.12";
+        QTest::newRow("ureal negative") << "ureal"
+                                        << "-5"
+                                        << "0";
+        QTest::newRow("ulreal negative") << "ulreal"
+                                         << "-5"
+                                         << "0";
+        QTest::newRow("lreal") << "lreal"
+                               << "1234567.891"
+                               << "1.23457e+06";
+        QTest::newRow("angle step") << "double_angle_step"
+                                    << "0"
+                                    << "0.1";
+        QTest::newRow("rotation angle") << "rotation_angle"
+                                        << "400"
+                                        << "360";
+        QTest::newRow("angle 360") << "double_angle_360"
+                                   << "-12.345"
+                                   << "-12.35";
+    }
+    void numbersAreLimitedToTheRangeOfTheirKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, given);
+        QFETCH(QString, committed);
+        QWidget parent;
+        const std::string name = kind.toStdString();
+        QWidget* editor =
+            ZMElementPropertiesEditorFactory::GetEditor(&parent, name, nullptr, false, {});
+        QVERIFY(editor);
+        ZMElementPropertiesEditorFactory::SetEditorText(name, editor, given);
+        QCOMPARE(ZMElementPropertiesEditorFactory::GetEditorText(name, editor), committed);
+    }
+
+    void aFlagCommitsAndClosesThroughItsDelegateWithoutInput()
+    {
+        QWidget parent;
+        parent.show();
+        QStyledItemDelegate delegate;
+        QSignalSpy commits(&delegate, &QAbstractItemDelegate::commitData);
+        QSignalSpy closes(&delegate, &QAbstractItemDelegate::closeEditor);
+        QWidget* editor =
+            ZMElementPropertiesEditorFactory::GetEditor(&parent, "bool", &delegate, false, {});
+        ZMElementPropertiesEditorFactory::SetEditorText("bool", editor, "Yes");
+        QTRY_COMPARE(closes.count(), 1);
+        QCOMPARE(commits.count(), 1);
+        QCOMPARE(commits.first().first().value<QWidget*>(), editor);
+        QCOMPARE(ZMElementPropertiesEditorFactory::GetEditorText("bool", editor), QString("No"));
+    }
+
+    void spinBoxesAreLeftToTheViewsOwnEndOfEditing()
+    {
+        QWidget parent;
+        parent.show();
+        QStyledItemDelegate delegate;
+        QSignalSpy commits(&delegate, &QAbstractItemDelegate::commitData);
+        QWidget* editor =
+            ZMElementPropertiesEditorFactory::GetEditor(&parent, "int", &delegate, false, {});
+        ZMElementPropertiesEditorFactory::SetEditorText("int", editor, "5");
+        QTest::qWait(30);
+        QTest::keyClick(editor->findChild<QLineEdit*>(), Qt::Key_Return);
+        QCOMPARE(commits.count(), 0);
+    }
+
+    void theLayerListOfTheEventsTabsShowsEveryLayer()
+    {
+        QWidget parent;
+        QWidget* properties =
+            ZMElementPropertiesEditorFactory::GetEditor(&parent, "layer", nullptr, false, {});
+        QWidget* events =
+            ZMElementPropertiesEditorFactory::GetEditor(&parent, "layer", nullptr, true, {});
+        // Without a screen being edited no layer is in use.
+        QCOMPARE(properties->findChild<QComboBox*>()->count(), 1);
+        QCOMPARE(events->findChild<QComboBox*>()->count(), 13);
+        ZMElementPropertiesEditorFactory::SetEditorText("layer", events, "12");
+        QCOMPARE(ZMElementPropertiesEditorFactory::GetEditorText("layer", events), QString("12"));
+        ZMElementPropertiesEditorFactory::SetEditorText("layer", events, "0");
+        QCOMPARE(ZMElementPropertiesEditorFactory::GetEditorText("layer", events), QString("0"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    zm_ide_test::SettingsStore store;
+    EditorFactoryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zm_element_properties_editor_factory.moc"

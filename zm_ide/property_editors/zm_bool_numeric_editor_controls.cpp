@@ -1,0 +1,285 @@
+#include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
+
+#include "zm_ide/property_editors/zm_value_editor_form.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <cfloat>
+#include <climits>
+#include <limits>
+
+using zm_value_editors::BuildForm;
+using zm_value_editors::FocusSpinBoxLater;
+using zm_value_editors::LayoutKind;
+
+namespace {
+
+constexpr int kFormRange = 65535;
+
+QSpinBox* spinBox(QWidget* editor, const char* className, QSize size)
+{
+    auto* box = new QSpinBox(editor);
+    box->setObjectName(QStringLiteral("spinBox"));
+    box->setRange(-kFormRange, kFormRange);
+    BuildForm(editor, className, size, LayoutKind::H, box);
+    return box;
+}
+
+} // namespace
+
+// --- Flag.
+
+ZMBoolEditorControl::ZMBoolEditorControl(QWidget* parent) : QWidget(parent)
+{
+    m_pCheckBox = new QCheckBox(this);
+    m_pCheckBox->setObjectName(QStringLiteral("cbCheckBox"));
+    BuildForm(this, "ZMBoolEditorControl", QSize(175, 33), LayoutKind::H, m_pCheckBox);
+    hide();
+    m_pCheckBox->setText(QObject::tr("No"));
+}
+
+void ZMBoolEditorControl::setChecked(bool checked)
+{
+    const QSignalBlocker blocker(this);
+    m_pCheckBox->setChecked(!checked);
+    QTimer::singleShot(0, this, [this] { emit onCommitAndClose(); });
+}
+
+void ZMBoolEditorControl::SetValue(const QString& text)
+{
+    setChecked(text == QObject::tr("Yes"));
+}
+
+QString ZMBoolEditorControl::GetValue() const
+{
+    return m_pCheckBox->isChecked() ? QObject::tr("Yes") : QObject::tr("No");
+}
+
+void ZMBoolEditorControl::SetNativeValue(const QString& text)
+{
+    setChecked(text == QLatin1String("true"));
+}
+
+QString ZMBoolEditorControl::GetNativeValue() const
+{
+    return m_pCheckBox->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// --- Signed integer.
+
+ZMIntEditorControl::ZMIntEditorControl(QWidget* parent, CZMDataCoding coding) : QWidget(parent)
+{
+    build(-kFormRange, kFormRange, coding);
+}
+
+ZMIntEditorControl::ZMIntEditorControl(long minimum, long maximum, QWidget* parent,
+                                       CZMDataCoding coding)
+    : QWidget(parent)
+{
+    build(int(minimum), int(maximum), coding);
+}
+
+ZMIntEditorControl::ZMIntEditorControl(unsigned long minimum, unsigned long maximum,
+                                       QWidget* parent, CZMDataCoding coding)
+    : QWidget(parent)
+{
+    build(int(minimum), int(maximum), coding);
+}
+
+void ZMIntEditorControl::build(int minimum, int maximum, CZMDataCoding coding)
+{
+    m_pSpinBox = spinBox(this, "ZMIntEditorControl", QSize(244, 33));
+    m_pSpinBox->setMinimum(minimum);
+    m_pSpinBox->setMaximum(maximum);
+    m_pSpinBox->setDisplayIntegerBase(coding == zmdcHex ? 16 : coding == zmdcBin ? 2 : 10);
+    m_pSpinBox->setFrame(false);
+}
+
+void ZMIntEditorControl::SetMin(int minimum)
+{
+    m_pSpinBox->setMinimum(minimum);
+}
+
+void ZMIntEditorControl::SetMax(int maximum)
+{
+    m_pSpinBox->setMaximum(maximum);
+}
+
+void ZMIntEditorControl::SetValue(const QString& text)
+{
+    m_pSpinBox->setValue(text.toInt());
+    FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
+}
+
+void ZMIntEditorControl::commitWhenFinished(QLineEdit* line)
+{
+    connect(line, &QLineEdit::editingFinished, this, &ZMIntEditorControl::onCommitAndClose,
+            Qt::UniqueConnection);
+}
+
+QString ZMIntEditorControl::GetValue() const
+{
+    return QString::number(m_pSpinBox->value());
+}
+
+// --- Unsigned integer.
+
+ZMUintEditorControl::ZMUintEditorControl(QWidget* parent)
+    : ZMUintEditorControl(0, unsigned(INT_MAX), parent)
+{
+}
+
+ZMUintEditorControl::ZMUintEditorControl(unsigned minimum, unsigned maximum, QWidget* parent)
+    : QWidget(parent)
+{
+    m_pSpinBox = spinBox(this, "ZMUintEditorControl", QSize(185, 33));
+    SetMin(minimum);
+    SetMax(maximum);
+}
+
+void ZMUintEditorControl::SetMin(unsigned minimum)
+{
+    m_pSpinBox->setMinimum(int(qMin(minimum, unsigned(INT_MAX))));
+}
+
+void ZMUintEditorControl::SetMax(unsigned maximum)
+{
+    m_pSpinBox->setMaximum(int(qMin(maximum, unsigned(INT_MAX))));
+}
+
+void ZMUintEditorControl::SetValue(const QString& text)
+{
+    // Negative numbers and numbers beyond the spin box's reach fail to convert and show the
+    // minimum.
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    m_pSpinBox->setValue(ok && value <= unsigned(INT_MAX) ? int(value) : m_pSpinBox->minimum());
+    FocusSpinBoxLater(this, m_pSpinBox, [](QLineEdit*) {});
+}
+
+QString ZMUintEditorControl::GetValue() const
+{
+    return QString::number(m_pSpinBox->value());
+}
+
+// --- Floating numbers.
+
+ZMFloatingEditorBase::ZMFloatingEditorBase(const char* className, double minimum, double maximum,
+                                           int decimals, QWidget* parent)
+    : QWidget(parent)
+{
+    m_pSpinBox = new QDoubleSpinBox(this);
+    m_pSpinBox->setObjectName(QStringLiteral("spinBox"));
+    BuildForm(this, className, QSize(185, 33), LayoutKind::H, m_pSpinBox);
+    setRange(minimum, maximum);
+    m_pSpinBox->setDecimals(decimals);
+    m_pSpinBox->setFrame(false);
+}
+
+void ZMFloatingEditorBase::setRange(double minimum, double maximum)
+{
+    m_pSpinBox->setMinimum(minimum);
+    m_pSpinBox->setMaximum(maximum);
+}
+
+double ZMFloatingEditorBase::minimum() const
+{
+    return m_pSpinBox->minimum();
+}
+
+double ZMFloatingEditorBase::maximum() const
+{
+    return m_pSpinBox->maximum();
+}
+
+void ZMFloatingEditorBase::SetDecimals(int decimals)
+{
+    m_pSpinBox->setDecimals(decimals);
+}
+
+void ZMFloatingEditorBase::setNumber(double value)
+{
+    m_pSpinBox->setValue(value);
+    FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
+}
+
+void ZMFloatingEditorBase::commitWhenFinished(QLineEdit* line)
+{
+    connect(line, &QLineEdit::editingFinished, this, &ZMFloatingEditorBase::onCommitAndClose,
+            Qt::UniqueConnection);
+}
+
+QString ZMFloatingEditorBase::GetValue() const
+{
+    return QString::number(narrowed(m_pSpinBox->value()), 'g', 6);
+}
+
+ZMRealEditorControl::ZMRealEditorControl(QWidget* parent) : ZMRealEditorControl(4, parent) {}
+
+ZMRealEditorControl::ZMRealEditorControl(int decimals, QWidget* parent)
+    : ZMRealEditorControl(-FLT_MAX, FLT_MAX, decimals, parent)
+{
+}
+
+ZMRealEditorControl::ZMRealEditorControl(float minimum, float maximum, int decimals,
+                                         QWidget* parent)
+    : ZMFloatingEditorBase("ZMRealEditorControl", minimum, maximum, decimals, parent)
+{
+}
+
+void ZMRealEditorControl::SetMin(float minimum)
+{
+    setRange(minimum, maximum());
+}
+
+void ZMRealEditorControl::SetMax(float maximum)
+{
+    setRange(minimum(), maximum);
+}
+
+void ZMRealEditorControl::SetValue(const QString& text)
+{
+    setNumber(double(text.toFloat()));
+}
+
+double ZMRealEditorControl::narrowed(double value) const
+{
+    return double(float(value));
+}
+
+ZMLrealEditorControl::ZMLrealEditorControl(QWidget* parent) : ZMLrealEditorControl(4, parent) {}
+
+ZMLrealEditorControl::ZMLrealEditorControl(int decimals, QWidget* parent)
+    : ZMLrealEditorControl(-DBL_MAX, DBL_MAX, decimals, parent)
+{
+}
+
+ZMLrealEditorControl::ZMLrealEditorControl(double minimum, double maximum, int decimals,
+                                           QWidget* parent)
+    : ZMFloatingEditorBase("ZMLrealEditorControl", minimum, maximum, decimals, parent)
+{
+}
+
+void ZMLrealEditorControl::SetMin(double minimum)
+{
+    setRange(minimum, maximum());
+}
+
+void ZMLrealEditorControl::SetMax(double maximum)
+{
+    setRange(minimum(), maximum);
+}
+
+void ZMLrealEditorControl::SetValue(const QString& text)
+{
+    setNumber(text.toDouble());
+}
+
+double ZMLrealEditorControl::narrowed(double value) const
+{
+    return value;
+}

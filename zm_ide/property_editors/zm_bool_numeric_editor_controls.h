@@ -1,0 +1,150 @@
+#pragma once
+
+// Value editors of a flag, an integer and a floating number.
+//
+// ZMBoolEditorControl is never seen: SetValue inverts the flag it is given and ends the edit on
+// the next turn of the event loop, so one click on a flag flips it. Text forms: the translated
+// "Yes"/"No" (SetValue/GetValue), "true"/"false" (the native pair of the table delegates).
+//
+// The spin-box editors clamp to their range (and the floating ones round to their decimals);
+// their texts are decimal integers, or numbers in the shortest general form with 6 significant
+// digits, read and written with a point whatever the locale. SetValue focuses the field and
+// selects its text 10 ms later; the signed and floating editors then end the edit when the field
+// finishes editing (the unsigned editor has no signal: its host ends the edit).
+//
+// Ownership: children of their Qt parent. Thread: GUI thread only. Errors: none; text that is no
+// number reads as 0 before clamping.
+
+#include "zm_common/qzm_data.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+
+class ZMBoolEditorControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZMBoolEditorControl(QWidget* parent = nullptr);
+
+    void SetValue(const QString& text);
+    QString GetValue() const;
+    void SetNativeValue(const QString& text);
+    QString GetNativeValue() const;
+
+signals:
+    void onCommitAndClose();
+
+private:
+    void setChecked(bool checked);
+
+    QCheckBox* m_pCheckBox = nullptr;
+};
+
+class ZMIntEditorControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ZMIntEditorControl(QWidget* parent, CZMDataCoding coding);
+    ZMIntEditorControl(long minimum, long maximum, QWidget* parent, CZMDataCoding coding);
+    ZMIntEditorControl(unsigned long minimum, unsigned long maximum, QWidget* parent,
+                       CZMDataCoding coding);
+
+    void SetMin(int minimum);
+    void SetMax(int maximum);
+    void SetValue(const QString& text);
+    QString GetValue() const;
+
+signals:
+    void onCommitAndClose();
+
+private:
+    void build(int minimum, int maximum, CZMDataCoding coding);
+    void commitWhenFinished(QLineEdit* line);
+
+    QSpinBox* m_pSpinBox = nullptr;
+};
+
+class ZMUintEditorControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZMUintEditorControl(QWidget* parent = nullptr);
+    ZMUintEditorControl(unsigned minimum, unsigned maximum, QWidget* parent);
+
+    void SetMin(unsigned minimum);
+    void SetMax(unsigned maximum);
+    void SetValue(const QString& text);
+    QString GetValue() const;
+
+private:
+    QSpinBox* m_pSpinBox = nullptr;
+};
+
+// The two floating editors differ only in the value type; the text and focus handling is shared.
+class ZMFloatingEditorBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    void SetDecimals(int decimals);
+    QString GetValue() const;
+
+signals:
+    void onCommitAndClose();
+
+protected:
+    ZMFloatingEditorBase(const char* className, double minimum, double maximum, int decimals,
+                         QWidget* parent);
+    void setNumber(double value);
+    void setRange(double minimum, double maximum);
+    double minimum() const;
+    double maximum() const;
+    // The value in the editor's own width, widened back for the text form.
+    virtual double narrowed(double value) const = 0;
+
+private:
+    void commitWhenFinished(QLineEdit* line);
+
+    QDoubleSpinBox* m_pSpinBox = nullptr;
+};
+
+class ZMRealEditorControl : public ZMFloatingEditorBase
+{
+    Q_OBJECT
+
+public:
+    explicit ZMRealEditorControl(QWidget* parent = nullptr);
+    ZMRealEditorControl(int decimals, QWidget* parent);
+    ZMRealEditorControl(float minimum, float maximum, int decimals, QWidget* parent);
+
+    void SetMin(float minimum);
+    void SetMax(float maximum);
+    void SetValue(const QString& text);
+
+protected:
+    double narrowed(double value) const override;
+};
+
+class ZMLrealEditorControl : public ZMFloatingEditorBase
+{
+    Q_OBJECT
+
+public:
+    explicit ZMLrealEditorControl(QWidget* parent = nullptr);
+    ZMLrealEditorControl(int decimals, QWidget* parent);
+    ZMLrealEditorControl(double minimum, double maximum, int decimals, QWidget* parent);
+
+    void SetMin(double minimum);
+    void SetMax(double maximum);
+    void SetValue(const QString& text);
+
+protected:
+    double narrowed(double value) const override;
+};

@@ -1,0 +1,79 @@
+#include "zm_ide/property_editors/zm_layer_category_editor_controls.h"
+
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_config_container.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "zm_ide/property_editors/zm_value_editor_form.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+
+#include <QTimer>
+
+using zm_value_editors::BuildForm;
+using zm_value_editors::LayoutKind;
+
+namespace {
+
+constexpr unsigned kLayers = 12;
+
+ZMComboBox* comboForm(QWidget* editor, const char* className)
+{
+    auto* box = new ZMComboBox(editor);
+    box->setObjectName(QStringLiteral("comboBox"));
+    BuildForm(editor, className, QSize(263, 33), LayoutKind::V, box);
+    return box;
+}
+
+// Selects the entry, forwards the combo box's end of editing once and opens the list later.
+template <class Editor> void arm(Editor* editor, ZMComboBox* box, int index)
+{
+    if (index >= 0)
+        box->setCurrentIndex(index);
+    QObject::disconnect(box, &ZMComboBox::onCommitAndClose, editor, &Editor::onCommitAndClose);
+    QObject::connect(box, &ZMComboBox::onCommitAndClose, editor, &Editor::onCommitAndClose);
+    QTimer::singleShot(300, editor, [box] { box->showPopup(); });
+}
+
+} // namespace
+
+ZMLayerEditorControl::ZMLayerEditorControl(const QString& empty, bool inUseOnly, QWidget* parent)
+    : QWidget(parent)
+{
+    m_pComboBox = comboForm(this, "ZMLayerEditorControl");
+    m_pComboBox->addItem(empty, 0);
+    auto* screen = dynamic_cast<ZMCoreScreenElement*>(ZMCoreConfigContainer::instance()->m_pScreen);
+    for (unsigned n = 1; n <= kLayers; ++n) {
+        if (inUseOnly && !(screen && screen->GetSettings().getLayerFlags(n)))
+            continue;
+        m_pComboBox->addItem(QObject::tr("Layer %1").arg(n), n);
+    }
+}
+
+void ZMLayerEditorControl::SetValue(const QString& text)
+{
+    const int index =
+        text == QLatin1String("0") ? 0 : m_pComboBox->findText(QObject::tr("Layer %1").arg(text));
+    arm(this, m_pComboBox, index);
+}
+
+QString ZMLayerEditorControl::GetValue() const
+{
+    return QString::number(m_pComboBox->currentData().toInt());
+}
+
+ZMCategoryEditorControl::ZMCategoryEditorControl(QWidget* parent) : QWidget(parent)
+{
+    m_pComboBox = comboForm(this, "ZMCategoryEditorControl");
+    for (const ZMCoreCategoriesContainerItem& item :
+         ZMCoreCategoriesContainer::instance()->GetList())
+        m_pComboBox->addItem(item.translate, item.id);
+}
+
+void ZMCategoryEditorControl::SetValue(const QString& id)
+{
+    arm(this, m_pComboBox, m_pComboBox->findData(id));
+}
+
+QString ZMCategoryEditorControl::GetValue() const
+{
+    return m_pComboBox->currentData().toString();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// Value editors of a long text and of a password, each with a "..." button that opens a modal
+// dialog for the whole value; accepting the dialog takes its text and ends the edit.
+//
+// The long-text editor keeps the text as it is, line breaks included. The password editor keeps
+// the password in a member and shows one "*" per character unless its reveal button is on; it
+// writes the password nowhere else.
+//
+// Ownership: children of their Qt parent; a dialog lives for one click of "...".
+// Thread: GUI thread only. Errors: none; a cancelled dialog changes nothing and ends nothing.
+
+#include "zm_ide/program_kit/zm_dialog.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+class QToolButton;
+
+class ZMLongTextEditorControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZMLongTextEditorControl(QWidget* parent = nullptr);
+
+    void SetValue(const QString& text);
+    QString GetValue() const;
+    bool DialogOpened() const { return m_bDialogOpened; }
+    void SetVerticalScrollBarPolicy(Qt::ScrollBarPolicy policy);
+    void SetHorizontalScrollBarPolicy(Qt::ScrollBarPolicy policy);
+
+signals:
+    void onCommitAndClose();
+
+public slots:
+    void on_tbDeleteText_clicked();
+    void on_tbOpenDialog_clicked();
+
+private:
+    QPlainTextEdit* m_pText = nullptr;
+    QToolButton* m_pDelete = nullptr;
+    QToolButton* m_pOpen = nullptr;
+    bool m_bDialogOpened = false;
+};
+
+class ZMLongTextEditorControlDialog : public QDialog, public ZMDialog
+{
+    Q_OBJECT
+
+public:
+    ZMLongTextEditorControlDialog(const QString& title, const QString& prompt, QWidget* parent);
+    ZMLongTextEditorControlDialog(const QString& title, QWidget* parent);
+
+    void SetValue(const QString& text);
+    QString GetValue() const;
+
+public slots:
+    void on_pBApply_clicked();
+    void on_pBCancel_clicked();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QTextEdit* m_pText = nullptr;
+};
+
+class ZMPasswordEditorControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZMPasswordEditorControl(QWidget* parent = nullptr);
+
+    void SetValue(const QString& password);
+    QString GetValue() const { return m_sPassword; }
+
+signals:
+    void onCommitAndClose();
+
+public slots:
+    void on_tbDeleteText_clicked();
+    void on_tbOpenDialog_clicked();
+
+private:
+    QLineEdit* m_pField = nullptr;
+    QString m_sPassword;
+    bool m_bPlain = false;
+};
+
+class ZMPasswordEditorControlDialog : public QDialog, public ZMDialog
+{
+    Q_OBJECT
+
+public:
+    // caption may be null; given one, the dialog is frameless and shows it at the top.
+    ZMPasswordEditorControlDialog(QWidget* parent, QWidget* caption);
+
+    void SetValue(const QString& password);
+    QString GetValue() const;
+
+public slots:
+    void on_pBApply_clicked();
+    void on_pBCancel_clicked();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLineEdit* m_pField = nullptr;
+};
