@@ -239,17 +239,20 @@ TEST_F(ValueArchivePostgres, AConnectionLostByTheWriterIsOpenedAgainAndNoSampleI
     save(1, QStringLiteral("T"), 0.0, 1.0);
     ASSERT_TRUE(waitWritten(1));
     Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+    // Only this test's database: other tests on the shared server run archives too.
+    const QString ownWriter =
+        QStringLiteral("application_name = 'zm_rtm_archive' AND datname = '") + m_sDatabase + "'";
     EXPECT_EQ(server.Number(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM "
-                                           "pg_stat_activity WHERE application_name = "
-                                           "'zm_rtm_archive'")),
+                                           "pg_stat_activity WHERE ") +
+                            ownWriter),
               1);
     for (int i = 2; i <= 6; ++i)
         save(i, QStringLiteral("T"), 0.0, i);
     ASSERT_TRUE(waitWritten(6));
     EXPECT_EQ(rowCount(), 6);
-    EXPECT_EQ(server.Number(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
-                                           "application_name = 'zm_rtm_archive'")),
-              1)
+    EXPECT_EQ(
+        server.Number(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE ") + ownWriter),
+        1)
         << "one kept connection";
 }
 
