@@ -211,6 +211,34 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    void aModifiedProjectIsSavedBeforeTheExportOrTheExportIsCancelled()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        window->Core()->SetModified(true);
+        auto cancelled = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        window->Ui()->actionSave_for_RTM->trigger();
+        QTRY_VERIFY(cancelled->shown);
+        QCOMPARE(cancelled->text, QString("Project data has been changed. Any changes must be "
+                                          "saved to complete this operation. Save changes?"));
+        QVERIFY(window->Core()->IsModified());
+        QVERIFY(!QDir(m_pDir->filePath("plant.main")).exists());
+
+        auto saved = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        auto exported = answerExport();
+        window->Ui()->actionSave_for_RTM->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(exported->shown, 20000);
+        QVERIFY(saved->shown);
+        QVERIFY(!window->Core()->IsModified());
+        // The saved project carries the export's time stamp.
+        const QRegularExpression stamp(
+            "date_of_last_export_to_rtm\" value=\"\\d\\d:\\d\\d:\\d\\d \\d\\d-\\d\\d-\\d{4}\"");
+        QVERIFY(stamp.match(QString::fromUtf8(zm_ide_test::projectXml(m_sProject))).hasMatch());
+        QCOMPARE(exported->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(window->DoExit(false));
+    }
+
     void theSuperuserIsRefusedBeforeAnythingElse_data()
     {
         QTest::addColumn<bool>("start");

@@ -171,77 +171,85 @@ void ZMExportChecks::user(const ZMCoreBaseElement& element, const QString& name,
 
 void ZMExportChecks::Record(ZMCoreBaseElement& element)
 {
-    const QString name = element.GetName();
     switch (element.GetType()) {
     case T::Group_Users:
-        if (element.GetChildren().isEmpty())
-            warning(tr("WARNING: The group users \"%1\" is empty.").arg(name));
-        return;
     case T::Default_Users:
-        // Without a default user nobody can log in at the runtime.
-        if (element.GetChildren().isEmpty())
-            error(tr("ERROR: The group users \"%1\" is empty.").arg(name));
-        return;
     case T::Standard_User:
-        if (auto* u = dynamic_cast<ZMCoreUserStandardElement*>(&element)) {
-            const auto* s = u->GetSettings();
-            user(element, s->Name(), s->Surname(), s->Login(), s->HasPassword());
-        }
-        return;
     case T::Default_User:
-        if (auto* u = dynamic_cast<ZMCoreUserDefaultElement*>(&element)) {
-            const auto* s = u->GetSettings();
-            user(element, s->Name(), s->Surname(), s->Login(), s->HasPassword());
-        }
-        return;
+        return users(element);
     case T::Message_System_Dictionary:
-        // The runtime reads its system messages from this file when it opens a project.
-        if (QFileInfo(m_sSystemDictionaryFile).isFile() &&
-            QFileInfo(m_sSystemDictionaryFile).size() == 0)
-            error(tr("ERROR: The system dictionary file \"%1\" is empty.")
-                      .arg(m_sSystemDictionaryFile));
-        return;
     case T::Message_Dictionary:
     case T::Message_Dictionary_Bit8:
     case T::Message_Dictionary_Bit16:
     case T::Message_Dictionary_Bit32:
     case T::Message_Dictionary_Border_Crossings:
-        if (const ZMDictionaryMessageList* rows = messageRows(element); rows && rows->isEmpty())
-            warning(tr("WARNING: The dictionary \"%1\" is empty.").arg(name));
-        if (auto* d = dynamic_cast<ZMCoreMessageDictionaryElement*>(&element);
-            d && element.GetType() == T::Message_Dictionary && !d->GetSettings()->CheckingMatches())
-            error(tr("ERROR: The dictionary file \"%1\" contains the same values.").arg(name));
-        return;
+        return dictionary(element);
     case T::Program_ST:
         if (auto* p = dynamic_cast<ZMCoreProgramSTElement*>(&element);
             p && p->GetSettings().CodeStr().trimmed().isEmpty())
-            error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(name));
-        return;
-    case T::Modbus:
-        if (auto* m = dynamic_cast<ZMCoreDriverModbusTCPElement*>(&element);
-            m && m->GetSettings().ModbusType() == 0) {
-            const QString line = tr("ERROR: The \"%1\" parameter contains an incorrect value in "
-                                    "\"%2\".");
-            if (!isIPv4(m->GetSettings().IPAddress1()))
-                error(line.arg(tr("IP-address 1"), name));
-            if (!isIPv4(m->GetSettings().IPAddress2()))
-                error(line.arg(tr("IP-address 2"), name));
-        }
-        return;
-    case T::Modbus_RTU:
-        if (auto* m = dynamic_cast<ZMCoreDriverModbusRTUElement*>(&element);
-            m && m->GetSettings().ModbusType() == 1) {
-            const QString line = tr("ERROR: The \"%1\" parameter contains an incorrect value in "
-                                    "\"%2\".");
-            if (!isPort(m->GetSettings().Port1()))
-                error(line.arg(tr("IP-port 1"), name));
-            if (!isPort(m->GetSettings().Port2()))
-                error(line.arg(tr("IP-port 2"), name));
-        }
+            error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(element.GetName()));
         return;
     default:
-        if (const ZMProcessingDataSettings* s = processingOf(element); s && !limitsInOrder(*s))
-            error(tr("ERROR: \"%1\" contains incorrect borders values.").arg(QuotedPath(element)));
+        return driver(element);
+    }
+}
+
+void ZMExportChecks::users(ZMCoreBaseElement& element)
+{
+    const QString name = element.GetName();
+    if (element.GetType() == T::Group_Users && element.GetChildren().isEmpty())
+        warning(tr("WARNING: The group users \"%1\" is empty.").arg(name));
+    // Without a default user nobody can log in at the runtime.
+    if (element.GetType() == T::Default_Users && element.GetChildren().isEmpty())
+        error(tr("ERROR: The group users \"%1\" is empty.").arg(name));
+    if (auto* u = dynamic_cast<ZMCoreUserStandardElement*>(&element)) {
+        const auto* s = u->GetSettings();
+        user(element, s->Name(), s->Surname(), s->Login(), s->HasPassword());
+    }
+    if (auto* u = dynamic_cast<ZMCoreUserDefaultElement*>(&element)) {
+        const auto* s = u->GetSettings();
+        user(element, s->Name(), s->Surname(), s->Login(), s->HasPassword());
+    }
+}
+
+void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
+{
+    const QString name = element.GetName();
+    if (element.GetType() == T::Message_System_Dictionary) {
+        // The runtime reads its system messages from this file when it opens a project.
+        const QFileInfo file(m_sSystemDictionaryFile);
+        if (file.isFile() && file.size() == 0)
+            error(tr("ERROR: The system dictionary file \"%1\" is empty.")
+                      .arg(m_sSystemDictionaryFile));
         return;
     }
+    if (const ZMDictionaryMessageList* rows = messageRows(element); rows && rows->isEmpty())
+        warning(tr("WARNING: The dictionary \"%1\" is empty.").arg(name));
+    if (auto* d = dynamic_cast<ZMCoreMessageDictionaryElement*>(&element);
+        d && element.GetType() == T::Message_Dictionary && !d->GetSettings()->CheckingMatches())
+        error(tr("ERROR: The dictionary file \"%1\" contains the same values.").arg(name));
+}
+
+void ZMExportChecks::driver(ZMCoreBaseElement& element)
+{
+    const QString name = element.GetName();
+    const QString line = tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\".");
+    if (auto* m = dynamic_cast<ZMCoreDriverModbusTCPElement*>(&element);
+        m && element.GetType() == T::Modbus && m->GetSettings().ModbusType() == 0) {
+        if (!isIPv4(m->GetSettings().IPAddress1()))
+            error(line.arg(tr("IP-address 1"), name));
+        if (!isIPv4(m->GetSettings().IPAddress2()))
+            error(line.arg(tr("IP-address 2"), name));
+        return;
+    }
+    if (auto* m = dynamic_cast<ZMCoreDriverModbusRTUElement*>(&element);
+        m && element.GetType() == T::Modbus_RTU && m->GetSettings().ModbusType() == 1) {
+        if (!isPort(m->GetSettings().Port1()))
+            error(line.arg(tr("IP-port 1"), name));
+        if (!isPort(m->GetSettings().Port2()))
+            error(line.arg(tr("IP-port 2"), name));
+        return;
+    }
+    if (const ZMProcessingDataSettings* s = processingOf(element); s && !limitsInOrder(*s))
+        error(tr("ERROR: \"%1\" contains incorrect borders values.").arg(QuotedPath(element)));
 }

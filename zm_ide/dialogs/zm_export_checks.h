@@ -60,6 +60,9 @@ public:
     static QString QuotedPath(const ZMCoreBaseElement& element);
 
 private:
+    void users(ZMCoreBaseElement& element);
+    void dictionary(ZMCoreBaseElement& element);
+    void driver(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const QString& name, const QString& surname,
               const QString& login, bool hasPassword);
     void error(const QString& text);

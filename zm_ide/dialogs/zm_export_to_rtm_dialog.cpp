@@ -30,11 +30,6 @@ namespace {
 constexpr char kDialogKey[] = "ZMETORTMD";
 constexpr int kFirstPauseMs = 100;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZMExportToRTMDialog", text);
-}
-
 QString s_sSystemDictionaryForTests;
 
 const char* const kDarkButtons =
@@ -174,6 +169,26 @@ ZMExportToRTMDialog::~ZMExportToRTMDialog()
     delete m_pThread;
 }
 
+QHBoxLayout* ZMExportToRTMDialog::buildFilters()
+{
+    auto* filters = new QHBoxLayout;
+    const auto makeFilter = [this, filters](const char* name, ZMExportMessageCategory category) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(categoryIcon(category));
+        button->setCheckable(true);
+        button->setChecked(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        filters->addWidget(button);
+        return button;
+    };
+    m_pErrors = makeFilter("tbErrors", ZMExportMessageCategory::Error);
+    m_pWarnings = makeFilter("tbWarnings", ZMExportMessageCategory::Warning);
+    m_pMessages = makeFilter("tbMessages", ZMExportMessageCategory::Message);
+    return filters;
+}
+
 void ZMExportToRTMDialog::buildForm(QWidget* caption)
 {
     setObjectName(QStringLiteral("ZMExportToRTMDialog"));
@@ -194,22 +209,7 @@ void ZMExportToRTMDialog::buildForm(QWidget* caption)
     auto* content = new QVBoxLayout;
     content->setContentsMargins(6, 6, 6, 6);
     outer->addLayout(content);
-    auto* filters = new QHBoxLayout;
-    const auto makeFilter = [this, filters](const char* name, ZMExportMessageCategory category) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QLatin1String(name));
-        button->setIcon(categoryIcon(category));
-        button->setCheckable(true);
-        button->setChecked(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        filters->addWidget(button);
-        return button;
-    };
-    m_pErrors = makeFilter("tbErrors", ZMExportMessageCategory::Error);
-    m_pWarnings = makeFilter("tbWarnings", ZMExportMessageCategory::Warning);
-    m_pMessages = makeFilter("tbMessages", ZMExportMessageCategory::Message);
-    content->addLayout(filters);
+    content->addLayout(buildFilters());
     m_pList = new QListView(this);
     m_pList->setObjectName(QStringLiteral("lvMessages"));
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);

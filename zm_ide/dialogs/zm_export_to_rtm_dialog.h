@@ -33,6 +33,7 @@
 #include <memory>
 #include <tuple>
 
+class QHBoxLayout;
 class QListView;
 class QPushButton;
 class QStandardItemModel;
@@ -128,6 +129,7 @@ protected:
 
 private:
     void buildForm(QWidget* caption);
+    QHBoxLayout* buildFilters();
     void retranslate();
     void Start();
     void AddRecord(ZMExportMessageCategory category, const QString& text, bool store);

@@ -85,6 +85,18 @@ void ZMNewProjectDialog::buildForm(QWidget* caption)
     m_pTemplates->setSelectionMode(QAbstractItemView::SingleSelection);
     body->addWidget(m_pTemplates, 1);
 
+    buildEntryRows(body);
+    buildButtons(body);
+    setTabOrder(m_pOK, m_pCancel);
+    setTabOrder(m_pCancel, m_pTemplates);
+    setTabOrder(m_pTemplates, m_pName);
+    setTabOrder(m_pName, m_pLocation);
+    setTabOrder(m_pLocation, m_pSelect);
+    retranslate();
+}
+
+void ZMNewProjectDialog::buildEntryRows(QVBoxLayout* body)
+{
     const auto row = [this, body](const char* labelName, QLabel*& label) {
         auto* layout = new QHBoxLayout;
         layout->setContentsMargins(0, 6, 0, 0);
@@ -116,7 +128,10 @@ void ZMNewProjectDialog::buildForm(QWidget* caption)
     m_pSelect->setObjectName(QStringLiteral("pbSelect"));
     m_pSelect->setMinimumWidth(75);
     locationRow->addWidget(m_pSelect);
+}
 
+void ZMNewProjectDialog::buildButtons(QVBoxLayout* body)
+{
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("line"));
     line->setFrameShape(QFrame::HLine);
@@ -139,12 +154,6 @@ void ZMNewProjectDialog::buildForm(QWidget* caption)
     m_pCancel->setAutoDefault(false);
     buttons->addWidget(m_pCancel);
     body->addLayout(buttons);
-    setTabOrder(m_pOK, m_pCancel);
-    setTabOrder(m_pCancel, m_pTemplates);
-    setTabOrder(m_pTemplates, m_pName);
-    setTabOrder(m_pName, m_pLocation);
-    setTabOrder(m_pLocation, m_pSelect);
-    retranslate();
 }
 
 void ZMNewProjectDialog::retranslate()

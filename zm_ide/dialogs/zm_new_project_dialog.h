@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 
 class ZMNewProjectDialog : public QDialog, public ZMDialog
 {
@@ -48,6 +49,8 @@ protected:
 
 private:
     void buildForm(QWidget* caption);
+    void buildEntryRows(QVBoxLayout* body);
+    void buildButtons(QVBoxLayout* body);
     void retranslate();
     void fillTemplates();
     void refuse(const QString& text);

@@ -124,6 +124,13 @@ void ZMStartWidget::buildForm()
     m_pSplitter->setChildrenCollapsible(false);
     page->addWidget(m_pSplitter);
 
+    buildRecentPane();
+    buildExamplesPane();
+    retranslate();
+}
+
+void ZMStartWidget::buildRecentPane()
+{
     auto* left = new QWidget(m_pSplitter);
     left->setObjectName(QStringLiteral("verticalLayoutWidget"));
     auto* leftLayout = new QVBoxLayout(left);
@@ -166,7 +173,10 @@ void ZMStartWidget::buildForm()
     QScrollArea* recentArea = scrollArea(left, "scrollArea", recentContents);
     recentArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     leftLayout->addWidget(recentArea, 1);
+}
 
+void ZMStartWidget::buildExamplesPane()
+{
     auto* right = new QWidget(m_pSplitter);
     right->setObjectName(QStringLiteral("verticalLayoutWidget_2"));
     auto* rightLayout = new QVBoxLayout(right);
@@ -185,7 +195,6 @@ void ZMStartWidget::buildForm()
     demoInner->addLayout(m_pDemoLayout);
     demoOuter->addWidget(demoWidget);
     rightLayout->addWidget(scrollArea(right, "scrollArea_2", demoContents));
-    retranslate();
 }
 
 void ZMStartWidget::retranslate()

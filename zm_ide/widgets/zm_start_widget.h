@@ -65,6 +65,8 @@ protected:
 
 private:
     void buildForm();
+    void buildRecentPane();
+    void buildExamplesPane();
     void retranslate();
     QLabel* heading(const QString& text);
     void reportCopyFailure(const QString& text);

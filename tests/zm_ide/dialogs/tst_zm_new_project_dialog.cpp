@@ -131,6 +131,23 @@ private slots:
         QVERIFY(QFile::exists(existing));
     }
 
+    void theDialogReopensWhereItWasLeftInTheProgramsStore()
+    {
+        // The window names the program's settings store for every dialog.
+        MainWindow window(nullptr);
+        window.SetAskOnExit(false);
+        zm_ide::Settings::instance()->SetProgramDirPath(m_pDir->filePath("program"));
+        const QRect placed(40, 50, 420, 310);
+        {
+            ZMNewProjectDialog dialog(&window);
+            dialog.setGeometry(placed);
+            dialog.findChild<QPushButton*>("pbCancel")->click();
+        }
+        QCOMPARE(QSettings("Virelo", "zm_ide").value("ZMNPD").toRect(), placed);
+        ZMNewProjectDialog again(&window);
+        QCOMPARE(again.geometry(), placed);
+    }
+
     void theNewProjectCommandReplacesTheFileOnlyWithACopiedTemplate()
     {
         const QString existing = m_pDir->filePath("plant.zm_scada_prj");
