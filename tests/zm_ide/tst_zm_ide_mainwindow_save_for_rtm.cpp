@@ -148,6 +148,8 @@ private slots:
         QCOMPARE(seen->lines.first(), QString("Start export."));
         QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
         QVERIFY(!seen->categories.contains(ZMExportMessageCategory::Error));
+        // "Start export.", two lines for each of the nine sections, and the success line.
+        QCOMPARE(seen->categories.count(ZMExportMessageCategory::Message), 20);
         for (const char* ok :
              {"Save project settings - OK.", "Save ARM settings - OK.", "Save users settings - OK.",
               "Save screens settings - OK.", "Save drivers settings - OK."})

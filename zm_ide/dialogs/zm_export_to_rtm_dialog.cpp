@@ -144,6 +144,7 @@ ZMExportToRTMDialog::ZMExportToRTMDialog(const ZMExportToRTMRequest& request, QW
       m_pDocument(std::make_unique<ZMExportDocument>())
 {
     qRegisterMetaType<ZMExportThreadStage>("ZMExportThreadStage");
+    m_pDocument->tree = ZMRuntimeProjectWriter::NewDocument();
     buildForm(caption);
     ZMDialog::Load();
     const bool light = zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 1;
