@@ -16,6 +16,8 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>
+#include <QListView>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -238,6 +240,45 @@ private slots:
             "date_of_last_export_to_rtm\" value=\"\\d\\d:\\d\\d:\\d\\d \\d\\d-\\d\\d-\\d{4}\"");
         QVERIFY(stamp.match(QString::fromUtf8(zm_ide_test::projectXml(m_sProject))).hasMatch());
         QCOMPARE(exported->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(window->DoExit(false));
+    }
+
+    void theFiltersHideAndRestoreLinesWithoutChangingTheCounts()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, false);
+        bool checked = false;
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsRunning(), 20000);
+            auto* list = dialog->findChild<QListView*>("lvMessages");
+            auto* messages = dialog->findChild<QToolButton*>("tbMessages");
+            auto* errors = dialog->findChild<QToolButton*>("tbErrors");
+            const int all = dialog->Lines().size();
+            int notMessages = 0;
+            for (const ZMExportFilterItem& line : dialog->Lines())
+                notMessages += line.category != ZMExportMessageCategory::Message;
+            QVERIFY(notMessages > 0);
+            const QString captions = messages->text() + errors->text();
+            QCOMPARE(list->model()->rowCount(), all);
+            messages->click();
+            QCOMPARE(list->model()->rowCount(), notMessages);
+            QCOMPARE(list->model()->index(0, 0).data().toString(),
+                     QString("The \"Start screen\" was not found."));
+            messages->click();
+            QCOMPARE(list->model()->rowCount(), all);
+            QCOMPARE(list->model()->index(0, 0).data().toString(), QString("Start export."));
+            QCOMPARE(messages->text() + errors->text(), captions);
+            QVERIFY(errors->text().startsWith("Errors ("));
+            dialog->findChild<QPushButton*>("pbOK")->click();
+            checked = true;
+        });
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveForRTM(guard));
+        QVERIFY(checked);
+        window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }
 
