@@ -105,6 +105,22 @@ void LogFile::restart()
     m_stringCount = 0;
 }
 
+void LogFile::keepPreviousRun()
+{
+    close();
+    // rename replaces an older backup in one step; without a file of an earlier run the backup
+    // there is stays.
+    std::rename(m_path.c_str(), (m_path + ".bak").c_str());
+    m_stringCount = 0;
+}
+
+void LogFile::startAnew()
+{
+    close();
+    std::remove(m_path.c_str());
+    m_stringCount = 0;
+}
+
 void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeAfter, bool reset)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -115,9 +131,10 @@ void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeA
     if (m_level == DISABLE || level > m_level)
         return;
     if (m_firstWrite) {
-        // Every process begins its files anew.
+        // Every process begins its files anew; the last run's file (which may tell why that run
+        // ended) becomes the backup.
         m_firstWrite = false;
-        restart();
+        keepPreviousRun();
     }
     if (!m_file && !open())
         return;
@@ -125,7 +142,7 @@ void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeA
     std::fflush(m_file);
     ++m_stringCount;
     if (m_maxStringCount >= 0 && m_stringCount >= m_maxStringCount) {
-        restart();
+        startAnew();
         open();
     }
     if (closeAfter)

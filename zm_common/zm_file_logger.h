@@ -7,9 +7,10 @@
 // the text into it, and the destructor writes one line
 //     "dd.MM.yyyy hh:mm:ss:zzz LEVEL:" padded to 33 characters, then the text
 // through the process-wide pool, which keeps one LogFile per path. Every process begins each file
-// anew at its first line there (the file and its ".bak" sibling are deleted), and a file that
-// reaches its line limit is deleted with that sibling and begun again empty; no file is ever
-// renamed. The logger creates no folders: a line for a path whose folder is missing is dropped.
+// anew at its first line there: the file an earlier run left becomes its ".bak" sibling
+// (replacing an older one), so the log of a run that crashed survives the restart. A file that
+// reaches its line limit is deleted and begun again empty; the backup stays. The logger creates
+// no folders: a line for a path whose folder is missing is dropped.
 //
 // Thread: Log, LogFilePool and LogFile may be used from any thread; each file has its own mutex.
 // Errors: writing never throws; a line that cannot be written is dropped.
@@ -68,6 +69,10 @@ private:
     void close();
     // Closes and deletes the file and its ".bak" sibling; the count starts again at 0.
     void restart();
+    // Closes the file and renames it to its ".bak" sibling; the count starts again at 0.
+    void keepPreviousRun();
+    // Closes and deletes the file, keeping the backup; the count starts again at 0.
+    void startAnew();
 
     mutable std::mutex m_mutex;
     std::string m_path;

@@ -129,7 +129,7 @@ bool Write(const QString& path, const QString& projectPath, QString* error)
     Descriptor file(fd);
     // The creation mode passes through the umask, which can only take bits away; fix it exactly.
     ::fchmod(file.get(), 0600);
-    const QByteArray bytes = projectPath.toUtf8() + '\n';
+    const QByteArray bytes = projectPath.toUtf8();
     qint64 written = 0;
     while (written < bytes.size()) {
         const ssize_t count =

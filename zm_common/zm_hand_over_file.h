@@ -29,8 +29,8 @@ enum class ReadResult
 // without following a symbolic link), so the file checked is the file read.
 ReadResult Read(const QString& path, QString& projectPath, QString* reason = nullptr);
 
-// Writes projectPath and a line end into a file newly created at path with mode 0600. A file of
-// this user already at that name (left over from an earlier start) is removed first; a name that
+// Writes projectPath (UTF-8, no line end) into a file newly created at path with mode 0600. A file
+// of this user already at that name (left over from an earlier start) is removed first; a name that
 // cannot be taken over is an error. False with the reason in error.
 bool Write(const QString& path, const QString& projectPath, QString* error = nullptr);
 

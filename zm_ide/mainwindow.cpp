@@ -11,7 +11,9 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/splash/zm_splash_form.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
@@ -311,14 +313,21 @@ void MainWindow::changeEvent(QEvent* event)
 
 // --- Commands whose panels and dialogs come later: they are wired now and do nothing yet.
 
-void MainWindow::OnProjectSaveForRTM() {}
-void MainWindow::OnStartRTM() {}
 void MainWindow::OnShowPreferencesDialog() {}
 void MainWindow::OnProgramPreferencesApply() {}
-void MainWindow::OnHelp() {}
-void MainWindow::OnAboutProgram() {}
 void MainWindow::OnWantExecuteEditorCommand(QVariant) {}
 void MainWindow::OnWantDropElement(QWidget*, ZMCoreBaseElement*, Qt::KeyboardModifiers) {}
 void MainWindow::OnDropElement(QWidget*, ZMCoreBaseElement*) {}
 void MainWindow::OnCtrlDropElement(QWidget*, ZMCoreBaseElement*) {}
 void MainWindow::OnWantDeleteLink(ZMCoreBaseElement*, Zm::int32_t) {}
+
+void MainWindow::OnHelp()
+{
+    ZMHelpClient::instance(this)->startHelpClient();
+}
+
+void MainWindow::OnAboutProgram()
+{
+    ZMSplashForm about(1, ZMCore::kIDEVersion, this);
+    about.exec();
+}

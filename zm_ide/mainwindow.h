@@ -5,7 +5,8 @@
 // block palette), the open project and the memory of its own layout, one per load state (no
 // project, a project open). The sources are split by concern: mainwindow.cpp (construction,
 // layout, docks), mainwindow_userinterface.cpp (the set-up steps, the update timer and the recent
-// menus) and mainwindow_project.cpp (the project commands).
+// menus), mainwindow_project.cpp (the project commands) and mainwindow_save_for_rtm.cpp (export
+// for the runtime and start of the runtime).
 //
 // Ownership: owns the form, its widgets and the open project (m_pZMCore), which only the project
 // commands create and delete.
@@ -60,6 +61,14 @@ public:
     Zm::bool_t DoProjectSaveAs(const QString& name, WaitCursor& guard);
     Zm::bool_t DoProjectClose(WaitCursor& guard, Zm::bool_t ask);
     Zm::bool_t DoExit(Zm::bool_t ask);
+    // Export for the runtime and start of the runtime (mainwindow_save_for_rtm.cpp): true when
+    // the export dialog ran, or when the runtime was started.
+    Zm::bool_t DoProjectSaveForRTM(WaitCursor& guard);
+    Zm::bool_t DoStartRTM(WaitCursor& guard);
+    // Seams of the program's tests: the real user id the commands see (-1: the process's own)
+    // and the hand-over file's path (empty: the fixed one).
+    static void SetRealUserIdForTests(int uid);
+    static void SetHandOverFileForTests(const QString& path);
 
     // --- Set-up steps (mainwindow_userinterface.cpp), each called once by the constructor.
     void SetLanguage();
@@ -141,6 +150,12 @@ private:
     // The centred box of the commands: program title, translated buttons.
     int showBox(WaitCursor& guard, int icon, const QString& text, int buttons, int defaultButton,
                 int escapeButton);
+    // The standard error box: critical, one OK button.
+    void showError(WaitCursor& guard, const QString& text);
+    // The workstation and its runtime project file, the export folders made when asked; false
+    // after the error box that says why not.
+    bool runtimeTarget(WaitCursor& guard, ZMCoreBaseElement*& workstation, QString& file,
+                       bool createFolders);
     // Failures of opening are shown a little later, from the event loop, captioned "Error".
     void showOpenErrorLater(const QString& text);
 

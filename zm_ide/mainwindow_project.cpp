@@ -8,6 +8,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_id_container.h"
+#include "zm_ide/dialogs/zm_new_project_dialog.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
@@ -280,21 +281,14 @@ Zm::bool_t MainWindow::DoRecentProjectOpen(const QString& name)
 Zm::bool_t MainWindow::DoProjectNew()
 {
     WaitCursor guard;
-    // Stand-in for the new-project dialog: the template, then the new project's file.
     guard.Restore();
-    const QString source =
-        QFileDialog::getOpenFileName(this, trMain("New"), settings()->GetTemplatesDirPath(),
-                                     QStringLiteral("*") + settings()->GetTemplatesExtension());
-    if (source.isEmpty())
-        return false;
-    const QString target =
-        QFileDialog::getSaveFileName(this, trMain("New"), settings()->GetLastNewProjectDir(),
-                                     settings()->GetProgramFilterFiles());
-    if (target.isEmpty())
+    ZMNewProjectDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
     guard.Else();
-    settings()->SetLastNewProjectDir(QFileInfo(target).absolutePath());
-    return DoProjectNew(source, target, guard);
+    // The dialog only asked whether an existing file may be replaced: it is replaced once the
+    // template has been copied.
+    return DoProjectNew(dialog.TemplateFilePath(), dialog.ProjectFilePath(), guard);
 }
 
 Zm::bool_t MainWindow::DoProjectNew(const QString& source, const QString& target, WaitCursor& guard)

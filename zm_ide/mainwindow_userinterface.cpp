@@ -7,6 +7,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
+#include "zm_ide/program_kit/zm_dialog.h"
 #include "zm_ide/program_kit/zm_caps_lock.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_message_box.h"
@@ -63,6 +64,9 @@ void MainWindow::LoadProgramParams()
     zm_ide::Settings* settings = zm_ide::Settings::instance();
     settings->LoadProgramSettings();
     settings->LoadRecentFiles();
+    // The dialogs keep their rectangles in the program's own settings store.
+    ZMDialog::SetSettingsStore(settings->GetProgramOrganization(),
+                               settings->GetProgramApplication());
     zm_ide::InstallCoreProgramFiles();
     zm_ide::InstallCoreServices(settings->m_ProgramSettings.GetThemeInTheProgram());
     ZMCoreCategoriesContainer::instance();

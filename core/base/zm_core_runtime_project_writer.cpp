@@ -21,7 +21,6 @@ using namespace zm_ptree;
 
 namespace {
 
-using ElementPtr = QSharedPointer<ZMCoreBaseElement>;
 using Kinds = std::initializer_list<ZMElementType>;
 
 constexpr char kRoot[] = "ZM_SCADA";
@@ -51,46 +50,32 @@ bool isOneOf(ZMElementType type, const std::vector<ZMElementType>& kinds)
 }
 
 // Pre-order below element (not element itself): every descendant of one of the kinds.
-void collect(const ElementPtr& element, Kinds kinds, ChildElements_sp_t& list)
+void collect(const ZMCoreBaseElement& element, Kinds kinds, QList<ZMCoreBaseElement*>& list)
 {
-    for (const auto& child : std::as_const(*element).GetChildren()) {
+    for (const auto& child : element.GetChildren()) {
         if (isOneOf(child->GetType(), kinds))
-            list.append(child);
-        collect(child, kinds, list);
+            list.append(child.data());
+        collect(*child, kinds, list);
     }
 }
 
-ElementPtr firstWorkstation(const ChildElements_sp_t& top)
+QList<ZMCoreBaseElement*> listed(const ZMCoreBaseElement* folder, Kinds kinds)
 {
-    for (const auto& objects : top) {
-        if (objects->GetType() != ZMElementType::Objects)
-            continue;
-        for (const auto& arm : std::as_const(*objects).GetChildren()) {
-            if (arm->GetType() == ZMElementType::ARM)
-                return arm;
-        }
-    }
-    return ElementPtr();
+    QList<ZMCoreBaseElement*> list;
+    if (folder)
+        collect(*folder, kinds, list);
+    return list;
 }
 
-ElementPtr childOfKind(const ElementPtr& parent, ZMElementType kind)
+ZMCoreBaseElement* childOfKind(const ZMCoreBaseElement* parent, ZMElementType kind)
 {
     if (parent) {
-        for (const auto& child : std::as_const(*parent).GetChildren()) {
+        for (const auto& child : parent->GetChildren()) {
             if (child->GetType() == kind)
-                return child;
+                return child.data();
         }
     }
-    return ElementPtr();
-}
-
-ElementPtr topOfKind(const ChildElements_sp_t& top, ZMElementType kind)
-{
-    for (const auto& element : top) {
-        if (element->GetType() == kind)
-            return element;
-    }
-    return ElementPtr();
+    return nullptr;
 }
 
 // The three digest properties of a user, from the verifier its own Save wrote
@@ -119,8 +104,9 @@ void appendPasswordDigest(ptree& record)
 class SectionWriter
 {
 public:
-    SectionWriter(Kinds groups, Kinds skipped, Zm::int32_t innerFlags)
-        : m_Groups(groups), m_Skipped(skipped), m_iInnerFlags(innerFlags)
+    SectionWriter(Kinds groups, Kinds skipped, Zm::int32_t innerFlags,
+                  const ZMRuntimeRecordVisitor& visitor)
+        : m_Groups(groups), m_Skipped(skipped), m_iInnerFlags(innerFlags), m_Visitor(visitor)
     {
     }
 
@@ -138,6 +124,8 @@ public:
         // Signed, so that "no subtype" (-1) reads back as itself.
         AppendProperty(node, "subtype", std::string(), NumberText(element.GetSubtype()));
         AppendProperty(node, "position", std::string(), Text(element.GetElementPosition()));
+        if (m_Visitor)
+            m_Visitor(element);
         const Zm::int32_t saved = element.GetSaveFlags();
         element.GetSaveFlags() = flags;
         element.Save(node, std::string());
@@ -163,10 +151,10 @@ public:
 
     // Each listed element as a record in section; its children gathered into its record
     // (intoRecord) or into the section.
-    void writeListed(ptree& section, const ChildElements_sp_t& list, Zm::int32_t flags,
+    void writeListed(ptree& section, const QList<ZMCoreBaseElement*>& list, Zm::int32_t flags,
                      bool intoRecord)
     {
-        for (const auto& element : list) {
+        for (ZMCoreBaseElement* element : list) {
             ptree* node = record(section, *element, flags);
             if (!node)
                 continue;
@@ -182,18 +170,11 @@ private:
     std::vector<ZMElementType> m_Groups;
     std::vector<ZMElementType> m_Skipped;
     Zm::int32_t m_iInnerFlags;
+    const ZMRuntimeRecordVisitor& m_Visitor;
     QSet<const ZMCoreBaseElement*> m_Written;
 };
 
-ChildElements_sp_t listed(const ElementPtr& folder, Kinds kinds)
-{
-    ChildElements_sp_t list;
-    if (folder)
-        collect(folder, kinds, list);
-    return list;
-}
-
-void writeArm(ptree& root, const ElementPtr& arm, const ZMProjectSettings& settings)
+void writeArm(ptree& root, const ZMCoreBaseElement* arm, const ZMProjectSettings& settings)
 {
     ptree& node = AppendNode(root, "arm");
     if (!arm)
@@ -206,87 +187,127 @@ void writeArm(ptree& root, const ElementPtr& arm, const ZMProjectSettings& setti
     AppendProperty(node, "organization", Text(tr("Organization")), Text(settings.m_sOrganization));
     AppendProperty(node, "comment", Text(tr("Comment")), Text(arm->GetComment()));
     AppendProperty(node, "description", Text(tr("Description")), Text(arm->GetDescription()));
-    if (const auto* workstation = dynamic_cast<const ZMCoreARMElement*>(arm.data()))
+    if (const auto* workstation = dynamic_cast<const ZMCoreARMElement*>(arm))
         workstation->GetSettings().Save(node);
+}
+
+using T = ZMElementType;
+
+void writeDrivers(ptree& section, const QList<ZMCoreBaseElement*>& drivers,
+                  const ZMRuntimeRecordVisitor& visitor)
+{
+    const Kinds groups = {T::Group_Read_Write_Driver, T::Group_Modbus, T::Group_Generators,
+                          T::Group_Database};
+    SectionWriter writer(groups, {}, 0, visitor);
+    for (ZMCoreBaseElement* element : drivers) {
+        if (isOneOf(element->GetType(), groups))
+            writer.walk(section, section, *element);
+        else if (ptree* node = writer.record(section, *element, 0))
+            writer.walk(*node, *node, *element);
+    }
 }
 
 } // namespace
 
+ZMRuntimeProjectSource ZMRuntimeProjectSource::FromTop(const ChildElements_sp_t& top)
+{
+    ZMRuntimeProjectSource source;
+    bool sourcesSeen = false;
+    for (const auto& element : top) {
+        if (element->GetType() == T::Objects && !source.arm)
+            source.arm = childOfKind(element.data(), T::ARM);
+        if (element->GetType() != T::Sources_Destinations || sourcesSeen)
+            continue;
+        sourcesSeen = true;
+        for (const auto& category : std::as_const(*element).GetChildren()) {
+            if (isOneOf(category->GetType(), {T::Filters, T::Filter}))
+                continue;
+            for (const auto& driver : std::as_const(*category).GetChildren())
+                source.drivers.append(driver.data());
+        }
+    }
+    return source;
+}
+
+ptree ZMRuntimeProjectWriter::NewDocument()
+{
+    ptree document;
+    document.add_child(kRoot, ptree());
+    return document;
+}
+
+void ZMRuntimeProjectWriter::AppendSection(ptree& document, ZMRuntimeSection section,
+                                           const ZMRuntimeProjectSource& source,
+                                           const ZMProjectSettings& settings,
+                                           const ZMRuntimeRecordVisitor& visitor)
+{
+    ptree& root = document.get_child(kRoot);
+    const ZMCoreBaseElement* arm = source.arm;
+    switch (section) {
+    case ZMRuntimeSection::ProjectSettings: {
+        ZMProjectSettings exported(settings);
+        exported.SetIDCount(ZMIDCountContainer::instance()->GetCurrentID());
+        exported.Save(root);
+        return;
+    }
+    case ZMRuntimeSection::Arm:
+        writeArm(root, arm, settings);
+        return;
+    case ZMRuntimeSection::Users:
+        SectionWriter({T::Group_Users, T::Default_Users}, {}, 0, visitor)
+            .writeListed(AppendNode(root, "users"),
+                         listed(childOfKind(arm, T::Users), {T::Group_Users, T::Default_Users}), 0,
+                         true);
+        return;
+    case ZMRuntimeSection::Dictionaries:
+        SectionWriter({T::Message_Dictionaries}, {}, 0, visitor)
+            .writeListed(
+                AppendNode(root, "dictionaries"),
+                listed(childOfKind(arm, T::Message_Dictionaries),
+                       {T::Message_System_Dictionary, T::Message_Dictionary,
+                        T::Message_Dictionary_Bit8, T::Message_Dictionary_Bit16,
+                        T::Message_Dictionary_Bit32, T::Message_Dictionary_Border_Crossings}),
+                0, true);
+        return;
+    case ZMRuntimeSection::Screens: {
+        ptree& node = AppendNode(root, "screens");
+        if (const ZMCoreBaseElement* graphics = childOfKind(arm, T::Graphic_Objects))
+            SectionWriter({T::Group_Screens}, {}, 0, visitor).walk(node, node, *graphics);
+        return;
+    }
+    case ZMRuntimeSection::Variables:
+        SectionWriter({T::Group_Channels}, {}, 0, visitor)
+            .writeListed(AppendNode(root, "variables"),
+                         listed(childOfKind(arm, T::Channels), {T::Channel}), kTopLevelSaveFlags,
+                         false);
+        return;
+    case ZMRuntimeSection::SysVariables:
+        SectionWriter({T::Group_Channels}, {}, 0, visitor)
+            .writeListed(AppendNode(root, "sys_variables"),
+                         listed(childOfKind(arm, T::Diagnostics_And_Service),
+                                {T::Sys_Var_System, T::Sys_Var_DateTime, T::Sys_Var_Message}),
+                         kTopLevelSaveFlags, false);
+        return;
+    case ZMRuntimeSection::Programs:
+        SectionWriter({T::Group_Programs}, {T::Header, T::Comment, T::Bookmark, T::Breakpoint},
+                      kProgramPartSaveFlags, visitor)
+            .writeListed(AppendNode(root, "programs"),
+                         listed(childOfKind(arm, T::Programs), {T::Program_ST, T::Program_FBD}),
+                         kTopLevelSaveFlags, true);
+        return;
+    case ZMRuntimeSection::Drivers:
+        writeDrivers(AppendNode(root, "drivers"), source.drivers, visitor);
+        return;
+    }
+}
+
 ptree ZMRuntimeProjectWriter::BuildDocument(const ChildElements_sp_t& topElements,
                                             const ZMProjectSettings& settings)
 {
-    ptree document;
-    ptree& root = document.add_child(kRoot, ptree());
-
-    ZMProjectSettings exported(settings);
-    exported.SetIDCount(ZMIDCountContainer::instance()->GetCurrentID());
-    exported.Save(root);
-
-    const ElementPtr arm = firstWorkstation(topElements);
-    writeArm(root, arm, settings);
-
-    using T = ZMElementType;
-    {
-        SectionWriter users({T::Group_Users, T::Default_Users}, {}, 0);
-        users.writeListed(AppendNode(root, "users"),
-                          listed(childOfKind(arm, T::Users), {T::Group_Users, T::Default_Users}), 0,
-                          true);
-    }
-    {
-        SectionWriter dictionaries({T::Message_Dictionaries}, {}, 0);
-        dictionaries.writeListed(
-            AppendNode(root, "dictionaries"),
-            listed(childOfKind(arm, T::Message_Dictionaries),
-                   {T::Message_System_Dictionary, T::Message_Dictionary, T::Message_Dictionary_Bit8,
-                    T::Message_Dictionary_Bit16, T::Message_Dictionary_Bit32,
-                    T::Message_Dictionary_Border_Crossings}),
-            0, true);
-    }
-    {
-        ptree& section = AppendNode(root, "screens");
-        SectionWriter screens({T::Group_Screens}, {}, 0);
-        if (const ElementPtr graphics = childOfKind(arm, T::Graphic_Objects))
-            screens.walk(section, section, *graphics);
-    }
-    {
-        SectionWriter variables({T::Group_Channels}, {}, 0);
-        variables.writeListed(AppendNode(root, "variables"),
-                              listed(childOfKind(arm, T::Channels), {T::Channel}),
-                              kTopLevelSaveFlags, false);
-    }
-    {
-        SectionWriter system({T::Group_Channels}, {}, 0);
-        system.writeListed(AppendNode(root, "sys_variables"),
-                           listed(childOfKind(arm, T::Diagnostics_And_Service),
-                                  {T::Sys_Var_System, T::Sys_Var_DateTime, T::Sys_Var_Message}),
-                           kTopLevelSaveFlags, false);
-    }
-    {
-        SectionWriter programs({T::Group_Programs},
-                               {T::Header, T::Comment, T::Bookmark, T::Breakpoint},
-                               kProgramPartSaveFlags);
-        programs.writeListed(AppendNode(root, "programs"),
-                             listed(childOfKind(arm, T::Programs), {T::Program_ST, T::Program_FBD}),
-                             kTopLevelSaveFlags, true);
-    }
-    {
-        ptree& section = AppendNode(root, "drivers");
-        const Kinds groups = {T::Group_Read_Write_Driver, T::Group_Modbus, T::Group_Generators,
-                              T::Group_Database};
-        SectionWriter drivers(groups, {}, 0);
-        if (const ElementPtr sources = topOfKind(topElements, T::Sources_Destinations)) {
-            for (const auto& category : std::as_const(*sources).GetChildren()) {
-                if (isOneOf(category->GetType(), {T::Filters, T::Filter}))
-                    continue;
-                for (const auto& element : std::as_const(*category).GetChildren()) {
-                    if (isOneOf(element->GetType(), groups))
-                        drivers.walk(section, section, *element);
-                    else if (ptree* node = drivers.record(section, *element, 0))
-                        drivers.walk(*node, *node, *element);
-                }
-            }
-        }
-    }
+    ptree document = NewDocument();
+    const ZMRuntimeProjectSource source = ZMRuntimeProjectSource::FromTop(topElements);
+    for (int section = 0; section < kRuntimeSectionCount; ++section)
+        AppendSection(document, static_cast<ZMRuntimeSection>(section), source, settings);
     return document;
 }
 

@@ -6,6 +6,9 @@
 // of them, empty ones as empty elements), written by the XML writer with one tab per level and
 // encoding "utf-8", stored as one line of Base64 text.
 //
+// The document is built section by section (AppendSection, in the order of ZMRuntimeSection), so
+// that the export can report between the sections; a visitor sees every element that gets a
+// record, after its header and before its own nodes, which is where the export's checks run.
 // BuildDocument walks a project tree into the sections: each exported element is one "element"
 // record (attributes type and path; the properties id, elementname with the name as its title,
 // subtype and position; then the element's own Save; then its child records). Group folders of a
@@ -26,16 +29,59 @@
 
 #include "core/base/zm_core_base_element.h"
 
+#include <QList>
 #include <QString>
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <functional>
+
 class ZMProjectSettings;
+
+// The sections of the document, in file order.
+enum class ZMRuntimeSection
+{
+    ProjectSettings,
+    Arm,
+    Users,
+    Dictionaries,
+    Screens,
+    Variables,
+    SysVariables,
+    Programs,
+    Drivers,
+};
+inline constexpr int kRuntimeSectionCount = 9;
+
+// What the sections are written from: the project's workstation (the users, dictionaries,
+// screens, variables, system variables and programs below it) and its drivers (the children of
+// the data-source categories, filters left out, in tree order). Either may be missing.
+struct ZMRuntimeProjectSource
+{
+    ZMCoreBaseElement* arm = nullptr;
+    QList<ZMCoreBaseElement*> drivers;
+
+    // The first workstation of the "objects" element and the drivers of the first
+    // "sources_destinations" element of a project's top-level elements.
+    static ZMRuntimeProjectSource FromTop(const ChildElements_sp_t& topElements);
+};
+
+// Called for every element that gets a record, after its header properties.
+using ZMRuntimeRecordVisitor = std::function<void(ZMCoreBaseElement&)>;
 
 class ZMRuntimeProjectWriter
 {
 public:
     ZMRuntimeProjectWriter() = delete;
+
+    // The empty document: the root "ZM_SCADA".
+    static boost::property_tree::ptree NewDocument();
+    // Appends one section to document's root. The exported id counter of the project settings is
+    // the id counter's current value; the project's own settings are not changed.
+    static void AppendSection(boost::property_tree::ptree& document, ZMRuntimeSection section,
+                              const ZMRuntimeProjectSource& source,
+                              const ZMProjectSettings& settings,
+                              const ZMRuntimeRecordVisitor& visitor = ZMRuntimeRecordVisitor());
 
     // The document of the project whose top-level elements are topElements: the sections come
     // from the first workstation of the first "objects" element and the first

@@ -1,5 +1,6 @@
 // The shared file logger: the line format, levels, the fresh start of every file at the first
-// line of a process, the line limit, dropped lines and concurrent writers.
+// line of a process with the last run's file kept as the backup, the line limit, dropped lines
+// and concurrent writers.
 
 #include "zm_common/zm_file_logger.h"
 
@@ -99,23 +100,38 @@ TEST_F(FileLoggerTest, DebugLinesAreNotWrittenAtTheDefaultLevel)
     EXPECT_EQ(lines(path).size(), 2u);
 }
 
-TEST_F(FileLoggerTest, FirstLineOfAProcessBeginsTheFileAnewAndDeletesTheBackup)
+TEST_F(FileLoggerTest, FirstLineOfAProcessKeepsTheLastRunsFileAsTheOneBackup)
 {
-    writeFile(path, "old line\n");
-    writeFile(path + ".bak", "old backup\n");
+    writeFile(path, "last run, which crashed\n");
+    writeFile(path + ".bak", "the run before\n");
     Log(INFO, path) << "new";
     EXPECT_EQ(lines(path).size(), 1u);
-    EXPECT_FALSE(exists(path + ".bak"));
+    EXPECT_EQ(lines(path + ".bak"), std::vector<std::string>{"last run, which crashed"});
     Log(INFO, path) << "appended";
     EXPECT_EQ(lines(path).size(), 2u);
+    EXPECT_EQ(lines(path + ".bak").size(), 1u);
+
+    // The next run: this run's file becomes the backup in its turn.
+    LogFilePool::Clear();
+    Log(INFO, path) << "third run";
+    EXPECT_EQ(lines(path).size(), 1u);
+    EXPECT_EQ(lines(path + ".bak").size(), 2u);
 }
 
-TEST_F(FileLoggerTest, FileReachingItsLimitStartsAgainEmptyWithoutABackup)
+TEST_F(FileLoggerTest, WithoutAnEarlierFileTheFirstLineLeavesTheBackupAlone)
 {
+    writeFile(path + ".bak", "kept\n");
+    Log(INFO, path) << "new";
+    EXPECT_EQ(lines(path + ".bak"), std::vector<std::string>{"kept"});
+}
+
+TEST_F(FileLoggerTest, FileReachingItsLimitStartsAgainEmptyAndKeepsTheBackup)
+{
+    writeFile(path, "last run\n");
     for (int i = 0; i < kPluginLineLimit; ++i)
         Log(INFO, path) << "line " << i;
     EXPECT_TRUE(lines(path).empty());
-    EXPECT_FALSE(exists(path + ".bak"));
+    EXPECT_EQ(lines(path + ".bak"), std::vector<std::string>{"last run"});
     Log(INFO, path) << "after";
     ASSERT_EQ(lines(path).size(), 1u);
     EXPECT_EQ(lines(path)[0].substr(33), "after");

@@ -126,6 +126,12 @@ TEST_F(HandOverFileTest, TheWriterReplacesALeftOverFileAndNeverWritesThroughALin
     writeRaw(path(), "/p/old.rtm\n", 0644);
     ASSERT_TRUE(zm_hand_over::Write(path(), QStringLiteral("/p/new.rtm")));
     EXPECT_EQ(modeOf(path()) & 07777, mode_t(0600));
+    {
+        // The path alone, without a line end.
+        QFile written(path());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("/p/new.rtm"));
+    }
 
     const QString target = path("target.txt");
     writeRaw(target, "untouched\n");

@@ -92,7 +92,8 @@ private:
     std::unique_ptr<MainWindow> makeWindow()
     {
         auto window = std::make_unique<MainWindow>(nullptr);
-        window->resize(1200, 800);
+        // Wide enough for the start page beside both docks.
+        window->resize(1600, 900);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("the window was not exposed");

@@ -1,12 +1,15 @@
 #include "zm_ide/program_kit/zm_crash_trace.h"
 
+#include "zm_common/zm_file_logger.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdexcept>
@@ -69,14 +72,14 @@ struct HandlerState
     FixedText<kPathCapacity> fileName;
     FixedText<8192> line;
     FixedText<256> name;
-    char* demangleBuffer = nullptr; // grown by the demangler when needed
-    size_t demangleLength = 0;
+    FixedText<64 * 1024> symbols; // the symbol strings, read back from symbolFd
+    int symbolFd = -1;            // memory file the symbol strings are written into
+    long utcOffset = 0;           // seconds east of UTC, taken when the handler is installed
     int fileFd = -1;
     volatile sig_atomic_t handling = 0;
 };
 
 HandlerState g_state;
-FixedText<256 * 1024> g_report; // the whole report, for OnCrashed
 
 bool isSeparator(char c)
 {
@@ -94,13 +97,12 @@ void writeAll(int fd, const char* text, size_t count)
     }
 }
 
-// One piece of the report goes to standard error, to the crash file and to the report text.
+// One piece of the report goes to standard error and to the crash file.
 void emitText(const char* text, size_t count)
 {
     writeAll(STDERR_FILENO, text, count);
     if (g_state.fileFd >= 0)
         writeAll(g_state.fileFd, text, count);
-    g_report.append(text, count);
 }
 
 void emitText(const char* text)
@@ -109,6 +111,8 @@ void emitText(const char* text)
 }
 
 // Formats one frame line, without its newline, into out (see QCrashTrace::FormatFrame).
+// The handler passes no buffer: demangling allocates, so inside the handler every name is
+// written as the failed demangling writes it, "name()+offset" (c++filt turns it into text).
 template <size_t N>
 void formatFrame(const char* symbol, FixedText<N>& out, FixedText<256>& name, char** buffer,
                  size_t* bufferLength)
@@ -138,7 +142,7 @@ void formatFrame(const char* symbol, FixedText<N>& out, FixedText<256>& name, ch
     out.append(" : ");
     int status = -1;
     char* demangled = nullptr;
-    if (name.length > 0) {
+    if (buffer && name.length > 0) {
         demangled = abi::__cxa_demangle(name.data, *buffer, bufferLength, &status);
         if (status == 0 && demangled)
             *buffer = demangled;
@@ -153,24 +157,48 @@ void formatFrame(const char* symbol, FixedText<N>& out, FixedText<256>& name, ch
     out.append(symbol + plus + 1, static_cast<size_t>(close - plus - 1));
 }
 
-// "dd-mm-yy hh_mm_ss.zzz" of the local time.
-template <size_t N> void appendStamp(FixedText<N>& out)
+// The civil date of a day count since 1970-01-01 (proleptic Gregorian), without the C library's
+// time zone code, which takes locks.
+void civilFromDays(long days, long& year, long& month, long& day)
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    out.appendNumber(local.tm_mday, 2);
+    days += 719468;
+    const long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long dayOfEra = days - era * 146097;
+    const long yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long shifted = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    month = shifted < 10 ? shifted + 3 : shifted - 9;
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+// "dd-mm-yy hh_mm_ss.zzz" of the local time at the given moment, the local time being UTC plus
+// the offset taken when the handler was installed.
+template <size_t N> void appendStamp(FixedText<N>& out, const timespec& now, long utcOffset)
+{
+    const long seconds = static_cast<long>(now.tv_sec) + utcOffset;
+    long days = seconds / 86400;
+    long rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    long year = 0;
+    long month = 0;
+    long day = 0;
+    civilFromDays(days, year, month, day);
+    out.appendNumber(day, 2);
     out.append("-");
-    out.appendNumber(local.tm_mon + 1, 2);
+    out.appendNumber(month, 2);
     out.append("-");
-    out.appendNumber(local.tm_year % 100, 2);
+    out.appendNumber(((year % 100) + 100) % 100, 2);
     out.append(" ");
-    out.appendNumber(local.tm_hour, 2);
+    out.appendNumber(rest / 3600, 2);
     out.append("_");
-    out.appendNumber(local.tm_min, 2);
+    out.appendNumber(rest / 60 % 60, 2);
     out.append("_");
-    out.appendNumber(local.tm_sec, 2);
+    out.appendNumber(rest % 60, 2);
     out.append(".");
     out.appendNumber(now.tv_nsec / 1000000, 3);
 }
@@ -181,11 +209,14 @@ void openCrashFile()
         return;
     g_state.fileName.clear();
     g_state.fileName.append(g_state.folder.data, g_state.folder.length);
-    appendStamp(g_state.fileName);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    appendStamp(g_state.fileName, now, g_state.utcOffset);
     g_state.fileName.append("_crash_");
     g_state.fileName.append(g_state.stem.data, g_state.stem.length);
     g_state.fileName.append(".log");
-    g_state.fileFd = ::open(g_state.fileName.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    g_state.fileFd =
+        ::open(g_state.fileName.data, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 void installHandler(int signum)
@@ -210,16 +241,52 @@ void installAlternateStack()
     sigaltstack(&stack, nullptr);
 }
 
+// The frames' symbol strings, written by backtrace_symbols_fd into the memory file and read
+// back, one report line each; without the memory file they go out unformatted.
+void emitFrames(void* const* frames, int count)
+{
+    const int fd = g_state.symbolFd;
+    if (fd < 0 || ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+        backtrace_symbols_fd(frames, count, STDERR_FILENO);
+        if (g_state.fileFd >= 0)
+            backtrace_symbols_fd(frames, count, g_state.fileFd);
+        return;
+    }
+    backtrace_symbols_fd(frames, count, fd);
+    lseek(fd, 0, SEEK_SET);
+    g_state.symbols.clear();
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+        g_state.symbols.append(chunk, static_cast<size_t>(got));
+    char* line = g_state.symbols.data;
+    while (*line != '\0') {
+        char* end = strchr(line, '\n');
+        if (end)
+            *end = '\0';
+        formatFrame(line, g_state.line, g_state.name, nullptr, nullptr);
+        g_state.line.append("\n");
+        emitText(g_state.line.data, g_state.line.length);
+        if (!end)
+            break;
+        line = end + 1;
+    }
+}
+
 } // namespace
 
 QCrashTrace::QCrashTrace() : QObject(nullptr)
 {
-    g_state.demangleLength = 256;
-    g_state.demangleBuffer = static_cast<char*>(malloc(g_state.demangleLength));
     // The first backtrace() loads the unwinder, which allocates: do it now, not in the handler.
     void* frames[2];
     backtrace(frames, 2);
     tzset();
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    g_state.utcOffset = local.tm_gmtoff;
+    // The symbol strings are written into this memory file and read back, since the function
+    // that returns them as strings allocates.
+    g_state.symbolFd = static_cast<int>(syscall(SYS_memfd_create, "zm_crash_symbols", MFD_CLOEXEC));
     installAlternateStack();
     installHandler(SIGSEGV);
     installHandler(SIGABRT);
@@ -252,6 +319,16 @@ std::string QCrashTrace::FormatFrame(const std::string& symbol)
     return std::string(line.data, line.length);
 }
 
+std::string QCrashTrace::CrashStamp(long long seconds, long milliseconds, long utcOffset)
+{
+    FixedText<64> stamp;
+    timespec moment{};
+    moment.tv_sec = static_cast<time_t>(seconds);
+    moment.tv_nsec = milliseconds * 1000000;
+    appendStamp(stamp, moment, utcOffset);
+    return std::string(stamp.data, stamp.length);
+}
+
 std::string QCrashTrace::CrashFileName(const std::string& crashPath, const std::string& stamp)
 {
     return BackTrace::GetPath(crashPath) + stamp + "_crash_" + BackTrace::GetName(crashPath) +
@@ -277,31 +354,15 @@ void QCrashTrace::posix_death_signal(int signum)
 
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
-    if (count <= 0) {
+    if (count <= 0)
         emitText(kEmptyStack);
-    } else if (char** symbols = backtrace_symbols(frames, count)) {
-        // The first frame is the handler itself.
-        for (int i = 1; i < count; ++i) {
-            formatFrame(symbols[i], g_state.line, g_state.name, &g_state.demangleBuffer,
-                        &g_state.demangleLength);
-            g_state.line.append("\n");
-            emitText(g_state.line.data, g_state.line.length);
-        }
-    } else {
-        // No memory for the symbol strings: the unformatted frames, written without allocating.
-        backtrace_symbols_fd(frames + 1, count - 1, STDERR_FILENO);
-        if (g_state.fileFd >= 0)
-            backtrace_symbols_fd(frames + 1, count - 1, g_state.fileFd);
-    }
+    else
+        emitFrames(frames + 1, count - 1);
     emitText(kTrailer);
     if (g_state.fileFd >= 0)
         ::close(g_state.fileFd);
-
-    QCrashTrace* self = getInstance();
-    if (self->receivers(SIGNAL(OnCrashed(std::string))) > 0)
-        emit self->OnCrashed(std::string(g_report.data, g_report.length));
-    // Exit handlers and static destructors are not run: in a crashed process they may deadlock
-    // on a lock the crashing thread held, or crash again.
+    // No exit handlers, static destructors or signals to other code: in a crashed process they
+    // may deadlock on a lock the crashing thread held, or crash again.
     _exit(3);
 }
 
@@ -352,20 +413,15 @@ std::string BackTrace::GetExtension(const std::string& path)
 
 void BackTrace::LogCrashed(std::string back_trace)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    QString stamp = now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz"));
-    const QString prefix = (stamp + QStringLiteral(" ERROR:")).leftJustified(33, QLatin1Char(' '));
+    QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz"));
     stamp.replace(QLatin1Char(':'), QLatin1Char('_'))
         .replace(QLatin1Char('.'), QLatin1Char('_'))
         .replace(QLatin1Char(' '), QLatin1Char('_'));
-    const QString fileName = QString::fromStdString(LogFolder()) + stamp + QLatin1Char('_') +
-                             QString::fromStdString(m_sProgramName) + QStringLiteral("_crash.log");
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        file.write(prefix.toUtf8());
-        file.write(back_trace.c_str());
-        file.write("\n");
-    }
+    const std::string logName =
+        LogFolder() + stamp.toStdString() + "_" + m_sProgramName + "_crash.log";
+    zm_file_logger::Log(zm_file_logger::ERROR, logName, zm_file_logger::kProgramLineLimit)
+        << back_trace;
     fprintf(stdout, "%s\n", back_trace.c_str());
     fflush(stdout);
 }

@@ -8,9 +8,12 @@
 // log folder exists and installs the handler (QCrashTrace) with the crash path. The crash file is
 // "<dd-mm-yy hh_mm_ss.zzz>_crash_<stem>.log" in that folder; BackTrace leaves the stem empty.
 //
-// The handler works in memory set aside when it is installed and writes with write(2) only, so a
-// broken heap does not stop the report; a second fault inside the handler ends the report with the
-// closing line and the process with status 3 at once.
+// The handler makes only async-signal-safe calls: it works in memory set aside when it is
+// installed, takes the symbol strings through a memory file (backtrace_symbols_fd), writes with
+// write(2), takes the local time from the clock and the UTC offset of the installation, and ends
+// with _exit(3). So a broken heap or a lock held by the crashing thread does not stop the report.
+// Names are therefore not demangled in the report ("name()+offset"; c++filt reads them). A second
+// fault inside the handler ends the report with the closing line and the process at once.
 //
 // Thread: the handler runs on the thread that received the signal and ends the whole process.
 // Errors: BackTrace throws std::logic_error when the log folder cannot be created.
@@ -35,11 +38,15 @@ public:
     // parts. Two blanks in front, no newline.
     static std::string FormatFrame(const std::string& symbol);
 
+    // The crash file's time stamp ("05-03-21 14_07_09.042") of a moment (seconds since the epoch
+    // and milliseconds) in a zone utcOffset seconds east of UTC, as the handler makes it.
+    static std::string CrashStamp(long long seconds, long milliseconds, long utcOffset);
     // The file name of a crash at the given local time stamp ("05-03-21 14_07_09.042").
     static std::string CrashFileName(const std::string& crashPath, const std::string& stamp);
 
 signals:
-    // Emitted by the handler with the report, after it has been written.
+    // Declared for connections by signature; the handler does not emit it, since a signal runs
+    // other code inside a crashed process.
     void OnCrashed(std::string back_trace);
 
 public:

@@ -1,11 +1,8 @@
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
-#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "core/base/zm_core_base_element.h"
+#include "zm_ide/widgets/zm_start_widget.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -15,30 +12,29 @@ ZMMainTabViewWidget::ZMMainTabViewWidget(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* tabs = new QTabWidget(this);
     layout->addWidget(tabs);
-    auto* start = new QWidget(tabs);
-    auto* startLayout = new QVBoxLayout(start);
-    auto* buttons = new QHBoxLayout;
-    auto* newButton = new QPushButton(tr("New"), start);
-    auto* openButton = new QPushButton(tr("Open"), start);
-    buttons->addWidget(newButton);
-    buttons->addWidget(openButton);
-    buttons->addStretch();
-    startLayout->addLayout(buttons);
-    startLayout->addWidget(new QLabel(tr("Recent projects"), start));
-    m_pRecent = new QListWidget(start);
-    startLayout->addWidget(m_pRecent);
-    tabs->addTab(start, tr("Start"));
-    connect(newButton, &QPushButton::clicked, this, [this] { emit onNewFileClicked(); });
-    connect(openButton, &QPushButton::clicked, this, [this] { emit onOpenFileClicked(); });
-    connect(m_pRecent, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { emit onRecentFileClicked(item->text()); });
-    OnUpdateRecentFileList();
+    m_pStart = new ZMStartWidget(tabs);
+    tabs->addTab(m_pStart, tr("Start"));
+    connect(m_pStart, &ZMStartWidget::onNewFileClicked, this,
+            &ZMMainTabViewWidget::onNewFileClicked);
+    connect(m_pStart, &ZMStartWidget::onOpenFileClicked, this,
+            &ZMMainTabViewWidget::onOpenFileClicked);
+    connect(m_pStart, &ZMStartWidget::onRecentFileClicked, this,
+            &ZMMainTabViewWidget::onRecentFileClicked);
+    connect(m_pStart, &ZMStartWidget::onWantShowScreenPanels, this,
+            &ZMMainTabViewWidget::onWantShowScreenPanels);
+    connect(m_pStart, &ZMStartWidget::onWantShowProgramFBDPanels, this,
+            &ZMMainTabViewWidget::onWantShowProgramFBDPanels);
+}
+
+void ZMMainTabViewWidget::SetCore(ZMCore* core)
+{
+    m_pCore = core;
+    m_pStart->SetCore(core);
 }
 
 void ZMMainTabViewWidget::OnUpdateRecentFileList()
 {
-    m_pRecent->clear();
-    m_pRecent->addItems(zm_ide::Settings::instance()->GetRecentFilesList());
+    m_pStart->OnUpdateRecentRecords();
 }
 
 ZMMainTabViewWidgetContainer* ZMMainTabViewWidgetContainer::s_pInstance = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 
-// The main window's central tab view, as a stand-in: a start tab listing the recent projects
-// (a double click opens one) with New and Open buttons. The element editors' tabs, the start
-// page's tiles and example projects, and the screen and FBD editor requests come with the full
-// tab view; its signals and slots are declared here already so the main window is wired once.
+// The main window's central tab view, as a stand-in round its first tab, the start page
+// (zm_start_widget.h), whose requests it relays. The element editors' tabs and the screen and FBD
+// editor requests come with the full tab view; its signals and slots are declared here already so
+// the main window is wired once.
 //
 // ZMMainTabViewWidgetContainer holds the one tab view for code without a main window.
 //
@@ -16,10 +16,10 @@
 #include <QVariant>
 #include <QWidget>
 
-class QListWidget;
 class ZMCore;
 class ZMCoreBaseElement;
 class ZMScreenGraphicsElementSettings;
+class ZMStartWidget;
 
 using ChildElements_t = QList<ZMCoreBaseElement*>;
 
@@ -30,9 +30,9 @@ class ZMMainTabViewWidget : public QWidget
 public:
     explicit ZMMainTabViewWidget(QWidget* parent = nullptr);
 
-    void SetCore(ZMCore* core) { m_pCore = core; }
+    void SetCore(ZMCore* core);
     void ReleaseAll() {}
-    QListWidget* RecentList() const { return m_pRecent; }
+    ZMStartWidget* StartWidget() const { return m_pStart; }
     // The element whose editor was asked for last (the editors themselves come later).
     ZMCoreBaseElement* LastEditRequest() const { return m_pLastEditRequest; }
 
@@ -59,7 +59,7 @@ public slots:
     }
 
 private:
-    QListWidget* m_pRecent = nullptr;
+    ZMStartWidget* m_pStart = nullptr;
     ZMCore* m_pCore = nullptr;
     ZMCoreBaseElement* m_pLastEditRequest = nullptr;
 };

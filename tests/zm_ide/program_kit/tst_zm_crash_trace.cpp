@@ -106,6 +106,29 @@ TEST(CrashTraceFileTest, FileNameFromStampAndStem)
               "/p/LOG/05-03-21 14_07_09.042_crash_rtm.log");
 }
 
+TEST(CrashTraceFileTest, StampIsTheLocalTimeFromTheClockAndTheInstalledOffset)
+{
+    const struct
+    {
+        long long seconds;
+        long milliseconds;
+        long offset;
+        const char* stamp;
+    } cases[] = {
+        {0, 0, 0, "01-01-70 00_00_00.000"},
+        {1709251199, 999, 0, "29-02-24 23_59_59.999"},
+        // Three hours east: the next day, in March of a leap year.
+        {1709251199, 999, 3 * 3600, "01-03-24 02_59_59.999"},
+        // Five hours west of the epoch: the last evening of 1969.
+        {0, 42, -5 * 3600, "31-12-69 19_00_00.042"},
+        {951825600, 7, 0, "29-02-00 12_00_00.007"},
+        {4102444800LL, 0, 0, "01-01-00 00_00_00.000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QCrashTrace::CrashStamp(c.seconds, c.milliseconds, c.offset), c.stamp)
+            << c.seconds << " " << c.offset;
+}
+
 // The one report file in the log folder, as lines.
 QStringList reportLines(const QString& programDir)
 {
@@ -141,8 +164,10 @@ void expectCrashReport(int signum)
     EXPECT_EQ(lines.last(), QString(27, QLatin1Char('-')));
     for (int i = 2; i + 1 < lines.size(); ++i)
         EXPECT_TRUE(lines.at(i).startsWith(QStringLiteral("  "))) << lines.at(i).toStdString();
-    // The frames are symbolised: module " : " function "+" offset.
-    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("libc.so.6 : ")));
+    // The frames are symbolised: module " : " function "()+" offset; names stay mangled, since
+    // demangling allocates.
+    const QString report = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(report.contains(QStringLiteral("libc.so.6 : "))) << report.toStdString();
 }
 
 TEST(CrashTraceDeathTest, SegmentationFaultEndsWithStatus3AndAReport)

@@ -1,0 +1,286 @@
+// The checks of the export for the runtime, on elements made by the project's factory: the login
+// data of users (a user without a password is reported, since only verifiers are kept), empty
+// groups, the system dictionary file, empty and ambiguous dictionaries, the start screen, ST
+// programs without code, the order of value limits and the Modbus addresses and ports.
+
+#include "zm_ide/dialogs/zm_export_checks.h"
+
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "core/elements/zm_core_message_dictionary_elements.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "core/settings/zm_arm_settings.h"
+#include "tests/zm_common/zm_password_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using T = ZMElementType;
+using Category = ZMExportMessageCategory;
+
+class ExportChecksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        m_sDictionary = m_Dir.filePath(QStringLiteral("system.zmdic"));
+        QFile file(m_sDictionary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<messages/>");
+    }
+    void TearDown() override
+    {
+        m_lTop.clear();
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+    }
+
+    ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const char* name = "x")
+    {
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+        element->SetName(QString::fromUtf8(name));
+        if (parent)
+            parent->Add(element);
+        else
+            m_lTop.append(QSharedPointer<ZMCoreBaseElement>(element));
+        return element;
+    }
+
+    ZMExportChecks checks()
+    {
+        m_lLines.clear();
+        return ZMExportChecks(m_Arm, m_sDictionary, [this](Category category, const QString& text) {
+            m_lLines.append({category, text});
+        });
+    }
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const ZMExportFilterItem& line : m_lLines)
+            result << line.text;
+        return result;
+    }
+
+    ZMCoreUserStandardElement* user(ZMCoreBaseElement* group, const char* name,
+                                    const QString& surname, const QString& password)
+    {
+        auto* element =
+            dynamic_cast<ZMCoreUserStandardElement*>(add(group, T::Standard_User, name));
+        element->GetSettings()->setName(QStringLiteral("Ann"));
+        element->GetSettings()->setSurname(surname);
+        element->GetSettings()->setLogin(QStringLiteral("ann"));
+        element->GetSettings()->setPassword(password);
+        return element;
+    }
+
+    QTemporaryDir m_Dir;
+    QString m_sDictionary;
+    ZMARMSettings m_Arm;
+    ChildElements_sp_t m_lTop;
+    QList<ZMExportFilterItem> m_lLines;
+};
+
+TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSystemIsOn)
+{
+    m_Arm.setDisablePasswordSystem(false);
+    ZMCoreBaseElement* group = add(nullptr, T::Group_Users, "Operators");
+    ZMCoreBaseElement* good = user(group, "Good", QStringLiteral("Smith"), QStringLiteral("Pa55w"));
+    ZMCoreBaseElement* noSurname =
+        user(group, "NoSurname", QStringLiteral("  "), QStringLiteral("x"));
+    ZMCoreBaseElement* noPassword = user(group, "NoPassword", QStringLiteral("Smith"), QString());
+    ZMExportChecks check = checks();
+    check.BeginUsers();
+    for (ZMCoreBaseElement* element : {group, good, noSurname, noPassword})
+        check.Record(*element);
+    EXPECT_EQ(texts(), (QStringList{
+                           "ERROR: The user \"NoSurname\" has incorrectly filled in data.",
+                           "ERROR: The user \"NoPassword\" has no password.",
+                       }));
+    for (const ZMExportFilterItem& line : m_lLines)
+        EXPECT_EQ(line.category, Category::Error);
+
+    // With the password system off nobody is tested, and that is said once.
+    m_Arm.setDisablePasswordSystem(true);
+    ZMExportChecks off = checks();
+    off.BeginUsers();
+    for (ZMCoreBaseElement* element : {group, good, noSurname, noPassword})
+        off.Record(*element);
+    ASSERT_EQ(m_lLines.size(), 1);
+    EXPECT_EQ(m_lLines[0].category, Category::Warning);
+    EXPECT_EQ(m_lLines[0].text, QStringLiteral("The password system is disabled."));
+}
+
+TEST_F(ExportChecksTest, AnEmptyStandardGroupWarnsAndAnEmptyDefaultGroupIsAnError)
+{
+    ZMCoreBaseElement* standard = add(nullptr, T::Group_Users, "Guests");
+    ZMCoreBaseElement* defaults = add(nullptr, T::Default_Users, "Defaults");
+    ZMExportChecks check = checks();
+    check.Record(*standard);
+    check.Record(*defaults);
+    ASSERT_EQ(m_lLines.size(), 2);
+    EXPECT_EQ(m_lLines[0].category, Category::Warning);
+    EXPECT_EQ(m_lLines[0].text, QStringLiteral("WARNING: The group users \"Guests\" is empty."));
+    EXPECT_EQ(m_lLines[1].category, Category::Error);
+    EXPECT_EQ(m_lLines[1].text, QStringLiteral("ERROR: The group users \"Defaults\" is empty."));
+}
+
+TEST_F(ExportChecksTest, GeneratorLimitsMustRiseStrictlyWhileLimitCheckingIsOn)
+{
+    struct Case
+    {
+        const char* what;
+        bool processing;
+        bool borders;
+        double lw;
+        double hw;
+        bool fails;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"rising", true, true, 20, 80, false},
+        {"LW equals HW", true, true, 50, 50, true},
+        {"LW above HW", true, true, 90, 80, true},
+        {"a limit no number", true, true, nan, 80, true},
+        {"limit checking off", true, false, 50, 50, false},
+        {"processing off", false, true, 90, 80, false},
+    };
+    ZMCoreBaseElement* source = add(nullptr, T::Sources_Destinations, "Src");
+    ZMCoreBaseElement* folder = add(source, T::Generator_Source, "Gen");
+    auto* generator = dynamic_cast<ZMCoreGeneratorElement*>(add(folder, T::Generator, "Saw"));
+    ASSERT_NE(generator, nullptr);
+    for (const Case& c : cases) {
+        ZMGeneratorSettings& s = generator->GetSettings();
+        s.setProcessingUsed(c.processing);
+        s.setBordersUsed(c.borders);
+        s.setLL(0);
+        s.setLA(10);
+        s.setLW(c.lw);
+        s.setHW(c.hw);
+        s.setHA(90);
+        s.setHL(100);
+        ZMExportChecks check = checks();
+        check.Record(*generator);
+        if (!c.fails) {
+            EXPECT_TRUE(m_lLines.isEmpty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(m_lLines.size(), 1) << c.what;
+        EXPECT_EQ(m_lLines[0].category, Category::Error);
+        EXPECT_EQ(m_lLines[0].text,
+                  QStringLiteral("ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect borders "
+                                 "values."))
+            << c.what;
+    }
+}
+
+TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
+{
+    auto* tcp = dynamic_cast<ZMCoreDriverModbusTCPElement*>(add(nullptr, T::Modbus, "PLC"));
+    ASSERT_NE(tcp, nullptr);
+    tcp->GetSettings().setModbusType(0);
+    tcp->GetSettings().setIPAddress1(QStringLiteral("127.0.0.1"));
+    tcp->GetSettings().setIPAddress2(QStringLiteral("256.0.0.1"));
+    ZMExportChecks check = checks();
+    check.Record(*tcp);
+    EXPECT_EQ(texts(), QStringList{"ERROR: The \"IP-address 2\" parameter contains an incorrect "
+                                   "value in \"PLC\"."});
+    tcp->GetSettings().setModbusType(1);
+    ZMExportChecks other = checks();
+    other.Record(*tcp);
+    EXPECT_TRUE(m_lLines.isEmpty());
+
+    // The RTU driver's ports: its settings refuse a port outside 1 to 65535 already, so the
+    // stored ports pass.
+    auto* rtu = dynamic_cast<ZMCoreDriverModbusRTUElement*>(add(nullptr, T::Modbus_RTU, "Line"));
+    ASSERT_NE(rtu, nullptr);
+    rtu->GetSettings().setModbusType(1);
+    rtu->GetSettings().setPort1(0);
+    rtu->GetSettings().setPort2(70000);
+    ZMExportChecks ports = checks();
+    ports.Record(*rtu);
+    EXPECT_TRUE(m_lLines.isEmpty());
+}
+
+TEST_F(ExportChecksTest, AStartScreenIsNeededOnceThereAreScreens)
+{
+    ZMCoreBaseElement* arm = add(nullptr, T::ARM, "Station");
+    ZMCoreBaseElement* screens = add(arm, T::Graphic_Objects, "Screens");
+    ZMExportChecks empty = checks();
+    empty.StartScreen(arm);
+    EXPECT_TRUE(m_lLines.isEmpty());
+
+    auto* first = dynamic_cast<ZMCoreScreenElement*>(add(screens, T::Screen, "One"));
+    first->GetSettings().setSetAsStart(false);
+    ZMExportChecks none = checks();
+    none.StartScreen(arm);
+    EXPECT_EQ(texts(), QStringList{"The \"Start screen\" was not found."});
+
+    ZMCoreBaseElement* group = add(add(screens, T::Group_Screens), T::Group_Screens);
+    dynamic_cast<ZMCoreScreenElement*>(add(group, T::Screen, "Deep"))
+        ->GetSettings()
+        .setSetAsStart(true);
+    ZMExportChecks found = checks();
+    found.StartScreen(arm);
+    EXPECT_TRUE(m_lLines.isEmpty());
+}
+
+TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
+{
+    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(nullptr, T::Program_ST, "Control"));
+    program->GetSettings().SetEditedText(QStringLiteral("  \n "), {});
+    auto* dictionary =
+        dynamic_cast<ZMCoreMessageDictionaryElement*>(add(nullptr, T::Message_Dictionary, "Pumps"));
+    ZMExportChecks check = checks();
+    check.Record(*program);
+    check.Record(*dictionary);
+    ZMDictionaryMessageItem row;
+    row.value = 3;
+    dictionary->GetSettings()->SetMessagesList({row, row});
+    check.Record(*dictionary);
+    EXPECT_EQ(texts(), (QStringList{
+                           "ERROR: The program \"Control\" has wrong code buffer.",
+                           "WARNING: The dictionary \"Pumps\" is empty.",
+                           "ERROR: The dictionary file \"Pumps\" contains the same values.",
+                       }));
+    EXPECT_EQ(m_lLines[1].category, Category::Warning);
+}
+
+TEST_F(ExportChecksTest, TheSystemDictionaryFileMustBeThereAndHoldSomething)
+{
+    ZMCoreBaseElement* system = add(nullptr, T::Message_System_Dictionary, "System");
+    ZMExportChecks present = checks();
+    present.BeginDictionaries();
+    present.Record(*system);
+    EXPECT_TRUE(m_lLines.isEmpty());
+
+    QFile(m_sDictionary).resize(0);
+    ZMExportChecks empty = checks();
+    empty.Record(*system);
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("ERROR: The system dictionary file \"%1\" is empty.")
+                              .arg(m_sDictionary)});
+
+    QFile::remove(m_sDictionary);
+    ZMExportChecks missing = checks();
+    missing.BeginDictionaries();
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("ERROR: The system dictionary file \"%1\" not found.")
+                              .arg(m_sDictionary)});
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// The new-project dialog, headless: the template list (sorted without regard to case, folders
+// left out), the composed paths, the refusals in their order, and the question about an existing
+// project file, which deletes nothing; the main window's command then replaces that file only
+// once the template was copied.
+
+#include "zm_ide/dialogs/zm_new_project_dialog.h"
+
+#include "core/base/zm_core.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/mainwindow.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class NewProjectDialogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    void touch(const QString& path, const QByteArray& bytes = "x")
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // Fills the dialog, presses OK and returns the message box text it showed (empty: none).
+    QString pressOK(ZMNewProjectDialog& dialog, const QString& location, const QString& name,
+                    int row, QMessageBox::StandardButton answer = QMessageBox::Ok)
+    {
+        dialog.LocationEdit()->setText(location);
+        dialog.NameEdit()->setText(name);
+        dialog.Templates()->clearSelection();
+        if (row >= 0)
+            dialog.Templates()->item(row)->setSelected(true);
+        auto seen = zm_ide_test::answerNextBox(answer);
+        dialog.OKButton()->click();
+        QTest::qWait(50);
+        if (!seen->shown)
+            QTest::qWait(200);
+        return seen->shown ? seen->text : QString();
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+
+private slots:
+    void init()
+    {
+        m_Store.clear();
+        m_pDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(m_pDir->path()).mkpath("program/Templates/folder.zmtemplate"));
+        for (const char* name :
+             {"b.zmtemplate", "A.zmtemplate", "c.ZMTEMPLATE", ".hidden.zmtemplate"})
+            touch(m_pDir->filePath(QStringLiteral("program/Templates/") + name));
+        zm_ide::Settings::instance()->SetProgramDirPath(m_pDir->filePath("program"));
+    }
+
+    void cleanup()
+    {
+        m_pDir.reset();
+        zm_ide::Settings::releaseInstance();
+    }
+
+    void templatesAreListedByNameWithoutRegardToCase()
+    {
+        ZMNewProjectDialog dialog(nullptr);
+        QStringList names;
+        for (int i = 0; i < dialog.Templates()->count(); ++i)
+            names << dialog.Templates()->item(i)->data(Qt::UserRole).toString();
+        QCOMPARE(names, (QStringList{"A", "b", "c"}));
+        QVERIFY(dialog.Templates()->selectedItems().isEmpty());
+    }
+
+    void entriesAreRefusedInTheirOrder()
+    {
+        ZMNewProjectDialog dialog(nullptr);
+        dialog.show();
+        QCOMPARE(pressOK(dialog, "   ", "", -1), QString("No project location selected."));
+        QCOMPARE(pressOK(dialog, m_pDir->path(), " ", -1), QString("No project name selected."));
+        QCOMPARE(pressOK(dialog, m_pDir->path(), "plant", -1),
+                 QString("No template of project selected."));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.ProjectFilePath().isEmpty());
+    }
+
+    void pathsAreComposedOnceWithTrimmedEntries_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "%1"
+                               << "plant";
+        QTest::newRow("trailing slash") << "%1/"
+                                        << "plant";
+        QTest::newRow("blanks and extension") << "  %1  "
+                                              << " plant.zm_scada_prj ";
+    }
+
+    void pathsAreComposedOnceWithTrimmedEntries()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, name);
+        ZMNewProjectDialog dialog(nullptr);
+        dialog.show();
+        QCOMPARE(pressOK(dialog, location.arg(m_pDir->path()), name, 1), QString());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.ProjectFilePath(), m_pDir->filePath("plant.zm_scada_prj"));
+        QCOMPARE(dialog.TemplateFilePath(), m_pDir->filePath("program/Templates/b.zmtemplate"));
+        // The folder is kept exactly as typed.
+        QCOMPARE(zm_ide::Settings::instance()->GetLastNewProjectDir(),
+                 location.arg(m_pDir->path()));
+    }
+
+    void anExistingProjectIsKeptByTheDialogWhateverTheAnswer()
+    {
+        const QString existing = m_pDir->filePath("plant.zm_scada_prj");
+        touch(existing, "the older project");
+        ZMNewProjectDialog dialog(nullptr);
+        dialog.show();
+        const QString question = QString("File \"%1\" already exists!\nRewrite?").arg(existing);
+        QCOMPARE(pressOK(dialog, m_pDir->path(), "plant", 0, QMessageBox::No), question);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.ProjectFilePath().isEmpty());
+        QCOMPARE(pressOK(dialog, m_pDir->path(), "plant", 0, QMessageBox::Yes), question);
+        QCOMPARE(dialog.ProjectFilePath(), existing);
+        // Yes only allowed the replacement: the file goes once the template has been copied.
+        QVERIFY(QFile::exists(existing));
+    }
+
+    void theDialogReopensWhereItWasLeftInTheProgramsStore()
+    {
+        // The window names the program's settings store for every dialog.
+        MainWindow window(nullptr);
+        window.SetAskOnExit(false);
+        zm_ide::Settings::instance()->SetProgramDirPath(m_pDir->filePath("program"));
+        const QRect placed(40, 50, 420, 310);
+        {
+            ZMNewProjectDialog dialog(&window);
+            dialog.setGeometry(placed);
+            dialog.findChild<QPushButton*>("pbCancel")->click();
+        }
+        QCOMPARE(QSettings("Virelo", "zm_ide").value("ZMNPD").toRect(), placed);
+        ZMNewProjectDialog again(&window);
+        QCOMPARE(again.geometry(), placed);
+    }
+
+    void theNewProjectCommandReplacesTheFileOnlyWithACopiedTemplate()
+    {
+        const QString existing = m_pDir->filePath("plant.zm_scada_prj");
+        touch(existing, "the older project");
+        MainWindow window(nullptr);
+        window.SetAskOnExit(false);
+        // The window takes its own program folder when it starts.
+        zm_ide::Settings::instance()->SetProgramDirPath(m_pDir->filePath("program"));
+        // The chosen template is a folder: it exists but cannot be copied.
+        std::shared_ptr<zm_ide_test::BoxSeen> failure;
+        QTimer::singleShot(0, &window, [this, &failure]() {
+            auto* dialog = qobject_cast<ZMNewProjectDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* folder = new QListWidgetItem(dialog->Templates());
+            folder->setData(Qt::UserRole, QStringLiteral("folder"));
+            pressOK(*dialog, m_pDir->path(), "plant", dialog->Templates()->count() - 1,
+                    QMessageBox::Yes);
+            // The copy's failure comes once the dialog has closed.
+            failure = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        });
+        QVERIFY(!window.DoProjectNew());
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->shown);
+        QVERIFY(failure->text.startsWith("Error on copy"));
+        QFile kept(existing);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the older project"));
+        QVERIFY(!window.Core());
+    }
+};
+
+QTEST_MAIN(NewProjectDialogTest)
+#include "tst_zm_new_project_dialog.moc"

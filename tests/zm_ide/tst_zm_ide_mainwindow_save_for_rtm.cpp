@@ -1,0 +1,401 @@
+// The real main window's "Save for EM" (F5) and "Start EM" (F6), headless: the export dialog runs
+// its stages and writes the runtime project file beside the project, which the runtime's project
+// core opens; a project without a start screen is refused and leaves the last good file as it
+// was; the superuser and unusable workstation names are refused; the start hands a stand-in
+// runtime the quoted path on its command line and the path in a hand-over file of mode 0600; a
+// runtime that cannot be started is reported.
+
+#include "zm_ide/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
+#include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QAction>
+#include <QListView>
+#include <QToolButton>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What one export showed.
+struct ExportSeen
+{
+    bool shown = false;
+    QStringList lines;
+    QList<ZMExportMessageCategory> categories;
+};
+
+// Waits for the export dialog, lets it finish, records its lines and closes it with OK.
+std::shared_ptr<ExportSeen> answerExport()
+{
+    auto seen = std::make_shared<ExportSeen>();
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen]() {
+        auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->IsRunning())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        seen->shown = true;
+        for (const ZMExportFilterItem& line : dialog->Lines()) {
+            seen->lines << line.text;
+            seen->categories << line.category;
+        }
+        dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+    });
+    timer->start();
+    return seen;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ZMCoreScreenElement* firstScreen(ZMCore& core)
+{
+    std::function<ZMCoreScreenElement*(const ChildElements_sp_t&)> find =
+        [&find](const ChildElements_sp_t& list) -> ZMCoreScreenElement* {
+        for (const auto& element : list) {
+            if (auto* screen = dynamic_cast<ZMCoreScreenElement*>(element.data()))
+                return screen;
+            if (ZMCoreScreenElement* found = find(element->GetChildren()))
+                return found;
+        }
+        return nullptr;
+    };
+    return find(core.GetCoreElements());
+}
+
+} // namespace
+
+class SaveForRTMTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> openWindow()
+    {
+        auto window = std::make_unique<MainWindow>(nullptr);
+        window->resize(1000, 700);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
+        WaitCursor guard;
+        if (!window->DoProjectOpen(m_sProject, guard, false))
+            return nullptr;
+        return window;
+    }
+
+    void setStartScreen(MainWindow& window, bool on)
+    {
+        ZMCoreScreenElement* screen = firstScreen(*window.Core());
+        QVERIFY(screen);
+        screen->GetSettings().setSetAsStart(on);
+    }
+
+    std::shared_ptr<ExportSeen> exportProject(MainWindow& window)
+    {
+        auto seen = answerExport();
+        window.Ui()->actionSave_for_RTM->trigger();
+        return seen;
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    QString m_sProject;
+    QString m_sRuntimeFile;
+
+private slots:
+    void init()
+    {
+        m_Store.clear();
+        m_pDir = std::make_unique<QTemporaryDir>();
+        m_sProject = zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station", "plant.main.prj");
+        // The complete base name keeps all but the last extension.
+        m_sRuntimeFile = m_pDir->filePath("plant.main/Pump station/plant.main.rtm");
+        // The tests run as root; the commands refuse the superuser.
+        MainWindow::SetRealUserIdForTests(1000);
+        MainWindow::SetHandOverFileForTests(m_pDir->filePath("zm_rtm.txt"));
+    }
+
+    void cleanup()
+    {
+        MainWindow::SetRealUserIdForTests(-1);
+        MainWindow::SetHandOverFileForTests(QString());
+        m_pDir.reset();
+        zm_ide::Settings::releaseInstance();
+    }
+
+    void exportWritesTheRuntimeFileWhichTheRuntimeOpensFromTheStart()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(window->Ui()->actionSave_for_RTM->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(window->Ui()->actionStart_RTM->shortcut(), QKeySequence(Qt::Key_F6));
+        setStartScreen(*window, true);
+        auto seen = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QCOMPARE(seen->lines.first(), QString("Start export."));
+        QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(!seen->categories.contains(ZMExportMessageCategory::Error));
+        // "Start export.", two lines for each of the nine sections, and the success line.
+        QCOMPARE(seen->categories.count(ZMExportMessageCategory::Message), 20);
+        for (const char* ok :
+             {"Save project settings - OK.", "Save ARM settings - OK.", "Save users settings - OK.",
+              "Save screens settings - OK.", "Save drivers settings - OK."})
+            QVERIFY2(seen->lines.contains(QLatin1String(ok)), ok);
+        QVERIFY(QFile::exists(m_sRuntimeFile));
+        // The export stamped the project's settings.
+        QVERIFY(!window->Core()->GetProjectSettings()->m_sDateOfExportToRTM.isEmpty());
+
+        // F6: a stand-in runtime in the program folder records what it gets and opens the file.
+        QTemporaryDir programDir;
+        QVERIFY(QFile::copy(QStringLiteral(ZM_RTM_STAND_IN), programDir.filePath("zm_rtm")));
+        QFile(programDir.filePath("zm_rtm"))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        zm_ide::Settings::instance()->SetProgramDirPath(programDir.path());
+        const QString report = m_pDir->filePath("report.txt");
+        qputenv("ZM_STAND_IN_REPORT", report.toLocal8Bit());
+        qputenv("ZM_STAND_IN_HAND_OVER", m_pDir->filePath("zm_rtm.txt").toLocal8Bit());
+        qputenv("ZM_STAND_IN_TEMPLATES",
+                (QCoreApplication::applicationDirPath() + "/Templates").toLocal8Bit());
+        // A file left over from an earlier start is replaced.
+        QFile old(m_pDir->filePath("zm_rtm.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("/old/path.rtm\n");
+        old.close();
+        window->Ui()->actionStart_RTM->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report) && bytesOf(report).contains("open="), 30000);
+        const QStringList got = QString::fromLocal8Bit(bytesOf(report)).split('\n');
+        QCOMPARE(got.value(0), "argument=\"" + m_sRuntimeFile + "\"");
+        QCOMPARE(got.value(1), QString("mode=600"));
+        QCOMPARE(got.value(2), "path=" + m_sRuntimeFile);
+        QCOMPARE(got.value(3), QString("open=ok"));
+        QCOMPARE(got.value(4), QString("variables=2"));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aProjectWithoutStartScreenIsRefusedAndTheLastGoodFileStays()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto first = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(first->shown, 20000);
+        const QByteArray good = bytesOf(m_sRuntimeFile);
+        QVERIFY(!good.isEmpty());
+
+        setStartScreen(*window, false);
+        auto seen = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        const int error = seen->lines.indexOf("The \"Start screen\" was not found.");
+        QVERIFY(error >= 0);
+        QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
+        QVERIFY(!seen->lines.contains("Save screens settings - OK."));
+        // Every stage still ran and reported.
+        QVERIFY(seen->lines.contains("Save drivers settings - OK."));
+        QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
+        QCOMPARE(bytesOf(m_sRuntimeFile), good);
+        QVERIFY(QDir(QFileInfo(m_sRuntimeFile).path()).entryList(QDir::Files) ==
+                QStringList{"plant.main.rtm"});
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aModifiedProjectIsSavedBeforeTheExportOrTheExportIsCancelled()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        window->Core()->SetModified(true);
+        auto cancelled = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        window->Ui()->actionSave_for_RTM->trigger();
+        QTRY_VERIFY(cancelled->shown);
+        QCOMPARE(cancelled->text, QString("Project data has been changed. Any changes must be "
+                                          "saved to complete this operation. Save changes?"));
+        QVERIFY(window->Core()->IsModified());
+        QVERIFY(!QDir(m_pDir->filePath("plant.main")).exists());
+
+        auto saved = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        auto exported = answerExport();
+        window->Ui()->actionSave_for_RTM->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(exported->shown, 20000);
+        QVERIFY(saved->shown);
+        QVERIFY(!window->Core()->IsModified());
+        // The saved project carries the export's time stamp.
+        const QRegularExpression stamp(
+            "date_of_last_export_to_rtm\" value=\"\\d\\d:\\d\\d:\\d\\d \\d\\d-\\d\\d-\\d{4}\"");
+        QVERIFY(stamp.match(QString::fromUtf8(zm_ide_test::projectXml(m_sProject))).hasMatch());
+        QCOMPARE(exported->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(window->DoExit(false));
+    }
+
+    void theFiltersHideAndRestoreLinesWithoutChangingTheCounts()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, false);
+        bool checked = false;
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsRunning(), 20000);
+            auto* list = dialog->findChild<QListView*>("lvMessages");
+            auto* messages = dialog->findChild<QToolButton*>("tbMessages");
+            auto* errors = dialog->findChild<QToolButton*>("tbErrors");
+            const int all = dialog->Lines().size();
+            int notMessages = 0;
+            for (const ZMExportFilterItem& line : dialog->Lines())
+                notMessages += line.category != ZMExportMessageCategory::Message;
+            QVERIFY(notMessages > 0);
+            const QString captions = messages->text() + errors->text();
+            QCOMPARE(list->model()->rowCount(), all);
+            messages->click();
+            QCOMPARE(list->model()->rowCount(), notMessages);
+            QCOMPARE(list->model()->index(0, 0).data().toString(),
+                     QString("The \"Start screen\" was not found."));
+            messages->click();
+            QCOMPARE(list->model()->rowCount(), all);
+            QCOMPARE(list->model()->index(0, 0).data().toString(), QString("Start export."));
+            QCOMPARE(messages->text() + errors->text(), captions);
+            QVERIFY(errors->text().startsWith("Errors ("));
+            dialog->findChild<QPushButton*>("pbOK")->click();
+            checked = true;
+        });
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveForRTM(guard));
+        QVERIFY(checked);
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void theSuperuserIsRefusedBeforeAnythingElse_data()
+    {
+        QTest::addColumn<bool>("start");
+        QTest::newRow("export") << false;
+        QTest::newRow("start") << true;
+    }
+
+    void theSuperuserIsRefusedBeforeAnythingElse()
+    {
+        QFETCH(bool, start);
+        auto window = openWindow();
+        QVERIFY(window);
+        MainWindow::SetRealUserIdForTests(0);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        if (start)
+            window->Ui()->actionStart_RTM->trigger();
+        else
+            window->Ui()->actionSave_for_RTM->trigger();
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text, QString("You are working as a superuser! Skip."));
+        QCOMPARE(seen->icon, QMessageBox::Critical);
+        QVERIFY(!QDir(m_pDir->filePath("plant.main")).exists());
+        QVERIFY(!QFile::exists(m_pDir->filePath("zm_rtm.txt")));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aWorkstationNameThatLeavesItsFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash") << "../../elsewhere";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+    }
+
+    void aWorkstationNameThatLeavesItsFolderIsRefused()
+    {
+        QFETCH(QString, name);
+        auto window = openWindow();
+        QVERIFY(window);
+        window->Core()->GetArmsElementList().first()->SetName(name);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectSaveForRTM(guard));
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text,
+                 QString("The ARM name \"%1\" cannot be used as a folder name.").arg(name));
+        QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aStartWithoutExportOrRuntimeIsReported()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto missingFile = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoStartRTM(guard));
+        QTRY_VERIFY(missingFile->shown);
+        QCOMPARE(missingFile->text, QString("File \"%1\" not found!").arg(m_sRuntimeFile));
+        QVERIFY(!QFile::exists(m_pDir->filePath("zm_rtm.txt")));
+
+        // A runtime program that cannot be started: the failed start is reported.
+        QVERIFY(QDir().mkpath(QFileInfo(m_sRuntimeFile).path()));
+        QFile runtimeFile(m_sRuntimeFile);
+        QVERIFY(runtimeFile.open(QIODevice::WriteOnly));
+        runtimeFile.close();
+        QTemporaryDir programDir;
+        QFile program(programDir.filePath("zm_rtm"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("not a program");
+        program.close();
+        zm_ide::Settings::instance()->SetProgramDirPath(programDir.path());
+        auto failed = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(!window->DoStartRTM(guard));
+        QTRY_VERIFY(failed->shown);
+        QCOMPARE(
+            failed->text,
+            QString("Program \"%1\" could not be started!").arg(programDir.filePath("zm_rtm")));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void closingTheExportWhileItRunsAbortsAfterTheStageAndWritesNothing()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        bool closed = false;
+        QStringList lines;
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            // Before the worker's first stage: closed while it runs.
+            QVERIFY(dialog->IsRunning());
+            dialog->close();
+            QVERIFY(dialog->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
+            for (const ZMExportFilterItem& line : dialog->Lines())
+                lines << line.text;
+            closed = true;
+        });
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveForRTM(guard));
+        QVERIFY(closed);
+        QCOMPARE(lines.last(), QString("The export process ended abnormally. Cancel."));
+        QVERIFY(!lines.contains("The export completed successfully - OK."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+};
+
+QTEST_MAIN(SaveForRTMTest)
+#include "tst_zm_ide_mainwindow_save_for_rtm.moc"

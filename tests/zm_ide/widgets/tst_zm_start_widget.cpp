@@ -1,0 +1,204 @@
+// The start page and its tiles, headless: the recent list with and without an open project and
+// its numbering, the example list from the description file, an example copied once and opened
+// as the copy, a copy that fails being reported; the tiles' texts and clicks and the panel
+// divider's arrow and toggles.
+
+#include "zm_ide/widgets/zm_start_widget.h"
+
+#include "core/base/zm_core.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_start_widget_tiles.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+QStringList recentTexts(const ZMStartWidget& page)
+{
+    QStringList texts;
+    for (QWidget* widget : page.RecentEntries()) {
+        if (auto* tile = qobject_cast<ZMRecentFileWidget*>(widget))
+            texts << tile->Labels().number->text() + ":" + tile->File();
+        else if (auto* open = qobject_cast<ZMOpenFileWidget*>(widget))
+            texts << "open:" + open->File();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text().trimmed();
+    }
+    return texts;
+}
+
+QList<ZMRecentFileWidget*> exampleTiles(const ZMStartWidget& page)
+{
+    QList<ZMRecentFileWidget*> tiles;
+    for (int i = 0; i < page.DemoLayout()->count(); ++i)
+        if (auto* tile = qobject_cast<ZMRecentFileWidget*>(page.DemoLayout()->itemAt(i)->widget()))
+            tiles << tile;
+    return tiles;
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+} // namespace
+
+class StartWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    zm_ide_test::SettingsStore m_Store;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+
+private slots:
+    void initTestCase() { qRegisterMetaType<Zm::bool_t>("Zm::bool_t"); }
+
+    void init()
+    {
+        m_Store.clear();
+        m_pDir = std::make_unique<QTemporaryDir>();
+        zm_ide::Settings* settings = zm_ide::Settings::instance();
+        settings->SetProgramDirPath(m_pDir->filePath("program"));
+        settings->ClearRecentFiles();
+        for (const char* file : {"/p/c.prj", "/p/b.prj", "/p/a.prj"})
+            settings->AddRecentFile(QLatin1String(file));
+    }
+
+    void cleanup()
+    {
+        m_pDir.reset();
+        zm_ide::Settings::releaseInstance();
+    }
+
+    void theRecentListNumbersFromOneWithOrWithoutAnOpenProject()
+    {
+        ZMStartWidget page;
+        page.OnUpdateRecentRecords();
+        QCOMPARE(recentTexts(page),
+                 (QStringList{"Recent projects:", "1:/p/a.prj", "2:/p/b.prj", "3:/p/c.prj"}));
+
+        // With a project open the newest entry is the open project.
+        zm_ide::Settings::instance()->SetLastProjectFileName("/p/a.prj");
+        ZMCore project;
+        page.SetCore(&project);
+        page.OnUpdateRecentRecords();
+        QCOMPARE(recentTexts(page),
+                 (QStringList{"The open project:", "open:/p/a.prj",
+                              "Other recent projects:", "1:/p/b.prj", "2:/p/c.prj"}));
+        page.SetCore(nullptr);
+        zm_ide::Settings::instance()->SetMaxRecentFiles(2);
+        page.OnUpdateRecentRecords();
+        QCOMPARE(recentTexts(page), (QStringList{"Recent projects:", "1:/p/a.prj", "2:/p/b.prj"}));
+    }
+
+    void anExampleIsCopiedOnceAndTheCopyIsOpened()
+    {
+        const QString program = m_pDir->filePath("program");
+        write(program + "/DEMO/description.xml",
+              "<SCADA><section title=\"Water\"><link_file title=\"Pumps\" "
+              "location=\"/DEMO/pumps/pumps.prj\"/></section><other/></SCADA>");
+        write(program + "/DEMO/pumps/pumps.prj", "delivered");
+        ZMStartWidget page;
+        const QList<ZMRecentFileWidget*> tiles = exampleTiles(page);
+        QCOMPARE(tiles.size(), 1);
+        QCOMPARE(tiles[0]->File(), program + "/DEMO/pumps/pumps.prj");
+        QCOMPARE(tiles[0]->Labels().title->text(), QString("Pumps"));
+        QCOMPARE(tiles[0]->Labels().number->text(), QString());
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString copy = documents + "/DEMO/pumps/pumps.prj";
+        QCOMPARE(tiles[0]->CopyFile(), copy);
+        QDir(documents + "/DEMO").removeRecursively();
+
+        QSignalSpy opened(&page, &ZMStartWidget::onRecentFileClicked);
+        QTest::mouseClick(tiles[0], Qt::LeftButton);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toString(), copy);
+        QFile first(copy);
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("delivered"));
+        first.close();
+
+        // The user's work on the copy stays.
+        write(copy, "edited");
+        QTest::mouseClick(tiles[0], Qt::LeftButton);
+        QCOMPARE(opened.count(), 2);
+        QFile second(copy);
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), QByteArray("edited"));
+        QTest::mouseClick(tiles[0], Qt::RightButton);
+        QCOMPARE(opened.count(), 2);
+        QDir(documents + "/DEMO").removeRecursively();
+    }
+
+    void anExampleThatCannotBeCopiedIsReported()
+    {
+        ZMStartWidget page;
+        QSignalSpy opened(&page, &ZMStartWidget::onRecentFileClicked);
+        const QString copy = m_pDir->filePath("copies/missing.prj");
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        page.OnRecentFileClicked1(m_pDir->filePath("no such example.prj"), copy);
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text, QString("Error on copy \"%1\" to \"%2\"!")
+                                 .arg(m_pDir->filePath("no such example.prj"), copy));
+        QCOMPARE(seen->icon, QMessageBox::Critical);
+        QCOMPARE(opened.count(), 0);
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    void aDescriptionThatIsNoXmlLeavesTheExamplesEmpty()
+    {
+        write(m_pDir->filePath("program/DEMO/description.xml"), "<SCADA><section title=");
+        ZMStartWidget page;
+        QCOMPARE(page.DemoLayout()->count(), 0);
+    }
+
+    void tilesShowTheFileWithSlashesAndTheirTitleOnlyWhileEnabled()
+    {
+        ZMRecentFileWidget tile;
+        tile.setFile("C:\\work\\plant.prj", 3);
+        QCOMPARE(tile.Labels().number->text(), QString("3"));
+        QCOMPARE(tile.Labels().path->text(), QString("C:/work"));
+        tile.setTitle("Plant");
+        QCOMPARE(tile.Labels().title->text(), QString("Plant"));
+        tile.setEnabled(false);
+        QCOMPARE(tile.Labels().title->text(), QString("C:\\work\\plant.prj").section('\\', -1));
+        tile.setEnabled(true);
+        QCOMPARE(tile.Labels().title->text(), QString("Plant"));
+        tile.setFile("/p/a.prj", -1);
+        QCOMPARE(tile.Labels().number->text(), QString());
+    }
+
+    void theDividerTogglesAndTurnsItsArrow()
+    {
+        ZMScreenDelimeterControlWidget divider;
+        divider.resize(35, 635);
+        // Folded, direction 1: pointing right, 25 wide and 27 high.
+        const QPolygonF folded = divider.Arrow(35, 635);
+        QCOMPARE(folded.boundingRect().width(), 25.0);
+        QCOMPARE(folded.boundingRect().height(), 27.0);
+        QVERIFY(folded.at(1).x() > folded.at(0).x());
+        QSignalSpy toggled(&divider, &ZMScreenDelimeterControlWidget::toggled);
+        QTest::mouseClick(&divider, Qt::LeftButton);
+        QTest::mouseClick(&divider, Qt::RightButton);
+        QCOMPARE(toggled.count(), 2);
+        QCOMPARE(toggled.at(0).at(0).toBool(), true);
+        QCOMPARE(toggled.at(1).at(0).toBool(), false);
+        QTest::mouseClick(&divider, Qt::LeftButton);
+        QVERIFY(divider.Arrow(35, 635).at(1).x() < divider.Arrow(35, 635).at(0).x());
+        divider.setDirection(ZMScreenDelimeterControlWidget::Direction0);
+        QVERIFY(divider.Arrow(35, 635).at(1).x() > divider.Arrow(35, 635).at(0).x());
+    }
+};
+
+QTEST_MAIN(StartWidgetTest)
+#include "tst_zm_start_widget.moc"

@@ -1,0 +1,453 @@
+#include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
+
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/settings/zm_arm_settings.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <boost/property_tree/ptree.hpp>
+
+// The document being built, kept out of the header.
+struct ZMExportDocument
+{
+    boost::property_tree::ptree tree;
+};
+
+namespace {
+
+constexpr char kDialogKey[] = "ZMETORTMD";
+constexpr int kFirstPauseMs = 100;
+
+QString s_sSystemDictionaryForTests;
+
+const char* const kDarkButtons =
+    "QToolButton { color: #FFFFFF; background-color: #404040; border: 1px solid #808086; }"
+    "QToolButton:default { color: #FFFFFF; background-color: #303030; border: 1px inset "
+    "#808086; }"
+    "QToolButton:hover { color: #FFFFFF; background-color: #202020; border: 1px solid #808086; }"
+    "QToolButton:pressed { color: #FFFFFF; background-color: #101010; border: 1px solid "
+    "#808086; }"
+    "QToolButton:checked { color: #FFFFFF; background-color: #101010; border: 1px solid "
+    "#808086; }"
+    "QToolButton:disabled { color: #a9b7c6; background-color: #1e1d23; border: 1px solid "
+    "#808086; }";
+
+// The pictures of the three categories, loaded once; the style's own where the program has none.
+const QIcon& categoryIcon(ZMExportMessageCategory category)
+{
+    static const QIcon icons[3] = {
+        QIcon(QStringLiteral(":/Icons/information.png")),
+        QIcon(QStringLiteral(":/Icons/warning.png")),
+        QIcon(QStringLiteral(":/Icons/error.png")),
+    };
+    static const QStyle::StandardPixmap fallback[3] = {QStyle::SP_MessageBoxInformation,
+                                                       QStyle::SP_MessageBoxWarning,
+                                                       QStyle::SP_MessageBoxCritical};
+    static QIcon chosen[3];
+    const int i = static_cast<int>(category);
+    if (chosen[i].isNull())
+        chosen[i] = icons[i].availableSizes().isEmpty()
+                        ? QApplication::style()->standardIcon(fallback[i])
+                        : icons[i];
+    return chosen[i];
+}
+
+struct StageText
+{
+    ZMRuntimeSection section;
+    const char* begin;
+    const char* ok;
+};
+
+// Stages 2 to 10 in order.
+const StageText kSectionStages[] = {
+    {ZMRuntimeSection::ProjectSettings,
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save project settings..."),
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save project settings - OK.")},
+    {ZMRuntimeSection::Arm, QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save ARM settings..."),
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save ARM settings - OK.")},
+    {ZMRuntimeSection::Users, QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save users settings..."),
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save users settings - OK.")},
+    {ZMRuntimeSection::Dictionaries,
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save dictionaries settings..."),
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save dictionaries settings - OK.")},
+    {ZMRuntimeSection::Screens,
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save screens settings..."),
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save screens settings - OK.")},
+    {ZMRuntimeSection::Variables,
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save variables settings..."),
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save variables settings - OK.")},
+    {ZMRuntimeSection::SysVariables,
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save system variables settings..."),
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save system variables settings - OK.")},
+    {ZMRuntimeSection::Programs,
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save programs settings..."),
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save programs settings - OK.")},
+    {ZMRuntimeSection::Drivers,
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save drivers settings..."),
+     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "Save drivers settings - OK.")},
+};
+
+QString systemDictionaryFile()
+{
+    if (!s_sSystemDictionaryForTests.isEmpty())
+        return s_sSystemDictionaryForTests;
+    zm_ide::Settings* settings = zm_ide::Settings::instance();
+    return QDir(settings->GetTemplatesDirPath())
+        .filePath(settings->GetProgramSystemDictionaryFileName());
+}
+
+} // namespace
+
+void ZMExportThread::run()
+{
+    // The flags start cleared with the object and are not cleared here: an abort asked for
+    // before the thread got going must not be lost.
+    msleep(kFirstPauseMs);
+    emit send(ZMExportThreadStage::Start, this);
+    bool aborted = m_bAbort;
+    while (!aborted && !m_bDone) {
+        ++m_iStage;
+        emit send(static_cast<ZMExportThreadStage>(m_iStage), this);
+        if (m_bAbort)
+            aborted = true;
+        else if (m_iStage >= static_cast<int>(ZMExportThreadStage::End))
+            m_bDone = true;
+    }
+    if (aborted) {
+        m_sLastError = tr("The export process ended abnormally. Cancel.");
+        emit error(m_sLastError);
+    }
+    emit stopped();
+}
+
+void ZMExportToRTMDialog::SetSystemDictionaryFileForTests(const QString& path)
+{
+    s_sSystemDictionaryForTests = path;
+}
+
+ZMExportToRTMDialog::ZMExportToRTMDialog(const ZMExportToRTMRequest& request, QWidget* parent,
+                                         QWidget* caption)
+    : QDialog(parent), ZMDialog(this, QLatin1String(kDialogKey)), m_Request(request),
+      m_pDocument(std::make_unique<ZMExportDocument>())
+{
+    qRegisterMetaType<ZMExportThreadStage>("ZMExportThreadStage");
+    m_pDocument->tree = ZMRuntimeProjectWriter::NewDocument();
+    buildForm(caption);
+    ZMDialog::Load();
+    const bool light = zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 1;
+    for (QToolButton* button : {m_pErrors, m_pWarnings, m_pMessages})
+        button->setStyleSheet(light ? QString() : QLatin1String(kDarkButtons));
+    m_pModel = new QStandardItemModel(this);
+    m_pList->setModel(m_pModel);
+    m_pList->setAutoScroll(true);
+    QMetaObject::connectSlotsByName(this);
+    Start();
+}
+
+ZMExportToRTMDialog::~ZMExportToRTMDialog()
+{
+    if (!m_pThread)
+        return;
+    // The worker may wait for a stage queued to this dialog: dropping that request lets it go
+    // on, and without connections it sees the abort request and ends at once.
+    m_pThread->RequestAbort();
+    disconnect(m_pThread, nullptr, this, nullptr);
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    m_pThread->wait();
+    delete m_pThread;
+}
+
+QHBoxLayout* ZMExportToRTMDialog::buildFilters()
+{
+    auto* filters = new QHBoxLayout;
+    const auto makeFilter = [this, filters](const char* name, ZMExportMessageCategory category) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(categoryIcon(category));
+        button->setCheckable(true);
+        button->setChecked(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        filters->addWidget(button);
+        return button;
+    };
+    m_pErrors = makeFilter("tbErrors", ZMExportMessageCategory::Error);
+    m_pWarnings = makeFilter("tbWarnings", ZMExportMessageCategory::Warning);
+    m_pMessages = makeFilter("tbMessages", ZMExportMessageCategory::Message);
+    return filters;
+}
+
+void ZMExportToRTMDialog::buildForm(QWidget* caption)
+{
+    setObjectName(QStringLiteral("ZMExportToRTMDialog"));
+    resize(600, 200);
+    setMinimumSize(600, 200);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* captionLayout = new QHBoxLayout;
+    captionLayout->setObjectName(QStringLiteral("captionLayout"));
+    outer->addLayout(captionLayout);
+    if (caption) {
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        captionLayout->addWidget(caption);
+        if (caption->metaObject()->indexOfSignal("do_quit()") >= 0)
+            connect(caption, SIGNAL(do_quit()), this, SLOT(reject()));
+    }
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(6, 6, 6, 6);
+    outer->addLayout(content);
+    content->addLayout(buildFilters());
+    m_pList = new QListView(this);
+    m_pList->setObjectName(QStringLiteral("lvMessages"));
+    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    content->addWidget(m_pList, 1);
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    content->addWidget(line);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_pOK = new QPushButton(this);
+    m_pOK->setObjectName(QStringLiteral("pbOK"));
+    buttons->addWidget(m_pOK);
+    content->addLayout(buttons);
+    retranslate();
+}
+
+void ZMExportToRTMDialog::retranslate()
+{
+    setWindowTitle(tr("Export to EM"));
+    m_pErrors->setText(tr("Errors (%1)").arg(0));
+    m_pWarnings->setText(tr("Warnings (%1)").arg(0));
+    m_pMessages->setText(tr("Message (%1)").arg(0));
+    m_pOK->setText(m_pThread ? tr("Abort") : QCoreApplication::translate("QObject", "OK"));
+    if (!m_lLines.isEmpty())
+        UpdateButtonsTitles();
+}
+
+void ZMExportToRTMDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void ZMExportToRTMDialog::Start()
+{
+    m_pThread = new ZMExportThread;
+    connect(m_pThread, &ZMExportThread::send, this, &ZMExportToRTMDialog::OnExecuteThread,
+            Qt::BlockingQueuedConnection);
+    connect(m_pThread, &ZMExportThread::stopped, this, &ZMExportToRTMDialog::OnStopThread,
+            Qt::QueuedConnection);
+    connect(m_pThread, &ZMExportThread::error, this, &ZMExportToRTMDialog::OnAbortThread,
+            Qt::QueuedConnection);
+    m_pThread->start(QThread::InheritPriority);
+}
+
+void ZMExportToRTMDialog::AddRecord(ZMExportMessageCategory category, const QString& text,
+                                    bool store)
+{
+    const QToolButton* filter = category == ZMExportMessageCategory::Error     ? m_pErrors
+                                : category == ZMExportMessageCategory::Warning ? m_pWarnings
+                                                                               : m_pMessages;
+    if (filter->isChecked()) {
+        auto* row = new QStandardItem(categoryIcon(category), text);
+        row->setEditable(false);
+        if (category != ZMExportMessageCategory::Message) {
+            row->setForeground(QBrush(Qt::white));
+            row->setBackground(QBrush(category == ZMExportMessageCategory::Warning ? Qt::darkYellow
+                                                                                   : Qt::darkRed));
+        }
+        m_pModel->appendRow(row);
+        m_pList->scrollToBottom();
+    }
+    if (store)
+        m_lLines.append({category, text});
+    UpdateButtonsTitles();
+}
+
+void ZMExportToRTMDialog::UpdateButtonsTitles()
+{
+    int counts[3] = {0, 0, 0};
+    for (const ZMExportFilterItem& line : std::as_const(m_lLines))
+        ++counts[static_cast<int>(line.category)];
+    m_pMessages->setText(tr("Messages (%1)").arg(counts[0]));
+    m_pWarnings->setText(tr("Warnings (%1)").arg(counts[1]));
+    m_pErrors->setText(tr("Errors (%1)").arg(counts[2]));
+}
+
+void ZMExportToRTMDialog::refill()
+{
+    m_pModel->clear();
+    for (const ZMExportFilterItem& line : std::as_const(m_lLines))
+        AddRecord(line.category, line.text, false);
+}
+
+void ZMExportToRTMDialog::on_tbErrors_toggled(bool)
+{
+    refill();
+}
+
+void ZMExportToRTMDialog::on_tbWarnings_toggled(bool)
+{
+    refill();
+}
+
+void ZMExportToRTMDialog::on_tbMessages_toggled(bool)
+{
+    refill();
+}
+
+void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
+{
+    const StageText& text = kSectionStages[static_cast<int>(stage) -
+                                           static_cast<int>(ZMExportThreadStage::ProjectSettings)];
+    m_bStageError = false;
+    AddRecord(ZMExportMessageCategory::Message, tr(text.begin), true);
+    ZMRuntimeProjectSource source;
+    source.arm = std::get<5>(m_Request);
+    source.drivers = std::get<8>(m_Request);
+    ZMRuntimeRecordVisitor visitor;
+    if (m_pChecks) {
+        if (stage == ZMExportThreadStage::Users)
+            m_pChecks->BeginUsers();
+        else if (stage == ZMExportThreadStage::Dictionaries)
+            m_pChecks->BeginDictionaries();
+        else if (stage == ZMExportThreadStage::Screens)
+            m_pChecks->StartScreen(source.arm);
+        visitor = [this](ZMCoreBaseElement& element) { m_pChecks->Record(element); };
+    }
+    ZMRuntimeProjectWriter::AppendSection(m_pDocument->tree, text.section, source,
+                                          std::get<4>(m_Request), visitor);
+    if (m_bStageError)
+        m_bExportFailed = true;
+    else
+        AddRecord(ZMExportMessageCategory::Message, tr(text.ok), true);
+}
+
+void ZMExportToRTMDialog::SaveStep()
+{
+    const QString fail = tr("The export failed with an error - FAIL.");
+    if (m_bExportFailed) {
+        AddRecord(ZMExportMessageCategory::Error, fail, true);
+        return;
+    }
+    QString error;
+    if (!ZMRuntimeProjectWriter::WriteFile(std::get<3>(m_Request), m_pDocument->tree, &error)) {
+        AddRecord(ZMExportMessageCategory::Error, error, true);
+        AddRecord(ZMExportMessageCategory::Error, fail, true);
+        return;
+    }
+    AddRecord(ZMExportMessageCategory::Message, tr("The export completed successfully - OK."),
+              true);
+}
+
+void ZMExportToRTMDialog::OnExecuteThread(ZMExportThreadStage stage, ZMExportThread* thread)
+{
+    if (thread != m_pThread)
+        return;
+    switch (stage) {
+    case ZMExportThreadStage::Start: {
+        m_bExportFailed = false;
+        m_pOK->setText(tr("Abort"));
+        AddRecord(ZMExportMessageCategory::Message, tr("Start export."), true);
+        static const ZMARMSettings noWorkstation;
+        const auto* arm = dynamic_cast<const ZMCoreARMElement*>(std::get<5>(m_Request));
+        m_pChecks = std::make_unique<ZMExportChecks>(
+            arm ? arm->GetSettings() : noWorkstation, systemDictionaryFile(),
+            [this](ZMExportMessageCategory category, const QString& text) {
+                if (category == ZMExportMessageCategory::Error)
+                    m_bStageError = true;
+                AddRecord(category, text, true);
+            });
+        return;
+    }
+    case ZMExportThreadStage::Root:
+        m_pDocument->tree = ZMRuntimeProjectWriter::NewDocument();
+        return;
+    case ZMExportThreadStage::Save:
+        SaveStep();
+        return;
+    case ZMExportThreadStage::End:
+        m_pOK->setText(QCoreApplication::translate("QObject", "OK"));
+        return;
+    default:
+        sectionStage(stage);
+        return;
+    }
+}
+
+void ZMExportToRTMDialog::OnAbortThread(QString text)
+{
+    if (!m_pThread)
+        return;
+    AddRecord(ZMExportMessageCategory::Error, text, true);
+    m_pThread->SetDone();
+    m_pOK->setText(QCoreApplication::translate("QObject", "OK"));
+}
+
+void ZMExportToRTMDialog::OnStopThread()
+{
+    if (!m_pThread)
+        return;
+    // The worker has nothing left to do but return from run().
+    m_pThread->wait();
+    m_pThread->deleteLater();
+    m_pThread = nullptr;
+    m_pOK->setText(QCoreApplication::translate("QObject", "OK"));
+    if (m_bCloseWhenStopped) {
+        ZMDialog::Save();
+        QDialog::reject();
+    }
+}
+
+bool ZMExportToRTMDialog::abortAndFinish()
+{
+    if (!m_pThread)
+        return true;
+    m_pThread->RequestAbort();
+    m_bCloseWhenStopped = true;
+    return false;
+}
+
+void ZMExportToRTMDialog::on_pbOK_clicked()
+{
+    if (m_pThread) {
+        m_pThread->RequestAbort();
+        return;
+    }
+    ZMDialog::Save();
+    accept();
+}
+
+void ZMExportToRTMDialog::reject()
+{
+    if (!abortAndFinish())
+        return;
+    ZMDialog::Save();
+    QDialog::reject();
+}
+
+void ZMExportToRTMDialog::closeEvent(QCloseEvent* event)
+{
+    ZMDialog::Save();
+    if (abortAndFinish())
+        event->accept();
+    else
+        event->ignore();
+}

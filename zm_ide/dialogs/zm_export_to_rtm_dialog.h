@@ -1,0 +1,159 @@
+#pragma once
+
+// The export of the open project for the runtime: the modal dialog ZMExportToRTMDialog, which
+// starts exporting as soon as it is built and lists every step, warning and error in a message
+// list with three filters (errors, warnings, messages), and its pacing thread ZMExportThread.
+//
+// The export runs in thirteen stages (0 to 12): start, the document's root, the project settings,
+// the workstation, the users, dictionaries, screens, variables, system variables, programs and
+// drivers (each with its checks, zm_export_checks.h), writing the file, end. The stages run one
+// at a time in the GUI thread; the worker only counts them, waiting for each, and looks at the
+// abort request between stages. A stage that found an error keeps the file from being written,
+// but the later stages still run, so one export lists every problem. The file is written beside
+// the old one and replaces it only once complete, so a failed export leaves the last good file.
+//
+// Abort ("Abort", closing the window, Escape) ends the export after the running stage; the
+// dialog closes once the worker has ended. The worker is never terminated.
+//
+// Ownership: the dialog owns its worker and its message model; the request's elements belong to
+// the project and are only read (their save flags are set and reset while they save).
+// Thread: the dialog and every stage in the GUI thread; the worker in its own.
+// Errors: shown in the message list; nothing is thrown.
+
+#include "core/settings/zm_project_settings.h"
+#include "zm_ide/dialogs/zm_export_checks.h"
+#include "zm_ide/program_kit/zm_dialog.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <tuple>
+
+class QHBoxLayout;
+class QListView;
+class QPushButton;
+class QStandardItemModel;
+class QToolButton;
+class ZMCoreBaseElement;
+class ZMExportThread;
+struct ZMExportDocument;
+
+using ZMElementPointerList = QList<ZMCoreBaseElement*>;
+
+// The export request: project folder, export folder, workstation folder (each ending in "/"),
+// runtime project file, a copy of the project settings, the workstation, and the variables,
+// programs, drivers, message dictionaries, users and system variables of the project.
+using ZMExportToRTMRequest =
+    std::tuple<QString, QString, QString, QString, ZMProjectSettings, ZMCoreBaseElement*,
+               ZMElementPointerList, ZMElementPointerList, ZMElementPointerList,
+               ZMElementPointerList, ZMElementPointerList, ZMElementPointerList>;
+
+enum class ZMExportThreadStage : int
+{
+    Start = 0,
+    Root = 1,
+    ProjectSettings = 2,
+    Arm = 3,
+    Users = 4,
+    Dictionaries = 5,
+    Screens = 6,
+    Variables = 7,
+    SysVariables = 8,
+    Programs = 9,
+    Drivers = 10,
+    Save = 11,
+    End = 12,
+};
+Q_DECLARE_METATYPE(ZMExportThreadStage)
+
+class ZMExportThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    ZMExportThread() = default;
+
+    void RequestAbort() { m_bAbort = true; }
+    void SetDone() { m_bDone = true; }
+    QString LastError() const { return m_sLastError; }
+
+signals:
+    void send(ZMExportThreadStage stage, ZMExportThread* thread);
+    void stopped();
+    void error(QString text);
+
+protected:
+    void run() override;
+
+private:
+    int m_iStage = 0;
+    std::atomic_bool m_bAbort{false};
+    std::atomic_bool m_bDone{false};
+    QString m_sLastError;
+};
+
+class ZMExportToRTMDialog : public QDialog, public ZMDialog
+{
+    Q_OBJECT
+
+public:
+    ZMExportToRTMDialog(const ZMExportToRTMRequest& request, QWidget* parent,
+                        QWidget* caption = nullptr);
+    ~ZMExportToRTMDialog() override;
+
+    // For the program's tests: every line added so far, and whether the export has ended.
+    const QList<ZMExportFilterItem>& Lines() const { return m_lLines; }
+    bool IsRunning() const { return m_pThread != nullptr; }
+    // Where the system dictionary is looked for (the templates folder's by default).
+    static void SetSystemDictionaryFileForTests(const QString& path);
+
+public slots:
+    void reject() override;
+
+private slots:
+    void on_pbOK_clicked();
+    void on_tbErrors_toggled(bool on);
+    void on_tbWarnings_toggled(bool on);
+    void on_tbMessages_toggled(bool on);
+    void OnExecuteThread(ZMExportThreadStage stage, ZMExportThread* thread);
+    void OnStopThread();
+    void OnAbortThread(QString text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildForm(QWidget* caption);
+    QHBoxLayout* buildFilters();
+    void retranslate();
+    void Start();
+    void AddRecord(ZMExportMessageCategory category, const QString& text, bool store);
+    void UpdateButtonsTitles();
+    void refill();
+    // One of the stages 2 to 10: its first line, its section with its checks, its "- OK." line.
+    void sectionStage(ZMExportThreadStage stage);
+    void SaveStep();
+    // Asks the worker to end after the running stage; true when there is none left to wait for.
+    bool abortAndFinish();
+
+    ZMExportToRTMRequest m_Request;
+    std::unique_ptr<ZMExportDocument> m_pDocument;
+    std::unique_ptr<ZMExportChecks> m_pChecks;
+    ZMExportThread* m_pThread = nullptr;
+    QStandardItemModel* m_pModel = nullptr;
+    QList<ZMExportFilterItem> m_lLines;
+    bool m_bStageError = false;
+    bool m_bExportFailed = false;
+    bool m_bCloseWhenStopped = false;
+
+    QToolButton* m_pErrors = nullptr;
+    QToolButton* m_pWarnings = nullptr;
+    QToolButton* m_pMessages = nullptr;
+    QListView* m_pList = nullptr;
+    QPushButton* m_pOK = nullptr;
+};

@@ -1,0 +1,257 @@
+#include "zm_ide/dialogs/zm_new_project_dialog.h"
+
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_ide/program_kit/zm_message_box.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char kDialogKey[] = "ZMNPD";
+
+zm_ide::Settings* settings()
+{
+    return zm_ide::Settings::instance();
+}
+
+// folder, "/" unless it ends in a separator already, name, and the extension unless the text
+// holds it somewhere already.
+QString composed(QString folder, const QString& name, const QString& extension)
+{
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    folder += name;
+    if (!folder.contains(extension))
+        folder += extension;
+    return folder;
+}
+
+} // namespace
+
+ZMNewProjectDialog::ZMNewProjectDialog(QWidget* parent, QWidget* caption)
+    : QDialog(parent), ZMDialog(this, QLatin1String(kDialogKey))
+{
+    buildForm(caption);
+    QMetaObject::connectSlotsByName(this);
+    ZMDialog::Load();
+    QString location = settings()->GetLastNewProjectDir();
+    if (location.isEmpty()) {
+        const QStringList documents =
+            QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+        location = documents.isEmpty() ? QDir::homePath() : documents.first();
+    }
+    m_pLocation->setText(location);
+    fillTemplates();
+}
+
+void ZMNewProjectDialog::buildForm(QWidget* caption)
+{
+    setObjectName(QStringLiteral("ZMNewProjectDialog"));
+    resize(400, 300);
+    setMinimumSize(400, 300);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* captionLayout = new QVBoxLayout;
+    captionLayout->setObjectName(QStringLiteral("captionLayout"));
+    outer->addLayout(captionLayout);
+    if (caption) {
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        captionLayout->addWidget(caption);
+        if (caption->metaObject()->indexOfSignal("do_quit()") >= 0)
+            connect(caption, SIGNAL(do_quit()), this, SLOT(reject()));
+    }
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(6, 6, 6, 6);
+    outer->addLayout(body);
+    m_pTemplateLabel = new QLabel(this);
+    m_pTemplateLabel->setObjectName(QStringLiteral("lbTemplate"));
+    body->addWidget(m_pTemplateLabel);
+    m_pTemplates = new QListWidget(this);
+    m_pTemplates->setObjectName(QStringLiteral("lwTemplates"));
+    m_pTemplates->setSelectionMode(QAbstractItemView::SingleSelection);
+    body->addWidget(m_pTemplates, 1);
+
+    buildEntryRows(body);
+    buildButtons(body);
+    setTabOrder(m_pOK, m_pCancel);
+    setTabOrder(m_pCancel, m_pTemplates);
+    setTabOrder(m_pTemplates, m_pName);
+    setTabOrder(m_pName, m_pLocation);
+    setTabOrder(m_pLocation, m_pSelect);
+    retranslate();
+}
+
+void ZMNewProjectDialog::buildEntryRows(QVBoxLayout* body)
+{
+    const auto row = [this, body](const char* labelName, QLabel*& label) {
+        auto* layout = new QHBoxLayout;
+        layout->setContentsMargins(0, 6, 0, 0);
+        label = new QLabel(this);
+        label->setObjectName(QLatin1String(labelName));
+        label->setMinimumWidth(70);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(label);
+        body->addLayout(layout);
+        return layout;
+    };
+    QHBoxLayout* nameRow = row("lbName", m_pNameLabel);
+    m_pName = new QLineEdit(this);
+    m_pName->setObjectName(QStringLiteral("leFileName"));
+    nameRow->addWidget(m_pName);
+    auto* gap = new QWidget(this);
+    gap->setObjectName(QStringLiteral("widget"));
+    gap->setMinimumWidth(75);
+    nameRow->addWidget(gap);
+    QHBoxLayout* locationRow = row("lbLocation", m_pLocationLabel);
+    m_pLocation = new QLineEdit(this);
+    m_pLocation->setObjectName(QStringLiteral("leLocation"));
+    locationRow->addWidget(m_pLocation);
+    auto* gap3 = new QWidget(this);
+    gap3->setObjectName(QStringLiteral("widget_3"));
+    gap3->setMinimumWidth(10);
+    locationRow->addWidget(gap3);
+    m_pSelect = new QPushButton(this);
+    m_pSelect->setObjectName(QStringLiteral("pbSelect"));
+    m_pSelect->setMinimumWidth(75);
+    locationRow->addWidget(m_pSelect);
+}
+
+void ZMNewProjectDialog::buildButtons(QVBoxLayout* body)
+{
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    body->addSpacing(6);
+    body->addWidget(line);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 6, 0, 0);
+    buttons->addStretch();
+    m_pOK = new QPushButton(this);
+    m_pOK->setObjectName(QStringLiteral("pbOK"));
+    m_pOK->setDefault(true);
+    buttons->addWidget(m_pOK);
+    auto* gap2 = new QWidget(this);
+    gap2->setObjectName(QStringLiteral("widget_2"));
+    gap2->setMinimumWidth(10);
+    buttons->addWidget(gap2);
+    m_pCancel = new QPushButton(this);
+    m_pCancel->setObjectName(QStringLiteral("pbCancel"));
+    m_pCancel->setAutoDefault(false);
+    buttons->addWidget(m_pCancel);
+    body->addLayout(buttons);
+}
+
+void ZMNewProjectDialog::retranslate()
+{
+    setWindowTitle(tr("New project"));
+    m_pTemplateLabel->setText(tr("Template:"));
+    m_pNameLabel->setText(tr("Name:"));
+    m_pLocationLabel->setText(tr("Location:"));
+    m_pSelect->setText(tr("Select..."));
+    m_pOK->setText(tr("OK"));
+    m_pCancel->setText(tr("Cancel"));
+}
+
+void ZMNewProjectDialog::fillTemplates()
+{
+    QDir folder(settings()->GetTemplatesDirPath());
+    folder.setNameFilters({QStringLiteral("*") + settings()->GetTemplatesExtension()});
+    folder.setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    folder.setSorting(QDir::Name | QDir::IgnoreCase);
+    const QIcon icon(QStringLiteral(":/Icons/program.png"));
+    for (const QFileInfo& file : folder.entryInfoList()) {
+        // The name up to its first dot (QFileInfo::baseName).
+        const QString base = file.baseName();
+        auto* item = new QListWidgetItem(
+            icon, QCoreApplication::translate("QObject", base.toUtf8().constData()), m_pTemplates);
+        item->setData(Qt::UserRole, base);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    }
+}
+
+void ZMNewProjectDialog::refuse(const QString& text)
+{
+    WaitCursor guard;
+    zm_kit::MessageBoxRequest request;
+    request.title = settings()->GetProgramTitle();
+    request.text = text;
+    zm_kit::ShowCenteredMessageBox(this, request, guard);
+}
+
+void ZMNewProjectDialog::on_pbOK_clicked()
+{
+    const QString location = m_pLocation->text().trimmed();
+    const QString name = m_pName->text().trimmed();
+    const QList<QListWidgetItem*> chosen = m_pTemplates->selectedItems();
+    if (location.isEmpty())
+        return refuse(tr("No project location selected."));
+    if (name.isEmpty())
+        return refuse(tr("No project name selected."));
+    if (chosen.isEmpty())
+        return refuse(tr("No template of project selected."));
+    const QString templateFile =
+        composed(settings()->GetTemplatesDirPath(), chosen.first()->data(Qt::UserRole).toString(),
+                 settings()->GetTemplatesExtension());
+    const QString projectFile = composed(location, name, settings()->GetProjectExtension());
+    if (QFileInfo::exists(projectFile)) {
+        WaitCursor guard;
+        zm_kit::MessageBoxRequest request;
+        request.title = settings()->GetProgramTitle();
+        request.text =
+            tr("File \"%1\" already exists!").arg(projectFile) + QLatin1Char('\n') + tr("Rewrite?");
+        request.icon = QMessageBox::Question;
+        request.buttons = QMessageBox::Yes | QMessageBox::No;
+        request.defaultButton = QMessageBox::Yes;
+        request.escapeButton = QMessageBox::No;
+        if (zm_kit::ShowCenteredMessageBox(this, request, guard) != QMessageBox::Yes)
+            return;
+    }
+    m_sTemplateFile = templateFile;
+    m_sProjectFile = projectFile;
+    settings()->SetLastNewProjectDir(m_pLocation->text());
+    ZMDialog::Save();
+    accept();
+}
+
+void ZMNewProjectDialog::on_pbCancel_clicked()
+{
+    ZMDialog::Save();
+    reject();
+}
+
+void ZMNewProjectDialog::on_pbSelect_clicked()
+{
+    QFileDialog dialog(this, tr("Location"), m_pLocation->text());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        m_pLocation->setText(dialog.selectedFiles().first());
+}
+
+void ZMNewProjectDialog::closeEvent(QCloseEvent* event)
+{
+    ZMDialog::Save();
+    event->accept();
+}
+
+void ZMNewProjectDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+// Small widgets round the start page and the editor tabs:
+// - ZMRecentFileWidget: the clickable tile of one project file in the start page's lists (recent
+//   projects and example projects); an example's tile also carries where it is copied to.
+// - ZMOpenFileWidget: the larger tile of the open project at the top of the recent list.
+// - ZMTabToolButton: the close button of an editor tab, carrying the tab's element.
+// - ZMScreenDelimeterControlWidget: the narrow strip with a white arrow beside an editor's side
+//   panel; a click folds or unfolds the panel.
+//
+// Ownership: children of their parents; they own only their child widgets.
+// Thread: GUI thread only.
+// Errors: none.
+
+#include "zm_common/zm_types.h"
+
+#include <QToolButton>
+#include <QVariant>
+#include <QWidget>
+
+class QLabel;
+
+// The labels a tile shows: number, picture, title and path.
+struct ZMFileTileLabels
+{
+    QLabel* number = nullptr;
+    QLabel* icon = nullptr;
+    QLabel* title = nullptr;
+    QLabel* path = nullptr;
+};
+
+class ZMRecentFileWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZMRecentFileWidget(QWidget* parent = nullptr);
+
+    // The number is shown unless it is negative; the title becomes the file's name.
+    void setFile(const QString& file, int number);
+    void setTitle(const QString& title);
+    void setCopyFile(const QString& copyFile) { m_sCopyFile = copyFile; }
+
+    QString File() const { return m_sFile; }
+    QString CopyFile() const { return m_sCopyFile; }
+    const ZMFileTileLabels& Labels() const { return m_Labels; }
+
+    void SetStyleSheet();
+    void OnEnabledChange();
+
+signals:
+    void DoClicked(const QString& file);
+    void DoCopyClicked(const QString& file, const QString& copyFile);
+
+public slots:
+    void OnLinkPress(const QString&);
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    ZMFileTileLabels m_Labels;
+    QString m_sFile;
+    QString m_sTitle;
+    QString m_sDisabledTitle;
+    QString m_sCopyFile;
+};
+
+class ZMOpenFileWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZMOpenFileWidget(QWidget* parent = nullptr);
+
+    void setFile(const QString& file);
+    QString File() const { return m_sFile; }
+    const ZMFileTileLabels& Labels() const { return m_Labels; }
+
+    void SetStyleSheet();
+    void OnEnabledChange();
+
+signals:
+    void DoClicked(const QString& file);
+
+public slots:
+    void OnLinkPress(const QString&);
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    ZMFileTileLabels m_Labels;
+    QString m_sFile;
+    QString m_sTitle;
+    QString m_sDisabledTitle;
+};
+
+class ZMTabToolButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    explicit ZMTabToolButton(QWidget* parent = nullptr);
+
+    // The element of the tab (ZMCoreBaseElement*), set and read by the tab view.
+    QVariant m_Data;
+};
+
+class ZMScreenDelimeterControlWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum IndicatorDirection
+    {
+        Direction0 = 0,
+        Direction1 = 1,
+    };
+
+    explicit ZMScreenDelimeterControlWidget(QWidget* parent = nullptr);
+
+    IndicatorDirection getDirection() const { return m_eDirection; }
+    void setDirection(IndicatorDirection direction);
+    bool isCollapsed() const { return m_bCollapsed; }
+    void setCollapsed(bool collapsed);
+
+    // The arrow's triangle for a widget of the given size in the present state.
+    QPolygonF Arrow(int width, int height) const;
+
+signals:
+    // The state before the click: true when the panel was folded, so that it is to be shown.
+    void toggled(Zm::bool_t collapsed);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    IndicatorDirection m_eDirection = Direction1;
+    bool m_bCollapsed = true;
+};
