@@ -48,11 +48,23 @@ QString kindText(const ZMCoreProgramFBDElement&)
     return QStringLiteral("FBD program");
 }
 
+// The ST plug-in's codes have no texts, so the program logs them; the FBD library writes the
+// texts of its faults itself.
+bool logsResults(const ZMCoreProgramSTElement&)
+{
+    return true;
+}
+
+bool logsResults(const ZMCoreProgramFBDElement&)
+{
+    return false;
+}
+
 // Logs a failure of the interpreter once per kind; the run state's program mutex is held.
 template <class Program, class State>
 void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage, Zm::uint32_t code)
 {
-    if (!state.failures.ShouldReport(stage, code))
+    if (!logsResults(program) || !state.failures.ShouldReport(stage, code))
         return;
     const QString what = stage == ZMStFailureReport::Load
                              ? QStringLiteral("the interpreter refused the program")

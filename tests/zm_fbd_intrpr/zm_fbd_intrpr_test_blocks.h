@@ -15,8 +15,7 @@ inline constexpr Zm::uint32_t kCount = 2;
 inline constexpr Zm::uint32_t kFail = 3;
 
 inline Zm::CZMRegisterSettings Register(const std::string& title, CZMDirection direction,
-                                        CZMDataDimension dimension = dtLREAL,
-                                        double initial = 0.0)
+                                        CZMDataDimension dimension = dtLREAL, double initial = 0.0)
 {
     Zm::CZMRegisterSettings record(CZMLinkType::RWDriver);
     record.title = title;
