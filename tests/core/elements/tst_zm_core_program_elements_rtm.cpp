@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/core/settings/zm_program_settings_test_support.h"
+#include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_ide/st/zm_st_cmp/zm_st_cmp_test_support.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -130,8 +132,8 @@ protected:
     }
     template <class Element> static void linkIn(Element* to, ZMCoreBaseElement* from)
     {
-        to->AddLink(from->GetID(), ZMLinkType::property, tdIN, dtLREAL, false, QString(),
-                    QString(), true);
+        to->AddLink(from->GetID(), ZMLinkType::property, tdIN, dtLREAL, false, QString(), QString(),
+                    true);
     }
 
     // --- ST programs
@@ -146,9 +148,8 @@ protected:
         program->m_hModuleDll = m_StLibrary.Handle();
         return program;
     }
-    ZMCoreProgramSTElement_Variable* stVariable(ZMCoreProgramSTElement* program,
-                                                const char* name, const char* declaration,
-                                                CZMDirection direction)
+    ZMCoreProgramSTElement_Variable* stVariable(ZMCoreProgramSTElement* program, const char* name,
+                                                const char* declaration, CZMDirection direction)
     {
         auto* variable = make<ZMCoreProgramSTElement_Variable>(T::Program_ST_Variable, program);
         variable->SetName(QString::fromLatin1(name));
@@ -171,8 +172,7 @@ protected:
                                                   const char* name, CZMDirection direction,
                                                   CZMDataDimension dimension = dtLREAL)
     {
-        auto* variable =
-            make<ZMCoreProgramFBDElement_Variable>(T::Program_FBD_Variable, program);
+        auto* variable = make<ZMCoreProgramFBDElement_Variable>(T::Program_FBD_Variable, program);
         variable->SetName(QString::fromLatin1(name));
         variable->GetSettings().setVariableName(QString::fromLatin1(name));
         variable->GetSettings().setDirection(direction);
@@ -333,12 +333,12 @@ TEST_F(ProgramsTest, TheStHostStoresIntoTheVariablesOwnType)
         double stored;
     };
     const Case cases[] = {
-        {"v : USINT;", 300.7, 44},     // the low 8 bits of 300
-        {"v : BOOL;", 0.5, 1},         // any number but 0
-        {"v : BIT;", 300.7, 1},        // the low byte 44 is not 0
-        {"v : BIT;", 256.0, 0},        // the low byte is 0
-        {"v : REAL;", 1e39, FLT_MAX},  // limited to the float range
-        {"v : SINT;", -129, 127},      // wraps
+        {"v : USINT;", 300.7, 44},    // the low 8 bits of 300
+        {"v : BOOL;", 0.5, 1},        // any number but 0
+        {"v : BIT;", 300.7, 1},       // the low byte 44 is not 0
+        {"v : BIT;", 256.0, 0},       // the low byte is 0
+        {"v : REAL;", 1e39, FLT_MAX}, // limited to the float range
+        {"v : SINT;", -129, 127},     // wraps
         {"v : LREAL;", 1e39, 1e39},
     };
     for (const Case& c : cases) {
@@ -385,7 +385,8 @@ TEST_F(ProgramsTest, AProgramWhoseLibraryCannotRunItIsLeftOutWithAWarning)
     program->DoExecuteProgram(nullptr);
     stop(program);
     ASSERT_EQ(warnings().size(), 1);
-    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("\"Create\""))) << warnings()[0].toStdString();
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("\"Create\"")))
+        << warnings()[0].toStdString();
 
     ZMCoreProgramSTElement* empty = stProgram(kAdder);
     empty->GetSettings().SetCompiledCode(QStringLiteral("  "));
@@ -448,8 +449,8 @@ TEST_F(FbdProgramsTest, TheRealLibraryRefusesBlocksItDoesNotKnowByName)
     EXPECT_EQ(number(*m_pSum), 0);
     // Once, by the library, which names the block.
     ASSERT_EQ(warnings().size(), 1) << warnings().join('\n').toStdString();
-    EXPECT_TRUE(warnings()[0].contains(
-        QStringLiteral("block 1 \"add\" of class 1 in library \"Test\"")));
+    EXPECT_TRUE(
+        warnings()[0].contains(QStringLiteral("block 1 \"add\" of class 1 in library \"Test\"")));
 }
 
 TEST_F(FbdProgramsTest, TheDiagramOperationsServeTheStoredRecords)
@@ -496,8 +497,8 @@ TEST_F(FbdProgramsTest, TheFbdHostExchangesValuesAsTheyAreByExactName)
     EXPECT_FALSE(program->GetFromVariable(tdIN, QStringLiteral("V"), out));
 
     // A REAL into a variable declared INT stays REAL.
-    EXPECT_TRUE(program->SetToVariable(tdIN, QStringLiteral("v"), CZMData(dtREAL, zmdtValue, 2.5),
-                                       true));
+    EXPECT_TRUE(
+        program->SetToVariable(tdIN, QStringLiteral("v"), CZMData(dtREAL, zmdtValue, 2.5), true));
     CZMData stored;
     v->getData(stored, true);
     EXPECT_EQ(stored.dimension, dtREAL);
@@ -545,6 +546,119 @@ TEST_F(FbdProgramsTest, UpdateDataWritesTheFirstValueIntoTheFirstElement)
     program->UpdateData({QString::number(both->GetID())}, {});
     program->UpdateData({}, {1});
     EXPECT_EQ(number(*both, false), -2);
+}
+
+// --- In the cycle of an opened runtime project
+
+// Both halves of a link from the value of from into to.
+void linkValue(ZMCoreBaseElement* from, ZMCoreBaseElement* to)
+{
+    auto* fromEnd = dynamic_cast<IZMCoreElementLinksInterface*>(from);
+    auto* toEnd = dynamic_cast<IZMCoreElementLinksInterface*>(to);
+    ASSERT_TRUE(fromEnd && toEnd);
+    EXPECT_TRUE(toEnd->AddLink(from->GetID(), ZMLinkType::property, tdIN, dtLREAL, false, QString(),
+                               QString(), false));
+    EXPECT_TRUE(fromEnd->AddLink(to->GetID(), ZMLinkType::property, tdOUT, dtLREAL, false,
+                                 QString(), QString(), false));
+}
+
+void useLibrary(ZMRuntimeCycleHarness& harness, const char* name, const QString& built)
+{
+    const QString path = harness.Plugins().Path(QString::fromLatin1(name));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(built, path));
+}
+
+TEST(ProgramsInTheCycle, ProgramsRunInTheCycleAndOnCallInAnOpenedProject)
+{
+    ZMRuntimeCycleHarness harness;
+    useLibrary(harness, "zm_st_intrpr", QStringLiteral(ZM_PROGRAM_DIR "/libzm_st_intrpr.so"));
+    useLibrary(harness, "zm_fbd_intrpr",
+               QStringLiteral(ZM_TEST_FBD_PLUGIN_DIR "/libzm_fbd_intrpr.so"));
+    ZMCoreBaseElement* arm = harness.AddWorkstation(10);
+    ZMCoreBaseElement* channels = harness.Add(arm, T::Channels);
+    auto variable = [&](const char* initial) {
+        auto* element = dynamic_cast<ZMCoreVariableElement*>(harness.Add(channels, T::Channel));
+        element->GetSettings().setDimension(dtLREAL);
+        element->GetSettings().setInitialValue(QString::fromLatin1(initial));
+        return element;
+    };
+    ZMCoreVariableElement* source = variable("5");
+    ZMCoreVariableElement* stResult = variable("0");
+    ZMCoreVariableElement* fbdResult = variable("0");
+    ZMCoreBaseElement* programs = harness.Add(arm, T::Programs);
+
+    // ST, in the cycle: c := a * 2.
+    auto* st = dynamic_cast<ZMCoreProgramSTElement*>(harness.Add(programs, T::Program_ST));
+    st->GetSettings().SetCompiledCode(QString::fromLocal8Bit(
+        compile("PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
+                "c := a * 2; END_PROGRAM\n")));
+    auto stVariable = [&](const char* name, CZMDirection direction) {
+        auto* element =
+            dynamic_cast<ZMCoreProgramSTElement_Variable*>(harness.Add(st, T::Program_ST_Variable));
+        element->SetName(QString::fromLatin1(name));
+        element->GetSettings().setVariableName(QString::fromLatin1(name));
+        element->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
+        element->GetSettings().setDirection(direction);
+        return element;
+    };
+    linkValue(source, stVariable("a", tdIN));
+    linkValue(stVariable("c", tdOUT), stResult);
+
+    // FBD, on call: sum := a + 5.
+    auto* fbd = dynamic_cast<ZMCoreProgramFBDElement*>(harness.Add(programs, T::Program_FBD));
+    fbd->GetSettings().setExecutionMethod(1);
+    auto fbdVariable = [&](const char* name, CZMDirection direction) {
+        auto* element = dynamic_cast<ZMCoreProgramFBDElement_Variable*>(
+            harness.Add(fbd, T::Program_FBD_Variable));
+        element->SetName(QString::fromLatin1(name));
+        element->GetSettings().setVariableName(QString::fromLatin1(name));
+        element->GetSettings().setDirection(direction);
+        element->GetSettings().setDimension(dtLREAL);
+        return element;
+    };
+    linkValue(source, fbdVariable("a", tdIN));
+    linkValue(fbdVariable("sum", tdOUT), fbdResult);
+    dynamic_cast<ZMCoreProgramFBD_Element_Register*>(harness.Add(fbd, T::Register))->m_Settings =
+        zm_fbd_test::Register("a", tdIN);
+    dynamic_cast<ZMCoreProgramFBD_Element_Register*>(harness.Add(fbd, T::Register))->m_Settings =
+        zm_fbd_test::Register("sum", tdOUT);
+    auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(harness.Add(fbd, T::FBD));
+    block->SetFBDSettings(zm_fbd_test::Block("add", zm_fbd_test::kAdd, 2, 1));
+    block->SetEntryInSettings(zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0));
+    block->SetEntryInSettings(zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 5));
+    block->SetEntryOutSettings(zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 1));
+
+    const long stResultId = stResult->GetID();
+    const long fbdResultId = fbdResult->GetID();
+    const long fbdId = fbd->GetID();
+    ASSERT_TRUE(harness.Open());
+    auto valueOf = [](long id) {
+        return number(
+            *dynamic_cast<IZMCoreDatableElement*>(ZMCoreIDContainer::instance()->Find(id)));
+    };
+    auto* called =
+        dynamic_cast<ZMCoreProgramFBDElement*>(ZMCoreIDContainer::instance()->Find(fbdId));
+    ASSERT_NE(called, nullptr);
+
+    bool calledOnce = false;
+    double fbdBeforeCall = -1;
+    const auto outcome = harness.Run([&] {
+        if (valueOf(stResultId) != 10)
+            return false;
+        if (!calledOnce) {
+            // What the main window's call-program command does, on the GUI thread.
+            fbdBeforeCall = valueOf(fbdResultId);
+            called->DoExecuteProgram(nullptr);
+            calledOnce = true;
+        }
+        return valueOf(fbdResultId) == 10;
+    });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join('\n').toStdString();
+    EXPECT_EQ(valueOf(stResultId), 10);
+    EXPECT_EQ(fbdBeforeCall, 0); // not run by the cycle
+    EXPECT_EQ(valueOf(fbdResultId), 10);
 }
 
 } // namespace
