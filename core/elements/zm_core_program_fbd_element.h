@@ -16,8 +16,12 @@
 // to the open diagram. A variable's handler is the item of the FBD editor's variables panel that
 // shows it, not owned, set by the panel while it shows the variable and cleared when it lets go.
 // Destruction drops the links at both ends (see ZMCoreProgramLinkEndElement).
+// In the runtime the program holds value slots instead of an editor and runs through the FBD
+// interpreter library, which reads the diagram from the program's children through the host
+// operations below (one interpreter object per run of the cycle, see zm_core_program_run.h).
 // Thread: GUI thread in the development environment, except that the FBD simulator's debug thread
-// reads the execution method through the settings; no lock here.
+// reads the execution method through the settings; no lock here. In the runtime the stages run on
+// the worker thread, a call command's run on the GUI thread; the program mutex serialises runs.
 // Errors: nothing throws. Load always succeeds; commands without an open editor do nothing and
 // queries answer empty (an empty text, null, an empty list).
 

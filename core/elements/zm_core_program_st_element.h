@@ -14,7 +14,11 @@
 // ZMCoreEditableElement). A variable's handler is the item of the ST editor's variables panel that
 // shows it, not owned, set by the panel while it shows the variable and cleared when it lets go.
 // Destruction drops the links at both ends (see ZMCoreProgramLinkEndElement).
-// Thread: GUI thread in the development environment; no lock.
+// In the runtime the program holds value slots instead of an editor and runs its compiled code
+// through the ST interpreter plug-in, one interpreter object per run of the cycle (see the
+// runtime block below and zm_core_program_run.h).
+// Thread: GUI thread in the development environment; no lock. In the runtime the stages run on
+// the worker thread, a call command's run on the GUI thread; the program mutex serialises runs.
 // Errors: nothing throws. Load always succeeds; commands without an open editor do nothing and
 // queries answer empty.
 
