@@ -25,10 +25,10 @@ public:
     {
         registers = {Register("in", tdIN), Register("out", tdOUT)};
         for (int i = 0; i < blocks; ++i) {
-            const Zm::CZMEntrySettings first = i == 0 ? Pin(tdIN, LT::RegisterIn, 0)
-                                                      : Pin(tdIN, LT::FBDOut, i - 1, 0);
-            const Zm::CZMEntrySettings out = i + 1 == blocks ? Pin(tdOUT, LT::RegisterOut, 1)
-                                                             : Pin(tdOUT, LT::NoLink);
+            const Zm::CZMEntrySettings first =
+                i == 0 ? Pin(tdIN, LT::RegisterIn, 0) : Pin(tdIN, LT::FBDOut, i - 1, 0);
+            const Zm::CZMEntrySettings out =
+                i + 1 == blocks ? Pin(tdOUT, LT::RegisterOut, 1) : Pin(tdOUT, LT::NoLink);
             inputs.push_back({first, Pin(tdIN, LT::Constant, 0, 0, 1)});
             outputs.push_back({out});
         }
@@ -40,10 +40,7 @@ public:
     {
         out = registers[std::size_t(index)];
     }
-    void GetFBDSettings(long, Zm::CZMFBDSettings& out) override
-    {
-        out = Block("add", kAdd, 2, 1);
-    }
+    void GetFBDSettings(long, Zm::CZMFBDSettings& out) override { out = Block("add", kAdd, 2, 1); }
     void GetFBDEntrySettings(long fbd, unsigned entry, CZMDirection direction,
                              Zm::CZMEntrySettings& out) override
     {
