@@ -50,4 +50,6 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_library_loader.cpp
     base/zm_core_rtm_command_container.cpp
     # the drivers' runtime base and the factory of their interpreters
-    base/zm_core_driver_base_element.cpp)
+    base/zm_core_driver_base_element.cpp
+    # the programs' bindings to the ST and FBD interpreter libraries
+    base/zm_program_interpetators.cpp)

@@ -36,4 +36,6 @@ set(ZM_CORE_ELEMENT_RTM_SOURCES
     elements/zm_core_driver_rw_elements_rtm.cpp
     elements/zm_core_driver_modbus_elements_rtm.cpp
     elements/zm_core_generator_elements_rtm.cpp
-    elements/zm_core_database_elements_rtm.cpp)
+    elements/zm_core_database_elements_rtm.cpp
+    # the ST and FBD programs' runs through their interpreter libraries
+    elements/zm_core_program_elements_rtm.cpp)

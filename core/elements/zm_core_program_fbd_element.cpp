@@ -10,8 +10,8 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>, ZMProgramFBDSettings,
-                                    zm_link_end::kRemovesLinksOnRequest>;
+template class ZMCoreLinkEndElement<ZMProgramElementBase<ZMCoreEditableElement<kProgramFBDEditor>>,
+                                    ZMProgramFBDSettings, zm_link_end::kRemovesLinksOnRequest>;
 template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
                                     ZMProgramFBDVariableSettings,
                                     zm_link_end::kRemovesLinksOnRequest>;

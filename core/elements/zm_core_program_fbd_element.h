@@ -16,8 +16,12 @@
 // to the open diagram. A variable's handler is the item of the FBD editor's variables panel that
 // shows it, not owned, set by the panel while it shows the variable and cleared when it lets go.
 // Destruction drops the links at both ends (see ZMCoreProgramLinkEndElement).
+// In the runtime the program holds value slots instead of an editor and runs through the FBD
+// interpreter library, which reads the diagram from the program's children through the host
+// operations below (one interpreter object per run of the cycle, see zm_core_program_run.h).
 // Thread: GUI thread in the development environment, except that the FBD simulator's debug thread
-// reads the execution method through the settings; no lock here.
+// reads the execution method through the settings; no lock here. In the runtime the stages run on
+// the worker thread, a call command's run on the GUI thread; the program mutex serialises runs.
 // Errors: nothing throws. Load always succeeds; commands without an open editor do nothing and
 // queries answer empty (an empty text, null, an empty list).
 
@@ -25,7 +29,9 @@
 #include "core/elements/izm_program_fbd_editor.h"
 #include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_program_link_end_element.h"
+#include "core/elements/zm_core_program_run.h"
 #include "core/elements/zm_core_value_element_base.h"
+#include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "core/settings/zm_program_fbd_settings.h"
 #include "core/settings/zm_program_fbd_variable_settings.h"
 
@@ -33,22 +39,24 @@
 #include <QString>
 
 class QGraphicsItem;
+class ZMProgramFBDInterpetator;
 
 // The key under which the development environment registers the FBD editor page.
 inline constexpr char kProgramFBDEditor[] = "ZMProgramFBDEditorWidget";
 
 // Instantiated once, in the FBD program's own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
-                                           ZMProgramFBDSettings,
-                                           zm_link_end::kRemovesLinksOnRequest>;
+extern template class ZMCoreLinkEndElement<
+    ZMProgramElementBase<ZMCoreEditableElement<kProgramFBDEditor>>, ZMProgramFBDSettings,
+    zm_link_end::kRemovesLinksOnRequest>;
 extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
                                            ZMProgramFBDVariableSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
 
 class ZMCoreProgramFBDElement
-    : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramFBDEditor>,
-                                         ZMProgramFBDSettings>,
-      public ZMCoreLibraryElementBase
+    : public ZMCoreProgramLinkEndElement<
+          ZMProgramElementBase<ZMCoreEditableElement<kProgramFBDEditor>>, ZMProgramFBDSettings>,
+      public ZMCoreLibraryElementBase,
+      public ZMCoreProgramRunInterfaces<zm_fbd_interpretator::IZMExecuteInterface>
 {
 public:
     // A new program below parent (a new id, the kind's default name) or one with its id and name.
@@ -73,6 +81,74 @@ public:
     {
         return LibraryKind::ProgramFBD;
     }
+
+    // --- The run (zm_core_program_elements_rtm.cpp), as the ST program's: stage 0 makes the
+    // interpreter, gives the variables their initial values and lets the library read the
+    // diagram through the host; stage 4 runs the program unless it runs on call; stage 11
+    // releases the interpreter.
+    void DoExecuteProgram(ZMMainThread* thread);
+
+    // --- The host of the FBD interpreter library. The five diagram operations take the program
+    // mutex (the library calls them while it initialises, never inside Execute); register n and
+    // block n are the n-th register and block child. An index out of range leaves out as it is.
+    long GetRegistersCount() override;
+    long GetFBDsCount() override;
+    void GetRegisterSettings(long index, Zm::CZMRegisterSettings& out) override;
+    void GetFBDSettings(long index, Zm::CZMFBDSettings& out) override;
+    void GetFBDEntrySettings(long fbd, unsigned entry, CZMDirection direction,
+                             Zm::CZMEntrySettings& out) override;
+    // The first variable whose name equals name exactly (the direction is not consulted).
+    // GetFromVariable copies its value slot and clears its changed flag; SetToVariable stores the
+    // value as it is, forced when the program runs on call and the run assigned it.
+    Zm::bool_t GetFromVariable(CZMDirection direction, QString name, CZMData& out) override;
+    Zm::bool_t SetToVariable(CZMDirection direction, QString name, const CZMData& value,
+                             Zm::bool_t written) override;
+    // The special data: the values of the listed value-holding elements (SetSpecialData) or the
+    // pressed state of the listed fire-alarm buttons (SetSpecialButtonData), in list order; a
+    // text that is no number and an element of another kind are skipped; an id no element holds
+    // ends the fill with as many zeros as the list has texts and makes isValideId() false.
+    void SetSpecialData(QStringList& ids) override;
+    void SetSpecialButtonData(QStringList& ids) override;
+    Zm::bool_t isValideId() override
+    {
+        return m_bValidIds;
+    }
+    // The first value, truncated to LINT, forced into the first listed value-holding element (its
+    // output slot when its direction is 2).
+    void UpdateData(QStringList ids, QList<double> values) override;
+    // The state word of the first listed annunciator.
+    void UpdateDataforNotifier(QStringList ids, int value) override;
+    QList<double> GetSpecialData() override
+    {
+        return m_SpecialData;
+    }
+
+    bool GetFlagExecuted() override;
+    Zm::uint32_t GetExecutionMethod() override
+    {
+        return GetSettings().ExecutionMethod();
+    }
+
+    // What the fire-alarm element family answers for its screen elements, installed by the
+    // library that holds them: the pressed state of a fire-alarm button (-1 for any other
+    // element, else 0 or 1), and storing an annunciator's state word (false for any other
+    // element). Not installed, no element is one of them.
+    using ButtonState = int (*)(ZMCoreBaseElement* element);
+    using NotifierState = bool (*)(ZMCoreBaseElement* element, int value);
+    static void SetFireAlarmHooks(ButtonState button, NotifierState notifier);
+
+protected:
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    void OnThreadRead(ZMMainThread* thread) override;
+    void OnThreadWrite(ZMMainThread*) override {}
+    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+
+private:
+    template <class Pick> void fillSpecialData(const QStringList& ids, Pick pick);
+
+    ZMCoreProgramRunState<ZMProgramFBDInterpetator> m_Run;
+    QList<double> m_SpecialData;
+    bool m_bValidIds = true;
 #endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.

@@ -11,8 +11,8 @@
 
 using boost::property_tree::ptree;
 
-template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>, ZMProgramSTSettings,
-                                    zm_link_end::kRemovesLinksOnRequest>;
+template class ZMCoreLinkEndElement<ZMProgramElementBase<ZMCoreEditableElement<kProgramSTEditor>>,
+                                    ZMProgramSTSettings, zm_link_end::kRemovesLinksOnRequest>;
 template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
                                     ZMProgramSTVariableSettings,
                                     zm_link_end::kRemovesLinksOnRequest>;

@@ -14,13 +14,18 @@
 // ZMCoreEditableElement). A variable's handler is the item of the ST editor's variables panel that
 // shows it, not owned, set by the panel while it shows the variable and cleared when it lets go.
 // Destruction drops the links at both ends (see ZMCoreProgramLinkEndElement).
-// Thread: GUI thread in the development environment; no lock.
+// In the runtime the program holds value slots instead of an editor and runs its compiled code
+// through the ST interpreter plug-in, one interpreter object per run of the cycle (see the
+// runtime block below and zm_core_program_run.h).
+// Thread: GUI thread in the development environment; no lock. In the runtime the stages run on
+// the worker thread, a call command's run on the GUI thread; the program mutex serialises runs.
 // Errors: nothing throws. Load always succeeds; commands without an open editor do nothing and
 // queries answer empty.
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_program_link_end_element.h"
+#include "core/elements/zm_core_program_run.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_program_st_settings.h"
 #include "core/settings/zm_program_st_variable_settings.h"
@@ -29,22 +34,24 @@
 
 class IZMProgramSTEditor;
 class QGraphicsItem;
+class ZMProgramSTInterpetator;
 
 // The key under which the development environment registers the ST editor page.
 inline constexpr char kProgramSTEditor[] = "ZMProgramSTEditorWidget";
 
 // Instantiated once, in the ST program's own file.
-extern template class ZMCoreLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>,
-                                           ZMProgramSTSettings,
-                                           zm_link_end::kRemovesLinksOnRequest>;
+extern template class ZMCoreLinkEndElement<
+    ZMProgramElementBase<ZMCoreEditableElement<kProgramSTEditor>>, ZMProgramSTSettings,
+    zm_link_end::kRemovesLinksOnRequest>;
 extern template class ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreBaseElement>,
                                            ZMProgramSTVariableSettings,
                                            zm_link_end::kRemovesLinksOnRequest>;
 
 class ZMCoreProgramSTElement
-    : public ZMCoreProgramLinkEndElement<ZMCoreEditableElement<kProgramSTEditor>,
-                                         ZMProgramSTSettings>,
-      public ZMCoreLibraryElementBase
+    : public ZMCoreProgramLinkEndElement<
+          ZMProgramElementBase<ZMCoreEditableElement<kProgramSTEditor>>, ZMProgramSTSettings>,
+      public ZMCoreLibraryElementBase,
+      public ZMCoreProgramRunInterfaces<zm_st_interpretator::IZMExecuteInterface>
 {
 public:
     // A new program below parent (a new id, the kind's default name) or one with its id and name.
@@ -69,6 +76,39 @@ public:
     {
         return LibraryKind::ProgramST;
     }
+
+    // --- The run (zm_core_program_elements_rtm.cpp). Stage 0 makes the interpreter from the
+    // loaded library, gives the variables their initial values and loads the code; stage 4 runs
+    // the program unless it runs on call; stage 11 releases the interpreter. A library without a
+    // usable "Create" or a program without code leaves the program out of the run, with a
+    // warning; the interpreter's failure codes are logged once per kind (ZMStFailureReport).
+
+    // Runs the program once: the variables pull their links, the interpreter runs against this
+    // host. thread is null for a call command (GUI thread). Nothing outside a run.
+    void DoExecuteProgram(ZMMainThread* thread);
+
+    // The host of the interpreter: the first variable of the direction whose name equals name
+    // without regard to case. GetValueFrom reads it as a number and clears its changed flag;
+    // SetValueTo stores the number into the variable's own dimension, forced when the program
+    // runs on call and the run assigned it. False when there is no such variable.
+    Zm::bool_t GetValueFrom(CZMDirection direction, QString name, double& value) override;
+    Zm::bool_t SetValueTo(CZMDirection direction, QString name, double value,
+                          CZMDataDimension dimension, Zm::bool_t written) override;
+
+    bool GetFlagExecuted() override;
+    Zm::uint32_t GetExecutionMethod() override
+    {
+        return GetSettings().ExecutionMethod();
+    }
+
+protected:
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    void OnThreadRead(ZMMainThread* thread) override;
+    void OnThreadWrite(ZMMainThread*) override {}
+    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+
+private:
+    ZMCoreProgramRunState<ZMProgramSTInterpetator> m_Run;
 #endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.

@@ -286,8 +286,15 @@ void ZMMainWindowCommands::OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t
 
 void ZMMainWindowCommands::OnWantDoProgram(ZMCoreBaseElement* program, int)
 {
-    if (m_Services.runProgram)
+    if (m_Services.runProgram) {
         m_Services.runProgram(program);
+        return;
+    }
+    // Only the program mutex is taken: the cycle may be inside any stage meanwhile.
+    if (auto* st = dynamic_cast<ZMCoreProgramSTElement*>(program))
+        st->DoExecuteProgram(nullptr);
+    else if (auto* fbd = dynamic_cast<ZMCoreProgramFBDElement*>(program))
+        fbd->DoExecuteProgram(nullptr);
 }
 
 // --- Messages.

@@ -56,7 +56,8 @@ struct CommandServices
     std::function<bool()> closeProject;
     // Leave the program: stop the update timer, set the forced-close flag, close the window.
     std::function<void()> leaveProgram;
-    // Run a program once on the GUI thread (the program element's run without worker thread).
+    // Run a program once on the GUI thread; empty runs the program element itself
+    // (DoExecuteProgram without worker thread).
     std::function<void(ZMCoreBaseElement* program)> runProgram;
 
     // --- The neighbours' dialogs and services; empty ones are given the defaults: the event log

@@ -1,0 +1,73 @@
+#include "core/base/zm_program_interpetators.h"
+
+#include "zm_common/plugins/zm_fbd_interpreter_interface.h"
+#include "zm_common/plugins/zm_st_interpreter_interface.h"
+#include "zm_common/zm_assert.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+template <class Interpreter> struct CreateOf;
+template <> struct CreateOf<zm_st_interpretator::IZMSTInterpretator>
+{
+    using Function = zm_st_interpretator::CreateFunction;
+};
+template <> struct CreateOf<zm_fbd_interpretator::IZMFBDInterpretator>
+{
+    using Function = zm_fbd_interpretator::CreateFunction;
+};
+
+} // namespace
+
+template <class Interpreter> ZMProgramInterpetator<Interpreter>::~ZMProgramInterpetator()
+{
+    if (m_pInterpretator)
+        m_pInterpretator->Destroy();
+}
+
+template <class Interpreter> bool ZMProgramInterpetator<Interpreter>::Init(ZMCoreBaseElement*)
+{
+    ZM_ASSERT(m_hModuleDll != nullptr);
+    ZM_ASSERT(m_pInterpretator == nullptr);
+    dlerror();
+    void* entry = dlsym(m_hModuleDll, "Create");
+    if (!entry) {
+        m_sError = QStringLiteral("the library has no entry point \"Create\".");
+        return false;
+    }
+    std::string unused;
+    m_pInterpretator = reinterpret_cast<typename CreateOf<Interpreter>::Function>(entry)(&unused);
+    if (!m_pInterpretator) {
+        m_sError = QStringLiteral("the library's \"Create\" gave no interpreter.");
+        return false;
+    }
+    return true;
+}
+
+template class ZMProgramInterpetator<zm_st_interpretator::IZMSTInterpretator>;
+template class ZMProgramInterpetator<zm_fbd_interpretator::IZMFBDInterpretator>;
+
+Zm::uint32_t ZMProgramSTInterpetator::InitInterpretator(const QString& code)
+{
+    if (!m_pInterpretator)
+        return 0;
+    const QByteArray text = code.toLocal8Bit();
+    return m_pInterpretator->InitInterpretator(std::string(text.constData(), text.size()));
+}
+
+Zm::uint32_t ZMProgramSTInterpetator::Execute(zm_st_interpretator::IZMExecuteInterface* host)
+{
+    return m_pInterpretator ? m_pInterpretator->Execute(host) : 0;
+}
+
+Zm::uint32_t
+ZMProgramFBDInterpetator::InitInterpretator(zm_fbd_interpretator::IZMExecuteInterface* host)
+{
+    return m_pInterpretator ? m_pInterpretator->InitInterpretator(host) : 0;
+}
+
+Zm::uint32_t ZMProgramFBDInterpetator::Execute(zm_fbd_interpretator::IZMExecuteInterface* host)
+{
+    return m_pInterpretator ? m_pInterpretator->Execute(host) : 0;
+}

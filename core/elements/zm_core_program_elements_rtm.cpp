@@ -1,0 +1,421 @@
+// What the ST and FBD programs do in the runtime's cycle: each run of the cycle binds one
+// interpreter from the program's library (stage 0), runs it in stage 4 or on call, and releases
+// it in stage 11; between runs of the interpreter the program's variables pull their links. The
+// two kinds share the run's steps (runProgram, startRun, stopRun); they differ in what they hand
+// their interpreter and in their host operations.
+
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_value_links.h"
+#include "core/base/zm_program_interpetators.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+
+#include <QDebug>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using zm_st_interpretator::ZMStFailureReport;
+
+// The children of program of class Child, in child order.
+template <class Child, class Program> QList<Child*> childrenOf(Program& program)
+{
+    QList<Child*> children;
+    for (const auto& child : std::as_const(program).GetChildren())
+        if (auto* typed = dynamic_cast<Child*>(child.data()))
+            children.append(typed);
+    return children;
+}
+
+template <class Child, class Program> Child* childAt(Program& program, long index)
+{
+    if (index < 0)
+        return nullptr;
+    const QList<Child*> children = childrenOf<Child>(program);
+    return index < children.size() ? children.at(int(index)) : nullptr;
+}
+
+QString kindText(const ZMCoreProgramSTElement&)
+{
+    return QStringLiteral("ST program");
+}
+
+QString kindText(const ZMCoreProgramFBDElement&)
+{
+    return QStringLiteral("FBD program");
+}
+
+// The ST plug-in's codes have no texts, so the program logs them; the FBD library writes the
+// texts of its faults itself.
+bool logsResults(const ZMCoreProgramSTElement&)
+{
+    return true;
+}
+
+bool logsResults(const ZMCoreProgramFBDElement&)
+{
+    return false;
+}
+
+// Logs a failure of the interpreter once per kind; the run state's program mutex is held.
+template <class Program, class State>
+void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage, Zm::uint32_t code)
+{
+    if (!logsResults(program) || !state.failures.ShouldReport(stage, code))
+        return;
+    const QString what = stage == ZMStFailureReport::Load
+                             ? QStringLiteral("the interpreter refused the program")
+                             : QStringLiteral("a run of the program failed");
+    qWarning().noquote() << QStringLiteral("%1 \"%2\": %3 (code %4).")
+                                .arg(kindText(program), program.GetName(), what)
+                                .arg(code);
+}
+
+// Stage 0, up to the loading of the program into the interpreter: a fresh run state, the own
+// value DINT 0, the interpreter bound, the variables at their initial values. Null when the
+// library cannot give an interpreter (warned; the program is left out of this run).
+template <class Variable, class Program, class Wrapper>
+std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrapper>& state,
+                                  ZMMainThread* thread)
+{
+    {
+        std::lock_guard<std::mutex> lock(state.programMutex);
+        state.interpreter.reset();
+        state.failures = ZMStFailureReport();
+    }
+    CZMData zero(dtDINT, zmdtValue, 0.0);
+    program.setOldData(zero, true);
+    if (!program.m_hModuleDll)
+        return nullptr;
+    auto wrapper = std::make_shared<Wrapper>(program.m_hModuleDll);
+    if (!wrapper->Init(&program)) {
+        qWarning().noquote() << QStringLiteral("%1 \"%2\": library \"%3\": %4 The program does "
+                                               "not run.")
+                                    .arg(kindText(program), program.GetName(),
+                                         program.GetLibraryName(), wrapper->Error());
+        return nullptr;
+    }
+    for (Variable* variable : childrenOf<Variable>(program))
+        variable->DoThreadInit(thread);
+    return wrapper;
+}
+
+// The end of stage 0: the interpreter joins the run, its load result logged when it failed.
+template <class Program, class Wrapper>
+void installRun(Program& program, ZMCoreProgramRunState<Wrapper>& state,
+                std::shared_ptr<Wrapper> wrapper, Zm::uint32_t loadResult)
+{
+    std::lock_guard<std::mutex> lock(state.programMutex);
+    reportResult(program, state, ZMStFailureReport::Load, loadResult);
+    state.interpreter = std::move(wrapper);
+}
+
+// One run under the program mutex; nothing outside a run of the cycle.
+template <class Variable, class Program, class Wrapper, class Host>
+void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* host,
+                ZMMainThread* thread)
+{
+    std::lock_guard<std::mutex> lock(state.programMutex);
+    if (!state.interpreter)
+        return;
+    const QList<Variable*> variables = childrenOf<Variable>(program);
+    for (Variable* variable : variables)
+        variable->DoThreadRead(thread);
+    reportResult(program, state, ZMStFailureReport::Run, state.interpreter->Execute(host));
+    state.executed.store(program.GetExecutionMethod() == 1);
+    for (Variable* variable : variables)
+        variable->DoThreadWrite(thread);
+}
+
+// Stage 11: after a call command's run in progress has ended.
+template <class Wrapper> void stopRun(ZMCoreProgramRunState<Wrapper>& state)
+{
+    std::lock_guard<std::mutex> lock(state.programMutex);
+    state.interpreter.reset();
+}
+
+} // namespace
+
+// --- The ST program
+
+void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int index)
+{
+    ZMCoreDatableElement::OnThreadInit(thread, count, index);
+    auto wrapper = startRun<ZMCoreProgramSTElement_Variable>(*this, m_Run, thread);
+    if (!wrapper)
+        return;
+    const QString& code = GetSettings().CodeStr();
+    if (code.trimmed().isEmpty()) {
+        // The export refuses such programs; a hand-made file is not run.
+        qWarning().noquote()
+            << QStringLiteral("ST program \"%1\": no compiled code; the program does not run.")
+                   .arg(GetName());
+        return;
+    }
+    installRun(*this, m_Run, wrapper, wrapper->InitInterpretator(code));
+}
+
+void ZMCoreProgramSTElement::OnThreadRead(ZMMainThread* thread)
+{
+    if (GetExecutionMethod() != 1)
+        DoExecuteProgram(thread);
+}
+
+void ZMCoreProgramSTElement::OnThreadStop(ZMMainThread*, int, int)
+{
+    stopRun(m_Run);
+}
+
+void ZMCoreProgramSTElement::DoExecuteProgram(ZMMainThread* thread)
+{
+    runProgram<ZMCoreProgramSTElement_Variable>(
+        *this, m_Run, static_cast<zm_st_interpretator::IZMExecuteInterface*>(this), thread);
+}
+
+bool ZMCoreProgramSTElement::GetFlagExecuted()
+{
+    return m_Run.executed.exchange(false);
+}
+
+namespace {
+
+ZMCoreProgramSTElement_Variable* stVariable(ZMCoreProgramSTElement& program, CZMDirection direction,
+                                            const QString& name)
+{
+    for (ZMCoreProgramSTElement_Variable* variable :
+         childrenOf<ZMCoreProgramSTElement_Variable>(program))
+        if (variable->GetSettings().Direction() == direction &&
+            variable->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return variable;
+    return nullptr;
+}
+
+} // namespace
+
+Zm::bool_t ZMCoreProgramSTElement::GetValueFrom(CZMDirection direction, QString name, double& value)
+{
+    ZMCoreProgramSTElement_Variable* variable = stVariable(*this, direction, name);
+    if (!variable)
+        return false;
+    CZMData data;
+    variable->getData(data, true);
+    value = zm_values::ToNumber(data);
+    variable->setDataChanged(false);
+    return true;
+}
+
+Zm::bool_t ZMCoreProgramSTElement::SetValueTo(CZMDirection direction, QString name, double value,
+                                              CZMDataDimension, Zm::bool_t written)
+{
+    ZMCoreProgramSTElement_Variable* variable = stVariable(*this, direction, name);
+    if (!variable)
+        return false;
+    // The variable's own dimension decides, not the program's declaration.
+    CZMData data;
+    variable->getData(data, true);
+    zm_values::StoreNumber(data, value);
+    variable->setData(data, true, GetExecutionMethod() == 1 && written, true);
+    return true;
+}
+
+// --- The FBD program
+
+namespace {
+
+ZMCoreProgramFBDElement::ButtonState s_ButtonState = nullptr;
+ZMCoreProgramFBDElement::NotifierState s_NotifierState = nullptr;
+
+ZMCoreProgramFBDElement_Variable* fbdVariable(ZMCoreProgramFBDElement& program, const QString& name)
+{
+    for (ZMCoreProgramFBDElement_Variable* variable :
+         childrenOf<ZMCoreProgramFBDElement_Variable>(program))
+        if (variable->GetName() == name)
+            return variable;
+    return nullptr;
+}
+
+// The element an id text names: 0 when the text is no number, -1 when no element holds the id,
+// 1 with element set otherwise.
+int elementOf(const QString& text, ZMCoreBaseElement*& element)
+{
+    bool ok = false;
+    const long id = long(text.toLongLong(&ok, 10));
+    if (!ok)
+        return 0;
+    element = ZMCoreIDContainer::instance()->Find(id);
+    if (!element)
+        return -1;
+    return element->GetID() == id ? 1 : 0;
+}
+
+} // namespace
+
+void ZMCoreProgramFBDElement::SetFireAlarmHooks(ButtonState button, NotifierState notifier)
+{
+    s_ButtonState = button;
+    s_NotifierState = notifier;
+}
+
+void ZMCoreProgramFBDElement::OnThreadInit(ZMMainThread* thread, int count, int index)
+{
+    ZMCoreDatableElement::OnThreadInit(thread, count, index);
+    auto wrapper = startRun<ZMCoreProgramFBDElement_Variable>(*this, m_Run, thread);
+    if (!wrapper)
+        return;
+    // The library reads the diagram now, through the operations that take the program mutex.
+    const Zm::uint32_t result =
+        wrapper->InitInterpretator(static_cast<zm_fbd_interpretator::IZMExecuteInterface*>(this));
+    installRun(*this, m_Run, wrapper, result);
+}
+
+void ZMCoreProgramFBDElement::OnThreadRead(ZMMainThread* thread)
+{
+    if (GetExecutionMethod() != 1)
+        DoExecuteProgram(thread);
+}
+
+void ZMCoreProgramFBDElement::OnThreadStop(ZMMainThread*, int, int)
+{
+    stopRun(m_Run);
+}
+
+void ZMCoreProgramFBDElement::DoExecuteProgram(ZMMainThread* thread)
+{
+    runProgram<ZMCoreProgramFBDElement_Variable>(
+        *this, m_Run, static_cast<zm_fbd_interpretator::IZMExecuteInterface*>(this), thread);
+}
+
+bool ZMCoreProgramFBDElement::GetFlagExecuted()
+{
+    return m_Run.executed.exchange(false);
+}
+
+long ZMCoreProgramFBDElement::GetRegistersCount()
+{
+    std::lock_guard<std::mutex> lock(m_Run.programMutex);
+    return childrenOf<ZMCoreProgramFBD_Element_Register>(*this).size();
+}
+
+long ZMCoreProgramFBDElement::GetFBDsCount()
+{
+    std::lock_guard<std::mutex> lock(m_Run.programMutex);
+    return childrenOf<ZMCoreProgramFBD_Element_FBD>(*this).size();
+}
+
+void ZMCoreProgramFBDElement::GetRegisterSettings(long index, Zm::CZMRegisterSettings& out)
+{
+    std::lock_guard<std::mutex> lock(m_Run.programMutex);
+    if (auto* reg = childAt<ZMCoreProgramFBD_Element_Register>(*this, index))
+        out = reg->m_Settings;
+}
+
+void ZMCoreProgramFBDElement::GetFBDSettings(long index, Zm::CZMFBDSettings& out)
+{
+    std::lock_guard<std::mutex> lock(m_Run.programMutex);
+    if (auto* block = childAt<ZMCoreProgramFBD_Element_FBD>(*this, index))
+        block->GetFBDSettings(out);
+}
+
+void ZMCoreProgramFBDElement::GetFBDEntrySettings(long fbd, unsigned entry, CZMDirection direction,
+                                                  Zm::CZMEntrySettings& out)
+{
+    std::lock_guard<std::mutex> lock(m_Run.programMutex);
+    auto* block = childAt<ZMCoreProgramFBD_Element_FBD>(*this, fbd);
+    if (!block || entry > unsigned(std::numeric_limits<int>::max()))
+        return;
+    if (direction == tdIN)
+        block->GetEntryInSettings(int(entry), out);
+    else if (direction == tdOUT)
+        block->GetEntryOutSettings(int(entry), out);
+}
+
+Zm::bool_t ZMCoreProgramFBDElement::GetFromVariable(CZMDirection, QString name, CZMData& out)
+{
+    ZMCoreProgramFBDElement_Variable* variable = fbdVariable(*this, name);
+    if (!variable)
+        return false;
+    variable->getData(out, true);
+    variable->setDataChanged(false);
+    return true;
+}
+
+Zm::bool_t ZMCoreProgramFBDElement::SetToVariable(CZMDirection, QString name, const CZMData& value,
+                                                  Zm::bool_t written)
+{
+    ZMCoreProgramFBDElement_Variable* variable = fbdVariable(*this, name);
+    if (!variable)
+        return false;
+    variable->setData(value, true, GetExecutionMethod() == 1 && written, true);
+    return true;
+}
+
+template <class Pick>
+void ZMCoreProgramFBDElement::fillSpecialData(const QStringList& ids, Pick pick)
+{
+    m_SpecialData.clear();
+    for (const QString& text : ids) {
+        ZMCoreBaseElement* element = nullptr;
+        const int found = elementOf(text, element);
+        if (found < 0) {
+            m_bValidIds = false;
+            for (int i = 0; i < ids.size(); ++i)
+                m_SpecialData.append(0.0);
+            return;
+        }
+        double value = 0.0;
+        if (found > 0 && pick(element, value)) {
+            m_SpecialData.append(value);
+            m_bValidIds = true;
+        }
+    }
+}
+
+void ZMCoreProgramFBDElement::SetSpecialData(QStringList& ids)
+{
+    fillSpecialData(ids, [](ZMCoreBaseElement* element, double& value) {
+        auto* datable = dynamic_cast<IZMCoreDatableElement*>(element);
+        if (!datable)
+            return false;
+        CZMData data;
+        datable->getData(data, true);
+        value = zm_values::ToNumber(data);
+        return true;
+    });
+}
+
+void ZMCoreProgramFBDElement::SetSpecialButtonData(QStringList& ids)
+{
+    fillSpecialData(ids, [](ZMCoreBaseElement* element, double& value) {
+        const int state = s_ButtonState ? s_ButtonState(element) : -1;
+        if (state < 0)
+            return false;
+        value = state ? 1.0 : 0.0;
+        return true;
+    });
+}
+
+void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
+{
+    if (ids.isEmpty() || values.isEmpty())
+        return;
+    ZMCoreBaseElement* element = nullptr;
+    if (elementOf(ids.first(), element) <= 0)
+        return;
+    auto* datable = dynamic_cast<IZMCoreDatableElement*>(element);
+    if (!datable)
+        return;
+    CZMData value(dtLINT, zmdtValue, 0.0);
+    zm_values::StoreNumber(value, std::trunc(values.first()));
+    datable->setData(value, true, true, element->GetDirection() != 2);
+}
+
+void ZMCoreProgramFBDElement::UpdateDataforNotifier(QStringList ids, int value)
+{
+    ZMCoreBaseElement* element = nullptr;
+    if (ids.isEmpty() || elementOf(ids.first(), element) <= 0 || !s_NotifierState)
+        return;
+    s_NotifierState(element, value);
+}

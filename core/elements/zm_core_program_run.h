@@ -1,0 +1,57 @@
+#pragma once
+
+// What the ST and FBD programs share in the runtime: their base (the value slots of
+// ZMCoreDatableElement, no editor), the two interfaces a running program answers
+// (IZMCoreProgramElement and its interpreter's host interface) and the state of one run (the
+// wrapper of the interpreter library, the program mutex, the executed flag and the failures
+// already logged). The development environment's programs have their editor base and none of
+// this, so the class heads read the same in both builds.
+//
+// Ownership: the run state owns the wrapper (shared pointer, empty outside a run).
+// Thread: the program mutex serialises every run (the cycle's in stage 4, a call command's on the
+// GUI thread) and guards the wrapper and the failure report; the executed flag is atomic.
+
+#include "core/base/izm_core_program_element.h"
+#include "zm_common/plugins/zm_st_interpreter_interface.h"
+
+#if defined(ZM_RTM)
+#include "core/base/zm_core_datable_element.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class IZMElementEditor;
+
+// The runtime base of both program kinds: a value-holding element without an editor, so the
+// editor commands the programs pass on find none.
+class ZMCoreProgramValueElement : public ZMCoreDatableElement
+{
+public:
+    using ZMCoreDatableElement::ZMCoreDatableElement;
+
+protected:
+    IZMElementEditor* currentEditor() const { return nullptr; }
+};
+template <class IdeBase> using ZMProgramElementBase = ZMCoreProgramValueElement;
+
+template <class Host> class ZMCoreProgramRunInterfaces : public IZMCoreProgramElement, public Host
+{
+protected:
+    ~ZMCoreProgramRunInterfaces() = default;
+};
+
+// One run of a program: made in stage 0, released in stage 11.
+template <class Wrapper> struct ZMCoreProgramRunState
+{
+    std::mutex programMutex;
+    std::shared_ptr<Wrapper> interpreter;
+    std::atomic<bool> executed{false};
+    zm_st_interpretator::ZMStFailureReport failures;
+};
+#else
+template <class IdeBase> using ZMProgramElementBase = IdeBase;
+template <class Host> class ZMCoreProgramRunInterfaces
+{
+};
+#endif

@@ -1,0 +1,664 @@
+// The ST and FBD programs in the runtime's cycle: programs compiled by the ST compiler run
+// through the real ST interpreter plug-in, FBD programs built with the model through the tests'
+// build of the FBD interpreter library (the real library refuses their test blocks), each in
+// stage 4 or on call, exchanging values with the project through their variables; and the host
+// operations both interpreters call back.
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_value_links.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/core/settings/zm_program_settings_test_support.h"
+#include "tests/core/zm_runtime_cycle_test_support.h"
+#include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
+#include "tests/zm_ide/st/zm_st_cmp/zm_st_cmp_test_support.h"
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cfloat>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using T = ZMElementType;
+using LT = CZMLinkType;
+
+double number(IZMCoreDatableElement& element, bool valueSlot = true)
+{
+    CZMData value;
+    element.getData(value, valueSlot);
+    return zm_values::ToNumber(value);
+}
+
+void store(IZMCoreDatableElement& element, double value)
+{
+    CZMData data;
+    element.getData(data, true);
+    zm_values::StoreNumber(data, value);
+    element.setData(data, false, true, true);
+}
+
+QByteArray compile(const QByteArray& source)
+{
+    QTemporaryDir folder;
+    const zm_st_test::CompileResult result = zm_st_test::CompileIn(folder.path(), source, {});
+    EXPECT_EQ(result.exitCode, 0) << result.console.toStdString();
+    return result.code;
+}
+
+QStringList& warnings()
+{
+    static QStringList list;
+    return list;
+}
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings() << text;
+}
+
+class Library
+{
+public:
+    explicit Library(const QString& path)
+        : m_pHandle(dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
+    {
+        EXPECT_NE(m_pHandle, nullptr) << dlerror();
+    }
+    ~Library()
+    {
+        if (m_pHandle)
+            dlclose(m_pHandle);
+    }
+    void* Handle() const { return m_pHandle; }
+
+private:
+    void* m_pHandle;
+};
+
+class ProgramsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        release();
+        warnings().clear();
+        m_Previous = qInstallMessageHandler(recordWarning);
+    }
+    void TearDown() override
+    {
+        m_Elements.clear();
+        qInstallMessageHandler(m_Previous);
+        release();
+    }
+    static void release()
+    {
+        ZMCoreArmSettingsContainer::releaseInstance();
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+    }
+
+    template <class Element> Element* make(T type, ZMCoreBaseElement* parent = nullptr)
+    {
+        auto* element = dynamic_cast<Element*>(
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString()));
+        EXPECT_NE(element, nullptr);
+        if (parent)
+            parent->Add(element);
+        else
+            m_Elements.emplace_back(element);
+        return element;
+    }
+    ZMCoreVariableElement* projectVariable(double value)
+    {
+        auto* element = make<ZMCoreVariableElement>(T::Channel);
+        element->GetSettings().setDimension(dtLREAL);
+        element->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        store(*element, value);
+        return element;
+    }
+    template <class Element> static void linkIn(Element* to, ZMCoreBaseElement* from)
+    {
+        to->AddLink(from->GetID(), ZMLinkType::property, tdIN, dtLREAL, false, QString(), QString(),
+                    true);
+    }
+
+    // --- ST programs
+    ZMCoreProgramSTElement* stProgram(const QByteArray& source, bool onCall = false)
+    {
+        auto* program = make<ZMCoreProgramSTElement>(T::Program_ST);
+        program->SetName(QStringLiteral("P"));
+        if (onCall)
+            program->GetSettings().Load(
+                zm_test::elementNode(R"(<property name="execution_method" value="1"/>)"));
+        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compile(source)));
+        program->m_hModuleDll = m_StLibrary.Handle();
+        return program;
+    }
+    ZMCoreProgramSTElement_Variable* stVariable(ZMCoreProgramSTElement* program, const char* name,
+                                                const char* declaration, CZMDirection direction)
+    {
+        auto* variable = make<ZMCoreProgramSTElement_Variable>(T::Program_ST_Variable, program);
+        variable->SetName(QString::fromLatin1(name));
+        variable->GetSettings().setVariableName(QString::fromLatin1(name));
+        variable->GetSettings().setVariableText(QString::fromLatin1(declaration));
+        variable->GetSettings().setDirection(direction);
+        return variable;
+    }
+
+    // --- FBD programs
+    ZMCoreProgramFBDElement* fbdProgram(void* library, bool onCall = false)
+    {
+        auto* program = make<ZMCoreProgramFBDElement>(T::Program_FBD);
+        program->SetName(QStringLiteral("F"));
+        program->GetSettings().setExecutionMethod(onCall ? 1 : 0);
+        program->m_hModuleDll = library;
+        return program;
+    }
+    ZMCoreProgramFBDElement_Variable* fbdVariable(ZMCoreProgramFBDElement* program,
+                                                  const char* name, CZMDirection direction,
+                                                  CZMDataDimension dimension = dtLREAL)
+    {
+        auto* variable = make<ZMCoreProgramFBDElement_Variable>(T::Program_FBD_Variable, program);
+        variable->SetName(QString::fromLatin1(name));
+        variable->GetSettings().setVariableName(QString::fromLatin1(name));
+        variable->GetSettings().setDirection(direction);
+        variable->GetSettings().setDimension(dimension);
+        return variable;
+    }
+    void addRegister(ZMCoreProgramFBDElement* program, const Zm::CZMRegisterSettings& record)
+    {
+        make<ZMCoreProgramFBD_Element_Register>(T::Register, program)->m_Settings = record;
+    }
+    void addBlock(ZMCoreProgramFBDElement* program, const Zm::CZMFBDSettings& record,
+                  const std::vector<Zm::CZMEntrySettings>& inputs,
+                  const std::vector<Zm::CZMEntrySettings>& outputs)
+    {
+        auto* block = make<ZMCoreProgramFBD_Element_FBD>(T::FBD, program);
+        block->SetFBDSettings(record);
+        for (const auto& pin : inputs)
+            block->SetEntryInSettings(pin);
+        for (const auto& pin : outputs)
+            block->SetEntryOutSettings(pin);
+    }
+    // a (linked from the project) and 5 -> ADD -> sum (INT), which a project variable pulls.
+    ZMCoreProgramFBDElement* adderProgram(void* library, bool onCall = false)
+    {
+        ZMCoreProgramFBDElement* program = fbdProgram(library, onCall);
+        linkIn(fbdVariable(program, "a", tdIN), m_pSource = projectVariable(3));
+        m_pSum = fbdVariable(program, "sum", tdOUT, dtINT);
+        addRegister(program, zm_fbd_test::Register("a", tdIN));
+        addRegister(program, zm_fbd_test::Register("sum", tdOUT, dtINT));
+        addBlock(program, zm_fbd_test::Block("add", zm_fbd_test::kAdd, 2, 1),
+                 {zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0),
+                  zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 5)},
+                 {zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 1, 0, 0, dtINT)});
+        return program;
+    }
+
+    template <class Program> static void start(Program* program)
+    {
+        program->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        for (const auto& child : std::as_const(*program).GetChildren())
+            child->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    }
+    static void cycle(ZMCoreBaseElement* program)
+    {
+        program->ExecuteThread(ZMStageProgramsRead, nullptr, -1, -1);
+    }
+    static void stop(ZMCoreBaseElement* program)
+    {
+        program->ExecuteThread(ZMStageStop, nullptr, -1, -1);
+    }
+
+    Library m_StLibrary{QStringLiteral(ZM_PROGRAM_DIR "/libzm_st_intrpr.so")};
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> m_Elements;
+    ZMCoreVariableElement* m_pSource = nullptr;
+    ZMCoreProgramFBDElement_Variable* m_pSum = nullptr;
+    QtMessageHandler m_Previous = nullptr;
+};
+
+const QByteArray kAdder = "PROGRAM P VAR_INPUT a : INT; b : INT; END_VAR\n"
+                          "VAR_OUTPUT c : INT; END_VAR c := a + b; END_PROGRAM\n";
+
+// --- ST programs
+
+TEST_F(ProgramsTest, AnStProgramRunsEveryCycleExchangingValuesThroughItsVariables)
+{
+    ZMCoreProgramSTElement* program = stProgram(kAdder);
+    ZMCoreVariableElement* source = projectVariable(40);
+    linkIn(stVariable(program, "a", "a : INT;", tdIN), source);
+    stVariable(program, "b", "b : INT := 2;", tdIN);
+    auto* c = stVariable(program, "c", "c : INT;", tdOUT);
+    ZMCoreVariableElement* sink = projectVariable(0);
+    linkIn(sink, c);
+
+    start(program);
+    EXPECT_EQ(number(*program), 0);
+    cycle(program);
+    EXPECT_EQ(number(*c), 42);
+    EXPECT_TRUE(c->dataChanged());
+    sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_EQ(number(*sink), 42);
+
+    store(*source, 50);
+    cycle(program);
+    EXPECT_EQ(number(*c), 52);
+    EXPECT_FALSE(program->GetFlagExecuted());
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+TEST_F(ProgramsTest, AnOnCallProgramRunsOnlyWhenCalledAndMarksEveryAssignedOutput)
+{
+    for (const bool onCall : {false, true}) {
+        SCOPED_TRACE(onCall ? "on call" : "in thread");
+        ZMCoreProgramSTElement* program = stProgram(kAdder, onCall);
+        stVariable(program, "a", "a : INT := 1;", tdIN);
+        stVariable(program, "b", "b : INT := 2;", tdIN);
+        auto* c = stVariable(program, "c", "c : INT;", tdOUT);
+        start(program);
+        cycle(program);
+        EXPECT_EQ(number(*c), onCall ? 0 : 3);
+
+        program->DoExecuteProgram(nullptr);
+        EXPECT_EQ(number(*c), 3);
+        EXPECT_EQ(program->GetFlagExecuted(), onCall);
+        EXPECT_FALSE(program->GetFlagExecuted());
+
+        // The same value again: only a program run on call marks it for the drivers.
+        c->setDataChanged(false);
+        program->DoExecuteProgram(nullptr);
+        EXPECT_EQ(c->dataChanged(), onCall);
+        stop(program);
+    }
+}
+
+TEST_F(ProgramsTest, AStoppedProgramRunsNothingUntilTheNextStart)
+{
+    ZMCoreProgramSTElement* program = stProgram(kAdder, true);
+    auto* a = stVariable(program, "a", "a : INT := 1;", tdIN);
+    stVariable(program, "b", "b : INT := 2;", tdIN);
+    auto* c = stVariable(program, "c", "c : INT;", tdOUT);
+    // Before the first start there is no interpreter: a call does nothing.
+    program->DoExecuteProgram(nullptr);
+    start(program);
+    stop(program);
+    program->DoExecuteProgram(nullptr);
+    EXPECT_EQ(number(*c), 0);
+    EXPECT_FALSE(program->GetFlagExecuted());
+
+    start(program);
+    store(*a, 10);
+    program->DoExecuteProgram(nullptr);
+    EXPECT_EQ(number(*c), 12);
+}
+
+TEST_F(ProgramsTest, TheStHostFindsVariablesByDirectionAndNameInAnyCase)
+{
+    ZMCoreProgramSTElement* program = stProgram(kAdder);
+    auto* in = stVariable(program, "Speed", "Speed : LREAL := 7;", tdIN);
+    auto* out = stVariable(program, "speed", "speed : LREAL;", tdOUT);
+    start(program);
+    in->setDataChanged(true);
+    double value = 0;
+    EXPECT_TRUE(program->GetValueFrom(tdIN, QStringLiteral("SPEED"), value));
+    EXPECT_EQ(value, 7);
+    EXPECT_FALSE(in->dataChanged());
+    EXPECT_TRUE(program->SetValueTo(tdOUT, QStringLiteral("SPEED"), 9, dtLREAL, true));
+    EXPECT_EQ(number(*out), 9);
+    EXPECT_EQ(number(*in), 7);
+    EXPECT_FALSE(program->GetValueFrom(tdOUT, QStringLiteral("other"), value));
+    EXPECT_FALSE(program->SetValueTo(tdIN, QStringLiteral("other"), 1, dtLREAL, true));
+}
+
+TEST_F(ProgramsTest, TheStHostStoresIntoTheVariablesOwnType)
+{
+    struct Case
+    {
+        const char* declaration;
+        double given;
+        double stored;
+    };
+    const Case cases[] = {
+        {"v : USINT;", 300.7, 44},    // the low 8 bits of 300
+        {"v : BOOL;", 0.5, 1},        // any number but 0
+        {"v : BIT;", 300.7, 1},       // the low byte 44 is not 0
+        {"v : BIT;", 256.0, 0},       // the low byte is 0
+        {"v : REAL;", 1e39, FLT_MAX}, // limited to the float range
+        {"v : SINT;", -129, 127},     // wraps
+        {"v : LREAL;", 1e39, 1e39},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        ZMCoreProgramSTElement* program = stProgram(kAdder);
+        auto* v = stVariable(program, "v", c.declaration, tdOUT);
+        start(program);
+        // The declared dimension argument does not matter: the variable's own type decides.
+        EXPECT_TRUE(program->SetValueTo(tdOUT, QStringLiteral("v"), c.given, dtLREAL, false));
+        EXPECT_EQ(number(*v), c.stored);
+    }
+}
+
+TEST_F(ProgramsTest, EachKindOfStFailureIsLoggedOnceUntilTheProgramRecovers)
+{
+    ZMCoreProgramSTElement* program =
+        stProgram("PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
+                  "c := 10 / a; END_PROGRAM\n");
+    auto* a = stVariable(program, "a", "a : INT;", tdIN);
+    stVariable(program, "c", "c : INT;", tdOUT);
+    start(program);
+    for (int i = 0; i < 3; ++i)
+        cycle(program);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("ST program \"P\"")));
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("(code 15)")));
+    store(*a, 2);
+    cycle(program);
+    store(*a, 0);
+    cycle(program);
+    cycle(program);
+    EXPECT_EQ(warnings().size(), 2);
+}
+
+TEST_F(ProgramsTest, AProgramWhoseLibraryCannotRunItIsLeftOutWithAWarning)
+{
+    // A library without "Create"; and a program without compiled code.
+    Library noCreate(QStringLiteral(ZM_TEST_PLUGIN_DIR "/libzm_test_plugin.so"));
+    ZMCoreProgramSTElement* program = stProgram(kAdder);
+    program->m_hModuleDll = noCreate.Handle();
+    auto* c = stVariable(program, "c", "c : INT := 5;", tdOUT);
+    start(program);
+    cycle(program);
+    program->DoExecuteProgram(nullptr);
+    stop(program);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("\"Create\"")))
+        << warnings()[0].toStdString();
+
+    ZMCoreProgramSTElement* empty = stProgram(kAdder);
+    empty->GetSettings().SetCompiledCode(QStringLiteral("  "));
+    start(empty);
+    cycle(empty);
+    stop(empty);
+    ASSERT_EQ(warnings().size(), 2);
+    EXPECT_TRUE(warnings()[1].contains(QStringLiteral("no compiled code")));
+    EXPECT_EQ(number(*c), 0); // never initialised: the program never started
+}
+
+// --- FBD programs
+
+class FbdProgramsTest : public ProgramsTest
+{
+protected:
+    Library m_TestLibrary{QStringLiteral(ZM_TEST_FBD_PLUGIN_DIR "/libzm_fbd_intrpr.so")};
+    Library m_RealLibrary{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
+};
+
+TEST_F(FbdProgramsTest, AnFbdProgramBuiltWithTheModelRunsThroughTheLibrary)
+{
+    ZMCoreProgramFBDElement* program = adderProgram(m_TestLibrary.Handle());
+    ZMCoreVariableElement* sink = projectVariable(0);
+    linkIn(sink, m_pSum);
+    start(program);
+    cycle(program);
+    EXPECT_EQ(number(*m_pSum), 8);
+    sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_EQ(number(*sink), 8);
+
+    store(*m_pSource, 10.9);
+    cycle(program);
+    EXPECT_EQ(number(*m_pSum), 15); // 15.9 into INT
+    stop(program);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+TEST_F(FbdProgramsTest, AnOnCallFbdProgramRunsOnlyWhenCalled)
+{
+    ZMCoreProgramFBDElement* program = adderProgram(m_TestLibrary.Handle(), true);
+    start(program);
+    cycle(program);
+    EXPECT_EQ(number(*m_pSum), 0);
+    program->DoExecuteProgram(nullptr);
+    EXPECT_EQ(number(*m_pSum), 8);
+    EXPECT_TRUE(program->GetFlagExecuted());
+    EXPECT_FALSE(program->GetFlagExecuted());
+    m_pSum->setDataChanged(false);
+    program->DoExecuteProgram(nullptr);
+    EXPECT_TRUE(m_pSum->dataChanged());
+}
+
+TEST_F(FbdProgramsTest, TheRealLibraryRefusesBlocksItDoesNotKnowByName)
+{
+    ZMCoreProgramFBDElement* program = adderProgram(m_RealLibrary.Handle());
+    start(program);
+    cycle(program);
+    cycle(program);
+    EXPECT_EQ(number(*m_pSum), 0);
+    // Once, by the library, which names the block.
+    ASSERT_EQ(warnings().size(), 1) << warnings().join('\n').toStdString();
+    EXPECT_TRUE(
+        warnings()[0].contains(QStringLiteral("block 1 \"add\" of class 1 in library \"Test\"")));
+}
+
+TEST_F(FbdProgramsTest, TheDiagramOperationsServeTheStoredRecords)
+{
+    ZMCoreProgramFBDElement* empty = fbdProgram(m_TestLibrary.Handle());
+    EXPECT_EQ(empty->GetRegistersCount(), 0);
+    EXPECT_EQ(empty->GetFBDsCount(), 0);
+
+    ZMCoreProgramFBDElement* program = adderProgram(m_TestLibrary.Handle());
+    EXPECT_EQ(program->GetRegistersCount(), 2);
+    EXPECT_EQ(program->GetFBDsCount(), 1);
+    Zm::CZMRegisterSettings reg;
+    program->GetRegisterSettings(1, reg);
+    EXPECT_EQ(reg.title, "sum");
+    Zm::CZMFBDSettings block;
+    program->GetFBDSettings(0, block);
+    EXPECT_EQ(block.title, "add");
+    Zm::CZMEntrySettings pin;
+    program->GetFBDEntrySettings(0, 1, tdIN, pin);
+    EXPECT_EQ(pin.EntryLinkType, LT::Constant);
+    program->GetFBDEntrySettings(0, 0, tdOUT, pin);
+    EXPECT_EQ(pin.EntryLinkType, LT::RegisterOut);
+    // Out of range: the record stays as it is.
+    reg.title = "kept";
+    program->GetRegisterSettings(2, reg);
+    program->GetRegisterSettings(-1, reg);
+    EXPECT_EQ(reg.title, "kept");
+    pin.title = "kept";
+    program->GetFBDEntrySettings(0, 2, tdIN, pin);
+    program->GetFBDEntrySettings(0, 0, CZMDirection(2), pin);
+    EXPECT_EQ(pin.title, "kept");
+}
+
+TEST_F(FbdProgramsTest, TheFbdHostExchangesValuesAsTheyAreByExactName)
+{
+    ZMCoreProgramFBDElement* program = fbdProgram(m_TestLibrary.Handle());
+    auto* v = fbdVariable(program, "v", tdOUT, dtINT);
+    start(program);
+    v->setDataChanged(true);
+    CZMData out;
+    EXPECT_TRUE(program->GetFromVariable(tdOUT, QStringLiteral("v"), out));
+    EXPECT_EQ(out.dimension, dtINT);
+    EXPECT_FALSE(v->dataChanged());
+    EXPECT_FALSE(program->GetFromVariable(tdIN, QStringLiteral("V"), out));
+
+    // A REAL into a variable declared INT stays REAL.
+    EXPECT_TRUE(
+        program->SetToVariable(tdIN, QStringLiteral("v"), CZMData(dtREAL, zmdtValue, 2.5), true));
+    CZMData stored;
+    v->getData(stored, true);
+    EXPECT_EQ(stored.dimension, dtREAL);
+    EXPECT_EQ(stored.to_double(), 2.5);
+    EXPECT_FALSE(program->SetToVariable(tdOUT, QStringLiteral("w"), stored, true));
+}
+
+TEST_F(FbdProgramsTest, SpecialDataIsFilledFromTheListedElements)
+{
+    ZMCoreProgramFBDElement* program = fbdProgram(m_TestLibrary.Handle());
+    ZMCoreVariableElement* first = projectVariable(4);
+    ZMCoreVariableElement* second = projectVariable(6);
+    const QString unknown = QString::number(second->GetID() + 1000);
+
+    QStringList ids{QString::number(first->GetID()), unknown, QString::number(second->GetID())};
+    program->SetSpecialData(ids);
+    EXPECT_EQ(program->GetSpecialData(), (QList<double>{4, 0, 0, 0}));
+    EXPECT_FALSE(program->isValideId());
+
+    ids = QStringList{QStringLiteral("x12"), QString::number(second->GetID())};
+    program->SetSpecialData(ids);
+    EXPECT_EQ(program->GetSpecialData(), QList<double>{6});
+    EXPECT_TRUE(program->isValideId());
+
+    // Without the fire-alarm family no element is one of its buttons.
+    program->SetSpecialButtonData(ids);
+    EXPECT_TRUE(program->GetSpecialData().isEmpty());
+}
+
+TEST_F(FbdProgramsTest, UpdateDataWritesTheFirstValueIntoTheFirstElement)
+{
+    ZMCoreProgramFBDElement* program = fbdProgram(m_TestLibrary.Handle());
+    auto* input = fbdVariable(program, "in", tdIN);
+    auto* both = fbdVariable(program, "both", CZMDirection(2));
+    start(program);
+    program->UpdateData({QString::number(input->GetID()), QString::number(both->GetID())},
+                        {7.9, 3});
+    EXPECT_EQ(number(*input), 7);
+    EXPECT_TRUE(input->dataChanged());
+    EXPECT_EQ(number(*both), 0);
+
+    program->UpdateData({QString::number(both->GetID())}, {-2.5});
+    EXPECT_EQ(number(*both, false), -2);
+    EXPECT_EQ(number(*both), 0);
+    program->UpdateData({QString::number(both->GetID())}, {});
+    program->UpdateData({}, {1});
+    EXPECT_EQ(number(*both, false), -2);
+}
+
+// --- In the cycle of an opened runtime project
+
+// Both halves of a link from the value of from into to.
+void linkValue(ZMCoreBaseElement* from, ZMCoreBaseElement* to)
+{
+    auto* fromEnd = dynamic_cast<IZMCoreElementLinksInterface*>(from);
+    auto* toEnd = dynamic_cast<IZMCoreElementLinksInterface*>(to);
+    ASSERT_TRUE(fromEnd && toEnd);
+    EXPECT_TRUE(toEnd->AddLink(from->GetID(), ZMLinkType::property, tdIN, dtLREAL, false, QString(),
+                               QString(), false));
+    EXPECT_TRUE(fromEnd->AddLink(to->GetID(), ZMLinkType::property, tdOUT, dtLREAL, false,
+                                 QString(), QString(), false));
+}
+
+void useLibrary(ZMRuntimeCycleHarness& harness, const char* name, const QString& built)
+{
+    const QString path = harness.Plugins().Path(QString::fromLatin1(name));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(built, path));
+}
+
+TEST(ProgramsInTheCycle, ProgramsRunInTheCycleAndOnCallInAnOpenedProject)
+{
+    ZMRuntimeCycleHarness harness;
+    useLibrary(harness, "zm_st_intrpr", QStringLiteral(ZM_PROGRAM_DIR "/libzm_st_intrpr.so"));
+    useLibrary(harness, "zm_fbd_intrpr",
+               QStringLiteral(ZM_TEST_FBD_PLUGIN_DIR "/libzm_fbd_intrpr.so"));
+    ZMCoreBaseElement* arm = harness.AddWorkstation(10);
+    ZMCoreBaseElement* channels = harness.Add(arm, T::Channels);
+    auto variable = [&](const char* initial) {
+        auto* element = dynamic_cast<ZMCoreVariableElement*>(harness.Add(channels, T::Channel));
+        element->GetSettings().setDimension(dtLREAL);
+        element->GetSettings().setInitialValue(QString::fromLatin1(initial));
+        return element;
+    };
+    ZMCoreVariableElement* source = variable("5");
+    ZMCoreVariableElement* stResult = variable("0");
+    ZMCoreVariableElement* fbdResult = variable("0");
+    ZMCoreBaseElement* programs = harness.Add(arm, T::Programs);
+
+    // ST, in the cycle: c := a * 2.
+    auto* st = dynamic_cast<ZMCoreProgramSTElement*>(harness.Add(programs, T::Program_ST));
+    st->GetSettings().SetCompiledCode(QString::fromLocal8Bit(
+        compile("PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
+                "c := a * 2; END_PROGRAM\n")));
+    auto stVariable = [&](const char* name, CZMDirection direction) {
+        auto* element =
+            dynamic_cast<ZMCoreProgramSTElement_Variable*>(harness.Add(st, T::Program_ST_Variable));
+        element->SetName(QString::fromLatin1(name));
+        element->GetSettings().setVariableName(QString::fromLatin1(name));
+        element->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
+        element->GetSettings().setDirection(direction);
+        return element;
+    };
+    linkValue(source, stVariable("a", tdIN));
+    linkValue(stVariable("c", tdOUT), stResult);
+
+    // FBD, on call: sum := a + 5.
+    auto* fbd = dynamic_cast<ZMCoreProgramFBDElement*>(harness.Add(programs, T::Program_FBD));
+    fbd->GetSettings().setExecutionMethod(1);
+    auto fbdVariable = [&](const char* name, CZMDirection direction) {
+        auto* element = dynamic_cast<ZMCoreProgramFBDElement_Variable*>(
+            harness.Add(fbd, T::Program_FBD_Variable));
+        element->SetName(QString::fromLatin1(name));
+        element->GetSettings().setVariableName(QString::fromLatin1(name));
+        element->GetSettings().setDirection(direction);
+        element->GetSettings().setDimension(dtLREAL);
+        return element;
+    };
+    linkValue(source, fbdVariable("a", tdIN));
+    linkValue(fbdVariable("sum", tdOUT), fbdResult);
+    dynamic_cast<ZMCoreProgramFBD_Element_Register*>(harness.Add(fbd, T::Register))->m_Settings =
+        zm_fbd_test::Register("a", tdIN);
+    dynamic_cast<ZMCoreProgramFBD_Element_Register*>(harness.Add(fbd, T::Register))->m_Settings =
+        zm_fbd_test::Register("sum", tdOUT);
+    auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(harness.Add(fbd, T::FBD));
+    block->SetFBDSettings(zm_fbd_test::Block("add", zm_fbd_test::kAdd, 2, 1));
+    block->SetEntryInSettings(zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0));
+    block->SetEntryInSettings(zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 5));
+    block->SetEntryOutSettings(zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 1));
+
+    const long stResultId = stResult->GetID();
+    const long fbdResultId = fbdResult->GetID();
+    const long fbdId = fbd->GetID();
+    ASSERT_TRUE(harness.Open());
+    auto valueOf = [](long id) {
+        return number(
+            *dynamic_cast<IZMCoreDatableElement*>(ZMCoreIDContainer::instance()->Find(id)));
+    };
+    auto* called =
+        dynamic_cast<ZMCoreProgramFBDElement*>(ZMCoreIDContainer::instance()->Find(fbdId));
+    ASSERT_NE(called, nullptr);
+
+    bool calledOnce = false;
+    double fbdBeforeCall = -1;
+    const auto outcome = harness.Run([&] {
+        if (valueOf(stResultId) != 10)
+            return false;
+        if (!calledOnce) {
+            // What the main window's call-program command does, on the GUI thread.
+            fbdBeforeCall = valueOf(fbdResultId);
+            called->DoExecuteProgram(nullptr);
+            calledOnce = true;
+        }
+        return valueOf(fbdResultId) == 10;
+    });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join('\n').toStdString();
+    EXPECT_EQ(valueOf(stResultId), 10);
+    EXPECT_EQ(fbdBeforeCall, 0); // not run by the cycle
+    EXPECT_EQ(valueOf(fbdResultId), 10);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+// The FBD interpreter against a host that serves diagram records from memory: the data flow from
+// input registers through blocks to output registers, feedback between blocks, switched-off
+// parts, and the refusals and run faults with their codes and log texts.
+
+#include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
+#include "zm_common/plugins/zm_fbd_interpreter_interface.h"
+#include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+using namespace zm_fbd_interpretator;
+using namespace zm_fbd_test;
+using LT = CZMLinkType;
+
+struct Variable
+{
+    CZMData value;
+    bool written = false;
+    int stores = 0;
+};
+
+class DiagramHost : public IZMExecuteInterface
+{
+public:
+    struct BlockRecords
+    {
+        Zm::CZMFBDSettings record;
+        std::vector<Zm::CZMEntrySettings> inputs;
+        std::vector<Zm::CZMEntrySettings> outputs;
+    };
+
+    std::vector<Zm::CZMRegisterSettings> registers;
+    std::vector<BlockRecords> blocks;
+    QMap<QString, Variable> variables;
+    bool running = false; // the diagram operations must not be called inside a run
+
+    void AddBlock(const Zm::CZMFBDSettings& record, std::vector<Zm::CZMEntrySettings> inputs,
+                  std::vector<Zm::CZMEntrySettings> outputs)
+    {
+        blocks.push_back({record, std::move(inputs), std::move(outputs)});
+    }
+    void SetVariable(const char* name, double value, CZMDataDimension dimension = dtLREAL)
+    {
+        variables[name].value = CZMData(dimension, zmdtValue, value);
+    }
+    double Value(const char* name) const { return variables.value(name).value.to_double(); }
+
+    long GetRegistersCount() override
+    {
+        EXPECT_FALSE(running);
+        return long(registers.size());
+    }
+    long GetFBDsCount() override
+    {
+        EXPECT_FALSE(running);
+        return long(blocks.size());
+    }
+    void GetRegisterSettings(long index, Zm::CZMRegisterSettings& out) override
+    {
+        out = registers.at(std::size_t(index));
+    }
+    void GetFBDSettings(long index, Zm::CZMFBDSettings& out) override
+    {
+        out = blocks.at(std::size_t(index)).record;
+    }
+    void GetFBDEntrySettings(long fbd, unsigned entry, CZMDirection direction,
+                             Zm::CZMEntrySettings& out) override
+    {
+        const BlockRecords& block = blocks.at(std::size_t(fbd));
+        out = (direction == tdIN ? block.inputs : block.outputs).at(entry);
+    }
+    Zm::bool_t GetFromVariable(CZMDirection, QString name, CZMData& out) override
+    {
+        if (!variables.contains(name))
+            return false;
+        out = variables[name].value;
+        return true;
+    }
+    Zm::bool_t SetToVariable(CZMDirection, QString name, const CZMData& value,
+                             Zm::bool_t written) override
+    {
+        if (!variables.contains(name))
+            return false;
+        Variable& variable = variables[name];
+        variable.value = value;
+        variable.written = written;
+        ++variable.stores;
+        return true;
+    }
+    void SetSpecialData(QStringList&) override {}
+    void SetSpecialButtonData(QStringList&) override {}
+    Zm::bool_t isValideId() override { return true; }
+    void UpdateData(QStringList, QList<double>) override {}
+    void UpdateDataforNotifier(QStringList, int) override {}
+    QList<double> GetSpecialData() override { return {}; }
+};
+
+// Warnings of the interpreter written while the fixture lives.
+QStringList& warnings()
+{
+    static QStringList list;
+    return list;
+}
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings() << text;
+}
+
+class FbdInterpreterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        warnings().clear();
+        m_Previous = qInstallMessageHandler(recordWarning);
+        m_pInterpreter = new zm_fbd_intrpr::ZMFBDInterpretator();
+    }
+    void TearDown() override
+    {
+        m_pInterpreter->Destroy();
+        qInstallMessageHandler(m_Previous);
+    }
+    Zm::uint32_t Init() { return m_pInterpreter->InitInterpretator(&m_Host); }
+    Zm::uint32_t Run()
+    {
+        m_Host.running = true;
+        const Zm::uint32_t code = m_pInterpreter->Execute(&m_Host);
+        m_Host.running = false;
+        return code;
+    }
+
+    // a, b -> ADD (with a constant 10 on its third pin) -> sum; the sum also counts runs.
+    void BuildAdder()
+    {
+        m_Host.registers = {Register("a", tdIN), Register("b", tdIN),
+                            Register("sum", tdOUT, dtINT)};
+        m_Host.AddBlock(Block("add", kAdd, 3, 1),
+                        {Pin(tdIN, LT::RegisterIn, 0), Pin(tdIN, LT::RegisterIn, 1),
+                         Pin(tdIN, LT::Constant, 0, 0, 10)},
+                        {Pin(tdOUT, LT::RegisterOut, 2, 0, 0, dtINT)});
+        m_Host.SetVariable("a", 1.5);
+        m_Host.SetVariable("b", 2);
+        m_Host.SetVariable("sum", 0, dtINT);
+    }
+
+    DiagramHost m_Host;
+    IZMFBDInterpretator* m_pInterpreter = nullptr;
+    QtMessageHandler m_Previous = nullptr;
+};
+
+TEST_F(FbdInterpreterTest, InputsRunThroughTheBlocksIntoTheOutputVariables)
+{
+    BuildAdder();
+    ASSERT_EQ(Init(), kResultOk);
+    ASSERT_EQ(Run(), kResultOk);
+    // 1.5 + 2 + 10 into the INT output pin.
+    EXPECT_EQ(m_Host.Value("sum"), 13);
+    EXPECT_EQ(m_Host.variables["sum"].value.dimension, dtINT);
+    EXPECT_TRUE(m_Host.variables["sum"].written);
+    // Inputs are read again in every run; no input variable is written.
+    m_Host.SetVariable("b", 20);
+    ASSERT_EQ(Run(), kResultOk);
+    EXPECT_EQ(m_Host.Value("sum"), 31);
+    EXPECT_EQ(m_Host.variables["a"].stores, 0);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+TEST_F(FbdInterpreterTest, ABlockLaterInTheOrderFeedsBackItsPreviousOutput)
+{
+    // block 0 adds block 1's output and 1; block 1 takes block 0's output: out = previous + 1.
+    m_Host.registers = {Register("out", tdOUT), Register("copy", tdOUT)};
+    m_Host.AddBlock(Block("next", kAdd, 2, 1),
+                    {Pin(tdIN, LT::FBDOut, 1, 0), Pin(tdIN, LT::Constant, 0, 0, 1)},
+                    {Pin(tdOUT, LT::RegisterOut, 0)});
+    m_Host.AddBlock(Block("hold", kAdd, 1, 1), {Pin(tdIN, LT::FBDOut, 0, 0)},
+                    {Pin(tdOUT, LT::RegisterOut, 1)});
+    m_Host.SetVariable("out", 0);
+    m_Host.SetVariable("copy", 0);
+    ASSERT_EQ(Init(), kResultOk);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Run(), kResultOk);
+    EXPECT_EQ(m_Host.Value("out"), 3);
+    EXPECT_EQ(m_Host.Value("copy"), 3);
+}
+
+TEST_F(FbdInterpreterTest, SwitchedOffPartsKeepTheirValues)
+{
+    BuildAdder();
+    m_Host.registers[1].SetFlag(Zm::CZMRegisterSettings::FlagOff);
+    // The pin linked to the switched-off register reads its own stored value.
+    m_Host.blocks[0].inputs[1].value = CZMData(dtLREAL, zmdtValue, 100);
+    m_Host.AddBlock(Block("counter", kCount, 0, 1), {}, {Pin(tdOUT, LT::RegisterOut, 2)});
+    m_Host.blocks[1].record.SetOff(true);
+    ASSERT_EQ(Init(), kResultOk);
+    ASSERT_EQ(Run(), kResultOk);
+    EXPECT_EQ(m_Host.Value("sum"), 111.0);
+}
+
+TEST_F(FbdInterpreterTest, AnOutputNoBlockWroteIsPassedOnAsNotWritten)
+{
+    m_Host.registers = {Register("idle", tdOUT, dtDINT, 5)};
+    m_Host.SetVariable("idle", 0, dtDINT);
+    ASSERT_EQ(Init(), kResultOk);
+    ASSERT_EQ(Run(), kResultOk);
+    EXPECT_EQ(m_Host.Value("idle"), 5);
+    EXPECT_FALSE(m_Host.variables["idle"].written);
+}
+
+TEST_F(FbdInterpreterTest, ADiagramWithAnUnknownBlockIsRefusedWithTheBlockNamed)
+{
+    BuildAdder();
+    m_Host.AddBlock(Block("timer", 1201, 1, 1, "Embedded"), {Pin(tdIN, LT::NoLink)},
+                    {Pin(tdOUT, LT::NoLink)});
+    EXPECT_EQ(Init(), kResultUnknownBlock);
+    EXPECT_EQ(Run(), kResultUnknownBlock);
+    EXPECT_EQ(Run(), kResultUnknownBlock);
+    EXPECT_EQ(m_Host.variables["sum"].stores, 0);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_TRUE(warnings()[0].contains(
+        QStringLiteral("block 2 \"timer\" of class 1201 in library \"Embedded\"")))
+        << warnings()[0].toStdString();
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("does not run")));
+}
+
+TEST_F(FbdInterpreterTest, LinksOutsideTheDiagramAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        Zm::CZMEntrySettings input;
+    };
+    const Case cases[] = {
+        {"register", Pin(tdIN, LT::RegisterIn, 3)},
+        {"negative register", Pin(tdIN, LT::RegisterInOut, -1)},
+        {"block", Pin(tdIN, LT::FBDOut, 2, 0)},
+        {"pin", Pin(tdIN, LT::FBDOut, 0, 1)},
+        {"input pin", Pin(tdIN, LT::FBDIn, 0, 5)},
+    };
+    for (const Case& c : cases) {
+        DiagramHost host;
+        host.registers = {Register("a", tdIN)};
+        host.AddBlock(Block("add", kAdd, 1, 1), {c.input}, {Pin(tdOUT, LT::NoLink)});
+        auto* interpreter = new zm_fbd_intrpr::ZMFBDInterpretator();
+        EXPECT_EQ(interpreter->InitInterpretator(&host), kResultBadLink) << c.name;
+        EXPECT_EQ(interpreter->Execute(&host), kResultBadLink) << c.name;
+        interpreter->Destroy();
+    }
+}
+
+TEST_F(FbdInterpreterTest, RunFaultsAreReportedOnceAndTheRestOfTheRunGoesOn)
+{
+    BuildAdder();
+    m_Host.variables.remove("a");
+    m_Host.AddBlock(Block("broken", kFail, 0, 0), {}, {});
+    ASSERT_EQ(Init(), kResultOk);
+    // The missing input keeps the register's initial value 0: 0 + 2 + 10.
+    EXPECT_EQ(Run(), kResultVariableMissing);
+    EXPECT_EQ(Run(), kResultVariableMissing);
+    EXPECT_EQ(m_Host.Value("sum"), 12);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("no variable \"a\"")));
+
+    // Once the variable is there the block's failure is the first fault, reported once.
+    m_Host.SetVariable("a", 1);
+    EXPECT_EQ(Run(), kResultBlockFailed);
+    EXPECT_EQ(Run(), kResultBlockFailed);
+    EXPECT_EQ(m_Host.Value("sum"), 13);
+    ASSERT_EQ(warnings().size(), 2);
+    EXPECT_TRUE(warnings()[1].contains(QStringLiteral("block \"broken\" failed with code 7")));
+}
+
+TEST_F(FbdInterpreterTest, ExecuteBeforeInitialisationRunsNothing)
+{
+    BuildAdder();
+    EXPECT_EQ(Run(), kResultNotInitialised);
+    EXPECT_EQ(m_Host.variables["sum"].stores, 0);
+    EXPECT_EQ(m_pInterpreter->InitInterpretator(nullptr), kResultNotInitialised);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+// The FBD interpreter library (libzm_fbd_intrpr) as its host sees it. The runtime's FBD program
+// element creates one interpreter per program when its cycle initialises; the interpreter reads
+// the diagram (registers, blocks and their pins) from the host once, then runs it once per cycle
+// (or per call of the program), exchanging the values of the program's variables through the
+// host.
+//
+// Ownership: Create allocates an interpreter; the host frees it only through its Destroy() slot
+// and never deletes it. The host pointer is used during the call it is given to only.
+// Threads: the interpreter has no thread of its own; the host serialises the calls. The five
+// diagram operations of the host take the program's mutex, which the host holds around Execute:
+// the interpreter calls them during InitInterpretator only.
+// Errors: unsigned codes, 0 for success (below); the interpreter writes the text of a failure to
+// the host's log itself, once per kind of failure of a program.
+//
+// The diagram records cross by reference: host and library are built with one compiler against
+// the same record classes (core/settings/qzm_fs_settings.h), which this header names opaquely.
+
+#include "zm_common/plugins/zm_plugin_export.h"
+#include "zm_common/zm_types.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+enum CZMDirection : int;
+class CZMData;
+
+namespace Zm {
+class CZMRegisterSettings;
+class CZMFBDSettings;
+class CZMEntrySettings;
+} // namespace Zm
+
+namespace zm_fbd_interpretator {
+
+// Implemented by the host (the runtime's FBD program element).
+class IZMExecuteInterface
+{
+public:
+    // --- The diagram, in the host's child order; indexes are kept in range by the caller.
+    virtual long GetRegistersCount() = 0;
+    virtual long GetFBDsCount() = 0;
+    virtual void GetRegisterSettings(long index, Zm::CZMRegisterSettings& out) = 0;
+    virtual void GetFBDSettings(long index, Zm::CZMFBDSettings& out) = 0;
+    // An input pin (direction 0) or an output pin (direction 1) of block fbd.
+    virtual void GetFBDEntrySettings(long fbd, unsigned entry, CZMDirection direction,
+                                     Zm::CZMEntrySettings& out) = 0;
+
+    // --- The program's variables by exact name; false when there is none.
+    virtual Zm::bool_t GetFromVariable(CZMDirection direction, QString name, CZMData& out) = 0;
+    // written tells that the run assigned the output.
+    virtual Zm::bool_t SetToVariable(CZMDirection direction, QString name, const CZMData& value,
+                                     Zm::bool_t written) = 0;
+
+    // --- The special data of the fire-alarm device family (element ids as decimal texts).
+    virtual void SetSpecialData(QStringList& ids) = 0;
+    virtual void SetSpecialButtonData(QStringList& ids) = 0;
+    virtual Zm::bool_t isValideId() = 0;
+    virtual void UpdateData(QStringList ids, QList<double> values) = 0;
+    virtual void UpdateDataforNotifier(QStringList ids, int value) = 0;
+    virtual QList<double> GetSpecialData() = 0;
+
+protected:
+    ~IZMExecuteInterface() = default;
+};
+
+// Implemented by the interpreter.
+class IZMFBDInterpretator
+{
+public:
+    // Reads the diagram from host and prepares the run; 0 or a code below.
+    virtual Zm::uint32_t InitInterpretator(IZMExecuteInterface* host) = 0;
+    // Deletes the interpreter; the pointer is invalid afterwards.
+    virtual void Destroy() = 0;
+    // Runs the diagram once against host; 0 or a code below.
+    virtual Zm::uint32_t Execute(IZMExecuteInterface* host) = 0;
+
+protected:
+    ~IZMFBDInterpretator() = default;
+};
+
+// Exported as "Create": a new interpreter; the argument is ignored (the host passes an empty
+// string).
+using CreateFunction = IZMFBDInterpretator* (*)(std::string* unused);
+
+inline constexpr Zm::uint32_t kResultOk = 0;
+inline constexpr Zm::uint32_t kResultNotInitialised = 1;  // Execute before a successful init
+inline constexpr Zm::uint32_t kResultUnknownBlock = 2;    // a block class no library provides
+inline constexpr Zm::uint32_t kResultBadLink = 3;         // a pin names a block, pin or register
+                                                          // the diagram lacks
+inline constexpr Zm::uint32_t kResultBlockFailed = 4;     // a block's own run failed
+inline constexpr Zm::uint32_t kResultVariableMissing = 5; // a register names no program variable
+
+} // namespace zm_fbd_interpretator

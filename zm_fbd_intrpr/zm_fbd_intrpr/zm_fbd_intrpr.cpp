@@ -1,0 +1,43 @@
+#include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr.h"
+
+#include <QDebug>
+#include <QString>
+
+namespace zm_fbd_intrpr {
+
+using namespace zm_fbd_interpretator;
+using Stage = zm_st_interpretator::ZMStFailureReport::Stage;
+
+Zm::uint32_t ZMFBDInterpretator::InitInterpretator(IZMExecuteInterface* host)
+{
+    if (!host)
+        return m_uLoadResult = kResultNotInitialised;
+    m_uLoadResult = report(Stage::Load, m_Diagram.Load(*host));
+    return m_uLoadResult;
+}
+
+void ZMFBDInterpretator::Destroy()
+{
+    delete this;
+}
+
+Zm::uint32_t ZMFBDInterpretator::Execute(IZMExecuteInterface* host)
+{
+    if (m_uLoadResult != kResultOk || !host)
+        return m_uLoadResult != kResultOk ? m_uLoadResult : kResultNotInitialised;
+    return report(Stage::Run, m_Diagram.Run(*host));
+}
+
+Zm::uint32_t ZMFBDInterpretator::report(Stage stage, const ZMFBDResult& result)
+{
+    if (m_Failures.ShouldReport(stage, result.code))
+        qWarning().noquote() << QStringLiteral("FBD interpreter: %1 (code %2)%3")
+                                    .arg(QString::fromStdString(result.text))
+                                    .arg(result.code)
+                                    .arg(stage == Stage::Load
+                                             ? QStringLiteral("; the program does not run.")
+                                             : QStringLiteral("."));
+    return result.code;
+}
+
+} // namespace zm_fbd_intrpr

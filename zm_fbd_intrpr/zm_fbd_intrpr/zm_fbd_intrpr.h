@@ -1,0 +1,35 @@
+#pragma once
+
+// The FBD interpreter library's object: one per FBD program and run of the cycle. It reads the
+// program's diagram from the host when initialised and runs it on every Execute; a diagram it
+// refused (an unknown block, a broken link) does not run, and each Execute answers the refusal's
+// code. Faults are written to the host's log (Qt's warning channel, which the runtime keeps in its
+// log file), each kind once until a success of that step in between.
+//
+// Ownership: made by the exported Create, deleted by its own Destroy.
+// Thread: one thread at a time, serialised by the host.
+
+#include "zm_common/plugins/zm_fbd_interpreter_interface.h"
+#include "zm_common/plugins/zm_st_interpreter_interface.h"
+#include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr_diagram.h"
+
+namespace zm_fbd_intrpr {
+
+class ZMFBDInterpretator final : public zm_fbd_interpretator::IZMFBDInterpretator
+{
+public:
+    Zm::uint32_t InitInterpretator(zm_fbd_interpretator::IZMExecuteInterface* host) override;
+    void Destroy() override;
+    Zm::uint32_t Execute(zm_fbd_interpretator::IZMExecuteInterface* host) override;
+
+private:
+    ~ZMFBDInterpretator() = default;
+    Zm::uint32_t report(zm_st_interpretator::ZMStFailureReport::Stage stage,
+                        const ZMFBDResult& result);
+
+    ZMFBDDiagram m_Diagram;
+    Zm::uint32_t m_uLoadResult = zm_fbd_interpretator::kResultNotInitialised;
+    zm_st_interpretator::ZMStFailureReport m_Failures;
+};
+
+} // namespace zm_fbd_intrpr

@@ -1,0 +1,70 @@
+#pragma once
+
+// One FBD program as the interpreter runs it: the diagram read from the host once (registers,
+// blocks with their pins and the block objects the catalogue makes), then run once per call.
+//
+// A run: every register that stands for an input variable (direction 0 or 2, not a constant, not
+// switched off) takes the variable's value; the blocks run in diagram order, each taking its
+// inputs from what its pins are linked to (an output of a block, which for a block later in the
+// order is its value of the previous run; a register; else the pin's stored constant); their
+// outputs linked to registers store into those; every register of an output variable (direction
+// 1 or 2) then gives its value to the variable, telling whether a block wrote it in this run.
+// A block switched off does not run and keeps its outputs; a switched-off register keeps its
+// value, and pins linked to it read their stored value instead.
+//
+// Ownership: the diagram owns its records, values and blocks.
+// Thread: one thread at a time (the host serialises the calls).
+// Errors: Load refuses a diagram with a block of a class no library provides or with a link to
+// a block, pin or register the diagram lacks (kResultUnknownBlock, kResultBadLink); a run goes on
+// past a missing variable or a failing block and reports the first such fault
+// (kResultVariableMissing, kResultBlockFailed). Each result comes with its text.
+
+#include "zm_common/qzm_data.h"
+#include "zm_common/zm_types.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zm_fbd_interpretator {
+class IZMExecuteInterface;
+}
+
+namespace zm_fbd_intrpr {
+
+class ZMFBDBlock;
+
+struct ZMFBDResult
+{
+    Zm::uint32_t code = 0;
+    std::string text; // the fault, empty for success
+};
+
+class ZMFBDDiagram
+{
+public:
+    ZMFBDDiagram();
+    ~ZMFBDDiagram();
+    ZMFBDDiagram(const ZMFBDDiagram&) = delete;
+    ZMFBDDiagram& operator=(const ZMFBDDiagram&) = delete;
+
+    // Reads the diagram through the host's diagram operations; on failure the diagram is empty.
+    ZMFBDResult Load(zm_fbd_interpretator::IZMExecuteInterface& host);
+    ZMFBDResult Run(zm_fbd_interpretator::IZMExecuteInterface& host);
+
+private:
+    struct Register;
+    struct Block;
+
+    ZMFBDResult checkLinks() const;
+    ZMFBDResult makeBlocks();
+    void readInputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
+    void runBlock(Block& block, zm_fbd_interpretator::IZMExecuteInterface& host,
+                  ZMFBDResult& result);
+    void writeOutputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
+
+    std::vector<Register> m_Registers;
+    std::vector<Block> m_Blocks;
+};
+
+} // namespace zm_fbd_intrpr
