@@ -229,10 +229,15 @@ bool ZMCoreValueArchive::databaseExists(QSqlDatabase& db, const QString& name)
         return false;
     const bool found = exists.next();
     qDebug(found ? "true" : "false");
+    if (found)
+        return true;
+    // A creation can fail for a while (another session copying the template database at the
+    // same moment): the database counts as unchecked then, so the writer tries again.
     QSqlQuery create(db);
-    if (!found && !create.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(name)))
-        qDebug("cannot create db");
-    return true;
+    if (create.exec(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(name)))
+        return true;
+    qDebug("cannot create db");
+    return false;
 }
 
 // --- The writer thread.
