@@ -122,8 +122,8 @@ bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QStr
             continue;
         CZMData value(dtUSINT, zmdtValue, 0);
         far->getData(value, true);
-        const T converted = converters.At<T>(field, i).Convert(value.dimension, value,
-                                                                record.params, link.m_Value);
+        const T converted =
+            converters.At<T>(field, i).Convert(value.dimension, value, record.params, link.m_Value);
         if (!(converted != link.m_Value))
             continue;
         link.m_Value = converted;
