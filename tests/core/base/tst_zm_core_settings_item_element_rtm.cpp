@@ -80,10 +80,9 @@ template <class S, class L> L fieldOf(const S& settings, const QString& name)
 // ">= 5" decides between two results, whatever the source dimension.
 QString atLeastFive(const QString& yes, const QString& no)
 {
-    return ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL,
-                                                ZMProcessing::ValueMoreOrEqualConst,
-                                                QStringLiteral("5"), QString(),
-                                                QStringLiteral("1=%1,0=%2").arg(yes, no));
+    return ZMConvertersHelper::GetDefaultParams(
+        dtLREAL, dtLREAL, ZMProcessing::ValueMoreOrEqualConst, QStringLiteral("5"), QString(),
+        QStringLiteral("1=%1,0=%2").arg(yes, no));
 }
 
 void setValue(ZMCoreBaseElement* element, double value)
@@ -116,12 +115,14 @@ protected:
     {
         ZMRuntimeCycleHarness& h = *m_pHarness;
         ZMCoreBaseElement* arm = h.AddWorkstation(periodMs);
-        auto* level = dynamic_cast<ZMCoreVariableElement*>(h.Add(h.Add(arm, T::Channels), T::Channel));
+        auto* level =
+            dynamic_cast<ZMCoreVariableElement*>(h.Add(h.Add(arm, T::Channels), T::Channel));
         level->SetName(QStringLiteral("level"));
         level->GetSettings().setDimension(dtLREAL);
         level->GetSettings().setInitialValue(QStringLiteral("0"));
         m_lLevel = level->GetID();
-        auto* screen = dynamic_cast<ZMCoreScreenElement*>(h.Add(h.Add(arm, T::Graphic_Objects), T::Screen));
+        auto* screen =
+            dynamic_cast<ZMCoreScreenElement*>(h.Add(h.Add(arm, T::Graphic_Objects), T::Screen));
         screen->GetSettings().setSetAsStart(true);
         m_pScreen = screen;
     }
@@ -152,12 +153,14 @@ TEST_F(RuntimeBindingTest, LinkedFieldsFollowTheirVariableInEveryCycle)
     const long rectId = rect->GetID(), valueId = value->GetID(), headingId = heading->GetID();
     addLink<ZMFlatFiguresSettings, ZMLinkColor>(
         rect->GetSettings(), QStringLiteral("Filling | Color"),
-        inRecord(rectId, m_lLevel, atLeastFive(QStringLiteral("#FF00FF00"), QStringLiteral("#FFFF0000"))));
+        inRecord(rectId, m_lLevel,
+                 atLeastFive(QStringLiteral("#FF00FF00"), QStringLiteral("#FFFF0000"))));
     addLink<ZMFlatFiguresSettings, ZMLinkDouble>(rect->GetSettings(),
                                                  QStringLiteral("Rotation | Rotation Angle"),
                                                  inRecord(rectId, m_lLevel, QString()));
-    addLink<ZMTextSettings_HeadingAndValue, ZMLinkDouble>(
-        value->GetSettings(), QStringLiteral("Value | Value"), inRecord(valueId, m_lLevel, QString()));
+    addLink<ZMTextSettings_HeadingAndValue, ZMLinkDouble>(value->GetSettings(),
+                                                          QStringLiteral("Value | Value"),
+                                                          inRecord(valueId, m_lLevel, QString()));
     // Event links and outgoing links never drive a field.
     LinkRecord out = inRecord(headingId, m_lLevel, QString());
     out.direction = tdOUT;
@@ -165,7 +168,8 @@ TEST_F(RuntimeBindingTest, LinkedFieldsFollowTheirVariableInEveryCycle)
                                                    QStringLiteral("Heading | Text"), out);
     addLink<ZMTextSettings_Heading1, ZMLinkColor>(
         heading->GetSettings(), QStringLiteral("Heading | Color"),
-        inRecord(headingId, m_lLevel, atLeastFive(QStringLiteral("#FF0000FF"), QStringLiteral("#FF0000FF")), true));
+        inRecord(headingId, m_lLevel,
+                 atLeastFive(QStringLiteral("#FF0000FF"), QStringLiteral("#FF0000FF")), true));
     const QString text = fieldOf<ZMTextSettings_Heading1, ZMLinkString>(
                              heading->GetSettings(), QStringLiteral("Heading | Text"))
                              .m_Value;
@@ -193,13 +197,20 @@ TEST_F(RuntimeBindingTest, LinkedFieldsFollowTheirVariableInEveryCycle)
         auto* r = itemElement<ZMFlatFiguresSettings>(rectId);
         auto* v = itemElement<ZMTextSettings_HeadingAndValue>(valueId);
         auto* h = itemElement<ZMTextSettings_Heading1>(headingId);
-        seen.push_back(
-            {2.5 * ((cycle - 1) % 5),
-             fieldOf<ZMFlatFiguresSettings, ZMLinkColor>(r->GetSettings(), QStringLiteral("Filling | Color")).m_Value,
-             fieldOf<ZMTextSettings_HeadingAndValue, ZMLinkDouble>(v->GetSettings(), QStringLiteral("Value | Value")).m_Value,
-             r->GetSettings().GetRotationAngle(),
-             fieldOf<ZMTextSettings_Heading1, ZMLinkString>(h->GetSettings(), QStringLiteral("Heading | Text")).m_Value,
-             fieldOf<ZMTextSettings_Heading1, ZMLinkColor>(h->GetSettings(), QStringLiteral("Heading | Color")).m_Value});
+        seen.push_back({2.5 * ((cycle - 1) % 5),
+                        fieldOf<ZMFlatFiguresSettings, ZMLinkColor>(
+                            r->GetSettings(), QStringLiteral("Filling | Color"))
+                            .m_Value,
+                        fieldOf<ZMTextSettings_HeadingAndValue, ZMLinkDouble>(
+                            v->GetSettings(), QStringLiteral("Value | Value"))
+                            .m_Value,
+                        r->GetSettings().GetRotationAngle(),
+                        fieldOf<ZMTextSettings_Heading1, ZMLinkString>(
+                            h->GetSettings(), QStringLiteral("Heading | Text"))
+                            .m_Value,
+                        fieldOf<ZMTextSettings_Heading1, ZMLinkColor>(
+                            h->GetSettings(), QStringLiteral("Heading | Color"))
+                            .m_Value});
     };
     const auto outcome = m_pHarness->Run([&] { return seen.size() >= 8; }, observe);
     EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join("; ").toStdString();
@@ -323,11 +334,17 @@ std::vector<RegistryRow> registryRows()
     const QStringList heading = {"Heading | Text:ZMLinkString", "Heading | Color:ZMLinkColor"};
     return {
         {10, withTail(bordered + heading), &Registry<ZMTextSettings_Heading1>::check},
-        {11, withTail(bordered + QStringList{"Value | Value:ZMLinkDouble", "Value | Color:ZMLinkColor"}),
+        {11,
+         withTail(bordered +
+                  QStringList{"Value | Value:ZMLinkDouble", "Value | Color:ZMLinkColor"}),
          &Registry<ZMTextSettings_Heading2>::check},
-        {16, withTail(bordered + heading + QStringList{"Text | Text:ZMLinkString", "Text | Color:ZMLinkColor"}),
+        {16,
+         withTail(bordered + heading +
+                  QStringList{"Text | Text:ZMLinkString", "Text | Color:ZMLinkColor"}),
          &Registry<ZMTextSettings_HeadingAndText>::check},
-        {18, withTail(bordered + heading + QStringList{"Value | Value:ZMLinkDouble", "Value | Color:ZMLinkColor"}),
+        {18,
+         withTail(bordered + heading +
+                  QStringList{"Value | Value:ZMLinkDouble", "Value | Color:ZMLinkColor"}),
          &Registry<ZMTextSettings_HeadingAndValue>::check},
         {17, withTail(bordered + QStringList{"Date and Time | Color:ZMLinkColor"}),
          &Registry<ZMTextSettings_DateAndTime>::check},
@@ -348,8 +365,11 @@ std::vector<RegistryRow> registryRows()
         {201, withTail(figure), &Registry<ZMFlatFiguresSettings_Radius>::check},
         {204, withTail(bordered + QStringList{"Filling | Contour Color:ZMLinkColor"}),
          &Registry<ZMFlatFiguresSettings_Panel>::check},
-        {205, withTail({"Border | Color:ZMLinkColor"}), &Registry<ZMFlatFiguresSettings_Contour>::check},
-        {206, withTail(bordered + QStringList{"Sector | Sector:ZMLinkInt", "Clipping | Percent:ZMLinkInt"}),
+        {205, withTail({"Border | Color:ZMLinkColor"}),
+         &Registry<ZMFlatFiguresSettings_Contour>::check},
+        {206,
+         withTail(bordered +
+                  QStringList{"Sector | Sector:ZMLinkInt", "Clipping | Percent:ZMLinkInt"}),
          &Registry<ZMFlatFiguresSettings_Ellipse>::check},
         {207, withTail(figure), &Registry<ZMFlatFiguresSettings_Container>::check},
         {208, withTail(bordered), &Registry<ZMFlatFiguresSettings_Polygon>::check},
