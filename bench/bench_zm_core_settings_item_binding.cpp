@@ -73,10 +73,9 @@ QString tableText()
 }
 QString comparisonText()
 {
-    return ZMConvertersHelper::GetDefaultParams(dtLREAL, dtCOLOR,
-                                                ZMProcessing::ValueMoreOrEqualConst,
-                                                QStringLiteral("5"), QString(),
-                                                QStringLiteral("1=#FF00FF00,0=#FFFF0000"));
+    return ZMConvertersHelper::GetDefaultParams(
+        dtLREAL, dtCOLOR, ZMProcessing::ValueMoreOrEqualConst, QStringLiteral("5"), QString(),
+        QStringLiteral("1=#FF00FF00,0=#FFFF0000"));
 }
 
 LinkRecord inRecord(long self, long far, const QString& params)
@@ -90,8 +89,7 @@ LinkRecord inRecord(long self, long far, const QString& params)
     return record;
 }
 
-template <class S, class L>
-void addLink(S& settings, const char* name, const LinkRecord& record)
+template <class S, class L> void addLink(S& settings, const char* name, const LinkRecord& record)
 {
     bool ok = false;
     L field = attributes::GetValue<S, L>(&settings, QString::fromUtf8(name), &ok);
@@ -105,8 +103,9 @@ class CountingItem : public ZMScreenBaseGraphicsRectItem
 public:
     CountingItem() : ZMScreenBaseGraphicsRectItem(nullptr, 200, 10, 10)
     {
-        connect(this, &ZMScreenBaseGraphicsRectItem::onSafeUpdate, this, [this] { ++queued; },
-                Qt::DirectConnection);
+        connect(
+            this, &ZMScreenBaseGraphicsRectItem::onSafeUpdate, this, [this] { ++queued; },
+            Qt::DirectConnection);
     }
     long queued = 0;
 };
@@ -121,9 +120,9 @@ struct Screen
                                                        ZMIDCountContainer::instance()->GetID(),
                                                        QStringLiteral("S"), false, -1, QString());
         for (int i = 0; i < kVariables; ++i) {
-            variables.push_back(
-                dynamic_cast<IZMCoreDatableElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-                    nullptr, T::Channel, 0, QString())));
+            variables.push_back(dynamic_cast<IZMCoreDatableElement*>(
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Channel, 0,
+                                                                 QString())));
             owners.emplace_back(dynamic_cast<ZMCoreBaseElement*>(variables.back()));
         }
         const QString table = tableText();
@@ -133,8 +132,9 @@ struct Screen
             ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
                 screen.get(), T::Screen_Graphics_Item, i % 2 ? 200 : 18, QString());
             screen->Add(element);
-            if (auto* text = dynamic_cast<ZMScreenSettingsGraphicsItemElement<
-                    ZMTextSettings_HeadingAndValue>*>(element)) {
+            if (auto* text = dynamic_cast<
+                    ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>*>(
+                    element)) {
                 addLink<ZMTextSettings_HeadingAndValue, ZMLinkDouble>(
                     text->GetSettings(), "Value | Value", inRecord(text->GetID(), far, QString()));
                 addLink<ZMTextSettings_HeadingAndValue, ZMLinkColor>(
@@ -157,7 +157,8 @@ struct Screen
     ~Screen()
     {
         for (const auto& child : std::as_const(*screen).GetChildren())
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data())->SetGraphicsElement(nullptr);
+            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data())
+                ->SetGraphicsElement(nullptr);
         items.clear();
         screen.reset();
         owners.clear();
@@ -329,8 +330,8 @@ void BM_Conversions_LinkConverter(benchmark::State& state)
                 benchmark::DoNotOptimize(borders[static_cast<std::size_t>(i / 2)].Convert(
                     v.dimension, v, c.comparison, present));
             else
-                benchmark::DoNotOptimize(
-                    numbers[static_cast<std::size_t>(i / 2)].Convert(v.dimension, v, QString(), 0.0));
+                benchmark::DoNotOptimize(numbers[static_cast<std::size_t>(i / 2)].Convert(
+                    v.dimension, v, QString(), 0.0));
         }
     }
     state.SetItemsProcessed(state.iterations() * kItems * 3 / 2);
@@ -346,12 +347,14 @@ void BM_Conversions_TextCache(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < kItems; ++i) {
             CZMData& v = c.values[static_cast<std::size_t>(i)];
-            benchmark::DoNotOptimize(ZMConvertersHelper::GetColor(v.dimension, v, c.table, present));
+            benchmark::DoNotOptimize(
+                ZMConvertersHelper::GetColor(v.dimension, v, c.table, present));
             if (i % 2)
                 benchmark::DoNotOptimize(
                     ZMConvertersHelper::GetColor(v.dimension, v, c.comparison, present));
             else
-                benchmark::DoNotOptimize(ZMConvertersHelper::GetDouble(v.dimension, v, empty, number));
+                benchmark::DoNotOptimize(
+                    ZMConvertersHelper::GetDouble(v.dimension, v, empty, number));
         }
     }
     state.SetItemsProcessed(state.iterations() * kItems * 3 / 2);
