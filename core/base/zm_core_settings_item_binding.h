@@ -107,12 +107,13 @@ bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QStr
                LinkConverters& converters, std::size_t field, EventLinks events)
 {
     using T = typename ValueOf<L>::type;
-    // Most fields have no links: looked at in place (the entry's link type name is its member's
-    // class, a registry invariant), they cost no copy.
+    // Most fields have no links: looked at in place through the entry's member, they cost no
+    // copy. An accessor of another kind is read the long way.
     const auto& registry = attributes::AttributeField<S, attributes::Attr>::getData();
-    const auto* holder = static_cast<const attributes::FieldHolder<S, L, attributes::FieldSetter>*>(
-        registry[field].first);
-    if (!(settings.*(holder->member)).IsLinks_IN())
+    const auto* holder =
+        dynamic_cast<const attributes::FieldHolder<S, L, attributes::FieldSetter>*>(
+            registry[field].first);
+    if (holder && !(settings.*(holder->member)).IsLinks_IN())
         return false;
     bool ok = false;
     L link = attributes::GetValue<S, L>(&settings, name, &ok);

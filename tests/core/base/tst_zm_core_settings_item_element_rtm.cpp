@@ -398,6 +398,45 @@ TEST_F(BindingRegistryTest, EveryRegisteredFieldIsBoundInRegistryOrderByItsLinkT
         row.check(row, far.get());
 }
 
+TEST_F(BindingRegistryTest, AFieldIsWrittenOnlyWhileNoPaintReadsTheSettings)
+{
+    std::unique_ptr<ZMCoreBaseElement> far(
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Channel, 0, QString()));
+    setValue(far.get(), 7);
+    std::unique_ptr<ZMCoreBaseElement> made(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, T::Screen_Graphics_Item, 18, QString()));
+    auto* element =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>*>(
+            made.get());
+    ASSERT_NE(element, nullptr);
+    addLink<ZMTextSettings_HeadingAndValue, ZMLinkDouble>(
+        element->GetSettings(), QStringLiteral("Value | Value"),
+        inRecord(element->GetID(), far->GetID(), QString()));
+
+    element->GetSettings().setValue(-1);
+    const auto valueNow = [element] {
+        return fieldOf<ZMTextSettings_HeadingAndValue, ZMLinkDouble>(
+                   element->GetSettings(), QStringLiteral("Value | Value"))
+            .m_Value;
+    };
+    // A paint in progress on the GUI thread: the worker's write waits for its end.
+    std::atomic<bool> bound{false};
+    std::thread worker;
+    {
+        const auto paint = std::as_const(*element).SettingsReadLock();
+        worker = std::thread([&] {
+            element->DoThreadRead(nullptr);
+            bound = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(bound.load());
+        EXPECT_EQ(valueNow(), -1.0);
+    }
+    worker.join();
+    EXPECT_TRUE(bound.load());
+    EXPECT_EQ(valueNow(), 7.0);
+}
+
 // --- The attached item during a run.
 
 // An item that logs the stages reaching it and checks that it is never destroyed during one.
