@@ -62,8 +62,8 @@ TEST_F(WidgetTemplateRtmTest, ReadBindsEventLinksTooAndPassesOneRequestToTheWidg
 {
     std::unique_ptr<ZMCoreBaseElement> far(
         ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Channel, 0, QString()));
-    dynamic_cast<IZMCoreDatableElement*>(far.get())
-        ->setData(CZMData(dtLREAL, zmdtValue, 7), true, false, true);
+    dynamic_cast<IZMCoreDatableElement*>(far.get())->setData(CZMData(dtLREAL, zmdtValue, 7), true,
+                                                             false, true);
     std::unique_ptr<ZMCoreBaseElement> made(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
         nullptr, T::Screen_Graphics_Item, 2600, QString()));
     auto* element = dynamic_cast<Element*>(made.get());
