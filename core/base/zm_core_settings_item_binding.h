@@ -107,6 +107,14 @@ bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QStr
                LinkConverters& converters, std::size_t field, EventLinks events)
 {
     using T = typename ValueOf<L>::type;
+    // Most fields have no links: looked at in place through the entry's member, they cost no
+    // copy. An accessor of another kind is read the long way.
+    const auto& registry = attributes::AttributeField<S, attributes::Attr>::getData();
+    const auto* holder =
+        dynamic_cast<const attributes::FieldHolder<S, L, attributes::FieldSetter>*>(
+            registry[field].first);
+    if (holder && !(settings.*(holder->member)).IsLinks_IN())
+        return false;
     bool ok = false;
     L link = attributes::GetValue<S, L>(&settings, name, &ok);
     if (!ok || !link.IsLinks_IN())
@@ -122,8 +130,8 @@ bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QStr
             continue;
         CZMData value(dtUSINT, zmdtValue, 0);
         far->getData(value, true);
-        const T converted = converters.At<T>(field, i).Convert(value.dimension, value,
-                                                                record.params, link.m_Value);
+        const T converted =
+            converters.At<T>(field, i).Convert(value.dimension, value, record.params, link.m_Value);
         if (!(converted != link.m_Value))
             continue;
         link.m_Value = converted;

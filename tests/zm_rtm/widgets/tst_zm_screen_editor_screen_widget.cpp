@@ -74,6 +74,57 @@ protected:
     QPointer<ZMScreenEditorScreenWidget> m_pWidget;
 };
 
+// An item that notes being destroyed while its element still has it: the worker thread reaches
+// items only through their elements, so a destroyed item must have been detached first.
+constexpr int kWatchedItemId = 403;
+class WatchedItem : public ZMScreenBaseGraphicsRectItem
+{
+public:
+    WatchedItem() : ZMScreenBaseGraphicsRectItem(nullptr, kWatchedItemId, 50, 20) {}
+    ~WatchedItem() override
+    {
+        if (m_pWatched && m_pWatched->GetGraphicsElement() == this)
+            ++s_iDestroyedAttached;
+    }
+    void setHolder(ZMScreenBaseGraphicsItemElement* holder) override
+    {
+        ZMScreenBaseGraphicsRectItem::setHolder(holder);
+        if (holder)
+            m_pWatched = holder;
+    }
+    static inline int s_iDestroyedAttached = 0;
+
+private:
+    ZMScreenBaseGraphicsItemElement* m_pWatched = nullptr;
+};
+
+TEST_F(ScreenWidgetTest, ItemsAreDetachedFromTheirElementsBeforeTheSceneDestroysThem)
+{
+    const ZMScreenGraphicsItemRegistration watched{
+        {kWatchedItemId},
+        [](const ZMScreenGraphicsItemArgs&) -> IZMScreenBaseGraphicsItemInterface* {
+            return new WatchedItem;
+        }};
+    WatchedItem::s_iDestroyedAttached = 0;
+    auto* element =
+        new ZMScreenBaseGraphicsItemElement(m_pScreen, ZMElementType::Screen_Graphics_Item,
+                                            ++m_lNextId, QStringLiteral("W"), kWatchedItemId);
+    m_pScreen->Add(element);
+    Show();
+    ASSERT_NE(element->GetGraphicsElement(), nullptr);
+
+    m_pWidget->OnRepaint(); // a rebuild, as a changed layer asks for
+    runQueued();
+    EXPECT_NE(element->GetGraphicsElement(), nullptr);
+    // Another screen in the same widget.
+    ZMCoreScreenElement* other = MainScreen(QStringLiteral("T"));
+    m_pWidget->setElement(other, {}, QPointF(0, 0));
+    runQueued();
+    EXPECT_EQ(element->GetGraphicsElement(), nullptr);
+    EXPECT_EQ(WatchedItem::s_iDestroyedAttached, 0);
+    m_pWidget->setElement(m_pScreen, {}, QPointF(0, 0));
+}
+
 TEST_F(ScreenWidgetTest, TheSceneIsTheScreensStoredSizeWithEmptySidesCountingAsOne)
 {
     Show();
