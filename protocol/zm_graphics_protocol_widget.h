@@ -25,6 +25,7 @@
 
 #include <memory>
 
+class GradientHeaderView;
 class QFrame;
 class QLabel;
 class QPrinter;
@@ -65,11 +66,15 @@ public:
     // The model the table shows: the records, or the filter model over them.
     QAbstractItemModel* currentModel() const;
     ZMProtocolTableView* tableView() const { return m_pTable; }
+    GradientHeaderView* header() const { return m_pHeader; }
     QToolButton* button(const char* objectName) const;
     QString counterText() const;
     double GetOpacityValue() const { return m_dOpacity; }
     // The settings' tooltip with its escapes for ",", "-" and ";" taken back.
     QString GetToolTip() const;
+    // Whether the cursor is over one of the tool buttons, or over another child.
+    bool isWidgetButtonUnderMouse() const;
+    bool isWidgetUnderMouse() const;
 
     // --- Filter: the table shows the records that pass rules until ResetFilter.
     void ApplyFilter(const ZMProtocolFilterRules& rules);
@@ -91,7 +96,10 @@ public slots:
     ZMProtocolFilter* filterDialog() const { return m_pFilter; }
 
 protected:
+    // While the runtime runs, a paint with the cursor over the table shows the settings'
+    // tooltip, and hovering a button (pressing the save button) shows the button's text.
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     void buildForm();
@@ -105,6 +113,8 @@ private:
     ZMGraphicsProtocolWidgetModel* m_pModel = nullptr;
     ZMFilterProxyModel* m_pFilterModel = nullptr;
     ZMProtocolTableView* m_pTable = nullptr;
+    GradientHeaderView* m_pHeader = nullptr;
+    QList<QToolButton*> m_lButtons; // autoscroll, up, down, filter, print, save
     QFrame* m_pFrame = nullptr;
     QLabel* m_pCounter = nullptr;
     QToolButton* m_pAutoScroll = nullptr;

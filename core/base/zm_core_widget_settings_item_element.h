@@ -26,6 +26,9 @@
 //   ZMEventsContainer* GetEventsContainer()  never null
 //   std::vector<ZMLinkBase*> LinkFields()    the link fields in walk order (transparency,
 //                                         visibility, tooltip)
+//   void DoThreadInit(ZMMainThread*), DoThreadRead(ZMMainThread*), DoThreadWrite(ZMMainThread*)
+//                                         the runtime build only: the settings' own part of
+//                                         the cycle's stages 0, 5 and 6 (worker thread)
 //   Curves* GetCurvesContainer()           optional (a pointer or a reference); Curves offers
 //                                         IsLink(long, long, const QString&), IsGUID(const
 //                                         QString&), ClearLinks(), RemoveLinks(),
@@ -112,6 +115,23 @@ public:
         zm_item_editing::RecordLinkConfigStep(*this, verb, argument);
     }
 
+#if defined(ZM_RTM)
+    // --- The cycle (worker thread): init and write are the settings' own; the read hands the
+    // settings their part after the linked fields. Start and stop are the base's (nothing).
+    void DoThreadInit(ZMMainThread* thread, int, int) override
+    {
+        m_Settings.DoThreadInit(thread);
+    }
+    void DoThreadRead(ZMMainThread* thread) override
+    {
+        m_Settings.DoThreadRead(thread);
+    }
+    void DoThreadWrite(ZMMainThread* thread) override
+    {
+        m_Settings.DoThreadWrite(thread);
+    }
+#endif
+
     // --- Link operations.
     ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname) override
     {
@@ -184,7 +204,10 @@ public:
     }
 
 private:
-    ZMEventsContainer* events() { return m_Settings.GetEventsContainer(); }
+    ZMEventsContainer* events()
+    {
+        return m_Settings.GetEventsContainer();
+    }
 
     void apply(boost::property_tree::ptree& tree, const QVariant& hint)
     {
