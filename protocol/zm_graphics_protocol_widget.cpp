@@ -267,10 +267,6 @@ bool ZMGraphicsProtocolWidget::eventFilter(QObject* object, QEvent* event)
     if (!m_lButtons.contains(qobject_cast<QToolButton*>(object)))
         return false;
     zm_widget_tips::ButtonEvent(object, event);
-    // Pressing the save button shows its text as well.
-    if (event->type() == QEvent::MouseButtonPress &&
-        object->objectName() == QLatin1String("tbSave") && zm_widget_tips::Running())
-        zm_widget_tips::Show(static_cast<QToolButton*>(object)->text());
     return false;
 }
 

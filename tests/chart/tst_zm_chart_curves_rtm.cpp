@@ -47,7 +47,8 @@ protected:
     }
     void TearDown() override
     {
-        setReceiver(nullptr);
+        if (element)
+            setReceiver(nullptr);
         element.reset();
         variables.clear();
         FactoryTest::TearDown();
