@@ -1,6 +1,7 @@
 #include "chart/zm_graphics_chart_widget.h"
 
 #include "chart/zm_graphics_chart_widget_settings.h"
+#include "chart/zm_screen_widgets.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
@@ -87,6 +88,11 @@ const ZMScreenGraphicsItemRegistration kChartItem{
     }};
 
 } // namespace
+
+void zm_widgets::LinkScreenWidgets()
+{
+    // Nothing to do at run time: the registrations are made when the libraries load.
+}
 
 ZMGraphicsChartWidget::ZMGraphicsChartWidget(QWidget*, QWidget* parent) : QWidget(parent)
 {

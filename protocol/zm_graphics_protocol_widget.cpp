@@ -70,8 +70,10 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
         source->Follow();
         connect(source, &ZMProtocolLogSource::changed, this,
                 &ZMGraphicsProtocolWidget::OnUpdateModel);
+        m_pModel->Update();
+    } else {
+        showPreview();
     }
-    m_pModel->Update();
 }
 
 ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()

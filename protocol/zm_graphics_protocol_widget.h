@@ -103,6 +103,9 @@ protected:
 
 private:
     void buildForm();
+    // Without an event log to show: the development environment's preview shows seven sample
+    // records (zm_graphics_protocol_widget_ide.cpp), the runtime none.
+    void showPreview();
     void applyLook(const ZMProtocolSettings& settings);
     void refreshCounter();
 

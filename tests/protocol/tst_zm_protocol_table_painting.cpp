@@ -173,3 +173,23 @@ TEST_F(ProtocolPaintingTest, ButtonsCarryTheirIconsAndShowTheirTextsOnlyWhileRun
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProtocolPreview, WithoutTheEventLogTheEditorShowsSevenSampleRecords)
+{
+    zm_test::ensureApplication();
+    ASSERT_EQ(ZMProtocolLogSource::Installed(), nullptr);
+    ZMGraphicsProtocolWidget widget(nullptr);
+    QAbstractItemModel* model = widget.currentModel();
+    ASSERT_EQ(model->rowCount(), 7);
+    QList<int> values;
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(model->index(row, 4).data().toString(), QStringLiteral("normal"));
+        values << widget.getModel()->Record(row).getValue();
+    }
+    EXPECT_EQ(values, (QList<int>{1, 2, 3, 1, 1, 2, 3}));
+    EXPECT_EQ(widget.counterText(), QStringLiteral("Number of records: 7"));
+}
+
+} // namespace
