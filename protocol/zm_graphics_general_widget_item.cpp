@@ -41,9 +41,14 @@ void ButtonEvent(QObject* object, QEvent* event)
     if (button == nullptr || !Running())
         return;
     switch (event->type()) {
+    case QEvent::Move:
+        // A button moves when its screen is laid out: only one under the cursor shows its text.
+        if (!button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+            break;
+        Show(button->text());
+        break;
     case QEvent::Enter:
     case QEvent::HoverEnter:
-    case QEvent::Move:
     case QEvent::HoverMove:
         Show(button->text());
         break;

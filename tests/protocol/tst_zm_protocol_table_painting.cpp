@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -169,6 +171,12 @@ TEST_F(ProtocolPaintingTest, ButtonsCarryTheirIconsAndShowTheirTextsOnlyWhileRun
     log.running = false;
     QApplication::sendEvent(widget.button("tbFilter"), &enter);
     EXPECT_NE(QToolTip::text(), QStringLiteral("Filter"));
+    // A button that moves away from the cursor (the screen's layout) shows nothing.
+    log.running = true;
+    QCursor::setPos(widget.mapToGlobal(QPoint(1, 1)));
+    QMoveEvent moved(QPoint(1, 1), QPoint(0, 0));
+    QApplication::sendEvent(widget.button("tbUp"), &moved);
+    EXPECT_NE(QToolTip::text(), QStringLiteral("Go to Up"));
     QToolTip::hideText();
 }
 
