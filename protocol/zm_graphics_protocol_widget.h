@@ -11,6 +11,10 @@
 // called (the embedding item calls it after every edit), never in a paint: applying a style
 // sheet schedules a repaint, so doing it while painting would repaint for ever.
 //
+// The cells are painted in their message categories' colours (ZMProtocolColorDelegate) under
+// the gradient header (GradientHeaderView), zm_protocol_table_painting.h. While the runtime
+// runs, the settings' tooltip shows over the table and a button's text over the button.
+//
 // Ownership: Qt parent-child; the model, the filter model and the filter dialog are children.
 // Thread: the GUI thread. Errors: acknowledgement, filter and save need a running runtime and
 // do nothing otherwise; a CSV file that cannot be written answers false.
