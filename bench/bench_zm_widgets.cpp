@@ -1,11 +1,16 @@
 // The two screen widgets on their hot paths: an event-log update of 10,000 records (snapshot,
-// model reset and the table's re-read of what it shows), and a trend chart of 8 curves of 500
-// points each redrawn once per cycle.
+// model reset and the table's re-read of what it shows), a trend chart of 8 curves of 500
+// points each redrawn once per cycle, and the cycle's read of those 8 curves (each samples its
+// variable, appends to its full buffer and hands its list over) beside its yardstick, the same
+// list work without the link, the variable and the lock.
 
 #include "chart/zm_graphics_chart_widget.h"
 #include "chart/zm_graphics_chart_widget_settings.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "protocol/zm_graphics_protocol_widget.h"
+#include "zm_common/zm_converters_helper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +92,75 @@ void BM_ChartRedraw(benchmark::State& state)
     widget.setHolder(nullptr);
 }
 BENCHMARK(BM_ChartRedraw)->Unit(benchmark::kMillisecond);
+
+// Takes every hand-over, as the widget's SafeUpdate does: one list assignment.
+struct Taker : IZMChartPointsReceiver
+{
+    void SafeUpdate(int index, const QList<QPointF>& points) override { last[index & 7] = points; }
+    QList<QPointF> last[8];
+};
+
+void BM_ChartCurvesRead(benchmark::State& state)
+{
+    constexpr int kCurves = 8;
+    ZMWidgetSettingsGraphicsItemElement<ZMChartSettings> element(
+        nullptr, ZMElementType::Screen_Graphics_Item, 1, QStringLiteral("chart"), 2700, QString());
+    ZMChartSettings& settings = element.GetSettings();
+    auto& curves = settings.GetCurvesContainer()->GetCurvesSettings();
+    while (curves.size() < kCurves)
+        curves << ZMCurveSettings_sp::create(curves.size(), settings.m_iBuffer);
+    std::unique_ptr<ZMCoreBaseElement> variable(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Channel, -1, QString()));
+    auto* value = dynamic_cast<ZMCoreVariableElement*>(variable.get());
+    value->GetSettings().setDimension(dtLREAL);
+    value->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    const QString params = ZMConvertersHelper::GetDefaultParams(
+        dtLREAL, dtLREAL, ZMProcessing::No, QStringLiteral("0"), QStringLiteral("0"),
+        QStringLiteral("0=0"));
+    for (const ZMCurveSettings_sp& curve : curves)
+        curve->getLink()->AddLink(element.GetID(), value->GetID(), ZMLinkType::property, tdIN,
+                                  dtLREAL, false, curve->LinkSubname(), params, QString(), true);
+    Taker taker;
+    settings.PointsSlot()->receiver = &taker;
+    settings.ResetCurves(0);
+    CZMData data;
+    value->getData(data, true);
+    qint64 now = 0;
+    for (int i = 0; i < 500; ++i) { // full buffers, as in a running chart
+        data.init_from_double(i);
+        value->setData(data, true, true, true);
+        settings.SampleCurves(now += 200);
+    }
+    for (auto _ : state) {
+        data.init_from_double(double(now));
+        value->setData(data, true, true, true);
+        settings.SampleCurves(now += 200);
+    }
+    settings.PointsSlot()->receiver = nullptr;
+}
+BENCHMARK(BM_ChartCurvesRead)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: per curve one point appended to a full list of 500, the oldest dropped, the
+// list handed over; no link, variable, converter or lock.
+void BM_ChartCurvesReadYardstick(benchmark::State& state)
+{
+    constexpr int kCurves = 8;
+    QList<QPointF> lists[kCurves];
+    for (QList<QPointF>& list : lists)
+        for (int i = 0; i < 500; ++i)
+            list << QPointF(i, i);
+    Taker taker;
+    double now = 0;
+    for (auto _ : state) {
+        now += 200;
+        for (int c = 0; c < kCurves; ++c) {
+            lists[c].append(QPointF(now, now));
+            lists[c].erase(lists[c].begin());
+            taker.SafeUpdate(c, lists[c]);
+        }
+    }
+}
+BENCHMARK(BM_ChartCurvesReadYardstick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "chart/zm_graphics_chart_widget.h"
 
 #include "chart/zm_graphics_chart_widget_settings.h"
+#include "chart/zm_screen_widgets.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
@@ -88,9 +89,15 @@ const ZMScreenGraphicsItemRegistration kChartItem{
 
 } // namespace
 
+void zm_widgets::LinkScreenWidgets()
+{
+    // Nothing to do at run time: the registrations are made when the libraries load.
+}
+
 ZMGraphicsChartWidget::ZMGraphicsChartWidget(QWidget*, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ZMGraphicsChartWidget"));
+    setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -114,26 +121,34 @@ ZMGraphicsChartWidget::ZMGraphicsChartWidget(QWidget*, QWidget* parent) : QWidge
     auto* row = new QHBoxLayout(m_pButtons);
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(12);
-    const auto addButton = [&](const char* name, const QString& text,
+    // The buttons show their icons; their texts are the tool tips shown while running.
+    const auto addButton = [&](const char* name, const QString& text, const char* icon,
                                void (ZMGraphicsChartWidget::*slot)()) {
         auto* button = new QToolButton(m_pButtons);
         button->setObjectName(QLatin1String(name));
         button->setText(text);
-        button->setToolTip(text);
+        button->setIcon(QIcon(QLatin1String(icon)));
+        button->setIconSize(QSize(25, 25));
         button->setFixedSize(28, 28);
+        button->installEventFilter(this);
         connect(button, &QToolButton::clicked, this, slot);
         row->addWidget(button);
+        return button;
     };
-    addButton("tbBackBegin", tr("Back to the beginning"),
-              &ZMGraphicsChartWidget::on_tbBackBegin_clicked);
-    addButton("tbBackPage", tr("Page back"), &ZMGraphicsChartWidget::on_tbBackPage_clicked);
-    addButton("tbBackDivision", tr("Division back"),
+    addButton("tbBackBegin", tr("Back to the beginning"), ":/Icons/Back_to_the_beginning.png",
+              &ZMGraphicsChartWidget::on_tbBackBegin_clicked)
+        ->setAutoRaise(true);
+    addButton("tbBackPage", tr("Page back"), ":/Icons/page_back.png",
+              &ZMGraphicsChartWidget::on_tbBackPage_clicked);
+    addButton("tbBackDivision", tr("Division back"), ":/Icons/division_back.png",
               &ZMGraphicsChartWidget::on_tbBackDivision_clicked);
     row->addStretch();
-    addButton("tbAheadDivision", tr("Division ahead"),
+    addButton("tbAheadDivision", tr("Division ahead"), ":/Icons/division_ahead.png",
               &ZMGraphicsChartWidget::on_tbAheadDivision_clicked);
-    addButton("tmAheadPage", tr("Page ahead"), &ZMGraphicsChartWidget::on_tmAheadPage_clicked);
-    addButton("tbByEnd", tr("By the end"), &ZMGraphicsChartWidget::on_tbByEnd_clicked);
+    addButton("tmAheadPage", tr("Page ahead"), ":/Icons/page_ahead.png",
+              &ZMGraphicsChartWidget::on_tmAheadPage_clicked);
+    addButton("tbByEnd", tr("By the end"), ":/Icons/by_the_end.png",
+              &ZMGraphicsChartWidget::on_tbByEnd_clicked);
     layout->addWidget(m_pButtons);
 
     connect(this, &ZMGraphicsChartWidget::onSaveUpdate, this, &ZMGraphicsChartWidget::OnSaveUpdate,
@@ -142,12 +157,34 @@ ZMGraphicsChartWidget::ZMGraphicsChartWidget(QWidget*, QWidget* parent) : QWidge
 
 ZMGraphicsChartWidget::~ZMGraphicsChartWidget()
 {
+    leavePointsSlot();
     delete m_pDefaults;
+}
+
+void ZMGraphicsChartWidget::leavePointsSlot()
+{
+    if (!m_pPointsSlot)
+        return;
+    {
+        // Waits for a hand-over in progress: none reaches this widget afterwards.
+        std::lock_guard<std::mutex> lock(m_pPointsSlot->lock);
+        if (m_pPointsSlot->receiver == this)
+            m_pPointsSlot->receiver = nullptr;
+    }
+    m_pPointsSlot.reset();
 }
 
 void ZMGraphicsChartWidget::setHolder(ZMScreenBaseGraphicsItemElement* holder)
 {
+    if (holder == m_pHolder && m_pPointsSlot)
+        return;
+    leavePointsSlot();
     m_pHolder = holder;
+    if (auto* element = dynamic_cast<ChartElement*>(holder)) {
+        m_pPointsSlot = element->GetSettings().PointsSlot();
+        std::lock_guard<std::mutex> lock(m_pPointsSlot->lock);
+        m_pPointsSlot->receiver = this;
+    }
 }
 
 const ZMChartSettings& ZMGraphicsChartWidget::getSettings() const
@@ -161,11 +198,7 @@ const ZMChartSettings& ZMGraphicsChartWidget::getSettings() const
 
 QString ZMGraphicsChartWidget::GetToolTip() const
 {
-    QString text = getSettings().Tooltip();
-    text.replace(QLatin1String("#comma#"), QLatin1String(","));
-    text.replace(QLatin1String("#dash#"), QLatin1String("-"));
-    text.replace(QLatin1String("#semicolon#"), QLatin1String(";"));
-    return text;
+    return zm_widget_tips::Unescaped(getSettings().Tooltip());
 }
 
 void ZMGraphicsChartWidget::init()
@@ -324,5 +357,14 @@ void ZMGraphicsChartWidget::paintEvent(QPaintEvent* event)
             setWindowOpacity(opacity);
         }
     }
+    if (zm_widget_tips::Running() && m_pHolder != nullptr &&
+        !zm_widget_tips::ButtonUnderMouse(this) && zm_widget_tips::ChildUnderMouse(this))
+        zm_widget_tips::Show(GetToolTip());
     QWidget::paintEvent(event);
+}
+
+bool ZMGraphicsChartWidget::eventFilter(QObject* object, QEvent* event)
+{
+    zm_widget_tips::ButtonEvent(object, event);
+    return QWidget::eventFilter(object, event);
 }

@@ -10,15 +10,27 @@
 // in a cycle. The redraw on the GUI thread replaces each series' points at once and, while
 // following, moves the window to the newest point.
 //
-// Ownership: Qt parent-child; the chart view owns the chart, its axes and series.
+// In the screen editor a variable, driver tag or program variable dropped on the chart offers
+// the chart's linkable fields and, under "Curves", its curves; the chosen one is bound to the
+// dropped element, as one step of the editor's undo stack. A drag record names its element by
+// address, so the chart takes it only when the open project's registry holds that very address
+// under the record's id (ZMMimeData::ResolveElement), at the drop and again when a menu entry
+// is chosen.
+//
+// Ownership: Qt parent-child; the chart view owns the chart, its axes and series. A drop menu
+// is made without parent and deleted when it closes.
 // Thread: SafeUpdate on any thread; everything else on the GUI thread. Errors: a hand-over for
 // a curve the widget has no series for is ignored.
 
 #include "chart/zm_chart_time_window.h"
+#include "chart/zm_graphics_chart_widget_settings.h"
+#include "core/base/zm_mime_data.h"
 #include "protocol/zm_graphics_general_widget_item.h"
 
 #include <QList>
+#include <QMenu>
 #include <QPointF>
+#include <QPointer>
 #include <QWidget>
 
 #include <atomic>
@@ -34,10 +46,11 @@ class QXYSeries;
 
 class QLabel;
 class QToolButton;
-class ZMChartSettings;
 class ZMScreenBaseGraphicsItemElement;
 
-class ZMGraphicsChartWidget : public QWidget, public IZMGraphicsWidget
+class ZMGraphicsChartWidget : public QWidget,
+                              public IZMGraphicsWidget,
+                              public IZMChartPointsReceiver
 {
     Q_OBJECT
 
@@ -45,6 +58,7 @@ public:
     explicit ZMGraphicsChartWidget(QWidget* parentWidget, QWidget* parent = nullptr);
     ~ZMGraphicsChartWidget() override;
 
+    void setGeneralWidgetItem(ZMGraphicsGeneralWidgetItem* item) override { m_pGeneralItem = item; }
     void setHolder(ZMScreenBaseGraphicsItemElement* holder) override;
     // Builds the series, the look and the window from the holder's settings; empties the
     // handed-over points.
@@ -52,8 +66,9 @@ public:
     // The holder's settings, or defaults of the widget's own without one.
     const ZMChartSettings& getSettings() const;
 
-    // Any thread: the points of curve index as they are now.
-    void SafeUpdate(int index, const QList<QPointF>& points);
+    // Any thread: the points of curve index as they are now. The holder's curves call it in
+    // the cycle while this widget is registered in their points slot (from setHolder on).
+    void SafeUpdate(int index, const QList<QPointF>& points) override;
 
     const ZMChartTimeWindow& Window() const { return m_Window; }
     QtCharts::QChart* chart() const { return m_pChart; }
@@ -62,6 +77,15 @@ public:
     int RedrawCount() const { return m_iRedraws; }
     double GetOpacityValue() const { return m_dOpacity; }
     QString GetToolTip() const;
+
+    // --- Drops. Binds the last drop's element to the chart field fieldName (a registry name).
+    void UpdateField(const QString& linkTypeName, const QString& fieldName,
+                     CZMDataDimension dimension);
+    // The menu of the record just stored: the fields, then the curves; null (nothing to offer)
+    // when it would be empty. Tests pick its actions without a modal loop.
+    QMenu* buildDropMenu();
+    const ZMMimeData& lastDrop() const { return m_dropRecord; }
+    QMenu* dropMenu() const { return m_pDropMenu.data(); }
 
 signals:
     void onSaveUpdate();
@@ -76,12 +100,25 @@ public slots:
     void on_tbByEnd_clicked();
 
 protected:
+    // While the runtime runs: the settings' tooltip over the chart, a button's text over it.
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent*) override {}
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void showWindow();
+    // Leaves the points slot of the holder's settings, when this widget is registered there.
+    void leavePointsSlot();
 
     ZMScreenBaseGraphicsItemElement* m_pHolder = nullptr;
+    ZMGraphicsGeneralWidgetItem* m_pGeneralItem = nullptr;
+    QString m_mimeFormat;
+    ZMMimeData m_dropRecord;
+    QPointer<QMenu> m_pDropMenu;
+    std::shared_ptr<ZMChartPointsSlot> m_pPointsSlot; // the holder's, while registered
     mutable ZMChartSettings* m_pDefaults = nullptr;
     QtCharts::QChart* m_pChart = nullptr;
     QtCharts::QChartView* m_pView = nullptr;

@@ -14,12 +14,24 @@
 // sheet the curves are the element's items ("Curves"): an items edit rebuilds the list, and the
 // curve links' GUIDs travel in the description so the rebuilt curves keep their links.
 //
+// At run time every curve samples its own link in the cycle's read stage (ZMChartSettings::
+// DoThreadRead): each incoming record's far value, converted to a number, becomes a point (time
+// in milliseconds since the epoch, value) when it differs from the last one, when the curve has
+// no point yet, or when the last point is more than a second old; a curve keeps at most the
+// chart's buffer size of points. A curve that gained a point hands its list to the chart's
+// points receiver (the chart widget showing the element), outside the curve's lock.
+//
 // Ownership: ZMChartSettings is held by value by its element; the container owns its curves
 // through shared pointers; every curve refers to the chart's buffer size, which outlives it.
-// Thread: the GUI thread (the runtime's cycle serialises its use there). Errors: reading never
-// fails; unknown names are skipped, unreadable numbers keep their value, a text naming no colour
-// gives the invalid colour.
+// The points slot is shared by the settings and the widget registered in it, so either may go
+// first.
+// Thread: the GUI thread, but for the run-time members: the stage hooks and the curves' point
+// lists run on the worker thread, each list under its curve's lock, and the hand-over to the
+// receiver under the slot's lock. Errors: reading never fails; unknown names are skipped,
+// unreadable numbers keep their value, a text naming no colour gives the invalid colour; a
+// far end that is gone or holds no value gives no point.
 
+#include "core/base/zm_mime_data.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
 #include "zm_common/zm_events_link_types.h"
 #include "zm_common/zm_link_fields.h"
@@ -27,6 +39,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
@@ -34,8 +47,32 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <any>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+class QMenu;
+class ZMGraphicsGeneralWidgetItem;
+class ZMMainThread;
+class ZMScreenBaseGraphicsItemElement;
+
+// What takes a chart's curve points at run time: called on the worker thread.
+class IZMChartPointsReceiver
+{
+public:
+    virtual void SafeUpdate(int index, const QList<QPointF>& points) = 0;
+
+protected:
+    ~IZMChartPointsReceiver() = default;
+};
+
+// The one receiver of a chart's points, shared by the settings and the receiver.
+struct ZMChartPointsSlot
+{
+    std::mutex lock;
+    IZMChartPointsReceiver* receiver = nullptr; // under lock
+};
 
 class ZMCurveSettings : public QObject
 {
@@ -99,7 +136,38 @@ public:
         return m_Link.RemoveLink(externalId, subname);
     }
 
+    // --- Drops (the screen editor, zm_graphics_chart_widget_drops.cpp). Keeps the drop's
+    // context and adds this curve's entry to target; choosing it binds the record's element to
+    // the curve's link as one undo step.
+    void AddDropAction(QMenu* target, ZMScreenBaseGraphicsItemElement* holder,
+                       const ZMMimeData& record, ZMGraphicsGeneralWidgetItem* item);
+    void OnDropAction();
+
+#if defined(ZM_RTM)
+    // --- Run time (worker thread). Empties the points; nowMs counts as the last point's time.
+    void ResetPoints(qint64 nowMs);
+    // Samples every incoming record of the link at nowMs; true when a point was appended, and
+    // *points is then a copy of the list.
+    bool Sample(qint64 nowMs, QList<QPointF>* points);
+    QList<QPointF> Points() const;
+    // The write stage: a curve writes nothing.
+    void DoThreadWrite() {}
+
 private:
+    // Appends (nowMs, value) when it counts as a new point; under m_PointsLock.
+    bool appendLocked(qint64 nowMs, double value);
+
+    mutable std::mutex m_PointsLock;
+    QList<QPointF> m_lPoints;
+    qint64 m_iLastPointMs = 0;
+#endif
+
+private:
+    // The context of the last drop menu built (not owned).
+    ZMScreenBaseGraphicsItemElement* m_pDropHolder = nullptr;
+    ZMMimeData m_DropRecord;
+    ZMGraphicsGeneralWidgetItem* m_pDropItem = nullptr;
+
     int& m_rBufferSize;
     int m_iIndex;
     QString m_sCurveName;
@@ -132,6 +200,9 @@ public:
     ptree& GetProperties(ptree& description) const;
     // Rebuilds the list from an edited "items" node.
     void UpdateProperties(const ptree& items);
+    // Adds every curve's drop entry to menu: into a "Curves" submenu when menu has entries.
+    void GetItemsDropMenu(QMenu* menu, ZMScreenBaseGraphicsItemElement* holder,
+                          const ZMMimeData& record, ZMGraphicsGeneralWidgetItem* item);
 
     QList<ZMCurveSettings_sp>& GetCurvesSettings() { return m_lCurves; }
     const QList<ZMCurveSettings_sp>& GetCurvesSettings() const { return m_lCurves; }
@@ -275,7 +346,23 @@ public:
 
     static const ZMSettingsFieldTable<ZMChartSettings>& Fields();
 
+    // Where the curves hand their points at run time; the chart widget that shows the element
+    // registers itself here.
+    const std::shared_ptr<ZMChartPointsSlot>& PointsSlot() const { return m_pPointsSlot; }
+
+#if defined(ZM_RTM)
+    // --- The cycle's hooks (worker thread). Init: every curve starts without points. Read:
+    // every curve samples its link (SampleCurves with the current time). Write: the curves'
+    // write handlers, which do nothing.
+    void DoThreadInit(ZMMainThread* thread);
+    void DoThreadRead(ZMMainThread* thread);
+    void DoThreadWrite(ZMMainThread* thread);
+    void SampleCurves(qint64 nowMs);
+    void ResetCurves(qint64 nowMs);
+#endif
+
 private:
     ZMEventsContainer m_Events;
     ZMCurvesContainer m_Curves;
+    std::shared_ptr<ZMChartPointsSlot> m_pPointsSlot = std::make_shared<ZMChartPointsSlot>();
 };

@@ -1,8 +1,71 @@
 #include "protocol/zm_graphics_general_widget_item.h"
 
+#include "protocol/zm_protocol_log_source.h"
 #include "zm_common/zm_assert.h"
 
+#include <QCursor>
+#include <QEvent>
+#include <QToolButton>
+#include <QToolTip>
 #include <QWidget>
+
+namespace zm_widget_tips {
+
+bool Running()
+{
+    ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
+    return source != nullptr && source->IsRunning();
+}
+
+void Show(const QString& text)
+{
+    if (QToolTip::text() != text)
+        QToolTip::showText(QCursor::pos(), text);
+}
+
+bool ButtonUnderMouse(const QWidget* widget)
+{
+    return qobject_cast<QToolButton*>(widget->childAt(widget->mapFromGlobal(QCursor::pos()))) !=
+           nullptr;
+}
+
+bool ChildUnderMouse(const QWidget* widget)
+{
+    QWidget* child = widget->childAt(widget->mapFromGlobal(QCursor::pos()));
+    return child != nullptr && qobject_cast<QToolButton*>(child) == nullptr;
+}
+
+void ButtonEvent(QObject* object, QEvent* event)
+{
+    auto* button = qobject_cast<QToolButton*>(object);
+    if (button == nullptr || !Running())
+        return;
+    switch (event->type()) {
+    case QEvent::Move:
+        // A button moves when its screen is laid out: only one under the cursor shows its text.
+        if (!button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+            break;
+        Show(button->text());
+        break;
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        Show(button->text());
+        break;
+    default:
+        break;
+    }
+}
+
+QString Unescaped(QString text)
+{
+    text.replace(QLatin1String("#comma#"), QLatin1String(","));
+    text.replace(QLatin1String("#dash#"), QLatin1String("-"));
+    text.replace(QLatin1String("#semicolon#"), QLatin1String(";"));
+    return text;
+}
+
+} // namespace zm_widget_tips
 
 ZMGraphicsGeneralWidgetItem::ZMGraphicsGeneralWidgetItem(QWidget* widget, int typeId, int width,
                                                          int height, QGraphicsItem* parent)
@@ -10,6 +73,7 @@ ZMGraphicsGeneralWidgetItem::ZMGraphicsGeneralWidgetItem(QWidget* widget, int ty
       m_pWidget(dynamic_cast<IZMGraphicsWidget*>(widget))
 {
     ZM_ASSERT(m_pWidget != nullptr);
+    m_pWidget->setGeneralWidgetItem(this);
     widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     LoadWidget(widget, 100, 100);
 }

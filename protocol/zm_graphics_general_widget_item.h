@@ -11,12 +11,33 @@
 
 #include <any>
 
+class QEvent;
+class QObject;
+class QString;
+class ZMGraphicsGeneralWidgetItem;
 class ZMScreenBaseGraphicsItemElement;
+
+// The tool tips the two widgets show while the runtime runs.
+namespace zm_widget_tips {
+// Whether the runtime runs a project (the installed event-log source says so; none: no).
+bool Running();
+// Shows text at the cursor unless the tool tip shows it already.
+void Show(const QString& text);
+// Whether the cursor is over one of widget's tool buttons, or over another child of it.
+bool ButtonUnderMouse(const QWidget* widget);
+bool ChildUnderMouse(const QWidget* widget);
+// For an event filter: while running, entering or moving over a tool button shows its text.
+void ButtonEvent(QObject* object, QEvent* event);
+// The tooltip setting with its escapes "#comma#", "#dash#", "#semicolon#" taken back.
+QString Unescaped(QString text);
+} // namespace zm_widget_tips
 
 // What the item needs of the widgets it embeds.
 class IZMGraphicsWidget
 {
 public:
+    // The item that embeds the widget (the trend chart binds dropped variables through it).
+    virtual void setGeneralWidgetItem(ZMGraphicsGeneralWidgetItem*) {}
     virtual void setHolder(ZMScreenBaseGraphicsItemElement* holder) = 0;
     // Takes the holder's settings as they are now.
     virtual void init() = 0;

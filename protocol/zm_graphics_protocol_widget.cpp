@@ -3,7 +3,10 @@
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "protocol/zm_protocol_filter.h"
+#include "protocol/zm_protocol_table_painting.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+
+#include <QCursor>
 
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +22,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,8 +70,10 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
         source->Follow();
         connect(source, &ZMProtocolLogSource::changed, this,
                 &ZMGraphicsProtocolWidget::OnUpdateModel);
+        m_pModel->Update();
+    } else {
+        showPreview();
     }
-    m_pModel->Update();
 }
 
 ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()
@@ -92,8 +98,12 @@ void ZMGraphicsProtocolWidget::buildForm()
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setModel(m_pModel);
+    m_pTable->setItemDelegate(new ZMProtocolColorDelegate(this));
+    m_pHeader = new GradientHeaderView(Qt::Horizontal, m_pTable);
+    m_pHeader->setMouseTracking(true);
+    m_pTable->setHorizontalHeader(m_pHeader);
     m_pTable->verticalHeader()->hide();
-    QHeaderView* header = m_pTable->horizontalHeader();
+    QHeaderView* header = m_pHeader;
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
     header->setDefaultSectionSize(200);
@@ -111,31 +121,45 @@ void ZMGraphicsProtocolWidget::buildForm()
     m_pCounter->setObjectName(QStringLiteral("lbTotalCount"));
     bar->addWidget(m_pCounter);
     bar->addStretch();
-    const auto addButton = [&](const char* name, const QString& text) {
+    // The buttons show their icons; their texts are the tool tips shown while running.
+    const auto addButton = [&](const char* name, const QString& text, const char* icon) {
         auto* b = new QToolButton(m_pFrame);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        b->setToolTip(text);
+        b->setIcon(QIcon(QLatin1String(icon)));
+        b->setIconSize(QSize(25, 25));
         b->setFixedSize(28, 28);
         b->setStyleSheet(QLatin1String(kButtonStyle));
         bar->addWidget(b);
         return b;
     };
-    connect(addButton("tbSave", tr("Save")), &QToolButton::clicked, this,
-            &ZMGraphicsProtocolWidget::OnSave);
-    connect(addButton("tbPrint", tr("Print")), &QToolButton::clicked, this,
-            &ZMGraphicsProtocolWidget::print);
+    QToolButton* save = addButton("tbSave", tr("Save"), ":/Icons/fileSave1.png");
+    connect(save, &QToolButton::clicked, this, &ZMGraphicsProtocolWidget::OnSave);
+    QToolButton* print = addButton("tbPrint", tr("Print"), ":/Icons/print.png");
+    connect(print, &QToolButton::clicked, this, &ZMGraphicsProtocolWidget::print);
     bar->addSpacing(10);
-    m_pAutoScroll = addButton("tbAutoScroll", tr("Autoscroll"));
+    m_pAutoScroll = addButton("tbAutoScroll", tr("Autoscroll"), ":/Icons/autoscroll.png");
     m_pAutoScroll->setCheckable(true);
     m_pAutoScroll->setAutoRaise(true);
-    connect(addButton("tbUp", tr("Go to Up")), &QToolButton::clicked, this,
-            &ZMGraphicsProtocolWidget::on_tbUp_clicked);
-    connect(addButton("tbDown", tr("Go to Down")), &QToolButton::clicked, this,
-            &ZMGraphicsProtocolWidget::on_tbDown_clicked);
-    connect(addButton("tbFilter", tr("Filter")), &QToolButton::clicked, this,
-            &ZMGraphicsProtocolWidget::on_tbFilter_clicked);
+    m_pAutoScroll->setWhatsThis(tr("Autoscroll"));
+    QToolButton* up = addButton("tbUp", tr("Go to Up"), ":/Icons/up.png");
+    up->setAutoRaise(true);
+    up->setWhatsThis(tr("Up"));
+    connect(up, &QToolButton::clicked, this, &ZMGraphicsProtocolWidget::on_tbUp_clicked);
+    QToolButton* down = addButton("tbDown", tr("Go to Down"), ":/Icons/down.png");
+    down->setAutoRaise(true);
+    down->setWhatsThis(tr("Down"));
+    connect(down, &QToolButton::clicked, this, &ZMGraphicsProtocolWidget::on_tbDown_clicked);
+    QToolButton* filter = addButton("tbFilter", tr("Filter"), ":/Icons/filter.png");
+    filter->setAutoRaise(true);
+    connect(filter, &QToolButton::clicked, this, &ZMGraphicsProtocolWidget::on_tbFilter_clicked);
     layout->addWidget(m_pFrame);
+
+    m_lButtons = {m_pAutoScroll, up, down, filter, print, save};
+    for (QToolButton* button : m_lButtons)
+        button->installEventFilter(this);
+    m_pHeader->installEventFilter(this);
+    installEventFilter(this);
 
     connect(m_pTable, &ZMProtocolTableView::rightClick, this,
             &ZMGraphicsProtocolWidget::OnAcknowledge);
@@ -177,17 +201,18 @@ QString ZMGraphicsProtocolWidget::counterText() const
 
 QString ZMGraphicsProtocolWidget::GetToolTip() const
 {
-    QString text = getSettings().Tooltip();
-    text.replace(QLatin1String("#comma#"), QLatin1String(","));
-    text.replace(QLatin1String("#dash#"), QLatin1String("-"));
-    text.replace(QLatin1String("#semicolon#"), QLatin1String(";"));
-    return text;
+    return zm_widget_tips::Unescaped(getSettings().Tooltip());
 }
 
 void ZMGraphicsProtocolWidget::applyLook(const ZMProtocolSettings& settings)
 {
     m_pAppliedSettings = &settings;
     const ProtocolStyleSheets sheets = BuildProtocolStyleSheets(settings);
+    m_pHeader->SetMainColor(settings.HeaderColor());
+    m_pHeader->SetColorTwo(settings.HeadGradientSecondColor());
+    m_pHeader->SetGradient(settings.GetHeadGradient());
+    m_pHeader->SetRadius(settings.BorderRadius());
+    m_pTable->verticalScrollBar()->setValue(m_pTable->verticalScrollBar()->minimum());
     m_pTable->setShowGrid(settings.Grid());
     m_pTable->setGridStyle(Qt::SolidLine);
     m_pTable->setWordWrap(settings.GetWordWrap());
@@ -224,7 +249,27 @@ void ZMGraphicsProtocolWidget::paintEvent(QPaintEvent* event)
         m_dOpacity = opacity;
         setWindowOpacity(opacity);
     }
+    if (zm_widget_tips::Running() && isWidgetUnderMouse())
+        zm_widget_tips::Show(GetToolTip());
     QWidget::paintEvent(event);
+}
+
+bool ZMGraphicsProtocolWidget::isWidgetButtonUnderMouse() const
+{
+    return zm_widget_tips::ButtonUnderMouse(this);
+}
+
+bool ZMGraphicsProtocolWidget::isWidgetUnderMouse() const
+{
+    return zm_widget_tips::ChildUnderMouse(this);
+}
+
+bool ZMGraphicsProtocolWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (!m_lButtons.contains(qobject_cast<QToolButton*>(object)))
+        return false;
+    zm_widget_tips::ButtonEvent(object, event);
+    return false;
 }
 
 void ZMGraphicsProtocolWidget::OnUpdateModel()

@@ -11,6 +11,10 @@
 // called (the embedding item calls it after every edit), never in a paint: applying a style
 // sheet schedules a repaint, so doing it while painting would repaint for ever.
 //
+// The cells are painted in their message categories' colours (ZMProtocolColorDelegate) under
+// the gradient header (GradientHeaderView), zm_protocol_table_painting.h. While the runtime
+// runs, the settings' tooltip shows over the table and a button's text over the button.
+//
 // Ownership: Qt parent-child; the model, the filter model and the filter dialog are children.
 // Thread: the GUI thread. Errors: acknowledgement, filter and save need a running runtime and
 // do nothing otherwise; a CSV file that cannot be written answers false.
@@ -25,6 +29,7 @@
 
 #include <memory>
 
+class GradientHeaderView;
 class QFrame;
 class QLabel;
 class QPrinter;
@@ -65,11 +70,15 @@ public:
     // The model the table shows: the records, or the filter model over them.
     QAbstractItemModel* currentModel() const;
     ZMProtocolTableView* tableView() const { return m_pTable; }
+    GradientHeaderView* header() const { return m_pHeader; }
     QToolButton* button(const char* objectName) const;
     QString counterText() const;
     double GetOpacityValue() const { return m_dOpacity; }
     // The settings' tooltip with its escapes for ",", "-" and ";" taken back.
     QString GetToolTip() const;
+    // Whether the cursor is over one of the tool buttons, or over another child.
+    bool isWidgetButtonUnderMouse() const;
+    bool isWidgetUnderMouse() const;
 
     // --- Filter: the table shows the records that pass rules until ResetFilter.
     void ApplyFilter(const ZMProtocolFilterRules& rules);
@@ -91,10 +100,16 @@ public slots:
     ZMProtocolFilter* filterDialog() const { return m_pFilter; }
 
 protected:
+    // While the runtime runs, a paint with the cursor over the table shows the settings'
+    // tooltip, and hovering a button (pressing the save button) shows the button's text.
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     void buildForm();
+    // Without an event log to show: the development environment's preview shows seven sample
+    // records (zm_graphics_protocol_widget_ide.cpp), the runtime none.
+    void showPreview();
     void applyLook(const ZMProtocolSettings& settings);
     void refreshCounter();
 
@@ -105,6 +120,8 @@ private:
     ZMGraphicsProtocolWidgetModel* m_pModel = nullptr;
     ZMFilterProxyModel* m_pFilterModel = nullptr;
     ZMProtocolTableView* m_pTable = nullptr;
+    GradientHeaderView* m_pHeader = nullptr;
+    QList<QToolButton*> m_lButtons; // autoscroll, up, down, filter, print, save
     QFrame* m_pFrame = nullptr;
     QLabel* m_pCounter = nullptr;
     QToolButton* m_pAutoScroll = nullptr;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+class ZMMainThread;
+
 namespace zm_protocol_parts {
 
 // The look of the table: filling, header, grid, fonts, selected row and the two gradients.
@@ -145,6 +147,13 @@ public:
     std::vector<ZMLinkBase*> LinkFields();
 
     static const ZMSettingsFieldTable<ZMProtocolSettings>& Fields();
+
+#if defined(ZM_RTM)
+    // The cycle's hooks: the event log takes no part of its own beyond its linked fields.
+    void DoThreadInit(ZMMainThread*) {}
+    void DoThreadRead(ZMMainThread*) {}
+    void DoThreadWrite(ZMMainThread*) {}
+#endif
 
 private:
     ZMEventsContainer m_Events;

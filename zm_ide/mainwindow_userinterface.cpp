@@ -4,6 +4,8 @@
 
 #include "zm_ide/mainwindow.h"
 
+#include "chart/zm_screen_widgets.h"
+
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
@@ -69,6 +71,8 @@ void MainWindow::LoadProgramParams()
                                settings->GetProgramApplication());
     zm_ide::InstallCoreProgramFiles();
     zm_ide::InstallCoreServices(settings->m_ProgramSettings.GetThemeInTheProgram());
+    // The screen editor shows the event-log and trend widgets.
+    zm_widgets::LinkScreenWidgets();
     ZMCoreCategoriesContainer::instance();
 }
 

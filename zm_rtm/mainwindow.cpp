@@ -1,5 +1,7 @@
 #include "zm_rtm/mainwindow.h"
 
+#include "chart/zm_screen_widgets.h"
+
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_library_loader.h"
 #include "core/base/zm_core_program_files.h"
@@ -96,6 +98,7 @@ void MainWindow::installCoreServices()
     zm_rtm::InstallThreadErrorDialog();
     // The event-log widgets on the screens read the event log through their source.
     zm_rtm::InstallProtocolWidgetLog();
+    zm_widgets::LinkScreenWidgets();
 }
 
 void MainWindow::changeEvent(QEvent* event)

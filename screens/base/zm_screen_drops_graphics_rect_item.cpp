@@ -59,7 +59,17 @@ QString ValueText(const ZMLinkDouble& value)
 }
 QString ValueText(const ZMLinkString& value)
 {
-    return value.m_Value;
+    return ConverterText(value.m_Value);
+}
+
+QString ConverterText(QString text)
+{
+    // The converter text splits at ";", its tables at "," and "-": the text editors of the
+    // converter dialogs write these three as escapes, which the showing elements take back.
+    text.replace(QLatin1Char(','), QLatin1String("#comma#"));
+    text.replace(QLatin1Char('-'), QLatin1String("#dash#"));
+    text.replace(QLatin1Char(';'), QLatin1String("#semicolon#"));
+    return text;
 }
 
 CZMDataDimension FieldDimension(const QString& type)
@@ -147,3 +157,61 @@ QString LinksToolTip(ZMScreenBaseGraphicsItemElement* element, const QStringList
 }
 
 } // namespace zm_drops
+
+namespace zm_link_class {
+
+namespace {
+
+IZMCoreElementLinksInterface* farEnd(const LinkRecord& record)
+{
+    if (!ZMCoreIDContainer::isInstance() ||
+        !ZMCoreIDContainer::instance()->Contains(record.external_id))
+        return nullptr;
+    auto* source = dynamic_cast<IZMCoreElementLinksInterface*>(
+        ZMCoreIDContainer::instance()->Get(record.external_id));
+    ZM_ASSERT(source);
+    return source;
+}
+
+} // namespace
+
+QList<LinkRecord> MirrorFarEnds(const QList<LinkRecord>& unlink, const QList<LinkRecord>& link)
+{
+    QList<LinkRecord> gone;
+    for (const LinkRecord& record : unlink) {
+        if (IZMCoreElementLinksInterface* source = farEnd(record)) {
+            source->RemoveLink(record.self_id, record.subname);
+            source->Repaint();
+        } else {
+            gone.append(record);
+        }
+    }
+    for (const LinkRecord& record : link) {
+        if (IZMCoreElementLinksInterface* source = farEnd(record)) {
+            source->AddLink(record.self_id, ZMLinkType::property, Reversed(record.direction),
+                            record.dimension, false, record.subname, QString(), false);
+            source->Repaint();
+        } else {
+            gone.append(record);
+        }
+    }
+    return gone;
+}
+
+} // namespace zm_link_class
+
+void zm_link_class::RefreshBoundItem(ZMScreenBaseGraphicsItemElement* element)
+{
+    IZMScreenBaseGraphicsItemInterface* item = element->GetGraphicsElement();
+    if (item == nullptr) {
+        element->ShowProperties(QFlags<GetPropertiesFlag>());
+        return;
+    }
+    QGraphicsItem* graphics = item->GetGraphicsItem();
+    if (graphics->scene())
+        graphics->scene()->clearSelection();
+    graphics->setSelected(true);
+    item->showProperties();
+    ZMCoreChangeContainer::instance()->Repaint(QVariant());
+    item->setModified(true, false);
+}

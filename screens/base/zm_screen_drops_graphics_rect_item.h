@@ -54,7 +54,10 @@ QString ValueText(const ZMLinkColor& value);
 QString ValueText(const ZMLinkInt& value);
 QString ValueText(const ZMLinkBool& value);
 QString ValueText(const ZMLinkDouble& value);
-QString ValueText(const ZMLinkString& value);
+QString ValueText(const ZMLinkString& value); // ConverterText of the text
+// A text as a field of a converter text holds it: ",", "-" and ";" as "#comma#", "#dash#" and
+// "#semicolon#".
+QString ConverterText(QString text);
 // The dimension the field's own record of a new link carries.
 CZMDataDimension FieldDimension(const QString& type);
 // The translated title of the drop menu's one entry for a dropped element called name.

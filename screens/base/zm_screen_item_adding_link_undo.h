@@ -71,12 +71,32 @@ inline CZMDirection Reversed(CZMDirection direction)
     return direction;
 }
 
+// The far ends' side of an undo or redo of a binding: the sources of unlink drop their mirrored
+// records, those of link get theirs (the reversed direction) again. Returns the records whose
+// source is no longer in the project, which the field's list leaves out.
+QList<LinkRecord> MirrorFarEnds(const QList<LinkRecord>& unlink, const QList<LinkRecord>& link);
+
+// After an undo or redo of a binding: the element's item (when shown) is selected alone, shows
+// its properties and writes its geometry back; without an item the element shows its properties.
+void RefreshBoundItem(ZMScreenBaseGraphicsItemElement* element);
+
+// result without the records of gone.
+inline QList<LinkRecord> Without(QList<LinkRecord> result, const QList<LinkRecord>& gone)
+{
+    for (int i = result.size() - 1; i >= 0 && !gone.isEmpty(); --i)
+        if (gone.contains(result.at(i)))
+            result.removeAt(i);
+    return result;
+}
+
 } // namespace zm_link_class
 
-template <class TSettings> class ZMUndoScreenItemAddingLink : public IZMScreenUndoStep
+// TElement: the element kind that holds TSettings (the widgets have their own).
+template <class TSettings, class TElement = ZMScreenSettingsGraphicsItemElement<TSettings>>
+class ZMUndoScreenItemAddingLink : public IZMScreenUndoStep
 {
 public:
-    using Element = ZMScreenSettingsGraphicsItemElement<TSettings>;
+    using Element = TElement;
 
     ZMUndoScreenItemAddingLink(ZMCoreScreenElement* screen, int itemIndex, QString linkTypeName,
                                QString fieldName, QList<LinkRecord> before, QList<LinkRecord> after,
@@ -106,28 +126,8 @@ private:
     {
         auto* element = dynamic_cast<Element*>(m_pScreen->Get(m_iItemIndex));
         ZM_ASSERT(element);
-        QList<LinkRecord> gone;
-        for (const LinkRecord& record : unlink) {
-            if (IZMCoreElementLinksInterface* source = sourceOf(record)) {
-                source->RemoveLink(record.self_id, record.subname);
-                source->Repaint();
-            } else {
-                gone.append(record);
-            }
-        }
-        for (const LinkRecord& record : link) {
-            if (IZMCoreElementLinksInterface* source = sourceOf(record)) {
-                source->AddLink(record.self_id, ZMLinkType::property,
-                                zm_link_class::Reversed(record.direction), record.dimension, false,
-                                record.subname, QString(), false);
-                source->Repaint();
-            } else {
-                gone.append(record);
-            }
-        }
-        for (int i = result.size() - 1; i >= 0 && !gone.isEmpty(); --i)
-            if (gone.contains(result.at(i)))
-                result.removeAt(i);
+        result =
+            zm_link_class::Without(std::move(result), zm_link_class::MirrorFarEnds(unlink, link));
 
         TSettings* settings = &element->GetSettings();
         const bool known = zm_link_class::Visit(m_sLinkTypeName, [&](auto tag) {
@@ -140,34 +140,7 @@ private:
             ZM_ASSERT(ok);
         });
         ZM_ASSERT(known);
-        refresh(element);
-    }
-
-    static IZMCoreElementLinksInterface* sourceOf(const LinkRecord& record)
-    {
-        if (!ZMCoreIDContainer::isInstance() ||
-            !ZMCoreIDContainer::instance()->Contains(record.external_id))
-            return nullptr;
-        auto* source = dynamic_cast<IZMCoreElementLinksInterface*>(
-            ZMCoreIDContainer::instance()->Get(record.external_id));
-        ZM_ASSERT(source);
-        return source;
-    }
-
-    static void refresh(Element* element)
-    {
-        IZMScreenBaseGraphicsItemInterface* item = element->GetGraphicsElement();
-        if (item == nullptr) {
-            element->ShowProperties(QFlags<GetPropertiesFlag>());
-            return;
-        }
-        QGraphicsItem* graphics = item->GetGraphicsItem();
-        if (graphics->scene())
-            graphics->scene()->clearSelection();
-        graphics->setSelected(true);
-        item->showProperties();
-        ZMCoreChangeContainer::instance()->Repaint(QVariant());
-        item->setModified(true, false);
+        zm_link_class::RefreshBoundItem(element);
     }
 
     ZMCoreScreenElement* m_pScreen;

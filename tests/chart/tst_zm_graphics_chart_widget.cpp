@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QToolButton>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QXYSeries>
@@ -147,6 +148,18 @@ TEST_F(ChartWidgetTest, TheLookFollowsTheSettings)
     EXPECT_EQ(widget->GetToolTip(), QStringLiteral("T,1-2;"));
     EXPECT_FALSE(
         widget->findChild<QWidget*>(QStringLiteral("widgetButtons"))->isVisibleTo(widget.get()));
+}
+
+TEST_F(ChartWidgetTest, TheScrollButtonsCarryTheirIcons)
+{
+    const char* const names[] = {"tbBackBegin",     "tbBackPage",  "tbBackDivision",
+                                 "tbAheadDivision", "tmAheadPage", "tbByEnd"};
+    for (const char* name : names) {
+        auto* button = widget->findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->icon().pixmap(25, 25).isNull()) << name;
+        EXPECT_TRUE(button->toolTip().isEmpty()) << name;
+    }
 }
 
 TEST_F(ChartWidgetTest, TheItemFactoryEmbedsEachWidgetThatTakesItsHoldersSettings)

@@ -250,6 +250,9 @@ TEST_F(DropsTest, ParameterTextsByFieldKind)
             angle = attr.name;
     ASSERT_FALSE(angle.isEmpty());
     bind(m_pVariable, angle, dtLREAL);
+    // A text's ";" would split the converter text: it is written as the converter dialogs do.
+    s.setTooltip(QStringLiteral("on;off, -1"));
+    bind(m_pVariable, QStringLiteral("Tooltip"), dtINT);
 
     EXPECT_EQ(s.m_Transparency.GetLinkRecords().first().params, QStringLiteral("6;4;0;0;5;0=0"));
     EXPECT_EQ(s.m_Visibility.GetLinkRecords().first().params, QStringLiteral("1;1;0;0;1;0=0"));
@@ -257,6 +260,8 @@ TEST_F(DropsTest, ParameterTextsByFieldKind)
     EXPECT_EQ(s.m_RotationAngle.GetLinkRecords().first().params,
               QStringLiteral("11;11;0;0;1.23457e+06;0=0"));
     EXPECT_EQ(s.m_RotationAngle.GetLinkRecords().first().dimension, dtLREAL);
+    EXPECT_EQ(s.m_Tooltip.GetLinkRecords().first().params,
+              QStringLiteral("12;4;0;0;on#semicolon#off#comma# #dash#1;0=0"));
     for (const LinkRecord& mirror : sourceLinks(m_pVariable))
         EXPECT_EQ(mirror.dimension, dtDINT);
 }

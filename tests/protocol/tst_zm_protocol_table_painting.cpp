@@ -1,0 +1,203 @@
+// How the event-log table looks: rows in their categories' colours (acknowledged ones darker,
+// the selected one left to the selection colour), the header's resize cursor at the column
+// borders, the buttons' icons, and the tool tips shown only while the runtime runs.
+
+#include "protocol/zm_graphics_protocol_widget.h"
+#include "protocol/zm_protocol_table_painting.h"
+
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_program_files.h"
+#include "tests/screens/base/zm_screen_factory_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace {
+
+const QDateTime kBase(QDate(2026, 12, 19), QTime(9, 0));
+
+class RunningLog : public ZMProtocolLogSource
+{
+public:
+    ZMProtocolRecords Snapshot() const override { return records; }
+    bool Acknowledge(qint64, const QString&) override { return false; }
+    bool IsRunning() const override { return running; }
+    QString OperatorName() const override { return QString(); }
+
+    ZMProtocolRecords records;
+    bool running = true;
+};
+
+class ProtocolPaintingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zm_test::ensureApplication();
+        ZMProtocolLogSource::Install(&log);
+        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+        ZMCoreCategoriesContainer::instance();
+    }
+    void TearDown() override
+    {
+        while (QApplication::overrideCursor() != nullptr)
+            QApplication::restoreOverrideCursor();
+        ZMProtocolLogSource::Install(nullptr);
+        ZMCoreCategoriesContainer::releaseInstance();
+        ZMCoreProgramFiles::Reset();
+    }
+    static ZMProtocolMessageItem record(const char* category, const QString& confirmation)
+    {
+        return ZMProtocolMessageItem(1, QString::fromLatin1(category), QStringLiteral("m"),
+                                     QStringLiteral("u"), kBase, QStringLiteral("s"), confirmation);
+    }
+    static void move(QWidget* target, int x)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(x, 5), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    RunningLog log;
+};
+
+TEST_F(ProtocolPaintingTest, ARowIsFilledByItsCategoryAndDarkenedOncePerTextAfterTheLastGap)
+{
+    const QColor back(200, 100, 50);
+    QColor six = back;
+    for (int i = 0; i < 6; ++i)
+        six = six.darker(120);
+    const struct
+    {
+        QStringList texts;
+        bool selected;
+        QColor fill;
+    } cases[] = {
+        {{"t", "s", "m", "u", "c", ""}, false, back},   // not acknowledged
+        {{"t", "s", "m", "u", "c", "ack"}, false, six}, // every column filled
+        {{"t", "", "m", "u", "c", "ack"},
+         false,
+         back.darker(120).darker(120).darker(120).darker(120)},
+        {{"t", "s", "m", "u", "c", "ack"}, true, QColor(Qt::transparent)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZMProtocolColorDelegate::RowFill(c.texts, back, c.selected), c.fill)
+            << c.texts.join(',').toStdString();
+}
+
+TEST_F(ProtocolPaintingTest, TheTableShowsEachRowInItsCategorysColours)
+{
+    const QString category = ZMCoreCategoriesContainer::instance()->GetListOfId().value(0);
+    ASSERT_FALSE(category.isEmpty());
+    log.records = {{record(category.toLatin1().constData(), QString()),
+                    record(category.toLatin1().constData(), QStringLiteral("seen"))},
+                   0};
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(800, 300);
+    widget.init();
+    widget.OnUpdateModel();
+    widget.show();
+    const QImage image = widget.tableView()->viewport()->grab().toImage();
+    const QColor back(ZMCoreCategoriesContainer::instance()->GetColorsPair(category).first);
+    const auto sample = [&](int row) {
+        const QRect cell = widget.tableView()->visualRect(widget.currentModel()->index(row, 1));
+        return QColor(image.pixel(cell.right() - 3, cell.center().y())).rgb();
+    };
+    QColor acknowledged = back;
+    for (int i = 0; i < 6; ++i)
+        acknowledged = acknowledged.darker(120);
+    EXPECT_EQ(sample(0), back.rgb());
+    EXPECT_EQ(sample(1), acknowledged.rgb());
+}
+
+TEST_F(ProtocolPaintingTest, TheHeaderShowsTheResizeCursorNearColumnBordersOnly)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(900, 300);
+    widget.show();
+    GradientHeaderView* header = widget.header();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(widget.tableView()->horizontalHeader(), header);
+    const int border = header->sectionPosition(2);
+    EXPECT_TRUE(header->NearColumnBorder(border + 5));
+    EXPECT_TRUE(header->NearColumnBorder(border - 5));
+    EXPECT_FALSE(header->NearColumnBorder(border + 6));
+
+    move(header->viewport(), border + 2);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::SizeHorCursor);
+    move(header->viewport(), border + 2); // still near: one override, not two
+    move(header->viewport(), border + 40);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    move(header->viewport(), border);
+    EXPECT_TRUE(header->HoldsCursor());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(header, &leave);
+    EXPECT_FALSE(header->HoldsCursor());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ProtocolPaintingTest, ButtonsCarryTheirIconsAndShowTheirTextsOnlyWhileRunning)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.show();
+    const struct
+    {
+        const char* button;
+        const char* icon;
+    } icons[] = {{"tbSave", ":/Icons/fileSave1.png"},
+                 {"tbPrint", ":/Icons/print.png"},
+                 {"tbAutoScroll", ":/Icons/autoscroll.png"},
+                 {"tbUp", ":/Icons/up.png"},
+                 {"tbDown", ":/Icons/down.png"},
+                 {"tbFilter", ":/Icons/filter.png"}};
+    for (const auto& c : icons) {
+        EXPECT_TRUE(QFile::exists(QLatin1String(c.icon))) << c.icon;
+        QToolButton* button = widget.button(c.button);
+        ASSERT_NE(button, nullptr) << c.button;
+        EXPECT_FALSE(button->icon().pixmap(25, 25).isNull()) << c.button;
+        EXPECT_TRUE(button->toolTip().isEmpty()) << c.button;
+    }
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(widget.button("tbPrint"), &enter);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Print"));
+    log.running = false;
+    QApplication::sendEvent(widget.button("tbFilter"), &enter);
+    EXPECT_NE(QToolTip::text(), QStringLiteral("Filter"));
+    // A button that moves away from the cursor (the screen's layout) shows nothing.
+    log.running = true;
+    QCursor::setPos(widget.mapToGlobal(QPoint(1, 1)));
+    QMoveEvent moved(QPoint(1, 1), QPoint(0, 0));
+    QApplication::sendEvent(widget.button("tbUp"), &moved);
+    EXPECT_NE(QToolTip::text(), QStringLiteral("Go to Up"));
+    QToolTip::hideText();
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProtocolPreview, WithoutTheEventLogTheEditorShowsSevenSampleRecords)
+{
+    zm_test::ensureApplication();
+    ASSERT_EQ(ZMProtocolLogSource::Installed(), nullptr);
+    ZMGraphicsProtocolWidget widget(nullptr);
+    QAbstractItemModel* model = widget.currentModel();
+    ASSERT_EQ(model->rowCount(), 7);
+    QList<int> values;
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(model->index(row, 4).data().toString(), QStringLiteral("normal"));
+        values << widget.getModel()->Record(row).getValue();
+    }
+    EXPECT_EQ(values, (QList<int>{1, 2, 3, 1, 1, 2, 3}));
+    EXPECT_EQ(widget.counterText(), QStringLiteral("Number of records: 7"));
+}
+
+} // namespace
