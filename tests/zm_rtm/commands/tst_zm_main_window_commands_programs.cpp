@@ -45,18 +45,19 @@ TEST(CallProgramCommand, RunsAnOnCallStProgramThroughItsInterpreter)
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZM_PROGRAM_DIR "/libzm_st_intrpr.so"), library));
 
     ZMCoreBaseElement* arm = harness->AddWorkstation(100);
-    auto* result =
-        dynamic_cast<ZMCoreVariableElement*>(harness->Add(harness->Add(arm, T::Channels), T::Channel));
+    auto* result = dynamic_cast<ZMCoreVariableElement*>(
+        harness->Add(harness->Add(arm, T::Channels), T::Channel));
     auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
         harness->Add(harness->Add(arm, T::Programs), T::Program_ST));
-    program->GetSettings().Load(zm_test::elementNode(
-        R"(<property name="execution_method" value="1"/>)"));
+    program->GetSettings().Load(
+        zm_test::elementNode(R"(<property name="execution_method" value="1"/>)"));
     QTemporaryDir folder;
     program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(
         zm_st_test::CompileIn(folder.path(),
                               "PROGRAM P VAR_OUTPUT c : INT; END_VAR c := 7; END_PROGRAM\n", {})
             .code));
-    auto* c = dynamic_cast<ZMCoreProgramSTElement_Variable*>(harness->Add(program, T::Program_ST_Variable));
+    auto* c = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
+        harness->Add(program, T::Program_ST_Variable));
     c->SetName(QStringLiteral("c"));
     c->GetSettings().setVariableText(QStringLiteral("c : INT;"));
     c->GetSettings().setDirection(tdOUT);
