@@ -121,7 +121,8 @@ TEST(StInterpreterDecoded, GoldenProgramsRunAlike)
         const QByteArray source =
             zm_st_test::ReadAll(QString(ZM_TEST_DATA_DIR "/st/") + folder + "/st_in");
         ASSERT_FALSE(source.isEmpty()) << folder;
-        ExpectAlike(CompiledOrFail(source), {{"START", 0}});
+        // The tick counter is the clock's: both read a constant instead.
+        ExpectAlike(CompiledOrFail(source).replace("*TICK", "1234"), {{"START", 0}});
     }
 }
 
