@@ -36,6 +36,9 @@ struct Source
     Zm::uint8_t reg = 0; // 0 to 2 for A0 to R1
     Zm::int32_t slot = -1;
     Var* global = nullptr; // the slot's global, for the main body
+    // In a function's set: the index last found, with the layout of the set it was found in.
+    mutable Zm::int32_t layout = CZM_Vars::kNoLayout;
+    mutable std::size_t index = 0;
     TypedValue number{0.0, 0};
 };
 
@@ -64,7 +67,10 @@ enum Handler : Zm::uint8_t
     kOperator, // a two-operand operator into a register
     // Fused sequences, each with an optional tail (a store of A0, a TST of A0 with a conditional
     // jump, a jump):
-    kLoad,     // MOV x #A0, then MOV #A0 $PUSH when push is set
+    kLoad,    // MOV x #A0, then MOV #A0 $PUSH when push is set
+    kLoadVar, // kLoad of each kind of x
+    kLoadNumber,
+    kLoadPop,
     kBinary,   // A0 := x op y, from the forms the compiler writes for an expression
     kForCheck, // MOV x #A0 MOV $POP #R0 op #R0 #A0 TST #A0 MOV #R0 $PUSH JMPF/JMPT
     kForStep,  // the check at a FOR loop's end, the increment and the check at its start
@@ -96,7 +102,8 @@ struct Op
     DestinationKind destination = kDstNone;
     Zm::uint8_t reg = 0; // destination register
     bool push = false;
-    Zm::int32_t store = -1; // slot that A0 is stored to
+    Zm::int32_t store = -1; // slot that A0 is stored to, or a MOV's destination
+    Source to;              // that variable
     Zm::int32_t pos = 0;    // where the first instruction starts in the text
     Zm::int32_t after = 0;  // where the text goes on behind the last one
     Zm::int32_t next = 0;   // the operation that follows
@@ -107,14 +114,11 @@ struct Op
     Source y;
 };
 
-// A variable an operand names, resolved per set: the global found at load, and the index last
-// found in a function's set with the layout it was found in.
+// A variable an operand names: its word, and the global of that name found at load.
 struct VarSlot
 {
     const Token* token = nullptr;
     Var* global = nullptr;
-    Zm::int32_t layout = CZM_Vars::kNoLayout;
-    std::size_t index = 0;
 };
 
 struct Function
@@ -162,22 +166,14 @@ private:
     {
         if (!top_)
             return source.global;
-        code::VarSlot& slot = slots_[source.slot];
-        // A set in use always has a layout, so a slot that has none yet never matches.
-        if (top_->layout() == slot.layout)
-            return top_->at(slot.index);
-        return FindLocal(slot, *top_);
+        // A set in use always has a layout, so a source that has none yet never matches.
+        if (top_->layout() == source.layout)
+            return top_->at(source.index);
+        return FindLocal(source, *top_);
     }
-    Var* FindLocal(code::VarSlot& slot, CZM_Vars& set);
+    Var* FindLocal(const code::Source& source, CZM_Vars& set);
     bool Fetch(const code::Source& source, TypedValue& value);
-    Var* StoreVar(Zm::int32_t slot)
-    {
-        code::Source source;
-        source.slot = slot;
-        source.global = slots_[slot].global;
-        return VarOf(source);
-    }
-    bool StoreA0(Zm::int32_t slot);
+    bool StoreA0(const code::Source& to);
     Zm::int32_t Follow(const code::Op& op);
     bool Call(const code::Op& op);
     bool Return(Zm::int32_t& k);
@@ -187,6 +183,8 @@ private:
     // the kinds of its sources, kSrcNone for any.
     template <Zm::uint8_t Code, code::SourceKind X, code::SourceKind Y>
     bool Binary(const code::Op& op, Zm::int32_t& k);
+    // A kLoad operation of a source of kind X, kSrcNone for any.
+    template <code::SourceKind X> bool Load(const code::Op& op, Zm::int32_t& k);
     template <code::SourceKind Kind> bool FetchAs(const code::Source& source, TypedValue& value);
 
     std::vector<code::Op> ops_;   // 0 is kSlowAtCursor

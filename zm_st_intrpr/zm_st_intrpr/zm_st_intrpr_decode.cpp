@@ -183,7 +183,8 @@ bool CZM_STInterpretator_Code::DecodeMove(const Token& source, const Token& dest
     switch (destination.code) {
     case kTokVar:
         op.destination = kDstVar;
-        op.store = Slot(destination);
+        DecodeSource(destination, op.to);
+        op.store = op.to.slot;
         break;
     case kRegA0:
     case kRegR0:
@@ -400,6 +401,10 @@ bool CZM_STInterpretator_Code::FuseAt(Zm::int32_t k, Op& fused) const
     } else {
         return false;
     }
+    if (fused.handler == kLoad)
+        fused.handler = fused.x.kind == kSrcVar      ? kLoadVar
+                        : fused.x.kind == kSrcNumber ? kLoadNumber
+                                                     : kLoadPop;
     if (fused.handler == kBinary && fused.code >= kOpAdd && fused.code <= kOpLe &&
         fused.y.kind != kSrcPop)
         fused.handler = static_cast<Handler>(BinaryHandler(fused.code, fused.x.kind, fused.y.kind));
@@ -413,6 +418,7 @@ bool CZM_STInterpretator_Code::FuseTail(Zm::int32_t k, Op& fused) const
     bool tail = false;
     if (IsMoveRegister(*op, 0, kDstVar)) {
         fused.store = op->store;
+        fused.to = op->to;
         ++fused.count;
         fused.next = op->next;
         op = &plain_[op->next];

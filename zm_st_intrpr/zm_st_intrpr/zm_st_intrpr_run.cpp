@@ -7,12 +7,13 @@ namespace zm_st_interpretator {
 
 using namespace code;
 
-Var* CZM_STInterpretator_Code::FindLocal(VarSlot& slot, CZM_Vars& set)
+Var* CZM_STInterpretator_Code::FindLocal(const Source& source, CZM_Vars& set)
 {
-    Var* var = set.find(slot.token->text, slot.token->hash);
+    const Token& token = *slots_[source.slot].token;
+    Var* var = set.find(token.text, token.hash);
     if (var) {
-        slot.layout = set.layout();
-        slot.index = var->index;
+        source.layout = set.layout();
+        source.index = var->index;
     }
     return var;
 }
@@ -175,9 +176,9 @@ bool CZM_STInterpretator_Code::Return(Zm::int32_t& k)
 }
 
 // Stores A0 into a variable as MOV #A0 @v does.
-ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(Zm::int32_t slot)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(const Source& to)
 {
-    Var* var = StoreVar(slot);
+    Var* var = VarOf(to);
     if (!var)
         return false;
     ConvertDim(registers_[0], var->VarValue, static_cast<char>(var->type));
@@ -186,11 +187,36 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(Zm::int32_t slot)
     return true;
 }
 
+template <SourceKind X>
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
+{
+    Var* store = nullptr;
+    if (op.store >= 0 && !(store = VarOf(op.to)))
+        return false;
+    TypedValue value{0.0, 0};
+    if (!FetchAs<X>(op.x, value))
+        return false;
+    if (X == kSrcPop || (X == kSrcNone && op.x.kind == kSrcPop))
+        stack_.pop_back();
+    registers_[0] = value.value;
+    registerTypes_[0] = value.type;
+    if (op.push)
+        stack_.push_back({value.value, value.type});
+    if (store) {
+        ConvertDim(value.value, store->VarValue, static_cast<char>(store->type));
+        if (store->kind == kKindVO)
+            store->Rewrited = true;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(op.count);
+    k = Follow(op);
+    return true;
+}
+
 template <Zm::uint8_t Code, SourceKind X, SourceKind Y>
 ZM_ST_INLINE bool CZM_STInterpretator_Code::Binary(const Op& op, Zm::int32_t& k)
 {
     Var* store = nullptr;
-    if (op.store >= 0 && !(store = StoreVar(op.store)))
+    if (op.store >= 0 && !(store = VarOf(op.to)))
         return false;
     TypedValue a{0.0, 0};
     TypedValue b{0.0, 0};
@@ -283,7 +309,7 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
             continue;
         case kMove: {
             Var* var = nullptr;
-            if (op->destination == kDstVar && !(var = StoreVar(op->store)))
+            if (op->destination == kDstVar && !(var = VarOf(op->to)))
                 break;
             TypedValue value{0.0, 0};
             if (!Fetch(op->x, value))
@@ -320,24 +346,22 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
             k = op->next;
             continue;
         }
-        case kLoad: {
-            if (op->store >= 0 && !StoreVar(op->store))
+        case kLoad:
+            if (!Load<kSrcNone>(*op, k))
                 break;
-            TypedValue value{0.0, 0};
-            if (!Fetch(op->x, value))
-                break;
-            if (op->x.kind == kSrcPop)
-                stack_.pop_back();
-            registers_[0] = value.value;
-            registerTypes_[0] = value.type;
-            if (op->push)
-                stack_.push_back({value.value, value.type});
-            if (op->store >= 0)
-                StoreA0(op->store);
-            ZM_ST_COUNT_INSTRUCTIONS(op->count);
-            k = Follow(*op);
             continue;
-        }
+        case kLoadVar:
+            if (!Load<kSrcVar>(*op, k))
+                break;
+            continue;
+        case kLoadNumber:
+            if (!Load<kSrcNumber>(*op, k))
+                break;
+            continue;
+        case kLoadPop:
+            if (!Load<kSrcPop>(*op, k))
+                break;
+            continue;
         case kBinary:
             if (!Binary<0, kSrcNone, kSrcNone>(*op, k))
                 break;
