@@ -147,6 +147,8 @@ private:
     void DecodeFrom(Zm::int32_t pos);
     // Decodes the instruction at pos; false when the text cannot be followed behind it.
     bool DecodeInstruction(Zm::int32_t pos, code::Op& op);
+    // Gives op the handler of its instruction when the operands are of the kinds it covers.
+    void DecodeOperands(const Token* const* operands, code::Op& op);
     bool DecodeSource(const Token& token, code::Source& source);
     bool DecodeMove(const Token& source, const Token& destination, code::Op& op);
     bool DecodeJump(const Token& target, code::Op& op);
@@ -158,6 +160,8 @@ private:
     void Link();
     void Fuse();
     bool FuseAt(Zm::int32_t k, code::Op& fused) const;
+    bool FuseForCheck(Zm::int32_t k, code::Op& fused) const;
+    bool FuseExpression(Zm::int32_t k, code::Op& fused) const;
     bool FuseTail(Zm::int32_t k, code::Op& fused) const;
     bool FuseForStep(Zm::int32_t k, code::Op& fused) const;
 
@@ -175,7 +179,10 @@ private:
     bool Fetch(const code::Source& source, TypedValue& value);
     bool StoreA0(const code::Source& to);
     Zm::int32_t Follow(const code::Op& op);
-    bool Call(const code::Op& op);
+    bool Call(const code::Op& op, Zm::int32_t& k);
+    bool Move(const code::Op& op, Zm::int32_t& k);
+    bool Operator(const code::Op& op, Zm::int32_t& k);
+    Zm::int32_t Jump(const code::Op& op);
     bool Return(Zm::int32_t& k);
     bool ForCheck(const code::Op& op, Zm::int32_t& k);
     bool ForStep(const code::Op& op, Zm::int32_t& k);

@@ -122,6 +122,13 @@ bool CZM_STInterpretator_Code::DecodeInstruction(Zm::int32_t pos, Op& op)
         at = operands[i]->next;
     }
     op.after = at;
+    DecodeOperands(operands, op);
+    return true;
+}
+
+void CZM_STInterpretator_Code::DecodeOperands(const Token* const* operands, Op& op)
+{
+    const Zm::uint8_t code = op.code;
     if (code == kOpMov) {
         DecodeMove(*operands[0], *operands[1], op);
     } else if (code == kOpJmp || code == kOpJmpF || code == kOpJmpT) {
@@ -146,7 +153,6 @@ bool CZM_STInterpretator_Code::DecodeInstruction(Zm::int32_t pos, Op& op)
             op.reg = static_cast<Zm::uint8_t>(reg - kRegA0);
         }
     }
-    return true;
 }
 
 bool CZM_STInterpretator_Code::DecodeSource(const Token& token, Source& source)
@@ -326,13 +332,18 @@ void CZM_STInterpretator_Code::Fuse()
 
 bool CZM_STInterpretator_Code::FuseAt(Zm::int32_t k, Op& fused) const
 {
+    fused = plain_[k];
+    fused.store = -1;
+    fused.branch = kNoBranch;
+    return FuseForCheck(k, fused) || FuseExpression(k, fused);
+}
+
+bool CZM_STInterpretator_Code::FuseForCheck(Zm::int32_t k, Op& fused) const
+{
     const Op& p0 = plain_[k];
     const Op& p1 = plain_[p0.next];
     const Op& p2 = plain_[p1.next];
     const Op& p3 = plain_[p2.next];
-    fused = p0;
-    fused.store = -1;
-    fused.branch = kNoBranch;
     // The check of a FOR loop: the bound stays on the stack and in R0.
     if (IsLoadA0(p0) && p1.handler == kMove && p1.x.kind == kSrcPop &&
         p1.destination == kDstRegister && p1.reg == 1 && p2.handler == kOperator &&
@@ -348,6 +359,15 @@ bool CZM_STInterpretator_Code::FuseAt(Zm::int32_t k, Op& fused) const
         fused.next = jump.next;
         return true;
     }
+    return false;
+}
+
+bool CZM_STInterpretator_Code::FuseExpression(Zm::int32_t k, Op& fused) const
+{
+    const Op& p0 = plain_[k];
+    const Op& p1 = plain_[p0.next];
+    const Op& p2 = plain_[p1.next];
+    const Op& p3 = plain_[p2.next];
     Zm::int32_t last = 0;
     bool needsTail = false;
     if (IsLoadA0(p0) && IsMoveRegister(p1, 0, kDstPush) && IsLoadA0(p2) &&

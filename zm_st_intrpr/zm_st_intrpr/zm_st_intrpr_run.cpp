@@ -149,13 +149,14 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
     return true;
 }
 
-bool CZM_STInterpretator_Code::Call(const Op& op)
+bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
 {
     const Function& function = functions_[op.target];
     callStack_.push_back(static_cast<Zm::uint32_t>(op.after));
     PushLocalSet().CopyFrom(*function.prototype);
     ++activeCalls_;
     ZM_ST_COUNT_INSTRUCTION();
+    k = function.body;
     return true;
 }
 
@@ -247,6 +248,57 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Binary(const Op& op, Zm::int32_t& k)
     return true;
 }
 
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Move(const Op& op, Zm::int32_t& k)
+{
+    Var* var = nullptr;
+    if (op.destination == kDstVar && !(var = VarOf(op.to)))
+        return false;
+    TypedValue value{0.0, 0};
+    if (!Fetch(op.x, value))
+        return false;
+    if (op.x.kind == kSrcPop)
+        stack_.pop_back();
+    if (var) {
+        ConvertDim(value.value, var->VarValue, static_cast<char>(var->type));
+        if (var->kind == kKindVO)
+            var->Rewrited = true;
+    } else if (op.destination == kDstPush) {
+        stack_.push_back({value.value, value.type});
+    } else if (op.reg < 3) {
+        registers_[op.reg] = value.value;
+        registerTypes_[op.reg] = value.type;
+    }
+    ZM_ST_COUNT_INSTRUCTION();
+    k = op.next;
+    return true;
+}
+
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Operator(const Op& op, Zm::int32_t& k)
+{
+    TypedValue a{0.0, 0};
+    if (!Fetch(op.x, a))
+        return false;
+    const TypedValue b{registers_[op.reg], registerTypes_[op.reg]};
+    TypedValue result{0.0, 0};
+    if (operators::Binary(op.code, a, b, result) != kOk)
+        return false;
+    if (op.x.kind == kSrcPop)
+        stack_.pop_back();
+    registers_[op.reg] = result.value;
+    registerTypes_[op.reg] = result.type;
+    ZM_ST_COUNT_INSTRUCTION();
+    k = op.next;
+    return true;
+}
+
+ZM_ST_INLINE Zm::int32_t CZM_STInterpretator_Code::Jump(const Op& op)
+{
+    ZM_ST_COUNT_INSTRUCTION();
+    if (op.branch == kBranchAlways || (op.branch == kBranchIfFalse) != flag_)
+        return op.target;
+    return op.next;
+}
+
 Zm::uint32_t CZM_STInterpretator_Code::Run()
 {
     if (posToOp_.empty())
@@ -255,22 +307,29 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
     for (;;) {
         const Op* op = &ops_[k];
     dispatch:
+        // An operation that returns false leaves its work to the word executor below.
+#define ZM_ST_CASE(handler, run)                                                                   \
+    case handler:                                                                                  \
+        if (!(run))                                                                                \
+            break;                                                                                 \
+        continue;
+#define ZM_ST_BINARY_CASES_X(code, x)                                                              \
+    ZM_ST_CASE(BinaryHandler(code, x, kSrcVar), (Binary<code, x, kSrcVar>(*op, k)))                \
+    ZM_ST_CASE(BinaryHandler(code, x, kSrcNumber), (Binary<code, x, kSrcNumber>(*op, k)))          \
+    ZM_ST_CASE(BinaryHandler(code, x, kSrcRegister), (Binary<code, x, kSrcRegister>(*op, k)))
+#define ZM_ST_BINARY_CASES(code)                                                                   \
+    ZM_ST_BINARY_CASES_X(code, kSrcVar)                                                            \
+    ZM_ST_BINARY_CASES_X(code, kSrcNumber)                                                         \
+    ZM_ST_BINARY_CASES_X(code, kSrcRegister)                                                       \
+    ZM_ST_BINARY_CASES_X(code, kSrcPop)
         // On the number, as the operator handlers are numbers within kBinaryFirst to kBinaryLast.
         switch (static_cast<int>(op->handler)) {
-        case kSlowAtCursor: {
-            const Zm::uint32_t r = Step();
-            if (r != kStepOn)
-                return r;
-            k = OpAt(cursor_);
-            continue;
-        }
+        case kSlowAtCursor:
         case kSlow:
             break;
         case kLabel:
-            k = op->next;
-            continue;
         case kBody:
-            if (activeCalls_ == 0)
+            if (op->handler == kBody && activeCalls_ == 0)
                 return kErrNotInstruction;
             k = op->next;
             continue;
@@ -284,106 +343,30 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
             if (!Return(k))
                 break;
             continue;
-        case kCall:
-            Call(*op);
-            k = functions_[op->target].body;
-            continue;
-        case kExec: {
+        case kExec:
             ZM_ST_COUNT_INSTRUCTION();
             if (const Zm::uint32_t r = ZMBuildInFunctions::Run(this, op->target))
                 return r;
             k = op->next;
             continue;
-        }
+            ZM_ST_CASE(kCall, Call(*op, k))
         case kJump:
-            ZM_ST_COUNT_INSTRUCTION();
-            if (op->branch == kBranchAlways || (op->branch == kBranchIfFalse) != flag_)
-                k = op->target;
-            else
-                k = op->next;
+            k = Jump(*op);
             continue;
         case kTst:
             ZM_ST_COUNT_INSTRUCTION();
             flag_ = registers_[op->reg] != 0.0;
             k = op->next;
             continue;
-        case kMove: {
-            Var* var = nullptr;
-            if (op->destination == kDstVar && !(var = VarOf(op->to)))
-                break;
-            TypedValue value{0.0, 0};
-            if (!Fetch(op->x, value))
-                break;
-            if (op->x.kind == kSrcPop)
-                stack_.pop_back();
-            if (var) {
-                ConvertDim(value.value, var->VarValue, static_cast<char>(var->type));
-                if (var->kind == kKindVO)
-                    var->Rewrited = true;
-            } else if (op->destination == kDstPush) {
-                stack_.push_back({value.value, value.type});
-            } else if (op->reg < 3) {
-                registers_[op->reg] = value.value;
-                registerTypes_[op->reg] = value.type;
-            }
-            ZM_ST_COUNT_INSTRUCTION();
-            k = op->next;
-            continue;
-        }
-        case kOperator: {
-            TypedValue a{0.0, 0};
-            if (!Fetch(op->x, a))
-                break;
-            const TypedValue b{registers_[op->reg], registerTypes_[op->reg]};
-            TypedValue result{0.0, 0};
-            if (operators::Binary(op->code, a, b, result) != kOk)
-                break;
-            if (op->x.kind == kSrcPop)
-                stack_.pop_back();
-            registers_[op->reg] = result.value;
-            registerTypes_[op->reg] = result.type;
-            ZM_ST_COUNT_INSTRUCTION();
-            k = op->next;
-            continue;
-        }
-        case kLoad:
-            if (!Load<kSrcNone>(*op, k))
-                break;
-            continue;
-        case kLoadVar:
-            if (!Load<kSrcVar>(*op, k))
-                break;
-            continue;
-        case kLoadNumber:
-            if (!Load<kSrcNumber>(*op, k))
-                break;
-            continue;
-        case kLoadPop:
-            if (!Load<kSrcPop>(*op, k))
-                break;
-            continue;
-        case kBinary:
-            if (!Binary<0, kSrcNone, kSrcNone>(*op, k))
-                break;
-            continue;
-#define ZM_ST_BINARY_CASE(code, x, y)                                                              \
-    case BinaryHandler(code, x, y):                                                                \
-        if (!Binary<code, x, y>(*op, k))                                                           \
-            break;                                                                                 \
-        continue;
-#define ZM_ST_BINARY_CASES_X(code, x)                                                              \
-    ZM_ST_BINARY_CASE(code, x, kSrcVar)                                                            \
-    ZM_ST_BINARY_CASE(code, x, kSrcNumber)                                                         \
-    ZM_ST_BINARY_CASE(code, x, kSrcRegister)
-#define ZM_ST_BINARY_CASES(code)                                                                   \
-    ZM_ST_BINARY_CASES_X(code, kSrcVar)                                                            \
-    ZM_ST_BINARY_CASES_X(code, kSrcNumber)                                                         \
-    ZM_ST_BINARY_CASES_X(code, kSrcRegister)                                                       \
-    ZM_ST_BINARY_CASES_X(code, kSrcPop)
-        case kForCheck:
-            if (!ForCheck(*op, k))
-                break;
-            continue;
+            ZM_ST_CASE(kMove, Move(*op, k))
+            ZM_ST_CASE(kOperator, Operator(*op, k))
+            ZM_ST_CASE(kLoad, Load<kSrcNone>(*op, k))
+            ZM_ST_CASE(kLoadVar, Load<kSrcVar>(*op, k))
+            ZM_ST_CASE(kLoadNumber, Load<kSrcNumber>(*op, k))
+            ZM_ST_CASE(kLoadPop, Load<kSrcPop>(*op, k))
+            ZM_ST_CASE(kBinary, (Binary<0, kSrcNone, kSrcNone>(*op, k)))
+            ZM_ST_CASE(kForCheck, ForCheck(*op, k))
+            ZM_ST_CASE(kForStep, ForStep(*op, k))
             ZM_ST_BINARY_CASES(kOpAdd)
             ZM_ST_BINARY_CASES(kOpSub)
             ZM_ST_BINARY_CASES(kOpMul)
@@ -395,21 +378,18 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
             ZM_ST_BINARY_CASES(kOpGe)
             ZM_ST_BINARY_CASES(kOpLt)
             ZM_ST_BINARY_CASES(kOpLe)
+        }
 #undef ZM_ST_BINARY_CASES
 #undef ZM_ST_BINARY_CASES_X
-#undef ZM_ST_BINARY_CASE
-        case kForStep:
-            if (!ForStep(*op, k))
-                break;
-            continue;
-        }
+#undef ZM_ST_CASE
         // The word executor runs the instruction itself; a fused operation first falls back to
         // the form of its first instruction alone.
         if (op != &plain_[k]) {
             op = &plain_[k];
             goto dispatch;
         }
-        cursor_ = op->pos;
+        if (op->handler != kSlowAtCursor)
+            cursor_ = op->pos;
         const Zm::uint32_t r = Step();
         if (r != kStepOn)
             return r;
