@@ -289,11 +289,16 @@ Zm::int32_t CZM_STInterpretator_Code::SlowAt(Zm::int32_t pos)
 void CZM_STInterpretator_Code::Link()
 {
     // Positions become operations; a position nothing was decoded at runs word by word.
+    // SlowAt may add operations, so each result is taken before it is stored.
     for (std::size_t i = 1; i < ops_.size(); ++i) {
-        if (ops_[i].after >= 0)
-            ops_[i].next = SlowAt(ops_[i].after);
-        if (ops_[i].handler == kJump)
-            ops_[i].target = SlowAt(ops_[i].target);
+        if (ops_[i].after >= 0) {
+            const Zm::int32_t next = SlowAt(ops_[i].after);
+            ops_[i].next = next;
+        }
+        if (ops_[i].handler == kJump) {
+            const Zm::int32_t target = SlowAt(ops_[i].target);
+            ops_[i].target = target;
+        }
     }
     for (Function& function : functions_)
         function.body = SlowAt(function.body);
