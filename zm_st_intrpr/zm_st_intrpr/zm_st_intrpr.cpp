@@ -24,7 +24,10 @@ Zm::uint32_t CZM_STInterpretator::InitInterpretator(std::string code)
     ResetFrames();
     inputs_.clear();
     outputs_.clear();
+    ForgetCode();
     const Zm::uint32_t result = Load();
+    if (result == kOk)
+        Decode();
     // Whatever was declared before a failure is exchanged, as the variables stay.
     for (const Declaration& d : globals_.Declarations(kKindVI))
         inputs_.push_back({d.var, QString::fromLatin1(d.var->VarName.c_str())});
@@ -192,7 +195,7 @@ Zm::uint32_t CZM_STInterpretator::Execute(IZMExecuteInterface* host)
         if (const Zm::uint32_t r = UpdateInEntries(host))
             return r;
     }
-    Zm::uint32_t result = RunBody();
+    Zm::uint32_t result = Run();
     if (result == kOk) {
         if (host)
             result = UpdateOutEntries(host);

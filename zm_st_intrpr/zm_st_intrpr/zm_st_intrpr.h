@@ -4,7 +4,7 @@
 // Execute, and the exchange of the program's inputs and outputs with the host.
 
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_execute.h"
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 
 namespace zm_st_interpretator {
 
-class CZM_STInterpretator : public CZM_STInterpretator_Execute, public IZMSTInterpretator
+class CZM_STInterpretator : public CZM_STInterpretator_Code, public IZMSTInterpretator
 {
 public:
     Zm::uint32_t InitInterpretator(std::string code) override;

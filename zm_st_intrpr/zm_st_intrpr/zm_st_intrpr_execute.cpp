@@ -15,8 +15,6 @@ Zm::uint64_t executedInstructions = 0;
 
 namespace {
 
-constexpr double kRealMax = 3.402823466e+38;
-
 // Wall-clock milliseconds, wrapping at 32 bits.
 Zm::uint32_t WallClockMs()
 {
@@ -27,61 +25,6 @@ Zm::uint32_t WallClockMs()
 }
 
 } // namespace
-
-Zm::int64_t TruncateTo64(double value)
-{
-    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
-        return std::numeric_limits<Zm::int64_t>::min();
-    return static_cast<Zm::int64_t>(value);
-}
-
-double WrapInteger(Zm::int64_t value, Zm::uint8_t type)
-{
-    switch (type) {
-    case kTypSInt:
-        return static_cast<Zm::int8_t>(value);
-    case kTypUSInt:
-        return static_cast<Zm::uint8_t>(value);
-    case kTypInt:
-        return static_cast<Zm::int16_t>(value);
-    case kTypUInt:
-        return static_cast<Zm::uint16_t>(value);
-    case kTypDInt:
-        return static_cast<Zm::int32_t>(value);
-    default:
-        return static_cast<Zm::uint32_t>(value);
-    }
-}
-
-Zm::uint32_t ConvertDim(double value, double& result, char type)
-{
-    switch (static_cast<Zm::uint8_t>(type)) {
-    case kTypBool:
-        result = value == 0.0 ? 0.0 : 1.0;
-        return kOk;
-    case kTypSInt:
-    case kTypUSInt:
-    case kTypInt:
-    case kTypUInt:
-    case kTypDInt:
-    case kTypUDInt:
-        result = WrapInteger(TruncateTo64(value), static_cast<Zm::uint8_t>(type));
-        return kOk;
-    case kTypReal:
-        if (value < -kRealMax)
-            result = -kRealMax;
-        else if (value > kRealMax)
-            result = kRealMax;
-        else
-            result = static_cast<double>(static_cast<float>(value));
-        return kOk;
-    case kTypLReal:
-        result = value;
-        return kOk;
-    default:
-        return kErrConvert;
-    }
-}
 
 // ---- Variable sets ------------------------------------------------------------------------
 
@@ -97,36 +40,32 @@ void CZM_STInterpretator_Lists::RenewGlobals()
     std::fill(std::begin(declarationCounts_), std::end(declarationCounts_), 0);
 }
 
-std::unique_ptr<CZM_Vars> CZM_STInterpretator_Lists::NewLocalSet()
+CZM_Vars& CZM_STInterpretator_Lists::PushLocalSet()
 {
-    std::unique_ptr<CZM_Vars> set;
-    if (spareSets_.empty()) {
-        set = std::make_unique<CZM_Vars>(false);
-    } else {
-        set = std::move(spareSets_.back());
-        spareSets_.pop_back();
-        set->Clear();
-    }
-    set->setSerial(nextSerial_++);
+    if (depth_ == sets_.size())
+        sets_.push_back(std::make_unique<CZM_Vars>(false));
+    CZM_Vars& set = *sets_[depth_++];
+    set.Clear();
+    set.setSerial(nextSerial_++);
+    top_ = &set;
     return set;
 }
 
 void CZM_STInterpretator_Lists::PopLocalSet()
 {
-    locals_.back()->setSerial(0);
-    spareSets_.push_back(std::move(locals_.back()));
-    locals_.pop_back();
+    sets_[--depth_]->setSerial(0);
+    top_ = depth_ > 0 ? sets_[depth_ - 1].get() : nullptr;
 }
 
 void CZM_STInterpretator_Lists::ClearLocalSets()
 {
-    while (!locals_.empty())
+    while (depth_ > 0)
         PopLocalSet();
 }
 
 double CZM_STInterpretator_Lists::ReferenceTo(const Var* var) const
 {
-    const CZM_Vars* set = locals_.empty() ? &globals_ : locals_.back().get();
+    const CZM_Vars* set = top_ ? top_ : &globals_;
     return MakeReference(set->serial(), var->index);
 }
 
@@ -137,9 +76,9 @@ Var* CZM_STInterpretator_Lists::Resolve(double reference) const
     if (!SplitReference(reference, serial, index) || serial == 0)
         return nullptr;
     // The referred set is nearly always the caller's, just behind the innermost one.
-    for (auto it = locals_.rbegin(); it != locals_.rend(); ++it)
-        if (static_cast<Zm::uint32_t>((*it)->serial()) == serial)
-            return (*it)->at(index);
+    for (std::size_t i = depth_; i > 0; --i)
+        if (static_cast<Zm::uint32_t>(sets_[i - 1]->serial()) == serial)
+            return sets_[i - 1]->at(index);
     if (static_cast<Zm::uint32_t>(globals_.serial()) == serial)
         return globals_.at(index);
     return nullptr;
@@ -161,39 +100,39 @@ Zm::uint32_t CZM_STInterpretator_Execute::RunBody()
     // Calls do not nest on the machine stack: a call enters the function's words in this same
     // loop and its RET comes back here, so deep recursion in a program cannot overflow it.
     for (;;) {
-        const Token* token = nullptr;
-        if (const Zm::uint32_t r = Scan(token))
+        const Zm::uint32_t r = Step();
+        if (r != kStepOn)
             return r;
-        const Zm::uint8_t code = token->code;
-        if (code >= kOpCal && code <= kOpRet)
-            ZM_ST_COUNT_INSTRUCTION();
-        switch (code) {
-        case kTokEnd:
-            return kOk;
-        case kTokLabelDef:
-            continue;
-        case kTokBody:
-            if (activeCalls_ > 0)
-                continue;
-            return kErrNotInstruction;
-        case kOpRet:
-            if (activeCalls_ > 0) {
-                if (const Zm::uint32_t r = DoReturn())
-                    return r;
-                continue;
-            }
-            return callStack_.empty() ? Zm::uint32_t(kOk) : Zm::uint32_t(kErrMainRetWithCalls);
-        case kOpCal:
-            if (const Zm::uint32_t r = DoCall())
-                return r;
-            continue;
-        default:
-            if (!IsInstruction(code))
-                return kErrNotInstruction;
-            if (const Zm::uint32_t r = DoCommand(code))
-                return r;
-        }
     }
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::Step()
+{
+    const Token* token = nullptr;
+    if (const Zm::uint32_t r = Scan(token))
+        return r;
+    const Zm::uint8_t code = token->code;
+    if (code >= kOpCal && code <= kOpRet)
+        ZM_ST_COUNT_INSTRUCTION();
+    Zm::uint32_t r = kOk;
+    switch (code) {
+    case kTokEnd:
+        return kOk;
+    case kTokLabelDef:
+        return kStepOn;
+    case kTokBody:
+        return activeCalls_ > 0 ? kStepOn : Zm::uint32_t(kErrNotInstruction);
+    case kOpRet:
+        if (activeCalls_ == 0)
+            return callStack_.empty() ? Zm::uint32_t(kOk) : Zm::uint32_t(kErrMainRetWithCalls);
+        r = DoReturn();
+        break;
+    default:
+        if (!IsInstruction(code))
+            return kErrNotInstruction;
+        r = DoCommand(code);
+    }
+    return r == kOk ? kStepOn : r;
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::DoCommand(Zm::uint8_t code)
@@ -216,29 +155,24 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoCommand(Zm::uint8_t code)
     case kOpMul:
     case kOpDiv:
     case kOpMod:
-        return DoArithmetic(code);
     case kOpNe:
     case kOpEq:
     case kOpGt:
     case kOpGe:
     case kOpLt:
     case kOpLe:
-        return DoCompare(code);
     case kOpOr:
     case kOpXor:
     case kOpAnd:
-        return DoBoolean(code);
     case kOpBOr:
     case kOpBXor:
     case kOpBAnd:
-        return DoBits(code);
     case kOpShl:
     case kOpShr:
     case kOpRol:
     case kOpRor:
-        return DoShift(code);
     case kOpPow:
-        return DoPow();
+        return DoOperator(code);
     case kOpTst:
     case kOpNot:
     case kOpBNot:
@@ -462,7 +396,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoReturn()
     callStack_.pop_back();
     if (const Zm::uint32_t r = MoveTo(static_cast<Zm::int32_t>(back)))
         return r;
-    if (locals_.empty())
+    if (!top_)
         return kErrNoLocalSet;
     PopLocalSet();
     return kOk;
@@ -470,36 +404,46 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoReturn()
 
 Zm::uint32_t CZM_STInterpretator_Execute::FillFuncVariablesList()
 {
-    std::unique_ptr<CZM_Vars> set = NewLocalSet();
+    CZM_Vars& set = PushLocalSet();
+    if (const Zm::uint32_t r = ReadDeclarations(set, false)) {
+        PopLocalSet();
+        return r;
+    }
+    return kOk;
+}
+
+Zm::uint32_t CZM_STInterpretator_Execute::ReadDeclarations(CZM_Vars& set, bool knownOnly)
+{
+    set.setLayout(cursor_);
+    auto next = [this, knownOnly](const Token*& token) -> Zm::uint32_t {
+        if (knownOnly && !Known(cursor_))
+            return kErrEnd;
+        return Scan(token);
+    };
     for (;;) {
         const Token* name = nullptr;
-        Zm::uint32_t r = Scan(name);
+        Zm::uint32_t r = next(name);
         if (r == kOk && name->code == kTokBody)
-            break;
+            return kOk;
         const Token* kind = nullptr;
         const Token* type = nullptr;
         const Token* value = nullptr;
         if (r == kOk)
-            r = Scan(kind);
+            r = next(kind);
         if (r == kOk && kind->code != kKindV && kind->code != kKindVA && kind->code != kKindVR)
             r = kErrDeclKind;
         if (r == kOk)
-            r = Scan(type);
+            r = next(type);
         if (r == kOk && (type->code < kTypBool || type->code > kTypLReal))
             r = kErrDeclType;
         if (r == kOk)
-            r = Scan(value);
+            r = next(value);
         if (r == kOk && value->code != kTokNumber)
             r = kErrDeclValue;
-        if (r != kOk) {
-            set->setSerial(0);
-            spareSets_.push_back(std::move(set));
+        if (r != kOk)
             return r;
-        }
-        set->lookup(name->text, kind->code, type->code, value->literal, 0, true);
+        set.lookup(name->text, kind->code, type->code, value->literal, 0, true);
     }
-    locals_.push_back(std::move(set));
-    return kOk;
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::DoExec()

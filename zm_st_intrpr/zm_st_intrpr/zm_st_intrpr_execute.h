@@ -4,6 +4,7 @@
 
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_buildin.h"
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_scanner.h"
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_values.h"
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_vars.h"
 
 #include <memory>
@@ -19,6 +20,11 @@ extern Zm::uint64_t executedInstructions;
 #else
 #define ZM_ST_COUNT_INSTRUCTION() ((void)0)
 #endif
+#ifdef ZM_ST_INTRPR_COUNTING
+#define ZM_ST_COUNT_INSTRUCTIONS(n) (zm_st_interpretator::executedInstructions += (n))
+#else
+#define ZM_ST_COUNT_INSTRUCTIONS(n) ((void)0)
+#endif
 
 namespace zm_st_interpretator {
 
@@ -27,13 +33,6 @@ struct ZM_StackValue
     double value;
     char type;
 };
-
-// Brings value into the range of type: 0 or 10 for a type that is no number type.
-Zm::uint32_t ConvertDim(double value, double& result, char type);
-// The value truncated toward zero to 64 bits; NaN and values out of range give the smallest.
-Zm::int64_t TruncateTo64(double value);
-// The low bits of value that an integer type holds, read in its signedness (SINT to UDINT).
-double WrapInteger(Zm::int64_t value, Zm::uint8_t type);
 
 class CZM_STInterpretator_Lists : public CZM_STInterpretator_Base
 {
@@ -44,7 +43,7 @@ protected:
     // in the global set; null when there is none.
     Var* GetVar(const Token& token)
     {
-        CZM_Vars* set = locals_.empty() ? &globals_ : locals_.back().get();
+        CZM_Vars* set = top_ ? top_ : &globals_;
         if (token.varSetSerial != set->serial()) {
             token.var = set->find(token.text, token.hash);
             token.varSetSerial = set->serial();
@@ -55,14 +54,18 @@ protected:
     Var* Resolve(double reference) const;
     double ReferenceTo(const Var* var) const;
 
-    std::unique_ptr<CZM_Vars> NewLocalSet();
+    // Makes an empty set with a new serial the innermost one.
+    CZM_Vars& PushLocalSet();
     void PopLocalSet();
     void ClearLocalSets();
     void RenewGlobals();
 
     CZM_Vars globals_;
-    std::vector<std::unique_ptr<CZM_Vars>> locals_; // innermost at the back
-    std::vector<std::unique_ptr<CZM_Vars>> spareSets_;
+    // The local sets of the calls being run, innermost last, are the first depth_; the sets
+    // behind them are kept for later calls, so that a call allocates nothing.
+    std::vector<std::unique_ptr<CZM_Vars>> sets_;
+    std::size_t depth_ = 0;
+    CZM_Vars* top_ = nullptr; // the innermost, null while none
     Zm::int32_t declarationCounts_[kKindKVR - kKindV + 1] = {};
     Zm::uint64_t nextSerial_ = 1;
 };
@@ -119,6 +122,10 @@ protected:
 
     // Runs the main body from the cursor up to its end; 0 when it reached the end.
     Zm::uint32_t RunBody();
+    // Runs the word at the cursor: kStepOn to go on with the word the cursor is on then,
+    // otherwise what the run ends with.
+    static constexpr Zm::uint32_t kStepOn = 0xFFFFFFFFu;
+    Zm::uint32_t Step();
     Zm::uint32_t DoCommand(Zm::uint8_t code);
     Zm::uint32_t DoMOV();
     Zm::uint32_t DoMOVA();
@@ -128,13 +135,12 @@ protected:
     Zm::uint32_t DoExec();
     Zm::uint32_t DoUnary(Zm::uint8_t code);
     Zm::uint32_t FillFuncVariablesList();
-
-    Zm::uint32_t DoArithmetic(Zm::uint8_t op);
-    Zm::uint32_t DoCompare(Zm::uint8_t op);
-    Zm::uint32_t DoBoolean(Zm::uint8_t op);
-    Zm::uint32_t DoBits(Zm::uint8_t op);
-    Zm::uint32_t DoShift(Zm::uint8_t op);
-    Zm::uint32_t DoPow();
+    // Reads a function's declarations from the cursor up to its BODY into set, whose layout
+    // becomes the position they start at. With knownOnly, only words read before are used;
+    // kErrEnd when another one is needed.
+    Zm::uint32_t ReadDeclarations(CZM_Vars& set, bool knownOnly);
+    // Any two-operand operator.
+    Zm::uint32_t DoOperator(Zm::uint8_t op);
 
     // Reads an operator's two operands: a source of the accepted kinds, then a register.
     // failure is the operator's code for an operand of the wrong kind.

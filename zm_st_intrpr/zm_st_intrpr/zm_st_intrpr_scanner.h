@@ -98,6 +98,11 @@ protected:
         cursor_ = index;
         return kOk;
     }
+    // The word read before at index, null when none was.
+    const Token* Known(Zm::int32_t index) const
+    {
+        return index >= 0 && index < Length() ? memo_[index] : nullptr;
+    }
     char LookAhead() const { return cursor_ < Length() ? text_[cursor_] : '\0'; }
     bool Exhausted() const { return cursor_ >= Length(); }
     // Moves past the look-ahead character.

@@ -24,6 +24,10 @@ std::string KeyOf(const std::string& name)
 
 Var* CZM_Vars::find(const std::string& key, std::size_t hash) const
 {
+    if (prototype_) {
+        const Var* model = prototype_->find(key, hash);
+        return model ? records_[model->index].get() : nullptr;
+    }
     if (count_ <= kLinearSearchLimit) {
         for (std::size_t i = 0; i < count_; ++i)
             if (records_[i]->hash == hash && records_[i]->key == key)
@@ -77,12 +81,34 @@ const std::vector<Declaration>& CZM_Vars::Declarations(Zm::uint8_t kind) const
     return declarations_[kind - kKindV];
 }
 
+void CZM_Vars::CopyFrom(const CZM_Vars& prototype)
+{
+    while (records_.size() < prototype.count_)
+        records_.push_back(std::make_unique<Var>());
+    for (std::size_t i = 0; i < prototype.count_; ++i) {
+        const Var& model = *prototype.records_[i];
+        Var& record = *records_[i];
+        record.kind = model.kind;
+        record.type = model.type;
+        record.VarValue = model.VarValue;
+        record.index = i;
+        record.Rewrited = false;
+    }
+    count_ = prototype.count_;
+    layout_ = prototype.layout_;
+    prototype_ = &prototype;
+}
+
 void CZM_Vars::Clear()
 {
     count_ = 0;
-    byKey_.clear();
-    for (auto& list : declarations_)
-        list.clear();
+    layout_ = kNoLayout;
+    prototype_ = nullptr;
+    if (!byKey_.empty())
+        byKey_.clear();
+    if (keepDeclarations_)
+        for (auto& list : declarations_)
+            list.clear();
 }
 
 double MakeReference(Zm::uint64_t serial, std::size_t index)

@@ -55,9 +55,21 @@ public:
     Var* at(std::size_t index) const { return index < count_ ? records_[index].get() : nullptr; }
     std::size_t size() const { return count_; }
 
+    // A function's set is laid out by its declarations: sets of one layout hold the same names
+    // at the same indices, so an index found in one serves in every other.
+    static constexpr Zm::int32_t kNoLayout = -1;
+    Zm::int32_t layout() const { return layout_; }
+    void setLayout(Zm::int32_t layout) { layout_ = layout; }
+    // Makes this cleared set a copy of prototype, a function's set, with its variables, values
+    // and layout; names are then looked up in prototype, which must outlive the copy's use.
+    // A function's variables have no ordinal or address: those stay as the record had them.
+    void CopyFrom(const CZM_Vars& prototype);
+
 private:
     bool keepDeclarations_;
     Zm::uint64_t serial_ = 0;
+    Zm::int32_t layout_ = kNoLayout;
+    const CZM_Vars* prototype_ = nullptr;
     // Records beyond count_ are kept from an earlier filling, so that a set reused for call after
     // call allocates nothing.
     std::vector<std::unique_ptr<Var>> records_;

@@ -1,0 +1,249 @@
+// The execution form decoded at load against the word-by-word executor: the same programs, run
+// side by side, end every run with the same result, the same exchange with the host and the
+// same machine state (registers, flag, value stack, calls). The programs cover the sequences
+// that are fused and the ways each of them leaves its common path.
+
+#include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace zm_st_intrpr_test;
+using zm_st_interpretator::CZM_STInterpretator;
+
+namespace {
+
+// The interpreter with a view of its machine; with wordByWord, the execution form is dropped
+// after every load, so that its runs go word by word.
+class Observed : public CZM_STInterpretator
+{
+public:
+    explicit Observed(bool wordByWord) : wordByWord_(wordByWord) {}
+    Zm::uint32_t InitInterpretator(std::string code) override
+    {
+        const Zm::uint32_t result = CZM_STInterpretator::InitInterpretator(std::move(code));
+        if (wordByWord_)
+            ForgetCode();
+        return result;
+    }
+    std::vector<double> Machine() const
+    {
+        std::vector<double> state;
+        for (int i = 0; i < 3; ++i) {
+            state.push_back(registers_[i]);
+            state.push_back(registerTypes_[i]);
+        }
+        state.push_back(flag_);
+        state.push_back(static_cast<double>(callStack_.size()));
+        state.push_back(static_cast<double>(activeCalls_));
+        state.push_back(static_cast<double>(depth_));
+        for (const auto& entry : stack_) {
+            state.push_back(entry.value);
+            state.push_back(entry.type);
+        }
+        return state;
+    }
+
+private:
+    bool wordByWord_;
+};
+
+bool Same(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+void ExpectSameMachine(const std::vector<double>& decoded, const std::vector<double>& reference,
+                       const QByteArray& program, int run)
+{
+    ASSERT_EQ(decoded.size(), reference.size()) << program.constData() << " run " << run;
+    for (std::size_t i = 0; i < decoded.size(); ++i)
+        EXPECT_TRUE(Same(decoded[i], reference[i]))
+            << program.constData() << " run " << run << " machine word " << i << ": " << decoded[i]
+            << " against " << reference[i];
+}
+
+void ExpectSameHost(const TestHost& decoded, const TestHost& reference, const QByteArray& program)
+{
+    EXPECT_EQ(decoded.inputCalls, reference.inputCalls) << program.constData();
+    EXPECT_EQ(decoded.outputCalls, reference.outputCalls) << program.constData();
+    ASSERT_EQ(decoded.outputs.keys(), reference.outputs.keys()) << program.constData();
+    for (auto it = reference.outputs.constBegin(); it != reference.outputs.constEnd(); ++it) {
+        const Output& out = decoded.outputs[it.key()];
+        EXPECT_TRUE(Same(out.value, it->value))
+            << program.constData() << " " << it.key().toStdString() << ": " << out.value
+            << " against " << it->value;
+        EXPECT_EQ(out.dimension, it->dimension) << it.key().toStdString();
+        EXPECT_EQ(out.written, it->written) << it.key().toStdString();
+        EXPECT_EQ(out.calls, it->calls) << it.key().toStdString();
+    }
+}
+
+// Loads the program into both, then runs both a few times with changing inputs.
+void ExpectAlike(const QByteArray& program, const QMap<QString, double>& inputs = {})
+{
+    Observed decoded(false);
+    Observed reference(true);
+    EXPECT_EQ(decoded.InitInterpretator(program.toStdString()),
+              reference.InitInterpretator(program.toStdString()))
+        << program.constData();
+    TestHost decodedHost;
+    TestHost referenceHost;
+    for (int run = 0; run < 3; ++run) {
+        for (auto it = inputs.constBegin(); it != inputs.constEnd(); ++it) {
+            decodedHost.inputs[it.key()] = *it + run;
+            referenceHost.inputs[it.key()] = *it + run;
+        }
+        const Zm::uint32_t code = reference.Execute(&referenceHost);
+        EXPECT_EQ(decoded.Execute(&decodedHost), code) << program.constData() << " run " << run;
+        ExpectSameMachine(decoded.Machine(), reference.Machine(), program, run);
+    }
+    ExpectSameHost(decodedHost, referenceHost, program);
+}
+
+QByteArray CompiledOrFail(const QByteArray& source)
+{
+    const QByteArray code = Compile(source);
+    EXPECT_FALSE(code.isEmpty()) << source.constData();
+    return ExposeVariables(code);
+}
+
+TEST(StInterpreterDecoded, GoldenProgramsRunAlike)
+{
+    const char* folders[] = {"assignments", "builtins",       "case",      "empty_program",
+                             "for_loops",   "function_block", "functions", "goto",
+                             "if_elsif",    "text_after_end", "warnings",  "while_repeat"};
+    for (const char* folder : folders) {
+        const QByteArray source =
+            zm_st_test::ReadAll(QString(ZM_TEST_DATA_DIR "/st/") + folder + "/st_in");
+        ASSERT_FALSE(source.isEmpty()) << folder;
+        // The tick counter is the clock's: both read a constant instead.
+        ExpectAlike(CompiledOrFail(source).replace("*TICK", "1234"), {{"START", 0}});
+    }
+}
+
+// Loops, arithmetic and calls of every integer and real type, with inputs the program did not
+// convert itself (a fraction into a DINT, values beyond a type's range, NaN).
+TEST(StInterpreterDecoded, CompiledAlgorithmsRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "r := 0; FOR i := 1 TO n + 200 DO r := r + (i * i) MOD 7; END_FOR; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : INT; END_VAR VAR_OUTPUT r : INT; s : USINT; END_VAR\n"
+        "VAR i : SINT; u : UINT; END_VAR\n"
+        "FOR i := 120 TO 127 DO r := r * 3 + i; s := s + i; END_FOR;\n"
+        "FOR u := 65530 TO 65535 DO r := r - u / n; END_FOR; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT x : REAL; END_VAR VAR_OUTPUT r : LREAL; q : REAL; k : UDINT; END_VAR\n"
+        "VAR f : REAL; i : INT; END_VAR\n"
+        "f := 0.5; WHILE f < x AND f < 40.0 DO r := r + f * x; q := q / 3.0 + f; f := f + 0.25; "
+        "END_WHILE;\n"
+        "FOR i := -3 TO 20 DO r := r - i * 0.1; IF i > x THEN EXIT; END_IF; END_FOR;\n"
+        "k := 4294967295; k := k + 2; FOR k := 10 DOWNTO 1 DO q := q - k; END_FOR;\n"
+        "END_PROGRAM\n",
+        "PROGRAM P VAR_OUTPUT r : DINT; END_VAR VAR n : DINT; x : DINT; END_VAR\n"
+        "r := 0; FOR n := 1 TO 30 DO x := n;\n"
+        "WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1; END_IF;\n"
+        "r := r + 1; IF r > 500 THEN EXIT; END_IF; END_WHILE; END_FOR; END_PROGRAM\n",
+        "FUNCTION Fib : DINT VAR_ARG n : DINT; END_VAR\n"
+        "IF n < 2 THEN RESULT := n; ELSE RESULT := Fib(n - 1) + Fib(n - 2); END_IF;\n"
+        "END_FUNCTION\n"
+        "FUNCTION Gcd : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "WHILE b <> 0 DO t := a MOD b; a := b; b := t; END_WHILE; RESULT := a; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; g : DINT; END_VAR\n"
+        "VAR i : DINT; j : DINT; END_VAR\n"
+        "r := Fib(n + 8); FOR i := 1 TO 12 DO FOR j := 1 TO 12 DO g := g + Gcd(i, j); END_FOR;\n"
+        "END_FOR; END_PROGRAM\n",
+        "FUNCTION Tenth : INT VAR_ARG d : INT; END_VAR RESULT := 10 / d; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : INT; END_VAR VAR_OUTPUT r : INT; END_VAR\n"
+        "r := Tenth(n - 1) + Tenth(n - 2); END_PROGRAM\n",
+    };
+    const double inputs[] = {
+        0.0, 1.0, 2.7, -3.5, 1e12, -1e300, std::numeric_limits<double>::quiet_NaN()};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            ExpectAlike(code, {{"N", input}, {"X", input}});
+    }
+}
+
+// Hand-written code: each fused sequence where it fails, where it is entered in its middle,
+// and what the compiler never writes but the executor accepts.
+TEST(StInterpreterDecoded, CraftedCodeRunsAlike)
+{
+    const QByteArray declarations = "a VO DINT 5 b VO INT 0 c VO BOOL 1 f VO LREAL 2.5 n VI DINT 0";
+    const QByteArray bodies[] = {
+        // Operators of the fused forms that fail: division by zero, MOD of reals, AND of numbers.
+        "MOV @a #A0 MOV #A0 $PUSH MOV @b #A0 DIV $POP #A0 MOV #A0 @a",
+        "MOV @a #A0 MOV #A0 $PUSH MOV @n #A0 MOD $POP #A0 MOV #A0 @a",
+        "MOV @f #A0 MOV #A0 $PUSH MOV 2 #A0 MOD $POP #A0",
+        "MOV 1 #A0 MOV #A0 $PUSH MOV @a #A0 AND $POP #A0",
+        "MOV @c #A0 MOV #A0 $PUSH MOV @c #A0 XOR $POP #A0 TST #A0 JMPT L1 MOV 7 #A0 L1: MOV #A0 @a",
+        // A FOR check with nothing on the stack, and one with a missing variable.
+        "MOV @a #A0 MOV $POP #R0 GE #R0 #A0 TST #A0 MOV #R0 $PUSH JMPF L1 L1: MOV 1 #A0",
+        "MOV 3 #A0 MOV #A0 $PUSH L1: MOV @zz #A0 MOV $POP #R0 GE #R0 #A0 TST #A0 MOV #R0 $PUSH "
+        "JMPF L2 JMP L1 L2: MOV $POP #NIL",
+        // A FOR loop whose variable wraps (SINT from 120 by 1 up to 127 never ends before 500).
+        "MOV 127 #A0 MOV #A0 $PUSH MOV 120 #A0 MOV #A0 @b L1: MOV @b #A0 MOV $POP #R0 LE #R0 #A0 "
+        "TST #A0 MOV #R0 $PUSH JMPT L2 MOV @b #A0 ADD 1 #A0 MOV #A0 @b JMP L1 L2: MOV $POP #NIL",
+        // Jumps into the middle of fused sequences, with a value pushed before.
+        "MOV 9 #A0 MOV #A0 $PUSH JMP L1 MOV @a #A0 MOV #A0 $PUSH L1: MOV 2 #A0 ADD $POP #A0 "
+        "MOV #A0 @a",
+        "MOV 4 #A0 MOV #A0 $PUSH MOV @a #A0 JMP L1 MOV #A0 $PUSH MOV 3 #A0 L1: SUB $POP #A0 "
+        "MOV #A0 @b TST #A0 JMPF L2 MOV 1 #A0 L2: MOV #A0 @c",
+        // A store to a variable that does not exist, after the value is computed and popped.
+        "MOV 1 #A0 MOV #A0 $PUSH MOV 2 #A0 ADD $POP #A0 MOV #A0 @nope",
+        "MOV $POP #A0 MOV #A0 @nope",
+        // Operands and registers the decoded form leaves to the word executor.
+        "MOV 1 #NIL ADD 1 #NIL",
+        "MOV @a #R1 MUL #R1 #R1 MOV #R1 @a SHL 2 #R1 MOV #R1 @b NG #R1 MOV #R1 @f",
+        "MOVA @a #A0 MOV #A0 @f MOV ^a #A0",
+        "MOV @c #A0 NOT #A0 MOV #A0 @c BNOT #A0",
+        "JMPF NOWHERE MOV 1 #A0 TST #A0 JMPF NOWHERE JMPT NOWHERE",
+        "JMP MAIN",
+        "MOV 2 #A0 MOV #A0 $PUSH EXEC SQRT MOV #A0 @f EXEC SQRT",
+        "MOV 1 #A0 MOV #A0 $PUSH EXEC NOSUCH",
+        "BODY: MOV 1 #A0",
+        "CAL NOWHERE",
+    };
+    for (const QByteArray& body : bodies)
+        ExpectAlike(Program(declarations, body), {{"N", 0}});
+}
+
+TEST(StInterpreterDecoded, CraftedCallsRunAlike)
+{
+    const QByteArray declarations = "a VO DINT 5 r VO DINT 0";
+    struct Case
+    {
+        QByteArray functions;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        // A function reading and writing its locals and the caller's variable by reference.
+        {"F: x VA DINT 0 p VR DINT 0 t V DINT 3 BODY: MOV $POP #A0 MOVA #A0 @p MOV $POP #A0 "
+         "MOV #A0 @x MOV @x #A0 MOV #A0 $PUSH MOV @t #A0 MUL $POP #A0 MOV #A0 ^p MOV @x #A0 RET",
+         "MOV 7 #A0 MOV #A0 $PUSH MOVA @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        // A function that names a global it does not have, and one that never returns.
+        {"F: x V DINT 0 BODY: MOV @a #A0 RET", "CAL F MOV #A0 @r"},
+        {"F: x V DINT 0 BODY: MOV 1 #A0", "CAL F MOV #A0 @r"},
+        // Broken declarations: the call fails as the word executor fails it.
+        {"F: x Q DINT 0 BODY: RET", "CAL F"},
+        {"F: x V WORD 0 BODY: RET", "CAL F"},
+        {"F: x V DINT @a BODY: RET", "CAL F"},
+        // The main body's RET while a call is open; a RET back into a function's label.
+        {"F: BODY: MOV 1 #A0 JMP L9", "CAL F L9: MOV #A0 @r"},
+        {"F: x V DINT 2 BODY: MOV @x #A0 RET", "CAL F L1: MOV #A0 @r CAL F"},
+        // Deep recursion down to a counter.
+        {"F: n VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @n MOV @n #A0 MOV #A0 $PUSH MOV 0 #A0 "
+         "GT $POP #A0 TST #A0 JMPF L1 MOV @n #A0 MOV #A0 $PUSH MOV 1 #A0 SUB $POP #A0 "
+         "MOV #A0 $PUSH CAL F ADD 1 #A0 L1: RET",
+         "MOV 3000 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+    };
+    for (const Case& c : cases)
+        ExpectAlike(Program(declarations, c.body, c.functions));
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#pragma once
+
+// The execution form of a loaded program: its instructions decoded once into an array, with
+// operands resolved to their storage (variables, registers, literals), jump and call targets as
+// instruction indices and built-ins by number. Common sequences of the compiler's code are fused
+// into single operations at load, while every instruction keeps its own decoded form for jumps
+// into a sequence.
+//
+// Whatever the decoded form does not cover, or an operation finds that would fail or leave the
+// common path (an empty stack, a missing variable, a division by zero, a reference), is run by
+// the word-by-word executor from that instruction's position, so results and failures stay
+// exactly the executor's.
+
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_execute.h"
+
+#include <memory>
+#include <vector>
+
+namespace zm_st_interpretator {
+
+namespace code {
+
+// Where an operand's value comes from.
+enum SourceKind : Zm::uint8_t
+{
+    kSrcNone,
+    kSrcVar,      // a variable named with @
+    kSrcNumber,   // a literal
+    kSrcRegister, // A0, R0 or R1
+    kSrcPop       // the top of the value stack, taken
+};
+
+struct Source
+{
+    SourceKind kind = kSrcNone;
+    Zm::uint8_t reg = 0; // 0 to 2 for A0 to R1
+    Zm::int32_t slot = -1;
+    Var* global = nullptr; // the slot's global, for the main body
+    // In a function's set: the index last found, with the layout of the set it was found in.
+    mutable Zm::int32_t layout = CZM_Vars::kNoLayout;
+    mutable std::size_t index = 0;
+    TypedValue number{0.0, 0};
+};
+
+// Where a plain MOV puts its value.
+enum DestinationKind : Zm::uint8_t
+{
+    kDstNone,
+    kDstVar,
+    kDstRegister, // 3 is NIL
+    kDstPush
+};
+
+enum Handler : Zm::uint8_t
+{
+    kSlowAtCursor, // the word executor from wherever the cursor is
+    kSlow,         // the word executor from the operation's position
+    kLabel,
+    kBody,
+    kEnd,
+    kRet,
+    kCall,
+    kExec,
+    kJump,
+    kTst,
+    kMove,     // MOV of a plain source to a variable, register or the stack
+    kOperator, // a two-operand operator into a register
+    // Fused sequences, each with an optional tail (a store of A0, a TST of A0 with a conditional
+    // jump, a jump):
+    kLoad,    // MOV x #A0, then MOV #A0 $PUSH when push is set
+    kLoadVar, // kLoad of each kind of x
+    kLoadNumber,
+    kLoadPop,
+    kBinary,   // A0 := x op y, from the forms the compiler writes for an expression
+    kForCheck, // MOV x #A0 MOV $POP #R0 op #R0 #A0 TST #A0 MOV #R0 $PUSH JMPF/JMPT
+    kForStep,  // the check at a FOR loop's end, the increment and the check at its start
+    // kBinary of ADD to LE, one handler per operator and kinds of x (variable, number,
+    // register, pop) and y (variable, number, register), so that all three are known in it.
+    kBinaryFirst,
+    kBinaryLast = kBinaryFirst + (kOpLe - kOpAdd + 1) * 12 - 1
+};
+
+inline constexpr int BinaryHandler(Zm::uint8_t code, SourceKind x, SourceKind y)
+{
+    return kBinaryFirst + ((code - kOpAdd) * 4 + (x - kSrcVar)) * 3 + (y - kSrcVar);
+}
+
+enum Branch : Zm::uint8_t
+{
+    kNoBranch,
+    kBranchIfFalse,
+    kBranchIfTrue,
+    kBranchAlways
+};
+
+struct Op
+{
+    Handler handler = kSlow;
+    Zm::uint8_t code = 0;  // the instruction's code; the operator of a fused sequence
+    Zm::uint8_t count = 1; // instructions it stands for
+    Branch branch = kNoBranch;
+    DestinationKind destination = kDstNone;
+    Zm::uint8_t reg = 0; // destination register
+    bool push = false;
+    Zm::int32_t store = -1; // slot that A0 is stored to, or a MOV's destination
+    Source to;              // that variable
+    Zm::int32_t pos = 0;    // where the first instruction starts in the text
+    Zm::int32_t after = 0;  // where the text goes on behind the last one
+    Zm::int32_t next = 0;   // the operation that follows
+    Zm::int32_t target = 0; // of a jump; of a call, its function
+    Zm::int32_t second = 0; // of a FOR step, its increment
+    Zm::int32_t third = 0;  // of a FOR step, the check at the loop's start
+    Source x;
+    Source y;
+};
+
+// A variable an operand names: its word, and the global of that name found at load.
+struct VarSlot
+{
+    const Token* token = nullptr;
+    Var* global = nullptr;
+};
+
+struct Function
+{
+    Zm::int32_t labelStart = 0;
+    std::unique_ptr<CZM_Vars> prototype; // the set a call starts with
+    Zm::int32_t body = 0;                // first operation of the body
+};
+
+} // namespace code
+
+class CZM_STInterpretator_Code : public CZM_STInterpretator_Execute
+{
+protected:
+    // Builds the execution form from what loading has read; without one, runs go word by word.
+    void Decode();
+    void ForgetCode();
+    // Runs the main body from the cursor, as RunBody does.
+    Zm::uint32_t Run();
+
+private:
+    Zm::int32_t OpAt(Zm::int32_t pos) const
+    {
+        return pos >= 0 && pos < static_cast<Zm::int32_t>(posToOp_.size()) ? posToOp_[pos] : 0;
+    }
+    void DecodeFrom(Zm::int32_t pos);
+    // Decodes the instruction at pos; false when the text cannot be followed behind it.
+    bool DecodeInstruction(Zm::int32_t pos, code::Op& op);
+    // Gives op the handler of its instruction when the operands are of the kinds it covers.
+    void DecodeOperands(const Token* const* operands, code::Op& op);
+    bool DecodeSource(const Token& token, code::Source& source);
+    bool DecodeMove(const Token& source, const Token& destination, code::Op& op);
+    bool DecodeJump(const Token& target, code::Op& op);
+    bool DecodeCall(const Token& name, code::Op& op);
+    // The position behind a label definition at the label's start; -1 when there is none.
+    Zm::int32_t LabelTarget(const std::string& name) const;
+    Zm::int32_t Slot(const Token& token);
+    Zm::int32_t SlowAt(Zm::int32_t pos);
+    void Link();
+    void Fuse();
+    bool FuseAt(Zm::int32_t k, code::Op& fused) const;
+    bool FuseForCheck(Zm::int32_t k, code::Op& fused) const;
+    bool FuseExpression(Zm::int32_t k, code::Op& fused) const;
+    bool FuseTail(Zm::int32_t k, code::Op& fused) const;
+    bool FuseForStep(Zm::int32_t k, code::Op& fused) const;
+
+    // The variable of a source in the set in use; null when it has none.
+    Var* VarOf(const code::Source& source)
+    {
+        if (!top_)
+            return source.global;
+        // A set in use always has a layout, so a source that has none yet never matches.
+        if (top_->layout() == source.layout)
+            return top_->at(source.index);
+        return FindLocal(source, *top_);
+    }
+    Var* FindLocal(const code::Source& source, CZM_Vars& set);
+    bool Fetch(const code::Source& source, TypedValue& value);
+    bool StoreA0(const code::Source& to);
+    Zm::int32_t Follow(const code::Op& op);
+    bool Call(const code::Op& op, Zm::int32_t& k);
+    bool Move(const code::Op& op, Zm::int32_t& k);
+    bool Operator(const code::Op& op, Zm::int32_t& k);
+    Zm::int32_t Jump(const code::Op& op);
+    bool Return(Zm::int32_t& k);
+    bool ForCheck(const code::Op& op, Zm::int32_t& k);
+    bool ForStep(const code::Op& op, Zm::int32_t& k);
+    // A kBinary operation; Code is its operator, or 0 for the one the operation names, X and Y
+    // the kinds of its sources, kSrcNone for any.
+    template <Zm::uint8_t Code, code::SourceKind X, code::SourceKind Y>
+    bool Binary(const code::Op& op, Zm::int32_t& k);
+    // A kLoad operation of a source of kind X, kSrcNone for any.
+    template <code::SourceKind X> bool Load(const code::Op& op, Zm::int32_t& k);
+    template <code::SourceKind Kind> bool FetchAs(const code::Source& source, TypedValue& value);
+
+    std::vector<code::Op> ops_;   // 0 is kSlowAtCursor
+    std::vector<code::Op> plain_; // each operation's own instruction, unfused
+    std::vector<Zm::int32_t> posToOp_;
+    std::vector<code::VarSlot> slots_;
+    std::vector<code::Function> functions_;
+};
+
+} // namespace zm_st_interpretator

@@ -1,0 +1,495 @@
+// Decoding a loaded program into its execution form, and fusing the compiler's common sequences.
+
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
+
+namespace zm_st_interpretator {
+
+using namespace code;
+
+namespace {
+
+bool IsCompare(Zm::uint8_t op)
+{
+    return op >= kOpNe && op <= kOpLe;
+}
+
+// MOV of a variable or literal (or with pop, the stack's top) into A0.
+bool IsLoadA0(const Op& op, bool pop = false)
+{
+    return op.handler == kMove && op.destination == kDstRegister && op.reg == 0 &&
+           (op.x.kind == kSrcVar || op.x.kind == kSrcNumber || (pop && op.x.kind == kSrcPop));
+}
+
+bool IsMoveRegister(const Op& op, Zm::uint8_t reg, DestinationKind destination)
+{
+    return op.handler == kMove && op.x.kind == kSrcRegister && op.x.reg == reg &&
+           op.destination == destination;
+}
+
+bool IsOperatorA0(const Op& op, SourceKind source)
+{
+    return op.handler == kOperator && op.reg == 0 && op.x.kind == source;
+}
+
+bool IsConditional(const Op& op)
+{
+    return op.handler == kJump && (op.branch == kBranchIfFalse || op.branch == kBranchIfTrue);
+}
+
+} // namespace
+
+void CZM_STInterpretator_Code::ForgetCode()
+{
+    ops_.assign(1, Op());
+    ops_[0].handler = kSlowAtCursor;
+    plain_ = ops_;
+    posToOp_.clear();
+    slots_.clear();
+    functions_.clear();
+}
+
+void CZM_STInterpretator_Code::Decode()
+{
+    ForgetCode();
+    const Label* main = labels_.lookup("MAIN");
+    const Token* header = main ? Known(main->start) : nullptr;
+    if (!header || header->result != kOk || header->code != kTokMain)
+        return;
+    posToOp_.assign(static_cast<std::size_t>(Length()) + 1, 0);
+    DecodeFrom(header->next);
+    Link();
+    plain_ = ops_;
+    Fuse();
+}
+
+void CZM_STInterpretator_Code::DecodeFrom(Zm::int32_t pos)
+{
+    std::vector<Zm::int32_t> pending{pos};
+    while (!pending.empty()) {
+        Zm::int32_t at = pending.back();
+        pending.pop_back();
+        while (at >= 0 && at <= Length() && posToOp_[at] == 0) {
+            Op op;
+            const bool goesOn = DecodeInstruction(at, op);
+            posToOp_[at] = static_cast<Zm::int32_t>(ops_.size());
+            ops_.push_back(op);
+            if (op.handler == kJump)
+                pending.push_back(op.target);
+            else if (op.handler == kCall)
+                pending.push_back(functions_[op.target].body);
+            if (!goesOn)
+                break;
+            at = op.after;
+        }
+    }
+}
+
+bool CZM_STInterpretator_Code::DecodeInstruction(Zm::int32_t pos, Op& op)
+{
+    op.pos = pos;
+    op.after = -1;
+    const Token* token = Known(pos);
+    if (!token || token->result != kOk)
+        return false;
+    const Zm::uint8_t code = token->code;
+    op.code = code;
+    switch (code) {
+    case kTokLabelDef:
+    case kTokBody:
+        op.handler = code == kTokLabelDef ? kLabel : kBody;
+        op.count = 0;
+        op.after = token->next;
+        return true;
+    case kTokEnd:
+        op.handler = kEnd;
+        op.count = 0;
+        return false;
+    case kOpRet:
+        op.handler = kRet;
+        op.after = token->next;
+        return true;
+    default:
+        if (!IsInstruction(code))
+            return false;
+    }
+    const int count = (code == kOpMov || code == kOpMovA || operators::IsBinary(code)) ? 2 : 1;
+    const Token* operands[2] = {nullptr, nullptr};
+    Zm::int32_t at = token->next;
+    for (int i = 0; i < count; ++i) {
+        operands[i] = Known(at);
+        if (!operands[i] || operands[i]->result != kOk)
+            return false;
+        at = operands[i]->next;
+    }
+    op.after = at;
+    DecodeOperands(operands, op);
+    return true;
+}
+
+void CZM_STInterpretator_Code::DecodeOperands(const Token* const* operands, Op& op)
+{
+    const Zm::uint8_t code = op.code;
+    if (code == kOpMov) {
+        DecodeMove(*operands[0], *operands[1], op);
+    } else if (code == kOpJmp || code == kOpJmpF || code == kOpJmpT) {
+        DecodeJump(*operands[0], op);
+    } else if (code == kOpCal) {
+        DecodeCall(*operands[0], op);
+    } else if (code == kOpExec) {
+        const int index = ZMBuildInFunctions::Index(QString::fromLatin1(operands[0]->text.c_str()));
+        if (index >= 0) {
+            op.handler = kExec;
+            op.target = index;
+        }
+    } else if (code == kOpTst) {
+        if (operands[0]->code >= kRegA0 && operands[0]->code <= kRegR1) {
+            op.handler = kTst;
+            op.reg = static_cast<Zm::uint8_t>(operands[0]->code - kRegA0);
+        }
+    } else if (operators::IsBinary(code)) {
+        const Zm::uint8_t reg = operands[1]->code;
+        if (DecodeSource(*operands[0], op.x) && reg >= kRegA0 && reg <= kRegR1) {
+            op.handler = kOperator;
+            op.reg = static_cast<Zm::uint8_t>(reg - kRegA0);
+        }
+    }
+}
+
+bool CZM_STInterpretator_Code::DecodeSource(const Token& token, Source& source)
+{
+    switch (token.code) {
+    case kTokVar:
+        source.kind = kSrcVar;
+        source.slot = Slot(token);
+        source.global = slots_[source.slot].global;
+        return true;
+    case kTokNumber:
+        source.kind = kSrcNumber;
+        source.number = {token.literal, static_cast<char>(token.literalType)};
+        return true;
+    case kRegA0:
+    case kRegR0:
+    case kRegR1:
+        source.kind = kSrcRegister;
+        source.reg = static_cast<Zm::uint8_t>(token.code - kRegA0);
+        return true;
+    case kTokPop:
+        source.kind = kSrcPop;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CZM_STInterpretator_Code::DecodeMove(const Token& source, const Token& destination, Op& op)
+{
+    Source x;
+    if (!DecodeSource(source, x))
+        return false;
+    switch (destination.code) {
+    case kTokVar:
+        op.destination = kDstVar;
+        DecodeSource(destination, op.to);
+        op.store = op.to.slot;
+        break;
+    case kRegA0:
+    case kRegR0:
+    case kRegR1:
+    case kRegNil:
+        op.destination = kDstRegister;
+        op.reg = static_cast<Zm::uint8_t>(destination.code - kRegA0);
+        break;
+    case kTokPush:
+        op.destination = kDstPush;
+        break;
+    default:
+        return false;
+    }
+    op.x = x;
+    op.handler = kMove;
+    return true;
+}
+
+Zm::int32_t CZM_STInterpretator_Code::LabelTarget(const std::string& name) const
+{
+    const Label* label = labels_.lookup(name);
+    const Token* definition = label ? Known(label->start) : nullptr;
+    if (!definition || definition->result != kOk || definition->code != kTokLabelDef)
+        return -1;
+    return definition->next;
+}
+
+bool CZM_STInterpretator_Code::DecodeJump(const Token& target, Op& op)
+{
+    if (target.code != kTokName)
+        return false;
+    const Zm::int32_t at = LabelTarget(target.text);
+    if (at < 0 || at >= Length())
+        return false;
+    op.handler = kJump;
+    op.branch = op.code == kOpJmp    ? kBranchAlways
+                : op.code == kOpJmpF ? kBranchIfFalse
+                                     : kBranchIfTrue;
+    op.target = at;
+    return true;
+}
+
+bool CZM_STInterpretator_Code::DecodeCall(const Token& name, Op& op)
+{
+    const Label* label = labels_.lookup(name.text);
+    const Zm::int32_t at = LabelTarget(name.text);
+    if (at < 0 || at >= Length())
+        return false;
+    for (std::size_t i = 0; i < functions_.size(); ++i) {
+        if (functions_[i].labelStart == label->start) {
+            op.handler = kCall;
+            op.target = static_cast<Zm::int32_t>(i);
+            return true;
+        }
+    }
+    Function function;
+    function.labelStart = label->start;
+    function.prototype = std::make_unique<CZM_Vars>(false);
+    const Zm::int32_t cursor = cursor_;
+    cursor_ = at;
+    const Zm::uint32_t r = ReadDeclarations(*function.prototype, true);
+    function.body = cursor_;
+    cursor_ = cursor;
+    if (r != kOk || function.body >= Length())
+        return false;
+    op.handler = kCall;
+    op.target = static_cast<Zm::int32_t>(functions_.size());
+    functions_.push_back(std::move(function));
+    return true;
+}
+
+Zm::int32_t CZM_STInterpretator_Code::Slot(const Token& token)
+{
+    VarSlot slot;
+    slot.token = &token;
+    slot.global = globals_.find(token.text, token.hash);
+    slots_.push_back(slot);
+    return static_cast<Zm::int32_t>(slots_.size() - 1);
+}
+
+Zm::int32_t CZM_STInterpretator_Code::SlowAt(Zm::int32_t pos)
+{
+    if (pos < 0 || pos > Length())
+        return 0;
+    if (posToOp_[pos] != 0)
+        return posToOp_[pos];
+    Op op;
+    op.pos = pos;
+    op.after = -1;
+    posToOp_[pos] = static_cast<Zm::int32_t>(ops_.size());
+    ops_.push_back(op);
+    return posToOp_[pos];
+}
+
+void CZM_STInterpretator_Code::Link()
+{
+    // Positions become operations; a position nothing was decoded at runs word by word.
+    // SlowAt may add operations, so each result is taken before it is stored.
+    for (std::size_t i = 1; i < ops_.size(); ++i) {
+        if (ops_[i].after >= 0) {
+            const Zm::int32_t next = SlowAt(ops_[i].after);
+            ops_[i].next = next;
+        }
+        if (ops_[i].handler == kJump) {
+            const Zm::int32_t target = SlowAt(ops_[i].target);
+            ops_[i].target = target;
+        }
+    }
+    for (Function& function : functions_)
+        function.body = SlowAt(function.body);
+    // Label definitions are passed over where they lead to.
+    auto over = [this](Zm::int32_t k) {
+        while (k > 0 && ops_[k].handler == kLabel)
+            k = ops_[k].next;
+        return k;
+    };
+    for (std::size_t i = 1; i < ops_.size(); ++i) {
+        ops_[i].next = over(ops_[i].next);
+        if (ops_[i].handler == kJump)
+            ops_[i].target = over(ops_[i].target);
+    }
+    for (Function& function : functions_)
+        function.body = over(function.body);
+    for (Zm::int32_t& k : posToOp_)
+        k = over(k);
+}
+
+// ---- Fusing -------------------------------------------------------------------------------
+
+void CZM_STInterpretator_Code::Fuse()
+{
+    for (std::size_t k = 1; k < plain_.size(); ++k) {
+        Op fused;
+        if (FuseAt(static_cast<Zm::int32_t>(k), fused))
+            ops_[k] = fused;
+    }
+    for (std::size_t k = 1; k < plain_.size(); ++k) {
+        Op fused;
+        if (FuseForStep(static_cast<Zm::int32_t>(k), fused))
+            ops_[k] = fused;
+    }
+}
+
+bool CZM_STInterpretator_Code::FuseAt(Zm::int32_t k, Op& fused) const
+{
+    fused = plain_[k];
+    fused.store = -1;
+    fused.branch = kNoBranch;
+    return FuseForCheck(k, fused) || FuseExpression(k, fused);
+}
+
+bool CZM_STInterpretator_Code::FuseForCheck(Zm::int32_t k, Op& fused) const
+{
+    const Op& p0 = plain_[k];
+    const Op& p1 = plain_[p0.next];
+    const Op& p2 = plain_[p1.next];
+    const Op& p3 = plain_[p2.next];
+    // The check of a FOR loop: the bound stays on the stack and in R0.
+    if (IsLoadA0(p0) && p1.handler == kMove && p1.x.kind == kSrcPop &&
+        p1.destination == kDstRegister && p1.reg == 1 && p2.handler == kOperator &&
+        IsCompare(p2.code) && p2.reg == 0 && p2.x.kind == kSrcRegister && p2.x.reg == 1 &&
+        p3.handler == kTst && p3.reg == 0 && IsMoveRegister(plain_[p3.next], 1, kDstPush) &&
+        IsConditional(plain_[plain_[p3.next].next])) {
+        const Op& jump = plain_[plain_[p3.next].next];
+        fused.handler = kForCheck;
+        fused.code = p2.code;
+        fused.count = 6;
+        fused.branch = jump.branch;
+        fused.target = jump.target;
+        fused.next = jump.next;
+        return true;
+    }
+    return false;
+}
+
+bool CZM_STInterpretator_Code::FuseExpression(Zm::int32_t k, Op& fused) const
+{
+    const Op& p0 = plain_[k];
+    const Op& p1 = plain_[p0.next];
+    const Op& p2 = plain_[p1.next];
+    const Op& p3 = plain_[p2.next];
+    Zm::int32_t last = 0;
+    bool needsTail = false;
+    if (IsLoadA0(p0) && IsMoveRegister(p1, 0, kDstPush) && IsLoadA0(p2) &&
+        IsOperatorA0(p3, kSrcPop)) {
+        // MOV x #A0 MOV #A0 $PUSH MOV y #A0 op $POP #A0
+        fused.handler = kBinary;
+        fused.code = p3.code;
+        fused.y = p2.x;
+        fused.count = 4;
+        last = p2.next;
+    } else if (IsMoveRegister(p0, 0, kDstPush) && IsLoadA0(p1) && IsOperatorA0(p2, kSrcPop)) {
+        // MOV #A0 $PUSH MOV y #A0 op $POP #A0
+        fused.handler = kBinary;
+        fused.code = p2.code;
+        fused.x = Source();
+        fused.x.kind = kSrcRegister;
+        fused.y = p1.x;
+        fused.count = 3;
+        last = p1.next;
+    } else if (IsLoadA0(p0) && IsOperatorA0(p1, kSrcPop)) {
+        // MOV y #A0 op $POP #A0
+        fused.handler = kBinary;
+        fused.code = p1.code;
+        fused.x.kind = kSrcPop;
+        fused.y = p0.x;
+        fused.count = 2;
+        last = p0.next;
+    } else if (IsLoadA0(p0) && (IsOperatorA0(p1, kSrcVar) || IsOperatorA0(p1, kSrcNumber))) {
+        // MOV x #A0 op y #A0: the operator's source is its first operand.
+        fused.handler = kBinary;
+        fused.code = p1.code;
+        fused.x = p1.x;
+        fused.y = p0.x;
+        fused.count = 2;
+        last = p0.next;
+    } else if (p0.handler == kOperator && p0.reg == 0) {
+        fused.handler = kBinary;
+        fused.y = Source();
+        fused.y.kind = kSrcRegister;
+        last = k;
+        needsTail = true;
+    } else if (IsLoadA0(p0, true) && IsMoveRegister(p1, 0, kDstPush)) {
+        fused.handler = kLoad;
+        fused.push = true;
+        fused.count = 2;
+        last = p0.next;
+    } else if (IsLoadA0(p0, true)) {
+        fused.handler = kLoad;
+        last = k;
+        needsTail = true;
+    } else {
+        return false;
+    }
+    if (fused.handler == kLoad)
+        fused.handler = fused.x.kind == kSrcVar      ? kLoadVar
+                        : fused.x.kind == kSrcNumber ? kLoadNumber
+                                                     : kLoadPop;
+    if (fused.handler == kBinary && fused.code >= kOpAdd && fused.code <= kOpLe &&
+        fused.y.kind != kSrcPop)
+        fused.handler = static_cast<Handler>(BinaryHandler(fused.code, fused.x.kind, fused.y.kind));
+    fused.next = plain_[last].next;
+    return FuseTail(fused.next, fused) || !needsTail;
+}
+
+bool CZM_STInterpretator_Code::FuseTail(Zm::int32_t k, Op& fused) const
+{
+    const Op* op = &plain_[k];
+    bool tail = false;
+    if (IsMoveRegister(*op, 0, kDstVar)) {
+        fused.store = op->store;
+        fused.to = op->to;
+        ++fused.count;
+        fused.next = op->next;
+        op = &plain_[op->next];
+        tail = true;
+    } else if (op->handler == kTst && op->reg == 0 && IsConditional(plain_[op->next])) {
+        const Op& jump = plain_[op->next];
+        fused.branch = jump.branch;
+        fused.target = jump.target;
+        fused.next = jump.next;
+        fused.count += 2;
+        return true;
+    }
+    if (op->handler == kJump && op->branch == kBranchAlways) {
+        fused.branch = kBranchAlways;
+        fused.target = op->target;
+        fused.next = op->next;
+        ++fused.count;
+        tail = true;
+    }
+    return tail;
+}
+
+bool CZM_STInterpretator_Code::FuseForStep(Zm::int32_t k, Op& fused) const
+{
+    // The check at the end of a FOR loop, the increment jumping back and the check at the
+    // start, all on the one loop variable: one operation, as each part is already one.
+    const Op& end = ops_[k];
+    if (end.handler != kForCheck || end.branch != kBranchIfTrue || end.x.kind != kSrcVar)
+        return false;
+    const Op& increment = ops_[end.next];
+    if (increment.handler != BinaryHandler(kOpAdd, kSrcNumber, kSrcVar) ||
+        increment.branch != kBranchAlways || increment.store < 0)
+        return false;
+    const Op& start = ops_[increment.target];
+    if (start.handler != kForCheck || start.branch != kBranchIfFalse || start.x.kind != kSrcVar)
+        return false;
+    const std::string& name = slots_[end.x.slot].token->text;
+    if (slots_[increment.y.slot].token->text != name ||
+        slots_[increment.store].token->text != name || slots_[start.x.slot].token->text != name)
+        return false;
+    fused = end;
+    fused.handler = kForStep;
+    fused.y = increment.x;
+    fused.second = end.next;
+    fused.third = increment.target;
+    return true;
+}
+
+} // namespace zm_st_interpretator

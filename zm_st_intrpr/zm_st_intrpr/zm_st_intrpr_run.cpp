@@ -1,0 +1,400 @@
+// Running the execution form. An operation that meets anything off its common path hands its
+// first instruction to the word-by-word executor, which then decides the outcome.
+
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
+
+namespace zm_st_interpretator {
+
+using namespace code;
+
+Var* CZM_STInterpretator_Code::FindLocal(const Source& source, CZM_Vars& set)
+{
+    const Token& token = *slots_[source.slot].token;
+    Var* var = set.find(token.text, token.hash);
+    if (var) {
+        source.layout = set.layout();
+        source.index = var->index;
+    }
+    return var;
+}
+
+// Reads a source without taking it from the stack; false when the word executor must decide.
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Fetch(const Source& source, TypedValue& value)
+{
+    switch (source.kind) {
+    case kSrcVar: {
+        const Var* var = VarOf(source);
+        if (!var)
+            return false;
+        value.type = static_cast<char>(var->type);
+        ConvertDim(var->VarValue, value.value, value.type);
+        return true;
+    }
+    case kSrcNumber:
+        value = source.number;
+        return true;
+    case kSrcRegister:
+        value = {registers_[source.reg], registerTypes_[source.reg]};
+        return true;
+    case kSrcPop:
+        if (stack_.empty())
+            return false;
+        value = {stack_.back().value, stack_.back().type};
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <SourceKind Kind>
+ZM_ST_INLINE bool CZM_STInterpretator_Code::FetchAs(const Source& source, TypedValue& value)
+{
+    if constexpr (Kind == kSrcVar) {
+        const Var* var = VarOf(source);
+        if (!var)
+            return false;
+        value.type = static_cast<char>(var->type);
+        ConvertDim(var->VarValue, value.value, value.type);
+        return true;
+    } else if constexpr (Kind == kSrcNumber) {
+        value = source.number;
+        return true;
+    } else if constexpr (Kind == kSrcRegister) {
+        value = {registers_[source.reg], registerTypes_[source.reg]};
+        return true;
+    } else if constexpr (Kind == kSrcPop) {
+        if (stack_.empty())
+            return false;
+        value = {stack_.back().value, stack_.back().type};
+        return true;
+    } else {
+        return Fetch(source, value);
+    }
+}
+
+// The operation after a fused one: its tail's jump, or the one behind it.
+ZM_ST_INLINE Zm::int32_t CZM_STInterpretator_Code::Follow(const Op& op)
+{
+    if (op.branch == kNoBranch)
+        return op.next;
+    if (op.branch == kBranchAlways)
+        return op.target;
+    flag_ = registers_[0] != 0.0;
+    return flag_ == (op.branch == kBranchIfTrue) ? op.target : op.next;
+}
+
+ZM_ST_INLINE bool CZM_STInterpretator_Code::ForCheck(const Op& op, Zm::int32_t& k)
+{
+    if (stack_.empty())
+        return false;
+    const TypedValue bound{stack_.back().value, stack_.back().type};
+    TypedValue value{0.0, 0};
+    if (!Fetch(op.x, value))
+        return false;
+    TypedValue holds{0.0, 0};
+    operators::Compare(op.code, bound, value, holds);
+    registers_[1] = bound.value;
+    registerTypes_[1] = bound.type;
+    registers_[0] = holds.value;
+    registerTypes_[0] = holds.type;
+    flag_ = holds.value != 0.0;
+    k = (flag_ == (op.branch == kBranchIfTrue)) ? op.target : op.next;
+    ZM_ST_COUNT_INSTRUCTIONS(op.count);
+    return true;
+}
+
+ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k)
+{
+    // The three parts read and write the same variable of the same set, so it is looked up
+    // once; each part's effects are those of its instructions.
+    if (stack_.empty())
+        return false;
+    Var* var = VarOf(op.x);
+    if (!var)
+        return false;
+    const TypedValue bound{stack_.back().value, stack_.back().type};
+    const char type = static_cast<char>(var->type);
+    TypedValue value{0.0, type};
+    ConvertDim(var->VarValue, value.value, type);
+    TypedValue holds{0.0, 0};
+    operators::Compare(op.code, bound, value, holds);
+    registers_[1] = bound.value;
+    registerTypes_[1] = bound.type;
+    registers_[0] = holds.value;
+    registerTypes_[0] = holds.type;
+    flag_ = holds.value != 0.0;
+    ZM_ST_COUNT_INSTRUCTIONS(op.count);
+    if (flag_) {
+        k = op.target;
+        return true;
+    }
+    TypedValue sum{0.0, 0};
+    operators::Arithmetic(kOpAdd, op.y.number, value, sum);
+    registers_[0] = sum.value;
+    registerTypes_[0] = sum.type;
+    ConvertDim(sum.value, var->VarValue, type);
+    if (var->kind == kKindVO)
+        var->Rewrited = true;
+    ZM_ST_COUNT_INSTRUCTIONS(ops_[op.second].count);
+    const Op& start = ops_[op.third];
+    ConvertDim(var->VarValue, value.value, type);
+    operators::Compare(start.code, bound, value, holds);
+    registers_[1] = bound.value;
+    registerTypes_[1] = bound.type;
+    registers_[0] = holds.value;
+    registerTypes_[0] = holds.type;
+    flag_ = holds.value != 0.0;
+    ZM_ST_COUNT_INSTRUCTIONS(start.count);
+    k = flag_ ? start.next : start.target;
+    return true;
+}
+
+bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
+{
+    const Function& function = functions_[op.target];
+    callStack_.push_back(static_cast<Zm::uint32_t>(op.after));
+    PushLocalSet().CopyFrom(*function.prototype);
+    ++activeCalls_;
+    ZM_ST_COUNT_INSTRUCTION();
+    k = function.body;
+    return true;
+}
+
+bool CZM_STInterpretator_Code::Return(Zm::int32_t& k)
+{
+    if (callStack_.empty() || !top_)
+        return false;
+    const Zm::int32_t back = static_cast<Zm::int32_t>(callStack_.back());
+    if (back < 0 || back >= Length())
+        return false;
+    --activeCalls_;
+    callStack_.pop_back();
+    PopLocalSet();
+    cursor_ = back;
+    k = OpAt(back);
+    ZM_ST_COUNT_INSTRUCTION();
+    return true;
+}
+
+// Stores A0 into a variable as MOV #A0 @v does.
+ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(const Source& to)
+{
+    Var* var = VarOf(to);
+    if (!var)
+        return false;
+    ConvertDim(registers_[0], var->VarValue, static_cast<char>(var->type));
+    if (var->kind == kKindVO)
+        var->Rewrited = true;
+    return true;
+}
+
+template <SourceKind X>
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
+{
+    Var* store = nullptr;
+    if (op.store >= 0 && !(store = VarOf(op.to)))
+        return false;
+    TypedValue value{0.0, 0};
+    if (!FetchAs<X>(op.x, value))
+        return false;
+    if (X == kSrcPop || (X == kSrcNone && op.x.kind == kSrcPop))
+        stack_.pop_back();
+    registers_[0] = value.value;
+    registerTypes_[0] = value.type;
+    if (op.push)
+        stack_.push_back({value.value, value.type});
+    if (store) {
+        ConvertDim(value.value, store->VarValue, static_cast<char>(store->type));
+        if (store->kind == kKindVO)
+            store->Rewrited = true;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(op.count);
+    k = Follow(op);
+    return true;
+}
+
+template <Zm::uint8_t Code, SourceKind X, SourceKind Y>
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Binary(const Op& op, Zm::int32_t& k)
+{
+    Var* store = nullptr;
+    if (op.store >= 0 && !(store = VarOf(op.to)))
+        return false;
+    TypedValue a{0.0, 0};
+    TypedValue b{0.0, 0};
+    if (!FetchAs<X>(op.x, a) || !FetchAs<Y>(op.y, b))
+        return false;
+    TypedValue result{0.0, 0};
+    const Zm::uint8_t code = Code != 0 ? Code : op.code;
+    Zm::uint32_t r = kOk;
+    if (code >= kOpAdd && code <= kOpMod)
+        r = operators::Arithmetic(code, a, b, result);
+    else if (code >= kOpNe && code <= kOpLe)
+        r = operators::Compare(code, a, b, result);
+    else
+        r = operators::Binary(code, a, b, result);
+    if (r != kOk)
+        return false;
+    if (X == kSrcPop || (X == kSrcNone && op.x.kind == kSrcPop))
+        stack_.pop_back();
+    registers_[0] = result.value;
+    registerTypes_[0] = result.type;
+    if (store) {
+        ConvertDim(result.value, store->VarValue, static_cast<char>(store->type));
+        if (store->kind == kKindVO)
+            store->Rewrited = true;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(op.count);
+    k = Follow(op);
+    return true;
+}
+
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Move(const Op& op, Zm::int32_t& k)
+{
+    Var* var = nullptr;
+    if (op.destination == kDstVar && !(var = VarOf(op.to)))
+        return false;
+    TypedValue value{0.0, 0};
+    if (!Fetch(op.x, value))
+        return false;
+    if (op.x.kind == kSrcPop)
+        stack_.pop_back();
+    if (var) {
+        ConvertDim(value.value, var->VarValue, static_cast<char>(var->type));
+        if (var->kind == kKindVO)
+            var->Rewrited = true;
+    } else if (op.destination == kDstPush) {
+        stack_.push_back({value.value, value.type});
+    } else if (op.reg < 3) {
+        registers_[op.reg] = value.value;
+        registerTypes_[op.reg] = value.type;
+    }
+    ZM_ST_COUNT_INSTRUCTION();
+    k = op.next;
+    return true;
+}
+
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Operator(const Op& op, Zm::int32_t& k)
+{
+    TypedValue a{0.0, 0};
+    if (!Fetch(op.x, a))
+        return false;
+    const TypedValue b{registers_[op.reg], registerTypes_[op.reg]};
+    TypedValue result{0.0, 0};
+    if (operators::Binary(op.code, a, b, result) != kOk)
+        return false;
+    if (op.x.kind == kSrcPop)
+        stack_.pop_back();
+    registers_[op.reg] = result.value;
+    registerTypes_[op.reg] = result.type;
+    ZM_ST_COUNT_INSTRUCTION();
+    k = op.next;
+    return true;
+}
+
+ZM_ST_INLINE Zm::int32_t CZM_STInterpretator_Code::Jump(const Op& op)
+{
+    ZM_ST_COUNT_INSTRUCTION();
+    if (op.branch == kBranchAlways || (op.branch == kBranchIfFalse) != flag_)
+        return op.target;
+    return op.next;
+}
+
+Zm::uint32_t CZM_STInterpretator_Code::Run()
+{
+    if (posToOp_.empty())
+        return RunBody();
+    Zm::int32_t k = OpAt(cursor_);
+    for (;;) {
+        const Op* op = &ops_[k];
+    dispatch:
+        // An operation that returns false leaves its work to the word executor below.
+#define ZM_ST_CASE(handler, run)                                                                   \
+    case handler:                                                                                  \
+        if (!(run))                                                                                \
+            break;                                                                                 \
+        continue;
+#define ZM_ST_BINARY_CASES_X(code, x)                                                              \
+    ZM_ST_CASE(BinaryHandler(code, x, kSrcVar), (Binary<code, x, kSrcVar>(*op, k)))                \
+    ZM_ST_CASE(BinaryHandler(code, x, kSrcNumber), (Binary<code, x, kSrcNumber>(*op, k)))          \
+    ZM_ST_CASE(BinaryHandler(code, x, kSrcRegister), (Binary<code, x, kSrcRegister>(*op, k)))
+#define ZM_ST_BINARY_CASES(code)                                                                   \
+    ZM_ST_BINARY_CASES_X(code, kSrcVar)                                                            \
+    ZM_ST_BINARY_CASES_X(code, kSrcNumber)                                                         \
+    ZM_ST_BINARY_CASES_X(code, kSrcRegister)                                                       \
+    ZM_ST_BINARY_CASES_X(code, kSrcPop)
+        // On the number, as the operator handlers are numbers within kBinaryFirst to kBinaryLast.
+        switch (static_cast<int>(op->handler)) {
+        case kSlowAtCursor:
+        case kSlow:
+            break;
+        case kLabel:
+        case kBody:
+            if (op->handler == kBody && activeCalls_ == 0)
+                return kErrNotInstruction;
+            k = op->next;
+            continue;
+        case kEnd:
+            return kOk;
+        case kRet:
+            if (activeCalls_ == 0) {
+                ZM_ST_COUNT_INSTRUCTION();
+                return callStack_.empty() ? Zm::uint32_t(kOk) : Zm::uint32_t(kErrMainRetWithCalls);
+            }
+            if (!Return(k))
+                break;
+            continue;
+        case kExec:
+            ZM_ST_COUNT_INSTRUCTION();
+            if (const Zm::uint32_t r = ZMBuildInFunctions::Run(this, op->target))
+                return r;
+            k = op->next;
+            continue;
+            ZM_ST_CASE(kCall, Call(*op, k))
+        case kJump:
+            k = Jump(*op);
+            continue;
+        case kTst:
+            ZM_ST_COUNT_INSTRUCTION();
+            flag_ = registers_[op->reg] != 0.0;
+            k = op->next;
+            continue;
+            ZM_ST_CASE(kMove, Move(*op, k))
+            ZM_ST_CASE(kOperator, Operator(*op, k))
+            ZM_ST_CASE(kLoad, Load<kSrcNone>(*op, k))
+            ZM_ST_CASE(kLoadVar, Load<kSrcVar>(*op, k))
+            ZM_ST_CASE(kLoadNumber, Load<kSrcNumber>(*op, k))
+            ZM_ST_CASE(kLoadPop, Load<kSrcPop>(*op, k))
+            ZM_ST_CASE(kBinary, (Binary<0, kSrcNone, kSrcNone>(*op, k)))
+            ZM_ST_CASE(kForCheck, ForCheck(*op, k))
+            ZM_ST_CASE(kForStep, ForStep(*op, k))
+            ZM_ST_BINARY_CASES(kOpAdd)
+            ZM_ST_BINARY_CASES(kOpSub)
+            ZM_ST_BINARY_CASES(kOpMul)
+            ZM_ST_BINARY_CASES(kOpDiv)
+            ZM_ST_BINARY_CASES(kOpMod)
+            ZM_ST_BINARY_CASES(kOpNe)
+            ZM_ST_BINARY_CASES(kOpEq)
+            ZM_ST_BINARY_CASES(kOpGt)
+            ZM_ST_BINARY_CASES(kOpGe)
+            ZM_ST_BINARY_CASES(kOpLt)
+            ZM_ST_BINARY_CASES(kOpLe)
+        }
+#undef ZM_ST_BINARY_CASES
+#undef ZM_ST_BINARY_CASES_X
+#undef ZM_ST_CASE
+        // The word executor runs the instruction itself; a fused operation first falls back to
+        // the form of its first instruction alone.
+        if (op != &plain_[k]) {
+            op = &plain_[k];
+            goto dispatch;
+        }
+        if (op->handler != kSlowAtCursor)
+            cursor_ = op->pos;
+        const Zm::uint32_t r = Step();
+        if (r != kStepOn)
+            return r;
+        k = OpAt(cursor_);
+    }
+}
+
+} // namespace zm_st_interpretator

@@ -1,0 +1,318 @@
+#pragma once
+
+// What the instructions compute on typed values: conversions into a variable's type and the
+// two-operand operators. The word-by-word executor and the decoded executor both use these, so
+// a value comes out alike whichever of them ran the instruction.
+
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+// The decoded executor runs these in its loop; inlined there, an operator's code is a constant.
+#define ZM_ST_INLINE inline __attribute__((always_inline))
+
+namespace zm_st_interpretator {
+
+inline constexpr double kRealMax = 3.402823466e+38;
+
+// The value truncated toward zero to 64 bits; NaN and values out of range give the smallest.
+ZM_ST_INLINE Zm::int64_t TruncateTo64(double value)
+{
+#if defined(__x86_64__)
+    // The processor's truncation gives the smallest value for NaN and out of range itself.
+    return _mm_cvttsd_si64(_mm_set_sd(value));
+#else
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
+        return std::numeric_limits<Zm::int64_t>::min();
+    return static_cast<Zm::int64_t>(value);
+#endif
+}
+
+// The low bits of value that an integer type holds, read in its signedness (SINT to UDINT).
+ZM_ST_INLINE double WrapInteger(Zm::int64_t value, Zm::uint8_t type)
+{
+    switch (type) {
+    case kTypSInt:
+        return static_cast<Zm::int8_t>(value);
+    case kTypUSInt:
+        return static_cast<Zm::uint8_t>(value);
+    case kTypInt:
+        return static_cast<Zm::int16_t>(value);
+    case kTypUInt:
+        return static_cast<Zm::uint16_t>(value);
+    case kTypDInt:
+        return static_cast<Zm::int32_t>(value);
+    default:
+        return static_cast<Zm::uint32_t>(value);
+    }
+}
+
+// Brings value into the range of type: 0 or 10 for a type that is no number type.
+ZM_ST_INLINE Zm::uint32_t ConvertDim(double value, double& result, char type)
+{
+    // The common cases first: DINT and LREAL.
+    if (static_cast<Zm::uint8_t>(type) == kTypDInt) {
+        result = static_cast<Zm::int32_t>(TruncateTo64(value));
+        return kOk;
+    }
+    if (static_cast<Zm::uint8_t>(type) == kTypLReal) {
+        result = value;
+        return kOk;
+    }
+    switch (static_cast<Zm::uint8_t>(type)) {
+    case kTypBool:
+        result = value == 0.0 ? 0.0 : 1.0;
+        return kOk;
+    case kTypSInt:
+    case kTypUSInt:
+    case kTypInt:
+    case kTypUInt:
+    case kTypDInt:
+    case kTypUDInt:
+        result = WrapInteger(TruncateTo64(value), static_cast<Zm::uint8_t>(type));
+        return kOk;
+    case kTypReal:
+        if (value < -kRealMax)
+            result = -kRealMax;
+        else if (value > kRealMax)
+            result = kRealMax;
+        else
+            result = static_cast<double>(static_cast<float>(value));
+        return kOk;
+    case kTypLReal:
+        result = value;
+        return kOk;
+    default:
+        return kErrConvert;
+    }
+}
+
+// One operand of an operator as it was read: its value and its type code.
+struct TypedValue
+{
+    double value;
+    char type;
+};
+
+namespace operators {
+
+ZM_ST_INLINE bool IsReal(char type)
+{
+    static_assert(kTypLReal == kTypReal + 1, "REAL and LREAL follow each other");
+    return static_cast<Zm::uint8_t>(static_cast<Zm::uint8_t>(type) - kTypReal) < 2;
+}
+
+inline bool IsInteger(Zm::uint8_t type)
+{
+    return type >= kTypSInt && type <= kTypUDInt;
+}
+
+// The low 32 bits of the value truncated to 64 bits, read as signed.
+ZM_ST_INLINE Zm::int32_t Int32Of(double value)
+{
+    return static_cast<Zm::int32_t>(TruncateTo64(value));
+}
+
+ZM_ST_INLINE Zm::int32_t Wrap32(Zm::uint32_t value)
+{
+    return static_cast<Zm::int32_t>(value);
+}
+
+// ADD to MOD: a is the source operand, b the register's value.
+ZM_ST_INLINE Zm::uint32_t Arithmetic(Zm::uint8_t op, TypedValue a, TypedValue b, TypedValue& out)
+{
+    if ((op == kOpDiv || op == kOpMod) && b.value == 0.0)
+        return kErrDivZero;
+    if (IsReal(a.type) || IsReal(b.type)) {
+        out.type = static_cast<char>(kTypLReal);
+        switch (op) {
+        case kOpAdd:
+            out.value = a.value + b.value;
+            return kOk;
+        case kOpSub:
+            out.value = a.value - b.value;
+            return kOk;
+        case kOpMul:
+            out.value = a.value * b.value;
+            return kOk;
+        case kOpDiv:
+            out.value = a.value / b.value;
+            return kOk;
+        default:
+            return 45; // MOD of real values
+        }
+    }
+    const Zm::int32_t x = Int32Of(a.value);
+    const Zm::int32_t y = Int32Of(b.value);
+    const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
+    const Zm::uint32_t uy = static_cast<Zm::uint32_t>(y);
+    Zm::int32_t result = 0;
+    switch (op) {
+    case kOpAdd:
+        result = Wrap32(ux + uy);
+        break;
+    case kOpSub:
+        result = Wrap32(ux - uy);
+        break;
+    case kOpMul:
+        result = Wrap32(ux * uy);
+        break;
+    case kOpDiv:
+    case kOpMod:
+        // A divisor whose 32-bit integer is 0 (4294967296, NaN) divides by zero all the same.
+        if (y == 0)
+            return kErrDivZero;
+        if (x == INT32_MIN && y == -1)
+            result = op == kOpDiv ? INT32_MIN : 0;
+        else
+            result = op == kOpDiv ? x / y : x % y;
+        break;
+    default:
+        return 44;
+    }
+    out = {static_cast<double>(result), static_cast<char>(kTypDInt)};
+    return kOk;
+}
+
+ZM_ST_INLINE Zm::uint32_t Compare(Zm::uint8_t op, TypedValue a, TypedValue b, TypedValue& out)
+{
+    bool holds = false;
+    // A FOR loop's checks, the most frequent, without the table.
+    if (op == kOpLe) {
+        out = {a.value <= b.value ? 1.0 : 0.0, static_cast<char>(kTypBool)};
+        return kOk;
+    }
+    if (op == kOpGe) {
+        out = {a.value >= b.value ? 1.0 : 0.0, static_cast<char>(kTypBool)};
+        return kOk;
+    }
+    switch (op) {
+    case kOpNe:
+        holds = a.value != b.value;
+        break;
+    case kOpEq:
+        holds = a.value == b.value;
+        break;
+    case kOpGt:
+        holds = a.value > b.value;
+        break;
+    case kOpGe:
+        holds = a.value >= b.value;
+        break;
+    case kOpLt:
+        holds = a.value < b.value;
+        break;
+    case kOpLe:
+        holds = a.value <= b.value;
+        break;
+    default:
+        return 46;
+    }
+    out = {holds ? 1.0 : 0.0, static_cast<char>(kTypBool)};
+    return kOk;
+}
+
+// OR, XOR and AND of two BOOL operands.
+ZM_ST_INLINE Zm::uint32_t Boolean(Zm::uint8_t op, TypedValue a, TypedValue b, TypedValue& out)
+{
+    if (static_cast<Zm::uint8_t>(a.type) != kTypBool ||
+        static_cast<Zm::uint8_t>(b.type) != kTypBool)
+        return 47;
+    const bool x = a.value != 0.0;
+    const bool y = b.value != 0.0;
+    bool result = false;
+    switch (op) {
+    case kOpOr:
+        result = x || y;
+        break;
+    case kOpXor:
+        result = x != y;
+        break;
+    case kOpAnd:
+        result = x && y;
+        break;
+    default:
+        return 47;
+    }
+    out = {result ? 1.0 : 0.0, static_cast<char>(kTypBool)};
+    return kOk;
+}
+
+Zm::uint32_t Bits(Zm::uint8_t op, TypedValue a, TypedValue b, TypedValue& out);
+Zm::uint32_t Shift(Zm::uint8_t op, TypedValue a, TypedValue b, TypedValue& out);
+
+inline Zm::uint32_t Power(TypedValue a, TypedValue b, TypedValue& out)
+{
+    out = {std::pow(a.value, b.value), static_cast<char>(kTypLReal)};
+    return kOk;
+}
+
+inline bool IsBinary(Zm::uint8_t op)
+{
+    return (op >= kOpAdd && op <= kOpLe) || (op >= kOpOr && op <= kOpAnd) ||
+           (op >= kOpBOr && op <= kOpBAnd) || (op >= kOpShl && op <= kOpPow);
+}
+
+// Any two-operand operator by its instruction code.
+inline Zm::uint32_t Binary(Zm::uint8_t op, TypedValue a, TypedValue b, TypedValue& out)
+{
+    switch (op) {
+    case kOpAdd:
+    case kOpSub:
+    case kOpMul:
+    case kOpDiv:
+    case kOpMod:
+        return Arithmetic(op, a, b, out);
+    case kOpNe:
+    case kOpEq:
+    case kOpGt:
+    case kOpGe:
+    case kOpLt:
+    case kOpLe:
+        return Compare(op, a, b, out);
+    case kOpOr:
+    case kOpXor:
+    case kOpAnd:
+        return Boolean(op, a, b, out);
+    case kOpBOr:
+    case kOpBXor:
+    case kOpBAnd:
+        return Bits(op, a, b, out);
+    case kOpShl:
+    case kOpShr:
+    case kOpRol:
+    case kOpRor:
+        return Shift(op, a, b, out);
+    case kOpPow:
+        return Power(a, b, out);
+    default:
+        return kErrNotInstruction;
+    }
+}
+
+// The code of the failure an operator gives for an operand of the wrong kind.
+inline Zm::uint32_t OperandFailure(Zm::uint8_t op)
+{
+    if (op >= kOpAdd && op <= kOpMod)
+        return 44;
+    if (op >= kOpNe && op <= kOpLe)
+        return 46;
+    if (op >= kOpOr && op <= kOpAnd)
+        return 47;
+    if (op >= kOpBOr && op <= kOpBAnd)
+        return 49;
+    if (op >= kOpShl && op <= kOpRor)
+        return 54;
+    return 62;
+}
+
+} // namespace operators
+
+} // namespace zm_st_interpretator
