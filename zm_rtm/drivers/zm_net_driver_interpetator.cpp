@@ -184,8 +184,8 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::str
     const bool logged = record.serial <= m_iCarriedRecord ||
                         record.sender == ZMNetR5SrvInterpetator::RemoteCommandSender();
     const bool written = m_iZMClientClnt->write(
-        name, addressOf(tag), value, static_cast<unsigned short>(tagFormat()), flag,
-        operatorName(), record.category, record.message, logged);
+        name, addressOf(tag), value, static_cast<unsigned short>(tagFormat()), flag, operatorName(),
+        record.category, record.message, logged);
     if (written && record.serial > m_iCarriedRecord)
         m_iCarriedRecord = record.serial;
     return written;

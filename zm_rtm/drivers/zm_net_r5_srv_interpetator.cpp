@@ -153,8 +153,7 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
     return data->setData(stored, true, true, !writesOutputSlot(element));
 }
 
-void ZMNetR5SrvInterpetator::onServerConected(std::string remoteIp, short,
-                                              std::string clientName)
+void ZMNetR5SrvInterpetator::onServerConected(std::string remoteIp, short, std::string clientName)
 {
     connectionRecord(remoteIp, clientName, QStringLiteral("Подключение клиента"));
 }

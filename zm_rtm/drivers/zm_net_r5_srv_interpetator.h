@@ -31,8 +31,7 @@
 #include <string>
 #include <vector>
 
-class ZMNetR5SrvInterpetator : public ZMBaseDriverInterpetator,
-                               public zm_r5_server::CallbackData
+class ZMNetR5SrvInterpetator : public ZMBaseDriverInterpetator, public zm_r5_server::CallbackData
 {
 public:
     ZMNetR5SrvInterpetator(const ZMARMSettings& settings, void* hModuleDll);
@@ -54,8 +53,7 @@ public:
     bool FeedbackDataOnClient(long id, double value, short format) override;
     void onServerConected(std::string remoteIp, short port, std::string clientName) override;
     void onServerDisconected(std::string remoteIp, short port, std::string clientName) override;
-    void ShowMessage(QString category, QString message, bool flag,
-                     std::string clientName) override;
+    void ShowMessage(QString category, QString message, bool flag, std::string clientName) override;
     bool IsWritableOnServer(long id) override;
 
 private:

@@ -60,8 +60,8 @@ protected:
 TEST_F(NetDriverTest, ParametersAreExactXmlWithOneUnitPerChild)
 {
     addRegister(10, QStringLiteral("Level"), 0, 1);
-    addChild(driver, new ZMCoreDriverModbusErrorFailureElement(driver, ZMElementType::Modbus_Failure,
-                                                               11, QStringLiteral("Failure")));
+    addChild(driver, new ZMCoreDriverModbusErrorFailureElement(
+                         driver, ZMElementType::Modbus_Failure, 11, QStringLiteral("Failure")));
     addChild(driver, new ZMCoreGroupElement(driver, ZMElementType::Group_Modbus, 12L,
                                             QStringLiteral("Group"), -1, QString()));
     startRun();
@@ -79,8 +79,8 @@ TEST_F(NetDriverTest, ParametersAreExactXmlWithOneUnitPerChild)
               "\t</DataUnits>\n"
               "</Parameters>\n");
     runStage(ZMStageStop);
-    EXPECT_THAT(record->calls, ElementsAre("create:/opt/zm|lib_client.so.log|INFO", "start",
-                                           "stop", "destroy"));
+    EXPECT_THAT(record->calls,
+                ElementsAre("create:/opt/zm|lib_client.so.log|INFO", "start", "stop", "destroy"));
     EXPECT_EQ(record->liveObjects, 0);
 }
 

@@ -48,9 +48,8 @@ protected:
                                             const QString& sender) {
             records.push_back({category, message, QStringLiteral("<operator>"), sender});
         };
-        services.showOperatorMessage = [this](const QString& category, int,
-                                              const QString& message, const QString& user,
-                                              const QString& sender) {
+        services.showOperatorMessage = [this](const QString& category, int, const QString& message,
+                                              const QString& user, const QString& sender) {
             records.push_back({category, message, user, sender});
         };
     }
@@ -74,8 +73,8 @@ protected:
     {
         auto* driver = addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus,
                                                                 id + 1000, QStringLiteral("PLC")));
-        return addTag<ZMCoreDriverModbusRegisterElement>(
-            driver, ZMElementType::Modbus_Register, id, QStringLiteral("R"), direction, 2);
+        return addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register, id,
+                                                         QStringLiteral("R"), direction, 2);
     }
     static CZMData slot(IZMCoreDatableElement* element, bool valueSlot)
     {
@@ -95,15 +94,14 @@ TEST_F(NetServerTest, InitHandsTheServerItsAddressPortAndAllowList)
     auto server = bound();
     EXPECT_THAT(record->calls, ElementsAre("create:/opt/zm", "setCallback"));
     ASSERT_EQ(record->configurations.size(), 1u);
-    EXPECT_EQ(record->configurations[0],
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-              "<Parameters binding_ip=\"127.0.0.1\" port=\"9191\" "
-              "allowed_ips=\"10.0.0.1, 10.0.0.2\"/>\n");
+    EXPECT_EQ(record->configurations[0], "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                         "<Parameters binding_ip=\"127.0.0.1\" port=\"9191\" "
+                                         "allowed_ips=\"10.0.0.1, 10.0.0.2\"/>\n");
     server->Start(0, 0);
     server->Stop(0, 0);
     server.reset();
-    EXPECT_THAT(record->calls, ElementsAre("create:/opt/zm", "setCallback", "start", "stop",
-                                           "release"));
+    EXPECT_THAT(record->calls,
+                ElementsAre("create:/opt/zm", "setCallback", "start", "stop", "release"));
     EXPECT_EQ(record->liveObjects, 0);
 }
 
@@ -124,8 +122,8 @@ TEST_F(NetServerTest, TheContainerRunsTheServerFromStageZeroToStageEleven)
     // The library the container bound is this test's plug-in, already open: the same record.
     container->InitThread();
     ASSERT_NE(container->ServerInterpreter(), nullptr);
-    auto* callback = reinterpret_cast<zm_r5_server::CallbackData* (*)()>(
-        dlsym(handle, "TestCallback"))();
+    auto* callback =
+        reinterpret_cast<zm_r5_server::CallbackData* (*)()>(dlsym(handle, "TestCallback"))();
     EXPECT_EQ(callback, dynamic_cast<zm_r5_server::CallbackData*>(container->ServerInterpreter()));
     container->StopThread();
     EXPECT_EQ(container->ServerInterpreter(), nullptr);
@@ -144,11 +142,8 @@ TEST_F(NetServerTest, ReadsServeTheValueAsA32BitInteger)
         double stored;
         double served;
     } cases[] = {
-        {dtREAL, 12.7, 12.0},
-        {dtLREAL, -0.9, 0.0},
-        {dtUDINT, 4294967295.0, -1.0},
-        {dtLREAL, 1e300, 2147483647.0},
-        {dtINT, -5.0, -5.0},
+        {dtREAL, 12.7, 12.0},           {dtLREAL, -0.9, 0.0}, {dtUDINT, 4294967295.0, -1.0},
+        {dtLREAL, 1e300, 2147483647.0}, {dtINT, -5.0, -5.0},
     };
     long id = 10;
     for (const auto& c : cases) {
@@ -232,11 +227,8 @@ TEST_F(NetServerTest, OnlyNewCommandsOfTheOtherStationAreLogged)
         bool flag;
         bool logged;
     } cases[] = {
-        {"system", false, false},
-        {"operator command", false, true},
-        {"Command", false, false},
-        {"command", true, false},
-        {"command", false, true},
+        {"system", false, false}, {"operator command", false, true}, {"Command", false, false},
+        {"command", true, false}, {"command", false, true},
     };
     for (const auto& c : cases) {
         records.clear();

@@ -86,7 +86,9 @@ bool writeStation(const QString& path, int own, int peer, quint16 ownPort, quint
     settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
     add(add(arm, T::Graphic_Objects, QString(), 0), T::Screen, QStringLiteral("Main"), 0);
     ZMCoreBaseElement* channels = add(arm, T::Channels, QString(), 0);
-    auto* driverElement = add(arm, T::Read_Write_Driver, QStringLiteral("Peer"), 0);
+    ZMCoreBaseElement* sources = add(nullptr, T::Sources_Destinations, QString(), 0);
+    auto* driverElement = add(add(sources, T::Custom_Drivers, QString(), 0), T::Read_Write_Driver,
+                              QStringLiteral("Peer"), 0);
 
     auto* shared = dynamic_cast<ZMCoreVariableElement*>(
         add(channels, T::Channel, QStringLiteral("Shared"), sharedId(own)));
@@ -109,9 +111,9 @@ bool writeStation(const QString& path, int own, int peer, quint16 ownPort, quint
         add(driver, T::Read_Write_Driver_Tag, QStringLiteral("PeerInbox"), inboxId(peer)));
     output->GetSettings().setDirection(1);
     output->GetSettings().setFormat(2);
-    output->GetSettings().GetLinks().AddLink(output->GetID(), shared->GetID(),
-                                             ZMLinkType::property, tdIN, dtLREAL, false,
-                                             QString(), QString(), QString(), true);
+    output->GetSettings().GetLinks().AddLink(output->GetID(), shared->GetID(), ZMLinkType::property,
+                                             tdIN, dtLREAL, false, QString(), QString(), QString(),
+                                             true);
     ZMIDCountContainer::instance()->SetCurrentID(5000);
 
     QString error;
@@ -192,8 +194,8 @@ public:
     }
     bool write(long id, double value)
     {
-        return m_pClient->write("observer", {id, 0}, value, 2, 1, "Observer", QString(),
-                                QString(), false);
+        return m_pClient->write("observer", {id, 0}, value, 2, 1, "Observer", QString(), QString(),
+                                false);
     }
 
 private:
@@ -259,11 +261,10 @@ QProcess* R5StationsTest::startStation(int station, const QString& project)
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->start(m_Prefix.first(),
-                   m_Prefix.mid(1) + QStringList{QLatin1String(kProgram),
-                                                 QStringLiteral("/project"), project,
-                                                 QStringLiteral("/full_screen"),
-                                                 QStringLiteral("/run"),
-                                                 QStringLiteral("/hide_menu")});
+                   m_Prefix.mid(1) +
+                       QStringList{QLatin1String(kProgram), QStringLiteral("/project"), project,
+                                   QStringLiteral("/full_screen"), QStringLiteral("/run"),
+                                   QStringLiteral("/hide_menu")});
     process->waitForStarted(5000);
     return process;
 }
