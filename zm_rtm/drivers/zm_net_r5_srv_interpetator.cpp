@@ -19,7 +19,6 @@ using boost::property_tree::ptree;
 namespace {
 
 constexpr int kDirectionInput = 0;
-constexpr int kDirectionInOut = 2;
 
 // The element registered under id when it is one that holds a value and its own id is id.
 ZMCoreBaseElement* valueElement(long id, IZMCoreDatableElement*& data)
@@ -35,14 +34,6 @@ ZMCoreBaseElement* valueElement(long id, IZMCoreDatableElement*& data)
         return nullptr;
     data = dynamic_cast<IZMCoreDatableElement*>(element);
     return data ? element : nullptr;
-}
-
-// Whether a stored value goes into the output slot: only a driver tag that is read and written
-// sends that slot out; every other element's readers take the value slot.
-bool writesOutputSlot(ZMCoreBaseElement* element)
-{
-    ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(element);
-    return processing && processing->Direction() == kDirectionInOut;
 }
 
 void connectionRecord(const std::string& remoteIp, const std::string& clientName,
@@ -150,7 +141,7 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
         value < -9223372036854775808.0)
         return false;
     const CZMData stored(dtLINT, zmdtValue, std::trunc(value));
-    return data->setData(stored, true, true, !writesOutputSlot(element));
+    return data->setData(stored, true, true, ZMOutsideStoreIntoValueSlot(element));
 }
 
 void ZMNetR5SrvInterpetator::onServerConected(std::string remoteIp, short, std::string clientName)
