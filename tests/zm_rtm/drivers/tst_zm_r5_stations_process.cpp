@@ -9,6 +9,7 @@
 //   station n:  variable "Shared" (id 100n, starts at 11 n), variable "Inbox" (id 200n),
 //               external-data driver to the other station m with the input tag "PeerShared"
 //               (id 100m) and the output tag "PeerInbox" (id 200m), linked from "Shared".
+// It also shows that a command another station's operator gave is logged once, and only there.
 
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_id_container.h"
@@ -24,6 +25,7 @@
 #include "zm_common/zm_link_fields.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -192,15 +194,38 @@ public:
         }
         return false;
     }
-    bool write(long id, double value)
+    // A write that carries a record of the observer's own event log: category and message.
+    bool write(long id, double value, const QString& category = QString(),
+               const QString& message = QString())
     {
-        return m_pClient->write("observer", {id, 0}, value, 2, 1, "Observer", QString(), QString(),
+        return m_pClient->write("observer", {id, 0}, value, 2, 1, "Observer", category, message,
                                 false);
     }
 
 private:
     zm_r5_client::IZMClient* m_pClient = nullptr;
 };
+
+// How often text stands in the event-log file of the project at path (the Base64 of its XML).
+int countInEventLog(const QString& project, const QString& text)
+{
+    QFile file(project.left(project.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".zmptk"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromUtf8(QByteArray::fromBase64(file.readAll())).count(text);
+}
+
+bool waitForEventLog(const QString& project, const QString& text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kWaitMs) {
+        if (countInEventLog(project, text) > 0)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
 
 } // namespace
 
@@ -303,6 +328,19 @@ void R5StationsTest::stationsReadAndWriteEachOthersValues()
     QVERIFY(at1.write(sharedId(1), 57.9));
     QVERIFY2(at2.waitFor(sharedId(1), 57.0, &last), qPrintable(output()));
     QVERIFY2(at2.waitFor(inboxId(2), 57.0, &last), qPrintable(output()));
+
+    // A command that another station's operator gave is logged once, at the station it was given
+    // to; the writes that station makes next carry it as its newest record, but not as new.
+    const QString command = QStringLiteral("Open valve 7");
+    QVERIFY(at1.write(sharedId(1), 70.0, QStringLiteral("command"), command));
+    QVERIFY(at1.write(sharedId(1), 80.0));
+    QVERIFY2(at2.waitFor(inboxId(2), 80.0, &last), qPrintable(output()));
+    QVERIFY2(waitForEventLog(project1, command), qPrintable(output()));
+    // The event log is written at its next 100 ms tick.
+    QTest::qWait(500);
+    QCOMPARE(countInEventLog(project1, command), 1);
+    QCOMPARE(countInEventLog(project2, command), 0);
+
     // An input tag is not writable from outside: the server refuses it.
     QVERIFY(!at1.write(sharedId(2), 5.0));
 
