@@ -231,6 +231,8 @@ void ZMCoreArmSettingsContainer::LoadLibraries()
 
 void ZMCoreArmSettingsContainer::UnloadLibraries()
 {
+    // A run that was aborted never reached stage 11: its server must go while its code is there.
+    StopThread();
     ZMCoreLibraryLoader::Unload(m_hR5ServerLibrary);
 }
 

@@ -72,7 +72,8 @@ public:
     // library (errors 201, 202, ZMCoreLibraryLoader); otherwise never looks for it. GUI thread,
     // while no cycle runs; the project core calls it when it opens a project.
     void LoadLibraries();
-    // Closes the R5 server library when it is bound.
+    // Stops and drops the server's interpreter when one is left (a run that was aborted), then
+    // closes the R5 server library when it is bound.
     void UnloadLibraries();
     // The R5 server library's handle, or null; for the server's interpreter.
     void* R5ServerLibrary() const { return m_hR5ServerLibrary; }

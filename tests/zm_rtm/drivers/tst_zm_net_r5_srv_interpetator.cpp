@@ -129,7 +129,14 @@ TEST_F(NetServerTest, TheContainerRunsTheServerFromStageZeroToStageEleven)
     EXPECT_EQ(container->ServerInterpreter(), nullptr);
     EXPECT_THAT(record->calls,
                 ElementsAre("create:/opt/zm", "setCallback", "start", "stop", "release"));
+    // A run that was aborted never reaches stage 11: unloading the library stops its server
+    // first, while the server's code is still there.
+    container->InitThread();
+    ASSERT_NE(container->ServerInterpreter(), nullptr);
     container->UnloadLibraries();
+    EXPECT_EQ(container->ServerInterpreter(), nullptr);
+    EXPECT_EQ(record->liveObjects, 0);
+    EXPECT_EQ(record->calls.back(), "release");
     ZMCoreArmSettingsContainer::releaseInstance();
 }
 
