@@ -6,6 +6,8 @@
 #include <iostream>
 #include <map>
 
+#include <sys/stat.h>
+
 namespace zm_file_logger {
 
 namespace {
@@ -85,7 +87,14 @@ bool LogFile::open()
 {
     close();
     m_file = std::fopen(m_path.c_str(), "a");
-    return m_file != nullptr;
+    if (!m_file)
+        return false;
+    struct stat opened;
+    if (::fstat(fileno(m_file), &opened) == 0) {
+        m_openInode = opened.st_ino;
+        m_openDevice = opened.st_dev;
+    }
+    return true;
 }
 
 void LogFile::close()
@@ -95,6 +104,15 @@ void LogFile::close()
     std::fflush(m_file);
     std::fclose(m_file);
     m_file = nullptr;
+}
+
+bool LogFile::stillNamed() const
+{
+    // A file renamed or deleted by someone else (a rotation, a clean-up) would swallow the lines:
+    // the path must still lead to the file that is open.
+    struct stat named;
+    return ::stat(m_path.c_str(), &named) == 0 && named.st_ino == m_openInode &&
+           named.st_dev == m_openDevice;
 }
 
 void LogFile::restart()
@@ -136,6 +154,8 @@ void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeA
         m_firstWrite = false;
         keepPreviousRun();
     }
+    if (m_file && !stillNamed())
+        close();
     if (!m_file && !open())
         return;
     std::fputs(line.c_str(), m_file);
@@ -220,7 +240,9 @@ Log::~Log()
         m_stream << '\n';
         // Made here with this message's limit when it is the file's first line.
         LogFilePool::GetLogger(m_logName, m_lineLimit);
-        LogFilePool::output(m_logName, m_level, m_stream.str(), false, true, false);
+        // The file stays open between lines (each is flushed), so a busy plug-in does not pay
+        // an open and a close per line.
+        LogFilePool::output(m_logName, m_level, m_stream.str(), false, false, false);
     } catch (...) {
         // A log line is never worth ending the program for.
     }

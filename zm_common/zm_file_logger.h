@@ -10,7 +10,9 @@
 // anew at its first line there: the file an earlier run left becomes its ".bak" sibling
 // (replacing an older one), so the log of a run that crashed survives the restart. A file that
 // reaches its line limit is deleted and begun again empty; the backup stays. The logger creates
-// no folders: a line for a path whose folder is missing is dropped.
+// no folders: a line for a path whose folder is missing is dropped. A file stays open between
+// lines and each line is flushed as it is written; a file that was renamed or deleted meanwhile
+// is opened again under its path before the next line.
 //
 // Thread: Log, LogFilePool and LogFile may be used from any thread; each file has its own mutex.
 // Errors: writing never throws; a line that cannot be written is dropped.
@@ -67,6 +69,8 @@ public:
 private:
     bool open();
     void close();
+    // Whether the path still names the open file.
+    bool stillNamed() const;
     // Closes and deletes the file and its ".bak" sibling; the count starts again at 0.
     void restart();
     // Closes the file and renames it to its ".bak" sibling; the count starts again at 0.
@@ -77,6 +81,9 @@ private:
     mutable std::mutex m_mutex;
     std::string m_path;
     std::FILE* m_file = nullptr;
+    // The identity of the open file, to tell whether the path still names it.
+    std::uint64_t m_openInode = 0;
+    std::uint64_t m_openDevice = 0;
     ENLogLevel m_level = INFO;
     int m_maxStringCount;
     int m_stringCount = 0;

@@ -1,9 +1,11 @@
 #include "core/base/zm_core_arm_settings_container.h"
 
+#include "core/base/zm_base_driver_interpetator.h"
 #include "core/base/zm_core_library_loader.h"
 #include "core/base/zm_core_value_archive.h"
 
 #include <QDateTime>
+#include <QDebug>
 
 #include <mutex>
 
@@ -28,6 +30,12 @@ Zm::int64_t nowMs()
     return testClock() ? testClock()() : QDateTime::currentMSecsSinceEpoch();
 }
 
+ZMCoreArmSettingsContainer::ServerInterpreterCreator& serverInterpreterCreator()
+{
+    static ZMCoreArmSettingsContainer::ServerInterpreterCreator creator;
+    return creator;
+}
+
 // A repeated report shows the dialog only this long after the first one.
 constexpr Zm::int64_t kErrorRepeatMs = 9999;
 
@@ -46,6 +54,7 @@ ZMCoreArmSettingsContainer::ZMCoreArmSettingsContainer(const ZMARMSettings& sett
 
 ZMCoreArmSettingsContainer::~ZMCoreArmSettingsContainer()
 {
+    m_pServerInterpreter.reset();
     if (m_pErrorDialog)
         m_pErrorDialog->deleteLater();
 }
@@ -222,5 +231,42 @@ void ZMCoreArmSettingsContainer::LoadLibraries()
 
 void ZMCoreArmSettingsContainer::UnloadLibraries()
 {
+    // A run that was aborted never reached stage 11: its server must go while its code is there.
+    StopThread();
     ZMCoreLibraryLoader::Unload(m_hR5ServerLibrary);
+}
+
+ZMCoreArmSettingsContainer::ServerInterpreterCreator
+ZMCoreArmSettingsContainer::SetServerInterpreterCreator(ServerInterpreterCreator creator)
+{
+    ServerInterpreterCreator previous = std::move(serverInterpreterCreator());
+    serverInterpreterCreator() = std::move(creator);
+    return previous;
+}
+
+void ZMCoreArmSettingsContainer::InitThread()
+{
+    if (!m_hR5ServerLibrary)
+        return;
+    m_pServerInterpreter.reset();
+    if (!serverInterpreterCreator())
+        return;
+    std::shared_ptr<ZMBaseDriverInterpetator> interpreter =
+        serverInterpreterCreator()(m_Settings, m_hR5ServerLibrary);
+    if (!interpreter)
+        return;
+    if (!interpreter->Init(nullptr, 0, 0)) {
+        qWarning().noquote() << "The R5 server does not run:" << interpreter->LastError();
+        return;
+    }
+    interpreter->Start(0, 0);
+    m_pServerInterpreter = std::move(interpreter);
+}
+
+void ZMCoreArmSettingsContainer::StopThread()
+{
+    if (!m_hR5ServerLibrary || !m_pServerInterpreter)
+        return;
+    m_pServerInterpreter->Stop(0, 0);
+    m_pServerInterpreter.reset();
 }

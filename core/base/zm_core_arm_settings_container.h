@@ -35,6 +35,7 @@
 #include <shared_mutex>
 
 class QWidget;
+class ZMBaseDriverInterpetator;
 class ZMCoreValueArchive;
 
 // What the pause computation gives for one cycle, in microseconds.
@@ -71,10 +72,27 @@ public:
     // library (errors 201, 202, ZMCoreLibraryLoader); otherwise never looks for it. GUI thread,
     // while no cycle runs; the project core calls it when it opens a project.
     void LoadLibraries();
-    // Closes the R5 server library when it is bound.
+    // Stops and drops the server's interpreter when one is left (a run that was aborted), then
+    // closes the R5 server library when it is bound.
     void UnloadLibraries();
     // The R5 server library's handle, or null; for the server's interpreter.
     void* R5ServerLibrary() const { return m_hR5ServerLibrary; }
+
+    // Makes the R5 server's interpreter from the settings copy and the library handle. The
+    // interpreters live above the core: the runtime's driver library installs the creator when
+    // it is loaded (and puts back the previous one when it goes); without one no server runs.
+    using ServerInterpreterCreator =
+        std::function<std::shared_ptr<ZMBaseDriverInterpetator>(const ZMARMSettings&, void*)>;
+    // Installs creator and gives back the one it replaces.
+    static ServerInterpreterCreator SetServerInterpreterCreator(ServerInterpreterCreator creator);
+    // Stage 0, with the R5 server library bound: makes the server's interpreter (replacing any
+    // earlier one), calls Init and Start. A server that cannot be bound or opened (its Init
+    // gives false) is dropped with a warning, so the run goes on without it.
+    void InitThread();
+    // Stage 11: Stop, then the interpreter goes (and with it the server object).
+    void StopThread();
+    // The server's interpreter of the present run, or null.
+    ZMBaseDriverInterpetator* ServerInterpreter() const { return m_pServerInterpreter.get(); }
 
     // Before the first cycle of a run: last cycle time, cycle count and computed pause to 0 (the
     // measured pause stays).
@@ -145,6 +163,7 @@ private:
     Zm::int64_t m_iCalculatedDelta = 0;
     Zm::int64_t m_iRealDelta = 0;
     void* m_hR5ServerLibrary = nullptr;
+    std::shared_ptr<ZMBaseDriverInterpetator> m_pServerInterpreter;
     QPointer<QObject> m_pErrorDialog;
     Zm::int64_t m_iFirstErrorMs = 0;
     std::unique_ptr<ZMCoreValueArchive> m_pArchive;

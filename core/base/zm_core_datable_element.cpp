@@ -1,5 +1,7 @@
 #include "core/base/zm_core_datable_element.h"
 
+#include "zm_common/zm_link_fields.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -75,4 +77,9 @@ void ZMCoreDatableElement::OnThreadInit(ZMMainThread*, int, int)
 {
     std::unique_lock<std::shared_mutex> lock(m_ValueLock);
     m_bChanged.store(false);
+}
+
+bool ZMOutsideStoreIntoValueSlot(ZMCoreBaseElement* element)
+{
+    return !(dynamic_cast<ZMCoreDriverTagElement*>(element) && element->GetDirection() == tdINOUT);
 }

@@ -88,3 +88,9 @@ class ZMCoreDriverTagElement : public ZMCoreDatableElement
 public:
     using ZMCoreDatableElement::ZMCoreDatableElement;
 };
+
+// The slot a value stored from outside the cycle goes into (an operator's command, another
+// station's write): false, the output slot, for a driver tag that is read and written, whose
+// write stage sends that slot; true, the value slot that readers take, for every other element
+// (variables are read and written too, but nothing reads their output slot).
+bool ZMOutsideStoreIntoValueSlot(ZMCoreBaseElement* element);

@@ -60,6 +60,12 @@ void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
     }
     try {
         ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance();
+        // The R5 server answers other stations from before the first element's stage 0 until
+        // the stop stage, which stops it before the elements stop.
+        if (container && stage == ZMStageInit)
+            container->InitThread();
+        if (container && stage == ZMStageStop)
+            container->StopThread();
         switch (stage) {
         case ZMStageInit:
         case ZMStageStart:

@@ -1,6 +1,6 @@
 // The shared file logger: the line format, levels, the fresh start of every file at the first
-// line of a process with the last run's file kept as the backup, the line limit, dropped lines
-// and concurrent writers.
+// line of a process with the last run's file kept as the backup, the line limit, a file rotated
+// away meanwhile, dropped lines and concurrent writers.
 
 #include "zm_common/zm_file_logger.h"
 
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -148,6 +149,25 @@ TEST_F(FileLoggerTest, ProgramFilesKeepTheLongerLimitAndResetClearsTheFile)
     for (int i = 0; i < kProgramLineLimit; ++i)
         Log(INFO, path) << "line";
     EXPECT_EQ(lines(path).size(), static_cast<std::size_t>(kProgramLineLimit + 1));
+}
+
+TEST_F(FileLoggerTest, AFileRenamedOrDeletedMeanwhileIsBegunAgainUnderItsPath)
+{
+    Log(INFO, path) << "first";
+    // Rotated away by someone else: the next line goes to a new file under the path.
+    ASSERT_EQ(std::rename(path.c_str(), (path + ".1").c_str()), 0);
+    Log(INFO, path) << "second";
+    ASSERT_EQ(lines(path).size(), 1u);
+    EXPECT_EQ(lines(path)[0].substr(33), "second");
+    ASSERT_EQ(lines(path + ".1").size(), 1u);
+    EXPECT_EQ(lines(path + ".1")[0].substr(33), "first");
+    // Deleted: the same.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    Log(INFO, path) << "third";
+    ASSERT_EQ(lines(path).size(), 1u);
+    EXPECT_EQ(lines(path)[0].substr(33), "third");
+    Log(INFO, path) << "fourth";
+    EXPECT_EQ(lines(path).size(), 2u);
 }
 
 TEST_F(FileLoggerTest, LinesForAnEmptyOrUnwritablePathAreDropped)

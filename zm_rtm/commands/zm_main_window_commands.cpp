@@ -351,9 +351,7 @@ void ZMMainWindowCommands::StoreNumber(ZMCoreBaseElement* element, double number
     zm_values::StoreNumber(value, number);
     // A tag read and written keeps what is to be sent in its output slot; its value slot is
     // what the device gave.
-    const bool ioTag =
-        dynamic_cast<ZMCoreDriverTagElement*>(element) && element->GetDirection() == tdINOUT;
-    datable->setData(value, true, true, !ioTag);
+    datable->setData(value, true, true, ZMOutsideStoreIntoValueSlot(element));
 }
 
 void ZMMainWindowCommands::OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t, Zm::double_t v,

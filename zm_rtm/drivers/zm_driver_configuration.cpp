@@ -1,6 +1,9 @@
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 
+#include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
 #include "zm_common/zm_assert.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
@@ -82,6 +85,19 @@ std::string WriteConfiguration(const ptree& tree, int indentCount)
                                     boost::property_tree::xml_writer_make_settings<std::string>(
                                         '\t', static_cast<std::size_t>(indentCount), "utf-8"));
     return out.str();
+}
+
+ZMProcessingDataSettings* TagProcessingSettings(ZMCoreBaseElement* element)
+{
+    if (auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(element))
+        return &reg->GetSettings();
+    if (auto* tag = dynamic_cast<ZMCoreDriverRWTagElement*>(element))
+        return &tag->GetSettings();
+    if (auto* query = dynamic_cast<ZMCoreSQLDatabaseElement*>(element))
+        return &query->GetSettings();
+    if (auto* generator = dynamic_cast<ZMCoreGeneratorElement*>(element))
+        return &generator->GetSettings();
+    return nullptr;
 }
 
 std::string PluginFolder()

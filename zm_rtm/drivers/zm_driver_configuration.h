@@ -11,6 +11,7 @@
 #include <string>
 
 class ZMCoreBaseElement;
+class ZMProcessingDataSettings;
 
 namespace zm_rtm {
 
@@ -30,6 +31,9 @@ unsigned RegisterTypeCode(const QString& storedType);
 void AddDataUnits(boost::property_tree::ptree& units, ZMCoreBaseElement* driver, bool splitWide);
 // The tree as XML, encoding "utf-8", indented by indentCount tab characters per level.
 std::string WriteConfiguration(const boost::property_tree::ptree& tree, int indentCount);
+// The processing settings of a tag that carries a process value (Modbus register, read/write tag,
+// SQL query tag, generator); null for any other element.
+ZMProcessingDataSettings* TagProcessingSettings(ZMCoreBaseElement* element);
 // The program folder for a plug-in's Create: the program directory without its trailing
 // separator. The directory must be set.
 std::string PluginFolder();

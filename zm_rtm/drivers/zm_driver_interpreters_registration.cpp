@@ -1,11 +1,14 @@
 // The interpreter classes of this library, registered with the driver elements' factory while the
-// library is loaded. The R5 client interpreter registers itself from its own library.
+// library is loaded, and the R5 server's interpreter, made by the workstation settings container.
 
+#include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "zm_rtm/drivers/zm_database_interpetator.h"
 #include "zm_rtm/drivers/zm_generator_driver_interpetator.h"
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
+#include "zm_rtm/drivers/zm_net_driver_interpetator.h"
+#include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 #include "zm_rtm/drivers/zm_rw_driver_interpetator.h"
 
 namespace {
@@ -25,5 +28,27 @@ const ZMDriverInterpreterFactory::Registration generatorRegistration{
     ZMDriverInterpreterKind::Generator, creatorOf<ZMGeneratorDriverInterpetator>()};
 const ZMDriverInterpreterFactory::Registration databaseRegistration{
     ZMDriverInterpreterKind::Database, creatorOf<ZMDatabaseInterpetator>()};
+
+const ZMDriverInterpreterFactory::Registration netRegistration{
+    ZMDriverInterpreterKind::Net, creatorOf<ZMNetDriverInterpetator>()};
+
+// Installs the server's creator while the library is loaded.
+class ServerRegistration
+{
+public:
+    ServerRegistration()
+        : m_Previous(ZMCoreArmSettingsContainer::SetServerInterpreterCreator(
+              [](const ZMARMSettings& settings, void* handle) {
+                  return std::make_shared<ZMNetR5SrvInterpetator>(settings, handle);
+              }))
+    {
+    }
+    ~ServerRegistration() { ZMCoreArmSettingsContainer::SetServerInterpreterCreator(m_Previous); }
+
+private:
+    ZMCoreArmSettingsContainer::ServerInterpreterCreator m_Previous;
+};
+
+const ServerRegistration serverRegistration;
 
 } // namespace

@@ -7,8 +7,11 @@
 //
 // Ownership: the hooks are copied into the process-wide table and kept until replaced or reset.
 // Thread: installed on the GUI thread while no cycle runs; called from the worker thread (stages
-// 2 and 9) under the project mutex and the calling tag's element mutex.
+// 2 and 9) under the project mutex and the calling tag's element mutex, and the event-log hooks
+// also from the R5 server's network thread.
 // Errors: the hooks report nothing back; a hook must not throw.
+
+#include "zm_common/zm_types.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,6 +21,15 @@
 class ZMCoreBaseElement;
 
 namespace zm_rtm {
+
+// The newest record of the event log as the R5 client hands it along with a remote write.
+struct EventLogRecord
+{
+    Zm::int64_t serial = -1; // counts every record the log ever held; -1 for none
+    QString category;
+    QString message;
+    QString sender;
+};
 
 struct DriverServices
 {
@@ -42,6 +54,17 @@ struct DriverServices
     // Opens the screen that holds the screen item (waits until the GUI thread opened it); does
     // nothing for an element that is no screen item on a screen.
     std::function<void(ZMCoreBaseElement* item)> openItemScreen;
+    // The newest event-log record (serial -1 without one). Any thread.
+    std::function<EventLogRecord()> newestRecord;
+    // A record with the current operator as its user: category, value, message text, sender.
+    // The R5 server's network thread.
+    std::function<void(const QString& category, int value, const QString& message,
+                       const QString& sender)>
+        showCustomMessage;
+    // The same with the user given (the operator another station named).
+    std::function<void(const QString& category, int value, const QString& message,
+                       const QString& user, const QString& sender)>
+        showOperatorMessage;
 };
 
 // The process-wide table.

@@ -97,6 +97,35 @@ QString borderText(const QString& text, const QString& unit, double value)
     return result;
 }
 
+// The R5 interpreters' share of the event log: the newest record and the records of other
+// stations' connections and commands.
+void installRemoteStationHooks()
+{
+    zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
+    services.newestRecord = [] {
+        zm_rtm::EventLogRecord record;
+        if (!ZMProtocolSystem::isInstance())
+            return record;
+        const ZMProtocolMessageItem item =
+            ZMProtocolSystem::instance()->ReturnLastMessageItem(record.serial);
+        record.category = item.getCategory();
+        record.message = item.getMessage();
+        record.sender = item.getSender();
+        return record;
+    };
+    services.showCustomMessage = [](const QString& category, int value, const QString& message,
+                                    const QString& sender) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowCustomMessage(category, value, message, sender);
+    };
+    services.showOperatorMessage = [](const QString& category, int value, const QString& message,
+                                      const QString& user, const QString& sender) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowCustomMessageWhithOperator(category, value, message,
+                                                                         user, sender);
+    };
+}
+
 } // namespace
 
 // --- Installation
@@ -119,6 +148,7 @@ void zm_rtm::InstallEventLog()
                                                              value);
     };
     ZMCoreSystemMessageVariableElement::SetMessageLog(showMessage);
+    installRemoteStationHooks();
 }
 
 // --- Singleton
@@ -359,7 +389,14 @@ ZMProtocolListSnapshot ZMProtocolSystem::GetListSnapshot() const
 
 ZMProtocolMessageItem ZMProtocolSystem::ReturnLastMessageItem() const
 {
+    Zm::int64_t serial = -1;
+    return ReturnLastMessageItem(serial);
+}
+
+ZMProtocolMessageItem ZMProtocolSystem::ReturnLastMessageItem(Zm::int64_t& serial) const
+{
     std::lock_guard<std::mutex> lock(m_ListLock);
+    serial = m_list.isEmpty() ? -1 : m_iNextListSerial - 1;
     return m_list.isEmpty() ? ZMProtocolMessageItem() : m_list.last();
 }
 

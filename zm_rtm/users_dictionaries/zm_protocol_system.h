@@ -46,7 +46,8 @@ struct ZMDictionaryMessageItem;
 
 namespace zm_rtm {
 // Makes the driver interpreters and the system message variables write their value and limit
-// messages into the event log (when one exists). Called once by the program at start.
+// messages into the event log (when one exists), and gives the R5 interpreters the newest record
+// and their connection and command records. Called once by the program at start.
 void InstallEventLog();
 } // namespace zm_rtm
 
@@ -94,6 +95,8 @@ public:
     ZMProtocolListSnapshot GetListSnapshot() const;
     // The newest record; an empty record when there is none.
     ZMProtocolMessageItem ReturnLastMessageItem() const;
+    // The same with its serial number in serial (-1 when there is none).
+    ZMProtocolMessageItem ReturnLastMessageItem(Zm::int64_t& serial) const;
     QString FileName() const;
 
     // --- Acknowledgement (GUI thread): stores text as the confirmation of the record, in the

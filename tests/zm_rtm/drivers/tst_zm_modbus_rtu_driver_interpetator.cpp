@@ -31,7 +31,10 @@ protected:
     {
         auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(
             nullptr, ZMElementType::Modbus_RTU, id, QStringLiteral("RTU%1").arg(id)));
-        driver->m_hModuleDll = handle;
+        // A driver that takes external data is bound to the R5 client, as the runtime loads it.
+        if (external && !clientHandle)
+            plugin("libzm_r5_clnt.so", &clientHandle);
+        driver->m_hModuleDll = external ? clientHandle : handle;
         driver->GetSettings().m_ExternalData.setUseExternalData(external);
         return driver;
     }
@@ -49,6 +52,7 @@ protected:
     }
 
     void* handle = nullptr;
+    void* clientHandle = nullptr;
     ZMTestPluginRecord* record = nullptr;
 };
 

@@ -1,0 +1,238 @@
+// The R5 client interpreter against a test plug-in of libzm_r5_clnt's file name: the exact
+// parameter text, the address and flags of reads and writes, manual control, pending writes,
+// the status variables and the event-log record that every write carries, which goes out as new
+// only once.
+
+#include "zm_rtm/drivers/zm_net_driver_interpetator.h"
+
+#include "core/base/zm_core_group_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/settings/zm_processing_data_settings.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+
+#include <gmock/gmock.h>
+
+using namespace zm_test;
+using ::testing::ElementsAre;
+
+namespace {
+
+const char kPlugin[] = "libzm_r5_clnt.so";
+
+class NetDriverTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        record = &plugin(kPlugin, &handle);
+        driver = addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, 1,
+                                                          QStringLiteral("Remote")));
+        driver->m_hModuleDll = handle;
+        ZMExternalDataSettings* external = driver->GetExternalSettings();
+        external->setUseExternalData(true);
+        external->setClientIP(QStringLiteral("10.1.2.3"));
+        external->setClientPort(40000);
+        external->setBindingIP(QStringLiteral("10.1.2.4"));
+        zm_rtm::GetDriverServices().newestRecord = [this] { return newest; };
+    }
+
+    ZMCoreDriverModbusRegisterElement* addRegister(long id, const QString& name, int direction,
+                                                   int format = 2)
+    {
+        return addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register, id,
+                                                         name, direction, format);
+    }
+    // Makes a new newest record of the event log.
+    void logRecord(const QString& category, const QString& message,
+                   const QString& sender = QStringLiteral("Operator"))
+    {
+        newest = {newest.serial + 1, category, message, sender};
+    }
+
+    void* handle = nullptr;
+    ZMTestPluginRecord* record = nullptr;
+    ZMCoreDriverModbusTCPElement* driver = nullptr;
+    zm_rtm::EventLogRecord newest;
+};
+
+TEST_F(NetDriverTest, ParametersAreExactXmlWithOneUnitPerChild)
+{
+    addRegister(10, QStringLiteral("Level"), 0, 1);
+    addChild(driver, new ZMCoreDriverModbusErrorFailureElement(
+                         driver, ZMElementType::Modbus_Failure, 11, QStringLiteral("Failure")));
+    addChild(driver, new ZMCoreGroupElement(driver, ZMElementType::Group_Modbus, 12L,
+                                            QStringLiteral("Group"), -1, QString()));
+    startRun();
+    EXPECT_THAT(record->calls, ElementsAre("create:/opt/zm|lib_client.so.log|INFO", "start"));
+    ASSERT_EQ(record->configurations.size(), 1u);
+    EXPECT_EQ(record->configurations[0],
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Parameters device_id=\"1\" client_ip=\"10.1.2.3\" client_port=\"40000\" "
+              "binding_ip=\"10.1.2.4\" bind_port=\"0\" try_connect_interval=\"1\" "
+              "try_connect_timeout=\"5\" wait_answer_timeout=\"1\">\n"
+              "\t<DataUnits>\n"
+              "\t\t<dataUnit ID=\"10\" Format=\"1\"/>\n"
+              "\t\t<dataUnit ID=\"11\" Format=\"\"/>\n"
+              "\t\t<dataUnit ID=\"12\" Format=\"\"/>\n"
+              "\t</DataUnits>\n"
+              "</Parameters>\n");
+    runStage(ZMStageStop);
+    EXPECT_THAT(record->calls,
+                ElementsAre("create:/opt/zm|lib_client.so.log|INFO", "start", "stop", "destroy"));
+    EXPECT_EQ(record->liveObjects, 0);
+}
+
+TEST_F(NetDriverTest, ADriverWithoutChildrenSendsEmptyUnits)
+{
+    startRun();
+    ASSERT_EQ(record->configurations.size(), 1u);
+    EXPECT_NE(record->configurations[0].find("<DataUnits/>"), std::string::npos);
+}
+
+TEST_F(NetDriverTest, ReadsAndWritesGoByTheTagsIdWithDirectionFlagAndFormat)
+{
+    auto* input = addRegister(10, QStringLiteral("In"), 0, 1);
+    auto* output = addRegister(11, QStringLiteral("Out"), 1, 2);
+    auto* both = addRegister(12, QStringLiteral("Both"), 2, 0);
+    input->GetSettings().setToArchive(true);
+    input->GetSettings().setMessageLogIndex(5);
+    startRun();
+    record->values["In"] = 41.0;
+    record->values["Both"] = 3.0;
+    output->setData(CZMData(dtLREAL, zmdtValue, 2.5), true, false, true);
+    both->setData(CZMData(dtUINT, zmdtValue, 9.0), true, false, false);
+    cycle();
+    // The output is never read; the changed input/output tag is written before it is read.
+    EXPECT_THAT(record->reads, ElementsAre("In|10,0|1|0|", "Both|12,0|0|1|"));
+    EXPECT_THAT(record->writes,
+                ElementsAre("Both|12,0|9|0|1||||logged", "Out|11,0|2.5|2|1||||logged"));
+    EXPECT_DOUBLE_EQ(valueOf(input), 41.0);
+    EXPECT_DOUBLE_EQ(valueOf(both), 3.0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(messages[0].current, 41.0);
+    // The archive takes every successful read, changed or not.
+    cycle();
+    ASSERT_EQ(archive.size(), 2u);
+    EXPECT_DOUBLE_EQ(archive[1].previous, 41.0);
+    EXPECT_DOUBLE_EQ(archive[1].current, 41.0);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(NetDriverTest, AFailedReadStoresNothingAndAFailedWriteIsSentAgain)
+{
+    auto* input = addRegister(10, QStringLiteral("In"), 0);
+    auto* output = addRegister(11, QStringLiteral("Out"), 1);
+    startRun();
+    record->values["In"] = 5.0;
+    record->readResults["In"] = false;
+    record->writeResults["Out"] = false;
+    output->setData(CZMData(dtLREAL, zmdtValue, 8.0), true, false, true);
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(input), 0.0);
+    EXPECT_TRUE(output->dataChanged());
+    record->writeResults["Out"] = true;
+    cycle();
+    EXPECT_EQ(record->writes.size(), 2u);
+    EXPECT_FALSE(output->dataChanged());
+    cycle();
+    EXPECT_EQ(record->writes.size(), 2u);
+}
+
+TEST_F(NetDriverTest, ManualControlMakesNoClientCall)
+{
+    auto* input = addRegister(10, QStringLiteral("In"), 0);
+    auto* output = addRegister(11, QStringLiteral("Out"), 1);
+    input->setManualControl(true);
+    output->setManualControl(true);
+    startRun();
+    input->setTestData(CZMData(dtLREAL, zmdtValue, 6.5));
+    output->setData(CZMData(dtLREAL, zmdtValue, 8.0), true, false, true);
+    cycle();
+    EXPECT_TRUE(record->reads.empty());
+    EXPECT_TRUE(record->writes.empty());
+    EXPECT_DOUBLE_EQ(valueOf(input), 6.5);
+    EXPECT_FALSE(output->dataChanged());
+}
+
+TEST_F(NetDriverTest, StatusVariablesFollowTheConnection)
+{
+    auto* failure =
+        addChild(driver, new ZMCoreDriverModbusErrorFailureElement(
+                             driver, ZMElementType::Modbus_Failure, 61, QStringLiteral("Failure")));
+    auto* error =
+        addChild(driver, new ZMCoreDriverModbusErrorErrorElement(
+                             driver, ZMElementType::Modbus_Error, 60, QStringLiteral("Error")));
+    startRun();
+    record->failure = 0.0; // not connected
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(failure), 1.0);
+    EXPECT_DOUBLE_EQ(valueOf(error), 7.0);
+    record->failure = 1.0;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(failure), 0.0);
+    EXPECT_DOUBLE_EQ(valueOf(error), 0.0);
+    // Under manual control the error keeps its value; the failure takes its test slot.
+    error->setManualControl(true);
+    failure->setManualControl(true);
+    error->setTestData(CZMData(dtUINT, zmdtValue, 4.0));
+    failure->setTestData(CZMData(dtBOOL, zmdtValue, 1.0));
+    record->failure = 0.0;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(error), 0.0);
+    EXPECT_DOUBLE_EQ(valueOf(failure), 1.0);
+}
+
+TEST_F(NetDriverTest, ACommandRecordGoesOutAsNewOnlyOnce)
+{
+    auto* output = addRegister(11, QStringLiteral("Out"), 1);
+    output->GetSettings().setExecute(1); // every cycle
+    logRecord(QStringLiteral("system"), QStringLiteral("before the run"));
+    startRun();
+    // One write stage; the texts and flag of the write it made.
+    auto writeOnce = [&] {
+        const std::size_t before = record->writes.size();
+        runStage(ZMStageDriversWrite);
+        EXPECT_EQ(record->writes.size(), before + 1);
+        const std::string prefix = "Out|11,0|0|2|1||";
+        const std::string& last = record->writes.back();
+        EXPECT_EQ(last.compare(0, prefix.size(), prefix), 0) << last;
+        return last.substr(prefix.size());
+    };
+    // A record made before the run caused none of its writes.
+    EXPECT_EQ(writeOnce(), "system|before the run|logged");
+    logRecord(QStringLiteral("command"), QStringLiteral("Open valve"));
+    EXPECT_EQ(writeOnce(), "command|Open valve|new");
+    EXPECT_EQ(writeOnce(), "command|Open valve|logged");
+    // The same text again is a new record, and a write the server did not confirm sends it again.
+    logRecord(QStringLiteral("command"), QStringLiteral("Open valve"));
+    record->writeResults["Out"] = false;
+    EXPECT_EQ(writeOnce(), "command|Open valve|new");
+    record->writeResults["Out"] = true;
+    EXPECT_EQ(writeOnce(), "command|Open valve|new");
+    EXPECT_EQ(writeOnce(), "command|Open valve|logged");
+    // A command another station sent here is never handed on as new.
+    logRecord(QStringLiteral("command"), QStringLiteral("Close valve"), QStringLiteral("Клиент"));
+    EXPECT_EQ(writeOnce(), "command|Close valve|logged");
+}
+
+TEST_F(NetDriverTest, AClientThatRefusesItsParametersLeavesTheDriverOut)
+{
+    addRegister(10, QStringLiteral("In"), 0);
+    record->readResults["<create>"] = false;
+    startRun();
+    EXPECT_EQ(driver->Interpreter(), nullptr);
+    EXPECT_EQ(record->liveObjects, 0);
+    cycle();
+    EXPECT_TRUE(record->reads.empty());
+}
+
+TEST_F(NetDriverTest, ALibraryWithoutAClientLeavesTheDriverOut)
+{
+    record->createFails = true;
+    startRun();
+    EXPECT_EQ(driver->Interpreter(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// The R5 server interpreter against a test plug-in of libzm_r5_srv's file name, whose callback the
+// tests call as the server's network thread would: the parameter text with the allow-list, the
+// server's life in the workstation settings container's run, reads as 32-bit integers, remote
+// writes into the slot the cycle takes (and refused when not stored), what is writable, and the
+// connection and command records.
+
+#include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_library_loader.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_system_variable_element.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+
+#include <gmock/gmock.h>
+
+#include <limits>
+
+using namespace zm_test;
+using ::testing::ElementsAre;
+
+namespace {
+
+const char kPlugin[] = "libzm_r5_srv.so";
+
+struct Record
+{
+    QString category;
+    QString message;
+    QString user; // "<operator>" for the current operator's records
+    QString sender;
+};
+
+class NetServerTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        record = &plugin(kPlugin, &handle);
+        settings.setUseServer(true);
+        settings.setServerBindingIP(QStringLiteral("127.0.0.1"));
+        settings.setServerPort(9191);
+        settings.setServerAllowedIPs(QStringLiteral("10.0.0.1, 10.0.0.2"));
+        zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
+        services.showCustomMessage = [this](const QString& category, int, const QString& message,
+                                            const QString& sender) {
+            records.push_back({category, message, QStringLiteral("<operator>"), sender});
+        };
+        services.showOperatorMessage = [this](const QString& category, int, const QString& message,
+                                              const QString& user, const QString& sender) {
+            records.push_back({category, message, user, sender});
+        };
+    }
+
+    // An interpreter bound to the test server, as the container makes it.
+    std::unique_ptr<ZMNetR5SrvInterpetator> bound()
+    {
+        auto server = std::make_unique<ZMNetR5SrvInterpetator>(settings, handle);
+        EXPECT_TRUE(server->Init(nullptr, 0, 0));
+        return server;
+    }
+
+    template <class Element> Element* variable(long id, CZMDataDimension dimension, double value)
+    {
+        auto* element =
+            addRoot(new Element(nullptr, ZMElementType::Channel, id, QStringLiteral("V")));
+        element->setData(CZMData(dimension, zmdtValue, value), false, true, true);
+        return element;
+    }
+    ZMCoreDriverModbusRegisterElement* tag(long id, int direction)
+    {
+        auto* driver = addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus,
+                                                                id + 1000, QStringLiteral("PLC")));
+        return addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register, id,
+                                                         QStringLiteral("R"), direction, 2);
+    }
+    static CZMData slot(IZMCoreDatableElement* element, bool valueSlot)
+    {
+        CZMData data;
+        element->getData(data, valueSlot);
+        return data;
+    }
+
+    void* handle = nullptr;
+    ZMTestPluginRecord* record = nullptr;
+    ZMARMSettings settings;
+    std::vector<Record> records;
+};
+
+TEST_F(NetServerTest, InitHandsTheServerItsAddressPortAndAllowList)
+{
+    auto server = bound();
+    EXPECT_THAT(record->calls, ElementsAre("create:/opt/zm", "setCallback"));
+    ASSERT_EQ(record->configurations.size(), 1u);
+    EXPECT_EQ(record->configurations[0], "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                         "<Parameters binding_ip=\"127.0.0.1\" port=\"9191\" "
+                                         "allowed_ips=\"10.0.0.1, 10.0.0.2\"/>\n");
+    server->Start(0, 0);
+    server->Stop(0, 0);
+    server.reset();
+    EXPECT_THAT(record->calls,
+                ElementsAre("create:/opt/zm", "setCallback", "start", "stop", "release"));
+    EXPECT_EQ(record->liveObjects, 0);
+}
+
+TEST_F(NetServerTest, AServerThatCannotOpenIsNotBound)
+{
+    record->readResults["<init>"] = false;
+    ZMNetR5SrvInterpetator server(settings, handle);
+    EXPECT_FALSE(server.Init(nullptr, 0, 0));
+    EXPECT_TRUE(server.LastError().contains(QStringLiteral("9191")));
+}
+
+TEST_F(NetServerTest, TheContainerRunsTheServerFromStageZeroToStageEleven)
+{
+    ZMCoreLibraryLoader::SetProgramDirPath(QStringLiteral(ZM_TEST_PLUGIN_DIR "/"));
+    ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::instance(settings);
+    container->LoadLibraries();
+    ASSERT_NE(container->R5ServerLibrary(), nullptr);
+    // The library the container bound is this test's plug-in, already open: the same record.
+    container->InitThread();
+    ASSERT_NE(container->ServerInterpreter(), nullptr);
+    auto* callback =
+        reinterpret_cast<zm_r5_server::CallbackData* (*)()>(dlsym(handle, "TestCallback"))();
+    EXPECT_EQ(callback, dynamic_cast<zm_r5_server::CallbackData*>(container->ServerInterpreter()));
+    container->StopThread();
+    EXPECT_EQ(container->ServerInterpreter(), nullptr);
+    EXPECT_THAT(record->calls,
+                ElementsAre("create:/opt/zm", "setCallback", "start", "stop", "release"));
+    // A run that was aborted never reaches stage 11: unloading the library stops its server
+    // first, while the server's code is still there.
+    container->InitThread();
+    ASSERT_NE(container->ServerInterpreter(), nullptr);
+    container->UnloadLibraries();
+    EXPECT_EQ(container->ServerInterpreter(), nullptr);
+    EXPECT_EQ(record->liveObjects, 0);
+    EXPECT_EQ(record->calls.back(), "release");
+    ZMCoreArmSettingsContainer::releaseInstance();
+}
+
+TEST_F(NetServerTest, ReadsServeTheValueAsA32BitInteger)
+{
+    auto server = bound();
+    const struct
+    {
+        CZMDataDimension dimension;
+        double stored;
+        double served;
+    } cases[] = {
+        {dtREAL, 12.7, 12.0},           {dtLREAL, -0.9, 0.0}, {dtUDINT, 4294967295.0, -1.0},
+        {dtLREAL, 1e300, 2147483647.0}, {dtINT, -5.0, -5.0},
+    };
+    long id = 10;
+    for (const auto& c : cases) {
+        variable<ZMCoreVariableElement>(id, c.dimension, c.stored);
+        double value = 99.0;
+        EXPECT_TRUE(server->SaveDataOnServer(id, value, "10.0.0.1", 0));
+        EXPECT_DOUBLE_EQ(value, c.served) << c.stored;
+        ++id;
+    }
+    // No such id, and an element that holds no value.
+    addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, 50,
+                                             QStringLiteral("PLC")));
+    for (long missing : {4711L, 50L}) {
+        double value = 99.0;
+        EXPECT_FALSE(server->SaveDataOnServer(missing, value, "10.0.0.1", 0));
+        EXPECT_DOUBLE_EQ(value, 99.0);
+    }
+}
+
+TEST_F(NetServerTest, ARemoteWriteReachesTheSlotTheCycleTakes)
+{
+    auto server = bound();
+    // A variable is read and written, but its readers take the value slot.
+    auto* real = variable<ZMCoreVariableElement>(10, dtREAL, 1.0);
+    ASSERT_EQ(real->GetDirection(), tdINOUT);
+    EXPECT_TRUE(server->FeedbackDataOnClient(10, 12.7, 0));
+    EXPECT_EQ(slot(real, true).dimension, dtLINT);
+    EXPECT_DOUBLE_EQ(slot(real, true).to_double(), 12.0);
+    EXPECT_TRUE(real->dataChanged());
+    // A tag that is read and written sends its output slot in the write stage.
+    auto* both = tag(20, 2);
+    both->setData(CZMData(dtLREAL, zmdtValue, 3.0), false, true, true);
+    EXPECT_TRUE(server->FeedbackDataOnClient(20, -7.9, 0));
+    EXPECT_DOUBLE_EQ(slot(both, false).to_double(), -7.0);
+    EXPECT_DOUBLE_EQ(slot(both, true).to_double(), 3.0);
+    auto* output = tag(21, 1);
+    EXPECT_TRUE(server->FeedbackDataOnClient(21, 4.0, 0));
+    EXPECT_DOUBLE_EQ(slot(output, true).to_double(), 4.0);
+    // Writing the same value again still counts (forced): the cycle sends it once more.
+    real->setDataChanged(false);
+    EXPECT_TRUE(server->FeedbackDataOnClient(10, 12.0, 0));
+    EXPECT_TRUE(real->dataChanged());
+}
+
+TEST_F(NetServerTest, AWriteWithoutAnIntegerToStoreIsAnsweredAsFailed)
+{
+    auto server = bound();
+    auto* real = variable<ZMCoreVariableElement>(10, dtREAL, 1.5);
+    for (double value : {std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity(), -1e19, 9.3e18}) {
+        EXPECT_FALSE(server->FeedbackDataOnClient(10, value, 0)) << value;
+    }
+    EXPECT_FALSE(server->FeedbackDataOnClient(4711, 1.0, 0));
+    EXPECT_DOUBLE_EQ(slot(real, true).to_double(), 1.5);
+    EXPECT_FALSE(real->dataChanged());
+}
+
+TEST_F(NetServerTest, InputTagsAndSystemVariablesAreNotWritable)
+{
+    auto server = bound();
+    variable<ZMCoreVariableElement>(10, dtREAL, 0.0);
+    tag(20, 0);
+    tag(21, 1);
+    tag(22, 2);
+    addRoot(new ZMCoreSystemVariableSystemElement(nullptr, ZMElementType::Sys_Var_System, 30,
+                                                  QStringLiteral("Cycle"), true));
+    EXPECT_TRUE(server->IsWritableOnServer(10));
+    EXPECT_FALSE(server->IsWritableOnServer(20));
+    EXPECT_TRUE(server->IsWritableOnServer(21));
+    EXPECT_TRUE(server->IsWritableOnServer(22));
+    EXPECT_FALSE(server->IsWritableOnServer(30));
+    EXPECT_FALSE(server->IsWritableOnServer(4711));
+}
+
+TEST_F(NetServerTest, OnlyNewCommandsOfTheOtherStationAreLogged)
+{
+    auto server = bound();
+    const struct
+    {
+        const char* category;
+        bool flag;
+        bool logged;
+    } cases[] = {
+        {"system", false, false}, {"operator command", false, true}, {"Command", false, false},
+        {"command", true, false}, {"command", false, true},
+    };
+    for (const auto& c : cases) {
+        records.clear();
+        server->ShowMessage(QString::fromLatin1(c.category), QStringLiteral("Open valve"), c.flag,
+                            "Иванов");
+        if (!c.logged) {
+            EXPECT_TRUE(records.empty()) << c.category;
+            continue;
+        }
+        ASSERT_EQ(records.size(), 1u) << c.category;
+        EXPECT_EQ(records[0].category, QStringLiteral("command"));
+        EXPECT_EQ(records[0].message, QStringLiteral("Open valve"));
+        EXPECT_EQ(records[0].user, QStringLiteral("Иванов"));
+        EXPECT_EQ(records[0].sender, QStringLiteral("Клиент"));
+    }
+}
+
+TEST_F(NetServerTest, ConnectionsAndDisconnectionsLeaveOneRecordEach)
+{
+    auto server = bound();
+    server->onServerConected("10.0.0.1", 9090, "Петров");
+    server->onServerDisconected("10.0.0.1", 9090, "Петров");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].category, QStringLiteral("system"));
+    EXPECT_EQ(records[0].message, QStringLiteral("Внешний IP-10.0.0.1 Оператор-Петров"));
+    EXPECT_EQ(records[0].user, QStringLiteral("<operator>"));
+    EXPECT_EQ(records[0].sender, QStringLiteral("Подключение клиента"));
+    EXPECT_EQ(records[1].sender, QStringLiteral("Отключение клиента"));
+}
+
+} // namespace

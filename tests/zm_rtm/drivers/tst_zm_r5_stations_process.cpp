@@ -1,0 +1,352 @@
+// Two runtime stations on one machine read and write each other's values over R5 on 127.0.0.1:
+// the runtime program is started twice, each in an IPC namespace of its own (its single-instance
+// check uses fixed names) with a home and configuration folder of its own, and each runs a
+// project whose workstation serves its values and whose read/write driver takes external data
+// from the other station. The test looks at both stations through a third R5 client of its own.
+//
+// Both projects give the same element ids to the values they share, as projects made for the same
+// plant do: a station's tag reads or writes the element of its own id at the other station.
+//   station n:  variable "Shared" (id 100n, starts at 11 n), variable "Inbox" (id 200n),
+//               external-data driver to the other station m with the input tag "PeerShared"
+//               (id 100m) and the output tag "PeerInbox" (id 200m), linked from "Shared".
+// It also shows that a command another station's operator gave is logged once, and only there.
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_program_files.h"
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "core/settings/zm_project_settings.h"
+#include "zm_common/plugins/zm_r5_client_interface.h"
+#include "zm_common/zm_link_fields.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
+constexpr int kWaitMs = 30000;
+
+long sharedId(int station)
+{
+    return 1000 + station;
+}
+
+long inboxId(int station)
+{
+    return 2000 + station;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The runtime project of station own, served on ownPort and reading station peer on peerPort.
+bool writeStation(const QString& path, int own, int peer, quint16 ownPort, quint16 peerPort)
+{
+    using T = ZMElementType;
+    ChildElements_sp_t top;
+    auto add = [&top](ZMCoreBaseElement* parent, T type, const QString& name,
+                      long id) -> ZMCoreBaseElement* {
+        // The element factory numbers new elements from the id counter.
+        if (id > 0)
+            ZMIDCountContainer::instance()->SetCurrentID(id);
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+        if (!name.isEmpty())
+            element->SetName(name);
+        if (parent)
+            parent->Add(element);
+        else
+            top.append(QSharedPointer<ZMCoreBaseElement>(element));
+        return element;
+    };
+    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects, QString(), 100), T::ARM, "Station", 0);
+    ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+    settings.setRecalculationPeriod(50);
+    settings.setDisablePasswordSystem(true);
+    settings.setUseServer(true);
+    settings.setServerPort(ownPort);
+    settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
+    add(add(arm, T::Graphic_Objects, QString(), 0), T::Screen, QStringLiteral("Main"), 0);
+    ZMCoreBaseElement* channels = add(arm, T::Channels, QString(), 0);
+    ZMCoreBaseElement* sources = add(nullptr, T::Sources_Destinations, QString(), 0);
+    auto* driverElement = add(add(sources, T::Custom_Drivers, QString(), 0), T::Read_Write_Driver,
+                              QStringLiteral("Peer"), 0);
+
+    auto* shared = dynamic_cast<ZMCoreVariableElement*>(
+        add(channels, T::Channel, QStringLiteral("Shared"), sharedId(own)));
+    shared->GetSettings().setDimension(dtLINT);
+    shared->GetSettings().setInitialValue(QString::number(11 * own));
+    auto* inbox = dynamic_cast<ZMCoreVariableElement*>(
+        add(channels, T::Channel, QStringLiteral("Inbox"), inboxId(own)));
+    inbox->GetSettings().setDimension(dtLINT);
+
+    auto* driver = dynamic_cast<ZMCoreDriverRWElement*>(driverElement);
+    ZMExternalDataSettings& external = driver->GetSettings();
+    external.setUseExternalData(true);
+    external.setClientIP(QStringLiteral("127.0.0.1"));
+    external.setClientPort(peerPort);
+    auto* input = dynamic_cast<ZMCoreDriverRWTagElement*>(
+        add(driver, T::Read_Write_Driver_Tag, QStringLiteral("PeerShared"), sharedId(peer)));
+    input->GetSettings().setDirection(0);
+    input->GetSettings().setFormat(2);
+    auto* output = dynamic_cast<ZMCoreDriverRWTagElement*>(
+        add(driver, T::Read_Write_Driver_Tag, QStringLiteral("PeerInbox"), inboxId(peer)));
+    output->GetSettings().setDirection(1);
+    output->GetSettings().setFormat(2);
+    output->GetSettings().GetLinks().AddLink(output->GetID(), shared->GetID(), ZMLinkType::property,
+                                             tdIN, dtLREAL, false, QString(), QString(), QString(),
+                                             true);
+    ZMIDCountContainer::instance()->SetCurrentID(5000);
+
+    QString error;
+    const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error);
+    top.clear();
+    ZMCoreIDContainer::releaseInstance();
+    ZMIDCountContainer::releaseInstance();
+    ZMCoreArmSettingsContainer::releaseInstance();
+    if (!written)
+        qWarning("%s", qPrintable(error));
+    return written;
+}
+
+// How this machine gives a process an IPC namespace of its own; empty when it cannot.
+QStringList namespacePrefix()
+{
+    const QList<QStringList> candidates = {
+        {QStringLiteral("unshare"), QStringLiteral("--ipc"), QStringLiteral("--")},
+        {QStringLiteral("unshare"), QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+         QStringLiteral("--ipc"), QStringLiteral("--")}};
+    for (const QStringList& prefix : candidates) {
+        QProcess probe;
+        probe.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral("true")});
+        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
+            return prefix;
+    }
+    return {};
+}
+
+// The test's own look at a station: the real R5 client plug-in, connected to port.
+class Observer
+{
+public:
+    Observer(void* library, quint16 port, const std::vector<long>& ids)
+    {
+        auto* create = reinterpret_cast<ZMR5ClientCreate*>(dlsym(library, "Create"));
+        if (!create)
+            return;
+        m_pClient = create(std::string(), std::string(), std::string());
+        std::string units;
+        for (long id : ids)
+            units += "<dataUnit ID=\"" + std::to_string(id) + "\" Format=\"2\"/>";
+        const std::string parameters =
+            "<Parameters client_ip=\"127.0.0.1\" client_port=\"" + std::to_string(port) +
+            "\" binding_ip=\"\" bind_port=\"0\" try_connect_interval=\"1\" "
+            "try_connect_timeout=\"5\" wait_answer_timeout=\"1\"><DataUnits>" +
+            units + "</DataUnits></Parameters>";
+        if (!m_pClient->Create(parameters)) {
+            m_pClient->Destroy();
+            m_pClient = nullptr;
+            return;
+        }
+        m_pClient->Start();
+    }
+    ~Observer()
+    {
+        if (m_pClient)
+            m_pClient->Destroy();
+    }
+    bool valid() const { return m_pClient != nullptr; }
+
+    // Asks until the station serves expected for id; false after kWaitMs.
+    bool waitFor(long id, double expected, double* last)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWaitMs) {
+            double value = 0.0;
+            if (m_pClient->read("observer", {id, 0}, value, 2, 0, "Observer")) {
+                *last = value;
+                if (value == expected)
+                    return true;
+            }
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    // A write that carries a record of the observer's own event log: category and message.
+    bool write(long id, double value, const QString& category = QString(),
+               const QString& message = QString())
+    {
+        return m_pClient->write("observer", {id, 0}, value, 2, 1, "Observer", category, message,
+                                false);
+    }
+
+private:
+    zm_r5_client::IZMClient* m_pClient = nullptr;
+};
+
+// How often text stands in the event-log file of the project at path (the Base64 of its XML).
+int countInEventLog(const QString& project, const QString& text)
+{
+    QFile file(project.left(project.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".zmptk"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromUtf8(QByteArray::fromBase64(file.readAll())).count(text);
+}
+
+bool waitForEventLog(const QString& project, const QString& text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kWaitMs) {
+        if (countInEventLog(project, text) > 0)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+} // namespace
+
+class R5StationsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void stationsReadAndWriteEachOthersValues();
+
+private:
+    QProcess* startStation(int station, const QString& project);
+
+    QStringList m_Prefix;
+    QTemporaryDir m_Dir;
+    std::vector<std::unique_ptr<QProcess>> m_lStations;
+    void* m_pClientLibrary = nullptr;
+};
+
+void R5StationsTest::initTestCase()
+{
+    QVERIFY(QFile::exists(QLatin1String(kProgram)));
+    m_Prefix = namespacePrefix();
+    if (m_Prefix.isEmpty())
+        QSKIP("no IPC namespace can be made here (unshare refused)");
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+    m_pClientLibrary = dlopen(ZM_PROGRAM_DIR "/libzm_r5_clnt.so", RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(m_pClientLibrary, dlerror());
+}
+
+void R5StationsTest::cleanupTestCase()
+{
+    for (const std::unique_ptr<QProcess>& station : m_lStations) {
+        if (station->state() == QProcess::NotRunning)
+            continue;
+        station->terminate();
+        if (!station->waitForFinished(5000)) {
+            station->kill();
+            station->waitForFinished(5000);
+        }
+    }
+    if (m_pClientLibrary)
+        dlclose(m_pClientLibrary);
+}
+
+QProcess* R5StationsTest::startStation(int station, const QString& project)
+{
+    const QString home = m_Dir.filePath(QStringLiteral("home%1").arg(station));
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    m_lStations.push_back(std::make_unique<QProcess>());
+    QProcess* process = m_lStations.back().get();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start(m_Prefix.first(),
+                   m_Prefix.mid(1) +
+                       QStringList{QLatin1String(kProgram), QStringLiteral("/project"), project,
+                                   QStringLiteral("/full_screen"), QStringLiteral("/run"),
+                                   QStringLiteral("/hide_menu")});
+    process->waitForStarted(5000);
+    return process;
+}
+
+void R5StationsTest::stationsReadAndWriteEachOthersValues()
+{
+    const quint16 port1 = freePort();
+    const quint16 port2 = freePort();
+    QVERIFY(port1 && port2 && port1 != port2);
+    QVERIFY(QDir().mkpath(m_Dir.filePath(QStringLiteral("one"))));
+    QVERIFY(QDir().mkpath(m_Dir.filePath(QStringLiteral("two"))));
+    const QString project1 = m_Dir.filePath(QStringLiteral("one/station.rtm"));
+    const QString project2 = m_Dir.filePath(QStringLiteral("two/station.rtm"));
+    QVERIFY(writeStation(project1, 1, 2, port1, port2));
+    QVERIFY(writeStation(project2, 2, 1, port2, port1));
+
+    QProcess* station1 = startStation(1, project1);
+    QProcess* station2 = startStation(2, project2);
+    auto output = [&] {
+        return QString::fromLocal8Bit(station1->readAll() + "\n---\n" + station2->readAll());
+    };
+
+    Observer at1(m_pClientLibrary, port1, {sharedId(1), sharedId(2), inboxId(1)});
+    Observer at2(m_pClientLibrary, port2, {sharedId(1), sharedId(2), inboxId(2)});
+    QVERIFY(at1.valid() && at2.valid());
+    double last = 0.0;
+    // Each station reads the other's variable into its input tag...
+    QVERIFY2(at1.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
+    QVERIFY2(at2.waitFor(sharedId(1), 11.0, &last), qPrintable(output()));
+    // ...and writes its own variable into the other's through its output tag.
+    QVERIFY2(at1.waitFor(inboxId(1), 22.0, &last), qPrintable(output()));
+    QVERIFY2(at2.waitFor(inboxId(2), 11.0, &last), qPrintable(output()));
+
+    // A remote write reaches the value the station's cycle uses: written at station 1, it is
+    // read by station 2's input tag and sent back by station 1's output tag.
+    QVERIFY(at1.write(sharedId(1), 57.9));
+    QVERIFY2(at2.waitFor(sharedId(1), 57.0, &last), qPrintable(output()));
+    QVERIFY2(at2.waitFor(inboxId(2), 57.0, &last), qPrintable(output()));
+
+    // A command that another station's operator gave is logged once, at the station it was given
+    // to; the writes that station makes next carry it as its newest record, but not as new.
+    const QString command = QStringLiteral("Open valve 7");
+    QVERIFY(at1.write(sharedId(1), 70.0, QStringLiteral("command"), command));
+    QVERIFY(at1.write(sharedId(1), 80.0));
+    QVERIFY2(at2.waitFor(inboxId(2), 80.0, &last), qPrintable(output()));
+    QVERIFY2(waitForEventLog(project1, command), qPrintable(output()));
+    // The event log is written at its next 100 ms tick.
+    QTest::qWait(500);
+    QCOMPARE(countInEventLog(project1, command), 1);
+    QCOMPARE(countInEventLog(project2, command), 0);
+
+    // An input tag is not writable from outside: the server refuses it.
+    QVERIFY(!at1.write(sharedId(2), 5.0));
+
+    QCOMPARE(station1->state(), QProcess::Running);
+    QCOMPARE(station2->state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(R5StationsTest)
+#include "tst_zm_r5_stations_process.moc"

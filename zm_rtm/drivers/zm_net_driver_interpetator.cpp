@@ -1,0 +1,199 @@
+#include "zm_rtm/drivers/zm_net_driver_interpetator.h"
+
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_driver_base_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/settings/zm_processing_data_settings.h"
+#include "zm_common/zm_assert.h"
+#include "zm_rtm/drivers/zm_driver_configuration.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <dlfcn.h>
+
+using boost::property_tree::ptree;
+
+namespace {
+
+constexpr int kDirectionInput = 0;
+constexpr int kDirectionInOut = 2;
+
+std::string operatorName()
+{
+    return ZMUsersContainer::isInstance()
+               ? ZMUsersContainer::instance()->GetCurrentFIO().toStdString()
+               : std::string();
+}
+
+zm_r5_client::ZM_IO addressOf(ZMCoreBaseElement* tag)
+{
+    return {static_cast<std::int64_t>(tag->GetID()), 0};
+}
+
+// One "dataUnit" for a child of the driver: its id, and its format when it carries a process
+// value (empty otherwise).
+void addElementForSurvey(ptree& units, ZMCoreBaseElement* element)
+{
+    ZM_ASSERT(element);
+    ptree& unit = units.add("dataUnit", "");
+    unit.put("<xmlattr>.ID", element->GetID());
+    ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(element);
+    unit.put("<xmlattr>.Format", processing ? std::to_string(processing->Format()) : std::string());
+}
+
+zm_rtm::EventLogRecord newestRecord()
+{
+    const auto& hook = zm_rtm::GetDriverServices().newestRecord;
+    return hook ? hook() : zm_rtm::EventLogRecord();
+}
+
+} // namespace
+
+ZMNetDriverInterpetator::~ZMNetDriverInterpetator()
+{
+    if (m_iZMClientClnt)
+        m_iZMClientClnt->Destroy();
+}
+
+std::string ZMNetDriverInterpetator::Configuration(ZMCoreBaseElement* element)
+{
+    auto* driver = dynamic_cast<ZMCoreDriverBaseElement*>(element);
+    ZM_ASSERT(driver);
+    ZMExternalDataSettings* external = driver->GetExternalSettings();
+    ZM_ASSERT(external);
+    ptree tree;
+    ptree& parameters = tree.add("Parameters", "");
+    parameters.put("<xmlattr>.device_id", driver->GetID());
+    parameters.put("<xmlattr>.client_ip", external->ClientIP().toStdString());
+    parameters.put("<xmlattr>.client_port", external->ClientPort());
+    parameters.put("<xmlattr>.binding_ip", external->BindingIP().toStdString());
+    parameters.put("<xmlattr>.bind_port", "0");
+    parameters.put("<xmlattr>.try_connect_interval", "1");
+    parameters.put("<xmlattr>.try_connect_timeout", "5");
+    parameters.put("<xmlattr>.wait_answer_timeout", "1");
+    ptree& units = parameters.add("DataUnits", "");
+    for (const auto& child : driver->GetChildren())
+        addElementForSurvey(units, child.data());
+    return zm_rtm::WriteConfiguration(tree, 1);
+}
+
+bool ZMNetDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::int32_t)
+{
+    const std::string folder = zm_rtm::PluginFolder();
+    auto* create = reinterpret_cast<ZMR5ClientCreate*>(dlsym(m_hModuleDll, "Create"));
+    if (!create)
+        return bindingFailed(QStringLiteral("The R5 client library lacks its entry point Create."));
+    m_iZMClientClnt = create(folder, "lib_client.so.log", "INFO");
+    if (!m_iZMClientClnt)
+        return bindingFailed(QStringLiteral("The R5 client library made no client."));
+    if (!m_iZMClientClnt->Create(Configuration(element)))
+        return bindingFailed(QStringLiteral("The R5 client refused the driver's connection "
+                                            "parameters or the ids of its elements."));
+    return true;
+}
+
+void ZMNetDriverInterpetator::Start(Zm::int32_t, Zm::int32_t)
+{
+    ZM_ASSERT(m_iZMClientClnt);
+    // Records made before the run caused none of its writes.
+    m_iCarriedRecord = newestRecord().serial;
+    m_iZMClientClnt->Start();
+}
+
+void ZMNetDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
+{
+    ZM_ASSERT(m_iZMClientClnt);
+    m_iZMClientClnt->Stop();
+}
+
+void ZMNetDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                                   QString& filterParams, Zm::int32_t& filterUsage,
+                                   long& messageLogIndex, Zm::bool_t& manualControl,
+                                   QString& tagName, ZMProcessingDataSettings* processing)
+{
+    ZMProcessingDataSettings* outer = m_pProcessing;
+    m_pProcessing = processing;
+    ZMValuePathDriverInterpetator::Read(driver, tag, filterParams, filterUsage, messageLogIndex,
+                                        manualControl, tagName, processing);
+    m_pProcessing = outer;
+}
+
+void ZMNetDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                                    QString& filterParams, Zm::int32_t& filterUsage,
+                                    long& messageLogIndex, Zm::bool_t& manualControl,
+                                    QString& tagName, ZMProcessingDataSettings* processing)
+{
+    ZMProcessingDataSettings* outer = m_pProcessing;
+    m_pProcessing = processing;
+    ZMValuePathDriverInterpetator::Write(driver, tag, filterParams, filterUsage, messageLogIndex,
+                                         manualControl, tagName, processing);
+    m_pProcessing = outer;
+}
+
+void ZMNetDriverInterpetator::GetError(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,
+                                       Zm::int32_t&, long& messageLogIndex,
+                                       Zm::bool_t& manualControl, QString& tagName,
+                                       Zm::int32_t& errorKind)
+{
+    if (!m_iZMClientClnt || (errorKind == 1 && manualControl))
+        return;
+    QueryStatus(tag, manualControl, messageLogIndex, tagName, errorKind);
+}
+
+bool ZMNetDriverInterpetator::acceptsTag(ZMCoreBaseElement*) const
+{
+    return m_iZMClientClnt != nullptr;
+}
+
+ZMValuePathDriverInterpetator::PathSteps ZMNetDriverInterpetator::pathSteps() const
+{
+    PathSteps steps;
+    steps.archiveInA = true;
+    steps.limitCheckInB = true;
+    return steps;
+}
+
+int ZMNetDriverInterpetator::tagFormat() const
+{
+    return m_pProcessing ? m_pProcessing->Format() : 0;
+}
+
+int ZMNetDriverInterpetator::tagDirection() const
+{
+    return m_pProcessing ? m_pProcessing->Direction() : kDirectionInput;
+}
+
+bool ZMNetDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
+                                         double& value)
+{
+    const short flag = tagDirection() == kDirectionInOut ? 1 : 0;
+    return m_iZMClientClnt->read(name, addressOf(tag), value,
+                                 static_cast<unsigned short>(tagFormat()), flag, operatorName());
+}
+
+bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
+                                          double value)
+{
+    const short flag = tagDirection() != kDirectionInput ? 1 : 0;
+    const zm_rtm::EventLogRecord record = newestRecord();
+    // The flag asks the server not to log the record: it went out as new before, or it is a
+    // command this station logged from another one.
+    const bool logged = record.serial <= m_iCarriedRecord ||
+                        record.sender == ZMNetR5SrvInterpetator::RemoteCommandSender();
+    const bool written = m_iZMClientClnt->write(
+        name, addressOf(tag), value, static_cast<unsigned short>(tagFormat()), flag, operatorName(),
+        record.category, record.message, logged);
+    if (written && record.serial > m_iCarriedRecord)
+        m_iCarriedRecord = record.serial;
+    return written;
+}
+
+bool ZMNetDriverInterpetator::deviceStatus(const std::string&, int kind, double& value)
+{
+    const bool connected = m_iZMClientClnt->get_failure();
+    value = connected ? 0.0 : (kind == 0 ? 1.0 : 7.0);
+    return true;
+}

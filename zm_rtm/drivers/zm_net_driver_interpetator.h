@@ -1,0 +1,71 @@
+#pragma once
+
+// The interpreter of a driver that takes its values from another runtime station over R5 instead
+// of its own device: a Modbus TCP, Modbus RTU or read/write driver whose external-data switch is
+// on, so that its library handle is the R5 client's (libzm_r5_clnt). It makes one client object,
+// hands it the server's address and the ids of the driver's children, and moves each tag's value
+// through it: a tag at this station is read and written under its own element id at the serving
+// station. See ZMValuePathDriverInterpetator for the value paths; the device value of path A is
+// archived after every read, the limit check runs in path B.
+//
+// Every write carries the newest record of this station's event log, which the server logs as a
+// command when it is one. A record goes out as new only once: later writes, records made before
+// the run and records that came from another station go with the flag that tells the server not
+// to log them, so a command is logged once at each station and never sent back and forth.
+//
+// Ownership: the client object is released through its Destroy in the destructor, never deleted.
+// Thread: the worker thread; the client's read and write wait for the server's answer (at most
+// its answer time-out).
+// Errors: a library without Create, a client not made, or parameters the client refuses leave the
+// interpreter unbound (Init false, the reason in LastError). A failed read stores nothing, a failed
+// write keeps the tag pending; a lost connection shows in the driver's status variables (failure
+// 1, error 7).
+
+#include "zm_common/plugins/zm_r5_client_interface.h"
+#include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
+
+#include <string>
+
+class ZMNetDriverInterpetator : public ZMValuePathDriverInterpetator
+{
+public:
+    using ZMValuePathDriverInterpetator::ZMValuePathDriverInterpetator;
+    ~ZMNetDriverInterpetator() override;
+
+    bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
+    void Start(Zm::int32_t count, Zm::int32_t index) override;
+    void Stop(Zm::int32_t count, Zm::int32_t index) override;
+    void Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
+              Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
+              QString& tagName, ZMProcessingDataSettings* processing) override;
+    void Write(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
+               Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
+               QString& tagName, ZMProcessingDataSettings* processing) override;
+    // Status variables of kind 0 (failure: 1 while not connected) and 1 (error: 7 while not
+    // connected); under manual control the failure kind takes its test slot and the error kind
+    // keeps its value.
+    void GetError(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
+                  Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
+                  QString& tagName, Zm::int32_t& errorKind) override;
+
+    // The client's "Parameters" document for the driver element (which must have external-data
+    // settings), one "dataUnit" per direct child.
+    static std::string Configuration(ZMCoreBaseElement* driver);
+
+protected:
+    bool acceptsTag(ZMCoreBaseElement* tag) const override;
+    PathSteps pathSteps() const override;
+    bool deviceRead(ZMCoreBaseElement* tag, const std::string& name, double& value) override;
+    bool deviceWrite(ZMCoreBaseElement* tag, const std::string& name, double value) override;
+    bool deviceStatus(const std::string& name, int kind, double& value) override;
+
+private:
+    int tagFormat() const;
+    int tagDirection() const;
+
+    zm_r5_client::IZMClient* m_iZMClientClnt = nullptr;
+    // The processing settings of the tag being read or written (set for the call only).
+    ZMProcessingDataSettings* m_pProcessing = nullptr;
+    // The serial of the newest event-log record already handed to the server as new.
+    Zm::int64_t m_iCarriedRecord = -1;
+};

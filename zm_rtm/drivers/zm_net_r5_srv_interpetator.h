@@ -1,0 +1,62 @@
+#pragma once
+
+// The interpreter of the workstation's R5 server: makes this station's values readable and
+// writable by other runtime stations. The workstation settings container makes it in stage 0 when
+// the R5 server library (libzm_r5_srv) is bound, calls Init and Start, and Stop and drops it in
+// stage 11. Init takes the server object from the library (one per process), registers this
+// object as its callback and hands it the binding address, port and allow-list of clients.
+// Everything after Start happens in the server's calls back:
+//   reads    any value-holding element by id; the value goes out as a 32-bit integer;
+//   writes   only what IsWritableOnServer allows (no input tags, no system variables); the value,
+//            truncated to a 64-bit integer, is stored as LINT where the cycle takes it: the output
+//            slot of a driver tag that is read and written (the slot the write stage sends), the
+//            value slot of every other element; a value that is no number in that range, or a
+//            store that does not happen, is answered as a failed write;
+//   records  connections and disconnections, and commands the other station's operator gave,
+//            go into the event log.
+//
+// Ownership: the server object is released through its release in the destructor, never deleted.
+// Thread: Init, Start and Stop on the worker thread; the callbacks on the server's one network
+// thread, concurrently with the cycle. They take neither the project mutex nor an element mutex:
+// only the element's value lock (through getData and setData) and the event log's own lock.
+// Element lookups read the id registry without a lock (it does not change during a run).
+// Errors: a library without CreateServer, no server object, or a server that does not open its
+// port leave the interpreter unbound (Init false, the reason in LastError). Unknown ids and
+// elements without a value are answered with false; nothing is logged.
+
+#include "core/base/zm_base_driver_interpetator.h"
+#include "core/settings/zm_arm_settings.h"
+#include "zm_common/plugins/zm_r5_server_interface.h"
+
+#include <string>
+#include <vector>
+
+class ZMNetR5SrvInterpetator : public ZMBaseDriverInterpetator, public zm_r5_server::CallbackData
+{
+public:
+    ZMNetR5SrvInterpetator(const ZMARMSettings& settings, void* hModuleDll);
+    ~ZMNetR5SrvInterpetator() override;
+
+    bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
+    void Start(Zm::int32_t count, Zm::int32_t index) override;
+    void Stop(Zm::int32_t count, Zm::int32_t index) override;
+
+    // The server's "Parameters" document for the workstation settings.
+    static std::string Configuration(const ZMARMSettings& settings);
+    // The sender of the event-log records of commands another station's operator gave.
+    static QString RemoteCommandSender();
+
+    // --- zm_r5_server::CallbackData (the server's network thread).
+    void onNetServerDataReceived(std::vector<unsigned char>& data, double value,
+                                 std::string text) override;
+    bool SaveDataOnServer(long id, double& value, std::string remoteIp, short format) override;
+    bool FeedbackDataOnClient(long id, double value, short format) override;
+    void onServerConected(std::string remoteIp, short port, std::string clientName) override;
+    void onServerDisconected(std::string remoteIp, short port, std::string clientName) override;
+    void ShowMessage(QString category, QString message, bool flag, std::string clientName) override;
+    bool IsWritableOnServer(long id) override;
+
+private:
+    ZMARMSettings m_Settings;
+    zm_r5_server::IZMServer* m_iZMServer = nullptr;
+};
