@@ -121,6 +121,7 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
 {
     auto* screen = dynamic_cast<ZMCoreScreenElement*>(b.Add(graphics, T::Screen, kScreenName));
     screen->GetSettings().setSetAsStart(true);
+    screen->GetSettings().setSize(QSize(640, 380));
 
     auto* heading = b.Item<ZMTextSettings_Heading1>(screen, 10, QStringLiteral("Heading"),
                                                     QRectF(20, 20, 600, 50));

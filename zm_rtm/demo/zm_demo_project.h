@@ -7,6 +7,8 @@
 // and value texts), a rectangle whose filling is green while the sine is above 0 and red
 // otherwise, a line shown only while the saw is above 50, the date and time and the current user.
 //
+// The screen is 640 x 380.
+//
 // Ownership: the model is built and let go inside WriteDemoProject.
 // Thread: the GUI thread of an application (a QGuiApplication, offscreen will do).
 // Errors: false with the reason in *error when the file cannot be written.
