@@ -158,34 +158,6 @@ typename Result::Type convertParsing(CZMDataDimension source, CZMData& value, co
     }
 }
 
-// The same steps as convertParsing, ending in a decoded form instead of a result.
-template <typename Result>
-ConverterPtr<Result> compileText(CZMDataDimension source, const QString& text)
-{
-    if (isBlank(text) || !ZMConvertersHelper::IsParamsValid(text))
-        return compile<Result>([](auto&& sink) { sink(Fallback<Result>{}); });
-    const paramsTuple_t params = ZMConvertersHelper::EncodeParams(text);
-    switch (std::get<2>(params)) {
-    case ZMProcessing::Values:
-        return compileValues<Result>(source, params);
-    case ZMProcessing::ValueInRange:
-        return compileRanges<Result>(source, params);
-    case ZMProcessing::ValueEqualsConst:
-    case ZMProcessing::ValueLessConst:
-    case ZMProcessing::ValueMoreConst:
-    case ZMProcessing::ValueMoreOrEqualConst:
-    case ZMProcessing::ValueLessOrEqualConst:
-    case ZMProcessing::ValueBitANDConst:
-        return compileComparison<Result>(source, params);
-    case ZMProcessing::ValuesAndMasks:
-        return compileMasks<Result>(source, params);
-    case ZMProcessing::ValuesAndMaskEqualsMask:
-        return compileMaskEqualsMask<Result>(source, params);
-    default:
-        return compile<Result>([](auto&& sink) { sink(Direct<Result>{}); });
-    }
-}
-
 // The runtime converts every linked field of every screen element in every cycle, one conversion
 // at a time under m_ThreadCS, and the link texts hardly ever change between cycles. Decoding a
 // ten-entry table takes microseconds, some twenty times as long as finding the decoded form
@@ -252,6 +224,36 @@ typename Result::Type convert(CZMDataDimension source, CZMData& value, const QSt
 }
 
 } // namespace
+
+// The same steps as convertParsing, ending in a decoded form instead of a result.
+template <typename Result>
+ConverterPtr<Result> compileText(CZMDataDimension source, const QString& text)
+{
+    if (isBlank(text) || !ZMConvertersHelper::IsParamsValid(text))
+        return compile<Result>([](auto&& sink) { sink(Fallback<Result>{}); });
+    const paramsTuple_t params = ZMConvertersHelper::EncodeParams(text);
+    switch (std::get<2>(params)) {
+    case ZMProcessing::Values:
+        return compileValues<Result>(source, params);
+    case ZMProcessing::ValueInRange:
+        return compileRanges<Result>(source, params);
+    case ZMProcessing::ValueEqualsConst:
+    case ZMProcessing::ValueLessConst:
+    case ZMProcessing::ValueMoreConst:
+    case ZMProcessing::ValueMoreOrEqualConst:
+    case ZMProcessing::ValueLessOrEqualConst:
+    case ZMProcessing::ValueBitANDConst:
+        return compileComparison<Result>(source, params);
+    case ZMProcessing::ValuesAndMasks:
+        return compileMasks<Result>(source, params);
+    case ZMProcessing::ValuesAndMaskEqualsMask:
+        return compileMaskEqualsMask<Result>(source, params);
+    default:
+        return compile<Result>([](auto&& sink) { sink(Direct<Result>{}); });
+    }
+}
+
+ZM_CONVERTERS_INSTANTIATE_TEXT(compileText);
 
 void setDecodedCacheEnabled(bool enabled)
 {

@@ -432,6 +432,20 @@ ConverterPtr<Result> compileMasks(CZMDataDimension source, const paramsTuple_t& 
 template <typename Result>
 ConverterPtr<Result> compileMaskEqualsMask(CZMDataDimension source, const paramsTuple_t& params);
 
+// The decoded form of a whole parameter text for a source dimension: the same steps as the
+// entry points take (fallback for an empty or invalid text, the kind's algorithm, the direct
+// result), so running the form gives the entry point's result for any value and present value.
+// Takes no lock: decoding touches nothing shared.
+template <typename Result>
+ConverterPtr<Result> compileText(CZMDataDimension source, const QString& text);
+
+#define ZM_CONVERTERS_INSTANTIATE_TEXT(function)                                                   \
+    template ConverterPtr<ColorResult> function<ColorResult>(CZMDataDimension, const QString&);    \
+    template ConverterPtr<IntResult> function<IntResult>(CZMDataDimension, const QString&);        \
+    template ConverterPtr<BoolResult> function<BoolResult>(CZMDataDimension, const QString&);      \
+    template ConverterPtr<DoubleResult> function<DoubleResult>(CZMDataDimension, const QString&);  \
+    template ConverterPtr<StringResult> function<StringResult>(CZMDataDimension, const QString&)
+
 #define ZM_CONVERTERS_INSTANTIATE(function)                                                        \
     template ConverterPtr<ColorResult> function<ColorResult>(CZMDataDimension,                     \
                                                              const paramsTuple_t&);                \

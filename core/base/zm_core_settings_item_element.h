@@ -30,6 +30,15 @@
 // hands each maintenance verb to the fields of LinkFields and to the events itself. GetSettings
 // hands the settings object to the graphics item that draws it.
 //
+// In the runtime's build (one block below) the element takes part in the run, called by its
+// screen on the worker thread: init, start, write and stop pass on to the core element of the
+// attached item (an item attached after the run began first gets the init and start it missed,
+// see zm_item_binding::ItemStages); the read stage binds the linked fields
+// (zm_core_settings_item_binding.h), asks the item for one repaint when a field changed, hands it
+// the settings' rotation record when that differs from the item's, and lets the item's core
+// element read. Every call on the item is made with the element's item lock held shared, so the
+// GUI thread cannot destroy the item meanwhile.
+//
 // Ownership: the element owns its settings and the saved description (the snapshot of a
 // "save_undo_redo" commit); it never owns its graphics item, which the screen editor attaches and
 // detaches. Undo commands are owned by the editor's undo stack.
@@ -53,6 +62,12 @@
 #include <QVariant>
 
 #include <boost/property_tree/ptree.hpp>
+
+#if defined(ZM_RTM)
+#include "core/base/zm_core_settings_item_binding.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/zm_rotation_settings.h"
+#endif
 
 #include <any>
 #include <optional>
@@ -321,4 +336,48 @@ private:
 
     TSettings m_Settings;
     zm_item_editing::PropertiesSnapshot m_Snapshot;
+#if defined(ZM_RTM)
+public:
+    // --- The run (worker thread, called by the screen in child order).
+    void DoThreadInit(ZMMainThread* thread, int count, int index) override
+    {
+        m_Stages.Init(LockGraphicsElement(), thread, count, index);
+    }
+    void DoThreadStart(ZMMainThread* thread, int count, int index) override
+    {
+        m_Stages.Start(LockGraphicsElement(), thread, count, index);
+    }
+    void DoThreadRead(ZMMainThread* thread) override
+    {
+        const bool changed = zm_item_binding::BindFields(*this, m_Settings, m_Converters,
+                                                         zm_item_binding::EventLinks::Skip);
+        const AttachedItem item = LockGraphicsElement();
+        ZMCoreBaseElement* core = m_Stages.Serve(item, thread);
+        if (!item)
+            return;
+        if (changed)
+            item->SafeUpdate(std::any());
+        const ZMRotationSettings own = zm_rotation::FromSettings(m_Settings);
+        ZMRotationSettings shown;
+        item->GetRotationSettings(shown);
+        if (own != shown)
+            item->UpdateRotation(own);
+        if (core)
+            core->ExecuteThreadRead(thread);
+    }
+    void DoThreadWrite(ZMMainThread* thread) override
+    {
+        const AttachedItem item = LockGraphicsElement();
+        if (ZMCoreBaseElement* core = m_Stages.Serve(item, thread))
+            core->ExecuteThreadWrite(thread);
+    }
+    void DoThreadStop(ZMMainThread* thread, int count, int index) override
+    {
+        m_Stages.Stop(LockGraphicsElement(), thread, count, index);
+    }
+
+private:
+    zm_item_binding::LinkConverters m_Converters;
+    zm_item_binding::ItemStages m_Stages;
+#endif
 };

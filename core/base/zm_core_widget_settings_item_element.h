@@ -32,6 +32,12 @@
 //                                         RemoveLink(long, const QString&) -> bool and
 //                                         UpdateLink(QVariant, QVariant) -> bool
 //
+// In the runtime's build the element binds its registered fields in the read stage as the screen
+// element template does, with incoming event links applied too, then calls the settings' read
+// hook and asks the item for one repaint when a field changed; init and write go to the
+// settings' hooks (DoThreadInit, DoThreadRead and DoThreadWrite of S, each optional), start and
+// stop do nothing, and no stage reaches the item's core element. The widgets do not turn.
+//
 // Ownership, thread and errors as for ZMScreenSettingsGraphicsItemElement.
 
 #include "core/base/zm_core_settings_item_element.h"
@@ -56,6 +62,37 @@ template <class S> auto CurvesOf(S& settings)
     else
         return &settings.GetCurvesContainer();
 }
+
+#if defined(ZM_RTM)
+// The settings' stage hooks, each called when S has it.
+template <class S, class = void> struct HasInitHook : std::false_type
+{
+};
+template <class S>
+struct HasInitHook<
+    S, std::void_t<decltype(std::declval<S&>().DoThreadInit(static_cast<ZMMainThread*>(nullptr)))>>
+    : std::true_type
+{
+};
+template <class S, class = void> struct HasReadHook : std::false_type
+{
+};
+template <class S>
+struct HasReadHook<
+    S, std::void_t<decltype(std::declval<S&>().DoThreadRead(static_cast<ZMMainThread*>(nullptr)))>>
+    : std::true_type
+{
+};
+template <class S, class = void> struct HasWriteHook : std::false_type
+{
+};
+template <class S>
+struct HasWriteHook<
+    S, std::void_t<decltype(std::declval<S&>().DoThreadWrite(static_cast<ZMMainThread*>(nullptr)))>>
+    : std::true_type
+{
+};
+#endif
 
 } // namespace zm_item_links
 
@@ -202,4 +239,35 @@ private:
 
     TSettings m_Settings;
     zm_item_editing::PropertiesSnapshot m_Snapshot;
+#if defined(ZM_RTM)
+public:
+    // --- The run (worker thread, called by the screen in child order).
+    void DoThreadInit(ZMMainThread* thread, int, int) override
+    {
+        if constexpr (zm_item_links::HasInitHook<TSettings>::value)
+            m_Settings.DoThreadInit(thread);
+        static_cast<void>(thread);
+    }
+    void DoThreadRead(ZMMainThread* thread) override
+    {
+        const bool changed = zm_item_binding::BindFields(*this, m_Settings, m_Converters,
+                                                         zm_item_binding::EventLinks::Apply);
+        if constexpr (zm_item_links::HasReadHook<TSettings>::value)
+            m_Settings.DoThreadRead(thread);
+        static_cast<void>(thread);
+        if (!changed)
+            return;
+        if (const AttachedItem item = LockGraphicsElement())
+            item->SafeUpdate(std::any());
+    }
+    void DoThreadWrite(ZMMainThread* thread) override
+    {
+        if constexpr (zm_item_links::HasWriteHook<TSettings>::value)
+            m_Settings.DoThreadWrite(thread);
+        static_cast<void>(thread);
+    }
+
+private:
+    zm_item_binding::LinkConverters m_Converters;
+#endif
 };

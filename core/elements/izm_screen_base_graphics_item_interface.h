@@ -9,11 +9,20 @@
 // holder element keeps a plain pointer while the canvas shows the item and never deletes it. The
 // item keeps plain pointers to its holder, scene, view, screen editor and project, all of which
 // outlive it.
-// Thread: GUI thread only.
+// Thread: GUI thread only, except the runtime's SafeUpdate, GetRotationSettings and
+// UpdateRotation, which the worker thread calls during the screens' read stage (and
+// GetCoreBaseElement with the stage handlers of the item's own node in every stage) while it
+// holds the holder's item lock shared; they never wait for the GUI thread.
 // Errors: none reported; calls that need a missing holder, scene or editor are programming
 // errors caught by ZM_ASSERT, or do nothing where stated.
 
 #include <QSizeF>
+
+#if defined(ZM_RTM)
+#include "core/elements/zm_rotation_settings.h"
+
+#include <any>
+#endif
 
 class QGraphicsItem;
 class QMenu;
@@ -94,6 +103,17 @@ public:
     virtual void showGrabbers() = 0;
     // Repaint request from the holder.
     virtual void Update() = 0;
+#if defined(ZM_RTM)
+    // Asks, from any thread and without waiting, for a repaint on the GUI thread; requests made
+    // while one is pending are covered by it. The value is for items that need one (the binding
+    // passes an empty value).
+    virtual void SafeUpdate(std::any value) = 0;
+    // The rotation record the item last applied; value-initialised while it applied none (and
+    // always, for items that do not turn).
+    virtual void GetRotationSettings(ZMRotationSettings& settings) = 0;
+    // Applies a new rotation record; the turning itself happens on the GUI thread.
+    virtual void UpdateRotation(ZMRotationSettings settings) = 0;
+#endif
     // Forgets the holder and deletes the item through the event loop.
     virtual void Release() = 0;
     // Frees what the item owns before it is released.

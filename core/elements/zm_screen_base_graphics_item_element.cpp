@@ -140,6 +140,8 @@ ZMScreenBaseGraphicsItemElement::ZMScreenBaseGraphicsItemElement(ZMCoreBaseEleme
 void ZMScreenBaseGraphicsItemElement::SetGraphicsElement(IZMScreenBaseGraphicsItemInterface* item)
 {
     std::unique_lock lock(m_ItemLock);
+    if (item && item != m_pGraphicsElement)
+        ++m_uItemGeneration;
     m_pGraphicsElement = item;
 }
 

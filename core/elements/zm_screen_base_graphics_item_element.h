@@ -14,6 +14,8 @@
 
 #include "core/base/zm_core_base_element.h"
 
+#include "zm_common/zm_types.h"
+
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -100,6 +102,35 @@ public:
     virtual void DoThreadRead(ZMMainThread*) {}
     virtual void DoThreadWrite(ZMMainThread*) {}
     virtual void DoThreadStop(ZMMainThread*, int, int) {}
+
+    // The attached item with the item lock held shared for the guard's life: the GUI thread
+    // detaches an item (exclusively) before it destroys it, so the item outlives every call made
+    // through the guard. Calls through it must not wait for the GUI thread, and nothing under it
+    // may attach or detach an item of this element.
+    class AttachedItem
+    {
+    public:
+        IZMScreenBaseGraphicsItemInterface* get() const { return m_pItem; }
+        IZMScreenBaseGraphicsItemInterface* operator->() const { return m_pItem; }
+        explicit operator bool() const { return m_pItem != nullptr; }
+        // Counts attachments: differs for every item attached since another was seen.
+        Zm::uint64_t generation() const { return m_uGeneration; }
+
+    private:
+        friend class ZMScreenBaseGraphicsItemElement;
+        explicit AttachedItem(ZMScreenBaseGraphicsItemElement& element)
+            : m_Lock(element.m_ItemLock), m_pItem(element.m_pGraphicsElement),
+              m_uGeneration(element.m_uItemGeneration)
+        {
+        }
+        std::shared_lock<std::shared_mutex> m_Lock;
+        IZMScreenBaseGraphicsItemInterface* m_pItem;
+        Zm::uint64_t m_uGeneration;
+    };
+    AttachedItem LockGraphicsElement()
+    {
+        return AttachedItem(*this);
+    }
 #endif
 
 private:
@@ -114,6 +145,8 @@ private:
     std::shared_mutex m_ItemLock;
     mutable std::shared_mutex m_SettingsLock;
     IZMScreenBaseGraphicsItemInterface* m_pGraphicsElement = nullptr;
+    // Guarded by m_ItemLock; grows with every attachment of an item.
+    Zm::uint64_t m_uItemGeneration = 0;
 };
 
 // The element of a screen item whose kind this build does not make: a type id that the type-id

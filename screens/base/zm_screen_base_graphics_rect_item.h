@@ -9,6 +9,16 @@
 // Ownership: the item owns its eight dots; it is owned by its scene and disposed of with
 // Release(). Holder, scene, view, screen editor and project are kept as plain pointers.
 // Thread: GUI thread only; Update() holds the item's own mutex while it repaints.
+//
+// The runtime's build has no dots, no editing by the mouse and no undo: pointer input gets the
+// graphics framework's standard handling, and the geometry write-back records nothing. It adds the
+// hand-over from the worker thread: SafeUpdate asks for a repaint (at most one request pending
+// per item, queued to the GUI thread), and UpdateRotation stores the element's rotation record
+// under the item's rotation mutex and lets the GUI thread turn the item, continuously by a timer
+// (type 0) or once by an angle per applied record (type 1). Rotation timers run only while the
+// project runs (ZMScreenItemServices::ProjectRunning); a tick after a stop turns the item back
+// and marks the record not applied. Every owner calls ReleaseAll before it destroys an item: it
+// destroys the rotation timers.
 // Errors: programming errors (no holder where one is needed, no scene, an undo step for an
 // element the screen does not hold) end the program through ZM_ASSERT.
 
@@ -24,6 +34,16 @@
 #include <array>
 #include <mutex>
 
+#if defined(ZM_RTM)
+#include "core/elements/zm_rotation_settings.h"
+#include "zm_common/zm_types.h"
+
+#include <any>
+#include <atomic>
+
+class QTimer;
+#endif
+
 class ZMScreenBaseGraphicsRectItem : public QObject,
                                      public QGraphicsRectItem,
                                      public IZMScreenBaseGraphicsItemInterface,
@@ -38,7 +58,7 @@ public:
     ~ZMScreenBaseGraphicsRectItem() override;
 
     void Release() override;
-    void ReleaseAll() override {}
+    void ReleaseAll() override;
     int GetLayerIndex() override { return 0; }
     void ResetLayerIndex() override {}
     ZMEventsContainer* GetEventsContainer() override { return nullptr; }
@@ -150,6 +170,8 @@ private slots:
     void OnShowProperties();
 
 private:
+    // Geometry changes are sent; selectable is added where the holder allows it.
+    static QGraphicsItem::GraphicsItemFlags unselectableFlags();
     void setDotsVisible(bool visible);
 
     QSizeF m_DefaultSize;
@@ -169,4 +191,61 @@ private:
     IZMScreenEditorScreenWidgetInterface* m_pParentScreen = nullptr;
     bool m_bFlipVertically = false;
     bool m_bFlipHorizontally = false;
+#if defined(ZM_RTM)
+public:
+    // --- The run: repaint requests and rotation from the worker thread.
+    // Any thread; never waits. The value is not used here (derived items may override).
+    void SafeUpdate(std::any value) override;
+    // Any thread: a copy of the stored record, under the rotation mutex.
+    void GetRotationSettings(ZMRotationSettings& settings) override;
+    // Any thread: stores the record, then lets the GUI thread act on it.
+    void UpdateRotation(ZMRotationSettings settings) override;
+    // Stores the record under the rotation mutex. When no record was applied yet and this one asks
+    // for a rotation (type 0 with start, or type 1), the item is first turned to the record's
+    // initial angle, by a step queued to the GUI thread ahead of everything UpdateRotation sends.
+    void SetRotationSettings(const ZMRotationSettings& settings);
+    // GUI thread: the turn the rotation lays over the item's own angle, in degrees.
+    double rotationAngle() const
+    {
+        return m_dRotationAngle;
+    }
+    // GUI thread: whether the continuous-rotation or the turn watch timer exists.
+    bool hasRotateTimer() const
+    {
+        return m_pRotateTimer != nullptr;
+    }
+    bool hasRotateAngleTimer() const
+    {
+        return m_pRotateAngleTimer != nullptr;
+    }
+
+private slots:
+    void OnUpdate();
+    void OnSafeUpdate();
+    void OnUpdateRotation();
+    void OnRotationTimer();
+    void OnRotationAngleTimer();
+    // Lays a turn by angle about the point rotateCenter names over the item's own angle.
+    void OnRotateItem(Zm::int32_t rotateCenter, double angle);
+
+private:
+    ZMRotationSettings rotationRecord();
+    // The turn of type 1, when its delay has passed.
+    void turnStep();
+    // Back to the item's own angle once the project no longer runs; the record counts as not
+    // applied, so the next run applies its initial angle again.
+    void resetTurn();
+    void SetRotateTimer();
+    void KillRotateTimer();
+    void SetRotateAngleTimer();
+    void KillRotateAngleTimer();
+
+    QTimer* m_pRotateTimer = nullptr;
+    QTimer* m_pRotateAngleTimer = nullptr;
+    std::atomic<bool> m_bSafeUpdateReady{true};
+    ZMRotationSettings m_rotationSettings;
+    std::mutex m_rotationMutex;
+    double m_dRotationAngle = 0;
+    std::atomic<bool> m_bUpdatePending{false};
+#endif
 };

@@ -10,7 +10,8 @@
 // the item invisible (opacity exactly 0: visibility off or transparency 100).
 //
 // Events are raised, and tooltips set, only while the project runs
-// (ZMScreenRuntimeItemServices::IsRunning); the actions are run by the services' event runner.
+// (ZMScreenItemServices::ProjectRunning); the actions are run by the event runner of
+// ZMScreenRuntimeItemServices.
 // A press whose actions ask for it gets a release at once, delivered through the item's own
 // (possibly overridden) release handler; an element with any event link takes the whole press,
 // so that its release reaches it too.
@@ -25,6 +26,7 @@
 
 #include "core/base/zm_core_settings_item_element.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
+#include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 
 #include <QFocusEvent>
@@ -247,7 +249,7 @@ private:
     // The element's events while the project runs; null otherwise or without a holder.
     ZMEventsContainer* runningEvents()
     {
-        if (!ZMScreenRuntimeItemServices::IsRunning())
+        if (!ZMScreenItemServices::ProjectRunning())
             return nullptr;
         return GetEventsContainer();
     }

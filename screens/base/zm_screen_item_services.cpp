@@ -8,6 +8,12 @@ ZMScreenItemServices::SelectInListHandler& selectInListHandler()
     return handler;
 }
 
+ZMScreenItemServices::RunningQuery& runningQuery()
+{
+    static ZMScreenItemServices::RunningQuery query;
+    return query;
+}
+
 } // namespace
 
 void ZMScreenItemServices::SetSelectInListHandler(SelectInListHandler handler)
@@ -19,4 +25,15 @@ void ZMScreenItemServices::SelectInList(QGraphicsItem* item)
 {
     if (const SelectInListHandler& handler = selectInListHandler())
         handler(item);
+}
+
+void ZMScreenItemServices::SetRunningQuery(RunningQuery query)
+{
+    runningQuery() = std::move(query);
+}
+
+bool ZMScreenItemServices::ProjectRunning()
+{
+    const RunningQuery& query = runningQuery();
+    return query && query();
 }

@@ -4,7 +4,6 @@ namespace {
 
 struct Handlers
 {
-    ZMScreenRuntimeItemServices::RunningCheck running;
     ZMScreenRuntimeItemServices::CurrentUserSource user;
     ZMScreenRuntimeItemServices::EventRunner events;
 };
@@ -17,11 +16,6 @@ Handlers& handlers()
 
 } // namespace
 
-void ZMScreenRuntimeItemServices::SetRunningCheck(RunningCheck check)
-{
-    handlers().running = std::move(check);
-}
-
 void ZMScreenRuntimeItemServices::SetCurrentUserSource(CurrentUserSource source)
 {
     handlers().user = std::move(source);
@@ -30,12 +24,6 @@ void ZMScreenRuntimeItemServices::SetCurrentUserSource(CurrentUserSource source)
 void ZMScreenRuntimeItemServices::SetEventRunner(EventRunner runner)
 {
     handlers().events = std::move(runner);
-}
-
-bool ZMScreenRuntimeItemServices::IsRunning()
-{
-    const RunningCheck& check = handlers().running;
-    return check && check();
 }
 
 QString ZMScreenRuntimeItemServices::CurrentUserText()

@@ -1,11 +1,11 @@
 #pragma once
 
-// What the runtime's screen items ask of the program above them: whether the project is running
-// (items raise their element's events and show tooltips only then), who the current operator is
-// (the current-user text), and the running of an element's events (the actions configured under a
-// trigger of the element's events container, with the trigger's button rule). The runtime
-// installs the handlers when its screen library loads; without one (tests, tools) the project
-// counts as not running, the operator's name is empty and no event runs anything.
+// What the runtime's screen items ask of the program above them besides whether the project runs
+// (ZMScreenItemServices::ProjectRunning): who the current operator is (the current-user text),
+// and the running of an element's events (the actions configured under a trigger of the
+// element's events container, with the trigger's button rule). The runtime installs the
+// operator's name when its screen library loads; without a handler (tests, tools) the operator's
+// name is empty and no event runs anything.
 //
 // Ownership: the handlers are kept by value, process-wide; whoever installs one removes it (an
 // empty handler) before its code goes.
@@ -35,18 +35,14 @@ struct ZMScreenItemEvent
 class ZMScreenRuntimeItemServices
 {
 public:
-    using RunningCheck = std::function<bool()>;
     using CurrentUserSource = std::function<QString()>;
     // Runs the trigger's actions; true when one of the actions it ran asks the item to deliver a
     // release at once.
     using EventRunner = std::function<bool(ZMEventsContainer&, const ZMScreenItemEvent&)>;
 
-    static void SetRunningCheck(RunningCheck check);
     static void SetCurrentUserSource(CurrentUserSource source);
     static void SetEventRunner(EventRunner runner);
 
-    // True only while a project runs (and a check is installed).
-    static bool IsRunning();
     // The current operator's short name; empty without a source.
     static QString CurrentUserText();
     // False and nothing run without a runner.

@@ -84,15 +84,47 @@ public:
     void Update() override;
     void Release() override;
     void ReleaseAll() override {}
-    void beginMultiModified() override { m_bMultiModified = true; }
-    void disableSaveUndo(bool disable) override { m_bDisableSaveUndo = disable; }
-    void endMultiModified() override { m_bMultiModified = false; }
+#if defined(ZM_RTM)
+    // These items do not turn and ignore the cycle's repaint requests (an item that embeds a
+    // widget may pass them on): the record stays value-initialised, so the binding hands them a
+    // record in every cycle, which changes nothing.
+    void SafeUpdate(std::any) override {}
+    void GetRotationSettings(ZMRotationSettings& settings) override
+    {
+        settings = ZMRotationSettings();
+    }
+    void UpdateRotation(ZMRotationSettings) override {}
+#endif
+    void beginMultiModified() override
+    {
+        m_bMultiModified = true;
+    }
+    void disableSaveUndo(bool disable) override
+    {
+        m_bDisableSaveUndo = disable;
+    }
+    void endMultiModified() override
+    {
+        m_bMultiModified = false;
+    }
     void showProperties() override;
-    int GetLayerIndex() override { return 0; }
+    int GetLayerIndex() override
+    {
+        return 0;
+    }
     void ResetLayerIndex() override {}
-    ZMEventsContainer* GetEventsContainer() override { return nullptr; }
-    bool getLinksMenu(QMenu*) override { return false; }
-    bool updateLinks(AttributeMenuData&) override { return false; }
+    ZMEventsContainer* GetEventsContainer() override
+    {
+        return nullptr;
+    }
+    bool getLinksMenu(QMenu*) override
+    {
+        return false;
+    }
+    bool updateLinks(AttributeMenuData&) override
+    {
+        return false;
+    }
 
     bool enableResizeLeft(const QPointF& m, QPointF& previous) override;
     void resizeLeft(const QPointF& m, QPointF& previous) override;
@@ -116,8 +148,14 @@ public:
     using ZMCoreBaseElement::UpdateProperties;
 
     bool grabbersShown() const;
-    int resizeDirection() const { return m_iResizeDirection; }
-    QPointF previousPosition() const { return m_previousPosition; }
+    int resizeDirection() const
+    {
+        return m_iResizeDirection;
+    }
+    QPointF previousPosition() const
+    {
+        return m_previousPosition;
+    }
 
 protected:
     // What the two bases do differently.

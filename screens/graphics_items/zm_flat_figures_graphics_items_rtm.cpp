@@ -121,7 +121,7 @@ QPainterPath ZMArrowGraphicsItem::rotatePath()
     const QPointF corner = rect().topLeft();
     return QTransform()
         .translate(corner.x(), corner.y())
-        .rotate(getAngle())
+        .rotate(getAngle() + rotationAngle())
         .translate(-corner.x(), -corner.y())
         .map(m_arrowPath);
 }

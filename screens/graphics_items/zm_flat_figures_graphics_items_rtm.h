@@ -100,8 +100,9 @@ class ZMArrowGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMFlatFigur
 public:
     ZMArrowGraphicsItem(int type, QGraphicsItem* parent);
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-    // The outline of the last paint turned by the item's angle about its rectangle's top-left
-    // corner: where the arrow lies on the screen. Empty before the first paint.
+    // The outline of the last paint turned by the item's angle (and the turn a running rotation
+    // lays over it) about its rectangle's top-left corner: where the arrow lies on the screen.
+    // Empty before the first paint.
     QPainterPath rotatePath();
 
 protected:

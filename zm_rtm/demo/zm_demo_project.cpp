@@ -131,12 +131,12 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
     AddValueText(b, screen, kSineValueItem, QStringLiteral("Sine"), QRectF(20, 90, 290, 60), sine);
     AddValueText(b, screen, kSawValueItem, QStringLiteral("Saw"), QRectF(330, 90, 290, 60), saw);
 
-    // Green while the sine is above 0, red otherwise.
+    // Green while the sine (0 to 10) is above its middle, red otherwise.
     auto* lamp =
         b.Item<ZMFlatFiguresSettings>(screen, 200, kRectangleItem, QRectF(20, 170, 290, 120));
     Bind(lamp->GetSettings().m_FillingColor, lamp, QStringLiteral("Filling | Color"), dtCOLOR, sine,
          ZMConvertersHelper::GetDefaultParams(dtLREAL, dtCOLOR, ZMProcessing::ValueMoreConst,
-                                              QStringLiteral("0"), QStringLiteral("#FF808080"),
+                                              QStringLiteral("5"), QStringLiteral("#FF808080"),
                                               QStringLiteral("1=#FF00C000,0=#FFE00000")));
 
     // Shown only while the saw is above 50.

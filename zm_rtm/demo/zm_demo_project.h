@@ -2,10 +2,10 @@
 
 // The demo project of the main job, built with the project model and written with the runtime
 // project file's writer: a workstation (password system off, 200 ms cycle) with two generators,
-// a sine (amplitude 10, period 10 s) and a saw (amplitude 100, period 20 s), feeding the
-// variables "Sine" and "Saw", and the start screen "Demo" with a heading, the two values (heading
-// and value texts), a rectangle whose filling is green while the sine is above 0 and red
-// otherwise, a line shown only while the saw is above 50, the date and time and the current user.
+// a sine (0 to 10, period 10 s) and a saw (0 to 100, period 20 s), feeding the variables "Sine"
+// and "Saw", and the start screen "Demo" with a heading, the two values (heading and value
+// texts), a rectangle whose filling is green while the sine is above 5 and red otherwise, a line
+// shown only while the saw is above 50, the date and time and the current user.
 //
 // The screen is 640 x 380.
 //

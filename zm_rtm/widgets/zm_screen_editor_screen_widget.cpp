@@ -6,6 +6,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/izm_button_graphics_item.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_screen_item_services.h"
 #include "zm_common/zm_assert.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
@@ -240,6 +241,9 @@ void ZMScreenEditorScreenWidget::setElement(ZMCoreScreenElement* screen,
 {
     ZM_ASSERT(m_pScene && m_pView);
     QMutexLocker lock(&m_BuildLock);
+    // Detached before the scene destroys them: the worker thread reaches an item only through
+    // its element, under the element's item lock, and detaching waits for a call in progress.
+    detachItems();
     m_pScene->Clear();
     m_pElement = screen;
     m_pView->setElement(screen);
@@ -441,11 +445,21 @@ void InstallScreenWidgetCreator()
 
 namespace {
 
-// Loading the library makes the screen elements create this widget as theirs.
+// Loading the library makes the screen elements create this widget as theirs, and tells the
+// screen items whether the project runs.
 struct CreatorInstaller
 {
-    CreatorInstaller() { zm_rtm::InstallScreenWidgetCreator(); }
-    ~CreatorInstaller() { ZMCoreScreenElement::SetWidgetCreator({}); }
+    CreatorInstaller()
+    {
+        zm_rtm::InstallScreenWidgetCreator();
+        ZMScreenItemServices::SetRunningQuery(
+            [] { return zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectRunning; });
+    }
+    ~CreatorInstaller()
+    {
+        ZMScreenItemServices::SetRunningQuery({});
+        ZMCoreScreenElement::SetWidgetCreator({});
+    }
 } const creatorInstaller;
 
 } // namespace

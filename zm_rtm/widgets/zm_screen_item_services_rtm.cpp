@@ -1,22 +1,18 @@
 #include "zm_rtm/widgets/zm_screen_item_services_rtm.h"
 
 #include "screens/base/zm_screen_runtime_item_services.h"
-#include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
 namespace zm_rtm {
 
 void InstallScreenItemServices()
 {
-    ZMScreenRuntimeItemServices::SetRunningCheck(
-        [] { return Settings::instance()->GetLoadState() == ProjectRunning; });
     ZMScreenRuntimeItemServices::SetCurrentUserSource(
         [] { return ZMUsersContainer::instance(ChildElements_sp_t())->GetCurrentFIO(); });
 }
 
 void RemoveScreenItemServices()
 {
-    ZMScreenRuntimeItemServices::SetRunningCheck({});
     ZMScreenRuntimeItemServices::SetCurrentUserSource({});
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the runtime's screen items learn from the program: the project counts as running in load
-// state 2 (zm_rtm::Settings), and the current-user text shows the users container's short name of
+// What the runtime's screen items learn from the program besides the load state (installed with
+// the screen widget's creator): the current-user text shows the users container's short name of
 // the operator (ZMUsersContainer::GetCurrentFIO, the container made empty when there is none).
-// Loading the screen area's library installs both; unloading removes them.
+// Loading the screen area's library installs it; unloading removes it.
 //
 // Thread: GUI thread.
 

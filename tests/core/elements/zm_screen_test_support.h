@@ -122,36 +122,97 @@ public:
         m_dAngle = angle;
     }
     void Update() override { m_lCalls << QStringLiteral("update"); }
+#if defined(ZM_RTM)
+    void SafeUpdate(std::any) override
+    {
+        m_lCalls << QStringLiteral("safe update");
+    }
+    void GetRotationSettings(ZMRotationSettings& settings) override
+    {
+        settings = m_Rotation;
+    }
+    void UpdateRotation(ZMRotationSettings settings) override
+    {
+        m_lCalls << QStringLiteral("rotation");
+        m_Rotation = settings;
+    }
+    ZMRotationSettings m_Rotation;
+#endif
 
     // The rest of the item interface is not used by the project model.
-    ZMCoreBaseElement* GetCoreBaseElement() override { return nullptr; }
+    ZMCoreBaseElement* GetCoreBaseElement() override
+    {
+        return nullptr;
+    }
     void setParentScene(IZMScreenEditorGraphicsScene*) override {}
     void setParentView(ZMScreenEditorGraphicsView*) override {}
     void setParentScreenInterface(IZMScreenEditorScreenWidgetInterface*) override {}
-    IZMScreenEditorScreenWidgetInterface* getParentScreenInterface() override { return nullptr; }
+    IZMScreenEditorScreenWidgetInterface* getParentScreenInterface() override
+    {
+        return nullptr;
+    }
     void setHolder(ZMScreenBaseGraphicsItemElement*) override {}
-    ZMScreenBaseGraphicsItemElement* getHolder() override { return nullptr; }
+    ZMScreenBaseGraphicsItemElement* getHolder() override
+    {
+        return nullptr;
+    }
     void setZMCore(ZMCore*) override {}
-    QSizeF getDefaultSize() override { return {}; }
-    double getLeft() override { return m_Rect.left(); }
-    double getTop() override { return m_Rect.top(); }
-    double getWidth() override { return m_Rect.width(); }
-    double getHeight() override { return m_Rect.height(); }
-    double getAngle() override { return m_dAngle; }
+    QSizeF getDefaultSize() override
+    {
+        return {};
+    }
+    double getLeft() override
+    {
+        return m_Rect.left();
+    }
+    double getTop() override
+    {
+        return m_Rect.top();
+    }
+    double getWidth() override
+    {
+        return m_Rect.width();
+    }
+    double getHeight() override
+    {
+        return m_Rect.height();
+    }
+    double getAngle() override
+    {
+        return m_dAngle;
+    }
     void setLeft(double) override {}
     void setTop(double) override {}
     void setWidth(double) override {}
     void setHeight(double) override {}
-    void setAngle(QPointF, double angle) override { setAngle(angle); }
+    void setAngle(QPointF, double angle) override
+    {
+        setAngle(angle);
+    }
     void setFlipHorizontally(bool) override {}
-    bool getFlipHorizontally() override { return false; }
+    bool getFlipHorizontally() override
+    {
+        return false;
+    }
     void setFlipVertically(bool) override {}
-    bool getFlipVertically() override { return false; }
-    void setRect(double x, double y, double w, double h) override { setRect(QRectF(x, y, w, h)); }
-    QRectF getRect() override { return m_Rect; }
+    bool getFlipVertically() override
+    {
+        return false;
+    }
+    void setRect(double x, double y, double w, double h) override
+    {
+        setRect(QRectF(x, y, w, h));
+    }
+    QRectF getRect() override
+    {
+        return m_Rect;
+    }
     void setOriginRect(double, double, double, double) override {}
     void setOriginRect(const QRectF&) override {}
-    QRectF getOriginRect() override { return m_Rect; }
+    QRectF getOriginRect() override
+    {
+        return m_Rect;
+    }
     void hideGrabbers() override {}
     void showGrabbers() override {}
     void Release() override {}
@@ -161,26 +222,62 @@ public:
     void endMultiModified() override {}
     void setModified(bool, bool) override {}
     void showProperties() override {}
-    int GetLayerIndex() override { return 0; }
+    int GetLayerIndex() override
+    {
+        return 0;
+    }
     void ResetLayerIndex() override {}
-    ZMEventsContainer* GetEventsContainer() override { return nullptr; }
-    bool getLinksMenu(QMenu*) override { return false; }
-    bool updateLinks(AttributeMenuData&) override { return false; }
-    bool enableResizeLeft(const QPointF&, QPointF&) override { return true; }
+    ZMEventsContainer* GetEventsContainer() override
+    {
+        return nullptr;
+    }
+    bool getLinksMenu(QMenu*) override
+    {
+        return false;
+    }
+    bool updateLinks(AttributeMenuData&) override
+    {
+        return false;
+    }
+    bool enableResizeLeft(const QPointF&, QPointF&) override
+    {
+        return true;
+    }
     void resizeLeft(const QPointF&, QPointF&) override {}
-    bool enableResizeTop(const QPointF&, QPointF&) override { return true; }
+    bool enableResizeTop(const QPointF&, QPointF&) override
+    {
+        return true;
+    }
     void resizeTop(const QPointF&, QPointF&) override {}
-    bool enableResizeRight(const QPointF&, QPointF&) override { return true; }
+    bool enableResizeRight(const QPointF&, QPointF&) override
+    {
+        return true;
+    }
     void resizeRight(const QPointF&, QPointF&) override {}
-    bool enableResizeBottom(const QPointF&, QPointF&) override { return true; }
+    bool enableResizeBottom(const QPointF&, QPointF&) override
+    {
+        return true;
+    }
     void resizeBottom(const QPointF&, QPointF&) override {}
-    bool enableResizeTopLeft(const QPointF&, QPointF&) override { return true; }
+    bool enableResizeTopLeft(const QPointF&, QPointF&) override
+    {
+        return true;
+    }
     void resizeTopLeft(const QPointF&, QPointF&) override {}
-    bool enableResizeTopRight(const QPointF&, QPointF&) override { return true; }
+    bool enableResizeTopRight(const QPointF&, QPointF&) override
+    {
+        return true;
+    }
     void resizeTopRight(const QPointF&, QPointF&) override {}
-    bool enableResizeBottomRight(const QPointF&, QPointF&) override { return true; }
+    bool enableResizeBottomRight(const QPointF&, QPointF&) override
+    {
+        return true;
+    }
     void resizeBottomRight(const QPointF&, QPointF&) override {}
-    bool enableResizeBottomLeft(const QPointF&, QPointF&) override { return true; }
+    bool enableResizeBottomLeft(const QPointF&, QPointF&) override
+    {
+        return true;
+    }
     void resizeBottomLeft(const QPointF&, QPointF&) override {}
 
     QStringList m_lCalls;

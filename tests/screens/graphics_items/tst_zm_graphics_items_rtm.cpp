@@ -10,6 +10,7 @@
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "tests/core/zm_core_test_support.h"
 
@@ -117,7 +118,7 @@ struct Recorder
 
     Recorder()
     {
-        ZMScreenRuntimeItemServices::SetRunningCheck([this] { return running; });
+        ZMScreenItemServices::SetRunningQuery([this] { return running; });
         ZMScreenRuntimeItemServices::SetEventRunner(
             [this](ZMEventsContainer& container, const ZMScreenItemEvent& event) {
                 events.push_back(event);
@@ -127,7 +128,7 @@ struct Recorder
     }
     ~Recorder()
     {
-        ZMScreenRuntimeItemServices::SetRunningCheck({});
+        ZMScreenItemServices::SetRunningQuery({});
         ZMScreenRuntimeItemServices::SetEventRunner({});
     }
     int countBy(IZMScreenBaseGraphicsItemInterface* item) const

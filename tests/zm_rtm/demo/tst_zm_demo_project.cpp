@@ -18,6 +18,7 @@
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
+#include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -31,10 +32,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-
-// The checks of the values and the colour need the binding of linked settings fields in the
-// screen read stage; they are switched on once that binding is part of the build.
-constexpr bool kBindingChecks = false;
 
 class DemoProjectTest : public QObject
 {
@@ -190,11 +187,6 @@ void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
     QTRY_VERIFY(variable(zm_demo::kSawVariable) != 0.0);
     const double saw = variable(zm_demo::kSawVariable);
     QTRY_VERIFY(variable(zm_demo::kSawVariable) != saw);
-    if (!kBindingChecks) {
-        stop();
-        QSKIP("The screen read stage does not bind linked settings fields in this build yet.");
-    }
-
     // The value texts show the variables' values.
     const auto shown = [this](const char* item) {
         auto* element =
@@ -207,7 +199,18 @@ void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
     QTRY_VERIFY(std::abs(shown(zm_demo::kSineValueItem) - variable(zm_demo::kSineVariable)) < 1.5);
     QTRY_VERIFY(std::abs(shown(zm_demo::kSawValueItem) - variable(zm_demo::kSawVariable)) < 2);
 
-    // The rectangle is green while the sine is above 0, red otherwise, and turns with it.
+    // The line is shown while the saw is above 50.
+    auto* line =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMLinesSettings_HorizontallLine>*>(
+            find(QLatin1String(zm_demo::kLineItem)));
+    QVERIFY(line);
+    const auto lineShown = [line] {
+        const auto lock = line->SettingsReadLock();
+        return line->GetSettings().Visibility();
+    };
+    QTRY_COMPARE(lineShown(), variable(zm_demo::kSawVariable) > 50);
+
+    // The rectangle is green while the sine is above 5, red otherwise, and turns with it.
     const QColor green(0, 192, 0), red(224, 0, 0);
     QTRY_VERIFY(rectangleColour() == green || rectangleColour() == red);
     const QColor first = rectangleColour();

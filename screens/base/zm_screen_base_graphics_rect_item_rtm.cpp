@@ -1,0 +1,330 @@
+// The rectangle item base in the runtime: no dots, no editing by the mouse, no undo; repaint
+// requests and rotation records from the worker thread, turned into repaints and turns on the
+// GUI thread.
+
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
+
+#include "core/base/zm_core_change_container.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/zm_screen_item_cursors.h"
+#include "screens/base/zm_screen_item_services.h"
+
+#include <QMetaObject>
+#include <QTimer>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The continuous rotation never ticks faster nor turns by less than this.
+constexpr int kMinRotateIntervalMs = 10;
+constexpr double kMinRotateStep = 0.1;
+// The turn watch timer: how soon a turn is taken back after the project stopped.
+constexpr int kRotateWatchMs = 100;
+
+} // namespace
+
+ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* parent, int typeId,
+                                                           double defaultWidth,
+                                                           double defaultHeight,
+                                                           QGraphicsItem* parentItem,
+                                                           const QString& text)
+    : QObject(nullptr), QGraphicsRectItem(parentItem),
+      ZMCoreBaseElement(parent, ZMElementType::Screen_Graphics_Item, typeId, text),
+      m_DefaultSize(defaultWidth, defaultHeight)
+{
+    setAcceptHoverEvents(true);
+    setFlags(unselectableFlags() | QGraphicsItem::ItemIsSelectable |
+             QGraphicsItem::ItemContainsChildrenInShape);
+    setCursor(zm_screen_cursors::HandPointing());
+    connect(this, &ZMScreenBaseGraphicsRectItem::onUpdate, this,
+            &ZMScreenBaseGraphicsRectItem::OnUpdate);
+    // Queued: the worker thread asks, the GUI thread repaints and turns, the worker never waits.
+    connect(this, &ZMScreenBaseGraphicsRectItem::onSafeUpdate, this,
+            &ZMScreenBaseGraphicsRectItem::OnSafeUpdate, Qt::QueuedConnection);
+    connect(this, &ZMScreenBaseGraphicsRectItem::onUpdateRotation, this,
+            &ZMScreenBaseGraphicsRectItem::OnUpdateRotation, Qt::QueuedConnection);
+}
+
+void ZMScreenBaseGraphicsRectItem::ReleaseAll()
+{
+    KillRotateTimer();
+    KillRotateAngleTimer();
+    ZMCoreBaseElement::ReleaseAll();
+}
+
+// --- No editing at run time.
+
+void ZMScreenBaseGraphicsRectItem::setPositionGrabbers() {}
+void ZMScreenBaseGraphicsRectItem::setDotsVisible(bool) {}
+void ZMScreenBaseGraphicsRectItem::hideGrabbers() {}
+void ZMScreenBaseGraphicsRectItem::showGrabbers() {}
+void ZMScreenBaseGraphicsRectItem::OnShowGrabbers() {}
+void ZMScreenBaseGraphicsRectItem::OnHideGrabbers() {}
+void ZMScreenBaseGraphicsRectItem::OnShowProperties() {}
+void ZMScreenBaseGraphicsRectItem::showProperties() {}
+void ZMScreenBaseGraphicsRectItem::beginMultiModified() {}
+void ZMScreenBaseGraphicsRectItem::endMultiModified() {}
+void ZMScreenBaseGraphicsRectItem::saveUndoRedo() {}
+
+QVariant ZMScreenBaseGraphicsRectItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    return QGraphicsRectItem::itemChange(change, value);
+}
+
+void ZMScreenBaseGraphicsRectItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsRectItem::mousePressEvent(event);
+}
+
+void ZMScreenBaseGraphicsRectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsRectItem::mouseReleaseEvent(event);
+}
+
+void ZMScreenBaseGraphicsRectItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsRectItem::mouseMoveEvent(event);
+}
+
+void ZMScreenBaseGraphicsRectItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsRectItem::mouseDoubleClickEvent(event);
+}
+
+// The geometry back into the holder, without an undo step; nothing calls it during a run.
+void ZMScreenBaseGraphicsRectItem::setModified(bool force, bool)
+{
+    if (!m_holder || !m_pZMCore)
+        return;
+    const QRectF r = rect();
+    if (!(r.width() > 0 && r.height() > 0)) {
+        if (r.width() < 0)
+            m_bFlipVertically = !m_bFlipVertically;
+        if (r.height() < 0)
+            m_bFlipHorizontally = !m_bFlipHorizontally;
+        QGraphicsRectItem::setRect(r.normalized());
+    }
+    const QRectF g = getRect();
+    if (!force && g.left() == m_holder->GetLeft() && g.top() == m_holder->GetTop() &&
+        g.width() == m_holder->GetWidth() && g.height() == m_holder->GetHeight() &&
+        m_dAngle == m_holder->GetAngle())
+        return;
+    m_holder->SetLeft(std::round(g.left()));
+    m_holder->SetTop(std::round(g.top()));
+    m_holder->SetWidth(std::round(g.width()));
+    m_holder->SetHeight(std::round(g.height()));
+    m_holder->SetFlipHorizontally(m_bFlipHorizontally);
+    m_holder->SetFlipVertically(m_bFlipVertically);
+    m_holder->SetAngle(m_dAngle);
+    update();
+    ZMCoreChangeContainer::SetModified(m_pZMCore);
+}
+
+// --- Repaint requests.
+
+void ZMScreenBaseGraphicsRectItem::Update()
+{
+    if (m_bUpdatePending.exchange(true))
+        return;
+    emit onUpdate();
+}
+
+void ZMScreenBaseGraphicsRectItem::OnUpdate()
+{
+    update();
+    m_bUpdatePending = false;
+}
+
+void ZMScreenBaseGraphicsRectItem::SafeUpdate(std::any)
+{
+    // A request already waiting covers this one: the paint reads the settings when it runs.
+    if (!m_bSafeUpdateReady.exchange(false))
+        return;
+    emit onSafeUpdate();
+}
+
+void ZMScreenBaseGraphicsRectItem::OnSafeUpdate()
+{
+    update();
+    m_bSafeUpdateReady = true;
+}
+
+// --- Rotation.
+
+ZMRotationSettings ZMScreenBaseGraphicsRectItem::rotationRecord()
+{
+    ZMRotationSettings record;
+    GetRotationSettings(record);
+    return record;
+}
+
+void ZMScreenBaseGraphicsRectItem::GetRotationSettings(ZMRotationSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(m_rotationMutex);
+    settings = m_rotationSettings;
+}
+
+void ZMScreenBaseGraphicsRectItem::SetRotationSettings(const ZMRotationSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(m_rotationMutex);
+    const bool asksForRotation = (settings.m_iRotationType == 0 && settings.m_bRotationStart) ||
+                                 settings.m_iRotationType == 1;
+    if (!m_rotationSettings.m_bValid && asksForRotation) {
+        // The angle and the transform belong to the GUI thread; queued calls to one receiver run
+        // in order, so this is in place before OnUpdateRotation starts anything.
+        const Zm::int32_t center = settings.m_iRotationCenter;
+        const double initial = settings.m_dInitialAngle;
+        QMetaObject::invokeMethod(
+            this,
+            [this, center, initial] {
+                m_dRotationAngle = initial;
+                OnRotateItem(center, initial);
+            },
+            Qt::QueuedConnection);
+    }
+    m_rotationSettings = settings;
+}
+
+void ZMScreenBaseGraphicsRectItem::UpdateRotation(ZMRotationSettings settings)
+{
+    SetRotationSettings(settings);
+    emit onUpdateRotation();
+}
+
+void ZMScreenBaseGraphicsRectItem::OnUpdateRotation()
+{
+    const ZMRotationSettings record = rotationRecord();
+    if (record.m_iRotationType == 0) {
+        if (record.m_bRotationStart)
+            SetRotateTimer();
+        else
+            KillRotateTimer();
+    } else if (record.m_iRotationType == 1) {
+        QTimer::singleShot(std::max(0, record.m_iRotationSpeed), this, [this] { turnStep(); });
+    }
+}
+
+void ZMScreenBaseGraphicsRectItem::turnStep()
+{
+    const ZMRotationSettings record = rotationRecord();
+    if (record.m_iDirectionOfRotation == 0)
+        m_dRotationAngle += record.m_iRotationAngle;
+    else
+        m_dRotationAngle -= record.m_iRotationAngle;
+    OnRotateItem(record.m_iRotationCenter, m_dRotationAngle);
+    update();
+    SetRotateAngleTimer();
+}
+
+void ZMScreenBaseGraphicsRectItem::resetTurn()
+{
+    const ZMRotationSettings record = rotationRecord();
+    m_dRotationAngle = 0;
+    OnRotateItem(record.m_iRotationCenter, 0);
+    KillRotateTimer();
+    update();
+    std::lock_guard<std::mutex> lock(m_rotationMutex);
+    m_rotationSettings.m_bValid = false;
+}
+
+void ZMScreenBaseGraphicsRectItem::SetRotateTimer()
+{
+    if (!ZMScreenItemServices::ProjectRunning() || m_pRotateTimer)
+        return;
+    const ZMRotationSettings record = rotationRecord();
+    m_pRotateTimer = new QTimer(this);
+    connect(m_pRotateTimer, &QTimer::timeout, this, &ZMScreenBaseGraphicsRectItem::OnRotationTimer);
+    m_pRotateTimer->start(std::max(kMinRotateIntervalMs, record.m_iRotationSpeed));
+    OnRotationTimer();
+}
+
+void ZMScreenBaseGraphicsRectItem::KillRotateTimer()
+{
+    if (!m_pRotateTimer)
+        return;
+    m_pRotateTimer->stop();
+    m_pRotateTimer->deleteLater(); // may be stopping from its own tick
+    m_pRotateTimer = nullptr;
+}
+
+void ZMScreenBaseGraphicsRectItem::OnRotationTimer()
+{
+    const ZMRotationSettings record = rotationRecord();
+    // The tick shows the angle the previous tick computed, then computes the next.
+    OnRotateItem(record.m_iRotationCenter, m_dRotationAngle);
+    const double step = std::max(kMinRotateStep, record.m_dRotationStep);
+    if (record.m_iDirectionOfRotation == 0) {
+        m_dRotationAngle += step;
+        if (m_dRotationAngle > 360)
+            m_dRotationAngle = 0;
+    } else {
+        m_dRotationAngle -= step;
+        if (m_dRotationAngle < -360)
+            m_dRotationAngle = 0;
+    }
+    update();
+    if (!ZMScreenItemServices::ProjectRunning())
+        resetTurn();
+}
+
+void ZMScreenBaseGraphicsRectItem::SetRotateAngleTimer()
+{
+    if (!ZMScreenItemServices::ProjectRunning() || m_pRotateAngleTimer)
+        return;
+    m_pRotateAngleTimer = new QTimer(this);
+    connect(m_pRotateAngleTimer, &QTimer::timeout, this,
+            &ZMScreenBaseGraphicsRectItem::OnRotationAngleTimer);
+    m_pRotateAngleTimer->start(kRotateWatchMs);
+    OnRotationAngleTimer();
+}
+
+void ZMScreenBaseGraphicsRectItem::KillRotateAngleTimer()
+{
+    if (!m_pRotateAngleTimer)
+        return;
+    m_pRotateAngleTimer->stop();
+    m_pRotateAngleTimer->deleteLater();
+    m_pRotateAngleTimer = nullptr;
+}
+
+void ZMScreenBaseGraphicsRectItem::OnRotationAngleTimer()
+{
+    // Keeps ticking until ReleaseAll: while the project is stopped every tick takes the turn back.
+    if (!ZMScreenItemServices::ProjectRunning())
+        resetTurn();
+}
+
+void ZMScreenBaseGraphicsRectItem::OnRotateItem(Zm::int32_t rotateCenter, double angle)
+{
+    const QRectF r = rect().normalized();
+    QPointF center = r.center();
+    switch (rotateCenter) {
+    case 1:
+        center = r.topLeft();
+        break;
+    case 2:
+        center = r.topRight();
+        break;
+    case 3:
+        center = r.bottomRight();
+        break;
+    case 4:
+        center = r.bottomLeft();
+        break;
+    default:
+        break;
+    }
+    // Applied to a point: first the turn about the centre, then the item's own angle about the
+    // rectangle's top-left corner.
+    QTransform transform;
+    transform.translate(r.left(), r.top());
+    transform.rotate(m_dAngle);
+    transform.translate(-r.left(), -r.top());
+    transform.translate(center.x(), center.y());
+    transform.rotate(angle);
+    transform.translate(-center.x(), -center.y());
+    setTransform(transform);
+}
