@@ -466,6 +466,38 @@ TEST_F(GraphicsItemsRtmTest, EventsAreRaisedOnlyWhileRunningAndAReleaseCanFollow
     EXPECT_EQ(recorder.events[0].value, QStringLiteral("1.23457e+06"));
 }
 
+TEST_F(GraphicsItemsRtmTest, AnElementWithEventLinksTakesTheWholePress)
+{
+    Recorder recorder;
+    Scene scene;
+    Placed& p = add(200);
+    scene.addItem(p.graphics());
+    ZMEventsContainer* events = p.item->GetEventsContainer();
+    ZMEvent* trigger = events->GetNode(ZMEventNodeType::Event_Category, ZMEventID::MouseRelease);
+    ASSERT_NE(trigger, nullptr);
+    ZMEvent_sp action = CreateEventAction(ZMEventID::MouseRelease, ZMEventAction::PassValue);
+    ASSERT_FALSE(action.isNull());
+    for (const ZMEvent_sp& parameter : action->GetEvents())
+        if (parameter->IsLinkable())
+            parameter->GetLinks().AddLink(p.holder()->GetID(), 7, ZMLinkType::event_link, tdOUT,
+                                          dtDINT, true, QString(), QString(), QString(), true);
+    trigger->GetEvents().append(action);
+    ASSERT_TRUE(events->IsLinks());
+
+    // A right press, which the base alone leaves to the items beneath, is taken, so its release
+    // comes back to the item.
+    EXPECT_TRUE(mouse(scene, QEvent::GraphicsSceneMousePress, {60, 60}, Qt::RightButton));
+    EXPECT_EQ(scene.mouseGrabberItem(), p.graphics());
+    EXPECT_TRUE(mouse(scene, QEvent::GraphicsSceneMouseRelease, {60, 60}, Qt::RightButton));
+    // The scene's hover enter on the press aside.
+    std::vector<ZMEventID> mouseTriggers = recorder.triggers();
+    mouseTriggers.erase(
+        std::remove(mouseTriggers.begin(), mouseTriggers.end(), ZMEventID::MouseEnter),
+        mouseTriggers.end());
+    EXPECT_EQ(mouseTriggers,
+              (std::vector<ZMEventID>{ZMEventID::MousePress, ZMEventID::MouseRelease}));
+}
+
 TEST_F(GraphicsItemsRtmTest, HoveringShowsTheUnescapedTooltipWhileRunning)
 {
     Recorder recorder;
