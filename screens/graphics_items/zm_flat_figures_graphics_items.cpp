@@ -2,50 +2,19 @@
 
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
-#include "screens/graphics_items/zm_item_paint_p.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
 #include <type_traits>
 
 namespace {
 
-template <class S, class Part> constexpr bool kHas = std::is_base_of_v<Part, S>;
+using namespace zm_flat_figures_paint;
 
-using namespace zm_item_paint;
-
-// The figure's own mirror flags: left to right about cx, then top to bottom about cy.
-QPainterPath Mirrored(const QPainterPath& path, const QRectF& r, bool leftRight, bool topBottom)
+ZMItemPaintFrame FrameOf(ZMScreenBaseGraphicsRectItem* item)
 {
-    QPainterPath result = path;
-    const QPointF c = r.center();
-    if (leftRight)
-        result =
-            QTransform().translate(c.x(), c.y()).scale(-1, 1).translate(-c.x(), -c.y()).map(result);
-    if (topBottom)
-        result =
-            QTransform().translate(c.x(), c.y()).scale(1, -1).translate(-c.x(), -c.y()).map(result);
-    return result;
-}
-
-template <class S> double Opacity(const S& s)
-{
-    return zm_item_paint::Opacity(s.Transparency(), s.Visibility());
-}
-
-double Diagonal(const QRectF& r)
-{
-    return 0.5 * std::sqrt(r.width() * r.width() + r.height() * r.height());
-}
-double LongerSide(const QRectF& r)
-{
-    return 0.5 * std::max(std::abs(r.width()), std::abs(r.height()));
+    return {item->boundingRect(), item->getFlipVertically(), item->getFlipHorizontally()};
 }
 
 } // namespace
@@ -60,235 +29,39 @@ template <class S> const S& ZMFlatFigureGraphicsItem<S>::paintSettings()
 }
 
 template <class S>
-QPainterPath ZMFlatFigureGraphicsItem<S>::outline(const S&, const QRectF& r) const
+double ZMFlatFigureGraphicsItem<S>::paintFigure(QPainter* painter, const S& settings,
+                                                const ZMItemPaintFrame& frame)
 {
-    QPainterPath path;
-    path.addRect(r);
-    return path;
-}
-
-template <class S> double ZMFlatFigureGraphicsItem<S>::radialRadius(const QRectF& r) const
-{
-    return Diagonal(r);
+    if constexpr (std::is_same_v<S, ZMFlatFiguresSettings>)
+        return PaintRectangle(painter, settings, frame);
+    else
+        return 1.0; // every other settings class has an item of its own
 }
 
 template <class S>
 void ZMFlatFigureGraphicsItem<S>::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
                                         QWidget*)
 {
-    const S& s = paintSettings();
-    const QRectF r = this->boundingRect();
-    const bool flipLeftRight = this->getFlipVertically();
-    const bool flipTopBottom = this->getFlipHorizontally();
+    this->m_opacity = paintFigure(painter, paintSettings(), FrameOf(this));
+}
 
-    painter->save();
-    if constexpr (kHas<S, zm_item_parts::Clipping>) {
-        const int p = s.ClippingPercent();
-        if (s.ClippingEnabled() && p != 100) {
-            const double h = r.height();
-            const double cut = h - h / 100.0 * p;
-            const QRectF kept = flipTopBottom ? QRectF(r.x(), r.y(), r.width(), h - cut)
-                                              : QRectF(r.x(), r.y() + cut, r.width(), h - cut);
-            painter->setClipRect(kept, Qt::ReplaceClip);
-        }
+#define ZM_FLAT_FIGURE_PAINT(Name, Settings, Routine)                                              \
+    double Name::paintFigure(QPainter* painter, const Settings& settings,                          \
+                             const ZMItemPaintFrame& frame)                                        \
+    {                                                                                              \
+        return Routine(painter, settings, frame);                                                  \
     }
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    this->m_opacity = Opacity(s);
-    painter->setOpacity(this->m_opacity);
 
-    const QPainterPath path = Mirrored(outline(s, r), r, flipLeftRight, flipTopBottom);
-    QBrush brush;
-    if constexpr (kHas<S, zm_item_parts::FillPattern> && kHas<S, zm_item_parts::FillSwitch>) {
-        brush = GradientBrush(QBrush(s.FillingColor(), FillPatternStyle(s.FillingStyle())),
-                              s.FillGradient(), s.FillingColor(), s.LightSourceColor(),
-                              s.LightPosition(), r, flipLeftRight, flipTopBottom, radialRadius(r));
-        if (!s.GetIsFilling())
-            brush = QBrush(Qt::transparent, Qt::SolidPattern);
-    }
-    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
-    painter->setBrush(brush);
-    painter->drawPath(path);
-    painter->restore();
-    painter->restore();
-}
+ZM_FLAT_FIGURE_PAINT(ZMRoundedRectangleGraphicsItem, ZMFlatFiguresSettings_Radius,
+                     PaintRoundedRectangle)
+ZM_FLAT_FIGURE_PAINT(ZMTriangleGraphicsItem, ZMFlatFiguresSettings, PaintTriangle)
+ZM_FLAT_FIGURE_PAINT(ZMRhombGraphicsItem, ZMFlatFiguresSettings, PaintRhomb)
+ZM_FLAT_FIGURE_PAINT(ZMEllipseGraphicsItem, ZMFlatFiguresSettings_Ellipse, PaintEllipse)
+ZM_FLAT_FIGURE_PAINT(ZMContainerGraphicsItem, ZMFlatFiguresSettings_Container, PaintContainer)
+ZM_FLAT_FIGURE_PAINT(ZMContourGraphicsItem, ZMFlatFiguresSettings_Contour, PaintContour)
+ZM_FLAT_FIGURE_PAINT(ZMPanelGraphicsItem, ZMFlatFiguresSettings_Panel, PaintPanel)
 
-QPainterPath ZMRoundedRectangleGraphicsItem::outline(const ZMFlatFiguresSettings_Radius& s,
-                                                     const QRectF& r) const
-{
-    QPainterPath path;
-    path.addRoundedRect(r, s.Radius(), s.Radius(), Qt::AbsoluteSize);
-    return path;
-}
-double ZMRoundedRectangleGraphicsItem::radialRadius(const QRectF& r) const
-{
-    return Diagonal(r);
-}
-
-QPainterPath ZMTriangleGraphicsItem::outline(const ZMFlatFiguresSettings&, const QRectF& r) const
-{
-    QPainterPath path(r.bottomLeft());
-    path.lineTo(r.center().x(), r.top());
-    path.lineTo(r.bottomRight());
-    path.closeSubpath();
-    return path;
-}
-double ZMTriangleGraphicsItem::radialRadius(const QRectF& r) const
-{
-    return Diagonal(r);
-}
-
-// Not closed: the pen ends square at the left corner.
-QPainterPath ZMRhombGraphicsItem::outline(const ZMFlatFiguresSettings&, const QRectF& r) const
-{
-    const QPointF c = r.center();
-    QPainterPath path(QPointF(r.left(), c.y()));
-    path.lineTo(c.x(), r.top());
-    path.lineTo(r.right(), c.y());
-    path.lineTo(c.x(), r.bottom());
-    path.lineTo(r.left(), c.y());
-    return path;
-}
-double ZMRhombGraphicsItem::radialRadius(const QRectF& r) const
-{
-    return LongerSide(r);
-}
-
-QPainterPath ZMEllipseGraphicsItem::outline(const ZMFlatFiguresSettings_Ellipse& s,
-                                            const QRectF& r) const
-{
-    QPainterPath path;
-    if (s.LengthArc() == 360) {
-        path.addEllipse(r);
-    } else {
-        path.moveTo(r.center());
-        path.arcTo(r, s.StartArc(), s.LengthArc());
-        path.closeSubpath();
-    }
-    return path;
-}
-double ZMEllipseGraphicsItem::radialRadius(const QRectF& r) const
-{
-    return LongerSide(r);
-}
-
-QPainterPath ZMContainerGraphicsItem::outline(const ZMFlatFiguresSettings_Container& s,
-                                              const QRectF& r) const
-{
-    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    const double cx = x + w * 0.5, cy = y + h * 0.5, b = y + h;
-    const double d = h / 2 - s.EdgeHeight() * (h / 2) / 100;
-    QPainterPath path(QPointF(x + w, cy));
-    if (s.TopEdge()) {
-        path.lineTo(x + w, y + d);
-        path.quadTo(x + w, y, cx, y);
-        path.quadTo(x, y, x, y + d);
-        path.lineTo(x, cy);
-    } else {
-        path.lineTo(x + w, y);
-        path.lineTo(x, y);
-        path.lineTo(x, cy);
-    }
-    if (s.BottomEdge()) {
-        path.lineTo(x, b - d);
-        path.quadTo(x, b, cx, b);
-        path.quadTo(x + w, b, x + w, b - d);
-        path.lineTo(x + w, cy);
-    } else {
-        path.lineTo(x, b);
-        path.lineTo(x + w, b);
-        path.lineTo(x + w, cy);
-    }
-    path.closeSubpath();
-    return path;
-}
-double ZMContainerGraphicsItem::radialRadius(const QRectF& r) const
-{
-    return Diagonal(r);
-}
-
-void ZMContourGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
-{
-    const ZMFlatFiguresSettings_Contour& s = paintSettings();
-    const QRectF r = boundingRect();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    m_opacity = Opacity(s);
-    painter->setOpacity(m_opacity);
-    QPainterPath path;
-    path.addRect(r);
-    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(Mirrored(path, r, getFlipVertically(), getFlipHorizontally()));
-    painter->restore();
-}
-
-namespace {
-
-QColor Shifted(const QColor& c, int by)
-{
-    const auto channel = [by](int v) { return std::clamp(v + by, 0, 255); };
-    return QColor(channel(c.red()), channel(c.green()), channel(c.blue()));
-}
-
-} // namespace
-
-void ZMPanelGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
-{
-    const ZMFlatFiguresSettings_Panel& s = paintSettings();
-    const QRectF r = boundingRect();
-    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    m_opacity = Opacity(s);
-    painter->setOpacity(m_opacity);
-
-    QPainterPath path;
-    path.addRect(r);
-    const QPen pen = OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle()));
-    painter->setPen(pen);
-    painter->setBrush(QBrush(s.FillingColor(), Qt::SolidPattern));
-    painter->drawPath(path);
-
-    painter->setPen(QPen(QBrush(Qt::transparent), 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    const QColor light = Shifted(s.FillingBorderColor(), 20);
-    const QColor dark = Shifted(s.FillingBorderColor(), -20);
-
-    const double t = std::min(std::min(std::abs(w), std::abs(h)) * 0.5, s.DrowningThickness());
-    double tx = w < 0 ? -t : t;
-    double ty = h < 0 ? -t : t;
-    double left = x, right = x + w, top = y, bottom = y + h;
-    if (getFlipHorizontally()) {
-        std::swap(top, bottom);
-        ty = -ty;
-    }
-    if (getFlipVertically()) {
-        std::swap(left, right);
-        tx = -tx;
-    }
-    const auto pt = [](double px, double py) { return QPoint(int(px), int(py)); };
-    const QPolygon upper({pt(left, top), pt(right, top), pt(right - tx, top + ty),
-                          pt(left + tx, bottom - ty), pt(left, bottom)});
-    const QPolygon lower({pt(left, bottom), pt(left + tx, bottom - ty), pt(right - tx, top + ty),
-                          pt(right, top), pt(right, bottom)});
-    const bool sunken = s.Drowning();
-    painter->setBrush(sunken ? dark : light);
-    painter->drawPolygon(upper, Qt::OddEvenFill);
-    painter->setBrush(sunken ? light : dark);
-    painter->drawPolygon(lower, Qt::OddEvenFill);
-
-    tx = w < 0 ? -t : t;
-    ty = h < 0 ? -t : t;
-    const double tt = w * h < 0 ? -t : t;
-    if (tt <= std::abs(w) * 0.5 && tt <= std::abs(h) * 0.5)
-        painter->fillRect(QRect(int(x + tx), int(y + ty), int(w - 2 * tx), int(h - 2 * ty)),
-                          s.FillingColor());
-
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(pen);
-    painter->drawPath(path);
-    painter->restore();
-}
+#undef ZM_FLAT_FIGURE_PAINT
 
 ZMPolygonGraphicsItem::ZMPolygonGraphicsItem(int type, QGraphicsItem* parent)
     : ZMPointEditableGraphicsItem(type, parent,
@@ -299,19 +72,7 @@ ZMPolygonGraphicsItem::ZMPolygonGraphicsItem(int type, QGraphicsItem* parent)
 void ZMPolygonGraphicsItem::drawShape(QPainter* painter, const ZMFlatFiguresSettings_Polygon& s,
                                       const QPolygonF& shown, const QRectF& r)
 {
-    QPainterPath path;
-    path.addPolygon(shown);
-    path.closeSubpath();
-    QBrush brush =
-        GradientBrush(QBrush(s.FillingColor(), FillPatternStyle(s.FillingStyle())),
-                      s.FillGradient(), s.FillingColor(), s.LightSourceColor(), s.LightPosition(),
-                      r, getFlipVertically(), getFlipHorizontally(), Diagonal(r));
-    if (!s.GetIsFilling())
-        brush = QBrush(Qt::transparent, Qt::SolidPattern);
-    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
-    painter->setBrush(brush);
-    painter->drawPath(path);
-    painter->setBrush(Qt::NoBrush);
+    DrawPolygon(painter, s, shown, r, getFlipVertically(), getFlipHorizontally());
 }
 
 ZMClosedCurveGraphicsItem::ZMClosedCurveGraphicsItem(int type, QGraphicsItem* parent)
@@ -322,81 +83,21 @@ ZMClosedCurveGraphicsItem::ZMClosedCurveGraphicsItem(int type, QGraphicsItem* pa
 
 QPainterPath ZMClosedCurveGraphicsItem::CurvePath(const QPolygonF& p)
 {
-    using zm_point_editing::ControlPoint;
-    QPainterPath path;
-    const int n = p.size();
-    if (n < 3)
-        return path;
-    const auto at = [&p, n](int i) { return p[((i % n) + n) % n]; };
-    path.moveTo(p[0]);
-    for (int i = 0; i < n; ++i)
-        path.cubicTo(ControlPoint(at(i - 1), at(i), at(i + 1)),
-                     ControlPoint(at(i + 2), at(i + 1), at(i)), at(i + 1));
-    return path;
+    return ClosedCurvePath(p);
 }
 
 void ZMClosedCurveGraphicsItem::drawShape(QPainter* painter,
                                           const ZMFlatFiguresSettings_ClosedLine& s,
                                           const QPolygonF& shown, const QRectF& r)
 {
-    const QPainterPath path = CurvePath(shown);
-    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
-    painter->setBrush(s.GetIsFilling()
-                          ? QBrush(s.FillingColor(), FillPatternStyle(s.FillingStyle()))
-                          : QBrush(Qt::transparent, Qt::SolidPattern));
-    painter->drawPath(path);
-    // The gradient lies over the figure, filled or not; the vertical one spans two fifths of the
-    // height around the centre.
-    if (s.FillGradient() != 0) {
-        QRectF band = r;
-        if (s.FillGradient() == 1)
-            band = QRectF(r.x(), r.center().y() - r.height() / 5, r.width(), 2 * r.height() / 5);
-        const QBrush gradient = GradientBrush(
-            QBrush(), s.FillGradient(), s.FillingColor(), s.LightSourceColor(), s.LightPosition(),
-            band, getFlipVertically(), getFlipHorizontally(), LongerSide(r));
-        if (gradient.style() != Qt::NoBrush)
-            painter->fillPath(path, gradient);
-    }
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(path);
+    DrawClosedCurve(painter, s, shown, r, getFlipVertically(), getFlipHorizontally());
 }
 
 void ZMArrowGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     static const ZMFlatFiguresSettings_Arrow defaults;
     const ZMFlatFiguresSettings_Arrow* held = getSettings();
-    const ZMFlatFiguresSettings_Arrow& s = held ? *held : defaults;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    m_opacity = Opacity(s);
-    painter->setOpacity(m_opacity);
-
-    const QRectF r = boundingRect();
-    const double x = r.x(), w = r.width(), h = r.height();
-    const double cy = r.center().y();
-    QPainterPath path(QPointF(x, cy - h / 10));
-    path.lineTo(x + 2 * w / 3, cy - h / 10);
-    path.lineTo(x + 2 * w / 3, cy - h / 5);
-    path.lineTo(x + w, cy);
-    path.lineTo(x + 2 * w / 3, cy + h / 5);
-    path.lineTo(x + 2 * w / 3, cy + h / 10);
-    path.lineTo(x, cy + h / 10);
-    path.lineTo(x, cy - h / 10);
-    m_arrowPath = Mirrored(path, r, getFlipVertically(), getFlipHorizontally());
-
-    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
-    painter->setBrush(QBrush(s.FillingColor(), FillPatternStyle(s.FillingStyle())));
-    painter->drawPath(m_arrowPath);
-    // The vertical gradient spans the head's height; the gradient lies over the pattern.
-    const QRectF band = s.FillGradient() == 1 ? QRectF(r.x(), cy - h / 5, w, 2 * h / 5) : r;
-    const QBrush gradient = GradientBrush(
-        QBrush(), s.FillGradient(), s.FillingColor(), s.LightSourceColor(), s.LightPosition(), band,
-        getFlipVertically(), getFlipHorizontally(), LongerSide(r));
-    if (gradient.style() != Qt::NoBrush)
-        painter->fillPath(m_arrowPath, gradient);
-    painter->setBrush(QBrush());
-    painter->drawPath(m_arrowPath);
-    painter->restore();
+    m_opacity = PaintArrow(painter, held ? *held : defaults, FrameOf(this), &m_arrowPath);
 }
 
 QPainterPath ZMArrowGraphicsItem::rotatePath()

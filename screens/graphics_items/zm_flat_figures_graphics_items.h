@@ -1,11 +1,11 @@
 #pragma once
 
 // The graphics items of the flat figures: rectangle (200), rounded rectangle (201), triangle
-// (202), rhomb (203), panel (204), contour (205), ellipse (206) and container (207). Each is the
-// drop-target item over its settings class with an outline of its own; they share one paint (in
-// the .cpp): pen and brush from the settings, dash styles, fill patterns, gradients,
-// transparency, visibility, clipping from the bottom edge and the two mirror flags. Rotation is
-// the base item's transformation and not part of the paint.
+// (202), rhomb (203), panel (204), contour (205), ellipse (206) and container (207), polygon (208),
+// closed curve (209) and arrow (210). Each is the drop-target item over its settings class; it
+// paints through its element's routine of zm_flat_figures_painting.h, which the runtime's item
+// of the same element calls too. Rotation is the base item's transformation and not part of the
+// paint.
 //
 // An item keeps no copy of its settings: every paint reads them through the holder, and an item
 // without a holder paints with its settings class's defaults.
@@ -13,6 +13,7 @@
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
 
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/graphics_items/zm_flat_figures_painting.h"
 #include "screens/graphics_items/zm_point_editable_graphics_item.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 
@@ -37,10 +38,8 @@ public:
 protected:
     // The settings this paint reads: the holder's, or the class's defaults without a holder.
     const S& paintSettings();
-    // The figure's outline in the drawing rectangle, before mirroring.
-    virtual QPainterPath outline(const S& settings, const QRectF& r) const;
-    // The radius of the radial gradient.
-    virtual double radialRadius(const QRectF& r) const;
+    // The element's painting routine; the rectangle's by default.
+    virtual double paintFigure(QPainter* painter, const S& settings, const ZMItemPaintFrame& frame);
 };
 
 #define ZM_FLAT_FIGURE_ITEM(Name, Settings, ...)                                                   \
@@ -53,8 +52,8 @@ protected:
         }                                                                                          \
                                                                                                    \
     protected:                                                                                     \
-        QPainterPath outline(const Settings& settings, const QRectF& r) const override;            \
-        double radialRadius(const QRectF& r) const override;                                       \
+        double paintFigure(QPainter* painter, const Settings& settings,                            \
+                           const ZMItemPaintFrame& frame) override;                                \
     }
 
 using ZMRectangleGraphicsItem = ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings>;
@@ -65,19 +64,8 @@ ZM_FLAT_FIGURE_ITEM(ZMEllipseGraphicsItem, ZMFlatFiguresSettings_Ellipse);
 ZM_FLAT_FIGURE_ITEM(ZMContainerGraphicsItem, ZMFlatFiguresSettings_Container, , 100, 200);
 
 // The contour draws its outline only; the panel its bevelled plate.
-class ZMContourGraphicsItem : public ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings_Contour>
-{
-public:
-    using ZMFlatFigureGraphicsItem::ZMFlatFigureGraphicsItem;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-};
-
-class ZMPanelGraphicsItem : public ZMFlatFigureGraphicsItem<ZMFlatFiguresSettings_Panel>
-{
-public:
-    using ZMFlatFigureGraphicsItem::ZMFlatFigureGraphicsItem;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-};
+ZM_FLAT_FIGURE_ITEM(ZMContourGraphicsItem, ZMFlatFiguresSettings_Contour);
+ZM_FLAT_FIGURE_ITEM(ZMPanelGraphicsItem, ZMFlatFiguresSettings_Panel);
 
 // Polygon (208) and closed curve (209): the points are edited on the canvas.
 class ZMPolygonGraphicsItem : public ZMPointEditableGraphicsItem<ZMFlatFiguresSettings_Polygon>

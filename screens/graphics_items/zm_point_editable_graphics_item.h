@@ -16,6 +16,7 @@
 #include "core/elements/izm_screen_editor.h"
 #include "screens/base/izm_node_editable_graphics_item.h"
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/graphics_items/zm_point_geometry.h"
 
 #include <QList>
 #include <QPolygonF>
@@ -26,22 +27,9 @@ class QPainter;
 
 namespace zm_point_editing {
 
-// Stored (0 to 100) points to item coordinates in frame, and back (a zero extent counts as 1,
-// so nothing stored is ever infinite); the second gives the points' own rectangle.
-QPolygonF ToDrawn(const QPolygonF& stored, const QRectF& frame);
-QPolygonF ToStored(const QPolygonF& drawn, QRectF* bounds);
-// The points as shown: mirrored left to right about the frame's centre, then top to bottom.
-QPolygonF Mirrored(const QPolygonF& points, const QRectF& frame, bool leftRight, bool topBottom);
 // The dashed black-and-white frame around the shown points and a red grip on each; returns the
 // grips' rectangles.
 QList<QRectF> PaintOverlay(QPainter* painter, const QPolygonF& shown);
-
-// The smoothing rule of the curves: the direction from b to a in degrees, 0 to 360, counter-
-// clockwise with y up (0 for coincident points), and the control point next to m on the side of
-// its neighbour n, p being m's other neighbour: on the tangent at right angles to the bisector of
-// the angle p-m-n, half the distance to n away from m.
-double ControlAngle(const QPointF& a, const QPointF& b);
-QPointF ControlPoint(const QPointF& p, const QPointF& m, const QPointF& n);
 
 // The undo step of one change of an item's points: points and rectangle before and after.
 class ZMUndoItemPoints : public IZMScreenUndoStep

@@ -1,99 +1,11 @@
 #include "screens/graphics_items/zm_text_graphics_items.h"
 
 #include "screens/base/zm_screen_graphics_item_factory.h"
-#include "screens/graphics_items/zm_item_paint_p.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPainterPath>
-#include <QScreen>
 #include <QTimer>
 
-#include <cmath>
-#include <limits>
-
-namespace zm_text_paint {
-
-QFont ParseFont(const QString& fontString)
-{
-    const QStringList parts = fontString.split(QLatin1Char(','), Qt::KeepEmptyParts);
-    const auto has = [&parts](const char* word) {
-        const QString shown = QCoreApplication::translate("QObject", word);
-        for (const QString& part : parts)
-            if (part.compare(shown, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
-    QFont font;
-    font.setFamily(parts.value(0));
-    font.setWeight(has("Bold") ? QFont::Bold : QFont::Normal);
-    font.setStyle(has("Italic") ? QFont::StyleItalic : QFont::StyleNormal);
-    font.setUnderline(has("Underline"));
-    const int points = parts.size() > 1 ? parts[1].toInt(nullptr, 10) : 0;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-    const int pixels = int(points * dpi / 72.0);
-    if (pixels > 0)
-        font.setPixelSize(pixels);
-    return font;
-}
-
-QString Unescape(QString text)
-{
-    text.replace(QLatin1String("#comma#"), QLatin1String(","));
-    text.replace(QLatin1String("#dash#"), QLatin1String("-"));
-    text.replace(QLatin1String("#semicolon#"), QLatin1String(";"));
-    return text;
-}
-
-QString NumberText(double value, int format)
-{
-    if (format == 0)
-        return QStringLiteral("%1").arg(value, 0, 'g', -1);
-    // Truncation of a value outside the 64-bit range (or not a number) is undefined; such a value
-    // shows as the nearest end of the range (not a number as 0).
-    qint64 n = 0;
-    if (std::isnan(value))
-        n = 0;
-    else if (value >= 9223372036854775807.0)
-        n = std::numeric_limits<qint64>::max();
-    else if (value <= -9223372036854775808.0)
-        n = std::numeric_limits<qint64>::min();
-    else
-        n = qint64(value);
-    if (format == 1)
-        return QStringLiteral("%1").arg(n, 0, 10);
-    return QStringLiteral("%1").arg(quint64(n), 0, format == 2 ? 16 : 2);
-}
-
-QString DateText(const QDateTime& when, int dateType)
-{
-    switch (dateType) {
-    case 0:
-        return when.toString(QStringLiteral("dd.MM.yyyy"));
-    case 1:
-        return when.toString(QStringLiteral("hh:mm:ss"));
-    default:
-        return when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    }
-}
-
-int HorizontalFlag(int alignment)
-{
-    return alignment == 0 ? Qt::AlignLeft : alignment == 2 ? Qt::AlignRight : Qt::AlignHCenter;
-}
-int VerticalFlag(int alignment)
-{
-    return alignment == 0 ? Qt::AlignTop : alignment == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
-}
-
-} // namespace zm_text_paint
-
 namespace {
-
-using namespace zm_item_paint;
-template <class S, class Part> constexpr bool kHas = std::is_base_of_v<Part, S>;
 
 template <class S> const S& SettingsOrDefaults(ZMScreenDropsGraphicsRectItem<S>* item)
 {
@@ -104,41 +16,9 @@ template <class S> const S& SettingsOrDefaults(ZMScreenDropsGraphicsRectItem<S>*
     return defaults;
 }
 
-QRectF Normalised(const QRectF& r)
+template <class S> ZMItemPaintFrame FrameOf(ZMScreenDropsGraphicsRectItem<S>* item)
 {
-    return QRectF(r.x() + r.width() * 0.5 - std::abs(r.width()) * 0.5,
-                  r.y() + r.height() * 0.5 - std::abs(r.height()) * 0.5, std::abs(r.width()),
-                  std::abs(r.height()));
-}
-
-template <class S> QPainterPath Outline(const S& s, const QRectF& r)
-{
-    QPainterPath path;
-    if constexpr (kHas<S, zm_text_parts::Rounding>) {
-        const double radius =
-            s.GetRadius() * (std::min(std::abs(r.width()), std::abs(r.height())) * 0.5) / 100;
-        path.addRoundedRect(r, radius, radius, Qt::AbsoluteSize);
-    } else {
-        path.addRect(r);
-    }
-    return path;
-}
-
-template <class S>
-QBrush PanelBrush(const S& s, const QRectF& r, bool flipLeftRight, bool flipTopBottom)
-{
-    return GradientBrush(QBrush(s.GetFillingColor(), FillPatternStyle(s.GetFillingStyle())),
-                         s.GetFillGradient(), s.GetFillingColor(), s.GetLightSourceColor(),
-                         s.GetLightPosition(), r, flipLeftRight, flipTopBottom,
-                         std::sqrt(r.width() * r.width() + r.height() * r.height()) * 0.5);
-}
-
-void DrawText(QPainter* painter, const QString& font, const QColor& colour, const QRectF& area,
-              int flags, const QString& text)
-{
-    painter->setPen(QPen(colour));
-    painter->setFont(zm_text_paint::ParseFont(font));
-    painter->drawText(area, flags, text);
+    return {item->boundingRect(), item->getFlipVertically(), item->getFlipHorizontally()};
 }
 
 } // namespace
@@ -152,24 +32,7 @@ template <class S>
 void ZMTextGraphicsItem<S>::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const S& s = paintSettings();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    const QRectF r = this->boundingRect();
-    this->m_opacity = Opacity(s.Transparency(), s.Visibility());
-    painter->setOpacity(this->m_opacity);
-
-    painter->setPen(
-        OutlinePen(s.GetBorderColor(), s.GetBorderThickness(), DashStyle(s.GetBorderStyle())));
-    QBrush brush = PanelBrush(s, r, this->getFlipVertically(), this->getFlipHorizontally());
-    if (!s.GetIsFilling())
-        brush = QBrush(Qt::transparent, Qt::SolidPattern);
-    painter->setBrush(brush);
-    painter->drawPath(Outline(s, r));
-
-    DrawText(painter, s.GetTextFont(), s.GetTextColor(), Normalised(r),
-             zm_text_paint::HorizontalFlag(s.GetAlignment()) | Qt::AlignVCenter | Qt::TextWordWrap,
-             shownText(s));
-    painter->restore();
+    this->m_opacity = zm_text_paint::PaintPanelText(painter, s, FrameOf<S>(this), shownText(s));
 }
 
 template <class S>
@@ -177,64 +40,8 @@ void ZMTextsWithHeadingGraphicsItem<S>::paint(QPainter* painter, const QStyleOpt
                                               QWidget*)
 {
     const S& s = SettingsOrDefaults<S>(this);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    this->m_opacity = Opacity(s.Transparency(), s.Visibility());
-    painter->setOpacity(this->m_opacity);
-    const QRectF n = Normalised(this->boundingRect());
-    const QPainterPath outline = Outline(s, n);
-
-    // Styles apply only to a filled panel: unfilled, the frame is solid and the inside clear.
-    QPen pen = OutlinePen(s.GetBorderColor(), s.GetBorderThickness(), Qt::SolidLine);
-    QBrush brush(Qt::transparent, Qt::SolidPattern);
-    if (s.GetIsFilling()) {
-        pen.setStyle(DashStyle(s.GetBorderStyle()));
-        brush = PanelBrush(s, n, this->getFlipVertically(), this->getFlipHorizontally());
-    }
-    painter->setPen(pen);
-    painter->setBrush(brush);
-    painter->drawPath(outline);
-    painter->setBrush(QBrush());
-    painter->drawPath(outline);
-
-    const double x = n.x(), y = n.y(), w = n.width(), h = n.height();
-    const double sh = s.GetSeparationBoundary();
-    QRectF heading;
-    QRectF text = n;
-    if (s.GetIsHeading()) {
-        switch (s.GetHeadingLocation()) {
-        case 1:
-            heading = QRectF(x, y, w, h / 100 * sh);
-            text = QRectF(x, y + h / 100 * sh, w, h / 100 * (100 - sh));
-            break;
-        case 2:
-            heading = QRectF(x + w / 100 * (100 - sh), y, w / 100 * sh, h);
-            text = QRectF(x, y, w / 100 * (100 - sh), h);
-            break;
-        case 3:
-            heading = QRectF(x, y + h / 100 * (100 - sh), w, h / 100 * sh);
-            text = QRectF(x, y, w, h / 100 * (100 - sh));
-            break;
-        default:
-            heading = QRectF(x, y, w / 100 * sh, h);
-            text = QRectF(x + w / 100 * sh, y, w / 100 * (100 - sh), h);
-            break;
-        }
-    }
-    const auto drawable = [](const QRectF& area) {
-        return area.width() > 1.0 && area.height() > 1.0;
-    };
-    if (drawable(text))
-        DrawText(painter, s.GetTextFont(), s.GetTextColor(), text,
-                 zm_text_paint::HorizontalFlag(s.GetTextAlignmentW()) |
-                     zm_text_paint::VerticalFlag(s.GetTextAlignmentH()) | Qt::TextWordWrap,
-                 shownText(s));
-    if (s.GetIsHeading() && drawable(heading))
-        DrawText(painter, s.GetHeadingFont(), s.GetHeadingColor(), heading,
-                 zm_text_paint::HorizontalFlag(s.GetHeadingAlignmentW()) |
-                     zm_text_paint::VerticalFlag(s.GetHeadingAlignmentH()) | Qt::TextWordWrap,
-                 zm_text_paint::Unescape(s.GetHeading()));
-    painter->restore();
+    this->m_opacity =
+        zm_text_paint::PaintHeadingAndText(painter, s, FrameOf<S>(this), shownText(s));
 }
 
 QString ZMHeading1GraphicsItem::shownText(const ZMTextSettings_Heading1& s) const

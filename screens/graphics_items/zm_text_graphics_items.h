@@ -5,34 +5,19 @@
 // panel and writes its text into it in the font its settings give as a font string
 // ("family,size[,Bold][,Italic][,Underline]", the style words in the language they were chosen
 // in). The heading-and-text and heading-and-value items split the panel into a heading area and a
-// text area. Nothing of a text is mirrored but the gradients.
+// text area. Nothing of a text is mirrored but the gradients. The painting is shared with the
+// runtime's items of the same elements (zm_text_painting.h).
 //
 // Ownership, thread, errors: as the item bases; the date-and-time item owns its refresh timer.
 
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
 #include <QDateTime>
 #include <QFont>
 
 class QTimer;
-
-namespace zm_text_paint {
-
-// The font of a font string; a size the string lacks or that is no number keeps the default.
-QFont ParseFont(const QString& fontString);
-// "#comma#", "#dash#" and "#semicolon#" back to ",", "-" and ";".
-QString Unescape(QString text);
-// The number as the value items show it: 0 general format, 1 decimal, 2 hexadecimal, anything
-// else binary; the integer formats truncate, and write negatives as their 64-bit pattern.
-QString NumberText(double value, int format);
-// 0 the date, 1 the time, anything else both.
-QString DateText(const QDateTime& when, int dateType);
-// Horizontal flag of 0 left, 2 right, anything else centred; vertical of 0 top, 2 bottom.
-int HorizontalFlag(int alignment);
-int VerticalFlag(int alignment);
-
-} // namespace zm_text_paint
 
 // The panel and one text in the whole panel, aligned by GetAlignment().
 template <class S> class ZMTextGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>

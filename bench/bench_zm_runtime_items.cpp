@@ -1,0 +1,143 @@
+// The runtime's screen items painting a screen of 1,000 items (500 rectangles, 500 value
+// texts): through the items' own paint, which takes each element's settings read lock and finds
+// its settings through the holder, beside the yardstick of the same painting routines called on
+// the same settings directly; and the items' paint while a writer thread keeps writing linked
+// fields under the write lock, as the binding does in the screen read stage.
+
+#include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_text_graphics_items_rtm.h"
+
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kItems = 1000;
+
+struct Screen
+{
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> elements;
+    std::vector<QGraphicsItem*> items;
+
+    Screen()
+    {
+        for (int i = 0; i < kItems; ++i) {
+            const int typeId = i % 2 ? 11 : 200;
+            elements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+                nullptr, ZMElementType::Screen_Graphics_Item, 1000 + i, QStringLiteral("I"), typeId,
+                QString(), false));
+            auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(elements.back().get());
+            IZMScreenBaseGraphicsItemInterface* item =
+                ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
+            item->setHolder(holder);
+            item->setRect(QRectF((i % 25) * 40, (i / 25) * 25, 38, 23));
+            holder->SetGraphicsElement(item);
+            items.push_back(item->GetGraphicsItem());
+        }
+    }
+    ~Screen()
+    {
+        for (size_t i = 0; i < items.size(); ++i) {
+            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(elements[i].get())
+                ->SetGraphicsElement(nullptr);
+            delete items[i];
+        }
+    }
+    template <class S> S& settings(int i)
+    {
+        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(elements[i].get())
+            ->GetSettings();
+    }
+};
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_zm_runtime_items";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+void PaintThroughItems(benchmark::State& state)
+{
+    application();
+    Screen screen;
+    QImage image(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        for (QGraphicsItem* item : screen.items)
+            item->paint(&painter, nullptr, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+
+void PaintRoutinesDirectly(benchmark::State& state)
+{
+    application();
+    Screen screen;
+    QImage image(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        for (int i = 0; i < kItems; ++i) {
+            const ZMItemPaintFrame frame{screen.items[i]->boundingRect(), false, false};
+            if (i % 2) {
+                const auto& s = screen.settings<ZMTextSettings_Heading2>(i);
+                benchmark::DoNotOptimize(zm_text_paint::PaintPanelText(
+                    &painter, s, frame, zm_text_paint::NumberText(s.Value(), s.Format())));
+            } else {
+                benchmark::DoNotOptimize(zm_flat_figures_paint::PaintRectangle(
+                    &painter, screen.settings<ZMFlatFiguresSettings>(i), frame));
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+
+void PaintThroughItemsWhileBinding(benchmark::State& state)
+{
+    application();
+    Screen screen;
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (double v = 0; !stop; v += 1) {
+            for (int i = 1; i < kItems && !stop; i += 2) {
+                auto* holder =
+                    dynamic_cast<ZMScreenBaseGraphicsItemElement*>(screen.elements[i].get());
+                const auto lock = holder->SettingsWriteLock();
+                screen.settings<ZMTextSettings_Heading2>(i).setValue(v);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    QImage image(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        for (QGraphicsItem* item : screen.items)
+            item->paint(&painter, nullptr, nullptr);
+    }
+    stop = true;
+    writer.join();
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+
+BENCHMARK(PaintRoutinesDirectly)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintThroughItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintThroughItemsWhileBinding)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

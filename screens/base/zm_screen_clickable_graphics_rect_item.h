@@ -1,0 +1,265 @@
+#pragma once
+
+// ZMScreenClickableGraphicsRectItem<S>: the runtime's base of every rectangle-drawn screen item,
+// one instance per settings class S. It reaches the settings through its holder element
+// (ZMScreenSettingsGraphicsItemElement<S>, which owns them) and turns the operator's input on
+// the live screen into the element's events: presses, releases and double clicks of the left
+// and right buttons, hovering in and out, and, for items whose control has a state or a
+// position, SwitchEvent and ChangePositionEvent. It shows the settings' tooltip while the pointer
+// is over the item, and lets every input pass to the items beneath while the last paint found
+// the item invisible (opacity exactly 0: visibility off or transparency 100).
+//
+// Events are raised, and tooltips set, only while the project runs
+// (ZMScreenItemServices::ProjectRunning); the actions are run by the event runner of
+// ZMScreenRuntimeItemServices.
+// A press whose actions ask for it gets a release at once, delivered through the item's own
+// (possibly overridden) release handler; an element with any event link takes the whole press,
+// so that its release reaches it too.
+//
+// Painting: paintSettings runs one paint under the element's settings read lock (the binding
+// writes linked fields on the worker thread under the write lock) and keeps the opacity the
+// paint returns. An item without a holder of this kind paints the class's defaults.
+//
+// Ownership: as the item bases; the item keeps no copy of its settings.
+// Thread: GUI thread only.
+// Errors: none; an item without a matching holder raises nothing.
+
+#include "core/base/zm_core_settings_item_element.h"
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
+#include "screens/base/zm_screen_item_services.h"
+#include "screens/base/zm_screen_runtime_item_services.h"
+
+#include <QFocusEvent>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+
+namespace zm_clickable {
+
+// "#comma#", "#dash#" and "#semicolon#" back to ",", "-" and ";", in that order, letter case
+// counting.
+QString TooltipText(QString stored);
+// The value text of a position change: the general format with 6 significant digits.
+QString PositionText(double value);
+
+} // namespace zm_clickable
+
+template <class S> class ZMScreenClickableGraphicsRectItem : public ZMScreenBaseGraphicsRectItem
+{
+public:
+    using Settings = S;
+    using Element = ZMScreenSettingsGraphicsItemElement<S>;
+
+    ZMScreenClickableGraphicsRectItem(ZMCoreBaseElement* parent, int typeId, double defaultWidth,
+                                      double defaultHeight, QGraphicsItem* parentItem = nullptr,
+                                      const QString& text = QString())
+        : ZMScreenBaseGraphicsRectItem(parent, typeId, defaultWidth, defaultHeight, parentItem,
+                                       text)
+    {
+        setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    }
+
+    // The holder as this settings kind's element; null without one or with another kind.
+    Element* settingsElement() { return dynamic_cast<Element*>(getHolder()); }
+
+    int GetLayerIndex() override
+    {
+        Element* element = settingsElement();
+        if (!element)
+            return 0;
+        const auto lock = element->SettingsReadLock();
+        return element->GetSettings().Layer();
+    }
+    void ResetLayerIndex() override
+    {
+        if (Element* element = settingsElement()) {
+            const auto lock = element->SettingsWriteLock();
+            element->GetSettings().setLayer(0);
+        }
+    }
+    ZMEventsContainer* GetEventsContainer() override
+    {
+        Element* element = settingsElement();
+        return element ? element->GetSettings().GetEventsContainer() : nullptr;
+    }
+
+    // Raise "Switch On" or "Switch Off", and "Change Position" with the value, for the button
+    // (Qt::NoButton for a change made without the mouse); they work on invisible items too.
+    virtual void SwitchEvent(Qt::MouseButton button, bool on)
+    {
+        if (raise(on ? ZMEventID::SwitchOn : ZMEventID::SwitchOff, button,
+                  button == Qt::NoButton ? QStringLiteral("no_button") : QString()))
+            clearTooltip();
+    }
+    virtual void ChangePositionEvent(Qt::MouseButton button, double value)
+    {
+        if (raise(ZMEventID::ChangePosition, button, zm_clickable::PositionText(value)))
+            clearTooltip();
+    }
+
+    // The opacity of the last paint; 100 until the first.
+    double paintedOpacity() const { return m_dOpacity; }
+
+protected:
+    // One paint under the settings read lock: paint(settings) returns the opacity it painted
+    // with, which the item keeps.
+    template <class Paint> void paintSettings(Paint&& paint)
+    {
+        if (Element* element = settingsElement()) {
+            const auto lock = element->SettingsReadLock();
+            m_dOpacity = paint(static_cast<const S&>(element->GetSettings()));
+            return;
+        }
+        // Built once: a default settings object costs a link GUID per field.
+        static const S defaults;
+        m_dOpacity = paint(defaults);
+    }
+    bool invisible() const { return m_dOpacity == 0.0; }
+
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        if (ignoredInvisible(event))
+            return;
+        ZMScreenBaseGraphicsRectItem::mousePressEvent(event);
+        raisePress(event);
+    }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        if (ignoredInvisible(event))
+            return;
+        ZMScreenBaseGraphicsRectItem::mouseReleaseEvent(event);
+        raiseRelease(event);
+    }
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        if (ignoredInvisible(event))
+            return;
+        // The toolkit's default hands the second click to mousePressEvent first.
+        ZMScreenBaseGraphicsRectItem::mouseDoubleClickEvent(event);
+        raise(ZMEventID::MouseDoubleClick, event->button());
+    }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        if (ignoredInvisible(event))
+            return;
+        ZMScreenBaseGraphicsRectItem::mouseMoveEvent(event);
+    }
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override
+    {
+        if (ignoredInvisible(event))
+            return;
+        QGraphicsRectItem::wheelEvent(event);
+    }
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override
+    {
+        if (ignoredInvisible(event))
+            return;
+        event->accept();
+        QGraphicsRectItem::hoverEnterEvent(event);
+        if (!raise(ZMEventID::MouseEnter, Qt::NoButton))
+            return;
+        QString text;
+        if (Element* element = settingsElement()) {
+            const auto lock = element->SettingsReadLock();
+            text = element->GetSettings().Tooltip();
+        }
+        text = zm_clickable::TooltipText(text);
+        if (toolTip() != text)
+            setToolTip(text);
+    }
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override
+    {
+        if (ignoredInvisible(event))
+            return;
+        event->accept();
+        QGraphicsRectItem::hoverLeaveEvent(event);
+        if (raise(ZMEventID::MouseLeave, Qt::NoButton))
+            clearTooltip();
+    }
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override
+    {
+        if (!ignoredInvisible(event))
+            QGraphicsRectItem::hoverMoveEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (!ignoredInvisible(event))
+            QGraphicsRectItem::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        if (!ignoredInvisible(event))
+            QGraphicsRectItem::focusOutEvent(event);
+    }
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override
+    {
+        if (!ignoredInvisible(event))
+            QGraphicsRectItem::contextMenuEvent(event);
+    }
+
+    // The press's events after the base's handling: "Pressing the Mouse", a release at once when
+    // an action asks for it, and the whole press taken when the element has event links.
+    void raisePress(QGraphicsSceneMouseEvent* event)
+    {
+        ZMEventsContainer* events = runningEvents();
+        if (!events)
+            return;
+        const bool links = events->IsLinks();
+        if (ZMScreenRuntimeItemServices::RunEvent(*events,
+                                                  {ZMEventID::MousePress, event->button(), {}})) {
+            QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+            release.setWidget(event->widget());
+            release.setPos(event->pos());
+            release.setScenePos(event->scenePos());
+            release.setScreenPos(event->screenPos());
+            release.setButton(event->button());
+            release.setButtons(event->buttons());
+            release.setModifiers(event->modifiers());
+            mouseReleaseEvent(&release);
+        }
+        if (links)
+            event->accept();
+    }
+    void raiseRelease(QGraphicsSceneMouseEvent* event)
+    {
+        ZMEventsContainer* events = runningEvents();
+        if (!events)
+            return;
+        const bool links = events->IsLinks();
+        ZMScreenRuntimeItemServices::RunEvent(*events,
+                                              {ZMEventID::MouseRelease, event->button(), {}});
+        if (links)
+            event->accept();
+    }
+    void clearTooltip()
+    {
+        if (!toolTip().isEmpty())
+            setToolTip(QString());
+    }
+
+    double m_dOpacity = 100.0;
+
+private:
+    template <class Event> bool ignoredInvisible(Event* event)
+    {
+        if (!invisible())
+            return false;
+        event->ignore();
+        return true;
+    }
+    // The element's events while the project runs; null otherwise or without a holder.
+    ZMEventsContainer* runningEvents()
+    {
+        if (!ZMScreenItemServices::ProjectRunning())
+            return nullptr;
+        return GetEventsContainer();
+    }
+    // Runs the trigger's actions; false when nothing could run (not running, no holder).
+    bool raise(ZMEventID trigger, Qt::MouseButton button, const QString& value = QString())
+    {
+        ZMEventsContainer* events = runningEvents();
+        if (!events)
+            return false;
+        ZMScreenRuntimeItemServices::RunEvent(*events, {trigger, button, value});
+        return true;
+    }
+};

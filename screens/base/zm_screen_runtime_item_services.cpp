@@ -1,0 +1,60 @@
+#include "screens/base/zm_screen_runtime_item_services.h"
+
+namespace {
+
+struct Handlers
+{
+    ZMScreenRuntimeItemServices::CurrentUserSource user;
+    ZMScreenRuntimeItemServices::EventRunner events;
+};
+
+Handlers& handlers()
+{
+    static Handlers all;
+    return all;
+}
+
+} // namespace
+
+void ZMScreenRuntimeItemServices::SetCurrentUserSource(CurrentUserSource source)
+{
+    handlers().user = std::move(source);
+}
+
+void ZMScreenRuntimeItemServices::SetEventRunner(EventRunner runner)
+{
+    handlers().events = std::move(runner);
+}
+
+QString ZMScreenRuntimeItemServices::CurrentUserText()
+{
+    const CurrentUserSource& source = handlers().user;
+    return source ? source() : QString();
+}
+
+bool ZMScreenRuntimeItemServices::RunEvent(ZMEventsContainer& container,
+                                           const ZMScreenItemEvent& event)
+{
+    const EventRunner& runner = handlers().events;
+    return runner && runner(container, event);
+}
+
+// The clickable template's text helpers live here, beside the services it calls.
+#include "screens/base/zm_screen_clickable_graphics_rect_item.h"
+
+namespace zm_clickable {
+
+QString TooltipText(QString stored)
+{
+    stored.replace(QLatin1String("#comma#"), QLatin1String(","));
+    stored.replace(QLatin1String("#dash#"), QLatin1String("-"));
+    stored.replace(QLatin1String("#semicolon#"), QLatin1String(";"));
+    return stored;
+}
+
+QString PositionText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+} // namespace zm_clickable

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the runtime's screen items ask of the program above them besides whether the project runs
+// (ZMScreenItemServices::ProjectRunning): who the current operator is (the current-user text),
+// and the running of an element's events (the actions configured under a trigger of the
+// element's events container, with the trigger's button rule). The runtime installs the
+// operator's name when its screen library loads; without a handler (tests, tools) the operator's
+// name is empty and no event runs anything.
+//
+// Ownership: the handlers are kept by value, process-wide; whoever installs one removes it (an
+// empty handler) before its code goes.
+// Thread: GUI thread only; a handler is called on the GUI thread.
+// Errors: none; what an action does when it fails is the runner's business.
+
+#include "zm_common/zm_events_link_types.h"
+
+#include <QString>
+
+#include <functional>
+
+class ZMEventsContainer;
+
+// One trigger of an element's events, as an item raises it.
+struct ZMScreenItemEvent
+{
+    ZMEventID trigger = ZMEventID::Undefined;
+    // The mouse button of the operator's input; Qt::NoButton for hovering and for a change made
+    // without the mouse.
+    Qt::MouseButton button = Qt::NoButton;
+    // The value text the actions receive ("no_button" for a switch without button, the position
+    // of a change in the general format with 6 significant digits); empty for the mouse triggers.
+    QString value;
+};
+
+class ZMScreenRuntimeItemServices
+{
+public:
+    using CurrentUserSource = std::function<QString()>;
+    // Runs the trigger's actions; true when one of the actions it ran asks the item to deliver a
+    // release at once.
+    using EventRunner = std::function<bool(ZMEventsContainer&, const ZMScreenItemEvent&)>;
+
+    static void SetCurrentUserSource(CurrentUserSource source);
+    static void SetEventRunner(EventRunner runner);
+
+    // The current operator's short name; empty without a source.
+    static QString CurrentUserText();
+    // False and nothing run without a runner.
+    static bool RunEvent(ZMEventsContainer& container, const ZMScreenItemEvent& event);
+};

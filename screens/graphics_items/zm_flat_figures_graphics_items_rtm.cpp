@@ -1,0 +1,193 @@
+#include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
+
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items/zm_point_geometry.h"
+
+#include <QPainter>
+#include <QTransform>
+
+namespace {
+
+using namespace zm_flat_figures_paint;
+
+ZMItemPaintFrame FrameOf(ZMScreenBaseGraphicsRectItem* item)
+{
+    return {item->boundingRect(), item->getFlipVertically(), item->getFlipHorizontally()};
+}
+
+// The stored points stretched to the frame and mirrored as the item is.
+QPolygonF ShownPoints(const QPolygonF& stored, const ZMItemPaintFrame& f)
+{
+    return zm_point_editing::Mirrored(zm_point_editing::ToDrawn(stored, f.rect), f.rect,
+                                      f.flipLeftRight, f.flipTopBottom);
+}
+
+// One paint of a point figure: opacity on the painter, then the element's drawing.
+template <class S, class Draw> double PaintPoints(QPainter* painter, const S& s, const Draw& draw)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const double opacity = PointOpacity(s.Transparency(), s.Visibility());
+    painter->setOpacity(opacity);
+    draw();
+    painter->restore();
+    return opacity;
+}
+
+} // namespace
+
+ZMPolygonGraphicsItem::ZMPolygonGraphicsItem(int type, QGraphicsItem* parent)
+    : ZMScreenClickableGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+{
+}
+
+void ZMPolygonGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const ZMItemPaintFrame f = FrameOf(this);
+    paintSettings([&](const ZMFlatFiguresSettings_Polygon& s) {
+        m_drawPolygon = zm_point_editing::ToDrawn(s.m_Polygon, f.rect);
+        const QPolygonF shown = ShownPoints(s.m_Polygon, f);
+        m_outlinePath = QPainterPath();
+        m_outlinePath.addPolygon(shown);
+        m_outlinePath.closeSubpath();
+        // A damaged project may hold no points: nothing is drawn then.
+        if (shown.isEmpty())
+            return PointOpacity(s.Transparency(), s.Visibility());
+        return PaintPoints(painter, s, [&] {
+            DrawPolygon(painter, s, shown, f.rect, f.flipLeftRight, f.flipTopBottom);
+        });
+    });
+}
+
+// Whether the press counts as taken depends on the outline; its actions run anywhere in the
+// rectangle, where the scene delivers it.
+void ZMPolygonGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->setAccepted(m_outlinePath.contains(event->pos()));
+    if (invisible()) {
+        event->ignore();
+        return;
+    }
+    ZMScreenBaseGraphicsRectItem::mousePressEvent(event);
+    raisePress(event);
+}
+
+void ZMPolygonGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->setAccepted(m_outlinePath.contains(event->pos()));
+    if (invisible()) {
+        event->ignore();
+        return;
+    }
+    ZMScreenBaseGraphicsRectItem::mouseReleaseEvent(event);
+    raiseRelease(event);
+}
+
+ZMClosedCurveGraphicsItem::ZMClosedCurveGraphicsItem(int type, QGraphicsItem* parent)
+    : ZMScreenClickableGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+{
+}
+
+void ZMClosedCurveGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const ZMItemPaintFrame f = FrameOf(this);
+    paintSettings([&](const ZMFlatFiguresSettings_ClosedLine& s) {
+        m_drawPolyline = zm_point_editing::ToDrawn(s.m_Polygon, f.rect);
+        // Fewer than three points (only a damaged project holds them) draw nothing.
+        if (s.m_Polygon.size() < 3)
+            return PointOpacity(s.Transparency(), s.Visibility());
+        const QPolygonF shown = ShownPoints(s.m_Polygon, f);
+        return PaintPoints(painter, s, [&] {
+            DrawClosedCurve(painter, s, shown, f.rect, f.flipLeftRight, f.flipTopBottom);
+        });
+    });
+}
+
+ZMArrowGraphicsItem::ZMArrowGraphicsItem(int type, QGraphicsItem* parent)
+    : ZMScreenClickableGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+{
+}
+
+void ZMArrowGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const ZMItemPaintFrame f = FrameOf(this);
+    paintSettings([&](const ZMFlatFiguresSettings_Arrow& s) {
+        return PaintArrow(painter, s, f, &m_arrowPath);
+    });
+}
+
+QPainterPath ZMArrowGraphicsItem::rotatePath()
+{
+    const QPointF corner = rect().topLeft();
+    return QTransform()
+        .translate(corner.x(), corner.y())
+        .rotate(getAngle() + rotationAngle())
+        .translate(-corner.x(), -corner.y())
+        .map(m_arrowPath);
+}
+
+template <class Event> bool ZMArrowGraphicsItem::hit(Event* event)
+{
+    if (!invisible() && rotatePath().contains(event->scenePos()))
+        return true;
+    event->ignore();
+    return false;
+}
+
+void ZMArrowGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (hit(event))
+        ZMScreenClickableGraphicsRectItem::mousePressEvent(event);
+}
+
+void ZMArrowGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (hit(event))
+        ZMScreenClickableGraphicsRectItem::mouseReleaseEvent(event);
+}
+
+void ZMArrowGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (hit(event))
+        ZMScreenClickableGraphicsRectItem::mouseDoubleClickEvent(event);
+}
+
+void ZMArrowGraphicsItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (hit(event))
+        QGraphicsRectItem::hoverMoveEvent(event);
+}
+
+void ZMArrowGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (hit(event))
+        ZMScreenClickableGraphicsRectItem::hoverLeaveEvent(event);
+}
+
+namespace {
+
+using Factory = ZMScreenGraphicsItemFactory;
+const ZMScreenGraphicsItemRegistration
+    kRectangle({200}, Factory::ConstructFromId<ZMRectangleGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kRounded({201}, Factory::ConstructFromId<ZMRoundedRectangleGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kTriangle({202}, Factory::ConstructFromId<ZMTriangleGraphicsItem>());
+const ZMScreenGraphicsItemRegistration kRhomb({203},
+                                              Factory::ConstructFromId<ZMRhombGraphicsItem>());
+const ZMScreenGraphicsItemRegistration kPanel({204},
+                                              Factory::ConstructFromId<ZMPanelGraphicsItem>());
+const ZMScreenGraphicsItemRegistration kContour({205},
+                                                Factory::ConstructFromId<ZMContourGraphicsItem>());
+const ZMScreenGraphicsItemRegistration kEllipse({206},
+                                                Factory::ConstructFromId<ZMEllipseGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kContainer({207}, Factory::ConstructFromId<ZMContainerGraphicsItem>());
+const ZMScreenGraphicsItemRegistration kPolygon({208},
+                                                Factory::ConstructFromId<ZMPolygonGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kClosedCurve({209}, Factory::ConstructFromId<ZMClosedCurveGraphicsItem>());
+const ZMScreenGraphicsItemRegistration kArrow({210},
+                                              Factory::ConstructFromId<ZMArrowGraphicsItem>());
+
+} // namespace

@@ -1,0 +1,120 @@
+#pragma once
+
+// The runtime's items of the flat figures: rectangle (200), rounded rectangle (201), triangle
+// (202), rhomb (203), panel (204), contour (205), ellipse (206), container (207), polygon (208),
+// closed curve (209) and arrow (210). Each is the clickable item over its settings class and
+// paints through its element's routine of zm_flat_figures_painting.h (the editor's items call
+// the same routines), one paint under the element's settings read lock. The polygon and the
+// closed curve draw their stored points stretched to the rectangle, without point editing. The
+// polygon accepts presses and releases only inside the outline it last drew (its actions still
+// run anywhere in its rectangle); the arrow takes presses, releases, double clicks, hover moves
+// and hover leaves only inside its outline on the screen.
+//
+// Ownership, thread, errors: as the clickable item template.
+
+#include "screens/base/zm_screen_clickable_graphics_rect_item.h"
+#include "screens/graphics_items/zm_flat_figures_painting.h"
+#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+class QPainter;
+class QStyleOptionGraphicsItem;
+class QWidget;
+
+// A figure painted by one routine over its settings.
+template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&)>
+class ZMRuntimeFigureGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
+{
+public:
+    ZMRuntimeFigureGraphicsItem(int type, QGraphicsItem* parent, double width = 100,
+                                double height = 100)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
+                                     this->getFlipHorizontally()};
+        this->paintSettings([&](const S& s) { return Routine(painter, s, frame); });
+    }
+};
+
+#define ZM_RUNTIME_FIGURE_ITEM(Name, Settings, Routine, ...)                                       \
+    class Name : public ZMRuntimeFigureGraphicsItem<Settings, &zm_flat_figures_paint::Routine>     \
+    {                                                                                              \
+    public:                                                                                        \
+        Name(int type, QGraphicsItem* parent)                                                      \
+            : ZMRuntimeFigureGraphicsItem(type, parent __VA_ARGS__)                                \
+        {                                                                                          \
+        }                                                                                          \
+    }
+
+ZM_RUNTIME_FIGURE_ITEM(ZMRectangleGraphicsItem, ZMFlatFiguresSettings, PaintRectangle);
+ZM_RUNTIME_FIGURE_ITEM(ZMRoundedRectangleGraphicsItem, ZMFlatFiguresSettings_Radius,
+                       PaintRoundedRectangle);
+ZM_RUNTIME_FIGURE_ITEM(ZMTriangleGraphicsItem, ZMFlatFiguresSettings, PaintTriangle);
+ZM_RUNTIME_FIGURE_ITEM(ZMRhombGraphicsItem, ZMFlatFiguresSettings, PaintRhomb);
+ZM_RUNTIME_FIGURE_ITEM(ZMPanelGraphicsItem, ZMFlatFiguresSettings_Panel, PaintPanel);
+ZM_RUNTIME_FIGURE_ITEM(ZMContourGraphicsItem, ZMFlatFiguresSettings_Contour, PaintContour);
+ZM_RUNTIME_FIGURE_ITEM(ZMEllipseGraphicsItem, ZMFlatFiguresSettings_Ellipse, PaintEllipse);
+ZM_RUNTIME_FIGURE_ITEM(ZMContainerGraphicsItem, ZMFlatFiguresSettings_Container, PaintContainer, ,
+                       100, 200);
+
+#undef ZM_RUNTIME_FIGURE_ITEM
+
+class ZMPolygonGraphicsItem
+    : public ZMScreenClickableGraphicsRectItem<ZMFlatFiguresSettings_Polygon>
+{
+public:
+    ZMPolygonGraphicsItem(int type, QGraphicsItem* parent);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // The closed outline of the last paint, in item coordinates; empty before the first.
+    const QPainterPath& outlinePath() const { return m_outlinePath; }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    QPolygonF m_drawPolygon;
+    QPainterPath m_outlinePath;
+};
+
+class ZMClosedCurveGraphicsItem
+    : public ZMScreenClickableGraphicsRectItem<ZMFlatFiguresSettings_ClosedLine>
+{
+public:
+    ZMClosedCurveGraphicsItem(int type, QGraphicsItem* parent);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    QPolygonF m_drawPolyline;
+};
+
+// The arrow also hit-tests double clicks, hover moves and hover leaves; hover enter is the
+// template's over the whole rectangle.
+class ZMArrowGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMFlatFiguresSettings_Arrow>
+{
+public:
+    ZMArrowGraphicsItem(int type, QGraphicsItem* parent);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // The outline of the last paint turned by the item's angle (and the turn a running rotation
+    // lays over it) about its rectangle's top-left corner: where the arrow lies on the screen.
+    // Empty before the first paint.
+    QPainterPath rotatePath();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    // False (the event ignored) outside the outline or while invisible.
+    template <class Event> bool hit(Event* event);
+
+    QPainterPath m_arrowPath;
+};

@@ -1,0 +1,257 @@
+// The demo project of the main job, headless: written by the demo program's library, opened in
+// the runtime's real main window, started, its screen's items made by the runtime's item factory;
+// after some cycles the value texts follow the generators and the rectangle's colour follows the
+// sine (grabbed from the screen widget); stop and close are clean, and 100 start and stop cycles
+// neither hang nor leave objects behind.
+
+#include "zm_rtm/demo/zm_demo_project.h"
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_library_loader.h"
+#include "core/base/zm_core_program_files.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_core_value_links.h"
+#include "core/base/zm_main_thread.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_text_graphics_items_rtm.h"
+#include "screens/graphics_items_settings/zm_lines_settings.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
+#include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+
+#include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+class DemoProjectTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void theDemoOpensWithItsScreenBuiltFromTheRuntimeItems();
+    void runningTheValueTextsAndTheRectangleFollowTheGenerators();
+    void stopAndCloseAreClean();
+    void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
+
+private:
+    void openDemo();
+    void startAndWaitForCycles();
+    void stop();
+    ZMCoreBaseElement* find(const QString& name) const;
+    ZMScreenEditorScreenWidget* screenWidget() const;
+    double variable(const char* name) const;
+    QColor rectangleColour() const;
+
+    std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<zm_test::MessageBoxRecorder> m_pBoxes;
+    std::unique_ptr<MainWindow> m_pWindow;
+};
+
+void DemoProjectTest::init()
+{
+    m_pStore = std::make_unique<zm_test::TemporarySettingsStore>();
+    m_pDir = std::make_unique<QTemporaryDir>();
+    m_pBoxes = std::make_unique<zm_test::MessageBoxRecorder>();
+    zm_rtm::Settings::releaseInstance();
+    m_pWindow = std::make_unique<MainWindow>();
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+    // The generators' plug-in is the real one of the program directory.
+    ZMCoreLibraryLoader::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+    m_pWindow->resize(900, 700);
+    m_pWindow->show();
+}
+
+void DemoProjectTest::cleanup()
+{
+    m_pWindow.reset();
+    zm_rtm::Settings::releaseInstance();
+    m_pBoxes.reset();
+    m_pDir.reset();
+    m_pStore.reset();
+}
+
+void DemoProjectTest::openDemo()
+{
+    const QString path = m_pDir->filePath(QStringLiteral("zm_demo.rtm"));
+    QString error;
+    QVERIFY2(zm_demo::WriteDemoProject(path, &error), qPrintable(error));
+    m_pWindow->DoProjectOpen(path);
+    QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+    QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+}
+
+void DemoProjectTest::startAndWaitForCycles()
+{
+    m_pWindow->DoStartStop();
+    QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+    QVERIFY(m_pWindow->MainThread());
+    QTRY_VERIFY(m_pWindow->MainThread()->Stage() >= ZMStageDriversRead);
+}
+
+void DemoProjectTest::stop()
+{
+    m_pWindow->DoStartStop();
+    QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+    QVERIFY(!m_pWindow->MainThread());
+}
+
+ZMCoreBaseElement* DemoProjectTest::find(const QString& name) const
+{
+    ZMCore* core = m_pWindow->Core();
+    std::function<ZMCoreBaseElement*(const ChildElements_sp_t&)> walk =
+        [&](const ChildElements_sp_t& list) -> ZMCoreBaseElement* {
+        for (const auto& element : list) {
+            if (element->GetName() == name)
+                return element.data();
+            if (ZMCoreBaseElement* found = walk(std::as_const(*element).GetChildren()))
+                return found;
+        }
+        return nullptr;
+    };
+    for (ChildElements_sp_t* list : {core->GetScreens(), core->GetVariables(), core->GetDrivers()})
+        if (ZMCoreBaseElement* found = walk(*list))
+            return found;
+    return nullptr;
+}
+
+ZMScreenEditorScreenWidget* DemoProjectTest::screenWidget() const
+{
+    ZMMainWidget* area = m_pWindow->MainWidget();
+    return area && area->CurrentScreen() ? area->GetScreen(area->CurrentScreen()) : nullptr;
+}
+
+double DemoProjectTest::variable(const char* name) const
+{
+    auto* element = dynamic_cast<ZMCoreDatableElement*>(find(QLatin1String(name)));
+    if (!element)
+        return std::nan("");
+    CZMData value;
+    element->getData(value, true);
+    return zm_values::ToNumber(value);
+}
+
+// The rectangle's colour at its centre in the grabbed screen widget.
+QColor DemoProjectTest::rectangleColour() const
+{
+    ZMScreenEditorScreenWidget* widget = screenWidget();
+    if (!widget)
+        return QColor();
+    const QImage image = widget->grab().toImage();
+    QGraphicsView* view = widget->getView();
+    const QPoint inView = view->mapFromScene(QPointF(20 + 145, 170 + 60));
+    const QPoint inWidget = view->viewport()->mapTo(widget, inView);
+    return image.pixelColor(inWidget * image.devicePixelRatio());
+}
+
+void DemoProjectTest::theDemoOpensWithItsScreenBuiltFromTheRuntimeItems()
+{
+    openDemo();
+    ZMScreenEditorScreenWidget* widget = screenWidget();
+    QVERIFY(widget);
+    QCOMPARE(widget->getElement()->GetName(), QLatin1String(zm_demo::kScreenName));
+    const auto item = [this](const char* name) {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QLatin1String(name)));
+        return element ? element->GetGraphicsItem() : nullptr;
+    };
+    QVERIFY(dynamic_cast<ZMTextsHeadingAndValueGraphicsItem*>(item(zm_demo::kSineValueItem)));
+    QVERIFY(dynamic_cast<ZMTextsHeadingAndValueGraphicsItem*>(item(zm_demo::kSawValueItem)));
+    QVERIFY(dynamic_cast<ZMRectangleGraphicsItem*>(item(zm_demo::kRectangleItem)));
+    QVERIFY(dynamic_cast<ZMHorizontalLineGraphicsItem*>(item(zm_demo::kLineItem)));
+    QVERIFY(dynamic_cast<ZMTextsDateAndTimeGraphicsItem*>(item("Clock")));
+    QVERIFY(dynamic_cast<ZMTextCurrentUserGraphicsItem*>(item("User")));
+    QVERIFY(dynamic_cast<ZMHeading1GraphicsItem*>(item("Heading")));
+    // Before the start the rectangle shows its stored grey.
+    QTRY_COMPARE(rectangleColour(), QColor(192, 192, 192));
+}
+
+void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
+{
+    openDemo();
+    startAndWaitForCycles();
+    // The generators feed the variables.
+    QTRY_VERIFY(variable(zm_demo::kSineVariable) != 0.0);
+    QTRY_VERIFY(variable(zm_demo::kSawVariable) != 0.0);
+    const double saw = variable(zm_demo::kSawVariable);
+    QTRY_VERIFY(variable(zm_demo::kSawVariable) != saw);
+    // The value texts show the variables' values.
+    const auto shown = [this](const char* item) {
+        auto* element =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>*>(
+                find(QLatin1String(item)));
+        const auto lock = element->SettingsReadLock();
+        return element->GetSettings().Value();
+    };
+    QTRY_VERIFY(shown(zm_demo::kSineValueItem) != 0.0);
+    QTRY_VERIFY(std::abs(shown(zm_demo::kSineValueItem) - variable(zm_demo::kSineVariable)) < 1.5);
+    QTRY_VERIFY(std::abs(shown(zm_demo::kSawValueItem) - variable(zm_demo::kSawVariable)) < 2);
+
+    // The line is shown while the saw is above 50.
+    auto* line =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMLinesSettings_HorizontallLine>*>(
+            find(QLatin1String(zm_demo::kLineItem)));
+    QVERIFY(line);
+    const auto lineShown = [line] {
+        const auto lock = line->SettingsReadLock();
+        return line->GetSettings().Visibility();
+    };
+    QTRY_COMPARE(lineShown(), variable(zm_demo::kSawVariable) > 50);
+
+    // The rectangle is green while the sine is above 5, red otherwise, and turns with it.
+    const QColor green(0, 192, 0), red(224, 0, 0);
+    QTRY_VERIFY(rectangleColour() == green || rectangleColour() == red);
+    const QColor first = rectangleColour();
+    QTRY_VERIFY_WITH_TIMEOUT(rectangleColour() != first && rectangleColour().isValid(), 12000);
+    QVERIFY(rectangleColour() == green || rectangleColour() == red);
+    stop();
+}
+
+void DemoProjectTest::stopAndCloseAreClean()
+{
+    openDemo();
+    startAndWaitForCycles();
+    stop();
+    QVERIFY(m_pBoxes->Boxes().isEmpty());
+    m_pWindow->OnProjectClose();
+    QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::NoProject);
+    QVERIFY(!m_pWindow->Core());
+    QVERIFY(!m_pWindow->MainWidget()->CurrentScreen());
+    QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+}
+
+void DemoProjectTest::aHundredStartsAndStopsNeitherHangNorLeaveObjects()
+{
+    openDemo();
+    const auto objects = [this] { return m_pWindow->findChildren<QObject*>().size(); };
+    startAndWaitForCycles();
+    stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int before = objects();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 100; ++i) {
+        startAndWaitForCycles();
+        stop();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(clock.elapsed() < 120000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(objects(), before);
+    QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+    m_pWindow->OnProjectClose();
+}
+
+QTEST_MAIN(DemoProjectTest)
+#include "tst_zm_demo_project.moc"

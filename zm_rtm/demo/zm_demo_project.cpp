@@ -1,0 +1,203 @@
+#include "zm_rtm/demo/zm_demo_project.h"
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "core/settings/zm_project_settings.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_lines_settings.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
+#include "zm_common/zm_converters_helper.h"
+#include "zm_common/zm_link_fields.h"
+
+namespace zm_demo {
+
+namespace {
+
+using T = ZMElementType;
+
+class Builder
+{
+public:
+    ZMCoreBaseElement* Add(ZMCoreBaseElement* parent, T type, const QString& name = QString())
+    {
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+        if (!name.isEmpty())
+            element->SetName(name);
+        if (parent)
+            parent->Add(element);
+        else
+            m_lTop.append(QSharedPointer<ZMCoreBaseElement>(element));
+        return element;
+    }
+
+    // A screen item of typeId on screen at (x, y, w, h).
+    template <class S>
+    ZMScreenSettingsGraphicsItemElement<S>* Item(ZMCoreBaseElement* screen, int typeId,
+                                                 const QString& name, QRectF r)
+    {
+        ZMScreenBaseGraphicsItemElement* item =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                screen, T::Screen_Graphics_Item, typeId, QString(), {}, false, nullptr);
+        item->SetName(name);
+        item->SetLeft(r.left());
+        item->SetTop(r.top());
+        item->SetWidth(r.width());
+        item->SetHeight(r.height());
+        screen->Add(item);
+        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(item);
+    }
+
+    ChildElements_sp_t& Top() { return m_lTop; }
+
+private:
+    ChildElements_sp_t m_lTop;
+};
+
+// The item's field (display name fieldName) takes its value from variable through the
+// converter text params; the variable keeps the mirrored record, as the editor binds them.
+void Bind(ZMLinkBase& field, ZMCoreBaseElement* item, const QString& fieldName,
+          CZMDataDimension fieldDimension, ZMCoreVariableElement* variable, const QString& params)
+{
+    field.AddLink(item->GetID(), variable->GetID(), ZMLinkType::property, tdIN, fieldDimension,
+                  false, fieldName, params, QString(), true);
+    variable->GetSettings().GetLinks().AddLink(variable->GetID(), item->GetID(),
+                                               ZMLinkType::property, tdOUT, dtDINT, false,
+                                               fieldName, QString(), QString(), true);
+}
+
+ZMCoreVariableElement* Variable(Builder& b, ZMCoreBaseElement* channels, const char* name)
+{
+    auto* variable = dynamic_cast<ZMCoreVariableElement*>(b.Add(channels, T::Channel, name));
+    variable->GetSettings().setDimension(dtLREAL);
+    variable->GetSettings().setInitialValue(QStringLiteral("0"));
+    return variable;
+}
+
+// A generator of kind type whose value the variable takes.
+void Generator(Builder& b, ZMCoreBaseElement* group, T type, const char* name, double amplitude,
+               int periodMs, ZMCoreVariableElement* variable)
+{
+    auto* generator = dynamic_cast<ZMCoreGeneratorElement*>(b.Add(group, type, name));
+    ZMGeneratorSettings& s = generator->GetSettings();
+    s.setAmplitude(amplitude);
+    s.SetPeriodMS(periodMs);
+    s.setFormat(2);
+    variable->GetSettings().GetLinks().AddLink(variable->GetID(), generator->GetID(),
+                                               ZMLinkType::property, tdIN, dtLREAL, false,
+                                               QString(), QString(), QString(), true);
+    s.GetLinks().AddLink(generator->GetID(), variable->GetID(), ZMLinkType::property, tdOUT,
+                         dtLREAL, false, QString(), QString(), QString(), true);
+}
+
+void AddValueText(Builder& b, ZMCoreBaseElement* screen, const char* name, const QString& heading,
+                  QRectF r, ZMCoreVariableElement* variable)
+{
+    auto* item = b.Item<ZMTextSettings_HeadingAndValue>(screen, 18, name, r);
+    ZMTextSettings_HeadingAndValue& s = item->GetSettings();
+    s.SetHeading(heading);
+    s.SetTextFont(QStringLiteral("DejaVu Sans,14,Bold"));
+    s.SetHeadingFont(QStringLiteral("DejaVu Sans,12"));
+    s.SetFillingColor(QColor(235, 240, 250));
+    s.setFormat(0);
+    Bind(s.m_Value, item, QStringLiteral("Value | Value"), dtLREAL, variable,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::No,
+                                              QStringLiteral("0"), QStringLiteral("0"),
+                                              QStringLiteral("0=0")));
+}
+
+void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* sine,
+               ZMCoreVariableElement* saw)
+{
+    auto* screen = dynamic_cast<ZMCoreScreenElement*>(b.Add(graphics, T::Screen, kScreenName));
+    screen->GetSettings().setSetAsStart(true);
+    screen->GetSettings().setSize(QSize(640, 380));
+
+    auto* heading = b.Item<ZMTextSettings_Heading1>(screen, 10, QStringLiteral("Heading"),
+                                                    QRectF(20, 20, 600, 50));
+    heading->GetSettings().SetText(QStringLiteral("ZM SCADA demo: generator values"));
+    heading->GetSettings().SetTextFont(QStringLiteral("DejaVu Sans,18,Bold"));
+
+    AddValueText(b, screen, kSineValueItem, QStringLiteral("Sine"), QRectF(20, 90, 290, 60), sine);
+    AddValueText(b, screen, kSawValueItem, QStringLiteral("Saw"), QRectF(330, 90, 290, 60), saw);
+
+    // Green while the sine (0 to 10) is above its middle, red otherwise.
+    auto* lamp =
+        b.Item<ZMFlatFiguresSettings>(screen, 200, kRectangleItem, QRectF(20, 170, 290, 120));
+    Bind(lamp->GetSettings().m_FillingColor, lamp, QStringLiteral("Filling | Color"), dtCOLOR, sine,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtCOLOR, ZMProcessing::ValueMoreConst,
+                                              QStringLiteral("5"), QStringLiteral("#FF808080"),
+                                              QStringLiteral("1=#FF00C000,0=#FFE00000")));
+
+    // Shown only while the saw is above 50.
+    auto* line =
+        b.Item<ZMLinesSettings_HorizontallLine>(screen, 101, kLineItem, QRectF(330, 220, 290, 10));
+    line->GetSettings().SetFillingColor(QColor(0, 0, 200));
+    line->GetSettings().SetBorderThickness(6);
+    Bind(line->GetSettings().m_Visibility, line, QStringLiteral("Visibility"), dtBOOL, saw,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtBOOL, ZMProcessing::ValueMoreConst,
+                                              QStringLiteral("50"), QStringLiteral("1"),
+                                              QStringLiteral("1=1,0=0")));
+
+    b.Item<ZMTextSettings_DateAndTime>(screen, 17, QStringLiteral("Clock"),
+                                       QRectF(20, 310, 290, 50))
+        ->GetSettings()
+        .SetDateType(2);
+    b.Item<ZMTextSettings_CurrentUser>(screen, 15, QStringLiteral("User"),
+                                       QRectF(330, 310, 290, 50));
+}
+
+void AddUsers(Builder& b, ZMCoreBaseElement* arm)
+{
+    ZMCoreBaseElement* users = b.Add(arm, T::Users);
+    auto* group = dynamic_cast<ZMCoreUsersDefaultGroupElement*>(b.Add(users, T::Default_Users));
+    auto* user = dynamic_cast<ZMCoreUserDefaultElement*>(
+        b.Add(group, T::Default_User, QStringLiteral("operator")));
+    group->GetSettings()->setStartRTM(true);
+    group->GetSettings()->setStopRTM(true);
+    group->GetSettings()->setDebug(true);
+    user->GetSettings()->setLogin(QStringLiteral("operator"));
+    user->GetSettings()->setSurname(QStringLiteral("Operator"));
+}
+
+} // namespace
+
+bool WriteDemoProject(const QString& path, QString* error)
+{
+    Builder b;
+    ZMCoreBaseElement* arm = b.Add(b.Add(nullptr, T::Objects), T::ARM, QStringLiteral("Station"));
+    ZMARMSettings& station = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+    station.setRecalculationPeriod(200);
+    station.setDisablePasswordSystem(true);
+
+    ZMCoreBaseElement* channels = b.Add(arm, T::Channels);
+    ZMCoreVariableElement* sine = Variable(b, channels, kSineVariable);
+    ZMCoreVariableElement* saw = Variable(b, channels, kSawVariable);
+
+    ZMCoreBaseElement* generators = b.Add(
+        b.Add(b.Add(nullptr, T::Sources_Destinations), T::Generator_Source), T::Group_Generators);
+    Generator(b, generators, T::Generator1, "SineGenerator", 10, 10000, sine);
+    Generator(b, generators, T::Generator, "SawGenerator", 100, 20000, saw);
+
+    AddScreen(b, b.Add(arm, T::Graphic_Objects), sine, saw);
+    AddUsers(b, arm);
+
+    const bool written = ZMRuntimeProjectWriter::Export(b.Top(), ZMProjectSettings(), path, error);
+    b.Top().clear();
+    ZMCoreIDContainer::releaseInstance();
+    ZMIDCountContainer::releaseInstance();
+    ZMCoreArmSettingsContainer::releaseInstance();
+    return written;
+}
+
+} // namespace zm_demo

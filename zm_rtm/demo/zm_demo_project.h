@@ -1,0 +1,33 @@
+#pragma once
+
+// The demo project of the main job, built with the project model and written with the runtime
+// project file's writer: a workstation (password system off, 200 ms cycle) with two generators,
+// a sine (0 to 10, period 10 s) and a saw (0 to 100, period 20 s), feeding the variables "Sine"
+// and "Saw", and the start screen "Demo" with a heading, the two values (heading and value
+// texts), a rectangle whose filling is green while the sine is above 5 and red otherwise, a line
+// shown only while the saw is above 50, the date and time and the current user.
+//
+// The screen is 640 x 380.
+//
+// Ownership: the model is built and let go inside WriteDemoProject.
+// Thread: the GUI thread of an application (a QGuiApplication, offscreen will do).
+// Errors: false with the reason in *error when the file cannot be written.
+
+#include <QString>
+
+namespace zm_demo {
+
+// The names the demo's elements carry, for whoever checks the running demo.
+inline constexpr char kScreenName[] = "Demo";
+inline constexpr char kSineVariable[] = "Sine";
+inline constexpr char kSawVariable[] = "Saw";
+inline constexpr char kSineValueItem[] = "SineValue";
+inline constexpr char kSawValueItem[] = "SawValue";
+inline constexpr char kRectangleItem[] = "SineLamp";
+inline constexpr char kLineItem[] = "SawLine";
+
+// Builds the demo project and writes it to path. The element id container and the id counter
+// are released afterwards, as another process would start.
+bool WriteDemoProject(const QString& path, QString* error);
+
+} // namespace zm_demo

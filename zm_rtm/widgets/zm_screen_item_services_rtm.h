@@ -1,0 +1,15 @@
+#pragma once
+
+// What the runtime's screen items learn from the program besides the load state (installed with
+// the screen widget's creator): the current-user text shows the users container's short name of
+// the operator (ZMUsersContainer::GetCurrentFIO, the container made empty when there is none).
+// Loading the screen area's library installs it; unloading removes it.
+//
+// Thread: GUI thread.
+
+namespace zm_rtm {
+
+void InstallScreenItemServices();
+void RemoveScreenItemServices();
+
+} // namespace zm_rtm
