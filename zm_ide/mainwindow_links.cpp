@@ -59,8 +59,7 @@ QMimeData* MainWindow::DragDataOf(QWidget* source, ZMCoreBaseElement* element)
     auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
     if (!format || !links)
         return nullptr;
-    const CZMDirection direction =
-        element->GetType() == T::Screen ? links->GetDirection() : tdBOTH;
+    const CZMDirection direction = element->GetType() == T::Screen ? links->GetDirection() : tdBOTH;
     ZMMimeData record(nullptr, nullptr, element->GetParentID(), element->GetID(),
                       element->GetName(), ZMLinkType::undefined, direction, links->GetDimension(),
                       QString(), ZMEventAction(0), nullptr);

@@ -39,12 +39,12 @@ struct ButtonRow
     CZMDataDimension dimension;
 };
 constexpr ButtonRow kButtons[] = {
-    {"pbBOOL", "BOOL", 0, dtBOOL},   {"pbBIT", "BIT", 0, dtBIT},
-    {"pbREAL", "REAL", 1, dtREAL},   {"pbLREAL", "LREAL", 1, dtLREAL},
-    {"pbSINT", "SINT", 2, dtSINT},   {"pbUSINT", "USINT", 3, dtUSINT},
-    {"pbINT", "INT", 2, dtINT},      {"pbUINT", "UINT", 3, dtUINT},
-    {"pbDINT", "DINT", 2, dtDINT},   {"pbUDINT", "UDINT", 3, dtUDINT},
-    {"pbLINT", "LINT", 2, dtLINT},   {"pbULINT", "ULINT", 3, dtULINT},
+    {"pbBOOL", "BOOL", 0, dtBOOL}, {"pbBIT", "BIT", 0, dtBIT},
+    {"pbREAL", "REAL", 1, dtREAL}, {"pbLREAL", "LREAL", 1, dtLREAL},
+    {"pbSINT", "SINT", 2, dtSINT}, {"pbUSINT", "USINT", 3, dtUSINT},
+    {"pbINT", "INT", 2, dtINT},    {"pbUINT", "UINT", 3, dtUINT},
+    {"pbDINT", "DINT", 2, dtDINT}, {"pbUDINT", "UDINT", 3, dtUDINT},
+    {"pbLINT", "LINT", 2, dtLINT}, {"pbULINT", "ULINT", 3, dtULINT},
 };
 
 bool isUnsigned(int d)
@@ -171,9 +171,9 @@ void ZMEditVariableDialog::buildForm()
     f.cbInitialValueBool->addItems({QStringLiteral("FALSE"), QStringLiteral("TRUE")});
     f.sbInitialValueBIT = named(new ZMSpinBox(this), "sbInitialValueBIT");
     f.sbInitialValueBIT->setRange(0, 1);
-    for (QWidget* editor : {static_cast<QWidget*>(f.leInitialValue),
-                            static_cast<QWidget*>(f.cbInitialValueBool),
-                            static_cast<QWidget*>(f.sbInitialValueBIT)})
+    for (QWidget* editor :
+         {static_cast<QWidget*>(f.leInitialValue), static_cast<QWidget*>(f.cbInitialValueBool),
+          static_cast<QWidget*>(f.sbInitialValueBIT)})
         editor->setMinimumWidth(200);
     f.cbInitialValueBool->hide();
     f.sbInitialValueBIT->hide();
@@ -285,9 +285,9 @@ void ZMEditVariableDialog::InitButtons()
 
 QString ZMEditVariableDialog::DimensionName(int dimension)
 {
-    static const char* const names[] = {"BIT",  "BOOL", "SINT",  "USINT", "INT",  "UINT",  "DINT",
-                                        "UDINT", "LINT", "ULINT", "REAL",  "LREAL", "STRING",
-                                        "COLOR"};
+    static const char* const names[] = {"BIT",  "BOOL",  "SINT",   "USINT", "INT",
+                                        "UINT", "DINT",  "UDINT",  "LINT",  "ULINT",
+                                        "REAL", "LREAL", "STRING", "COLOR"};
     if (dimension < 0 || dimension > 13)
         return QString();
     return QLatin1String(names[dimension]);
@@ -381,7 +381,8 @@ bool ZMEditVariableDialog::ValueFits(const QString& typeName, const QString& tex
     const QString value = text.trimmed().toUpper();
     bool ok = false;
     if (typeName == QLatin1String("REAL") || typeName == QLatin1String("LREAL")) {
-        const double number = QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        const double number =
+            QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         if (!ok || !std::isfinite(number))
             return false;
         return typeName == QLatin1String("LREAL") || std::fabs(number) <= double(FLT_MAX);
@@ -415,11 +416,11 @@ bool ZMEditVariableDialog::checkValue()
         return true; // the box and the spin box offer only values of their type
     if (ValueFits(type, f.leInitialValue->text()))
         return true;
-    QMessageBox::critical(this, zm_ide::Settings::instance()->GetProgramTitle(),
-                          tr("The initial value \"%1\" does not fit the type %2.")
-                              .arg(f.leInitialValue->text().trimmed(),
-                                   type.isEmpty() ? DimensionName(dtDINT) : type),
-                          QMessageBox::Ok);
+    QMessageBox::critical(
+        this, zm_ide::Settings::instance()->GetProgramTitle(),
+        tr("The initial value \"%1\" does not fit the type %2.")
+            .arg(f.leInitialValue->text().trimmed(), type.isEmpty() ? DimensionName(dtDINT) : type),
+        QMessageBox::Ok);
     f.leInitialValue->setFocus();
     return false;
 }
@@ -518,11 +519,10 @@ bool ZMProgramSTEditVariableDialog::DoResult()
            "zm_ide/dialogs/zm_edit_variable_dialog: ST variables are inputs or outputs");
     if (!checkValue())
         return false;
-    const QString head = accessIndex() == 0 ? QStringLiteral("var_input ")
-                                            : QStringLiteral("var_output ");
-    setResult(head + nameText(false) + QLatin1Char(':') + typeText() +
-                                         QStringLiteral(":=") + valueText() +
-                                         QStringLiteral("; end_var"));
+    const QString head =
+        accessIndex() == 0 ? QStringLiteral("var_input ") : QStringLiteral("var_output ");
+    setResult(head + nameText(false) + QLatin1Char(':') + typeText() + QStringLiteral(":=") +
+              valueText() + QStringLiteral("; end_var"));
     ZMDialog::Save();
     accept();
     return true;

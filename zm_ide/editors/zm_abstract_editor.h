@@ -30,6 +30,7 @@
 #include <functional>
 
 class IZMMainTabViewWidget;
+class QTimer;
 class ZMCore;
 class ZMCoreBaseElement;
 
@@ -50,7 +51,7 @@ public:
     ZMCore* GetCore() const { return m_pZMCore; }
     virtual ZMCoreBaseElement* GetEditorElement() const { return m_pElement; }
     // Prepares the editor for deletion; a released editor does nothing more when shown.
-    virtual void ReleaseAll() { m_bReleased = true; }
+    virtual void ReleaseAll();
     bool IsReleased() const { return m_bReleased; }
     virtual void Init(const QVariant&) {}
     virtual void Update(const QVariant&) {}
@@ -81,6 +82,17 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    // The update timer of editors whose controls depend on each other's state: while it runs
+    // (from the show step to hiding, never after ReleaseAll) OnUpdateTimer is called every 200 ms
+    // and once at its start. Editors that want it call UseUpdateTimer() in their constructor.
+    void UseUpdateTimer() { m_bUsesTimer = true; }
+    void SetTimer();
+    void KillTimer();
+    bool IsTimerRunning() const { return m_pTimer != nullptr; }
+    // Enables, shows or hides controls; changes no data.
+    virtual void OnUpdateTimer() {}
 
     ZMCore* m_pZMCore = nullptr;
 
@@ -88,9 +100,23 @@ private:
     ZMCoreBaseElement* m_pElement;
     ZMCoreBaseElement* m_pOwner = nullptr;
     IZMMainTabViewWidget* m_pTabView = nullptr;
+    QTimer* m_pTimer = nullptr;
+    bool m_bUsesTimer = false;
     bool m_bReleased = false;
     std::function<void()> m_Closing;
 };
+
+namespace zm_editors {
+
+// The read-only form of a comment or description: the first line and " ... " when the text has
+// several lines, else the whole text.
+QString ShortText(const QString& text);
+// A name as the name fields store it: blanks only become "?", anything else stays as typed.
+QString EditedName(const QString& text);
+// The style sheet of the editors' "..." buttons for the program's theme (1 light: none).
+QString DotsButtonStyleSheet(int theme);
+
+} // namespace zm_editors
 
 namespace zm_ide {
 

@@ -58,7 +58,7 @@ QString ZMResourcesCurrentTheme::GetResourcesTextsColor()
 
 void ZMDataDimensionToComboBox_ValueOnly(QComboBox& box)
 {
-    static const char* const names[] = {"BIT",  "BOOL", "SINT",  "USINT", "INT",  "UINT",
+    static const char* const names[] = {"BIT",  "BOOL",  "SINT", "USINT", "INT",  "UINT",
                                         "DINT", "UDINT", "LINT", "ULINT", "REAL", "LREAL"};
     const bool blocked = box.blockSignals(true);
     box.clear();

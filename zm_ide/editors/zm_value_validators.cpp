@@ -16,8 +16,7 @@ ZMDoubleValidator::ZMDoubleValidator(QObject* parent)
 {
 }
 
-ZMHexValidator::ZMHexValidator(QObject* parent)
-    : QRegExpValidator(rule("([0-9a-fA-F])+"), parent)
+ZMHexValidator::ZMHexValidator(QObject* parent) : QRegExpValidator(rule("([0-9a-fA-F])+"), parent)
 {
 }
 

@@ -81,8 +81,7 @@ QString freeCopyName(const ZMCoreBaseElement* parent, const QString& base, int k
 
 // n copies of template under its parent, each with the template's settings but no links and its
 // own link GUID.
-template <class Element>
-ChildElements_t copiesOf(ZMCoreBaseElement* templateElement, int n)
+template <class Element> ChildElements_t copiesOf(ZMCoreBaseElement* templateElement, int n)
 {
     auto* source = dynamic_cast<Element*>(templateElement);
     assert(source && "zm_ide/widgets/zm_projects_tree_widget_menu: template of the wrong class");
@@ -156,13 +155,13 @@ ChildElements_t ZMProjectsTreeWidget::addElements(ZMCoreBaseElement* parent, ZME
 QModelIndex ZMProjectsTreeWidget::indexOf(ZMCoreBaseElement* element)
 {
     QModelIndex found;
-    ZMTreeView::iterateTreeView(QModelIndex(), m_pProjectsTreeModel,
-                                [&](const QModelIndex& index, int) {
-                                    if (!found.isValid() &&
-                                        m_pProjectsTreeModel->Get(index) == element)
-                                        found = index;
-                                },
-                                0);
+    ZMTreeView::iterateTreeView(
+        QModelIndex(), m_pProjectsTreeModel,
+        [&](const QModelIndex& index, int) {
+            if (!found.isValid() && m_pProjectsTreeModel->Get(index) == element)
+                found = index;
+        },
+        0);
     return found;
 }
 
@@ -270,10 +269,11 @@ void ZMProjectsTreeWidget::OnDeleteElementAction()
     ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(info.index);
     if (!element || !m_pProjectsTreeModel->GetParent(info.index))
         return;
-    QMessageBox box(QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
-                    QCoreApplication::translate("QObject", "Do you want to remove the selected items?"),
-                    QMessageBox::Yes | QMessageBox::Cancel, this,
-                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    QMessageBox box(
+        QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
+        QCoreApplication::translate("QObject", "Do you want to remove the selected items?"),
+        QMessageBox::Yes | QMessageBox::Cancel, this,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("QObject", "Yes"));

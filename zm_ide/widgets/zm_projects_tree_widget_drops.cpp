@@ -127,9 +127,8 @@ bool ZMProjectsTreeWidget::enableDragMoveEvent(QDropEvent* event, const QPoint& 
 void ZMProjectsTreeWidget::dropAt(QDropEvent* event, const QPoint& pos)
 {
     const QModelIndex index = m_pTreeView->indexAt(pos);
-    ZMCoreBaseElement* target = index.isValid() && m_pProjectsTreeModel
-                                    ? m_pProjectsTreeModel->Get(index)
-                                    : nullptr;
+    ZMCoreBaseElement* target =
+        index.isValid() && m_pProjectsTreeModel ? m_pProjectsTreeModel->Get(index) : nullptr;
     auto* targetLinks = dynamic_cast<IZMCoreElementLinksInterface*>(target);
     ZMCoreBaseElement* source = m_DragRecord.ResolveElement();
     auto* sourceLinks = dynamic_cast<IZMCoreElementLinksInterface*>(source);

@@ -73,10 +73,10 @@ const std::vector<MenuRule>& rules()
          {{QT_TRANSLATE_NOOP("QObject", "Message Dictionary"), T::Message_Dictionary, true},
           {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (bit 8)"), T::Message_Dictionary_Bit8,
            true},
-          {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (bit 16)"),
-           T::Message_Dictionary_Bit16, true},
-          {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (bit 32)"),
-           T::Message_Dictionary_Bit32, true},
+          {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (bit 16)"), T::Message_Dictionary_Bit16,
+           true},
+          {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (bit 32)"), T::Message_Dictionary_Bit32,
+           true},
           {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (Border Crossings)"),
            T::Message_Dictionary_Border_Crossings, true}},
          ""},
@@ -97,8 +97,8 @@ const std::vector<MenuRule>& rules()
            false}},
          "D"},
         {{T::Group_Resources_Images},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Images Library"),
-           T::Library_Resources_Images, false}},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Images Library"), T::Library_Resources_Images,
+           false}},
          "D"},
         {{T::Group_Resources_SVGs},
          {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "SVGs Library"), T::Library_Resources_SVGs,
@@ -127,8 +127,8 @@ const std::vector<MenuRule>& rules()
         {{T::Read_Write_Driver},
          {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Read_Write_Driver, false}},
          "ERD"},
-        {{T::Read_Write_Driver_Tag, T::Modbus_Register, T::Generator, T::Generator0,
-          T::Generator1, T::Generator2, T::Generator3, T::SQL_Database},
+        {{T::Read_Write_Driver_Tag, T::Modbus_Register, T::Generator, T::Generator0, T::Generator1,
+          T::Generator2, T::Generator3, T::SQL_Database},
          {},
          "ERTD"},
         {{T::Group_Read_Write_Driver},
@@ -229,7 +229,8 @@ QVariant make_MenuInfo(const QModelIndex& index, ZMElementType type)
 MenuInfo ZMProjectsTreeWidget::senderInfo()
 {
     auto* action = qobject_cast<QAction*>(sender());
-    assert(m_pCore && action && "zm_ide/widgets/zm_projects_tree_widget_menu: no project or action");
+    assert(m_pCore && action &&
+           "zm_ide/widgets/zm_projects_tree_widget_menu: no project or action");
     if (!action || !action->data().canConvert<MenuInfo>())
         return MenuInfo{};
     return action->data().value<MenuInfo>();
@@ -266,7 +267,8 @@ QMenu* ZMProjectsTreeWidget::GetProjectsTreeMenu(QMenu* menu, ZMCoreBaseElement*
             break;
         case 'R':
             action = menu->addAction(tr("Rename"));
-            connect(action, &QAction::triggered, this, &ZMProjectsTreeWidget::OnRenameElementAction);
+            connect(action, &QAction::triggered, this,
+                    &ZMProjectsTreeWidget::OnRenameElementAction);
             break;
         case 'T':
             action = menu->addAction(tr("Create by Template"));
@@ -275,7 +277,8 @@ QMenu* ZMProjectsTreeWidget::GetProjectsTreeMenu(QMenu* menu, ZMCoreBaseElement*
             break;
         default:
             action = menu->addAction(tr("Delete"));
-            connect(action, &QAction::triggered, this, &ZMProjectsTreeWidget::OnDeleteElementAction);
+            connect(action, &QAction::triggered, this,
+                    &ZMProjectsTreeWidget::OnDeleteElementAction);
             // The last default user stays.
             if (type == T::Default_User && element && element->GetParent())
                 action->setEnabled(element->GetParent()->GetChildren().size() > 1);

@@ -32,8 +32,8 @@ TEST_F(MimeDataTest, LongNamesAreCutBeforeTheCharacterThatDoesNotFit)
         QString name;
         int bytes;
     };
-    const QString twoByte(1, QChar(0x00E9));         // é, 2 bytes
-    const QString threeByte(1, QChar(0x20AC));       // €, 3 bytes
+    const QString twoByte(1, QChar(0x00E9));          // é, 2 bytes
+    const QString threeByte(1, QChar(0x20AC));        // €, 3 bytes
     const QString fourByte = QString::fromUcs4(U"😀"); // 4 bytes
     const Case cases[] = {
         {"ASCII cut at 260", QString(300, QLatin1Char('x')), 260},

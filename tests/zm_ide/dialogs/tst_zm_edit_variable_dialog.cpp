@@ -66,11 +66,21 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("INT -42 to UINT") << int(dtINT) << "-42" << "pbUINT" << "42";
-        QTest::newRow("UINT 42 to INT") << int(dtUINT) << "42" << "pbINT" << "42";
-        QTest::newRow("REAL to INT") << int(dtREAL) << "2.5" << "pbINT" << "0";
-        QTest::newRow("INT to REAL") << int(dtINT) << "7" << "pbREAL" << "7";
-        QTest::newRow("BOOL to DINT") << int(dtBOOL) << "TRUE" << "pbDINT" << "0";
+        QTest::newRow("INT -42 to UINT") << int(dtINT) << "-42"
+                                         << "pbUINT"
+                                         << "42";
+        QTest::newRow("UINT 42 to INT") << int(dtUINT) << "42"
+                                        << "pbINT"
+                                        << "42";
+        QTest::newRow("REAL to INT") << int(dtREAL) << "2.5"
+                                     << "pbINT"
+                                     << "0";
+        QTest::newRow("INT to REAL") << int(dtINT) << "7"
+                                     << "pbREAL"
+                                     << "7";
+        QTest::newRow("BOOL to DINT") << int(dtBOOL) << "TRUE"
+                                      << "pbDINT"
+                                      << "0";
     }
     void switchingTypesAdaptsTheValue()
     {
@@ -119,18 +129,30 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("SINT 127") << "SINT" << "127" << true;
-        QTest::newRow("SINT 128") << "SINT" << "128" << false;
-        QTest::newRow("USINT -1") << "USINT" << "-1" << false;
-        QTest::newRow("UDINT 4294967295") << "UDINT" << "4294967295" << true;
-        QTest::newRow("UDINT 4294967296") << "UDINT" << "4294967296" << false;
-        QTest::newRow("LINT below DINT") << "LINT" << "-2147483649" << true;
-        QTest::newRow("ULINT max") << "ULINT" << "18446744073709551615" << true;
-        QTest::newRow("INT text") << "INT" << "12a" << false;
-        QTest::newRow("REAL comma") << "REAL" << "1,5" << true;
-        QTest::newRow("REAL beyond float") << "REAL" << "1e39" << false;
-        QTest::newRow("LREAL beyond float") << "LREAL" << "1e39" << true;
-        QTest::newRow("unknown as DINT") << "" << "2147483648" << false;
+        QTest::newRow("SINT 127") << "SINT"
+                                  << "127" << true;
+        QTest::newRow("SINT 128") << "SINT"
+                                  << "128" << false;
+        QTest::newRow("USINT -1") << "USINT"
+                                  << "-1" << false;
+        QTest::newRow("UDINT 4294967295") << "UDINT"
+                                          << "4294967295" << true;
+        QTest::newRow("UDINT 4294967296") << "UDINT"
+                                          << "4294967296" << false;
+        QTest::newRow("LINT below DINT") << "LINT"
+                                         << "-2147483649" << true;
+        QTest::newRow("ULINT max") << "ULINT"
+                                   << "18446744073709551615" << true;
+        QTest::newRow("INT text") << "INT"
+                                  << "12a" << false;
+        QTest::newRow("REAL comma") << "REAL"
+                                    << "1,5" << true;
+        QTest::newRow("REAL beyond float") << "REAL"
+                                           << "1e39" << false;
+        QTest::newRow("LREAL beyond float") << "LREAL"
+                                            << "1e39" << true;
+        QTest::newRow("unknown as DINT") << ""
+                                         << "2147483648" << false;
     }
     void valuesAreCheckedAgainstTheirType()
     {

@@ -26,23 +26,40 @@ private slots:
         QTest::addColumn<int>("state");
         const int ok = QValidator::Acceptable, mid = QValidator::Intermediate,
                   bad = QValidator::Invalid;
-        QTest::newRow("bin empty") << "bin" << "" << ok;
-        QTest::newRow("bin run") << "bin" << "0110" << ok;
-        QTest::newRow("bin two") << "bin" << "0120" << bad;
-        QTest::newRow("bit one") << "bit" << "1" << ok;
-        QTest::newRow("bit two") << "bit" << "2" << bad;
-        QTest::newRow("bit second char") << "bit" << "10" << bad;
-        QTest::newRow("double integer") << "double" << "-12" << mid;
-        QTest::newRow("double point") << "double" << "3." << mid;
-        QTest::newRow("double fraction") << "double" << "-3.25" << ok;
-        QTest::newRow("double exponent") << "double" << "1.0e5" << bad;
-        QTest::newRow("double plus") << "double" << "+1.0" << bad;
-        QTest::newRow("uint minus") << "uint" << "-1" << bad;
-        QTest::newRow("uint digits") << "uint" << "123" << ok;
-        QTest::newRow("int min") << "int" << "-2147483648" << ok;
-        QTest::newRow("int max") << "int" << "2147483647" << ok;
-        QTest::newRow("hex mixed") << "hex" << "aF09" << ok;
-        QTest::newRow("hex prefix") << "hex" << "0x1F" << bad;
+        QTest::newRow("bin empty") << "bin"
+                                   << "" << ok;
+        QTest::newRow("bin run") << "bin"
+                                 << "0110" << ok;
+        QTest::newRow("bin two") << "bin"
+                                 << "0120" << bad;
+        QTest::newRow("bit one") << "bit"
+                                 << "1" << ok;
+        QTest::newRow("bit two") << "bit"
+                                 << "2" << bad;
+        QTest::newRow("bit second char") << "bit"
+                                         << "10" << bad;
+        QTest::newRow("double integer") << "double"
+                                        << "-12" << mid;
+        QTest::newRow("double point") << "double"
+                                      << "3." << mid;
+        QTest::newRow("double fraction") << "double"
+                                         << "-3.25" << ok;
+        QTest::newRow("double exponent") << "double"
+                                         << "1.0e5" << bad;
+        QTest::newRow("double plus") << "double"
+                                     << "+1.0" << bad;
+        QTest::newRow("uint minus") << "uint"
+                                    << "-1" << bad;
+        QTest::newRow("uint digits") << "uint"
+                                     << "123" << ok;
+        QTest::newRow("int min") << "int"
+                                 << "-2147483648" << ok;
+        QTest::newRow("int max") << "int"
+                                 << "2147483647" << ok;
+        QTest::newRow("hex mixed") << "hex"
+                                   << "aF09" << ok;
+        QTest::newRow("hex prefix") << "hex"
+                                    << "0x1F" << bad;
     }
     void eachValidatorKeepsItsRule()
     {

@@ -228,7 +228,8 @@ private slots:
         answerVariableDialog("VALVE", "7");
         m_pView->OnWantEditElement(pump, nullptr);
         QTRY_VERIFY(box->shown);
-        QCOMPARE(box->text, QString("Sorry, but variable with that name \"VALVE\" already exists!"));
+        QCOMPARE(box->text,
+                 QString("Sorry, but variable with that name \"VALVE\" already exists!"));
         QCOMPARE(pump->GetName(), QString("Pump"));
         QCOMPARE(pump->GetSettings().InitialValue(), QString("0"));
 

@@ -54,8 +54,7 @@ QAction* find(QMenu* menu, const QString& path)
             continue;
         if (parts.size() == 1)
             return action;
-        return action->menu() ? find(action->menu(), parts.mid(1).join(QLatin1Char('>')))
-                              : nullptr;
+        return action->menu() ? find(action->menu(), parts.mid(1).join(QLatin1Char('>'))) : nullptr;
     }
     return nullptr;
 }
@@ -173,9 +172,9 @@ private slots:
         QCOMPARE(texts(menuOf("Objects")),
                  QStringList({"Add", "|", "Collapse", "|", "Collapse all", "Expand all"}));
         QCOMPARE(texts(find(menuOf("Objects"), "Add")->menu()), QStringList{"ARM"});
-        QCOMPARE(texts(menuOf("Objects/Pump station")),
-                 QStringList({"Rename", "Delete", "|", "Collapse", "|", "Collapse all",
-                              "Expand all"}));
+        QCOMPARE(
+            texts(menuOf("Objects/Pump station")),
+            QStringList({"Rename", "Delete", "|", "Collapse", "|", "Collapse all", "Expand all"}));
         QCOMPARE(texts(find(menuOf(kVariables), "Add")->menu()),
                  QStringList({"Variable", "|", "Group"}));
         // A leaf offers neither Expand nor Collapse; a variable without links no link menu.
@@ -212,9 +211,9 @@ private slots:
         QVERIFY(trigger(sourcesRow, "Add>Net/RS protocols"));
         m_pTree->TreeView()->expandAll();
         ZMCoreBaseElement* protocols = sources->GetChildren().first().data();
-        QVERIFY(trigger(child(child(at("Objects/Pump station"), sources->GetName()),
-                              protocols->GetName()),
-                        "Add>MODBUS TCP"));
+        QVERIFY(trigger(
+            child(child(at("Objects/Pump station"), sources->GetName()), protocols->GetName()),
+            "Add>MODBUS TCP"));
         ZMCoreBaseElement* driver = protocols->GetChildren().first().data();
         QCOMPARE(driver->GetChildren().size(), 2);
         QCOMPARE(driver->GetChildren().at(0)->GetType(), ZMElementType::Modbus_Failure);
@@ -275,7 +274,8 @@ private slots:
         auto error = zm_ide_test::answerNextBox(QMessageBox::Ok);
         QTRY_VERIFY(error->shown);
         QCOMPARE(error->title, QString("Error"));
-        QCOMPARE(error->text, QString("You cannot remove this filter because it is used in drivers."));
+        QCOMPARE(error->text,
+                 QString("You cannot remove this filter because it is used in drivers."));
         QCOMPARE(before.count(), 0);
         QVERIFY(at(kVariables + "/" + group->GetName()).isValid());
     }

@@ -148,8 +148,8 @@ private slots:
         QVERIFY(!drop(m_pUpper, dragOf(m_pLower, "Pump").get(), "Pump"));
         // A record that names an address this process does not hold under its id: a drag from
         // another running instance, or of an element that is gone.
-        ZMMimeData foreign = *ZMMimeData::FromBytes(
-            dragOf(m_pLower, "Pump")->data(zm_mime::kProgramVariable));
+        ZMMimeData foreign =
+            *ZMMimeData::FromBytes(dragOf(m_pLower, "Pump")->data(zm_mime::kProgramVariable));
         foreign.Element = reinterpret_cast<ZMCoreBaseElement*>(std::uintptr_t(0x1000));
         QMimeData forged;
         forged.setData(zm_mime::kProgramVariable, foreign.ToBytes());
