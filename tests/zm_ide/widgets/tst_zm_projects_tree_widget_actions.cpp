@@ -14,8 +14,11 @@
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/program_kit/zm_spin_boxes.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 
@@ -339,6 +342,36 @@ private slots:
                 rw->GetSettings().GetLinks().GetLinkGUID());
         reopen();
         QVERIFY(at("Objects/Pump station/" + group->GetName() + "/Tag_3").isValid());
+    }
+
+    void aDoubleClickOnAVariableOpensItsDialog()
+    {
+        ZMMainTabViewWidget tabs;
+        tabs.SetCore(m_pCore);
+        connect(m_pTree, &ZMProjectsTreeWidget::onWantEditElement, &tabs,
+                &ZMMainTabViewWidget::OnWantEditElement);
+        QString shownName;
+        auto* timer = new QTimer(this);
+        timer->setInterval(5);
+        connect(timer, &QTimer::timeout, this, [timer, &shownName] {
+            auto* dialog = qobject_cast<ZMEditVariableDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            auto* name = dialog->findChild<ZMLineEdit*>(QStringLiteral("leName"));
+            shownName = name->text();
+            name->setText(QStringLiteral("Main pump"));
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+        });
+        timer->start();
+        const QModelIndex pump = at(kVariables + "/Pump");
+        QTest::mouseDClick(m_pTree->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           m_pTree->TreeView()->visualRect(pump).center());
+        QCOMPARE(shownName, QString("Pump"));
+        QCOMPARE(tabs.TabWidget()->count(), 1); // no tab for a variable
+        reopen();
+        QVERIFY(at(kVariables + "/Main pump").isValid());
+        delete timer;
     }
 };
 
