@@ -340,8 +340,9 @@ private slots:
         QVERIFY(rw->IsLinks());
         QVERIFY(copy->GetSettings().GetLinks().GetLinkGUID() !=
                 rw->GetSettings().GetLinks().GetLinkGUID());
+        const QString groupName = group->GetName(); // the elements go with the reopening
         reopen();
-        QVERIFY(at("Objects/Pump station/" + group->GetName() + "/Tag_3").isValid());
+        QVERIFY(at("Objects/Pump station/" + groupName + "/Tag_3").isValid());
     }
 
     void aDoubleClickOnAVariableOpensItsDialog()
