@@ -316,10 +316,7 @@ void MainWindow::changeEvent(QEvent* event)
 void MainWindow::OnShowPreferencesDialog() {}
 void MainWindow::OnProgramPreferencesApply() {}
 void MainWindow::OnWantExecuteEditorCommand(QVariant) {}
-void MainWindow::OnWantDropElement(QWidget*, ZMCoreBaseElement*, Qt::KeyboardModifiers) {}
-void MainWindow::OnDropElement(QWidget*, ZMCoreBaseElement*) {}
 void MainWindow::OnCtrlDropElement(QWidget*, ZMCoreBaseElement*) {}
-void MainWindow::OnWantDeleteLink(ZMCoreBaseElement*, Zm::int32_t) {}
 
 void MainWindow::OnHelp()
 {

@@ -21,6 +21,7 @@
 
 class QDockWidget;
 class QLabel;
+class QMimeData;
 class QProgressBar;
 class QTimer;
 class QToolBar;
@@ -141,6 +142,11 @@ private slots:
     void OnDropElement(QWidget* sender, ZMCoreBaseElement* element);
     void OnCtrlDropElement(QWidget* sender, ZMCoreBaseElement* element);
     void OnWantDeleteLink(ZMCoreBaseElement* element, Zm::int32_t index);
+
+public:
+    // The drag data of a tree element: its 608-byte record under the format of its kind; null
+    // for kinds that are not dragged. The caller owns the result.
+    static QMimeData* DragDataOf(QWidget* source, ZMCoreBaseElement* element);
 
 private:
     // The recent-project entries and "Clear all" of both recent menus.

@@ -69,7 +69,8 @@ struct ZMMimeData
         SetText(text);
     }
 
-    // At most 260 bytes of UTF-8; a longer text is cut there, even inside a character.
+    // At most 260 bytes of UTF-8; a longer text is cut before the first character that does not
+    // fit whole, so the field never ends inside a character.
     void SetName(const QString& name) { putText(Name, name); }
     void SetText(const QString& text) { putText(Text, text); }
     QString NameText() const { return readText(Name); }
@@ -124,7 +125,11 @@ private:
     {
         std::memset(field, 0, kTextSize);
         const QByteArray utf8 = text.toUtf8();
-        const int n = std::min(utf8.size(), kTextSize - 1);
+        int n = std::min(utf8.size(), kTextSize - 1);
+        // Back to the start of the character the limit falls into (continuation bytes are
+        // 10xxxxxx).
+        while (n > 0 && n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+            --n;
         std::memcpy(field, utf8.constData(), size_t(n));
         field[n] = 0;
     }

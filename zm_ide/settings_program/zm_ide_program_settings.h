@@ -58,6 +58,9 @@ public:
     QColor GetGrabbersLineColor() const { return color(30); }
     void SetGrabbersLineColor(const QColor& value) { setColor(30, value); }
     QColor GetVariablesPanelBackground() const { return color(87); }
+    // The data type (CZMDataDimension number) last chosen for a new variable.
+    int GetLastVariableDimension() const { return i32(78); }
+    void SetLastVariableDimension(int dimension) { setI32(78, dimension); }
     int GetEditorFBDScheme() const { return u8(181); }
     void SetEditorFBDSchemeNumber(int scheme) { setU8(181, scheme); }
     int GetEditorSTScheme() const { return u8(2932); }

@@ -4,6 +4,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_projects_tree_delegate.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 
@@ -12,8 +13,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cassert>
@@ -61,6 +64,9 @@ ZMProjectsTreeWidget::ZMProjectsTreeWidget(QWidget* parent) : QFrame(parent)
             &ZMProjectsTreeWidget::OnMouseMoveEvent);
     connect(m_pTreeView, &ZMTreeView::onDoubleClickOnFirstScreen, this,
             &ZMProjectsTreeWidget::OnDoubleClickOnFirstScreen);
+    connect(m_pTreeView, &QWidget::customContextMenuRequested, this,
+            &ZMProjectsTreeWidget::OnCustomContextMenu);
+    m_pTreeView->viewport()->installEventFilter(this);
     connect(m_pSplitButton, &QToolButton::clicked, this, [this] { emit onWantSplit(); });
     connect(m_pCloseButton, &QToolButton::clicked, this, [this] { emit onWantClose(); });
 }
@@ -118,6 +124,8 @@ void ZMProjectsTreeWidget::SetCore(ZMCore* core)
         m_pSplitFrame->show();
         m_pProjectsTreeModel = new ZMProjectTreeModel(core, this, this);
         m_pTreeView->setModel(m_pProjectsTreeModel);
+        m_pDelegate = new ZMProjectTreeDelegate(m_pProjectsTreeModel, this);
+        m_pTreeView->setItemDelegateForColumn(0, m_pDelegate);
         m_pTreeView->show();
         connect(m_pProjectsTreeModel, &ZMProjectTreeModel::onElementNameChanged, this,
                 &ZMProjectsTreeWidget::OnModelElementNameChanged);
@@ -126,6 +134,9 @@ void ZMProjectsTreeWidget::SetCore(ZMCore* core)
     m_pTreeView->hide();
     assert(m_pProjectsTreeModel && "ZMProjectsTreeWidget::SetCore: no model to drop");
     m_pTreeView->setModel(nullptr);
+    m_pTreeView->setItemDelegateForColumn(0, nullptr);
+    delete m_pDelegate;
+    m_pDelegate = nullptr;
     delete m_pProjectsTreeModel;
     m_pProjectsTreeModel = nullptr;
     m_pSplitFrame->hide();
@@ -186,35 +197,18 @@ void ZMProjectsTreeWidget::OnSelectionChanged(QItemSelection selected, QItemSele
         element->ShowProperties(element->PropertiesFlags());
 }
 
-void ZMProjectsTreeWidget::editElement(const QModelIndex& index)
-{
-    ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index);
-    if (!element)
-        return;
-    const ZMElementType type = element->GetType();
-    const bool variableOfEditor = type == ZMElementType::Screen_Variable ||
-                                  type == ZMElementType::Program_ST_Variable ||
-                                  type == ZMElementType::Program_FBD_Variable;
-    if (variableOfEditor && element->GetParent())
-        emit onWantEditElement(element->GetParent(), element);
-    else
-        emit onWantEditElement(element, nullptr);
-}
-
 void ZMProjectsTreeWidget::OnMouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
     assert(m_pProjectsTreeModel && "ZMProjectsTreeWidget: double click without model");
     const QModelIndex index = m_pTreeView->indexAt(event->pos());
-    if (index.isValid())
-        editElement(index);
+    OnEditElementAction(index);
 }
 
 void ZMProjectsTreeWidget::OnDoubleClickOnFirstScreen(QModelIndex index)
 {
-    if (index.isValid())
-        editElement(index);
+    OnEditElementAction(index);
 }
 
 void ZMProjectsTreeWidget::OnMousePressEvent(QMouseEvent* event)
@@ -229,9 +223,24 @@ void ZMProjectsTreeWidget::OnMouseMoveEvent(QMouseEvent* event)
         return;
     if ((event->screenPos() - m_DragStart).manhattanLength() < QApplication::startDragDistance())
         return;
-    const QModelIndex index = m_pTreeView->indexAt(event->pos());
-    if (ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index))
-        emit onWantDropElement(this, element, event->modifiers());
+    OnDropElementAction(m_pTreeView->indexAt(event->pos()), event->modifiers());
+}
+
+bool ZMProjectsTreeWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The link marks' tool tips: the element's links in the direction of the mark under the
+    // mouse.
+    if (watched == m_pTreeView->viewport() && event->type() == QEvent::ToolTip && m_pDelegate) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = m_pDelegate->getLinkToolTip(
+            m_pTreeView, m_pTreeView->indexAt(help->pos()), help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, m_pTreeView->viewport());
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void ZMProjectsTreeWidget::OnModelElementNameChanged(ZMCoreBaseElement* pElement)

@@ -3,28 +3,63 @@
 // One project tree view of the project tree panel: a title strip with the "Add panel" and
 // "Close panel" buttons over a ZMTreeView that shows the project through a ZMProjectTreeModel.
 // Selecting a row shows the element's properties in the property sheet; a double click asks for
-// the element's editor. Without a project only "Project not loaded" shows. The context menu, the
-// element actions and the drops of links join this class later; the signals they emit are
-// declared here already, so the panel and the main window are wired once.
+// the element's editor. Without a project only "Project not loaded" shows.
 //
-// Ownership: owns its model while a project is attached; the project belongs to the main window.
+// The context menu is built anew for every right-click from the clicked element's type
+// (zm_projects_tree_widget_menu.cpp): "Add" with the types that may live under it, "Edit",
+// "Rename", "Delete", "Create by Template", "Delete connections", expanding and collapsing. Its
+// entries carry a MenuInfo (the clicked index and a type) or a DeleteLinkHolder_t.
+//
+// Drops of links (zm_projects_tree_widget_drops.cpp): a variable, tag or system variable dragged
+// out of another tree view of this process is linked to the element it is dropped on, at both
+// ends. A drag record is used only when the registry of the open project holds the record's
+// element under its id (ZMMimeData::ResolveElement), so a drag from another process or of an
+// element that is gone is refused.
+//
+// Ownership: owns its model and delegate while a project is attached; the project belongs to the
+// main window.
 // Thread: GUI thread only.
-// Errors: none reported here; a missing model where one is required is a programming error.
+// Errors: refusals (a second workstation, a vetoed deletion) are message boxes; a missing model
+// where one is required is a programming error.
 
+#include "core/base/zm_core_element_type.h"
+#include "core/base/zm_mime_data.h"
 #include "zm_common/zm_types.h"
 
 #include <QFrame>
 #include <QItemSelection>
+#include <QModelIndex>
 #include <QPointF>
 
 class QLabel;
+class QMenu;
 class QToolButton;
 class ZMCore;
 class ZMCoreBaseElement;
+class ZMProjectTreeDelegate;
 class ZMProjectTreeModel;
 class ZMTreeView;
 
 using ChildElements_t = QList<ZMCoreBaseElement*>;
+
+// What a menu entry carries: the clicked node, and the type to create ("Add"), the template's
+// type ("Create by Template") or Undefined.
+struct MenuInfo
+{
+    QModelIndex index;
+    ZMElementType type = ZMElementType::Undefined;
+};
+Q_DECLARE_METATYPE(MenuInfo)
+QVariant make_MenuInfo(const QModelIndex& index, ZMElementType type);
+
+// What an entry of "Delete connections" carries: the element and the position of the link
+// record in its list, -1 for all.
+struct DeleteLinkHolder_t
+{
+    ZMCoreBaseElement* element = nullptr;
+    int link = -1;
+};
+Q_DECLARE_METATYPE(DeleteLinkHolder_t)
 
 class ZMProjectsTreeWidget : public QFrame
 {
@@ -43,12 +78,45 @@ public:
 
     ZMTreeView* TreeView() const { return m_pTreeView; }
     ZMProjectTreeModel* Model() const { return m_pProjectsTreeModel; }
+    ZMProjectTreeDelegate* Delegate() const { return m_pDelegate; }
+
+    // The menu builders (public for the panel's tests): the type's entries, then the link menu.
+    QMenu* GetProjectsTreeMenu(QMenu* menu, ZMCoreBaseElement* element, ZMElementType type,
+                               const QModelIndex& index);
+    QMenu* GetProjectsTreeLinksMenu(QMenu* menu, ZMCoreBaseElement* element, ZMElementType type,
+                                    const QModelIndex& index);
+    // The whole menu of the node at pos (viewport coordinates), not yet shown; null beside the
+    // nodes.
+    QMenu* BuildContextMenu(const QPoint& pos);
+    Zm::bool_t isCheckingDeleteChildren(ZMCoreBaseElement* element);
+    Zm::bool_t EnableDeleteChildren(ZMCoreBaseElement* element, ZMCore* core, QString& reason);
+    const QString& LastRefusal() const { return m_sRefusal; }
+
+    // The drop tests and the drop, on an event whose position is pos in the view's viewport
+    // (the overrides below pass the mouse cursor's).
+    bool enableDragEnterEvent(QDropEvent* event, bool read);
+    bool enableDragMoveEvent(QDropEvent* event, const QPoint& pos);
+    void dropAt(QDropEvent* event, const QPoint& pos);
 
 public slots:
     void OnAboutChanged();
     void OnChanged();
     void OnRepaint(QVariant object);
     void OnRepaint();
+
+    void OnCustomContextMenu(const QPoint& pos);
+    void OnAddElementAction();
+    void OnEditElementAction();
+    void OnEditElementAction(QModelIndex index);
+    void OnRenameElementAction();
+    void OnDeleteElementAction();
+    void OnCreateByTemplateAction();
+    void OnDeleteLink();
+    void OnDropElementAction(QModelIndex index, Qt::KeyboardModifiers modifiers);
+    void OnCollapseSelected();
+    void OnExpandSelected();
+    void OnCollapseAll();
+    void OnExpandAll();
 
 signals:
     void onNewElements(ChildElements_t elements);
@@ -69,6 +137,11 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void OnSelectionChanged(QItemSelection selected, QItemSelection deselected);
@@ -81,9 +154,16 @@ private slots:
 private:
     void buildForm();
     void retranslate();
-    // Opening an element's editor: the element itself, or the parent's editor for a variable of a
-    // screen or a program, which that editor shows in its own panel.
-    void editElement(const QModelIndex& index);
+    // The MenuInfo of the action that sent the running slot (asserting it is an action).
+    MenuInfo senderInfo();
+    // Creates one element of type under parent (appended as its last child).
+    ZMCoreBaseElement* addElement(ZMCoreBaseElement* parent, ZMElementType type, int subtype = -1);
+    ChildElements_t addElements(ZMCoreBaseElement* parent, ZMElementType type);
+    // Expands every child of the node of element, found again after a model reset.
+    void expandChildrenOf(ZMCoreBaseElement* element);
+    void afterAdding(const ChildElements_t& added);
+    void deleteElement(ZMCoreBaseElement* element);
+    QModelIndex indexOf(ZMCoreBaseElement* element);
 
     QLabel* m_pNotLoaded = nullptr;
     QFrame* m_pSplitFrame = nullptr;
@@ -92,5 +172,9 @@ private:
     ZMTreeView* m_pTreeView = nullptr;
     ZMCore* m_pCore = nullptr;
     ZMProjectTreeModel* m_pProjectsTreeModel = nullptr;
+    ZMProjectTreeDelegate* m_pDelegate = nullptr;
     QPointF m_DragStart;
+    QString m_sRefusal;
+    QString m_sDragFormat;
+    ZMMimeData m_DragRecord;
 };

@@ -175,7 +175,8 @@ TEST_F(DropsTest, LongNamesAreCutInTheRecord)
     record.SetName(QString(300, QChar(0x00e9))); // two bytes each in UTF-8
     EXPECT_EQ(record.NameText(), QString(130, QChar(0x00e9)));
     record.SetName(QStringLiteral("a") + QString(300, QChar(0x00e9)));
-    EXPECT_EQ(record.NameText(), QStringLiteral("a") + QString(129, QChar(0x00e9)) + QChar(0xfffd));
+    // The character that does not fit whole is left out, not cut in half.
+    EXPECT_EQ(record.NameText(), QStringLiteral("a") + QString(129, QChar(0x00e9)));
     // A record without its terminating zero is read up to the field's end, not beyond.
     QByteArray bytes = record.ToBytes();
     bytes.replace(56, 261, QByteArray(261, 'x'));

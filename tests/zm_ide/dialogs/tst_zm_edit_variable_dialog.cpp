@@ -1,0 +1,201 @@
+// The variable dialogs and the create-by-template dialog: the record and the ST declaration they
+// answer with, the value fields set up per type, the type kept for a variable with links, and a
+// value that does not fit the chosen type refused on OK instead of replaced.
+
+#include "zm_ide/dialogs/zm_create_by_template_dialog.h"
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
+
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+class EditVariableDialogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static ZMLineEdit* field(QDialog& d, const char* name)
+    {
+        return d.findChild<ZMLineEdit*>(QLatin1String(name));
+    }
+    static QPushButton* button(QDialog& d, const char* name)
+    {
+        return d.findChild<QPushButton*>(QLatin1String(name));
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+
+private slots:
+    void theRecordNamesAllFourValues()
+    {
+        ZMEditVariableDialog dialog(false, "Input_1", dtINT, tdIN, "0", nullptr, nullptr);
+        button(dialog, "pbOK")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.ResultText(),
+                 QString("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<record name=\"Input_1\" "
+                         "dimension=\"4\" direction=\"0\" init_v=\"0\"/>"));
+        ZMProgramSTEditVariableDialog st(false, "Input_1", dtINT, tdIN, "0", nullptr);
+        button(st, "pbOK")->click();
+        QCOMPARE(st.ResultText(), QString("var_input Input_1:INT:=0; end_var"));
+    }
+
+    void namesAreTrimmedAndBlanksFollowTheFlag()
+    {
+        ZMEditVariableDialog plain(false, "  pump speed ", dtREAL, tdOUT, "1,5", nullptr, nullptr);
+        QCOMPARE(field(plain, "leInitialValue")->text(), QString("1.5"));
+        button(plain, "pbOK")->click();
+        QVERIFY(plain.ResultText().contains("name=\"pump_speed\""));
+        ZMEditVariableDialog kept(false, "  pump speed ", dtREAL, tdOUT, "1.5", nullptr, nullptr);
+        kept.SetFlags(VariableDialogFlag::KeepSpacesInName);
+        button(kept, "pbOK")->click();
+        QVERIFY(kept.ResultText().contains("name=\"pump speed\""));
+        ZMEditVariableDialog blank(false, "   ", dtBOOL, tdIN, "TRUE", nullptr, nullptr);
+        button(blank, "pbOK")->click();
+        QVERIFY(blank.ResultText().contains("name=\"?\""));
+        QVERIFY(blank.ResultText().contains("init_v=\"TRUE\""));
+    }
+
+    void switchingTypesAdaptsTheValue_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("INT -42 to UINT") << int(dtINT) << "-42"
+                                         << "pbUINT"
+                                         << "42";
+        QTest::newRow("UINT 42 to INT") << int(dtUINT) << "42"
+                                        << "pbINT"
+                                        << "42";
+        QTest::newRow("REAL to INT") << int(dtREAL) << "2.5"
+                                     << "pbINT"
+                                     << "0";
+        QTest::newRow("INT to REAL") << int(dtINT) << "7"
+                                     << "pbREAL"
+                                     << "7";
+        QTest::newRow("BOOL to DINT") << int(dtBOOL) << "TRUE"
+                                      << "pbDINT"
+                                      << "0";
+    }
+    void switchingTypesAdaptsTheValue()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, value);
+        QFETCH(QString, to);
+        QFETCH(QString, shown);
+        ZMEditVariableDialog dialog(false, "v", CZMDataDimension(from), tdIN, value, nullptr,
+                                    nullptr);
+        button(dialog, to.toLatin1().constData())->click();
+        QCOMPARE(field(dialog, "leInitialValue")->text(), shown);
+        QCOMPARE(field(dialog, "leType")->text(), to.mid(2));
+    }
+
+    void initialValuesOfTheLogicalTypes()
+    {
+        ZMEditVariableDialog boolean(false, "b", dtBOOL, tdIN, "true", nullptr, nullptr);
+        QCOMPARE(boolean.findChild<QComboBox*>("cbInitialValueBool")->currentText(),
+                 QString("FALSE"));
+        ZMEditVariableDialog bit(false, "b", dtBIT, tdIN, "5", nullptr, nullptr);
+        QCOMPARE(bit.findChild<ZMSpinBox*>("sbInitialValueBIT")->value(), 0);
+        // A type without a button: nothing checked, SINT reported.
+        ZMEditVariableDialog text(false, "t", dtSTRING, tdIN, "x", nullptr, nullptr);
+        QCOMPARE(field(text, "leType")->text(), QString());
+        QCOMPARE(text.GetCurrentDimension(), dtSINT);
+    }
+
+    void aVariableWithLinksKeepsItsType()
+    {
+        ZMEditVariableDialog dialog(true, "v", dtINT, tdIN, "3", nullptr, nullptr);
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        button(dialog, "pbREAL")->click();
+        QVERIFY(box->shown);
+        QCOMPARE(box->text,
+                 QString("You cannot change the dimension of a variable, because it contains "
+                         "connections"));
+        QCOMPARE(dialog.GetCurrentDimension(), dtINT);
+        QCOMPARE(field(dialog, "leInitialValue")->text(), QString("3"));
+        // Clicking the chosen type keeps it chosen.
+        button(dialog, "pbINT")->click();
+        QVERIFY(button(dialog, "pbINT")->isChecked());
+    }
+
+    void valuesAreCheckedAgainstTheirType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("SINT 127") << "SINT"
+                                  << "127" << true;
+        QTest::newRow("SINT 128") << "SINT"
+                                  << "128" << false;
+        QTest::newRow("USINT -1") << "USINT"
+                                  << "-1" << false;
+        QTest::newRow("UDINT 4294967295") << "UDINT"
+                                          << "4294967295" << true;
+        QTest::newRow("UDINT 4294967296") << "UDINT"
+                                          << "4294967296" << false;
+        QTest::newRow("LINT below DINT") << "LINT"
+                                         << "-2147483649" << true;
+        QTest::newRow("ULINT max") << "ULINT"
+                                   << "18446744073709551615" << true;
+        QTest::newRow("INT text") << "INT"
+                                  << "12a" << false;
+        QTest::newRow("REAL comma") << "REAL"
+                                    << "1,5" << true;
+        QTest::newRow("REAL beyond float") << "REAL"
+                                           << "1e39" << false;
+        QTest::newRow("LREAL beyond float") << "LREAL"
+                                            << "1e39" << true;
+        QTest::newRow("unknown as DINT") << ""
+                                         << "2147483648" << false;
+    }
+    void valuesAreCheckedAgainstTheirType()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(bool, fits);
+        QCOMPARE(ZMEditVariableDialog::ValueFits(type, value), fits);
+    }
+
+    void aValueThatDoesNotFitIsRefusedNotReplaced()
+    {
+        ZMEditVariableDialog dialog(false, "v", dtSINT, tdIN, "300", nullptr, nullptr);
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        button(dialog, "pbOK")->click();
+        QVERIFY(box->shown);
+        QVERIFY(box->text.contains("300"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.ResultText().isEmpty());
+        QCOMPARE(field(dialog, "leInitialValue")->text(), QString("300"));
+        // An empty value is taken as 0.
+        field(dialog, "leInitialValue")->setText("  ");
+        button(dialog, "pbOK")->click();
+        QVERIFY(dialog.ResultText().contains("init_v=\"0\""));
+    }
+
+    void createByTemplateRemembersTheNumber()
+    {
+        m_Store.clear();
+        {
+            ZMCreateByTemplateDialog first(nullptr, nullptr);
+            QCOMPARE(first.GetNumber(), 1);
+            first.findChild<ZMSpinBox*>("sbCount")->setValue(12);
+            first.findChild<QPushButton*>("pbCancel")->click();
+            QCOMPARE(first.result(), int(QDialog::Rejected));
+        }
+        ZMCreateByTemplateDialog second(nullptr, nullptr);
+        QCOMPARE(second.GetNumber(), 12);
+        QSettings(ZMDialog::SettingsOrganization(), ZMDialog::SettingsApplication())
+            .setValue("ZMCBTDC", 70000);
+        ZMCreateByTemplateDialog clamped(nullptr, nullptr);
+        QCOMPARE(clamped.GetNumber(), 65535);
+    }
+};
+
+QTEST_MAIN(EditVariableDialogTest)
+#include "tst_zm_edit_variable_dialog.moc"

@@ -1,0 +1,380 @@
+// The project tree's context menu and element actions over a real project: adding with the
+// generated names and fixed sub-elements, the refused second workstation, deletion with its
+// question and vetoes, copies made from a template, and the menu's entries per node type. Changes
+// are saved and the project opened again where it matters.
+
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+
+#include "core/base/izm_checking_delete_element.h"
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_group_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/dialogs/zm_create_by_template_dialog.h"
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A filter group that refuses to go while it is "in use".
+class VetoingGroup : public ZMCoreGroupElement, public IZMCheckingDeleteElement
+{
+public:
+    using ZMCoreGroupElement::ZMCoreGroupElement;
+    bool EnableDeleteElement(ZMCore*, QString& reason) override
+    {
+        reason = QStringLiteral("You cannot remove this filter because it is used in drivers.");
+        return false;
+    }
+};
+
+QStringList texts(const QMenu* menu)
+{
+    QStringList list;
+    for (QAction* action : menu->actions())
+        list << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return list;
+}
+
+QAction* find(QMenu* menu, const QString& path)
+{
+    const QStringList parts = path.split(QLatin1Char('>'));
+    for (QAction* action : menu->actions()) {
+        if (action->text() != parts.first())
+            continue;
+        if (parts.size() == 1)
+            return action;
+        return action->menu() ? find(action->menu(), parts.mid(1).join(QLatin1Char('>'))) : nullptr;
+    }
+    return nullptr;
+}
+
+// Waits for the next create-by-template dialog, enters count and presses OK (or Cancel).
+void answerTemplateDialog(int count, bool ok)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, count, ok] {
+        auto* dialog = qobject_cast<ZMCreateByTemplateDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->findChild<ZMSpinBox*>(QStringLiteral("sbCount"))->setValue(count);
+        dialog->findChild<QPushButton*>(ok ? QStringLiteral("pbOK") : QStringLiteral("pbCancel"))
+            ->click();
+    });
+    timer->start();
+}
+
+} // namespace
+
+class ProjectsTreeWidgetActionsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QModelIndex child(const QModelIndex& parent, const QString& name)
+    {
+        ZMProjectTreeModel* model = m_pTree->Model();
+        if (model->canFetchMore(parent))
+            model->fetchMore(parent);
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (model->data(index, Qt::EditRole).toString() == name)
+                return index;
+        }
+        return QModelIndex();
+    }
+    QModelIndex at(const QString& path)
+    {
+        QModelIndex index;
+        for (const QString& name : path.split(QLatin1Char('/')))
+            index = child(index, name);
+        return index;
+    }
+    ZMCoreBaseElement* element(const QString& path) { return m_pTree->Model()->Get(at(path)); }
+    QMenu* menuOf(const QString& path) { return menuAt(at(path)); }
+    QMenu* menuAt(const QModelIndex& index)
+    {
+        m_pTree->TreeView()->scrollTo(index);
+        QMenu* menu = m_pTree->BuildContextMenu(m_pTree->TreeView()->visualRect(index).center());
+        m_lMenus.append(menu);
+        return menu;
+    }
+    bool trigger(const QString& path, const QString& entry) { return trigger(at(path), entry); }
+    bool trigger(const QModelIndex& index, const QString& entry)
+    {
+        QAction* action = find(menuAt(index), entry);
+        if (!action)
+            return false;
+        action->trigger();
+        return true;
+    }
+    void reopen()
+    {
+        const QString file = m_Dir.filePath(QStringLiteral("saved.zm_scada_prj"));
+        QVERIFY(m_pCore->ZMSave(ZMCore::kIDEVersion, file, false));
+        m_pTree->SetCore(nullptr);
+        delete m_pCore;
+        ZMCoreIDContainer::releaseInstance();
+        m_pCore = new ZMCore;
+        QVERIFY2(m_pCore->ZMOpen(file, false, nullptr), qPrintable(m_pCore->GetLastSError()));
+        m_pTree->SetCore(m_pCore);
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    QTemporaryDir m_Dir;
+    ZMCore* m_pCore = nullptr;
+    ZMProjectsTreeWidget* m_pTree = nullptr;
+    QList<QPointer<QMenu>> m_lMenus;
+    const QString kVariables = QStringLiteral("Objects/Pump station/Variables");
+
+private slots:
+    void initTestCase() { qRegisterMetaType<ChildElements_t>("ChildElements_t"); }
+
+    void init()
+    {
+        m_pCore = new ZMCore;
+        QVERIFY2(
+            m_pCore->ZMOpen(zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station"), false, nullptr),
+            qPrintable(m_pCore->GetLastSError()));
+        m_pTree = new ZMProjectsTreeWidget;
+        m_pTree->resize(400, 800);
+        m_pTree->SetCore(m_pCore);
+        m_pTree->show();
+        m_pTree->TreeView()->expandAll();
+    }
+
+    void cleanup()
+    {
+        for (const QPointer<QMenu>& menu : std::as_const(m_lMenus))
+            delete menu.data();
+        m_lMenus.clear();
+        delete m_pTree;
+        delete m_pCore;
+        ZMCoreIDContainer::releaseInstance();
+        ZMProjectsTreeWidgetContainer::releaseInstance();
+    }
+
+    void menusOfferWhatTheNodeTypeAllows()
+    {
+        QCOMPARE(texts(menuOf("Objects")),
+                 QStringList({"Add", "|", "Collapse", "|", "Collapse all", "Expand all"}));
+        QCOMPARE(texts(find(menuOf("Objects"), "Add")->menu()), QStringList{"ARM"});
+        QCOMPARE(
+            texts(menuOf("Objects/Pump station")),
+            QStringList({"Rename", "Delete", "|", "Collapse", "|", "Collapse all", "Expand all"}));
+        QCOMPARE(texts(find(menuOf(kVariables), "Add")->menu()),
+                 QStringList({"Variable", "|", "Group"}));
+        // A leaf offers neither Expand nor Collapse; a variable without links no link menu.
+        QCOMPARE(texts(menuOf(kVariables + "/Pump")),
+                 QStringList({"Rename", "Edit", "Delete", "|", "Collapse all", "Expand all"}));
+        m_pTree->TreeView()->collapse(at(kVariables));
+        QVERIFY(find(menuOf(kVariables), "Expand"));
+    }
+
+    void addMakesElementsWithTheirNamesAndSubElements()
+    {
+        QSignalSpy added(m_pTree, &ZMProjectsTreeWidget::onNewElements);
+        m_pCore->SetModified(false);
+        QVERIFY(trigger(kVariables, "Add>Variable"));
+        QCOMPARE(added.count(), 1);
+        const auto list = added.takeFirst().at(0).value<ChildElements_t>();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first()->GetType(), ZMElementType::Channel);
+        QVERIFY(!list.first()->GetName().isEmpty());
+        QVERIFY(m_pCore->IsModified());
+        QVERIFY(at(kVariables + "/" + list.first()->GetName()).isValid());
+        const QString name = list.first()->GetName();
+
+        // The data sources with a Modbus TCP driver: the driver comes with its two status
+        // elements.
+        ZMCoreBaseElement* station = element("Objects/Pump station");
+        ZMCoreBaseElement* sources = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            station, ZMElementType::Sources_Destinations, -1, QString(), -1);
+        station->Add(sources);
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        // Names with a slash ("Net/RS protocols"): the rows are looked up step by step.
+        const QModelIndex sourcesRow = child(at("Objects/Pump station"), sources->GetName());
+        QVERIFY(trigger(sourcesRow, "Add>Net/RS protocols"));
+        m_pTree->TreeView()->expandAll();
+        ZMCoreBaseElement* protocols = sources->GetChildren().first().data();
+        QVERIFY(trigger(
+            child(child(at("Objects/Pump station"), sources->GetName()), protocols->GetName()),
+            "Add>MODBUS TCP"));
+        ZMCoreBaseElement* driver = protocols->GetChildren().first().data();
+        QCOMPARE(driver->GetChildren().size(), 2);
+        QCOMPARE(driver->GetChildren().at(0)->GetType(), ZMElementType::Modbus_Failure);
+        QCOMPARE(driver->GetChildren().at(1)->GetType(), ZMElementType::Modbus_Error);
+
+        reopen();
+        QVERIFY(at(kVariables + "/" + name).isValid());
+    }
+
+    void aSecondWorkstationIsRefused()
+    {
+        QSignalSpy added(m_pTree, &ZMProjectsTreeWidget::onNewElements);
+        m_pCore->SetModified(false);
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(trigger("Objects", "Add>ARM"));
+        QVERIFY(box->shown);
+        QCOMPARE(box->title, QString("Warning"));
+        QCOMPARE(box->text, QString("So far, only one ARM can be created!"));
+        QCOMPARE(added.count(), 0);
+        QVERIFY(!m_pCore->IsModified());
+    }
+
+    void deletionAsksFirst()
+    {
+        QSignalSpy before(m_pTree, &ZMProjectsTreeWidget::onBeforeDeleteElements);
+        auto cancel = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        QVERIFY(trigger(kVariables + "/Valve", "Delete"));
+        QCOMPARE(cancel->text, QString("Do you want to remove the selected items?"));
+        QVERIFY(at(kVariables + "/Valve").isValid());
+        QCOMPARE(before.count(), 0);
+
+        auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        QVERIFY(trigger(kVariables + "/Valve", "Delete"));
+        QVERIFY(yes->shown);
+        QCOMPARE(before.count(), 1);
+        QVERIFY(!at(kVariables + "/Valve").isValid());
+        QVERIFY(m_pCore->IsModified());
+        reopen();
+        QVERIFY(!at(kVariables + "/Valve").isValid());
+        QVERIFY(at(kVariables + "/Pump").isValid());
+    }
+
+    void aVetoInTheSubtreeKeepsEverything()
+    {
+        const ZMTreeNodeElementRegistration<VetoingGroup> vetoing{ZMElementType::Group_Filters};
+        ZMCoreBaseElement* variables = element(kVariables);
+        ZMCoreBaseElement* group = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            variables, ZMElementType::Group_Channels, -1, QString(), -1);
+        variables->Add(group);
+        group->Add(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            group, ZMElementType::Group_Filters, -1, QString(), -1));
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        QSignalSpy before(m_pTree, &ZMProjectsTreeWidget::onBeforeDeleteElements);
+        auto question = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        QVERIFY(trigger(kVariables + "/" + group->GetName(), "Delete"));
+        QTRY_VERIFY(question->shown);
+        auto error = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QTRY_VERIFY(error->shown);
+        QCOMPARE(error->title, QString("Error"));
+        QCOMPARE(error->text,
+                 QString("You cannot remove this filter because it is used in drivers."));
+        QCOMPARE(before.count(), 0);
+        QVERIFY(at(kVariables + "/" + group->GetName()).isValid());
+    }
+
+    void deletingAnElementTakesItsLinksFromTheFarEnds()
+    {
+        auto* pump = dynamic_cast<IZMCoreElementLinksInterface*>(element(kVariables + "/Pump"));
+        ZMCoreBaseElement* valve = element(kVariables + "/Valve");
+        auto* valveLinks = dynamic_cast<IZMCoreElementLinksInterface*>(valve);
+        QVERIFY(pump->AddLink(valve->GetID(), ZMLinkType::element_link, tdIN, dtREAL, false,
+                              "Valve", QString(), false));
+        QVERIFY(valveLinks->AddLink(element(kVariables + "/Pump")->GetID(),
+                                    ZMLinkType::element_link, tdOUT, dtREAL, false, "Valve",
+                                    QString(), false));
+        auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        QVERIFY(trigger(kVariables + "/Valve", "Delete"));
+        QVERIFY(!pump->IsLinks());
+    }
+
+    void createByTemplateMakesNumberedCopiesWithoutLinks()
+    {
+        ZMCoreBaseElement* variables = element(kVariables);
+        // A read/write tag among the variables' siblings would not pass the menu; the tag lives
+        // in a driver group as in a real project.
+        ZMCoreBaseElement* station = element("Objects/Pump station");
+        ZMCoreBaseElement* group = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            station, ZMElementType::Group_Read_Write_Driver, -1, QString(), -1);
+        station->Add(group);
+        ZMCoreBaseElement* tag = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            group, ZMElementType::Read_Write_Driver_Tag, -1, QString(), -1);
+        group->Add(tag);
+        tag->SetName(QStringLiteral("Tag"));
+        ZMCoreBaseElement* clash = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            group, ZMElementType::Read_Write_Driver_Tag, -1, QString(), -1);
+        group->Add(clash);
+        clash->SetName(QStringLiteral("TAG_1"));
+        auto* rw = dynamic_cast<ZMCoreDriverRWTagElement*>(tag);
+        QVERIFY(rw);
+        QVERIFY(rw->AddLink(variables->GetChildren().first()->GetID(), ZMLinkType::element_link,
+                            tdOUT, dtREAL, false, "Tag", QString(), false));
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        const QString path = "Objects/Pump station/" + group->GetName() + "/Tag";
+
+        answerTemplateDialog(2, false);
+        QVERIFY(trigger(path, "Create by Template"));
+        QCOMPARE(group->GetChildren().size(), 2);
+
+        QSignalSpy added(m_pTree, &ZMProjectsTreeWidget::onNewElements);
+        answerTemplateDialog(3, true);
+        QVERIFY(trigger(path, "Create by Template"));
+        QCOMPARE(added.count(), 1);
+        QStringList names;
+        for (const auto& child : group->GetChildren())
+            names << child->GetName();
+        QCOMPARE(names, QStringList({"Tag", "TAG_1", "Tag_1_1", "Tag_2", "Tag_3"}));
+        auto* copy = dynamic_cast<ZMCoreDriverRWTagElement*>(group->GetChildren().at(3).data());
+        QVERIFY(!copy->IsLinks());
+        QVERIFY(rw->IsLinks());
+        QVERIFY(copy->GetSettings().GetLinks().GetLinkGUID() !=
+                rw->GetSettings().GetLinks().GetLinkGUID());
+        const QString groupName = group->GetName(); // the elements go with the reopening
+        reopen();
+        QVERIFY(at("Objects/Pump station/" + groupName + "/Tag_3").isValid());
+    }
+
+    void aDoubleClickOnAVariableOpensItsDialog()
+    {
+        ZMMainTabViewWidget tabs;
+        tabs.SetCore(m_pCore);
+        connect(m_pTree, &ZMProjectsTreeWidget::onWantEditElement, &tabs,
+                &ZMMainTabViewWidget::OnWantEditElement);
+        QString shownName;
+        auto* timer = new QTimer(this);
+        timer->setInterval(5);
+        connect(timer, &QTimer::timeout, this, [timer, &shownName] {
+            auto* dialog = qobject_cast<ZMEditVariableDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            auto* name = dialog->findChild<ZMLineEdit*>(QStringLiteral("leName"));
+            shownName = name->text();
+            name->setText(QStringLiteral("Main pump"));
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+        });
+        timer->start();
+        const QModelIndex pump = at(kVariables + "/Pump");
+        QTest::mouseDClick(m_pTree->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           m_pTree->TreeView()->visualRect(pump).center());
+        QCOMPARE(shownName, QString("Pump"));
+        QCOMPARE(tabs.TabWidget()->count(), 1); // no tab for a variable
+        reopen();
+        QVERIFY(at(kVariables + "/Main pump").isValid());
+        delete timer;
+    }
+};
+
+QTEST_MAIN(ProjectsTreeWidgetActionsTest)
+#include "tst_zm_projects_tree_widget_actions.moc"

@@ -1,0 +1,234 @@
+// Links made by dropping one tree element on another in a second tree view, their marks and tool
+// tips, and "Delete connections": both ends hold the link, both lose it, and the saved project
+// keeps what was done. Drag records that do not name an element of this process are refused.
+
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_mime_data.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/mainwindow.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_link_deletion.h"
+#include "zm_ide/widgets/zm_projects_tree_delegate.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+
+#include <QMenu>
+#include <QMimeData>
+#include <QtTest>
+
+#include <memory>
+
+class ProjectsTreeWidgetLinksTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QModelIndex child(ZMProjectsTreeWidget* tree, const QModelIndex& parent, const QString& name)
+    {
+        ZMProjectTreeModel* model = tree->Model();
+        if (model->canFetchMore(parent))
+            model->fetchMore(parent);
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (model->data(index, Qt::EditRole).toString() == name)
+                return index;
+        }
+        return QModelIndex();
+    }
+    QModelIndex variable(ZMProjectsTreeWidget* tree, const QString& name)
+    {
+        QModelIndex index;
+        for (const QString& part : {QStringLiteral("Objects"), QStringLiteral("Pump station"),
+                                    QStringLiteral("Variables"), name})
+            index = child(tree, index, part);
+        return index;
+    }
+    ZMCoreBaseElement* element(const QString& name)
+    {
+        return m_pLower->Model()->Get(variable(m_pLower, name));
+    }
+    IZMCoreElementLinksInterface* links(const QString& name)
+    {
+        return dynamic_cast<IZMCoreElementLinksInterface*>(element(name));
+    }
+    QPoint pointOf(ZMProjectsTreeWidget* tree, const QString& name)
+    {
+        return tree->TreeView()->visualRect(variable(tree, name)).center();
+    }
+    // The drag the main window starts for a tree element, as data.
+    std::unique_ptr<QMimeData> dragOf(ZMProjectsTreeWidget* source, const QString& name)
+    {
+        return std::unique_ptr<QMimeData>(MainWindow::DragDataOf(source, element(name)));
+    }
+    // Enters, moves over and drops data on name in tree; whether the move was accepted.
+    bool drop(ZMProjectsTreeWidget* tree, const QMimeData* data, const QString& name)
+    {
+        const QPoint pos = pointOf(tree, name);
+        QDragEnterEvent enter(pos, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent event(pos, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        if (!tree->enableDragEnterEvent(&enter, true) || !tree->enableDragMoveEvent(&event, pos))
+            return false;
+        tree->dropAt(&event, pos);
+        return event.isAccepted();
+    }
+    void reopen()
+    {
+        const QString file = m_Dir.filePath(QStringLiteral("saved.zm_scada_prj"));
+        QVERIFY(m_pCore->ZMSave(ZMCore::kIDEVersion, file, false));
+        m_pUpper->SetCore(nullptr);
+        m_pLower->SetCore(nullptr);
+        delete m_pCore;
+        ZMCoreIDContainer::releaseInstance();
+        m_pCore = new ZMCore;
+        QVERIFY2(m_pCore->ZMOpen(file, false, nullptr), qPrintable(m_pCore->GetLastSError()));
+        m_pUpper->SetCore(m_pCore);
+        m_pLower->SetCore(m_pCore);
+        m_pUpper->TreeView()->expandAll();
+        m_pLower->TreeView()->expandAll();
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    QTemporaryDir m_Dir;
+    ZMCore* m_pCore = nullptr;
+    ZMProjectsTreeWidget* m_pUpper = nullptr;
+    ZMProjectsTreeWidget* m_pLower = nullptr;
+
+private slots:
+    void init()
+    {
+        m_pCore = new ZMCore;
+        QVERIFY2(
+            m_pCore->ZMOpen(zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station"), false, nullptr),
+            qPrintable(m_pCore->GetLastSError()));
+        for (ZMProjectsTreeWidget** tree : {&m_pUpper, &m_pLower}) {
+            *tree = new ZMProjectsTreeWidget;
+            (*tree)->resize(400, 600);
+            (*tree)->SetCore(m_pCore);
+            (*tree)->show();
+            (*tree)->TreeView()->expandAll();
+        }
+    }
+
+    void cleanup()
+    {
+        delete m_pUpper;
+        delete m_pLower;
+        delete m_pCore;
+        ZMCoreIDContainer::releaseInstance();
+        ZMProjectsTreeWidgetContainer::releaseInstance();
+    }
+
+    void aDropLinksBothEndsAndSurvivesReopening()
+    {
+        const auto data = dragOf(m_pLower, "Pump");
+        QVERIFY(data);
+        QCOMPARE(data->formats(), QStringList{zm_mime::kProgramVariable});
+        QCOMPARE(data->data(zm_mime::kProgramVariable).size(), ZMMimeData::kRecordSize);
+        m_pCore->SetModified(false);
+        QVERIFY(drop(m_pUpper, data.get(), "Valve"));
+        QVERIFY(m_pCore->IsModified());
+        QVERIFY(links("Valve")->IsLinks_IN());
+        QVERIFY(links("Pump")->IsLinks_OUT());
+        QCOMPARE(links("Valve")->GetLinks().GetLinkRecords().first().external_id,
+                 element("Pump")->GetID());
+        reopen();
+        QVERIFY(links("Valve")->IsLinks_IN());
+        QVERIFY(links("Pump")->IsLinks_OUT());
+    }
+
+    void dropsThatMustNotLinkAreRefused()
+    {
+        // Back onto the view the drag started in.
+        QVERIFY(!drop(m_pLower, dragOf(m_pLower, "Pump").get(), "Valve"));
+        // Onto the dragged element itself.
+        QVERIFY(!drop(m_pUpper, dragOf(m_pLower, "Pump").get(), "Pump"));
+        // A record that names an address this process does not hold under its id: a drag from
+        // another running instance, or of an element that is gone.
+        ZMMimeData foreign =
+            *ZMMimeData::FromBytes(dragOf(m_pLower, "Pump")->data(zm_mime::kProgramVariable));
+        foreign.Element = reinterpret_cast<ZMCoreBaseElement*>(std::uintptr_t(0x1000));
+        QMimeData forged;
+        forged.setData(zm_mime::kProgramVariable, foreign.ToBytes());
+        QVERIFY(!drop(m_pUpper, &forged, "Valve"));
+        // A payload of any other size.
+        QMimeData shorter;
+        shorter.setData(zm_mime::kProgramVariable, foreign.ToBytes().left(600));
+        QVERIFY(!drop(m_pUpper, &shorter, "Valve"));
+        // A screen is never linked by a drop on the tree.
+        QMimeData screen;
+        screen.setData(zm_mime::kScreen, foreign.ToBytes());
+        QVERIFY(!drop(m_pUpper, &screen, "Valve"));
+        QVERIFY(!links("Valve")->IsLinks());
+        QVERIFY(!links("Pump")->IsLinks());
+    }
+
+    void marksAndToolTipsFollowTheLinks()
+    {
+        QVERIFY(drop(m_pUpper, dragOf(m_pLower, "Pump").get(), "Valve"));
+        ZMProjectTreeDelegate* delegate = m_pUpper->Delegate();
+        ZMTreeView* view = m_pUpper->TreeView();
+        const QModelIndex valve = variable(m_pUpper, "Valve");
+        QStyleOption option;
+        option.initFrom(view);
+        const auto marks = delegate->layout(view->visualRect(valve), option.fontMetrics, valve);
+        QVERIFY(!marks.in.isNull());
+        QVERIFY(marks.out.isNull());
+        const QString tip = delegate->getLinkToolTip(view, valve, marks.in.bottomRight());
+        QVERIFY(tip.contains(QStringLiteral("Pump")));
+        QVERIFY(delegate->getLinkToolTip(view, valve, marks.in.topLeft() - QPoint(1, 0)).isEmpty());
+        // The far end shows its outgoing mark where the incoming one would stand.
+        const QModelIndex pump = variable(m_pUpper, "Pump");
+        const auto far = delegate->layout(view->visualRect(pump), option.fontMetrics, pump);
+        QVERIFY(far.in.isNull());
+        QVERIFY(!far.out.isNull());
+    }
+
+    void deleteConnectionsRemovesBothRecords()
+    {
+        QVERIFY(drop(m_pUpper, dragOf(m_pLower, "Pump").get(), "Valve"));
+        QMenu menu;
+        m_pUpper->GetProjectsTreeLinksMenu(&menu, element("Valve"), ZMElementType::Channel,
+                                           QModelIndex());
+        QMenu* sub = menu.actions().first()->menu();
+        QVERIFY(sub);
+        QCOMPARE(sub->title(), QString("Delete connections"));
+        QCOMPARE(sub->actions().size(), 3); // All, separator, the one link
+        QSignalSpy asked(m_pUpper, &ZMProjectsTreeWidget::onDeleteLink);
+        sub->actions().at(2)->trigger();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(1).toInt(), 0);
+
+        // What the main window does with the request.
+        m_pCore->SetModified(false);
+        QVERIFY(!zm_links::DeleteLinks(m_pCore, element("Valve"), 1)); // past the end
+        QVERIFY(!zm_links::DeleteLinks(m_pCore, element("Valve"), -2));
+        QVERIFY(!m_pCore->IsModified());
+        QVERIFY(zm_links::DeleteLinks(m_pCore, element("Valve"), 0));
+        QVERIFY(m_pCore->IsModified());
+        QVERIFY(!links("Valve")->IsLinks());
+        QVERIFY(!links("Pump")->IsLinks());
+        reopen();
+        QVERIFY(!links("Valve")->IsLinks());
+        QVERIFY(!links("Pump")->IsLinks());
+    }
+
+    void deleteAllOnAnElementWithoutLinksChangesNothing()
+    {
+        m_pCore->SetModified(false);
+        QVERIFY(!zm_links::DeleteLinks(m_pCore, element("Valve"), -1));
+        QVERIFY(!m_pCore->IsModified());
+        QVERIFY(drop(m_pUpper, dragOf(m_pLower, "Pump").get(), "Valve"));
+        QVERIFY(drop(m_pLower, dragOf(m_pUpper, "Valve").get(), "Pump"));
+        QCOMPARE(links("Pump")->GetLinks().GetLinkRecords().size(), 2);
+        QVERIFY(zm_links::DeleteLinks(m_pCore, element("Pump"), -1));
+        QVERIFY(!links("Pump")->IsLinks());
+        QVERIFY(!links("Valve")->IsLinks());
+    }
+};
+
+QTEST_MAIN(ProjectsTreeWidgetLinksTest)
+#include "tst_zm_projects_tree_widget_links.moc"

@@ -1,0 +1,122 @@
+#include "zm_ide/dialogs/zm_create_by_template_dialog.h"
+
+#include "zm_ide/program_kit/zm_spin_boxes.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kKey = QStringLiteral("ZMCBTD");
+
+} // namespace
+
+ZMCreateByTemplateDialog::ZMCreateByTemplateDialog(QWidget* parent, QWidget* caption)
+    : QDialog(parent), ZMDialog(this, kKey)
+{
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    buildForm();
+    if (caption) {
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+        m_pCaptionLayout->addWidget(caption);
+    }
+    QMetaObject::connectSlotsByName(this);
+    Load();
+}
+
+void ZMCreateByTemplateDialog::buildForm()
+{
+    setObjectName(QStringLiteral("ZMCreateByTemplateDialog"));
+    resize(226, 133);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_pCaptionLayout = new QHBoxLayout;
+    m_pCaptionLayout->setObjectName(QStringLiteral("captionLayout"));
+    outer->addLayout(m_pCaptionLayout);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(6, 6, 6, 6);
+    m_pLabel = new QLabel(this);
+    m_pLabel->setObjectName(QStringLiteral("lbCount"));
+    body->addWidget(m_pLabel);
+    m_pCount = new ZMSpinBox(this);
+    m_pCount->setObjectName(QStringLiteral("sbCount"));
+    m_pCount->setRange(1, 65535);
+    body->addWidget(m_pCount);
+    body->addStretch();
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    body->addSpacing(6);
+    body->addWidget(line);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 6, 0, 0);
+    buttons->addStretch();
+    m_pOK = new QPushButton(this);
+    m_pOK->setObjectName(QStringLiteral("pbOK"));
+    m_pCancel = new QPushButton(this);
+    m_pCancel->setObjectName(QStringLiteral("pbCancel"));
+    buttons->addWidget(m_pOK);
+    buttons->addWidget(m_pCancel);
+    body->addLayout(buttons);
+    outer->addLayout(body);
+    retranslate();
+}
+
+void ZMCreateByTemplateDialog::retranslate()
+{
+    setWindowTitle(tr("Create by Template"));
+    m_pLabel->setText(tr("Number:"));
+    m_pOK->setText(tr("OK"));
+    m_pCancel->setText(tr("Cancel"));
+}
+
+int ZMCreateByTemplateDialog::GetNumber() const
+{
+    return m_pCount->value();
+}
+
+void ZMCreateByTemplateDialog::Load()
+{
+    ZMDialog::Load();
+    QSettings store(SettingsOrganization(), SettingsApplication());
+    m_pCount->setValue(store.value(kKey + QLatin1Char('C'), 1).toInt());
+}
+
+void ZMCreateByTemplateDialog::Save()
+{
+    ZMDialog::Save();
+    QSettings store(SettingsOrganization(), SettingsApplication());
+    store.setValue(kKey + QLatin1Char('C'), m_pCount->value());
+}
+
+void ZMCreateByTemplateDialog::on_pbOK_clicked()
+{
+    Save();
+    accept();
+}
+
+void ZMCreateByTemplateDialog::on_pbCancel_clicked()
+{
+    Save();
+    reject();
+}
+
+void ZMCreateByTemplateDialog::closeEvent(QCloseEvent* event)
+{
+    Save();
+    QDialog::closeEvent(event);
+}
+
+void ZMCreateByTemplateDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}

@@ -1,0 +1,529 @@
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
+
+#include "zm_ide/editors/zm_value_validators.h"
+#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+const QString kKey = QStringLiteral("ZMEVD");
+
+// The type buttons in list order: object name, caption, panel (0 logical, 1 real, 2 signed,
+// 3 unsigned), dimension.
+struct ButtonRow
+{
+    const char* name;
+    const char* caption;
+    int panel;
+    CZMDataDimension dimension;
+};
+constexpr ButtonRow kButtons[] = {
+    {"pbBOOL", "BOOL", 0, dtBOOL}, {"pbBIT", "BIT", 0, dtBIT},
+    {"pbREAL", "REAL", 1, dtREAL}, {"pbLREAL", "LREAL", 1, dtLREAL},
+    {"pbSINT", "SINT", 2, dtSINT}, {"pbUSINT", "USINT", 3, dtUSINT},
+    {"pbINT", "INT", 2, dtINT},    {"pbUINT", "UINT", 3, dtUINT},
+    {"pbDINT", "DINT", 2, dtDINT}, {"pbUDINT", "UDINT", 3, dtUDINT},
+    {"pbLINT", "LINT", 2, dtLINT}, {"pbULINT", "ULINT", 3, dtULINT},
+};
+
+bool isUnsigned(int d)
+{
+    return d == dtUSINT || d == dtUINT || d == dtUDINT || d == dtULINT;
+}
+bool isSigned(int d)
+{
+    return d == dtSINT || d == dtINT || d == dtDINT || d == dtLINT;
+}
+bool realOrLogical(int d)
+{
+    return d == dtREAL || d == dtLREAL || d == dtBIT || d == dtBOOL;
+}
+
+// The range of each integer type; an unknown name counts as DINT.
+struct IntRange
+{
+    const char* name;
+    long double low;
+    long double high;
+};
+constexpr IntRange kRanges[] = {
+    {"SINT", -128.0L, 127.0L},
+    {"USINT", 0.0L, 255.0L},
+    {"INT", -32768.0L, 32767.0L},
+    {"UINT", 0.0L, 65535.0L},
+    {"DINT", -2147483648.0L, 2147483647.0L},
+    {"UDINT", 0.0L, 4294967295.0L},
+};
+
+} // namespace
+
+struct ZMEditVariableDialog::Form
+{
+    QHBoxLayout* captionLayout = nullptr;
+    QLabel* lbName = nullptr;
+    ZMLineEdit* leName = nullptr;
+    QLabel* lbType = nullptr;
+    ZMLineEdit* leType = nullptr;
+    QLabel* lbInitialValue = nullptr;
+    ZMLineEdit* leInitialValue = nullptr;
+    QComboBox* cbInitialValueBool = nullptr;
+    ZMSpinBox* sbInitialValueBIT = nullptr;
+    QLabel* lbAccess = nullptr;
+    QComboBox* cbAccess = nullptr;
+    QTabWidget* tabWidget = nullptr;
+    QWidget* tbTypes = nullptr;
+    QLabel* panels[4] = {};
+    ZMVariableButton* buttons[12] = {};
+    QPushButton* pbOK = nullptr;
+    QPushButton* pbCancel = nullptr;
+};
+
+ZMEditVariableDialog::ZMEditVariableDialog(bool links, const QString& name,
+                                           CZMDataDimension dimension, CZMDirection direction,
+                                           const QString& initialValue, QWidget* parent,
+                                           QWidget* caption)
+    : QDialog(parent), ZMDialog(this, kKey), m_pForm(new Form), m_iFirstDimension(dimension),
+      m_iCurrentDimension(dimension), m_bLinks(links), m_iDirection(int(direction))
+{
+    buildForm();
+    if (caption) {
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+        m_pForm->captionLayout->addWidget(caption);
+    }
+    InitButtons();
+    m_pForm->leName->setText(name);
+    m_pForm->cbAccess->setCurrentIndex(m_iDirection);
+    m_pForm->cbAccess->setEnabled(false);
+    placeInitialValue(dimension, initialValue);
+    SetPbSelected(dimension);
+    adjustSize();
+    ZMDialog::Load();
+}
+
+ZMEditVariableDialog::ZMEditVariableDialog(QWidget* parent)
+    : QDialog(parent), ZMDialog(this, kKey), m_pForm(new Form)
+{
+    buildForm();
+    adjustSize();
+    ZMDialog::Load();
+    InitButtons();
+    m_pForm->cbAccess->setCurrentIndex(2);
+    m_pForm->cbAccess->setEnabled(false);
+}
+
+ZMEditVariableDialog::~ZMEditVariableDialog()
+{
+    delete m_pForm;
+}
+
+void ZMEditVariableDialog::buildForm()
+{
+    Form& f = *m_pForm;
+    setObjectName(QStringLiteral("ZMEditVariableDialog"));
+    resize(628, 555);
+    auto* outer = new QVBoxLayout(this);
+    f.captionLayout = new QHBoxLayout;
+    f.captionLayout->setObjectName(QStringLiteral("captionLayout"));
+    outer->addLayout(f.captionLayout);
+    const auto named = [this](auto* widget, const char* name) {
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    };
+    auto* first = new QHBoxLayout;
+    f.lbName = named(new QLabel(this), "lbName");
+    f.leName = named(new ZMLineEdit(this), "leName");
+    f.lbType = named(new QLabel(this), "lbType");
+    f.leType = named(new ZMLineEdit(this), "leType");
+    f.leType->setReadOnly(true);
+    f.leType->setFixedWidth(100);
+    first->addWidget(f.lbName);
+    first->addWidget(f.leName);
+    first->addSpacing(10);
+    first->addWidget(f.lbType);
+    first->addWidget(f.leType);
+    outer->addLayout(first);
+    auto* second = new QHBoxLayout;
+    f.lbInitialValue = named(new QLabel(this), "lbInitialValue");
+    f.leInitialValue = named(new ZMLineEdit(this), "leInitialValue");
+    f.leInitialValue->setText(QStringLiteral("0"));
+    f.cbInitialValueBool = named(new QComboBox(this), "cbInitialValueBool");
+    f.cbInitialValueBool->addItems({QStringLiteral("FALSE"), QStringLiteral("TRUE")});
+    f.sbInitialValueBIT = named(new ZMSpinBox(this), "sbInitialValueBIT");
+    f.sbInitialValueBIT->setRange(0, 1);
+    for (QWidget* editor :
+         {static_cast<QWidget*>(f.leInitialValue), static_cast<QWidget*>(f.cbInitialValueBool),
+          static_cast<QWidget*>(f.sbInitialValueBIT)})
+        editor->setMinimumWidth(200);
+    f.cbInitialValueBool->hide();
+    f.sbInitialValueBIT->hide();
+    f.lbAccess = named(new QLabel(this), "lbAccess");
+    f.cbAccess = named(new QComboBox(this), "cbAccess");
+    f.cbAccess->setMinimumWidth(100);
+    f.cbAccess->addItems({QString(), QString(), QString()});
+    second->addWidget(f.lbInitialValue);
+    second->addWidget(f.leInitialValue);
+    second->addWidget(f.cbInitialValueBool);
+    second->addWidget(f.sbInitialValueBIT);
+    second->addSpacing(10);
+    second->addWidget(f.lbAccess);
+    second->addWidget(f.cbAccess);
+    second->addStretch();
+    outer->addLayout(second);
+    f.tabWidget = named(new QTabWidget(this), "tabWidget");
+    f.tbTypes = named(new QWidget, "tbTypes");
+    f.tbTypes->setMinimumWidth(600);
+    auto* grid = new QGridLayout(f.tbTypes);
+    static const char* const panelNames[4] = {"lbLogical", "lbReal", "lbIntegersSigned",
+                                              "lbIntegerUnsigned"};
+    QVBoxLayout* columns[4];
+    for (int p = 0; p < 4; ++p) {
+        auto* frame = new QFrame(f.tbTypes);
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Raised);
+        columns[p] = new QVBoxLayout(frame);
+        f.panels[p] = named(new QLabel(frame), panelNames[p]);
+        f.panels[p]->setAlignment(Qt::AlignCenter);
+        columns[p]->addWidget(f.panels[p]);
+        grid->addWidget(frame, p % 2, p / 2);
+    }
+    for (int b = 0; b < 12; ++b) {
+        f.buttons[b] = named(new ZMVariableButton(QLatin1String(kButtons[b].caption), f.tbTypes),
+                             kButtons[b].name);
+        f.buttons[b]->setCheckable(true);
+        columns[kButtons[b].panel]->addWidget(f.buttons[b]);
+    }
+    for (QVBoxLayout* column : columns)
+        column->addStretch();
+    f.tabWidget->addTab(f.tbTypes, QString());
+    outer->addWidget(f.tabWidget);
+    auto* line = named(new QFrame(this), "line");
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    f.pbOK = named(new QPushButton(this), "pbOK");
+    f.pbOK->setDefault(true);
+    f.pbCancel = named(new QPushButton(this), "pbCancel");
+    f.pbCancel->setAutoDefault(false);
+    buttons->addWidget(f.pbOK);
+    buttons->addSpacing(10);
+    buttons->addWidget(f.pbCancel);
+    outer->addLayout(buttons);
+    retranslate();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void ZMEditVariableDialog::retranslate()
+{
+    Form& f = *m_pForm;
+    setWindowTitle(tr("Variable"));
+    f.lbName->setText(tr("Name:"));
+    f.lbType->setText(tr("Type:"));
+    f.lbInitialValue->setText(tr("Initial value:"));
+    f.lbAccess->setText(tr("Access:"));
+    f.cbAccess->setItemText(0, tr("Input"));
+    f.cbAccess->setItemText(1, tr("Output"));
+    f.cbAccess->setItemText(2, tr("Input/Output"));
+    f.tabWidget->setTabText(0, tr("Types"));
+    f.panels[0]->setText(tr("Logical"));
+    f.panels[1]->setText(tr("Real"));
+    f.panels[2]->setText(tr("Integer Signed"));
+    f.panels[3]->setText(tr("Integer Unsigned"));
+    f.pbOK->setText(tr("OK"));
+    f.pbCancel->setText(tr("Cancel"));
+}
+
+void ZMEditVariableDialog::placeInitialValue(CZMDataDimension dimension, const QString& value)
+{
+    Form& f = *m_pForm;
+    if (value.trimmed().isEmpty()) {
+        f.leInitialValue->setText(QStringLiteral("0"));
+        f.cbInitialValueBool->setCurrentIndex(0);
+        f.sbInitialValueBIT->setValue(0);
+    } else if (dimension == dtBOOL) {
+        f.cbInitialValueBool->setCurrentIndex(value == QLatin1String("TRUE") ? 1 : 0);
+    } else if (dimension == dtBIT) {
+        f.sbInitialValueBIT->setValue(value == QLatin1String("1") ? 1 : 0);
+    } else {
+        f.leInitialValue->setText(QString(value).replace(QLatin1Char(','), QLatin1Char('.')));
+    }
+}
+
+void ZMEditVariableDialog::InitButtons()
+{
+    m_lButtons.clear();
+    for (int b = 0; b < 12; ++b) {
+        ZMVariableButton* button = m_pForm->buttons[b];
+        button->m_Data = QVariant::fromValue(int(kButtons[b].dimension));
+        m_lButtons.append(button);
+        connect(button, &QPushButton::clicked, this, &ZMEditVariableDialog::OnPbClicked,
+                Qt::UniqueConnection);
+    }
+}
+
+QString ZMEditVariableDialog::DimensionName(int dimension)
+{
+    static const char* const names[] = {"BIT",  "BOOL",  "SINT",   "USINT", "INT",
+                                        "UINT", "DINT",  "UDINT",  "LINT",  "ULINT",
+                                        "REAL", "LREAL", "STRING", "COLOR"};
+    if (dimension < 0 || dimension > 13)
+        return QString();
+    return QLatin1String(names[dimension]);
+}
+
+CZMDataDimension ZMEditVariableDialog::GetSelectedTypeEdit() const
+{
+    for (ZMVariableButton* button : m_lButtons) {
+        if (button->isChecked())
+            return CZMDataDimension(button->m_Data.toInt());
+    }
+    return dtSINT;
+}
+
+void ZMEditVariableDialog::SetPbSelected(CZMDataDimension dimension)
+{
+    for (ZMVariableButton* button : m_lButtons)
+        button->setChecked(button->m_Data.toInt() == int(dimension));
+    UpdateSelectedTypeEdit();
+}
+
+void ZMEditVariableDialog::OnPbClicked()
+{
+    auto* clicked = static_cast<ZMVariableButton*>(sender());
+    if (!clicked->isChecked()) {
+        clicked->setChecked(true);
+    } else if (m_bLinks) {
+        QMessageBox::critical(
+            this, zm_ide::Settings::instance()->GetProgramTitle(),
+            tr("You cannot change the dimension of a variable, because it contains connections"),
+            QMessageBox::Ok);
+        SetPbSelected(CZMDataDimension(m_iFirstDimension));
+    } else {
+        for (ZMVariableButton* button : m_lButtons)
+            button->setChecked(button == clicked);
+    }
+    UpdateSelectedTypeEdit();
+}
+
+void ZMEditVariableDialog::UpdateSelectedTypeEdit()
+{
+    Form& f = *m_pForm;
+    int next = 0;
+    bool any = false;
+    for (ZMVariableButton* button : m_lButtons) {
+        if (button->isChecked()) {
+            next = button->m_Data.toInt();
+            any = true;
+        }
+    }
+    if (any) {
+        f.leType->setText(DimensionName(next));
+        f.cbInitialValueBool->setVisible(next == dtBOOL);
+        f.sbInitialValueBIT->setVisible(next == dtBIT);
+        f.leInitialValue->setVisible(next > dtBOOL);
+    }
+    QValidator* validator = nullptr;
+    if (isUnsigned(next))
+        validator = new ZMUIntValidator(this);
+    else if (isSigned(next))
+        validator = new ZMIntValidator(this);
+    else if (next == dtREAL || next == dtLREAL)
+        validator = new ZMDoubleValidator(this);
+    QValidator* old = const_cast<QValidator*>(f.leInitialValue->validator());
+    f.leInitialValue->setValidator(validator);
+    delete old;
+    if (next != m_iCurrentDimension)
+        adaptValue(next, m_iCurrentDimension);
+    m_iCurrentDimension = next;
+}
+
+void ZMEditVariableDialog::adaptValue(int next, int previous)
+{
+    ZMLineEdit* field = m_pForm->leInitialValue;
+    if ((isUnsigned(next) || isSigned(next)) && realOrLogical(previous)) {
+        field->setText(QStringLiteral("0"));
+        return;
+    }
+    if (isUnsigned(next) && isSigned(previous)) {
+        bool ok = false;
+        const qlonglong value = field->text().toLongLong(&ok, 10);
+        if (!ok)
+            field->setText(QStringLiteral("0"));
+        else if (value < 0)
+            field->setText(QString::number(qulonglong(0) - qulonglong(value)));
+    }
+}
+
+bool ZMEditVariableDialog::ValueFits(const QString& typeName, const QString& text)
+{
+    const QString value = text.trimmed().toUpper();
+    bool ok = false;
+    if (typeName == QLatin1String("REAL") || typeName == QLatin1String("LREAL")) {
+        const double number =
+            QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return false;
+        return typeName == QLatin1String("LREAL") || std::fabs(number) <= double(FLT_MAX);
+    }
+    if (typeName == QLatin1String("LINT")) {
+        value.toLongLong(&ok, 10);
+        return ok;
+    }
+    if (typeName == QLatin1String("ULINT")) {
+        value.toULongLong(&ok, 10);
+        return ok && !value.startsWith(QLatin1Char('-'));
+    }
+    const qlonglong number = value.toLongLong(&ok, 10);
+    if (!ok)
+        return false;
+    IntRange range = kRanges[4];
+    for (const IntRange& r : kRanges) {
+        if (typeName == QLatin1String(r.name))
+            range = r;
+    }
+    return (long double)number >= range.low && (long double)number <= range.high;
+}
+
+bool ZMEditVariableDialog::checkValue()
+{
+    Form& f = *m_pForm;
+    if (f.leInitialValue->text().trimmed().isEmpty())
+        f.leInitialValue->setText(QStringLiteral("0"));
+    const QString type = f.leType->text();
+    if (type == QLatin1String("BOOL") || type == QLatin1String("BIT"))
+        return true; // the box and the spin box offer only values of their type
+    if (ValueFits(type, f.leInitialValue->text()))
+        return true;
+    QMessageBox::critical(
+        this, zm_ide::Settings::instance()->GetProgramTitle(),
+        tr("The initial value \"%1\" does not fit the type %2.")
+            .arg(f.leInitialValue->text().trimmed(), type.isEmpty() ? DimensionName(dtDINT) : type),
+        QMessageBox::Ok);
+    f.leInitialValue->setFocus();
+    return false;
+}
+
+QString ZMEditVariableDialog::valueText() const
+{
+    const QString type = m_pForm->leType->text();
+    if (type == QLatin1String("BIT"))
+        return m_pForm->sbInitialValueBIT->value() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    if (type == QLatin1String("BOOL"))
+        return m_pForm->cbInitialValueBool->currentText();
+    return m_pForm->leInitialValue->text().trimmed();
+}
+
+QString ZMEditVariableDialog::typeText() const
+{
+    return m_pForm->leType->text();
+}
+
+QString ZMEditVariableDialog::nameText(bool keepSpaces) const
+{
+    QString name = m_pForm->leName->text().trimmed();
+    if (!keepSpaces)
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+int ZMEditVariableDialog::accessIndex() const
+{
+    return m_pForm->cbAccess->currentIndex();
+}
+
+bool ZMEditVariableDialog::DoResult()
+{
+    if (!checkValue())
+        return false;
+    namespace pt = boost::property_tree;
+    pt::ptree tree;
+    pt::ptree& record = tree.add_child("record", pt::ptree());
+    const bool keep = m_Flags.testFlag(VariableDialogFlag::KeepSpacesInName);
+    record.put("<xmlattr>.name", nameText(keep).toUtf8().toStdString());
+    record.put("<xmlattr>.dimension", std::to_string(int(GetSelectedTypeEdit())));
+    record.put("<xmlattr>.direction", std::to_string(accessIndex()));
+    record.put("<xmlattr>.init_v", valueText().toUtf8().toStdString());
+    std::ostringstream out;
+    pt::write_xml(out, tree);
+    m_sResult = QString::fromUtf8(out.str().c_str());
+    ZMDialog::Save();
+    accept();
+    return true;
+}
+
+void ZMEditVariableDialog::on_pbOK_clicked()
+{
+    DoResult();
+}
+
+void ZMEditVariableDialog::on_pbCancel_clicked()
+{
+    ZMDialog::Save();
+    reject();
+}
+
+void ZMEditVariableDialog::closeEvent(QCloseEvent* event)
+{
+    ZMDialog::Save();
+    event->accept();
+}
+
+void ZMEditVariableDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+// --- The ST variant.
+
+ZMProgramSTEditVariableDialog::ZMProgramSTEditVariableDialog(bool links, const QString& name,
+                                                             CZMDataDimension dimension,
+                                                             CZMDirection direction,
+                                                             const QString& initialValue,
+                                                             QWidget* parent)
+    : ZMEditVariableDialog(links, name, dimension, direction, initialValue, parent, nullptr)
+{
+}
+
+ZMProgramSTEditVariableDialog::ZMProgramSTEditVariableDialog(QWidget* parent)
+    : ZMEditVariableDialog(parent)
+{
+}
+
+bool ZMProgramSTEditVariableDialog::DoResult()
+{
+    assert((accessIndex() == 0 || accessIndex() == 1) &&
+           "zm_ide/dialogs/zm_edit_variable_dialog: ST variables are inputs or outputs");
+    if (!checkValue())
+        return false;
+    const QString head =
+        accessIndex() == 0 ? QStringLiteral("var_input ") : QStringLiteral("var_output ");
+    setResult(head + nameText(false) + QLatin1Char(':') + typeText() + QStringLiteral(":=") +
+              valueText() + QStringLiteral("; end_var"));
+    ZMDialog::Save();
+    accept();
+    return true;
+}

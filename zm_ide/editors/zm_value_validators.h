@@ -1,0 +1,69 @@
+#pragma once
+
+// The validators of a process value's text while it is typed: one class per rule, each fixing
+// its rule in the constructor, so a user makes a new one whenever the value's data type or
+// number coding changes. None of them limits the length; the conversion of the finished text
+// decides what a long one becomes.
+//
+// Ownership: QObject children of the line edit or dialog given as parent.
+// Thread: GUI thread only.
+// Errors: none; a refused text is the validator's answer.
+
+#include <QIntValidator>
+#include <QRegExpValidator>
+#include <QValidator>
+
+// Exactly one "0" or "1".
+class ZMBitValidator : public QRegExpValidator
+{
+    Q_OBJECT
+
+public:
+    explicit ZMBitValidator(QObject* parent = nullptr);
+};
+
+// An optional minus, digits, one point and digits: "-12.5".
+class ZMDoubleValidator : public QRegExpValidator
+{
+    Q_OBJECT
+
+public:
+    explicit ZMDoubleValidator(QObject* parent = nullptr);
+};
+
+// One or more hexadecimal digits of either case, no prefix.
+class ZMHexValidator : public QRegExpValidator
+{
+    Q_OBJECT
+
+public:
+    explicit ZMHexValidator(QObject* parent = nullptr);
+};
+
+// One or more decimal digits, no sign.
+class ZMUIntValidator : public QRegExpValidator
+{
+    Q_OBJECT
+
+public:
+    explicit ZMUIntValidator(QObject* parent = nullptr);
+};
+
+// A signed 32-bit decimal number.
+class ZMIntValidator : public QIntValidator
+{
+    Q_OBJECT
+
+public:
+    explicit ZMIntValidator(QObject* parent = nullptr);
+};
+
+// Zeros and ones only; the empty text is acceptable, nothing is ever intermediate.
+class ZMBinValidator : public QValidator
+{
+    Q_OBJECT
+
+public:
+    explicit ZMBinValidator(QObject* parent = nullptr);
+    State validate(QString& text, int& position) const override;
+};

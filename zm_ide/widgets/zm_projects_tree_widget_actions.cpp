@@ -1,0 +1,397 @@
+// The project tree's element actions: adding (with the fixed sub-elements some types always
+// have), opening an editor, renaming in place, deleting after a question and the veto of
+// elements still in use, creating copies from a template, starting a drag, expanding and
+// collapsing.
+
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_checking_delete.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_database_elements.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "zm_ide/dialogs/zm_create_by_template_dialog.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_link_deletion.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <cassert>
+
+namespace {
+
+using T = ZMElementType;
+
+bool isResourceGroup(T type)
+{
+    return type == T::Group_Resources_Texts || type == T::Group_Resources_Images ||
+           type == T::Group_Resources_SVGs || type == T::Group_Resources_Video;
+}
+
+T libraryOf(T group)
+{
+    switch (group) {
+    case T::Group_Resources_Texts:
+        return T::Library_Resources_Texts;
+    case T::Group_Resources_Images:
+        return T::Library_Resources_Images;
+    case T::Group_Resources_SVGs:
+        return T::Library_Resources_SVGs;
+    default:
+        return T::Library_Resources_Video;
+    }
+}
+
+ZMCoreBaseElement* screensRoot(ZMCoreBaseElement* element)
+{
+    while (element && element->GetType() != T::Graphic_Objects)
+        element = element->GetParent();
+    return element;
+}
+
+// "%1_%2", with "_k" appended again while a sibling bears the name (letter case ignored).
+QString freeCopyName(const ZMCoreBaseElement* parent, const QString& base, int k)
+{
+    QString candidate = QStringLiteral("%1_%2").arg(base).arg(k);
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (const auto& child : parent->GetChildren()) {
+            if (child->GetName().toUpper() == candidate.toUpper()) {
+                candidate = QStringLiteral("%1_%2").arg(candidate).arg(k);
+                clash = true;
+                break;
+            }
+        }
+    }
+    return candidate;
+}
+
+// n copies of template under its parent, each with the template's settings but no links and its
+// own link GUID.
+template <class Element> ChildElements_t copiesOf(ZMCoreBaseElement* templateElement, int n)
+{
+    auto* source = dynamic_cast<Element*>(templateElement);
+    assert(source && "zm_ide/widgets/zm_projects_tree_widget_menu: template of the wrong class");
+    ChildElements_t made;
+    if (!source)
+        return made;
+    ZMCoreBaseElement* parent = source->GetParent();
+    auto settings = source->GetSettings();
+    settings.GetLinks().Clear();
+    const QString base = source->GetName();
+    const int first = source->GetChildren().size() + 1;
+    for (int k = first; k < first + n; ++k) {
+        const QString name = freeCopyName(parent, base, k);
+        ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            parent, source->GetType(), -1, QString(), -1);
+        auto* copy = dynamic_cast<Element*>(element);
+        assert(copy && "zm_ide/widgets/zm_projects_tree_widget_menu: copy of the wrong class");
+        // The copy keeps a link GUID of its own: far ends tell link fields apart by it.
+        const QString guid = copy->GetSettings().GetLinks().GetLinkGUID();
+        copy->GetSettings() = settings;
+        copy->GetSettings().GetLinks().SetLinkGUID(guid);
+        copy->SetName(name);
+        parent->Add(copy);
+        made.append(copy);
+    }
+    return made;
+}
+
+} // namespace
+
+ZMCoreBaseElement* ZMProjectsTreeWidget::addElement(ZMCoreBaseElement* parent, ZMElementType type,
+                                                    int subtype)
+{
+    ZMCoreBaseElement* element =
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, subtype, QString(), -1);
+    parent->Add(element);
+    return element;
+}
+
+ChildElements_t ZMProjectsTreeWidget::addElements(ZMCoreBaseElement* parent, ZMElementType type)
+{
+    if (type == T::ARM) {
+        ZMCoreBaseElement* arm = addElement(parent, T::ARM);
+        ChildElements_t list{arm};
+        for (T part : {T::Graphic_Objects, T::Programs, T::Channels, T::Diagnostics_And_Service,
+                       T::Message_Dictionaries})
+            list.append(addElement(arm, part));
+        addElement(list.last(), T::Message_System_Dictionary);
+        list.append(addElement(arm, T::Resources));
+        ZMCoreBaseElement* users = addElement(arm, T::Users);
+        addElement(addElement(users, T::Default_Users), T::Default_User);
+        addElement(users, T::Group_Users);
+        return list;
+    }
+    if (type == T::Screen) {
+        ZMCoreBaseElement* root = screensRoot(parent);
+        assert(root && "zm_ide/widgets/zm_projects_tree_widget_menu: a screen outside the screens");
+        return {addElement(parent, T::Screen, root ? root->GetChildren().size() : 0)};
+    }
+    if (isResourceGroup(type)) {
+        ZMCoreBaseElement* group = addElement(parent, type);
+        return {group, addElement(group, libraryOf(type))};
+    }
+    if (type == T::Modbus || type == T::Modbus_RTU) {
+        ZMCoreBaseElement* driver = addElement(parent, type);
+        return {driver, addElement(driver, T::Modbus_Failure), addElement(driver, T::Modbus_Error)};
+    }
+    return {addElement(parent, type)};
+}
+
+QModelIndex ZMProjectsTreeWidget::indexOf(ZMCoreBaseElement* element)
+{
+    QModelIndex found;
+    ZMTreeView::iterateTreeView(
+        QModelIndex(), m_pProjectsTreeModel,
+        [&](const QModelIndex& index, int) {
+            if (!found.isValid() && m_pProjectsTreeModel->Get(index) == element)
+                found = index;
+        },
+        0);
+    return found;
+}
+
+void ZMProjectsTreeWidget::expandChildrenOf(ZMCoreBaseElement* element)
+{
+    const QModelIndex node = indexOf(element);
+    if (!node.isValid())
+        return;
+    for (int row = 0; row < m_pProjectsTreeModel->rowCount(node); ++row)
+        m_pTreeView->expand(m_pProjectsTreeModel->index(row, 0, node));
+}
+
+void ZMProjectsTreeWidget::afterAdding(const ChildElements_t& added)
+{
+    emit onNewElements(added);
+    emit onUpdateAll(this);
+    m_pCore->SetModified(true);
+}
+
+void ZMProjectsTreeWidget::OnAddElementAction()
+{
+    WaitCursor wait;
+    const MenuInfo info = senderInfo();
+    if (!info.index.isValid())
+        return;
+    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
+    ZMCoreBaseElement* parent = m_pProjectsTreeModel->Get(info.index);
+    if (!parent)
+        return;
+    if (info.type == T::ARM && !parent->GetChildren().isEmpty()) {
+        wait.Restore();
+        QMessageBox::warning(this, QStringLiteral("Warning"),
+                             QStringLiteral("So far, only one ARM can be created!"),
+                             QMessageBox::Ok);
+        return;
+    }
+    const ChildElements_t added = addElements(parent, info.type);
+    m_pTreeView->expand(info.index);
+    m_pTreeView->OnSaveState();
+    UpdateModel();
+    if (info.type == T::ARM || isResourceGroup(info.type)) {
+        QPointer<ZMProjectsTreeWidget> self(this);
+        QTimer::singleShot(300, this, [self, parent] {
+            if (self && self->m_pProjectsTreeModel)
+                self->expandChildrenOf(parent);
+        });
+    }
+    afterAdding(added);
+}
+
+void ZMProjectsTreeWidget::OnEditElementAction()
+{
+    WaitCursor wait;
+    OnEditElementAction(senderInfo().index);
+}
+
+void ZMProjectsTreeWidget::OnEditElementAction(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget: no model");
+    ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index);
+    if (!element)
+        return;
+    const T type = element->GetType();
+    ZMCoreBaseElement* edited = element;
+    ZMCoreBaseElement* sub = nullptr;
+    if ((type == T::Screen_Variable || type == T::Screen_Layer || type == T::Program_ST_Variable ||
+         type == T::Program_FBD_Variable) &&
+        element->GetParent()) {
+        edited = element->GetParent();
+        sub = element;
+    }
+    if (edited->IsEditable())
+        emit onWantEditElement(edited, sub);
+}
+
+void ZMProjectsTreeWidget::OnRenameElementAction()
+{
+    const MenuInfo info = senderInfo();
+    if (info.index.isValid())
+        m_pTreeView->edit(info.index);
+}
+
+Zm::bool_t ZMProjectsTreeWidget::isCheckingDeleteChildren(ZMCoreBaseElement* element)
+{
+    assert(element && "zm_ide/widgets/zm_projects_tree_widget_menu: no element");
+    return ZMCheckingDelete::IsCheckingDeleteChildren(element);
+}
+
+Zm::bool_t ZMProjectsTreeWidget::EnableDeleteChildren(ZMCoreBaseElement* element, ZMCore* core,
+                                                      QString& reason)
+{
+    assert(element && "zm_ide/widgets/zm_projects_tree_widget_menu: no element");
+    return ZMCheckingDelete::EnableDeleteChildren(element, core, reason);
+}
+
+void ZMProjectsTreeWidget::OnDeleteElementAction()
+{
+    WaitCursor wait;
+    const MenuInfo info = senderInfo();
+    if (!info.index.isValid())
+        return;
+    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
+    ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(info.index);
+    if (!element || !m_pProjectsTreeModel->GetParent(info.index))
+        return;
+    QMessageBox box(
+        QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
+        QCoreApplication::translate("QObject", "Do you want to remove the selected items?"),
+        QMessageBox::Yes | QMessageBox::Cancel, this,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("QObject", "Yes"));
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("QObject", "Cancel"));
+    wait.Restore();
+    QPointer<QMessageBox> guard(&box);
+    QTimer::singleShot(0, this, [this, guard] {
+        QScreen* screen = this->screen();
+        if (!guard || !screen)
+            return;
+        const QRect area = screen->geometry();
+        guard->move(area.left() + (area.width() - guard->width()) / 2,
+                    area.top() + (area.height() - guard->height()) / 2);
+    });
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    wait.Else();
+    QCoreApplication::processEvents();
+    if (isCheckingDeleteChildren(element) && !EnableDeleteChildren(element, m_pCore, m_sRefusal)) {
+        QTimer::singleShot(10, this, [this] {
+            QMessageBox::critical(this, QStringLiteral("Error"), m_sRefusal, QMessageBox::Ok);
+        });
+        return;
+    }
+    deleteElement(element);
+}
+
+void ZMProjectsTreeWidget::deleteElement(ZMCoreBaseElement* element)
+{
+    m_pTreeView->OnSaveState();
+    emit onSaveStateAll(this);
+    const ChildElements_t gone = element->GetThisAndChildElements();
+    emit onBeforeDeleteElements(gone);
+    // The elements that stay keep no half of a link to the ones that go.
+    zm_links::DetachLinks(gone);
+    element->GetParent()->Remove(element);
+    UpdateModel();
+    emit onAfterDeleteElements();
+    emit onUpdate(this);
+    m_pCore->SetModified(true);
+    ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement = nullptr;
+}
+
+void ZMProjectsTreeWidget::OnCreateByTemplateAction()
+{
+    WaitCursor wait;
+    const MenuInfo info = senderInfo();
+    if (!info.index.isValid())
+        return;
+    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
+    ZMCoreBaseElement* source = m_pProjectsTreeModel->Get(info.index);
+    if (!source || !source->GetParent())
+        return;
+    ZMCreateByTemplateDialog dialog(this, nullptr);
+    wait.Restore();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    wait.Else();
+    const int n = dialog.GetNumber();
+    ChildElements_t made;
+    switch (info.type) {
+    case T::Read_Write_Driver_Tag:
+        made = copiesOf<ZMCoreDriverRWTagElement>(source, n);
+        break;
+    case T::Modbus_Register:
+        made = copiesOf<ZMCoreDriverModbusRegisterElement>(source, n);
+        break;
+    case T::Generator:
+    case T::Generator0:
+    case T::Generator1:
+    case T::Generator2:
+    case T::Generator3:
+        made = copiesOf<ZMCoreGeneratorElement>(source, n);
+        break;
+    case T::SQL_Database:
+        made = copiesOf<ZMCoreSQLDatabaseElement>(source, n);
+        break;
+    default:
+        return;
+    }
+    m_pTreeView->OnSaveState();
+    UpdateModel();
+    afterAdding(made);
+}
+
+void ZMProjectsTreeWidget::OnDropElementAction(QModelIndex index, Qt::KeyboardModifiers modifiers)
+{
+    if (!index.isValid())
+        return;
+    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget: no model");
+    if (ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index))
+        emit onWantDropElement(this, element, modifiers);
+}
+
+void ZMProjectsTreeWidget::OnCollapseSelected()
+{
+    WaitCursor wait;
+    const QModelIndex current = m_pTreeView->currentIndex();
+    if (current.isValid())
+        m_pTreeView->collapse(current);
+}
+
+void ZMProjectsTreeWidget::OnExpandSelected()
+{
+    WaitCursor wait;
+    const QModelIndex current = m_pTreeView->currentIndex();
+    if (current.isValid())
+        m_pTreeView->expand(current);
+}
+
+void ZMProjectsTreeWidget::OnCollapseAll()
+{
+    WaitCursor wait;
+    m_pTreeView->collapseAll();
+}
+
+void ZMProjectsTreeWidget::OnExpandAll()
+{
+    WaitCursor wait;
+    m_pTreeView->expandAll();
+}

@@ -1,0 +1,359 @@
+// The project tree's context menu: built anew for every right-click from the clicked element's
+// type. The table below is the structural rule of the tree: which types may be added under
+// which node, and which of "Edit", "Rename", "Create by Template" and "Delete" a node offers.
+
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core_base_element.h"
+#include "zm_common/zm_link_fields.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+#include <cassert>
+#include <vector>
+
+namespace {
+
+using T = ZMElementType;
+
+struct AddEntry
+{
+    const char* caption; // nullptr: a separator
+    T type;
+    bool qobjectContext;
+};
+
+// 'E' Edit, 'R' Rename, 'T' Create by Template, 'D' Delete, in menu order.
+struct MenuRule
+{
+    std::vector<T> nodes;
+    std::vector<AddEntry> adds;
+    const char* entries;
+};
+
+constexpr AddEntry kSeparator{nullptr, T::Undefined, false};
+
+const std::vector<AddEntry> kScreenAdds = {
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Screen"), T::Screen, false},
+    kSeparator,
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Screens, false}};
+const std::vector<AddEntry> kProgramAdds = {
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Program ST"), T::Program_ST, false},
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Program FBD"), T::Program_FBD, false},
+    kSeparator,
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Programs, false}};
+const std::vector<AddEntry> kVariableAdds = {
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Variable"), T::Channel, false},
+    kSeparator,
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Channels, false}};
+const std::vector<AddEntry> kDiagnosticsAdds = {
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "System"), T::Sys_Var_System, false},
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Date and Time"), T::Sys_Var_DateTime, false},
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Message"), T::Sys_Var_Message, false},
+    kSeparator,
+    {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Diagnostics_And_Service, false}};
+
+const std::vector<MenuRule>& rules()
+{
+    static const std::vector<MenuRule> table = {
+        {{T::Objects}, {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "ARM"), T::ARM, false}}, ""},
+        {{T::ARM}, {}, "RD"},
+        {{T::Graphic_Objects}, kScreenAdds, ""},
+        {{T::Screen}, {}, "RED"},
+        {{T::Programs}, kProgramAdds, ""},
+        {{T::Program_ST, T::Program_FBD}, {}, "RED"},
+        {{T::Channels}, kVariableAdds, ""},
+        {{T::Channel}, {}, "RED"},
+        {{T::Message_Dictionaries},
+         {{QT_TRANSLATE_NOOP("QObject", "Message Dictionary"), T::Message_Dictionary, true},
+          {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (bit 8)"), T::Message_Dictionary_Bit8,
+           true},
+          {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (bit 16)"), T::Message_Dictionary_Bit16,
+           true},
+          {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (bit 32)"), T::Message_Dictionary_Bit32,
+           true},
+          {QT_TRANSLATE_NOOP("QObject", "Message Dictionary (Border Crossings)"),
+           T::Message_Dictionary_Border_Crossings, true}},
+         ""},
+        {{T::Message_System_Dictionary}, {}, "ER"},
+        {{T::Message_Dictionary, T::Message_Dictionary_Bit8, T::Message_Dictionary_Bit16,
+          T::Message_Dictionary_Bit32, T::Message_Dictionary_Border_Crossings},
+         {},
+         "ERD"},
+        {{T::Library_Resources_Texts, T::Library_Resources_Images, T::Library_Resources_SVGs,
+          T::Library_Resources_Video},
+         {},
+         "ERD"},
+        {{T::Group_Screens}, kScreenAdds, "ERD"},
+        {{T::Group_Programs}, kProgramAdds, "ERD"},
+        {{T::Group_Channels}, kVariableAdds, "ERD"},
+        {{T::Group_Resources_Texts},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Texts Library"), T::Library_Resources_Texts,
+           false}},
+         "D"},
+        {{T::Group_Resources_Images},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Images Library"), T::Library_Resources_Images,
+           false}},
+         "D"},
+        {{T::Group_Resources_SVGs},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "SVGs Library"), T::Library_Resources_SVGs,
+           false}},
+         "D"},
+        {{T::Group_Resources_Video},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Video Library"), T::Library_Resources_Video,
+           false}},
+         "D"},
+        {{T::Group_Filters},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Filter"), T::Filter, false},
+          kSeparator,
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Filters, false}},
+         "ERD"},
+        {{T::Sources_Destinations},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Custom Drivers"), T::Custom_Drivers, false},
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Net/RS protocols"), T::Net_RS_Protocols,
+           false},
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Databases"), T::Databases, false},
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Generators"), T::Generator_Source, false}},
+         ""},
+        {{T::Custom_Drivers},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Read/Write Driver"), T::Read_Write_Driver,
+           false}},
+         "D"},
+        {{T::Read_Write_Driver},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Read_Write_Driver, false}},
+         "ERD"},
+        {{T::Read_Write_Driver_Tag, T::Modbus_Register, T::Generator, T::Generator0, T::Generator1,
+          T::Generator2, T::Generator3, T::SQL_Database},
+         {},
+         "ERTD"},
+        {{T::Group_Read_Write_Driver},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Read/Write Tag"), T::Read_Write_Driver_Tag,
+           false}},
+         "ERD"},
+        {{T::Net_RS_Protocols},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "MODBUS TCP"), T::Modbus, false},
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "MODBUS RTU"), T::Modbus_RTU, false}},
+         "D"},
+        {{T::Modbus, T::Modbus_RTU},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Modbus, false}},
+         "ERD"},
+        {{T::Group_Modbus},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "MODBUS Register"), T::Modbus_Register,
+           false}},
+         "ERD"},
+        {{T::Generator_Source},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Generators, false}},
+         "D"},
+        {{T::Group_Generators},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Saw Signal"), T::Generator, false},
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Triangle"), T::Generator0, false},
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Sine"), T::Generator1, false},
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Meander"), T::Generator2, false},
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Random Number"), T::Generator3, false},
+          kSeparator,
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Generators, false}},
+         "DER"},
+        {{T::Controllers},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Dezedo-A"), T::Dezedo_A_1, false}},
+         "D"},
+        {{T::Users}, {{QT_TRANSLATE_NOOP("QObject", "Users"), T::Group_Users, true}}, ""},
+        {{T::Group_Users}, {{QT_TRANSLATE_NOOP("QObject", "User"), T::Standard_User, true}}, "ERD"},
+        {{T::Standard_User, T::Default_User}, {}, "ERD"},
+        {{T::Default_Users}, {}, "E"},
+        {{T::Filters},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Filter"), T::Filter, false},
+          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Filters, false}},
+         "D"},
+        {{T::Filter}, {}, "RED"},
+        {{T::Diagnostics_And_Service}, kDiagnosticsAdds, ""},
+        {{T::Group_Diagnostics_And_Service}, kDiagnosticsAdds, "ERD"},
+        {{T::Sys_Var_System, T::Sys_Var_DateTime, T::Sys_Var_Message}, {}, "RED"},
+        {{T::Databases},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Database"), T::Database, false}},
+         "D"},
+        {{T::Database},
+         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "SQL query"), T::SQL_Database, false}},
+         "ERD"},
+    };
+    return table;
+}
+
+const MenuRule* ruleOf(T type)
+{
+    for (const MenuRule& rule : rules()) {
+        for (T node : rule.nodes) {
+            if (node == type)
+                return &rule;
+        }
+    }
+    return nullptr;
+}
+
+// The resources node offers each resource group only while it holds none of that type.
+std::vector<AddEntry> resourceAdds(const ZMCoreBaseElement* resources)
+{
+    static const AddEntry all[] = {
+        {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Texts"), T::Group_Resources_Texts, false},
+        {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Images"), T::Group_Resources_Images, false},
+        {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "SVG"), T::Group_Resources_SVGs, false},
+        {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Video"), T::Group_Resources_Video, false}};
+    std::vector<AddEntry> adds;
+    for (const AddEntry& entry : all) {
+        bool present = false;
+        for (const auto& child : resources->GetChildren())
+            present = present || child->GetType() == entry.type;
+        if (!present)
+            adds.push_back(entry);
+    }
+    return adds;
+}
+
+QString caption(const AddEntry& entry)
+{
+    return QCoreApplication::translate(entry.qobjectContext ? "QObject" : "ZMProjectsTreeWidget",
+                                       entry.caption);
+}
+
+} // namespace
+
+QVariant make_MenuInfo(const QModelIndex& index, ZMElementType type)
+{
+    return QVariant::fromValue(MenuInfo{index, type});
+}
+
+MenuInfo ZMProjectsTreeWidget::senderInfo()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    assert(m_pCore && action &&
+           "zm_ide/widgets/zm_projects_tree_widget_menu: no project or action");
+    if (!action || !action->data().canConvert<MenuInfo>())
+        return MenuInfo{};
+    return action->data().value<MenuInfo>();
+}
+
+QMenu* ZMProjectsTreeWidget::GetProjectsTreeMenu(QMenu* menu, ZMCoreBaseElement* element,
+                                                 ZMElementType type, const QModelIndex& index)
+{
+    const MenuRule* rule = ruleOf(type);
+    std::vector<AddEntry> adds = rule ? rule->adds : std::vector<AddEntry>{};
+    if (type == T::Resources && element)
+        adds = resourceAdds(element);
+    if (!adds.empty()) {
+        QMenu* add = menu->addMenu(tr("Add"));
+        for (const AddEntry& entry : adds) {
+            if (!entry.caption) {
+                add->addSeparator();
+                continue;
+            }
+            QAction* action = add->addAction(caption(entry));
+            action->setData(make_MenuInfo(index, entry.type));
+            connect(action, &QAction::triggered, this, &ZMProjectsTreeWidget::OnAddElementAction);
+        }
+    }
+    if (!rule)
+        return menu;
+    for (const char* c = rule->entries; *c; ++c) {
+        QAction* action = nullptr;
+        switch (*c) {
+        case 'E':
+            action = menu->addAction(tr("Edit"));
+            connect(action, &QAction::triggered, this,
+                    qOverload<>(&ZMProjectsTreeWidget::OnEditElementAction));
+            break;
+        case 'R':
+            action = menu->addAction(tr("Rename"));
+            connect(action, &QAction::triggered, this,
+                    &ZMProjectsTreeWidget::OnRenameElementAction);
+            break;
+        case 'T':
+            action = menu->addAction(tr("Create by Template"));
+            connect(action, &QAction::triggered, this,
+                    &ZMProjectsTreeWidget::OnCreateByTemplateAction);
+            break;
+        default:
+            action = menu->addAction(tr("Delete"));
+            connect(action, &QAction::triggered, this,
+                    &ZMProjectsTreeWidget::OnDeleteElementAction);
+            // The last default user stays.
+            if (type == T::Default_User && element && element->GetParent())
+                action->setEnabled(element->GetParent()->GetChildren().size() > 1);
+            break;
+        }
+        action->setData(make_MenuInfo(index, *c == 'T' ? type : T::Undefined));
+    }
+    return menu;
+}
+
+QMenu* ZMProjectsTreeWidget::GetProjectsTreeLinksMenu(QMenu* menu, ZMCoreBaseElement* element,
+                                                      ZMElementType, const QModelIndex&)
+{
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
+    if (!links || !links->IsLinks())
+        return menu;
+    if (!menu->actions().isEmpty())
+        menu->addSeparator();
+    auto* sub = new QMenu(tr("Delete connections"), this);
+    menu->addMenu(sub);
+    QAction* all = sub->addAction(tr("All"));
+    all->setData(QVariant::fromValue(DeleteLinkHolder_t{element, -1}));
+    connect(all, &QAction::triggered, this, &ZMProjectsTreeWidget::OnDeleteLink);
+    sub->addSeparator();
+    const int count = links->GetLinks().GetLinkRecords().size();
+    for (int i = 0; i < count; ++i) {
+        QAction* action = sub->addAction(links->GetToolTip(true, i));
+        action->setData(QVariant::fromValue(DeleteLinkHolder_t{element, i}));
+        connect(action, &QAction::triggered, this, &ZMProjectsTreeWidget::OnDeleteLink);
+    }
+    return menu;
+}
+
+QMenu* ZMProjectsTreeWidget::BuildContextMenu(const QPoint& pos)
+{
+    const QModelIndex index = m_pTreeView->indexAt(pos);
+    if (!index.isValid())
+        return nullptr;
+    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
+    ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index);
+    const ZMElementType type = element ? element->GetType() : T::Undefined;
+    const bool children = m_pTreeView->model()->hasChildren(index);
+    const bool expanded = m_pTreeView->isExpanded(index);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    GetProjectsTreeMenu(menu, element, type, index);
+    GetProjectsTreeLinksMenu(menu, element, type, index);
+    if (children) {
+        menu->addSeparator();
+        if (expanded)
+            connect(menu->addAction(tr("Collapse")), &QAction::triggered, this,
+                    &ZMProjectsTreeWidget::OnCollapseSelected);
+        else
+            connect(menu->addAction(tr("Expand")), &QAction::triggered, this,
+                    &ZMProjectsTreeWidget::OnExpandSelected);
+    }
+    menu->addSeparator();
+    connect(menu->addAction(tr("Collapse all")), &QAction::triggered, this,
+            &ZMProjectsTreeWidget::OnCollapseAll);
+    connect(menu->addAction(tr("Expand all")), &QAction::triggered, this,
+            &ZMProjectsTreeWidget::OnExpandAll);
+    return menu;
+}
+
+void ZMProjectsTreeWidget::OnCustomContextMenu(const QPoint& pos)
+{
+    if (QMenu* menu = BuildContextMenu(pos))
+        menu->popup(m_pTreeView->viewport()->mapToGlobal(pos));
+}
+
+void ZMProjectsTreeWidget::OnDeleteLink()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action || !action->data().canConvert<DeleteLinkHolder_t>())
+        return;
+    const DeleteLinkHolder_t holder = action->data().value<DeleteLinkHolder_t>();
+    emit onDeleteLink(holder.element, holder.link);
+}
