@@ -70,17 +70,15 @@ ZMConvertersBaseDialog::ZMConvertersBaseDialog(const QString& title, const QStri
     : QDialog(parent), ZMDialog(this, kKey), m_sParams(params),
       m_Tuple(ZMConvertersHelper::IsParamsValid(params)
                   ? ZMConvertersHelper::EncodeParams(params)
-                  : paramsTuple_t(dtBIT, dtBIT, ZMProcessing::No, QString(), QString(),
-                                  QString()))
+                  : paramsTuple_t(dtBIT, dtBIT, ZMProcessing::No, QString(), QString(), QString()))
 {
     buildForm();
-    setWindowTitle(QObject::tr("%1 - <Input:%2, Output:%3>")
-                       .arg(title, DimensionName(std::get<1>(m_Tuple)),
-                            DimensionName(std::get<0>(m_Tuple))));
+    setWindowTitle(
+        QObject::tr("%1 - <Input:%2, Output:%3>")
+            .arg(title, DimensionName(std::get<1>(m_Tuple)), DimensionName(std::get<0>(m_Tuple))));
     m_baseWidget = new ZMConvertersBaseWidget(params, m_Tuple, this);
     m_pBaseLayout->addWidget(m_baseWidget);
-    const bool light =
-        zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 1;
+    const bool light = zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 1;
     if (!light)
         m_pAdditional->setStyleSheet(QString::fromLatin1(kDarkToolButtonStyle));
     for (int i = 0; i < m_CodingButtons.size(); ++i) {
@@ -96,7 +94,10 @@ ZMConvertersBaseDialog::ZMConvertersBaseDialog(const QString& title, const QStri
     InitCodingButtons();
 }
 
-ZMConvertersBaseDialog::~ZMConvertersBaseDialog() { Save(); }
+ZMConvertersBaseDialog::~ZMConvertersBaseDialog()
+{
+    Save();
+}
 
 void ZMConvertersBaseDialog::buildForm()
 {
@@ -178,8 +179,8 @@ void ZMConvertersBaseDialog::retranslate()
 
 QString ZMConvertersBaseDialog::DimensionName(CZMDataDimension dimension)
 {
-    static const char* const kNames[] = {"BIT",  "BOOL",  "SINT", "USINT", "INT",
-                                         "UINT", "DINT",  "UDINT", "LINT", "ULINT",
+    static const char* const kNames[] = {"BIT",  "BOOL",  "SINT",   "USINT", "INT",
+                                         "UINT", "DINT",  "UDINT",  "LINT",  "ULINT",
                                          "REAL", "LREAL", "STRING", "COLOR"};
     const int number = static_cast<int>(dimension);
     return number >= 0 && number <= 13 ? QString::fromLatin1(kNames[number])
@@ -268,7 +269,10 @@ void ZMConvertersBaseDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void ZMConvertersBaseDialog::ReleaseAll() { m_baseWidget->ReleaseAll(); }
+void ZMConvertersBaseDialog::ReleaseAll()
+{
+    m_baseWidget->ReleaseAll();
+}
 
 void ZMConvertersBaseDialog::changeEvent(QEvent* event)
 {
@@ -285,10 +289,8 @@ void ZMConvertersBaseDialog::OnAdditionalButtonClicked(bool /*checked*/)
     menu->addAction(m_pCopy);
     menu->addAction(m_pPaste);
     connect(m_pCopy, &QAction::triggered, this, &ZMConvertersBaseDialog::OnAdditionalMenuAction);
-    connect(m_pPaste, &QAction::triggered, this,
-            &ZMConvertersBaseDialog::OnAdditionalMenuAction);
-    connect(menu, &QMenu::aboutToShow, this,
-            &ZMConvertersBaseDialog::OnAboutToShowAdditionalMenu);
+    connect(m_pPaste, &QAction::triggered, this, &ZMConvertersBaseDialog::OnAdditionalMenuAction);
+    connect(menu, &QMenu::aboutToShow, this, &ZMConvertersBaseDialog::OnAboutToShowAdditionalMenu);
     menu->popup(QCursor::pos());
 }
 

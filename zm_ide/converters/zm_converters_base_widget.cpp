@@ -163,11 +163,20 @@ IStackedWidgetInterface* ZMConvertersBaseWidget::pageInterface(int index) const
     return dynamic_cast<IStackedWidgetInterface*>(m_pStacked->widget(index));
 }
 
-QWidget* ZMConvertersBaseWidget::Page(int index) const { return m_pStacked->widget(index); }
+QWidget* ZMConvertersBaseWidget::Page(int index) const
+{
+    return m_pStacked->widget(index);
+}
 
-QWidget* ZMConvertersBaseWidget::CurrentPage() const { return m_pStacked->currentWidget(); }
+QWidget* ZMConvertersBaseWidget::CurrentPage() const
+{
+    return m_pStacked->currentWidget();
+}
 
-int ZMConvertersBaseWidget::CurrentPageIndex() const { return m_pStacked->currentIndex(); }
+int ZMConvertersBaseWidget::CurrentPageIndex() const
+{
+    return m_pStacked->currentIndex();
+}
 
 void ZMConvertersBaseWidget::BlockRBSignals(bool block)
 {

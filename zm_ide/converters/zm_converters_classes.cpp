@@ -54,37 +54,34 @@ PageModels CreatePageModels(CZMDataDimension output, ZMProcessing kind, paramsTu
                             bool reset, QObject* page)
 {
     if (output == dtCOLOR)
-        return create<Pair<ZMConvertersValueColorModel, ZMConvertersValueColorDelegate>,
-                      Pair<ZMConvertersValuesColorModel, ZMConvertersValuesColorDelegate>,
-                      Pair<ZMConvertersValuesInRangeColorModel,
-                           ZMConvertersValuesInRangeColorDelegate>,
-                      Pair<ZMConvertersValuesAndMasksColorModel,
-                           ZMConvertersValuesAndMasksColorDelegate>,
-                      Pair<ZMConvertersValuesAndMaskEqualsMaskColorModel,
-                           ZMConvertersValuesAndMaskEqualsMaskColorDelegate>,
-                      Pair<ZMConvertersValuesColorDefaultModel,
-                           ZMConvertersValuesColorDefaultDelegate>>(kind, tuple, reset, page);
+        return create<
+            Pair<ZMConvertersValueColorModel, ZMConvertersValueColorDelegate>,
+            Pair<ZMConvertersValuesColorModel, ZMConvertersValuesColorDelegate>,
+            Pair<ZMConvertersValuesInRangeColorModel, ZMConvertersValuesInRangeColorDelegate>,
+            Pair<ZMConvertersValuesAndMasksColorModel, ZMConvertersValuesAndMasksColorDelegate>,
+            Pair<ZMConvertersValuesAndMaskEqualsMaskColorModel,
+                 ZMConvertersValuesAndMaskEqualsMaskColorDelegate>,
+            Pair<ZMConvertersValuesColorDefaultModel, ZMConvertersValuesColorDefaultDelegate>>(
+            kind, tuple, reset, page);
     if (output == dtSTRING)
-        return create<Pair<ZMConvertersValueTextModel, ZMConvertersValueTextDelegate>,
-                      Pair<ZMConvertersValuesTextModel, ZMConvertersValuesTextDelegate>,
-                      Pair<ZMConvertersValuesInRangeTextModel,
-                           ZMConvertersValuesInRangeTextDelegate>,
-                      Pair<ZMConvertersValuesAndMasksTextModel,
-                           ZMConvertersValuesAndMasksTextDelegate>,
-                      Pair<ZMConvertersValuesAndMaskEqualsMaskTextModel,
-                           ZMConvertersValuesAndMaskEqualsMaskTextDelegate>,
-                      Pair<ZMConvertersValuesTextDefaultModel,
-                           ZMConvertersValuesTextDefaultDelegate>>(kind, tuple, reset, page);
-    return create<Pair<ZMConvertersValueValueModel, ZMConvertersValueValueDelegate>,
-                  Pair<ZMConvertersValuesValueModel, ZMConvertersValuesValueDelegate>,
-                  Pair<ZMConvertersValuesInRangeValueModel,
-                       ZMConvertersValuesInRangeValueDelegate>,
-                  Pair<ZMConvertersValuesAndMasksValueModel,
-                       ZMConvertersValuesAndMasksValueDelegate>,
-                  Pair<ZMConvertersValuesAndMaskEqualsMaskValueModel,
-                       ZMConvertersValuesAndMaskEqualsMaskValueDelegate>,
-                  Pair<ZMConvertersValuesValueDefaultModel,
-                       ZMConvertersValuesValueDefaultDelegate>>(kind, tuple, reset, page);
+        return create<
+            Pair<ZMConvertersValueTextModel, ZMConvertersValueTextDelegate>,
+            Pair<ZMConvertersValuesTextModel, ZMConvertersValuesTextDelegate>,
+            Pair<ZMConvertersValuesInRangeTextModel, ZMConvertersValuesInRangeTextDelegate>,
+            Pair<ZMConvertersValuesAndMasksTextModel, ZMConvertersValuesAndMasksTextDelegate>,
+            Pair<ZMConvertersValuesAndMaskEqualsMaskTextModel,
+                 ZMConvertersValuesAndMaskEqualsMaskTextDelegate>,
+            Pair<ZMConvertersValuesTextDefaultModel, ZMConvertersValuesTextDefaultDelegate>>(
+            kind, tuple, reset, page);
+    return create<
+        Pair<ZMConvertersValueValueModel, ZMConvertersValueValueDelegate>,
+        Pair<ZMConvertersValuesValueModel, ZMConvertersValuesValueDelegate>,
+        Pair<ZMConvertersValuesInRangeValueModel, ZMConvertersValuesInRangeValueDelegate>,
+        Pair<ZMConvertersValuesAndMasksValueModel, ZMConvertersValuesAndMasksValueDelegate>,
+        Pair<ZMConvertersValuesAndMaskEqualsMaskValueModel,
+             ZMConvertersValuesAndMaskEqualsMaskValueDelegate>,
+        Pair<ZMConvertersValuesValueDefaultModel, ZMConvertersValuesValueDefaultDelegate>>(
+        kind, tuple, reset, page);
 }
 
 } // namespace zm_converters

@@ -7,12 +7,12 @@
 #include "zm_ide/converters/zm_converters_table_delegate.h"
 #include "zm_ide/converters/zm_converters_table_model.h"
 
-#define ZM_CONVERTERS_TABLE_CLASSES(Stem, Layout, Result, Kind, FlagsAsStored, AllBits, FromZero) \
-    class Stem##Model : public ZMConvertersTableModel                                             \
+#define ZM_CONVERTERS_TABLE_CLASSES(Stem, Layout, Result, Kind, FlagsAsStored, AllBits, FromZero)  \
+    class Stem##Model : public ZMConvertersTableModel                                              \
     {                                                                                              \
     public:                                                                                        \
-        static constexpr zm_converters::Shape kShape{Layout,         Result,  Kind,    #Stem "Model", \
-                                                     FlagsAsStored, AllBits, FromZero};            \
+        static constexpr zm_converters::Shape kShape{                                              \
+            Layout, Result, Kind, #Stem "Model", FlagsAsStored, AllBits, FromZero};                \
         Stem##Model(paramsTuple_t& tuple, Zm::bool_t reset, QObject* parent)                       \
             : ZMConvertersTableModel(kShape, tuple, reset, parent)                                 \
         {                                                                                          \

@@ -130,12 +130,14 @@ void ZMConvertersValueWidget::UpdateEncoding(CZMDataCoding coding)
     passCoding(m_pTable, coding);
 }
 
-void ZMConvertersValueWidget::ResetModel() { resetModel(m_pTable); }
+void ZMConvertersValueWidget::ResetModel()
+{
+    resetModel(m_pTable);
+}
 
 // --- Value list and ranges.
 
-ZMConvertersListPage::ZMConvertersListPage(const char* className, bool rangePage,
-                                           QWidget* parent)
+ZMConvertersListPage::ZMConvertersListPage(const char* className, bool rangePage, QWidget* parent)
     : QWidget(parent), m_pContext(className)
 {
     setObjectName(QString::fromLatin1(className));

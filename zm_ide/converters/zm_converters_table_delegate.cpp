@@ -65,8 +65,8 @@ ZMConvertersTableDelegate::ZMConvertersTableDelegate(const Shape& shape, paramsT
 ZMConvertersTableDelegate::ZMConvertersTableDelegate(Result result, paramsTuple_t& tuple,
                                                      QObject* parent)
     : ZMConvertersTableDelegate(
-          Shape{Layout::Values, result, ZMProcessing::Values, "QObject", true, false, false},
-          tuple, parent)
+          Shape{Layout::Values, result, ZMProcessing::Values, "QObject", true, false, false}, tuple,
+          parent)
 {
     m_bDefaultRow = true;
 }
@@ -98,8 +98,7 @@ CZMDataDimension ZMConvertersTableDelegate::dimensionOf(Cell cell) const
     return cell == Cell::Source ? m_Input : m_Output;
 }
 
-QWidget* ZMConvertersTableDelegate::createNumberEditor(QWidget* parent,
-                                                       CZMDataDimension dimension,
+QWidget* ZMConvertersTableDelegate::createNumberEditor(QWidget* parent, CZMDataDimension dimension,
                                                        bool fromZero) const
 {
     if (isLineDimension(dimension)) {
@@ -224,9 +223,9 @@ void ZMConvertersTableDelegate::paintFlag(QPainter* painter, const QStyleOptionV
     const bool on = text == QLatin1String("true");
     // The value-list and range text pages keep their historical black box for "No".
     const bool blackNo = m_Shape.result == Result::Text && m_Shape.layout != Layout::Masks;
-    const QColor fill = on ? kGreen
-                           : (blackNo ? QColor(Qt::black)
-                                      : ZMResourcesCurrentTheme::GetCheckBoxFillColor());
+    const QColor fill =
+        on ? kGreen
+           : (blackNo ? QColor(Qt::black) : ZMResourcesCurrentTheme::GetCheckBoxFillColor());
     const QRect& r = option.rect;
     const QRect box(QPoint(r.left() + 4, r.top() + 4),
                     QPoint(r.left() + (r.bottom() - r.top()) - 4, r.bottom() - 4));
@@ -248,8 +247,8 @@ void ZMConvertersTableDelegate::paintText(QPainter* painter, const QStyleOptionV
     painter->save();
     painter->setPen(ZMResourcesCurrentTheme::GetCheckBoxTextColor());
     QRect r = option.rect.adjusted(4, 0, 0, 0);
-    const QString shown = option.fontMetrics.elidedText(Unescape(text), option.textElideMode,
-                                                        r.width());
+    const QString shown =
+        option.fontMetrics.elidedText(Unescape(text), option.textElideMode, r.width());
     QApplication::style()->drawItemText(painter, r, static_cast<int>(option.displayAlignment),
                                         option.palette, true, shown, QPalette::NoRole);
     painter->restore();

@@ -37,8 +37,7 @@ public:
     ZMConvertersTableDelegate(const zm_converters::Shape& shape, paramsTuple_t& tuple,
                               QObject* parent);
     // The delegate of a default-result row (row 0, column 0, a result).
-    ZMConvertersTableDelegate(zm_converters::Result result, paramsTuple_t& tuple,
-                              QObject* parent);
+    ZMConvertersTableDelegate(zm_converters::Result result, paramsTuple_t& tuple, QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -53,8 +52,7 @@ public:
     Cell CellOf(const QModelIndex& index) const;
 
 private:
-    QWidget* createNumberEditor(QWidget* parent, CZMDataDimension dimension,
-                                bool fromZero) const;
+    QWidget* createNumberEditor(QWidget* parent, CZMDataDimension dimension, bool fromZero) const;
     CZMDataDimension dimensionOf(Cell cell) const;
     void paintFlag(QPainter* painter, const QStyleOptionViewItem& option,
                    const QString& text) const;

@@ -40,10 +40,10 @@ bool isFlagText(const QString& text)
 
 } // namespace
 
-ZMConvertersTableModel::ZMConvertersTableModel(const Shape& shape, paramsTuple_t& tuple,
-                                               bool reset, QObject* parent)
-    : ZMConvertersCodingModel(parent), m_Shape(shape), m_Tuple(tuple),
-      m_Output(std::get<0>(tuple)), m_Input(std::get<1>(tuple))
+ZMConvertersTableModel::ZMConvertersTableModel(const Shape& shape, paramsTuple_t& tuple, bool reset,
+                                               QObject* parent)
+    : ZMConvertersCodingModel(parent), m_Shape(shape), m_Tuple(tuple), m_Output(std::get<0>(tuple)),
+      m_Input(std::get<1>(tuple))
 {
     if (reset)
         resetTuple();
@@ -60,9 +60,8 @@ void ZMConvertersTableModel::resetTuple()
     const QString constant = single ? QStringLiteral("0") : std::get<3>(m_Tuple);
     const QString table =
         single ? singleDefaultPair(m_Shape.result, std::get<4>(m_Tuple)) : QString();
-    m_Tuple = ZMConvertersHelper::EncodeParams(
-        ZMConvertersHelper::GetDefaultParams(std::get<0>(m_Tuple), std::get<1>(m_Tuple), kind,
-                                             constant, std::get<4>(m_Tuple), table));
+    m_Tuple = ZMConvertersHelper::EncodeParams(ZMConvertersHelper::GetDefaultParams(
+        std::get<0>(m_Tuple), std::get<1>(m_Tuple), kind, constant, std::get<4>(m_Tuple), table));
 }
 
 int ZMConvertersTableModel::rowCount(const QModelIndex& /*parent*/) const
@@ -176,8 +175,7 @@ bool ZMConvertersTableModel::setData(const QModelIndex& index, const QVariant& v
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const QString text = value.toString();
-    return m_Shape.layout == Layout::Single ? setSingleData(index, text)
-                                            : setListData(index, text);
+    return m_Shape.layout == Layout::Single ? setSingleData(index, text) : setListData(index, text);
 }
 
 bool ZMConvertersTableModel::setSingleData(const QModelIndex& index, const QString& text)
@@ -385,9 +383,15 @@ ZMConvertersDefaultModel::ZMConvertersDefaultModel(Result result, paramsTuple_t&
 {
 }
 
-int ZMConvertersDefaultModel::rowCount(const QModelIndex& /*parent*/) const { return 1; }
+int ZMConvertersDefaultModel::rowCount(const QModelIndex& /*parent*/) const
+{
+    return 1;
+}
 
-int ZMConvertersDefaultModel::columnCount(const QModelIndex& /*parent*/) const { return 1; }
+int ZMConvertersDefaultModel::columnCount(const QModelIndex& /*parent*/) const
+{
+    return 1;
+}
 
 Qt::ItemFlags ZMConvertersDefaultModel::flags(const QModelIndex& index) const
 {

@@ -42,11 +42,11 @@ struct Shape
 {
     Layout layout;
     Result result;
-    ZMProcessing kind;         // the kind a reset rebuilds the tuple for (Single: any of 3 to 8)
-    const char* context;       // translation context of the row captions
-    bool maskFlagsAsStored;    // masks "true"/"false" shown as stored rather than read
-    bool maskAllBits;          // Add writes every bit of the width rather than the largest value
-    bool maskRealsFromZero;    // the REAL/LREAL mask editors start at 0
+    ZMProcessing kind;      // the kind a reset rebuilds the tuple for (Single: any of 3 to 8)
+    const char* context;    // translation context of the row captions
+    bool maskFlagsAsStored; // masks "true"/"false" shown as stored rather than read
+    bool maskAllBits;       // Add writes every bit of the width rather than the largest value
+    bool maskRealsFromZero; // the REAL/LREAL mask editors start at 0
 };
 
 } // namespace zm_converters

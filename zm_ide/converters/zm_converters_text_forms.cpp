@@ -28,8 +28,7 @@ int widthOf(CZMDataDimension dimension)
 
 bool isSigned(CZMDataDimension dimension)
 {
-    return dimension == dtSINT || dimension == dtINT || dimension == dtDINT ||
-           dimension == dtLINT;
+    return dimension == dtSINT || dimension == dtINT || dimension == dtDINT || dimension == dtLINT;
 }
 
 // Whether the number a typed text stands for fits the integer dimension.
@@ -77,7 +76,10 @@ QStringList TableRows(const QString& table)
     return rows;
 }
 
-QString JoinRows(const QStringList& rows) { return rows.join(QLatin1Char(',')); }
+QString JoinRows(const QStringList& rows)
+{
+    return rows.join(QLatin1Char(','));
+}
 
 bool SplitEntry(const QString& entry, QString* key, QString* result)
 {
