@@ -2,6 +2,7 @@
 // button, rows added with the page's button, cells typed and a colour picked in the palette, the
 // coding buttons, copy and paste of whole converters, and the parameter text OK gives back.
 
+#include "zm_ide/converters/zm_converter_editor.h"
 #include "zm_ide/converters/zm_converters_base_dialog.h"
 #include "zm_ide/converters/zm_converters_base_widget.h"
 #include "zm_ide/converters/zm_converters_pages.h"
@@ -192,6 +193,49 @@ private slots:
         text.OnAboutToShowAdditionalMenu();
         QVERIFY(!text.PasteAction()->isEnabled());
         QVERIFY(text.CopyAction()->isEnabled());
+    }
+
+    void aPastedValueConverterKeepsTheOutputOfThisLink()
+    {
+        {
+            ZMConvertersBaseDialog source("Level", "4;6;3;10;0;1=7,0=0", nullptr);
+            runMenuAction(source, true);
+        }
+        ZMConvertersBaseDialog target("Level", "10;5;0;;;", nullptr);
+        runMenuAction(target, false);
+        QCOMPARE(ZMConvertersHelper::EncodeParams(target.Tuple()), QString("10;5;3;10;0;1=7,0=0"));
+        // A text that is no parameter text under the right format changes nothing.
+        auto* data = new QMimeData;
+        data->setData(ZM_ADDITIONAL_CLIPBOARD_DATA_ANOTHER, "garbage");
+        QApplication::clipboard()->setMimeData(data);
+        runMenuAction(target, false);
+        QCOMPARE(ZMConvertersHelper::EncodeParams(target.Tuple()), QString("10;5;3;10;0;1=7,0=0"));
+    }
+
+    void theEditorSeamRunsTheDialogModallyOrTheInstalledEditor()
+    {
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<ZMConvertersBaseDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->BaseWidget()->RadioButton(1)->click();
+            dialog->findChild<QPushButton*>("pbOK")->click();
+        });
+        QString result;
+        QVERIFY(zm_converters::EditConverterParams(nullptr, "Fill", kIntToColour, &result));
+        QCOMPARE(result, QString("13;4;1;0;#FF00FF00;"));
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = QApplication::activeModalWidget())
+                dialog->findChild<QPushButton*>("pbCancel")->click();
+        });
+        QVERIFY(!zm_converters::EditConverterParams(nullptr, "Fill", kIntToColour, &result));
+        zm_converters::SetConverterEditor(
+            [](QWidget*, const QString& title, const QString& params, QString* edited) {
+                *edited = title + params;
+                return true;
+            });
+        QVERIFY(zm_converters::EditConverterParams(nullptr, "T", "p", &result));
+        QCOMPARE(result, QString("Tp"));
+        zm_converters::SetConverterEditor({});
     }
 
     void cancelAndDamagedTextsGiveNothingAway()
