@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <limits>
 
 using namespace zm_converters;
@@ -208,7 +209,21 @@ void ZMConvertersTableDelegate::updateEditorGeometry(QWidget* editor,
                                                      const QStyleOptionViewItem& option,
                                                      const QModelIndex& index) const
 {
-    if (auto* longText = qobject_cast<ZMLongTextEditorControl*>(editor)) {
+    auto* longText = qobject_cast<ZMLongTextEditorControl*>(editor);
+    if (longText && m_Shape.layout == Layout::Single && !m_bDefaultRow) {
+        // The true and false texts of a single condition may run over several lines: the
+        // editor grows below the cell to show them, five lines at least.
+        longText->SetVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        const int line = option.fontMetrics.lineSpacing();
+        const QString text = longText->GetValue();
+        const int wanted =
+            text.isEmpty() ? option.rect.height() : (text.count(QLatin1Char('\n')) + 1 + 2) * line;
+        QRect r = option.rect;
+        r.setHeight(std::max(wanted, 5 * line));
+        editor->setGeometry(r);
+        return;
+    }
+    if (longText) {
         longText->SetVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         longText->SetHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
@@ -222,7 +237,8 @@ void ZMConvertersTableDelegate::paintFlag(QPainter* painter, const QStyleOptionV
     paintHighlight(painter, option);
     const bool on = text == QLatin1String("true");
     // The value-list and range text pages keep their historical black box for "No".
-    const bool blackNo = m_Shape.result == Result::Text && m_Shape.layout != Layout::Masks;
+    const bool blackNo = m_Shape.result == Result::Text &&
+                         (m_Shape.layout == Layout::Values || m_Shape.layout == Layout::Ranges);
     const QColor fill =
         on ? kGreen
            : (blackNo ? QColor(Qt::black) : ZMResourcesCurrentTheme::GetCheckBoxFillColor());

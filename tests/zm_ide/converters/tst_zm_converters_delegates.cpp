@@ -142,6 +142,22 @@ private slots:
         QTRY_COMPARE(std::get<5>(params), QString("1=false,0=false"));
     }
 
+    void theTextsOfASingleConditionGetAnEditorThatGrowsWithThem()
+    {
+        auto params = tuple(dtSTRING, dtINT, ZMProcessing::ValueLessConst, "1=a,0=");
+        std::get<5>(params) = QStringLiteral("1=1\n2\n3\n4\n5\n6,0=");
+        Table<ZMConvertersValueTextModel, ZMConvertersValueTextDelegate> table(params);
+        const int line = table.view.fontMetrics().lineSpacing();
+        QWidget* editor = table.open(1, 1);
+        QVERIFY(qobject_cast<ZMLongTextEditorControl*>(editor));
+        // The view places its editor before it fills it; the next placement follows the text.
+        table.view.resize(420, 220);
+        QTRY_COMPARE(editor->height(), 8 * line);
+        table.view.closePersistentEditor(table.model.index(1, 1));
+        editor = table.open(2, 1);
+        QCOMPARE(editor->height(), 5 * line);
+    }
+
     void cellsGetTheEditorOfTheirDimension()
     {
         auto params = tuple(dtCOLOR, dtREAL, ZMProcessing::ValuesAndMasks, "0-1=#FF000000");
