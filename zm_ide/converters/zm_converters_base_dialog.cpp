@@ -97,6 +97,9 @@ ZMConvertersBaseDialog::ZMConvertersBaseDialog(const QString& title, const QStri
 ZMConvertersBaseDialog::~ZMConvertersBaseDialog()
 {
     Save();
+    // The editor's models read the tuple until they are gone, and the tuple, a member, goes
+    // before QDialog's destructor hides and deletes the children.
+    delete m_baseWidget;
 }
 
 void ZMConvertersBaseDialog::buildForm()
