@@ -1,0 +1,191 @@
+// The converter cell delegates in a real table view: the editor a cell gets, what a committed
+// editor stores, and the commits that are refused (an empty binary number, a number a text
+// page's source cannot hold, an output text with "=").
+
+#include "zm_ide/converters/color/zm_converters_color_classes.h"
+#include "zm_ide/converters/text/zm_converters_text_classes.h"
+#include "zm_ide/converters/value/zm_converters_value_classes.h"
+#include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
+#include "zm_ide/property_editors/zm_color_editor_control.h"
+#include "zm_ide/property_editors/zm_text_editor_controls.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+
+#include <QDoubleSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+// A table view on a model and delegate pair of one page, shown.
+template <class Model, class Delegate> struct Table
+{
+    explicit Table(paramsTuple_t& params)
+        : model(params, false, &view), delegate(params, false, &view)
+    {
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.resize(400, 200);
+        view.show();
+    }
+    QWidget* open(int row, int column)
+    {
+        const QModelIndex index = model.index(row, column);
+        view.setCurrentIndex(index);
+        view.edit(index);
+        return view.indexWidget(index);
+    }
+    // Types the text into the open line edit and commits it as Return does.
+    void type(int row, int column, CZMDataCoding coding, const QString& text)
+    {
+        model.UpdateEncoding(coding);
+        delegate.UpdateEncoding(coding);
+        auto* line = qobject_cast<ZMLineEdit*>(open(row, column));
+        QVERIFY(line);
+        line->setText(text);
+        delegate.setModelData(line, &model, model.index(row, column));
+        view.closePersistentEditor(model.index(row, column));
+    }
+    QTableView view;
+    Model model;
+    Delegate delegate;
+};
+
+paramsTuple_t tuple(CZMDataDimension output, CZMDataDimension input, ZMProcessing kind,
+                    const QString& table)
+{
+    return paramsTuple_t(output, input, kind, QString(), QString(), table);
+}
+
+} // namespace
+
+class ConvertersDelegatesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sourceNumbersAreTypedInTheCodingAndStoredInDecimal()
+    {
+        auto params = tuple(dtCOLOR, dtSINT, ZMProcessing::Values, "0=#FF000000");
+        Table<ZMConvertersValuesColorModel, ZMConvertersValuesColorDelegate> table(params);
+        table.type(0, 0, zmdcHex, "ff");
+        QCOMPARE(std::get<5>(params), QString("-1=#FF000000"));
+        table.type(0, 0, zmdcBin, "101");
+        QCOMPARE(std::get<5>(params), QString("5=#FF000000"));
+        // Colour and value pages keep the low bits of a number too large, as the converter does.
+        table.type(0, 0, zmdcDec, "200");
+        QCOMPARE(std::get<5>(params), QString("-56=#FF000000"));
+    }
+
+    void anEmptyBinaryNumberIsNotCommitted()
+    {
+        auto params = tuple(dtINT, dtINT, ZMProcessing::Values, "3=4");
+        Table<ZMConvertersValuesValueModel, ZMConvertersValuesValueDelegate> table(params);
+        table.type(0, 0, zmdcBin, "");
+        table.type(0, 1, zmdcBin, "");
+        QCOMPARE(std::get<5>(params), QString("3=4"));
+        Table<ZMConvertersValuesValueDefaultModel, ZMConvertersValuesValueDefaultDelegate> row(
+            params);
+        std::get<4>(params) = "6";
+        row.type(0, 0, zmdcBin, "");
+        QCOMPARE(std::get<4>(params), QString("6"));
+        row.type(0, 0, zmdcBin, "11");
+        QCOMPARE(std::get<4>(params), QString("3"));
+    }
+
+    void textPagesRefuseNumbersTheirSourceCannotHold()
+    {
+        auto params = tuple(dtSTRING, dtUSINT, ZMProcessing::Values, "1=On");
+        Table<ZMConvertersValuesTextModel, ZMConvertersValuesTextDelegate> table(params);
+        table.type(0, 0, zmdcDec, "300");
+        table.type(0, 0, zmdcHex, "1FF");
+        table.type(0, 0, zmdcBin, "111111111");
+        QCOMPARE(std::get<5>(params), QString("1=On"));
+        table.type(0, 0, zmdcHex, "FF");
+        QCOMPARE(std::get<5>(params), QString("255=On"));
+        auto masks = tuple(dtSTRING, dtSINT, ZMProcessing::ValuesAndMasks, "0-1=x");
+        Table<ZMConvertersValuesAndMasksTextModel, ZMConvertersValuesAndMasksTextDelegate> mask(
+            masks);
+        mask.type(0, 0, zmdcDec, "128");
+        QCOMPARE(std::get<5>(masks), QString("0-1=x"));
+        mask.type(0, 0, zmdcHex, "FF");
+        QCOMPARE(std::get<5>(masks), QString("0--1=x"));
+    }
+
+    void outputTextsAreStoredEscapedAndATextWithEqualsIsRefused()
+    {
+        auto params = tuple(dtSTRING, dtINT, ZMProcessing::Values, "0=a");
+        Table<ZMConvertersValuesTextModel, ZMConvertersValuesTextDelegate> table(params);
+        auto* editor = qobject_cast<ZMLongTextEditorControl*>(table.open(0, 1));
+        QVERIFY(editor);
+        QCOMPARE(editor->GetValue(), QString("a"));
+        editor->SetValue("a,b-c;d");
+        emit editor->onCommitAndClose();
+        QCOMPARE(std::get<5>(params), QString("0=a#comma#b#dash#c#semicolon#d"));
+        QCOMPARE(table.model.data(table.model.index(0, 1), Qt::DisplayRole).toString(),
+                 QString("a,b-c;d"));
+        editor = qobject_cast<ZMLongTextEditorControl*>(table.open(0, 1));
+        QVERIFY(editor);
+        editor->SetValue("x=y");
+        emit editor->onCommitAndClose();
+        QCOMPARE(std::get<5>(params), QString("0=a#comma#b#dash#c#semicolon#d"));
+    }
+
+    void openingAFlagCellFlipsItAtOnce()
+    {
+        auto params = tuple(dtBOOL, dtBOOL, ZMProcessing::ValueEqualsConst, "1=true,0=false");
+        std::get<3>(params) = "true";
+        Table<ZMConvertersValueValueModel, ZMConvertersValueValueDelegate> table(params);
+        QVERIFY(qobject_cast<ZMBoolEditorControl*>(table.open(0, 1)));
+        QTRY_COMPARE(std::get<3>(params), QString("false"));
+        QVERIFY(qobject_cast<ZMBoolEditorControl*>(table.open(1, 1)));
+        QTRY_COMPARE(std::get<5>(params), QString("1=false,0=false"));
+    }
+
+    void theTextsOfASingleConditionGetAnEditorThatGrowsWithThem()
+    {
+        auto params = tuple(dtSTRING, dtINT, ZMProcessing::ValueLessConst, "1=a,0=");
+        std::get<5>(params) = QStringLiteral("1=1\n2\n3\n4\n5\n6,0=");
+        Table<ZMConvertersValueTextModel, ZMConvertersValueTextDelegate> table(params);
+        const int line = table.view.fontMetrics().lineSpacing();
+        QWidget* editor = table.open(1, 1);
+        QVERIFY(qobject_cast<ZMLongTextEditorControl*>(editor));
+        // The view places its editor before it fills it; the next placement follows the text.
+        table.view.resize(420, 220);
+        QTRY_COMPARE(editor->height(), 8 * line);
+        table.view.closePersistentEditor(table.model.index(1, 1));
+        editor = table.open(2, 1);
+        QCOMPARE(editor->height(), 5 * line);
+    }
+
+    void cellsGetTheEditorOfTheirDimension()
+    {
+        auto params = tuple(dtCOLOR, dtREAL, ZMProcessing::ValuesAndMasks, "0-1=#FF000000");
+        Table<ZMConvertersValuesAndMasksColorModel, ZMConvertersValuesAndMasksColorDelegate> any(
+            params);
+        auto* mask = any.open(0, 0);
+        QVERIFY(qobject_cast<ZMRealEditorControl*>(mask));
+        QCOMPARE(mask->findChild<QDoubleSpinBox*>()->minimum(), 0.0);
+        any.view.closePersistentEditor(any.model.index(0, 0));
+        QVERIFY(qobject_cast<ZMColorEditorControl*>(any.open(0, 1)));
+        auto all = tuple(dtCOLOR, dtREAL, ZMProcessing::ValuesAndMaskEqualsMask, "0-1=#FF000000");
+        Table<ZMConvertersValuesAndMaskEqualsMaskColorModel,
+              ZMConvertersValuesAndMaskEqualsMaskColorDelegate>
+            equal(all);
+        QVERIFY(equal.open(0, 0)->findChild<QDoubleSpinBox*>()->minimum() < 0.0);
+        // A text or colour source has no editor; its result cells stay editable.
+        auto text = tuple(dtINT, dtSTRING, ZMProcessing::Values, "a=1");
+        Table<ZMConvertersValuesValueModel, ZMConvertersValuesValueDelegate> strings(text);
+        QVERIFY(!strings.open(0, 0));
+        QVERIFY(qobject_cast<ZMLineEdit*>(strings.open(0, 1)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    zm_ide_test::SettingsStore store;
+    ConvertersDelegatesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_zm_converters_delegates.moc"

@@ -1,0 +1,67 @@
+#pragma once
+
+// The cell delegates of the converter tables. One ZMConvertersTableDelegate serves every table
+// and the default-result rows, told by the model shape which cells hold a source value (of the
+// input dimension) and which a result (a colour, a value of the output dimension, a text):
+//
+// - source and value cells: a line edit with the validator of the page's coding for BIT and the
+//   integer dimensions (typed in the coding, stored as decimal text), the flag editor for BOOL
+//   (opening the cell flips it), the spin boxes for REAL and LREAL ("g" with 6 digits); no
+//   editor for the kinds without numeric form;
+// - colour cells: the colour editor, its palette opened at once; painted as a swatch;
+// - text cells: the long-text editor; stored escaped, shown unescaped.
+//
+// Commits that would store a wrong value are refused: an empty typed number (only the binary
+// validator lets it through; it stands for no value at all), a number a text page's source
+// dimension cannot hold, and an output text with "=", which the table text cannot carry.
+//
+// Ownership: a child of its page; editors belong to the view. Thread: GUI thread only.
+
+#include "zm_common/zm_converters_helper.h"
+#include "zm_ide/converters/zm_converters_interfaces.h"
+#include "zm_ide/converters/zm_converters_table_model.h"
+
+class ZMConvertersTableDelegate : public ZMConvertersCodingDelegate
+{
+    Q_OBJECT
+
+public:
+    enum class Cell
+    {
+        None,
+        Source,
+        Result
+    };
+
+    // A table delegate for the model of the same shape.
+    ZMConvertersTableDelegate(const zm_converters::Shape& shape, paramsTuple_t& tuple,
+                              QObject* parent);
+    // The delegate of a default-result row (row 0, column 0, a result).
+    ZMConvertersTableDelegate(zm_converters::Result result, paramsTuple_t& tuple, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+    Cell CellOf(const QModelIndex& index) const;
+
+private:
+    QWidget* createNumberEditor(QWidget* parent, CZMDataDimension dimension, bool fromZero) const;
+    CZMDataDimension dimensionOf(Cell cell) const;
+    void paintFlag(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QString& text) const;
+    void paintText(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QString& text) const;
+
+    zm_converters::Shape m_Shape;
+    bool m_bDefaultRow;
+    paramsTuple_t& m_Tuple;
+    mutable CZMDataDimension m_Output;
+    mutable CZMDataDimension m_Input;
+};
