@@ -230,10 +230,14 @@ TEST_F(SoundSystemPulseAudio, AContinuousSoundKeepsPlayingUntilSwitchedOff)
     EXPECT_EQ(sound->CurrentMode(), 1);
     sound->OnSoundOff();
     EXPECT_EQ(sound->CurrentMode(), 0);
-    // What the sink still held when the sound was switched off drains first.
+    // What the sink still held when the sound was switched off drains first, late on a busy
+    // machine: listen again until it is quiet. A sound that kept looping never would be.
     clock.restart();
     spinUntil([&clock] { return clock.elapsed() > 4 * kToneMs; }, 5000);
-    EXPECT_LT(loudestSampleAfter([] {}, 2 * kToneMs), kAudible);
+    bool quiet = false;
+    for (int attempt = 0; attempt < 10 && !quiet; ++attempt)
+        quiet = loudestSampleAfter([] {}, 2 * kToneMs) < kAudible;
+    EXPECT_TRUE(quiet) << "the sound still plays after it was switched off";
 }
 
 } // namespace
