@@ -245,11 +245,6 @@ template <class S> Rows<S> BehaviourRows(bool trackMouse)
     };
 }
 
-template <class S> void append(Rows<S>& rows, Rows<S> more)
-{
-    rows.insert(rows.end(), more.begin(), more.end());
-}
-
 // The shared rows after a class's own, with the registry and the link walk in their order: the
 // caption, the rotation's links, pressed, prohibited, then the common links.
 template <class S> Rows<S> buttonRows(Rows<S> own, bool trackMouse = false)

@@ -4,6 +4,7 @@
 
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
@@ -125,6 +126,33 @@ TEST_F(ItemSettingsRtmTest, ButtonFieldsAreBoundByDisplayName)
     EXPECT_TRUE(svg->GetSettings().Disabled());
     EXPECT_EQ(attributes::GetAttributesArr<ZMSVGsButtonSettings>().front().name,
               QStringLiteral("Rotation | Rotation Start"));
+}
+
+// A gauge's value written by the binding through its display name.
+TEST_F(ItemSettingsRtmTest, GaugeValuesAreBoundByDisplayName)
+{
+    auto dial = loaded<ZMInstrumentationSettings_AnalogGauge>(
+        1001, 40, propertiesNode({{"max_value", "250"}, {"zone7", "false"}}));
+    ASSERT_NE(dial, nullptr);
+    ZMInstrumentationSettings_AnalogGauge& gauge = dial->GetSettings();
+    EXPECT_EQ(gauge.GetMaxValue(), 250.0);
+    EXPECT_FALSE(gauge.GetZone7());
+    bool ok = false;
+    ZMLinkDouble current =
+        attributes::GetValue<ZMInstrumentationSettings_AnalogGauge, ZMLinkDouble>(
+            &gauge, QStringLiteral("Progress bar | Current value"), &ok);
+    ASSERT_TRUE(ok);
+    current.m_Value = 71.5;
+    attributes::SetValue(&gauge, QStringLiteral("Progress bar | Current value"), std::move(current),
+                         &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(gauge.GetCurrentValue(), 71.5);
+    for (int typeId : {1000, 1002}) {
+        std::unique_ptr<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, 40 + typeId, QStringLiteral("R"), typeId,
+            QString(), false));
+        EXPECT_NE(dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get()), nullptr);
+    }
 }
 
 } // namespace
