@@ -168,10 +168,11 @@ template <class S>
 constexpr bool kHasEveryonePicture = std::is_base_of_v<parts::PngEveryonePicture, S> ||
                                      std::is_base_of_v<parts::SvgEveryonePicture, S>;
 
-// The state pictures of s in stored order, with their names from kStates + StateOffset<S>.
-template <class S> auto statePictures(S& s)
+// The state pictures of s (an S or a const S) in stored order, with their names from kStates +
+// kStateOffset<S>.
+template <class T> auto statePictures(T& s)
 {
-    if constexpr (kHasEveryonePicture<S>)
+    if constexpr (kHasEveryonePicture<std::remove_const_t<T>>)
         return std::array{&s.m_EveryonePicture, &s.m_ReleasePicture, &s.m_PressPicture,
                           &s.m_HoverPicture, &s.m_DisablePicture};
     else
@@ -314,7 +315,7 @@ template <class S> bool ZMPictureButtonSettings<S>::Load(const ptree& node, cons
 // The pictures stand before "keep_size" or, in a class without it, before "track_mouse".
 template <class S> void ZMPictureButtonSettings<S>::Save(ptree& node, const std::string& mode) const
 {
-    const auto pictures = statePictures(const_cast<S&>(static_cast<const S&>(*this)));
+    const auto pictures = statePictures(static_cast<const S&>(*this));
     const StateNames* const names = kStates + kStateOffset<S>;
     const auto storePictures = [&] {
         for (std::size_t i = 0; i < pictures.size(); ++i)
