@@ -127,8 +127,8 @@ enum class Storage
 } // namespace zm_settings
 
 // One row of the field table of S: made by one of the factories, then adjusted by the chained
-// setters (Sheet, SheetRoot, Options, SheetPosition, WalkPosition, WriteOnly, NotStored,
-// MissingValueAsEmpty).
+// setters (Sheet, SheetRoot, Options, SheetPosition, WalkPosition, RegistryPosition, WriteOnly,
+// NotStored, MissingValueAsEmpty).
 // A plain value: copies share the row's access.
 template <class S> class ZMSettingsField
 {
@@ -279,6 +279,13 @@ public:
         m_iWalkPosition = position;
         return *this;
     }
+    // Sort key of the attribute registry's entries, where the registry's order differs from the
+    // stored one; a row without one sorts by its place in the table.
+    ZMSettingsField& RegistryPosition(int position)
+    {
+        m_iRegistryPosition = position;
+        return *this;
+    }
     ZMSettingsField& WriteOnly()
     {
         m_eStorage = Storage::WriteOnly;
@@ -313,6 +320,7 @@ public:
     const char* EditorOptions() const { return m_pOptions; }
     int SheetPosition() const { return m_iSheetPosition; }
     int WalkPosition() const { return m_iWalkPosition; }
+    int RegistryPosition() const { return m_iRegistryPosition; }
     // Whether this row registers its field for S (a part's link rows are registered by the
     // part's own table).
     bool RegistersAttribute() const { return m_eCodec == Codec::Link && !m_bFromPart; }
@@ -370,6 +378,7 @@ private:
     const char* m_pOptions = nullptr;
     int m_iSheetPosition = -1;
     int m_iWalkPosition = -1;
+    int m_iRegistryPosition = -1;
     bool m_bMissingValueAsEmpty = false;
     bool m_bFromPart = false;
     std::shared_ptr<const zm_settings::Access<S>> m_pAccess;
@@ -415,10 +424,14 @@ public:
         }
         sortBy(m_lSheet, &Field::SheetPosition);
         sortBy(m_lWalk, &Field::WalkPosition);
-        for (const Field& row : m_lRows) {
-            if (row.RegistersAttribute())
-                row.Access().registerAttribute();
+        std::vector<std::size_t> registered;
+        for (std::size_t i = 0; i < m_lRows.size(); ++i) {
+            if (m_lRows[i].RegistersAttribute())
+                registered.push_back(i);
         }
+        sortBy(registered, &Field::RegistryPosition);
+        for (const std::size_t i : registered)
+            m_lRows[i].Access().registerAttribute();
     }
     ZMSettingsFieldTable(const ZMSettingsFieldTable&) = delete;
     ZMSettingsFieldTable& operator=(const ZMSettingsFieldTable&) = delete;

@@ -12,7 +12,10 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -81,6 +84,43 @@ template <class S> ZMTreeNodeGraphicsElementFactory::Creator ElementOf()
 {
     return ZMTreeNodeGraphicsElementFactory::ConstructElement<
         ZMScreenSettingsGraphicsItemElement<S>>();
+}
+
+// The rows of more after those of rows.
+template <class S> void append(Rows<S>& rows, Rows<S> more)
+{
+    rows.insert(rows.end(), more.begin(), more.end());
+}
+
+// Positions where the sheet or the link walk differ from the stored order: each move puts its
+// rows just before another.
+struct Move
+{
+    std::initializer_list<std::string_view> moved;
+    std::string_view before;
+};
+
+// Gives every row the position it takes once each move has put its rows just before another.
+template <class S>
+void reorder(Rows<S>& rows, std::initializer_list<Move> moves,
+             ZMSettingsField<S>& (ZMSettingsField<S>::*position)(int))
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        order.push_back(i);
+    const auto at = [&](std::string_view key) {
+        return std::find_if(order.begin(), order.end(),
+                            [&](std::size_t i) { return rows[i].Key() == key; });
+    };
+    for (const Move& move : moves) {
+        for (std::string_view key : move.moved) {
+            const std::size_t index = *at(key);
+            order.erase(at(key));
+            order.insert(at(move.before), index);
+        }
+    }
+    for (std::size_t place = 0; place < order.size(); ++place)
+        (rows[order[place]].*position)(static_cast<int>(place));
 }
 
 template <class S> Rows<S> CommonRows()

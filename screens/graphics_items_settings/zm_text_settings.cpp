@@ -44,37 +44,6 @@ constexpr char kValue[] = QT_TRANSLATE_NOOP("QObject", "Value");
 constexpr char kHorizontal[] = QT_TRANSLATE_NOOP("QObject", "Horizontal alignment");
 constexpr char kVertical[] = QT_TRANSLATE_NOOP("QObject", "Vertical alignment");
 
-// --- Positions where the sheet or the link walk differ from the stored order.
-
-struct Move
-{
-    std::initializer_list<std::string_view> moved;
-    std::string_view before;
-};
-
-// Gives every row the position it takes once each move has put its rows just before another.
-template <class S>
-void reorder(Rows<S>& rows, std::initializer_list<Move> moves,
-             ZMSettingsField<S>& (ZMSettingsField<S>::*position)(int))
-{
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        order.push_back(i);
-    const auto at = [&](std::string_view key) {
-        return std::find_if(order.begin(), order.end(),
-                            [&](std::size_t i) { return rows[i].Key() == key; });
-    };
-    for (const Move& move : moves) {
-        for (std::string_view key : move.moved) {
-            const std::size_t index = *at(key);
-            order.erase(at(key));
-            order.insert(at(move.before), index);
-        }
-    }
-    for (std::size_t place = 0; place < order.size(); ++place)
-        (rows[order[place]].*position)(static_cast<int>(place));
-}
-
 // The sheet lists the thickness before the style and, in the heading with value, the colour
 // before the format.
 template <class S> Rows<S> withSheetOrder(Rows<S> rows)
@@ -86,11 +55,6 @@ template <class S> Rows<S> withSheetOrder(Rows<S> rows)
         reorder<S>(rows, {{{"border_thickness"}, "border_style"}},
                    &ZMSettingsField<S>::SheetPosition);
     return rows;
-}
-
-template <class S> void append(Rows<S>& rows, Rows<S> more)
-{
-    rows.insert(rows.end(), more.begin(), more.end());
 }
 
 // --- The row groups of the texts, in the order the texts store them.

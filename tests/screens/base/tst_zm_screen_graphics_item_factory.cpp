@@ -93,6 +93,10 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         else
             EXPECT_EQ(typeid(*item), typeid(ZMFishGraphicsSVGItem));
 
+        // The buttons and gauges have their settings and elements; their items come later.
+        const bool settingsBuilt =
+            built || (!row.library && (row.family == ZMScreenElementFamily::Buttons ||
+                                       row.family == ZMScreenElementFamily::Gauges));
         std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
             ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
                 nullptr, ZMElementType::Screen_Graphics_Item,
@@ -101,7 +105,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         ASSERT_NE(element, nullptr);
         if (registered(row))
             EXPECT_EQ(typeid(*element), typeid(FixtureElement));
-        else if (built)
+        else if (settingsBuilt)
             EXPECT_NE(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
         else
             EXPECT_EQ(typeid(*element), typeid(ZMScreenPlaceholderItemElement));

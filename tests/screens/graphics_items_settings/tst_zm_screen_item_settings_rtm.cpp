@@ -2,7 +2,9 @@
 // their elements from stored nodes, and the runtime binding reads and writes linked fields by
 // display name through each class's registry.
 
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
@@ -91,6 +93,66 @@ TEST_F(ItemSettingsRtmTest, StoredValuesLoadAndLinkedFieldsAreBoundByDisplayName
         &line->GetSettings(), QStringLiteral("Labels | Color"), &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(colour.m_Value, QColor(Qt::red));
+}
+
+// The buttons' pressed state as the runtime binds it: by display name, in the registry's order.
+TEST_F(ItemSettingsRtmTest, ButtonFieldsAreBoundByDisplayName)
+{
+    auto push = loaded<ZMPushButtonSettings>(
+        300, 20, propertiesNode({{"text", "Go"}, {"two_state", "true"}, {"down", "true"}}));
+    ASSERT_NE(push, nullptr);
+    ZMPushButtonSettings& button = push->GetSettings();
+    EXPECT_EQ(button.GetText(), QStringLiteral("Go"));
+    EXPECT_TRUE(button.GetDown());
+    bool ok = false;
+    ZMLinkBool down = attributes::GetValue<ZMPushButtonSettings, ZMLinkBool>(
+        &button, QStringLiteral("Button pressed"), &ok);
+    ASSERT_TRUE(ok);
+    down.m_Value = false;
+    attributes::SetValue(&button, QStringLiteral("Button pressed"), std::move(down), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(button.GetDown());
+    EXPECT_EQ(attributes::GetAttributesArr<ZMPushButtonSettings>().front().name,
+              QStringLiteral("Button | Text"));
+
+    for (int typeId : {301, 302}) {
+        std::unique_ptr<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, 20 + typeId, QStringLiteral("R"), typeId,
+            QString(), false));
+        EXPECT_NE(dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get()), nullptr);
+    }
+    auto svg = loaded<ZMSVGsButtonSettings>(302, 30, propertiesNode({{"disable", "true"}}));
+    ASSERT_NE(svg, nullptr);
+    EXPECT_TRUE(svg->GetSettings().Disabled());
+    EXPECT_EQ(attributes::GetAttributesArr<ZMSVGsButtonSettings>().front().name,
+              QStringLiteral("Rotation | Rotation Start"));
+}
+
+// A gauge's value written by the binding through its display name.
+TEST_F(ItemSettingsRtmTest, GaugeValuesAreBoundByDisplayName)
+{
+    auto dial = loaded<ZMInstrumentationSettings_AnalogGauge>(
+        1001, 40, propertiesNode({{"max_value", "250"}, {"zone7", "false"}}));
+    ASSERT_NE(dial, nullptr);
+    ZMInstrumentationSettings_AnalogGauge& gauge = dial->GetSettings();
+    EXPECT_EQ(gauge.GetMaxValue(), 250.0);
+    EXPECT_FALSE(gauge.GetZone7());
+    bool ok = false;
+    ZMLinkDouble current =
+        attributes::GetValue<ZMInstrumentationSettings_AnalogGauge, ZMLinkDouble>(
+            &gauge, QStringLiteral("Progress bar | Current value"), &ok);
+    ASSERT_TRUE(ok);
+    current.m_Value = 71.5;
+    attributes::SetValue(&gauge, QStringLiteral("Progress bar | Current value"), std::move(current),
+                         &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(gauge.GetCurrentValue(), 71.5);
+    for (int typeId : {1000, 1002}) {
+        std::unique_ptr<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, 40 + typeId, QStringLiteral("R"), typeId,
+            QString(), false));
+        EXPECT_NE(dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get()), nullptr);
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QtEndian>
 
 namespace {
@@ -73,6 +75,26 @@ ptree linkRecord(long self, long external, const QString& subname)
     return node.get_child("property").get_child("link");
 }
 
+// A picture row of the sheet given a picture with its key, so the state's stored rows are written.
+void withPicture(ptree& row)
+{
+    const std::string editor = row.get("<xmlattr>.editor", "");
+    QByteArray bytes;
+    if (editor == "image") {
+        QImage image(3, 2, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    } else if (editor == "svg_image") {
+        bytes = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
+    } else {
+        return;
+    }
+    row.put("<xmlattr>.value",
+            row.get("<xmlattr>.name", "") + ".pic#key#" + bytes.toBase64().toStdString());
+}
+
 TEST(ScreenItemsWholeProject, EveryBuiltKindSavesOpensAndSavesAgainToTheSameXml)
 {
     ensureApplication();
@@ -105,6 +127,7 @@ TEST(ScreenItemsWholeProject, EveryBuiltKindSavesOpensAndSavesAgainToTheSameXml)
             // Every linkable row of the sheet linked to the variable, both halves.
             ptree sheet = item->GetProperties(QFlags<GetPropertiesFlag>());
             const auto linkRow = [&](ptree& row) {
+                withPicture(row);
                 if (row.get("<xmlattr>.linkable", "") != "true")
                     return;
                 const QString name = QString::fromStdString(row.get("<xmlattr>.name", ""));
@@ -126,6 +149,11 @@ TEST(ScreenItemsWholeProject, EveryBuiltKindSavesOpensAndSavesAgainToTheSameXml)
             EXPECT_EQ(placed.back().second.last(), QStringLiteral("events"));
         }
         ASSERT_GT(placed.size(), 10u);
+        // Every picture button stores its pictures with their keys.
+        int pictures = 0;
+        for (const auto& entry : placed)
+            pictures += entry.second.count(QStringLiteral("press_image_key=press_image.pic"));
+        EXPECT_EQ(pictures, 4);
 
         EXPECT_GT(linked, 6 * placed.size());
         ASSERT_TRUE(project.Save(first));
