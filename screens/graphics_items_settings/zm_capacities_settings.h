@@ -3,13 +3,13 @@
 // The settings of the vessels (palette group "Capacities", ids 500 to 506): vertical capacity,
 // horizontal capacity, column, bunker, reactor, tank and barrel. A vessel is drawn as five pieces
 // along its axis (top part, top ring, centre part with a filled band, bottom ring, bottom part);
-// the two lying vessels (501, 504) turn every piece a quarter, so the fields mean the same in all
-// seven. The seven classes store the same keys in the same order and differ only in the
+// the two lying vessels (501, 504) turn every piece a quarter turn, so the fields mean the same in
+// all seven. The seven classes store the same keys in the same order and differ only in the
 // defaults of the pieces' shapes and in having a registry each; their linkable fields are the
 // rotation's two and the common three. The convention is in zm_screen_item_settings.h.
 //
-// Values are stored as they are (a part type the items do not know draws no part, percentages
-// beyond 0 to 100 are drawn as given); the sheet's editors hold new edits to their ranges.
+// Values are stored as they are read, without a range check (part and ring types, percentages,
+// positions); the sheet's editors hold new edits to their ranges.
 
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
 

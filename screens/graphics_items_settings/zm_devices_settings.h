@@ -7,8 +7,9 @@
 // the single filling colour are the flat figures' parts, the rest is the devices' own. The
 // convention is in zm_screen_item_settings.h.
 //
-// Enumerated values are stored as they are: the items draw a code their pictures do not know as
-// the first picture (or none), so a project written by a newer editor keeps its codes.
+// Enumerated values (orientation, actuator and indicator pictures, patterns) are stored as they
+// are read, without a range check: a code the sheet's editors do not list survives a load and a
+// save.
 
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
