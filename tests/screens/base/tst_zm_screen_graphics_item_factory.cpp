@@ -93,6 +93,9 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         else
             EXPECT_EQ(typeid(*item), typeid(ZMFishGraphicsSVGItem));
 
+        // The families whose settings are built before their items.
+        const bool elementBuilt = !row.library && (row.family == ZMScreenElementFamily::Devices ||
+                                                   row.family == ZMScreenElementFamily::Vessels);
         std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
             ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
                 nullptr, ZMElementType::Screen_Graphics_Item,
@@ -101,7 +104,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         ASSERT_NE(element, nullptr);
         if (registered(row))
             EXPECT_EQ(typeid(*element), typeid(FixtureElement));
-        else if (built)
+        else if (built || elementBuilt)
             EXPECT_NE(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
         else
             EXPECT_EQ(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
