@@ -93,10 +93,12 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         else
             EXPECT_EQ(typeid(*item), typeid(ZMFishGraphicsSVGItem));
 
-        // The buttons and gauges have their settings and elements; their items come later.
+        // The families whose settings and elements are built before their items.
         const bool settingsBuilt =
             built || (!row.library && (row.family == ZMScreenElementFamily::Buttons ||
-                                       row.family == ZMScreenElementFamily::Gauges));
+                                       row.family == ZMScreenElementFamily::Gauges ||
+                                       row.family == ZMScreenElementFamily::Devices ||
+                                       row.family == ZMScreenElementFamily::Vessels));
         std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
             ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
                 nullptr, ZMElementType::Screen_Graphics_Item,

@@ -7,6 +7,8 @@
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+#include "screens/graphics_items_settings/zm_devices_settings.h"
+#include "screens/graphics_items_settings/zm_capacities_settings.h"
 
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -153,6 +155,41 @@ TEST_F(ItemSettingsRtmTest, GaugeValuesAreBoundByDisplayName)
             QString(), false));
         EXPECT_NE(dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get()), nullptr);
     }
+}
+
+// The process devices and vessels in the runtime's build: the ids make their classes' elements,
+// and the binding reaches the linked fields, in the registry's order, by display name.
+TEST_F(ItemSettingsRtmTest, DevicesAndVesselsLoadAndBindTheirLinkedFields)
+{
+    auto valve = loaded<ZMDevicesSettings_GateValve>(
+        404, 20, propertiesNode({{"actuator_border_thickness", "3"}, {"actuator_style", "4"}}));
+    ASSERT_NE(valve, nullptr);
+    EXPECT_EQ(valve->GetSettings().ActuatorBorderThickness(), 3);
+    EXPECT_EQ(valve->GetSettings().ActuatorStyle(), 4);
+    bool ok = false;
+    ZMLinkColor border = attributes::GetValue<ZMDevicesSettings_GateValve, ZMLinkColor>(
+        &valve->GetSettings(), QStringLiteral("Actuator | Border Color"), &ok);
+    ASSERT_TRUE(ok);
+    border.m_Value = QColor(Qt::blue);
+    attributes::SetValue(&valve->GetSettings(), QStringLiteral("Actuator | Border Color"),
+                         std::move(border), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(valve->GetSettings().ActuatorBorderColor(), QColor(Qt::blue));
+    EXPECT_EQ(attributes::GetAttributesArr<ZMDevicesSettings_GateValve>().size(), 10u);
+
+    auto tank = loaded<ZMCapacitiesSettings_Tank>(505, 21, propertiesNode({{"layer", "3"}}));
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ(tank->GetLayerIndex(), 3);
+    EXPECT_EQ(tank->GetSettings().GetTopPartHeight(), 15);
+    ZMLinkDouble angle = attributes::GetValue<ZMCapacitiesSettings_Tank, ZMLinkDouble>(
+        &tank->GetSettings(), QStringLiteral("Rotation | Rotation Angle"), &ok);
+    ASSERT_TRUE(ok);
+    angle.m_Value = 90;
+    attributes::SetValue(&tank->GetSettings(), QStringLiteral("Rotation | Rotation Angle"),
+                         std::move(angle), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(tank->GetSettings().GetRotationAngle(), 90);
+    EXPECT_EQ(attributes::GetAttributesArr<ZMCapacitiesSettings_Tank>().size(), 5u);
 }
 
 } // namespace
