@@ -16,3 +16,6 @@ set(ZM_LINK_FIELD_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_events_link_types_storage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_events_link_types_properties.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_events_link_types_maintenance.cpp)
+# The runtime's variants: the dispatch of operator input on element events.
+set(ZM_LINK_FIELD_RTM_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/zm_events_link_types_rtm.cpp)
