@@ -268,8 +268,8 @@ T ZMEventsContainer::GetParameter0(const ZMEvents_t& events, ZMEventID id, ZMEve
     return GetParameter1<T>(findAction(events, id, number), id, code, found, number);
 }
 
-QString ZMEventsContainer::GetStrParameter1(const ZMEvent_sp& action, ZMEventID,
-                                            ZMEventAction code, bool* found, int)
+QString ZMEventsContainer::GetStrParameter1(const ZMEvent_sp& action, ZMEventID, ZMEventAction code,
+                                            bool* found, int)
 {
     const ZMEvent* parameter = parameterOf(action, code, found);
     return parameter ? parameter->GetEventValue() : QString();

@@ -32,17 +32,17 @@ protected:
     {
         EventsTest::SetUp();
         ZMCoreRTMCommandContainer* bus = ZMCoreRTMCommandContainer::instance();
-        QObject::connect(bus, &ZMCoreRTMCommandContainer::onPassValue,
-                         [this](ZMCoreBaseElement* e, int n, double v, int type, QString m,
-                                bool log) {
-                             calls << QStringLiteral("PassValue %1 %2 %3 %4 '%5' %6")
-                                          .arg(nameOf(e))
-                                          .arg(n)
-                                          .arg(v)
-                                          .arg(type)
-                                          .arg(m)
-                                          .arg(log);
-                         });
+        QObject::connect(
+            bus, &ZMCoreRTMCommandContainer::onPassValue,
+            [this](ZMCoreBaseElement* e, int n, double v, int type, QString m, bool log) {
+                calls << QStringLiteral("PassValue %1 %2 %3 %4 '%5' %6")
+                             .arg(nameOf(e))
+                             .arg(n)
+                             .arg(v)
+                             .arg(type)
+                             .arg(m)
+                             .arg(log);
+            });
         QObject::connect(bus, &ZMCoreRTMCommandContainer::onOpenScreen,
                          [this](ZMCoreBaseElement* e, int n, QString m, QString title) {
                              calls << QStringLiteral("OpenScreen %1 %2 '%3' '%4'")
@@ -155,7 +155,8 @@ TEST_F(DispatchTest, PassTypeOneEndsThePressAndEveryLinkRecordIsATarget)
     passValue(events, ID::MousePress, nullptr, "9", "1"); // no target: nothing, result unchanged
 
     EXPECT_TRUE(press(events, Qt::LeftButton));
-    EXPECT_EQ(calls, (QStringList{"PassValue Level 0 7 1 'msg' 1", "PassValue Pump 0 7 1 'msg' 1"}));
+    EXPECT_EQ(calls,
+              (QStringList{"PassValue Level 0 7 1 'msg' 1", "PassValue Pump 0 7 1 'msg' 1"}));
 
     ZMEventsContainer zero(ZMContainerEventsType::Mouse);
     passValue(zero, ID::MousePress, level.get(), "7", "0");
@@ -221,7 +222,7 @@ TEST_F(DispatchTest, TheCounterStepsAndWrapsWithinItsRange)
         const char* next;
     };
     const Case cases[] = {
-        {"1", "3", "3", "1"}, {"1", "3", "7", "1"}, {"1", "3", "1", "2"},
+        {"1", "3", "3", "1"}, {"1", "3", "7", "1"},  {"1", "3", "1", "2"},
         {"5", "5", "5", "6"}, {"1", "3", "-4", "2"},
     };
     for (const Case& c : cases) {
@@ -252,8 +253,8 @@ TEST_F(DispatchTest, ParametersReadAsNumbersFlagsAndTexts)
         double asDouble;
         bool asFlag;
     };
-    const Case cases[] = {{"", 0, 0.0, false},     {"2", 2, 2.0, false},   {"1", 1, 1.0, true},
-                          {"true", 1, 1.0, true},  {"False", 0, 0.0, false}, {"3.9x", 3, 3.9, false},
+    const Case cases[] = {{"", 0, 0.0, false},    {"2", 2, 2.0, false},     {"1", 1, 1.0, true},
+                          {"true", 1, 1.0, true}, {"False", 0, 0.0, false}, {"3.9x", 3, 3.9, false},
                           {"abc", 0, 0.0, false}};
     for (const Case& c : cases) {
         value.SetEventValue(QString::fromLatin1(c.text));
