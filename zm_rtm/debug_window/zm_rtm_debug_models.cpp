@@ -155,7 +155,8 @@ bool ZMRTMDebugTreeModel::ChildGetsRow(const ZMCoreBaseElement&, const ZMCoreBas
     return true;
 }
 
-std::vector<ZMCoreBaseElement*> ZMRTMDebugTreeModel::childRows(const ZMCoreBaseElement& element) const
+std::vector<ZMCoreBaseElement*>
+ZMRTMDebugTreeModel::childRows(const ZMCoreBaseElement& element) const
 {
     std::vector<ZMCoreBaseElement*> rows;
     for (int i = 0; i < element.ChildrenCount(); ++i) {
@@ -251,7 +252,8 @@ QString ZMRTMDebugTreeModel::ValueText(ZMCoreBaseElement& element) const
 
 QString ZMRTMDebugTreeModel::NumberText(double number) const
 {
-    return QString::fromStdString(CZMData(dtDINT, zmdtValue, number).toString(m_eCoding, false, false));
+    return QString::fromStdString(
+        CZMData(dtDINT, zmdtValue, number).toString(m_eCoding, false, false));
 }
 
 QString ZMRTMDebugTreeModel::DirectionText(int direction)
@@ -271,18 +273,18 @@ QString ZMRTMDebugTreeModel::DirectionText(int direction)
 // --- Drivers
 
 ZMRTMDebugDriversWidgetModel::ZMRTMDebugDriversWidgetModel(QObject* parent)
-    : ZMRTMDebugTreeModel(parent,
-                          {QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Elements"),
-                           QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Direction"),
-                           QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Dimension"),
-                           QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Value"),
-                           QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Address"),
-                           QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Type"),
-                           QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Comment")})
+    : ZMRTMDebugTreeModel(parent, {QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Elements"),
+                                   QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Direction"),
+                                   QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Dimension"),
+                                   QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Value"),
+                                   QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Address"),
+                                   QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Type"),
+                                   QT_TRANSLATE_NOOP("ZMRTMDebugTreeModel", "Comment")})
 {
 }
 
-const QList<QSharedPointer<ZMCoreBaseElement>>* ZMRTMDebugDriversWidgetModel::RootList(ZMCore* core) const
+const QList<QSharedPointer<ZMCoreBaseElement>>*
+ZMRTMDebugDriversWidgetModel::RootList(ZMCore* core) const
 {
     return core->GetDrivers();
 }
@@ -319,7 +321,8 @@ QVariant ZMRTMDebugDriversWidgetModel::Cell(ZMCoreBaseElement& element, int colu
         if (tag) {
             const auto& s = tag->GetSettings();
             return QStringLiteral("W0:%1,W1:%2,W2:%3,W3:%4")
-                .arg(NumberText(s.W0()), NumberText(s.W1()), NumberText(s.W2()), NumberText(s.W3()));
+                .arg(NumberText(s.W0()), NumberText(s.W1()), NumberText(s.W2()),
+                     NumberText(s.W3()));
         }
         if (reg)
             return NumberText(reg->GetSettings().RegisterAddress());
@@ -349,7 +352,8 @@ ZMCoreBaseElement* ZMRTMDebugScreensWidgetModel::Get(const QModelIndex& index) c
     return index.isValid() && index.column() == 0 ? ElementAt(index) : nullptr;
 }
 
-const QList<QSharedPointer<ZMCoreBaseElement>>* ZMRTMDebugScreensWidgetModel::RootList(ZMCore* core) const
+const QList<QSharedPointer<ZMCoreBaseElement>>*
+ZMRTMDebugScreensWidgetModel::RootList(ZMCore* core) const
 {
     return core->GetScreens();
 }
@@ -369,7 +373,8 @@ QVariant ZMRTMDebugScreensWidgetModel::Cell(ZMCoreBaseElement& element, int colu
     switch (column) {
     case 1:
         if (screen)
-            return screen->GetSettings().getPopupWindow() ? translated("Pop-up Window") : translated("Screen");
+            return screen->GetSettings().getPopupWindow() ? translated("Pop-up Window")
+                                                          : translated("Screen");
         return variable ? QVariant(translated("Screen Variable")) : QVariant();
     case 2:
         return variable ? QVariant(DimensionText(element)) : QVariant();
@@ -397,12 +402,14 @@ ZMCoreBaseElement* ZMRTMDebugVariablesWidgetModel::Get(const QModelIndex& index)
     return index.isValid() && index.column() == 0 ? ElementAt(index) : nullptr;
 }
 
-const QList<QSharedPointer<ZMCoreBaseElement>>* ZMRTMDebugVariablesWidgetModel::RootList(ZMCore* core) const
+const QList<QSharedPointer<ZMCoreBaseElement>>*
+ZMRTMDebugVariablesWidgetModel::RootList(ZMCore* core) const
 {
     return core->GetVariables();
 }
 
-QVariant ZMRTMDebugVariablesWidgetModel::Cell(ZMCoreBaseElement& element, int column, int role) const
+QVariant ZMRTMDebugVariablesWidgetModel::Cell(ZMCoreBaseElement& element, int column,
+                                              int role) const
 {
     if (role != Qt::DisplayRole || !isType(element, T::Channel))
         return {};
@@ -435,7 +442,8 @@ ZMCoreBaseElement* ZMRTMDebugProgramsWidgetModel::Get(const QModelIndex& index) 
     return index.isValid() && index.column() == 0 ? ElementAt(index) : nullptr;
 }
 
-const QList<QSharedPointer<ZMCoreBaseElement>>* ZMRTMDebugProgramsWidgetModel::RootList(ZMCore* core) const
+const QList<QSharedPointer<ZMCoreBaseElement>>*
+ZMRTMDebugProgramsWidgetModel::RootList(ZMCore* core) const
 {
     return core->GetPrograms();
 }

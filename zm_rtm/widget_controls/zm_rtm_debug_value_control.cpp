@@ -192,9 +192,9 @@ void ZMRTMDebugValueControl::UpdateWidget(CZMDataCoding coding, CZMDataDimension
     m_eCoding = coding;
     m_eDimension = dimension;
     setIntegerValidators(coding);
-    QWidget* shown = kind == BitEditor    ? static_cast<QWidget*>(m_pBit)
-                     : kind == BoolEditor ? static_cast<QWidget*>(m_pBool)
-                     : kind == IntEditor  ? static_cast<QWidget*>(m_pInt)
+    QWidget* shown = kind == BitEditor      ? static_cast<QWidget*>(m_pBit)
+                     : kind == BoolEditor   ? static_cast<QWidget*>(m_pBool)
+                     : kind == IntEditor    ? static_cast<QWidget*>(m_pInt)
                      : kind == DoubleEditor ? static_cast<QWidget*>(m_pDouble)
                                             : static_cast<QWidget*>(m_pUInt);
     for (QWidget* editor : m_lEditors)

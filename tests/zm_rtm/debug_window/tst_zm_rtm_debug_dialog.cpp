@@ -217,7 +217,8 @@ private slots:
         dialog.SetCore(&project.core);
         QCOMPARE(dialog.tabWidget()->currentIndex(), 2);
         QCOMPARE(dialog.GetDataCoding(), zmdcDec); // 7 is no coding
-        QCOMPARE(dialog.driversTab()->GetHeaderSizes(), (QList<int>{60, 70, 80, 90, 100, 110, 120}));
+        QCOMPARE(dialog.driversTab()->GetHeaderSizes(),
+                 (QList<int>{60, 70, 80, 90, 100, 110, 120}));
         QCOMPARE(dialog.tabs().at(2)->GetHeaderSizes(), (QList<int>{61, 72, 83, 94, 105}));
         QVERIFY(dialog.tabs().at(1)->GetHeaderSizes() != (QList<int>{91, 92, 93}));
 

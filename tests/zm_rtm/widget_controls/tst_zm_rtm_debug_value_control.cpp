@@ -30,9 +30,9 @@ private slots:
     {
         using C = ZMRTMDebugValueControl;
         const QList<QPair<int, C::EditorKind>> table = {
-            {0, C::BitEditor},  {1, C::BoolEditor},    {2, C::IntEditor},    {3, C::UIntEditor},
-            {4, C::IntEditor},  {5, C::UIntEditor},    {6, C::IntEditor},    {7, C::UIntEditor},
-            {8, C::IntEditor},  {9, C::UIntEditor},    {10, C::DoubleEditor}, {11, C::DoubleEditor},
+            {0, C::BitEditor},   {1, C::BoolEditor}, {2, C::IntEditor},     {3, C::UIntEditor},
+            {4, C::IntEditor},   {5, C::UIntEditor}, {6, C::IntEditor},     {7, C::UIntEditor},
+            {8, C::IntEditor},   {9, C::UIntEditor}, {10, C::DoubleEditor}, {11, C::DoubleEditor},
             {12, C::UIntEditor}, {40, C::UIntEditor}};
         for (const auto& [dimension, kind] : table)
             QCOMPARE(C::getVisibleEditor(static_cast<CZMDataDimension>(dimension)), kind);
@@ -100,11 +100,11 @@ private slots:
             double value;
         };
         const Case cases[] = {
-            {zmdcDec, dtSINT, "1000", false, 0},   {zmdcDec, dtSINT, "-128", true, -128},
-            {zmdcDec, dtUINT, "70000", false, 0},  {zmdcDec, dtUINT, "65535", true, 65535},
-            {zmdcDec, dtUINT, "12a", false, 0},    {zmdcHex, dtUSINT, "1FF", false, 0},
-            {zmdcHex, dtUSINT, "ff", true, 255},   {zmdcBin, dtUSINT, "100000000", false, 0},
-            {zmdcDec, dtLREAL, "abc", false, 0},   {zmdcDec, dtUDINT, "-1", false, 0},
+            {zmdcDec, dtSINT, "1000", false, 0},  {zmdcDec, dtSINT, "-128", true, -128},
+            {zmdcDec, dtUINT, "70000", false, 0}, {zmdcDec, dtUINT, "65535", true, 65535},
+            {zmdcDec, dtUINT, "12a", false, 0},   {zmdcHex, dtUSINT, "1FF", false, 0},
+            {zmdcHex, dtUSINT, "ff", true, 255},  {zmdcBin, dtUSINT, "100000000", false, 0},
+            {zmdcDec, dtLREAL, "abc", false, 0},  {zmdcDec, dtUDINT, "-1", false, 0},
         };
         for (const Case& c : cases) {
             ZMRTMDebugValueControl control;
