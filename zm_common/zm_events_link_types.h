@@ -247,6 +247,8 @@ public:
     // - any other verb goes to every node's link field (ZMLinkBase::UpdateLink); the results are
     //   combined with OR, so an unknown verb or a malformed argument gives false.
     // Run on the GUI thread; a "save events" and its "restore events" have no other pair between.
+    // In the runtime no verb means anything: each goes to every trigger's fields, which change
+    // nothing, and the result is false.
     bool UpdateLink(QVariant verb, QVariant argument);
 
 #if defined(ZM_RTM)

@@ -319,6 +319,17 @@ template void ZMEventsContainer::SetParameter0<int>(ZMEvents_t&, ZMEventID, ZMEv
 template void ZMEventsContainer::SetParameter1<int>(const ZMEvent_sp&, ZMEventID, ZMEventAction,
                                                     bool*, int, int);
 
+// The runtime has none of the editor's verbs: every trigger passes them on to its fields, which
+// change nothing.
+bool ZMEventsContainer::UpdateLink(QVariant verb, QVariant argument)
+{
+    bool result = false;
+    for (const ZMEvent_sp& trigger : m_lEvents)
+        if (trigger)
+            result = trigger->UpdateLink(verb, argument) || result;
+    return result;
+}
+
 bool ZMEventsContainer::DoEvents(ZMEventID, ZMEventAction action, ZMEvents_t& parameters,
                                  int number, const QString& text)
 {
