@@ -47,7 +47,6 @@ QString unescapeArgumentText(const QString& text)
     return plain;
 }
 
-
 } // namespace
 
 QString JoinLinkVerbArguments(const QStringList& texts)
