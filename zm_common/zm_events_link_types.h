@@ -26,6 +26,7 @@
 
 #include <QList>
 #include <QSharedPointer>
+#include <QtCore/qnamespace.h>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -104,6 +105,11 @@ enum class ZMContainerEventsType : int
     Widget = 3, // the event-log table and the trend chart
     Slider = 4  // sliders
 };
+
+class QFocusEvent;
+class QGraphicsSceneHoverEvent;
+class QGraphicsSceneMouseEvent;
+class QGraphicsSceneWheelEvent;
 
 class ZMEvent;
 using ZMEvent_sp = QSharedPointer<ZMEvent>;
@@ -241,7 +247,68 @@ public:
     // - any other verb goes to every node's link field (ZMLinkBase::UpdateLink); the results are
     //   combined with OR, so an unknown verb or a malformed argument gives false.
     // Run on the GUI thread; a "save events" and its "restore events" have no other pair between.
+    // In the runtime no verb means anything: each goes to every trigger's fields, which change
+    // nothing, and the result is false.
     bool UpdateLink(QVariant verb, QVariant argument);
+
+#if defined(ZM_RTM)
+    // --- The runtime's dispatch of operator input (zm_events_link_types_rtm.cpp). Each input
+    // runs the actions of every trigger of its id, in list order, as calls on the runtime command
+    // bus (ZMCoreRTMCommandContainer). Runs on the GUI thread and takes no lock; the worker never
+    // reads event parameters. Mouse inputs run only for the button the trigger's "Right Button"
+    // parameter selects (the left one when it is false).
+    virtual void focusInEvent(QFocusEvent* event);
+    virtual void focusOutEvent(QFocusEvent* event);
+    virtual void hoverEnterEvent(QGraphicsSceneHoverEvent* event); // mouse enter
+    virtual void hoverMoveEvent(QGraphicsSceneHoverEvent* event);
+    virtual void hoverLeaveEvent(QGraphicsSceneHoverEvent* event); // mouse leave
+    // Mouse press; true when an action asks the item to end the press at once.
+    virtual bool mousePressEvent(QGraphicsSceneMouseEvent* event);
+    // The timer item's timeout; the result as for a press.
+    virtual bool mousePressEvent();
+    virtual void mouseReleaseEvent(QGraphicsSceneMouseEvent* event);
+    virtual void mouseMoveEvent(QGraphicsSceneMouseEvent* event);
+    virtual void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event);
+    virtual void wheelEvent(QGraphicsSceneWheelEvent* event);
+    // A switch turned on or off; Qt::NoButton skips the button check.
+    virtual void switchEvent(Qt::MouseButton button, bool on);
+    // A slider moved to value; nothing runs without a button.
+    virtual void changePositionEvent(Qt::MouseButton button, double value);
+
+    // Runs one action: code, its parameter nodes, its ordinal among the trigger's actions and
+    // the input's text. False for codes that are no runnable action.
+    bool DoEvents(ZMEventID id, ZMEventAction action, ZMEvents_t& parameters, int number,
+                  const QString& text);
+    // The value text of parameter code of the number-th action of the triggers of id.
+    QString GetStrParameter(ZMEventID id, ZMEventAction code, int number) const;
+
+    // Parameter reads of the number-th action under the triggers of id in events (…0), or of the
+    // one action node given (…1). T is int, double or bool; a missing parameter gives 0, 0.0 or
+    // false and found false. found may be null.
+    template <typename T>
+    static T GetParameter0(const ZMEvents_t& events, ZMEventID id, ZMEventAction code, bool* found,
+                           int number);
+    template <typename T>
+    static T GetParameter1(const ZMEvent_sp& action, ZMEventID id, ZMEventAction code, bool* found,
+                           int number);
+    static QString GetStrParameter0(const ZMEvents_t& events, ZMEventID id, ZMEventAction code,
+                                    bool* found, int number);
+    static QString GetStrParameter1(const ZMEvent_sp& action, ZMEventID id, ZMEventAction code,
+                                    bool* found, int number);
+    // Stores value as decimal text into the parameter the matching read finds.
+    template <typename T>
+    static void SetParameter0(ZMEvents_t& events, ZMEventID id, ZMEventAction code, bool* found,
+                              int number, T value);
+    template <typename T>
+    static void SetParameter1(const ZMEvent_sp& action, ZMEventID id, ZMEventAction code,
+                              bool* found, int number, T value);
+
+private:
+    // Runs the actions of every trigger of id; the OR of their results.
+    bool Dispatch(ZMEventID id, const QString& text);
+    // Whether the trigger of id reacts to button (see above).
+    bool ButtonFits(ZMEventID id, Qt::MouseButton button) const;
+#endif
 
 private:
     ZMEvents_t m_lEvents;

@@ -151,27 +151,6 @@ void ZMLinkBase::LoadLink(long selfId, long externalId, ZMLinkType type, CZMDire
     m_lLinkRecords.append(record);
 }
 
-bool ZMLinkBase::RemoveLinks()
-{
-    if (!ZMCoreIDContainer::isInstance())
-        return false;
-
-    // The far elements only touch their own fields, but walk a copy all the same: a far end may
-    // be this field's own element.
-    const QList<LinkRecord> records = m_lLinkRecords;
-    bool told = false;
-    for (const LinkRecord& record : records) {
-        ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
-        if (!registry->Contains(record.external_id))
-            continue;
-        registry->Get(record.external_id)
-            ->RemoveLink(record.self_id, record.subname, ZMLinkRemoveCmd::any);
-        told = true;
-    }
-    m_lLinkRecords.clear();
-    return told;
-}
-
 bool ZMLinkBase::RemoveLink(long selfId, long externalId, const QString& subname)
 {
     bool removed = false;

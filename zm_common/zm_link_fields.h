@@ -156,6 +156,8 @@ public:
                   const QString& params, const QString& externalGuid);
     // Asks the far element of every record to drop its half, then empties the list. Without a
     // registry it does nothing and returns false; otherwise true when a far element was asked.
+    // In the runtime links are only read: it does nothing and returns false, so AddLink's single
+    // mode there never drops the records already present.
     bool RemoveLinks();
     // Removes the records with these ids and subname; true when one was removed.
     bool RemoveLink(long selfId, long externalId, const QString& subname);
@@ -169,7 +171,8 @@ public:
 
     // --- Storage as "link" children of a node (the owner chooses the node). In mode "save guid"
     // the writers add the far field's GUID for far ends that are link-end elements; in mode
-    // "restore guid" LoadLink reads it back; other modes leave it out.
+    // "restore guid" LoadLink reads it back; other modes leave it out. The runtime looks up no far
+    // end and never writes the far field's GUID.
     void ToPropertyTree(boost::property_tree::ptree& node, const std::string& mode) const;
     void SaveLink(boost::property_tree::ptree& node, const std::string& mode) const;
     // Replaces the list by every "link" child, duplicates included, in file order.
@@ -182,6 +185,7 @@ public:
     // "update subname" and "update self id". False for an unknown or invalid verb, for
     // "update self id" without an argument and for "config_link_undo_redo" whose argument cannot
     // be split; true otherwise, whether or not anything changed.
+    // The runtime has none of them: it changes nothing and returns false.
     bool UpdateLink(QVariant verb, QVariant argument);
 
     // --- Tooltips. The rich-text lines below each end with one line feed; their texts are

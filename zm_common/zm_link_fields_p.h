@@ -131,4 +131,8 @@ template <> struct ValueCodec<QString>
     static bool differs(const QString& a, const QString& b) { return a != b; }
 };
 
+// The link GUID of the far element's own link field, for far ends that are link-end elements.
+// The runtime's build looks up no far end and gives none (zm_link_fields_ide.cpp, _rtm.cpp).
+boost::optional<std::string> farFieldGuid(long externalId);
+
 } // namespace zm_link_detail

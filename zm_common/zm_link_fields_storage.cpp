@@ -26,18 +26,6 @@ QString trimmed(const std::string& text)
     return QString::fromStdString(text).trimmed();
 }
 
-// The link GUID of the far element's own link field, for far ends that are link-end elements.
-boost::optional<std::string> farFieldGuid(long externalId)
-{
-    if (!ZMCoreIDContainer::isInstance() || !ZMCoreIDContainer::instance()->Contains(externalId))
-        return boost::none;
-    auto* far =
-        dynamic_cast<IZMCoreElementLinksInterface*>(ZMCoreIDContainer::instance()->Get(externalId));
-    if (!far)
-        return boost::none;
-    return toUtf8(far->GetLinks().GetLinkGUID());
-}
-
 void writeLinkNode(ptree& parent, const LinkRecord& record, const std::string& mode)
 {
     ptree& link = parent.add_child(kLinkNode, ptree());

@@ -10,6 +10,7 @@
 #include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_rtm/dialogs/zm_dialog_services.h"
+#include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_thread_error_dialog.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/protocol_widget/zm_protocol_widget_log.h"
@@ -99,6 +100,7 @@ void MainWindow::installCoreServices()
     // The event-log widgets on the screens read the event log through their source.
     zm_rtm::InstallProtocolWidgetLog();
     zm_widgets::LinkScreenWidgets();
+    zm_rtm::InstallDebugWindow();
 }
 
 void MainWindow::changeEvent(QEvent* event)

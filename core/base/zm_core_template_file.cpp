@@ -17,8 +17,10 @@ constexpr char kMessageContext[] = "QObject";
 namespace zm_core_detail {
 
 bool ReadTemplateFile(const QString& fileName, const QString& elementName,
-                      const TemplateRecordHandler& onRecord)
+                      const TemplateRecordHandler& onRecord, QString* damage)
 {
+    if (damage)
+        damage->clear();
     const QString path = ZMCoreProgramFiles::TemplatesFilePath(fileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -32,9 +34,16 @@ bool ReadTemplateFile(const QString& fileName, const QString& elementName,
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == elementName)
             onRecord(reader.attributes());
     }
-    if (reader.hasError())
+    if (reader.hasError()) {
         qWarning().noquote() << path << QStringLiteral("line") << reader.lineNumber()
                              << reader.errorString();
+        if (damage)
+            *damage = QCoreApplication::translate(kMessageContext,
+                                                  "Error reading file \"%1\" at line %2: %3")
+                          .arg(path)
+                          .arg(reader.lineNumber())
+                          .arg(reader.errorString());
+    }
     file.close();
     return true;
 }

@@ -7,7 +7,7 @@
 // Thread: GUI thread only (the translation catalogue and the error reporter are the GUI's).
 // Errors: a file that cannot be opened is reported through ZMCoreProgramFiles::ReportError and
 // yields no records; an XML error ends the reading, keeps the records handed on so far and goes to
-// the log only.
+// the log, and to the caller when it asks for it.
 
 #include <QString>
 
@@ -20,9 +20,10 @@ namespace zm_core_detail {
 using TemplateRecordHandler = std::function<void(const QXmlStreamAttributes& attributes)>;
 
 // Hands the attributes of every start element named exactly elementName in the file fileName of
-// the templates folder to onRecord, in file order. False when the file could not be opened.
+// the templates folder to onRecord, in file order. False when the file could not be opened. When
+// damage is given it receives the text of an XML error that ended the reading ("" when none).
 bool ReadTemplateFile(const QString& fileName, const QString& elementName,
-                      const TemplateRecordHandler& onRecord);
+                      const TemplateRecordHandler& onRecord, QString* damage = nullptr);
 
 // The attribute's text; empty when the attribute is missing.
 QString TemplateAttribute(const QXmlStreamAttributes& attributes, const char* name);

@@ -36,3 +36,6 @@ set(ZM_CORE_SETTINGS_SOURCES
     settings/zm_driver_modbus_register_settings.cpp
     settings/zm_generator_settings.cpp
     settings/zm_database_settings.cpp)
+# The flavours' own settings behaviour.
+set(ZM_CORE_SETTINGS_IDE_SOURCES settings/zm_screen_settings_ide.cpp)
+set(ZM_CORE_SETTINGS_RTM_SOURCES settings/zm_screen_settings_rtm.cpp)

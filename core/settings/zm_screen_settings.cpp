@@ -130,7 +130,7 @@ ZMScreenSettings::ZMScreenSettings(ZMCoreScreenElement* owner)
 void ZMScreenSettings::ToDefault()
 {
     m_Size = QSize(kDefaultWidth, kDefaultHeight);
-    m_Color = ThemeScreenColor(s_iColorTheme);
+    m_Color = DefaultScreenColor();
     m_bSetAsStart = false;
     m_bPopupWindow = false;
     m_bPanel = false;

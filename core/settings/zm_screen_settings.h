@@ -122,6 +122,10 @@ public:
     static QColor ThemeScreenColor(int theme);
     static void SetColorTheme(int theme);
     static int ColorTheme();
+    // The background a new or reset screen gets: the theme's colour in the development
+    // environment; in the runtime always the dark theme's, whatever theme is set
+    // (zm_screen_settings_ide.cpp, zm_screen_settings_rtm.cpp).
+    static QColor DefaultScreenColor();
 
 private:
     QSize m_Size;

@@ -25,9 +25,11 @@ int numberAttribute(const QXmlStreamAttributes& attributes, const char* name)
 ZMDictionaryMessageList readSystemMessages()
 {
     ZMDictionaryMessageList messages;
+    QString damage;
     zm_core_detail::ReadTemplateFile(
         QString::fromLatin1(zm_program_files::kSystemDictionaryFileName),
-        QString::fromLatin1(kMessageElement), [&messages](const QXmlStreamAttributes& attributes) {
+        QString::fromLatin1(kMessageElement),
+        [&messages](const QXmlStreamAttributes& attributes) {
             ZMDictionaryMessageItem item;
             item.value = numberAttribute(attributes, "value");
             item.category = zm_core_detail::TemplateAttribute(attributes, "category");
@@ -36,7 +38,12 @@ ZMDictionaryMessageList readSystemMessages()
             item.sound = zm_core_detail::TemplateAttribute(attributes, "sound");
             item.playback = numberAttribute(attributes, "playback");
             messages.append(item);
-        });
+        },
+        &damage);
+    // A damaged file keeps the messages read before the damage, but the operator is told: the
+    // messages after it are missing from the event log.
+    if (!damage.isEmpty())
+        ZMCoreProgramFiles::ReportError(damage);
     return messages;
 }
 

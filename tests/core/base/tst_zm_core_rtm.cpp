@@ -294,3 +294,24 @@ TEST_F(RuntimeCoreTest, CloseEmptiesTheListsAndAFreshCoreIsEmpty)
 }
 
 } // namespace
+
+TEST_F(RuntimeCoreTest, ADamagedSystemMessagesFileKeepsItsFirstMessagesAndTheUserIsTold)
+{
+    ZMCoreProgramFiles::SetTemplatesDirPath(m_Dir.path());
+    QFile file(m_Dir.filePath(QStringLiteral("system.zmdic")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<messages><message value=\"1\" text=\"one\"/><group><message value=\"2\" "
+               "text=\"two\"/></group><message value=\"3\" text=\"th");
+    file.close();
+    QStringList reported;
+    ZMCoreProgramFiles::SetErrorReporter([&reported](const QString& text) { reported << text; });
+    const QString path = write(fixture("odd_records.xml"));
+    EXPECT_TRUE(m_Core.ZMOpen(path, false, nullptr)) << m_Core.GetLastSError().toStdString();
+    const auto& messages = ZMDictionariesContainer::instance({})->SystemMessages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.at(1).value, 2);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().startsWith(
+        QStringLiteral("Error reading file \"%1/system.zmdic\" at line 1: ").arg(m_Dir.path())))
+        << reported.first().toStdString();
+}

@@ -41,6 +41,20 @@ protected:
     }
 };
 
+TEST_F(ScreenElementRtmTest, AScreenWithoutStoredColourTakesTheRuntimeBackgroundWhateverTheTheme)
+{
+    const int theme = ZMScreenSettings::ColorTheme();
+    for (int set : {0, 1}) {
+        ZMScreenSettings::SetColorTheme(set);
+        ZMCoreScreenElement screen(nullptr, ZMElementType::Screen, 60, QStringLiteral("S"), false,
+                                   -1, QString());
+        EXPECT_EQ(screen.GetSettings().getColor(), QColor(128, 128, 134, 255)) << set;
+        screen.GetSettings().ToDefault();
+        EXPECT_EQ(screen.GetSettings().getColor(), QColor(128, 128, 134, 255)) << set;
+    }
+    ZMScreenSettings::SetColorTheme(theme);
+}
+
 TEST_F(ScreenElementRtmTest, UndoStepsMarkTheProjectOnlyThroughTheInstalledMarker)
 {
     ZMCoreScreenElement screen(nullptr, ZMElementType::Screen, 50, QStringLiteral("S"), false, -1,

@@ -1,0 +1,241 @@
+// The debug window over a real runtime project core: the refresh runs only while the project
+// runs, manual control and Send reach the tag and are released on every close path, values
+// beyond a dimension are refused, and the stored settings are read back with their defaults.
+
+#include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_element_type.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_rtm/debug_window/zm_rtm_debug_models.h"
+#include "zm_rtm/debug_window/zm_rtm_debug_tabs.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/widget_controls/zm_rtm_debug_value_control.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// A project core whose drivers list holds two read/write tags.
+struct Project
+{
+    Project()
+    {
+        tag = QSharedPointer<ZMCoreDriverRWTagElement>::create(
+            nullptr, ZMElementType::Read_Write_Driver_Tag, 7, QStringLiteral("Level"));
+        other = QSharedPointer<ZMCoreDriverRWTagElement>::create(
+            nullptr, ZMElementType::Read_Write_Driver_Tag, 8, QStringLiteral("Pump"));
+        core.GetDrivers()->append(tag);
+        core.GetDrivers()->append(other);
+        tag->setData(CZMData(dtUINT, zmdtValue, 3), false, true, true);
+        other->setData(CZMData(dtUSINT, zmdtValue, 1), false, true, true);
+    }
+    ~Project() { core.GetDrivers()->clear(); }
+
+    ZMCore core;
+    QSharedPointer<ZMCoreDriverRWTagElement> tag;
+    QSharedPointer<ZMCoreDriverRWTagElement> other;
+};
+
+double testValueOf(ZMCoreDriverRWTagElement& tag)
+{
+    CZMData value;
+    tag.getTestData(value);
+    return value.to_double();
+}
+
+void select(ZMRTMDebugDialog& dialog, int row)
+{
+    QTreeView* tree = dialog.driversTab()->treeView();
+    tree->selectionModel()->select(tree->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QToolButton* button(ZMRTMDebugDialog& dialog, const char* name)
+{
+    return dialog.findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class DebugDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_Dir.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_Dir.path());
+        ZMDialog::SetSettingsStore(QStringLiteral("zm-test"), QStringLiteral("debug-dialog"));
+    }
+    void init()
+    {
+        QSettings(QStringLiteral("zm-test"), QStringLiteral("debug-dialog")).clear();
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
+    }
+    void cleanup()
+    {
+        ZMRTMDebugContainer::releaseInstance();
+        ZMRTMDebugContainer::SetWindowFactory({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void refreshesOnlyTheShownTabWhileTheProjectRuns()
+    {
+        Project project;
+        ZMRTMDebugDialog dialog(nullptr);
+        dialog.SetCore(&project.core);
+        QVERIFY(dialog.TimerRunning());
+        QCOMPARE(dialog.findChild<QTimer*>()->interval(), 50);
+        QCOMPARE(dialog.tabWidget()->currentIndex(), 0); // no stored tab: Drivers
+        QCOMPARE(dialog.GetDataCoding(), zmdcDec);
+
+        select(dialog, 0);
+        dialog.OnUpdateTimer();
+        QVERIFY(!button(dialog, "tbManualControl")->isEnabled()); // loaded, not running
+
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        dialog.tabWidget()->setCurrentIndex(1);
+        dialog.OnUpdateTimer();
+        QVERIFY(!button(dialog, "tbManualControl")->isEnabled()); // drivers tab not shown
+        dialog.tabWidget()->setCurrentIndex(0);
+        QTRY_VERIFY(button(dialog, "tbManualControl")->isEnabled()); // by the 50 ms timer
+        QVERIFY(button(dialog, "tbSend")->isEnabled());
+    }
+
+    void manualControlAndSendReachTheTagAndCloseReleasesThem()
+    {
+        Project project;
+        QWidget parent;
+        zm_rtm::InstallDebugWindow();
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        WaitCursor cursor;
+        ZMRTMDebugContainer::instance()->ShowDebugWindow(&parent, &project.core, cursor);
+        auto* dialog = parent.findChild<ZMRTMDebugDialog*>();
+        QVERIFY(dialog);
+
+        select(*dialog, 0);
+        dialog->OnUpdateTimer();
+        button(*dialog, "tbManualControl")->click();
+        QVERIFY(project.tag->ManualControl());
+        auto* value = dialog->findChild<ZMRTMDebugValueControl*>();
+        value->uintEditor()->setText(QStringLiteral("42"));
+        QTest::keyClick(dialog, Qt::Key_Return); // manual control on: Return sends
+        QCOMPARE(testValueOf(*project.tag), 42.0);
+        QVERIFY(dialog->isVisible());
+
+        // Switched on and off again: not touched by the release.
+        select(*dialog, 1);
+        dialog->OnUpdateTimer();
+        button(*dialog, "tbManualControl")->click();
+        button(*dialog, "tbManualControl")->click();
+        project.other->setManualControl(true); // by someone else, after the tab let go
+
+        QPointer<ZMRTMDebugDialog> guard(dialog);
+        QTest::keyClick(dialog, Qt::Key_Return); // manual control off here: Return closes
+        QVERIFY(!project.tag->ManualControl());
+        QVERIFY(project.other->ManualControl());
+        QVERIFY(!ZMRTMDebugContainer::instance()->IsWindowOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+        QCOMPARE(testValueOf(*project.tag), 42.0); // the test value stays
+    }
+
+    void theDebugCommandAndAStopReleaseWithoutStoring()
+    {
+        Project project;
+        QWidget parent;
+        zm_rtm::InstallDebugWindow();
+        WaitCursor cursor;
+        ZMRTMDebugContainer* container = ZMRTMDebugContainer::instance();
+        container->ShowDebugWindow(&parent, &project.core, cursor);
+        project.tag->setManualControl(false);
+        auto* dialog = parent.findChild<ZMRTMDebugDialog*>();
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        select(*dialog, 0);
+        dialog->OnUpdateTimer();
+        button(*dialog, "tbManualControl")->click();
+        QVERIFY(project.tag->ManualControl());
+        container->CloseDebugWindow(); // the project stops
+        QVERIFY(!project.tag->ManualControl());
+        QVERIFY(!QSettings(QStringLiteral("zm-test"), QStringLiteral("debug-dialog"))
+                     .contains(QStringLiteral("ZMRTMDDE")));
+    }
+
+    void aValueBeyondTheDimensionIsRefused()
+    {
+        Project project;
+        ZMRTMDebugDialog dialog(nullptr);
+        dialog.SetCore(&project.core);
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        auto* value = dialog.findChild<ZMRTMDebugValueControl*>();
+        ZMRTMDebugDriversWidget* drivers = dialog.driversTab();
+
+        select(dialog, 0); // UINT
+        value->uintEditor()->setText(QStringLiteral("70000"));
+        drivers->on_tbSend_clicked();
+        QCOMPARE(testValueOf(*project.tag), 3.0);
+        QVERIFY(!drivers->RefusalText().isEmpty());
+
+        select(dialog, 1); // a USINT test value
+        value->uintEditor()->setText(QStringLiteral("300"));
+        drivers->on_tbSend_clicked();
+        QCOMPARE(testValueOf(*project.other), 1.0);
+        QVERIFY(!drivers->RefusalText().isEmpty());
+
+        value->uintEditor()->setText(QStringLiteral("200"));
+        drivers->on_tbSend_clicked();
+        QCOMPARE(testValueOf(*project.other), 200.0);
+        QVERIFY(drivers->RefusalText().isEmpty());
+    }
+
+    void storedSettingsAreReadBackWithTheirDefaults()
+    {
+        Project project;
+        {
+            QSettings s(QStringLiteral("zm-test"), QStringLiteral("debug-dialog"));
+            s.setValue(QStringLiteral("ZMRTMDDT"), 2);
+            s.setValue(QStringLiteral("ZMRTMDDE"), 7);
+            s.setValue(QStringLiteral("ZMRTMDDS1"), QStringLiteral("60,70,80,90,100,110,120"));
+            s.setValue(QStringLiteral("ZMRTMDDS3"), QStringLiteral("61,,72,83,94,105"));
+            s.setValue(QStringLiteral("ZMRTMDDS2"), QStringLiteral("91,92,93"));
+        }
+        ZMRTMDebugDialog dialog(nullptr);
+        dialog.SetCore(&project.core);
+        QCOMPARE(dialog.tabWidget()->currentIndex(), 2);
+        QCOMPARE(dialog.GetDataCoding(), zmdcDec); // 7 is no coding
+        QCOMPARE(dialog.driversTab()->GetHeaderSizes(),
+                 (QList<int>{60, 70, 80, 90, 100, 110, 120}));
+        QCOMPARE(dialog.tabs().at(2)->GetHeaderSizes(), (QList<int>{61, 72, 83, 94, 105}));
+        QVERIFY(dialog.tabs().at(1)->GetHeaderSizes() != (QList<int>{91, 92, 93}));
+
+        button(dialog, "tbHEX")->click();
+        button(dialog, "tbHEX")->click(); // the button already on stays on
+        QCOMPARE(dialog.GetDataCoding(), zmdcHex);
+        QCOMPARE(dialog.driversTab()->model()->DataCoding(), zmdcHex);
+        dialog.Save();
+        QCOMPARE(QSettings(QStringLiteral("zm-test"), QStringLiteral("debug-dialog"))
+                     .value(QStringLiteral("ZMRTMDDE"))
+                     .toInt(),
+                 1);
+    }
+
+private:
+    QTemporaryDir m_Dir;
+};
+
+QTEST_MAIN(DebugDialogTest)
+#include "tst_zm_rtm_debug_dialog.moc"

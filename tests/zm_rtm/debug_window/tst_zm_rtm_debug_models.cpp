@@ -1,0 +1,142 @@
+// The debug window's tree models over a runtime project core: which children get rows, lazy
+// fetching, the header, dimension names and the value and address cells in each coding.
+
+#include "zm_rtm/debug_window/zm_rtm_debug_models.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_element_type.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+
+#include <QTest>
+
+namespace {
+
+using T = ZMElementType;
+
+class Node : public ZMCoreBaseElement
+{
+public:
+    Node(ZMCoreBaseElement* parent, T type, long id, const QString& name)
+        : ZMCoreBaseElement(parent, type, id, name)
+    {
+    }
+};
+
+QSharedPointer<ZMCoreBaseElement> node(T type, long id, const char* name)
+{
+    return QSharedPointer<Node>::create(nullptr, type, id, QString::fromLatin1(name));
+}
+
+void addChild(const QSharedPointer<ZMCoreBaseElement>& parent, T type, long id, const char* name)
+{
+    parent->Add(new Node(parent.data(), type, id, QString::fromLatin1(name)));
+}
+
+} // namespace
+
+class DebugModelsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dimensionNames()
+    {
+        QCOMPARE(ZMDataDimensionToStr(dtBIT), QStringLiteral("BIT"));
+        QCOMPARE(ZMDataDimensionToStr(dtULINT), QStringLiteral("ULINT"));
+        QCOMPARE(ZMDataDimensionToStr(dtSTRING), QStringLiteral("STRING"));
+        QCOMPARE(ZMDataDimensionToStr(dtCOLOR), QStringLiteral("COLOR"));
+        QCOMPARE(ZMDataDimensionToStr(static_cast<CZMDataDimension>(14)), QString());
+        QCOMPARE(ZMDataDimensionToStr(static_cast<CZMDataDimension>(-1)), QString());
+    }
+
+    void screensHideTheirGraphicsItemsAndRowsAreFetchedOnce()
+    {
+        ZMCore core;
+        auto withItems = node(T::Screen, 1, "Only items");
+        addChild(withItems, T::Screen_Graphics_Item, 2, "Button");
+        auto mixed = node(T::Screen, 3, "Mixed");
+        addChild(mixed, T::Screen_Graphics_Item, 4, "Text");
+        addChild(mixed, T::Screen_Variable, 5, "Var");
+        core.GetScreens()->append({withItems, mixed});
+
+        ZMRTMDebugScreensWidgetModel model(nullptr);
+        model.SetCore(&core);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.columnCount(), 5);
+        const QModelIndex first = model.index(0, 0);
+        const QModelIndex second = model.index(1, 0);
+        QVERIFY(!model.hasChildren(first));
+        QVERIFY(model.hasChildren(second));
+        QVERIFY(model.canFetchMore(second));
+        model.fetchMore(second);
+        QVERIFY(!model.canFetchMore(second));
+        QCOMPARE(model.rowCount(second), 1);
+        const QModelIndex var = model.index(0, 0, second);
+        QCOMPARE(model.data(var, Qt::DisplayRole).toString(), QStringLiteral("Var"));
+        QCOMPARE(model.data(model.index(0, 1, second), Qt::DisplayRole).toString(),
+                 QStringLiteral("Screen Variable"));
+        QCOMPARE(model.parent(var), second);
+        model.fetchMore(second); // already fetched: nothing more
+        QCOMPARE(model.rowCount(second), 1);
+
+        QCOMPARE(model.headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Undefined"));
+        QVERIFY(!model.headerData(0, Qt::Vertical, Qt::DisplayRole).isValid());
+        QCOMPARE(model.Get(model.index(1, 1)), nullptr);
+        QCOMPARE(model.Get(second), mixed.data());
+        QVERIFY(!model.setData(second, QStringLiteral("x"), Qt::EditRole));
+        core.GetScreens()->clear();
+    }
+
+    void anFbdProgramShowsOnlyItsVariables()
+    {
+        ZMCore core;
+        auto fbd = node(T::Program_FBD, 1, "FBD");
+        addChild(fbd, T::FBD, 2, "Block");
+        auto st = node(T::Program_ST, 3, "ST");
+        addChild(st, T::Program_ST_Variable, 4, "x");
+        core.GetPrograms()->append({fbd, st});
+        ZMRTMDebugProgramsWidgetModel model(nullptr);
+        model.SetCore(&core);
+        QCOMPARE(model.columnCount(), 6);
+        QVERIFY(!model.hasChildren(model.index(0, 0)));
+        QVERIFY(model.hasChildren(model.index(1, 0)));
+        QCOMPARE(model.data(model.index(0, 1), Qt::DisplayRole).toString(),
+                 QStringLiteral("Program FBD"));
+        QVERIFY(!model.data(model.index(0, 0), Qt::DecorationRole).isValid());
+        core.GetPrograms()->clear();
+    }
+
+    void tagCellsFollowTheCoding()
+    {
+        ZMCore core;
+        auto tag = QSharedPointer<ZMCoreDriverRWTagElement>::create(
+            nullptr, T::Read_Write_Driver_Tag, 9, QStringLiteral("Tag"));
+        tag->GetSettings().setW0(1);
+        tag->GetSettings().setW1(2);
+        tag->GetSettings().setW2(3);
+        tag->GetSettings().setW3(255);
+        tag->setData(CZMData(dtUINT, zmdtValue, 10), false, true, true);
+        core.GetDrivers()->append(tag);
+        ZMRTMDebugDriversWidgetModel model(nullptr);
+        model.SetCore(&core);
+        QCOMPARE(model.columnCount(), 7);
+        auto cell = [&](int column) {
+            return model.data(model.index(0, column), Qt::DisplayRole).toString();
+        };
+        QCOMPARE(cell(2), QStringLiteral("UINT"));
+        QCOMPARE(cell(3), QStringLiteral("10"));
+        QCOMPARE(cell(4), QStringLiteral("W0:1,W1:2,W2:3,W3:255"));
+        model.SetDataCoding(zmdcHex);
+        QCOMPARE(cell(3), QStringLiteral("000A"));
+        QCOMPARE(cell(4), QStringLiteral("W0:00000001,W1:00000002,W2:00000003,W3:000000FF"));
+        QCOMPARE(cell(1), QStringLiteral("Input"));
+        QCOMPARE(model.getSelectedElement(model.index(0, 3)), tag.data());
+        QCOMPARE(model.getSelectedElement(QModelIndex()), nullptr);
+        core.GetDrivers()->clear();
+    }
+};
+
+QTEST_MAIN(DebugModelsTest)
+#include "tst_zm_rtm_debug_models.moc"

@@ -1,0 +1,329 @@
+#include "zm_rtm/widget_controls/zm_rtm_debug_value_control.h"
+
+#include "zm_common/zm_assert.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ZMRTMDebugValueControl", text);
+}
+
+class ZMBinValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (QChar c : input)
+            if (c != QLatin1Char('0') && c != QLatin1Char('1'))
+                return Invalid;
+        return Acceptable;
+    }
+};
+
+QValidator* regexValidator(const char* pattern, QObject* parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)),
+                                           parent);
+}
+
+QValidator* validatorFor(bool isSigned, CZMDataCoding coding, QObject* parent)
+{
+    switch (coding) {
+    case zmdcDec:
+        return isSigned ? static_cast<QValidator*>(new QIntValidator(parent))
+                        : regexValidator("([0-9])+", parent);
+    case zmdcHex:
+        return regexValidator("([0-9a-fA-F])+", parent);
+    case zmdcBin:
+        return new ZMBinValidator(parent);
+    }
+    return nullptr;
+}
+
+QLineEdit* lineEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(QStringLiteral("0"), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMinimumSize(200, 0);
+    return edit;
+}
+
+// The range a decimal text must lie in for an integer dimension.
+bool inRange(long double number, CZMDataDimension dimension)
+{
+    switch (dimension) {
+    case dtSINT:
+        return number >= -128 && number <= 127;
+    case dtUSINT:
+        return number >= 0 && number <= 255;
+    case dtINT:
+        return number >= -32768 && number <= 32767;
+    case dtUINT:
+        return number >= 0 && number <= 65535;
+    case dtDINT:
+        return number >= -2147483648.0L && number <= 2147483647.0L;
+    case dtUDINT:
+        return number >= 0 && number <= 4294967295.0L;
+    case dtLINT:
+        return number >= -9223372036854775808.0L && number <= 9223372036854775807.0L;
+    default:
+        return number >= 0 && number <= 18446744073709551615.0L;
+    }
+}
+
+int widthOf(CZMDataDimension dimension)
+{
+    switch (dimension) {
+    case dtSINT:
+    case dtUSINT:
+        return 8;
+    case dtINT:
+    case dtUINT:
+        return 16;
+    case dtDINT:
+    case dtUDINT:
+        return 32;
+    default:
+        return 64;
+    }
+}
+
+} // namespace
+
+ZMRTMDebugValueControl::ZMRTMDebugValueControl(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ZMRTMDebugValueControl"));
+    setMinimumSize(200, 0);
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSizeConstraint(QLayout::SetMinimumSize);
+    auto* inner = new QVBoxLayout();
+    inner->setSpacing(0);
+    outer->addLayout(inner);
+    m_pBit = lineEdit("leBitEditor", this);
+    m_pUInt = lineEdit("leUIntEditor", this);
+    m_pInt = lineEdit("leIntEditor", this);
+    m_pDouble = lineEdit("leDoubleEditor", this);
+    m_pBool = new QComboBox(this);
+    m_pBool->setObjectName(QStringLiteral("cbBoolEditor"));
+    m_pBool->addItems({tr("False"), tr("True")});
+    m_pBool->setMinimumSize(200, 0);
+    inner->addStretch();
+    for (QWidget* w : {static_cast<QWidget*>(m_pBit), static_cast<QWidget*>(m_pUInt),
+                       static_cast<QWidget*>(m_pInt), static_cast<QWidget*>(m_pDouble),
+                       static_cast<QWidget*>(m_pBool)})
+        inner->addWidget(w);
+    inner->addStretch();
+
+    m_pDouble->setValidator(regexValidator("(-{0,1})([0-9]{1,})([.]{1,1})([0-9]{1,})", this));
+    m_pBit->setValidator(new ZMBinValidator(this));
+    setIntegerValidators(zmdcDec);
+    m_lEditors = {m_pBool, m_pBit, m_pDouble, m_pInt, m_pUInt};
+    for (QWidget* editor : m_lEditors) {
+        editor->setEnabled(false);
+        editor->hide();
+        editor->setMinimumWidth(minimumWidth());
+    }
+    m_pUInt->show();
+    adjustSize();
+}
+
+ZMRTMDebugValueControl::EditorKind ZMRTMDebugValueControl::getVisibleEditor(CZMDataDimension d)
+{
+    switch (d) {
+    case dtBIT:
+        return BitEditor;
+    case dtBOOL:
+        return BoolEditor;
+    case dtSINT:
+    case dtINT:
+    case dtDINT:
+    case dtLINT:
+        return IntEditor;
+    case dtREAL:
+    case dtLREAL:
+        return DoubleEditor;
+    default:
+        return UIntEditor;
+    }
+}
+
+void ZMRTMDebugValueControl::setIntegerValidators(CZMDataCoding coding)
+{
+    QValidator* forInt = validatorFor(true, coding, this);
+    QValidator* forUInt = validatorFor(false, coding, this);
+    if (forInt)
+        m_pInt->setValidator(forInt);
+    if (forUInt)
+        m_pUInt->setValidator(forUInt);
+}
+
+void ZMRTMDebugValueControl::reencode(QLineEdit* editor, CZMDataCoding coding,
+                                      CZMDataDimension dimension)
+{
+    const QString text = editor->text().trimmed().isEmpty() ? QStringLiteral("0") : editor->text();
+    CZMData old(m_eDimension, zmdtValue, 0.0);
+    old.init_from_string(text.toStdString(), zmdtValue, m_eDimension, m_eCoding);
+    const CZMData next(isNumericDimension(dimension) ? dimension : dtUINT, zmdtValue,
+                       old.to_double());
+    editor->setText(QString::fromStdString(next.toString(coding, false, false)));
+}
+
+void ZMRTMDebugValueControl::UpdateWidget(CZMDataCoding coding, CZMDataDimension dimension)
+{
+    setUpdatesEnabled(false);
+    const EditorKind kind = getVisibleEditor(dimension);
+    reencode(m_pInt, coding, dimension);
+    reencode(m_pUInt, coding, dimension);
+    m_eCoding = coding;
+    m_eDimension = dimension;
+    setIntegerValidators(coding);
+    QWidget* shown = kind == BitEditor      ? static_cast<QWidget*>(m_pBit)
+                     : kind == BoolEditor   ? static_cast<QWidget*>(m_pBool)
+                     : kind == IntEditor    ? static_cast<QWidget*>(m_pInt)
+                     : kind == DoubleEditor ? static_cast<QWidget*>(m_pDouble)
+                                            : static_cast<QWidget*>(m_pUInt);
+    for (QWidget* editor : m_lEditors)
+        editor->setVisible(editor == shown);
+    setUpdatesEnabled(true);
+}
+
+bool ZMRTMDebugValueControl::readInteger(const QLineEdit* editor, Zm::double_t& value,
+                                         QString& reason) const
+{
+    const QString text = editor->text().trimmed();
+    if (text.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    const CZMDataDimension dimension = isNumericDimension(m_eDimension) ? m_eDimension : dtUINT;
+    const bool isSigned = getVisibleEditor(dimension) == IntEditor;
+    bool ok = false;
+    if (m_eCoding == zmdcDec) {
+        // Read wider than any dimension, so a number beyond it is seen, not wrapped.
+        const long double number = isSigned ? static_cast<long double>(text.toLongLong(&ok))
+                                            : static_cast<long double>(text.toULongLong(&ok));
+        if (!ok) {
+            reason = tr("\"%1\" is not a whole number.").arg(text);
+            return false;
+        }
+        if (!inRange(number, dimension)) {
+            reason = tr("%1 is beyond the range of %2.")
+                         .arg(text, QString::fromStdString(GetDimensionStr(zmdtValue, dimension)));
+            return false;
+        }
+    } else {
+        const unsigned long long bits = text.toULongLong(&ok, m_eCoding == zmdcHex ? 16 : 2);
+        const int width = widthOf(dimension);
+        if (!ok || (width < 64 && (bits >> width) != 0)) {
+            reason = tr("\"%1\" does not fit %2.")
+                         .arg(text, QString::fromStdString(GetDimensionStr(zmdtValue, dimension)));
+            return false;
+        }
+    }
+    CZMData data(dimension, zmdtValue, 0.0);
+    if (!data.init_from_string(text.toStdString(), zmdtValue, dimension, m_eCoding)) {
+        reason = tr("\"%1\" is not a number.").arg(text);
+        return false;
+    }
+    value = data.to_double();
+    return true;
+}
+
+bool ZMRTMDebugValueControl::ReadValue(Zm::double_t& value, QString& reason) const
+{
+    QWidget* visible = nullptr;
+    for (QWidget* editor : m_lEditors)
+        if (!editor->isHidden()) {
+            visible = editor;
+            break;
+        }
+    ZM_ASSERT(visible && "visibleWidget");
+    if (visible == m_pBool) {
+        value = m_pBool->currentIndex();
+        return true;
+    }
+    if (visible == m_pBit) {
+        const QString text = m_pBit->text().toUpper();
+        value = text.isEmpty() || text.contains(QLatin1String("FALSE")) ? 0
+                : text.contains(QLatin1String("TRUE"))                  ? 1
+                : text == QLatin1String("0")                            ? 0
+                                                                        : 1;
+        return true;
+    }
+    if (visible == m_pDouble) {
+        const QString text = m_pDouble->text().trimmed();
+        const QString upper = text.toUpper();
+        if (upper.contains(QLatin1String("FALSE")) || text.isEmpty()) {
+            value = 0;
+            return true;
+        }
+        if (upper.contains(QLatin1String("TRUE"))) {
+            value = 1;
+            return true;
+        }
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (!ok) {
+            reason = tr("\"%1\" is not a number.").arg(text);
+            return false;
+        }
+        const double limit = std::numeric_limits<float>::max();
+        value = static_cast<float>(std::fmax(-limit, std::fmin(limit, number)));
+        return true;
+    }
+    return readInteger(static_cast<const QLineEdit*>(visible), value, reason);
+}
+
+Zm::double_t ZMRTMDebugValueControl::GetValue() const
+{
+    Zm::double_t value = 0;
+    QString reason;
+    return ReadValue(value, reason) ? value : 0;
+}
+
+void ZMRTMDebugValueControl::SetMinimumHeight(int height)
+{
+    setMinimumHeight(height);
+    for (QWidget* editor : m_lEditors)
+        editor->setMinimumHeight(height);
+}
+
+void ZMRTMDebugValueControl::SetMaximumHeight(int height)
+{
+    setMaximumHeight(height);
+    for (QWidget* editor : m_lEditors)
+        editor->setMaximumHeight(height);
+}
+
+void ZMRTMDebugValueControl::SetEnabled(bool enabled)
+{
+    setEnabled(enabled);
+    for (QWidget* editor : m_lEditors)
+        editor->setEnabled(enabled);
+}
+
+ZMRTMDebugScreensTreeView::ZMRTMDebugScreensTreeView(QWidget* parent) : QTreeView(parent)
+{
+    setMouseTracking(true);
+}
+
+void ZMRTMDebugScreensTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    emit onMouseDoubleClickEvent(event);
+}
