@@ -74,9 +74,6 @@ enum Handler : Zm::uint8_t
     kBinary,   // A0 := x op y, from the forms the compiler writes for an expression
     kForCheck, // MOV x #A0 MOV $POP #R0 op #R0 #A0 TST #A0 MOV #R0 $PUSH JMPF/JMPT
     kForStep,  // the check at a FOR loop's end, the increment and the check at its start
-    // A whole expression over variables and literals, with two operators or more, evaluated
-    // without the value stack: the items from second, third of them, in postfix order.
-    kExpression,
     // kBinary of ADD to LE, one handler per operator and kinds of x (variable, number,
     // register, pop) and y (variable, number, register), so that all three are known in it.
     kBinaryFirst,
@@ -116,17 +113,6 @@ struct Op
     Source x;
     Source y;
 };
-
-// One item of a fused expression: an operand (code 0) or a two-operand operator on the two
-// values before it, the first of them the operator's source operand.
-struct ExprItem
-{
-    Zm::uint8_t code = 0;
-    Source source;
-};
-
-// The most values a fused expression holds at once.
-inline constexpr int kExprDepth = 8;
 
 // A variable an operand names: its word, and the global of that name found at load.
 struct VarSlot
@@ -173,8 +159,7 @@ private:
     Zm::int32_t SlowAt(Zm::int32_t pos);
     void Link();
     void Fuse();
-    bool FuseAt(Zm::int32_t k, code::Op& fused);
-    bool FuseWhole(Zm::int32_t k, code::Op& fused);
+    bool FuseAt(Zm::int32_t k, code::Op& fused) const;
     bool FuseForCheck(Zm::int32_t k, code::Op& fused) const;
     bool FuseExpression(Zm::int32_t k, code::Op& fused) const;
     bool FuseTail(Zm::int32_t k, code::Op& fused) const;
@@ -201,7 +186,6 @@ private:
     bool Return(Zm::int32_t& k);
     bool ForCheck(const code::Op& op, Zm::int32_t& k);
     bool ForStep(const code::Op& op, Zm::int32_t& k);
-    bool Expression(const code::Op& op, Zm::int32_t& k);
     // A kBinary operation; Code is its operator, or 0 for the one the operation names, X and Y
     // the kinds of its sources, kSrcNone for any.
     template <Zm::uint8_t Code, code::SourceKind X, code::SourceKind Y>
@@ -215,7 +199,6 @@ private:
     std::vector<Zm::int32_t> posToOp_;
     std::vector<code::VarSlot> slots_;
     std::vector<code::Function> functions_;
-    std::vector<code::ExprItem> items_; // of the fused expressions
 };
 
 } // namespace zm_st_interpretator

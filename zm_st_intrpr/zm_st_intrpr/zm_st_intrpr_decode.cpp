@@ -46,7 +46,6 @@ void CZM_STInterpretator_Code::ForgetCode()
     posToOp_.clear();
     slots_.clear();
     functions_.clear();
-    items_.clear();
 }
 
 void CZM_STInterpretator_Code::Decode()
@@ -336,130 +335,12 @@ void CZM_STInterpretator_Code::Fuse()
     }
 }
 
-bool CZM_STInterpretator_Code::FuseAt(Zm::int32_t k, Op& fused)
+bool CZM_STInterpretator_Code::FuseAt(Zm::int32_t k, Op& fused) const
 {
     fused = plain_[k];
     fused.store = -1;
     fused.branch = kNoBranch;
-    if (FuseForCheck(k, fused) || FuseWhole(k, fused))
-        return true;
-    fused = plain_[k];
-    fused.store = -1;
-    fused.branch = kNoBranch;
-    return FuseExpression(k, fused);
-}
-
-namespace {
-
-// An expression as the compiler's code builds it in A0 and on the value stack, read back into a
-// tree while its instructions are followed.
-struct ExprTree
-{
-    struct Node
-    {
-        Zm::uint8_t code = 0; // 0 for an operand
-        Source source;
-        int a = -1; // the operator's source operand
-        int b = -1; // the value in A0
-    };
-    std::vector<Node> nodes;
-    std::vector<int> stack;
-    int a0 = -1; // A0 as it was before the sequence when -1
-    int operators = 0;
-
-    int Leaf(const Source& source)
-    {
-        nodes.push_back({0, source, -1, -1});
-        return static_cast<int>(nodes.size()) - 1;
-    }
-    int A0()
-    {
-        if (a0 < 0) {
-            Source reg;
-            reg.kind = kSrcRegister;
-            a0 = Leaf(reg);
-        }
-        return a0;
-    }
-    // Follows one instruction; false when it is none of an expression's.
-    bool Follow(const Op& op)
-    {
-        if (IsLoadA0(op, true)) {
-            if (op.x.kind != kSrcPop) {
-                a0 = Leaf(op.x);
-                return true;
-            }
-            if (stack.empty())
-                return false;
-            a0 = stack.back();
-            stack.pop_back();
-            return true;
-        }
-        if (IsMoveRegister(op, 0, kDstPush)) {
-            stack.push_back(A0());
-            return true;
-        }
-        if (op.handler != kOperator || op.reg != 0)
-            return false;
-        int a = -1;
-        if (op.x.kind == kSrcVar || op.x.kind == kSrcNumber) {
-            a = Leaf(op.x);
-        } else if (op.x.kind == kSrcPop && !stack.empty()) {
-            a = stack.back();
-            stack.pop_back();
-        } else {
-            return false;
-        }
-        const int b = A0();
-        nodes.push_back({op.code, Source(), a, b});
-        a0 = static_cast<int>(nodes.size()) - 1;
-        ++operators;
-        return true;
-    }
-    // Appends the node's items in postfix order; the depth of values it needs. A value pushed
-    // and then used again in A0 is computed twice, so the items are bounded.
-    int Flatten(int node, std::vector<ExprItem>& items) const
-    {
-        if (items.size() > 64)
-            return kExprDepth + 1;
-        const Node& n = nodes[node];
-        if (n.code == 0) {
-            items.push_back({0, n.source});
-            return 1;
-        }
-        const int a = Flatten(n.a, items);
-        const int b = Flatten(n.b, items);
-        items.push_back({n.code, Source()});
-        return std::max(a, b + 1);
-    }
-};
-
-} // namespace
-
-bool CZM_STInterpretator_Code::FuseWhole(Zm::int32_t k, Op& fused)
-{
-    // Followed up to where the value leaves A0: a store or a test, with the stack as it was.
-    ExprTree tree;
-    Zm::int32_t at = k;
-    int count = 0;
-    while (at > 0 && count < 32 && tree.Follow(plain_[at])) {
-        at = plain_[at].next;
-        ++count;
-    }
-    if (tree.operators < 3 || !tree.stack.empty() || tree.a0 < 0 || at <= 0)
-        return false;
-    fused.count = static_cast<Zm::uint8_t>(count);
-    fused.next = at;
-    if (!FuseTail(at, fused))
-        return false;
-    std::vector<ExprItem> items;
-    if (tree.Flatten(tree.a0, items) > kExprDepth)
-        return false;
-    fused.handler = kExpression;
-    fused.second = static_cast<Zm::int32_t>(items_.size());
-    fused.third = static_cast<Zm::int32_t>(items.size());
-    items_.insert(items_.end(), items.begin(), items.end());
-    return true;
+    return FuseForCheck(k, fused) || FuseExpression(k, fused);
 }
 
 bool CZM_STInterpretator_Code::FuseForCheck(Zm::int32_t k, Op& fused) const

@@ -299,49 +299,6 @@ ZM_ST_INLINE Zm::int32_t CZM_STInterpretator_Code::Jump(const Op& op)
     return op.next;
 }
 
-// The values of the items in turn; nothing changes before all are known, so a failing operator
-// leaves the whole sequence to the word executor.
-ZM_ST_INLINE bool CZM_STInterpretator_Code::Expression(const Op& op, Zm::int32_t& k)
-{
-    Var* store = nullptr;
-    if (op.store >= 0 && !(store = VarOf(op.to)))
-        return false;
-    TypedValue values[kExprDepth];
-    TypedValue* top = values; // behind the last value
-    const ExprItem* item = items_.data() + op.second;
-    const ExprItem* const last = item + op.third;
-    for (; item != last; ++item) {
-        if (item->code == 0) {
-            if (!Fetch(item->source, *top))
-                return false;
-            ++top;
-            continue;
-        }
-        --top;
-        const TypedValue a = top[-1];
-        const TypedValue b = *top;
-        Zm::uint32_t r = kOk;
-        if (item->code >= kOpAdd && item->code <= kOpMod)
-            r = operators::Arithmetic(item->code, a, b, top[-1]);
-        else if (item->code >= kOpNe && item->code <= kOpLe)
-            r = operators::Compare(item->code, a, b, top[-1]);
-        else
-            r = operators::Binary(item->code, a, b, top[-1]);
-        if (r != kOk)
-            return false;
-    }
-    registers_[0] = values[0].value;
-    registerTypes_[0] = values[0].type;
-    if (store) {
-        ConvertDim(values[0].value, store->VarValue, static_cast<char>(store->type));
-        if (store->kind == kKindVO)
-            store->Rewrited = true;
-    }
-    ZM_ST_COUNT_INSTRUCTIONS(op.count);
-    k = Follow(op);
-    return true;
-}
-
 // The operator handlers of kBinaryFirst to kBinaryLast in their order, each as F(code, x, y).
 #define ZM_ST_BINARY_X(F, code, x)                                                                 \
     F(code, x, kSrcVar) F(code, x, kSrcNumber) F(code, x, kSrcRegister)
@@ -363,23 +320,20 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Expression(const Op& op, Zm::int32_t
     ZM_ST_BINARY_CODE(F, kOpLt)                                                                    \
     ZM_ST_BINARY_CODE(F, kOpLe)
 
-#define ZM_ST_BINARY_LABEL(code, x, y) &&binary_##code##_##x##_##y,
-
 Zm::uint32_t CZM_STInterpretator_Code::Run()
 {
     if (posToOp_.empty())
         return RunBody();
-    // Threaded dispatch: every handler ends in a jump of its own to the next operation's
-    // handler, so the processor predicts each jump from where it is taken. The table follows
-    // the order of Handler.
+        // Threaded dispatch: every handler ends in a jump of its own to the next operation's
+        // handler, so the processor predicts each jump from where it is taken. The table follows
+        // the order of Handler.
+#define ZM_ST_BINARY_LABEL(code, x, y) &&binary_##code##_##x##_##y,
     static const void* const kHandlers[] = {
-        &&slow,    &&slow,       &&label,
-        &&body,    &&end,        &&ret,
-        &&call,    &&exec,       &&jump,
-        &&tst,     &&move,       &&operation,
-        &&load,    &&loadVar,    &&loadNumber,
-        &&loadPop, &&binary,     &&forCheck,
-        &&forStep, &&expression, ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)};
+        &&slow,    &&slow,      &&label,    &&body,    &&end,
+        &&ret,     &&call,      &&exec,     &&jump,    &&tst,
+        &&move,    &&operation, &&load,     &&loadVar, &&loadNumber,
+        &&loadPop, &&binary,    &&forCheck, &&forStep, ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)};
+#undef ZM_ST_BINARY_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kBinaryLast + 1,
                   "a handler for each operation");
     Zm::int32_t k = OpAt(cursor_);
@@ -440,7 +394,6 @@ tst:
     ZM_ST_RUN(binary, (Binary<0, kSrcNone, kSrcNone>(*op, k)))
     ZM_ST_RUN(forCheck, ForCheck(*op, k))
     ZM_ST_RUN(forStep, ForStep(*op, k))
-    ZM_ST_RUN(expression, Expression(*op, k))
     ZM_ST_BINARY_ALL(ZM_ST_BINARY_RUN)
 slow:
     // The word executor runs the instruction itself; a fused operation first falls back to the
@@ -460,7 +413,6 @@ slow:
 #undef ZM_ST_NEXT
 }
 
-#undef ZM_ST_BINARY_LABEL
 #undef ZM_ST_BINARY_ALL
 #undef ZM_ST_BINARY_CODE
 #undef ZM_ST_BINARY_X
