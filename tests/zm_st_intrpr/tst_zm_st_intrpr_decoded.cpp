@@ -182,6 +182,20 @@ TEST(StInterpreterDecoded, CraftedCodeRunsAlike)
         "MOV @f #A0 MOV #A0 $PUSH MOV 2 #A0 MOD $POP #A0",
         "MOV 1 #A0 MOV #A0 $PUSH MOV @a #A0 AND $POP #A0",
         "MOV @c #A0 MOV #A0 $PUSH MOV @c #A0 XOR $POP #A0 TST #A0 JMPT L1 MOV 7 #A0 L1: MOV #A0 @a",
+        // Expressions of three operators and more, as chains of fused steps: one that divides
+        // by zero at its last operator, one reading a missing variable, one over A0 as it was
+        // and a value pushed and used again, one ending in a test, and a jump into the middle.
+        "MOV @a #A0 MOV #A0 $PUSH MOV @a #A0 MUL $POP #A0 MOV #A0 $PUSH MOV 3 #A0 ADD $POP #A0 "
+        "MOV #A0 $PUSH MOV @b #A0 DIV $POP #A0 MOV #A0 @a",
+        "MOV @a #A0 MOV #A0 $PUSH MOV @f #A0 SUB $POP #A0 MOV #A0 $PUSH MOV @zz #A0 "
+        "MUL $POP #A0 MOV #A0 $PUSH MOV 2 #A0 ADD $POP #A0 MOV #A0 @f",
+        "MOV 6 #A0 MOV #A0 $PUSH ADD $POP #A0 MOV #A0 $PUSH MUL $POP #A0 SUB @a #A0 "
+        "MOV #A0 @b",
+        "MOV @f #A0 MOV #A0 $PUSH MOV 4 #A0 MUL $POP #A0 MOV #A0 $PUSH MOV @a #A0 GT $POP #A0 "
+        "MOV #A0 $PUSH MOV @c #A0 AND $POP #A0 TST #A0 JMPF L1 MOV 9 #A0 MOV #A0 @a L1: "
+        "MOV #A0 @c",
+        "MOV 5 #A0 MOV #A0 $PUSH JMP L1 MOV @a #A0 MOV #A0 $PUSH MOV @a #A0 MUL $POP #A0 "
+        "MOV #A0 $PUSH L1: MOV 7 #A0 MOD $POP #A0 ADD $POP #A0 MOV #A0 @a",
         // A FOR check with nothing on the stack, and one with a missing variable.
         "MOV @a #A0 MOV $POP #R0 GE #R0 #A0 TST #A0 MOV #R0 $PUSH JMPF L1 L1: MOV 1 #A0",
         "MOV 3 #A0 MOV #A0 $PUSH L1: MOV @zz #A0 MOV $POP #R0 GE #R0 #A0 TST #A0 MOV #R0 $PUSH "

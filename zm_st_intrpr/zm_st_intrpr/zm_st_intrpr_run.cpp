@@ -299,102 +299,122 @@ ZM_ST_INLINE Zm::int32_t CZM_STInterpretator_Code::Jump(const Op& op)
     return op.next;
 }
 
+// The operator handlers of kBinaryFirst to kBinaryLast in their order, each as F(code, x, y).
+#define ZM_ST_BINARY_X(F, code, x)                                                                 \
+    F(code, x, kSrcVar) F(code, x, kSrcNumber) F(code, x, kSrcRegister)
+#define ZM_ST_BINARY_CODE(F, code)                                                                 \
+    ZM_ST_BINARY_X(F, code, kSrcVar)                                                               \
+    ZM_ST_BINARY_X(F, code, kSrcNumber)                                                            \
+    ZM_ST_BINARY_X(F, code, kSrcRegister)                                                          \
+    ZM_ST_BINARY_X(F, code, kSrcPop)
+#define ZM_ST_BINARY_ALL(F)                                                                        \
+    ZM_ST_BINARY_CODE(F, kOpAdd)                                                                   \
+    ZM_ST_BINARY_CODE(F, kOpSub)                                                                   \
+    ZM_ST_BINARY_CODE(F, kOpMul)                                                                   \
+    ZM_ST_BINARY_CODE(F, kOpDiv)                                                                   \
+    ZM_ST_BINARY_CODE(F, kOpMod)                                                                   \
+    ZM_ST_BINARY_CODE(F, kOpNe)                                                                    \
+    ZM_ST_BINARY_CODE(F, kOpEq)                                                                    \
+    ZM_ST_BINARY_CODE(F, kOpGt)                                                                    \
+    ZM_ST_BINARY_CODE(F, kOpGe)                                                                    \
+    ZM_ST_BINARY_CODE(F, kOpLt)                                                                    \
+    ZM_ST_BINARY_CODE(F, kOpLe)
+
 Zm::uint32_t CZM_STInterpretator_Code::Run()
 {
     if (posToOp_.empty())
         return RunBody();
+        // Threaded dispatch: every handler ends in a jump of its own to the next operation's
+        // handler, so the processor predicts each jump from where it is taken. The table follows
+        // the order of Handler.
+#define ZM_ST_BINARY_LABEL(code, x, y) &&binary_##code##_##x##_##y,
+    static const void* const kHandlers[] = {
+        &&slow,    &&slow,      &&label,    &&body,    &&end,
+        &&ret,     &&call,      &&exec,     &&jump,    &&tst,
+        &&move,    &&operation, &&load,     &&loadVar, &&loadNumber,
+        &&loadPop, &&binary,    &&forCheck, &&forStep, ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)};
+#undef ZM_ST_BINARY_LABEL
+    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kBinaryLast + 1,
+                  "a handler for each operation");
     Zm::int32_t k = OpAt(cursor_);
-    for (;;) {
-        const Op* op = &ops_[k];
-    dispatch:
-        // An operation that returns false leaves its work to the word executor below.
-#define ZM_ST_CASE(handler, run)                                                                   \
-    case handler:                                                                                  \
-        if (!(run))                                                                                \
-            break;                                                                                 \
-        continue;
-#define ZM_ST_BINARY_CASES_X(code, x)                                                              \
-    ZM_ST_CASE(BinaryHandler(code, x, kSrcVar), (Binary<code, x, kSrcVar>(*op, k)))                \
-    ZM_ST_CASE(BinaryHandler(code, x, kSrcNumber), (Binary<code, x, kSrcNumber>(*op, k)))          \
-    ZM_ST_CASE(BinaryHandler(code, x, kSrcRegister), (Binary<code, x, kSrcRegister>(*op, k)))
-#define ZM_ST_BINARY_CASES(code)                                                                   \
-    ZM_ST_BINARY_CASES_X(code, kSrcVar)                                                            \
-    ZM_ST_BINARY_CASES_X(code, kSrcNumber)                                                         \
-    ZM_ST_BINARY_CASES_X(code, kSrcRegister)                                                       \
-    ZM_ST_BINARY_CASES_X(code, kSrcPop)
-        // On the number, as the operator handlers are numbers within kBinaryFirst to kBinaryLast.
-        switch (static_cast<int>(op->handler)) {
-        case kSlowAtCursor:
-        case kSlow:
-            break;
-        case kLabel:
-        case kBody:
-            if (op->handler == kBody && activeCalls_ == 0)
-                return kErrNotInstruction;
-            k = op->next;
-            continue;
-        case kEnd:
-            return kOk;
-        case kRet:
-            if (activeCalls_ == 0) {
-                ZM_ST_COUNT_INSTRUCTION();
-                return callStack_.empty() ? Zm::uint32_t(kOk) : Zm::uint32_t(kErrMainRetWithCalls);
-            }
-            if (!Return(k))
-                break;
-            continue;
-        case kExec:
-            ZM_ST_COUNT_INSTRUCTION();
-            if (const Zm::uint32_t r = ZMBuildInFunctions::Run(this, op->target))
-                return r;
-            k = op->next;
-            continue;
-            ZM_ST_CASE(kCall, Call(*op, k))
-        case kJump:
-            k = Jump(*op);
-            continue;
-        case kTst:
-            ZM_ST_COUNT_INSTRUCTION();
-            flag_ = registers_[op->reg] != 0.0;
-            k = op->next;
-            continue;
-            ZM_ST_CASE(kMove, Move(*op, k))
-            ZM_ST_CASE(kOperator, Operator(*op, k))
-            ZM_ST_CASE(kLoad, Load<kSrcNone>(*op, k))
-            ZM_ST_CASE(kLoadVar, Load<kSrcVar>(*op, k))
-            ZM_ST_CASE(kLoadNumber, Load<kSrcNumber>(*op, k))
-            ZM_ST_CASE(kLoadPop, Load<kSrcPop>(*op, k))
-            ZM_ST_CASE(kBinary, (Binary<0, kSrcNone, kSrcNone>(*op, k)))
-            ZM_ST_CASE(kForCheck, ForCheck(*op, k))
-            ZM_ST_CASE(kForStep, ForStep(*op, k))
-            ZM_ST_BINARY_CASES(kOpAdd)
-            ZM_ST_BINARY_CASES(kOpSub)
-            ZM_ST_BINARY_CASES(kOpMul)
-            ZM_ST_BINARY_CASES(kOpDiv)
-            ZM_ST_BINARY_CASES(kOpMod)
-            ZM_ST_BINARY_CASES(kOpNe)
-            ZM_ST_BINARY_CASES(kOpEq)
-            ZM_ST_BINARY_CASES(kOpGt)
-            ZM_ST_BINARY_CASES(kOpGe)
-            ZM_ST_BINARY_CASES(kOpLt)
-            ZM_ST_BINARY_CASES(kOpLe)
-        }
-#undef ZM_ST_BINARY_CASES
-#undef ZM_ST_BINARY_CASES_X
-#undef ZM_ST_CASE
-        // The word executor runs the instruction itself; a fused operation first falls back to
-        // the form of its first instruction alone.
-        if (op != &plain_[k]) {
-            op = &plain_[k];
-            goto dispatch;
-        }
-        if (op->handler != kSlowAtCursor)
-            cursor_ = op->pos;
-        const Zm::uint32_t r = Step();
-        if (r != kStepOn)
-            return r;
-        k = OpAt(cursor_);
+    const Op* op = &ops_[k];
+#define ZM_ST_NEXT()                                                                               \
+    do {                                                                                           \
+        op = &ops_[k];                                                                             \
+        goto* kHandlers[op->handler];                                                              \
+    } while (false)
+    // An operation that returns false leaves its work to the word executor at slow.
+#define ZM_ST_RUN(name, run)                                                                       \
+    name:                                                                                          \
+    if (!(run))                                                                                    \
+        goto slow;                                                                                 \
+    ZM_ST_NEXT();
+#define ZM_ST_BINARY_RUN(code, x, y)                                                               \
+    ZM_ST_RUN(binary_##code##_##x##_##y, (Binary<code, x, y>(*op, k)))
+    goto* kHandlers[op->handler];
+label:
+    k = op->next;
+    ZM_ST_NEXT();
+body:
+    if (activeCalls_ == 0)
+        return kErrNotInstruction;
+    k = op->next;
+    ZM_ST_NEXT();
+end:
+    return kOk;
+ret:
+    if (activeCalls_ == 0) {
+        ZM_ST_COUNT_INSTRUCTION();
+        return callStack_.empty() ? Zm::uint32_t(kOk) : Zm::uint32_t(kErrMainRetWithCalls);
     }
+    if (!Return(k))
+        goto slow;
+    ZM_ST_NEXT();
+exec:
+    ZM_ST_COUNT_INSTRUCTION();
+    if (const Zm::uint32_t r = ZMBuildInFunctions::Run(this, op->target))
+        return r;
+    k = op->next;
+    ZM_ST_NEXT();
+jump:
+    k = Jump(*op);
+    ZM_ST_NEXT();
+tst:
+    ZM_ST_COUNT_INSTRUCTION();
+    flag_ = registers_[op->reg] != 0.0;
+    k = op->next;
+    ZM_ST_NEXT();
+    ZM_ST_RUN(call, Call(*op, k))
+    ZM_ST_RUN(move, Move(*op, k))
+    ZM_ST_RUN(operation, Operator(*op, k))
+    ZM_ST_RUN(load, Load<kSrcNone>(*op, k))
+    ZM_ST_RUN(loadVar, Load<kSrcVar>(*op, k))
+    ZM_ST_RUN(loadNumber, Load<kSrcNumber>(*op, k))
+    ZM_ST_RUN(loadPop, Load<kSrcPop>(*op, k))
+    ZM_ST_RUN(binary, (Binary<0, kSrcNone, kSrcNone>(*op, k)))
+    ZM_ST_RUN(forCheck, ForCheck(*op, k))
+    ZM_ST_RUN(forStep, ForStep(*op, k))
+    ZM_ST_BINARY_ALL(ZM_ST_BINARY_RUN)
+slow:
+    // The word executor runs the instruction itself; a fused operation first falls back to the
+    // form of its first instruction alone.
+    if (op != &plain_[k]) {
+        op = &plain_[k];
+        goto* kHandlers[op->handler];
+    }
+    if (op->handler != kSlowAtCursor)
+        cursor_ = op->pos;
+    if (const Zm::uint32_t r = Step(); r != kStepOn)
+        return r;
+    k = OpAt(cursor_);
+    ZM_ST_NEXT();
+#undef ZM_ST_BINARY_RUN
+#undef ZM_ST_RUN
+#undef ZM_ST_NEXT
 }
+
+#undef ZM_ST_BINARY_ALL
+#undef ZM_ST_BINARY_CODE
+#undef ZM_ST_BINARY_X
 
 } // namespace zm_st_interpretator
