@@ -5,4 +5,7 @@ set(ZM_SCREENS_ITEM_SETTINGS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_settings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_lines_settings.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_lines_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_pipes_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_building_elements_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_timer_settings.cpp)
