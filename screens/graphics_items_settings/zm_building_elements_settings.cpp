@@ -94,8 +94,7 @@ ZMSettingsField<S> SizeRow(const char* key, double S::*member, double value, con
 template <class S>
 ZMSettingsField<S> WallRow(double value, const char* title = kWallThickness, int line = 0)
 {
-    return SizeRow<S>("wall_thickness", Of<S>(&parts::Wall::m_dWallThickness), value, title,
-                      line);
+    return SizeRow<S>("wall_thickness", Of<S>(&parts::Wall::m_dWallThickness), value, title, line);
 }
 
 template <class S> ZMSettingsField<S> BoxRow(const char* title, int line = 0)
@@ -235,8 +234,9 @@ ZMBuildingElementsSettings_Walls<kTypeId>::Fields()
 {
     using S = ZMBuildingElementsSettings_Walls<kTypeId>;
     static const ZMSettingsFieldTable<S> table{
-        BorderColourRow<S>(), BorderThicknessRow<S>(), WallRow<S>(20.0), BorderStyleRow<S>(),
-        FillingRows<S>(),     LightRows<S>(),          RotationAndCommonRows<S>(),
+        BorderColourRow<S>(),       BorderThicknessRow<S>(), WallRow<S>(20.0),
+        BorderStyleRow<S>(),        FillingRows<S>(),        LightRows<S>(),
+        RotationAndCommonRows<S>(),
     };
     return table;
 }
@@ -272,10 +272,10 @@ const ZMSettingsFieldTable<ZMBuildingElementsSettings_Door_3>&
 ZMBuildingElementsSettings_Door_3::Fields()
 {
     using S = ZMBuildingElementsSettings_Door_3;
-    static const ZMSettingsFieldTable<S> table{OpenableRows<S>(
-        {false, QColor(Qt::black), kWallThickness},
-        {SizeRow<S>("canvas_thickness", &S::m_dCanvasThickness, 10.0,
-                    QT_TRANSLATE_NOOP("QObject", "Canvas Thickness"), 2)})};
+    static const ZMSettingsFieldTable<S> table{
+        OpenableRows<S>({false, QColor(Qt::black), kWallThickness},
+                        {SizeRow<S>("canvas_thickness", &S::m_dCanvasThickness, 10.0,
+                                    QT_TRANSLATE_NOOP("QObject", "Canvas Thickness"), 2)})};
     return table;
 }
 

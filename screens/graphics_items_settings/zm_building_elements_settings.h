@@ -115,16 +115,17 @@ using ZMBuildingElementsSettings_Window_2 = ZMBuildingElementsSettings_Openable<
 using ZMBuildingElementsSettings_Door_6 = ZMBuildingElementsSettings_Openable<1513>;
 
 // Doors 1 to 3 (1508 to 1510): a door with a leaf thickness.
-class ZMBuildingElementsSettings_Door_3 : public ZMScreenItemSettings<ZMBuildingElementsSettings_Door_3>,
-                                          public zm_item_parts::Border,
-                                          public zm_building_parts::OpeningPart,
-                                          public zm_building_parts::Wall,
-                                          public zm_building_parts::Box,
-                                          public zm_building_parts::Canvas,
-                                          public zm_item_parts::FillingColour,
-                                          public zm_item_parts::FillPattern,
-                                          public zm_item_parts::Rotation,
-                                          public zm_item_parts::Common
+class ZMBuildingElementsSettings_Door_3
+    : public ZMScreenItemSettings<ZMBuildingElementsSettings_Door_3>,
+      public zm_item_parts::Border,
+      public zm_building_parts::OpeningPart,
+      public zm_building_parts::Wall,
+      public zm_building_parts::Box,
+      public zm_building_parts::Canvas,
+      public zm_item_parts::FillingColour,
+      public zm_item_parts::FillPattern,
+      public zm_item_parts::Rotation,
+      public zm_item_parts::Common
 {
 public:
     // A record to the same far end on several fields goes from all of them.

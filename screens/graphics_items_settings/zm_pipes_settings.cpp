@@ -146,12 +146,8 @@ ZMPipesSettings_StraightPipe<kTypeId>::Fields()
 {
     using S = ZMPipesSettings_StraightPipe<kTypeId>;
     static const ZMSettingsFieldTable<S> table{
-        BodyRows<S>(),
-        RingRows<S, parts::TopTag>(kTopRing),
-        CentreRows<S>(),
-        CentreFillingRows<S>(),
-        RingRows<S, parts::BottomTag>(kBottomRing),
-        RotationRows<S>(),
+        BodyRows<S>(),          RingRows<S, parts::TopTag>(kTopRing),       CentreRows<S>(),
+        CentreFillingRows<S>(), RingRows<S, parts::BottomTag>(kBottomRing), RotationRows<S>(),
         CommonRows<S>(),
     };
     return table;

@@ -6,8 +6,7 @@ template class ZMScreenItemSettings<ZMTimerSettings, ZMContainerEventsType::Time
 
 namespace {
 
-const ZMScreenGraphicsElementRegistration kTimer{{600},
-                                                 zm_item_rows::ElementOf<ZMTimerSettings>()};
+const ZMScreenGraphicsElementRegistration kTimer{{600}, zm_item_rows::ElementOf<ZMTimerSettings>()};
 
 } // namespace
 
