@@ -56,6 +56,15 @@ bool registered(const ZMScreenElementTypeInfo& row)
     return row.id == (row.library ? kSmokeDetector : kPump);
 }
 
+// The families whose settings are built but whose items are not yet: real elements, placeholder
+// items.
+bool elementBuilt(const ZMScreenElementTypeInfo& row)
+{
+    return !row.library && (row.family == ZMScreenElementFamily::Pipes ||
+                            row.family == ZMScreenElementFamily::BuildingElements ||
+                            row.family == ZMScreenElementFamily::Timer);
+}
+
 TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemAndElement)
 {
     const auto& rows = TypeIds::All();
@@ -101,7 +110,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         ASSERT_NE(element, nullptr);
         if (registered(row))
             EXPECT_EQ(typeid(*element), typeid(FixtureElement));
-        else if (built)
+        else if (built || elementBuilt(row))
             EXPECT_NE(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
         else
             EXPECT_EQ(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
