@@ -10,4 +10,7 @@ set(ZM_SCREENS_ITEM_SETTINGS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_instrumentation_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pictures/zm_buttons_pictures.qrc
     ${CMAKE_CURRENT_LIST_DIR}/zm_devices_settings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_capacities_settings.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_capacities_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_pipes_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_building_elements_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_timer_settings.cpp)

@@ -56,6 +56,19 @@ bool registered(const ZMScreenElementTypeInfo& row)
     return row.id == (row.library ? kSmokeDetector : kPump);
 }
 
+// The families whose settings are built but whose items are not yet: real elements, placeholder
+// items.
+bool elementBuilt(const ZMScreenElementTypeInfo& row)
+{
+    return !row.library && (row.family == ZMScreenElementFamily::Buttons ||
+                            row.family == ZMScreenElementFamily::Gauges ||
+                            row.family == ZMScreenElementFamily::Devices ||
+                            row.family == ZMScreenElementFamily::Vessels ||
+                            row.family == ZMScreenElementFamily::Pipes ||
+                            row.family == ZMScreenElementFamily::BuildingElements ||
+                            row.family == ZMScreenElementFamily::Timer);
+}
+
 TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemAndElement)
 {
     const auto& rows = TypeIds::All();
@@ -93,12 +106,6 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         else
             EXPECT_EQ(typeid(*item), typeid(ZMFishGraphicsSVGItem));
 
-        // The families whose settings and elements are built before their items.
-        const bool settingsBuilt =
-            built || (!row.library && (row.family == ZMScreenElementFamily::Buttons ||
-                                       row.family == ZMScreenElementFamily::Gauges ||
-                                       row.family == ZMScreenElementFamily::Devices ||
-                                       row.family == ZMScreenElementFamily::Vessels));
         std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
             ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
                 nullptr, ZMElementType::Screen_Graphics_Item,
@@ -107,7 +114,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         ASSERT_NE(element, nullptr);
         if (registered(row))
             EXPECT_EQ(typeid(*element), typeid(FixtureElement));
-        else if (settingsBuilt)
+        else if (built || elementBuilt(row))
             EXPECT_NE(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
         else
             EXPECT_EQ(typeid(*element), typeid(ZMScreenPlaceholderItemElement));

@@ -347,8 +347,20 @@ TEST_F(UnbuiltFamiliesProjectTest, OpensAndSavesWithoutLosingItems)
 // comes back byte for byte, and the variable keeps its halves of the links.
 TEST_F(UnbuiltFamiliesProjectTest, AnUnbuiltKindKeepsItsSettingsEventsAndLinksExactly)
 {
-    const QByteArray stored = readFile(
+    // The kind is the first listed one whose family is not built yet (no resource: those are
+    // renamed when made).
+    int unbuilt = -1;
+    for (const ZMScreenElementTypeInfo& row : TypeIds::All()) {
+        if (!row.library && row.resource == ZMScreenResourceKind::None &&
+            !Factory::HasCreator(row.id, false)) {
+            unbuilt = row.id;
+            break;
+        }
+    }
+    ASSERT_GE(unbuilt, 0);
+    QByteArray stored = readFile(
         QStringLiteral(ZM_TEST_DATA_DIR "/screens/unbuilt_kind_with_events_and_links.xml"));
+    stored.replace("@SUBTYPE@", QByteArray::number(unbuilt));
     const QString first = path("first.zm_scada_prj");
     const QString second = path("second.zm_scada_prj");
     writeProject(first, stored);

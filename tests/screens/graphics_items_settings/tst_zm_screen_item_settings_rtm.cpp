@@ -3,12 +3,15 @@
 // display name through each class's registry.
 
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
+#include "screens/graphics_items_settings/zm_building_elements_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
+#include "screens/graphics_items_settings/zm_pipes_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "screens/graphics_items_settings/zm_devices_settings.h"
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
+#include "screens/graphics_items_settings/zm_timer_settings.h"
 
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -190,6 +193,44 @@ TEST_F(ItemSettingsRtmTest, DevicesAndVesselsLoadAndBindTheirLinkedFields)
     EXPECT_TRUE(ok);
     EXPECT_EQ(tank->GetSettings().GetRotationAngle(), 90);
     EXPECT_EQ(attributes::GetAttributesArr<ZMCapacitiesSettings_Tank>().size(), 5u);
+}
+
+// The pipes, building elements and timer of the runtime's build: loaded by the model's factory,
+// their linked fields reached by display name in registry order.
+TEST_F(ItemSettingsRtmTest, PipesBuildingsAndTheTimerLoadAndBindByDisplayName)
+{
+    auto pipe = loaded<ZMPipesSettings_CornerPipe>(
+        702, 20, propertiesNode({{"tooltip", "hot"}, {"top_ring_type", "0"}, {"layer", "2"}}));
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_EQ(pipe->GetSettings().Tooltip(), QStringLiteral("hot"));
+    EXPECT_EQ(pipe->GetLayerIndex(), 2);
+    bool ok = false;
+    ZMLinkDouble angle = attributes::GetValue<ZMPipesSettings_CornerPipe, ZMLinkDouble>(
+        &pipe->GetSettings(), QStringLiteral("Rotation | Rotation Angle"), &ok);
+    ASSERT_TRUE(ok);
+    angle.m_Value = 90.0;
+    attributes::SetValue(&pipe->GetSettings(), QStringLiteral("Rotation | Rotation Angle"),
+                         std::move(angle), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(pipe->GetSettings().GetRotationAngle(), 90.0);
+
+    auto window = loaded<ZMBuildingElementsSettings_Window_2>(
+        1507, 21, propertiesNode({{"opening", "true"}, {"opening_color", "#FF00FF00"}}));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetSettings().Opening());
+    ZMLinkColor opening = attributes::GetValue<ZMBuildingElementsSettings_Window_2, ZMLinkColor>(
+        &window->GetSettings(), QStringLiteral("Opening | Color"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(opening.m_Value, QColor(Qt::green));
+    EXPECT_EQ(attributes::GetAttributesArr<ZMBuildingElementsSettings_Window_2>().size(), 8u);
+
+    auto timer = loaded<ZMTimerSettings>(600, 22, propertiesNode({{"interval", "250"}}));
+    ASSERT_NE(timer, nullptr);
+    ZMLinkInt interval = attributes::GetValue<ZMTimerSettings, ZMLinkInt>(
+        &timer->GetSettings(), QStringLiteral("Interval"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(interval.m_Value, 250);
+    EXPECT_EQ(timer->GetLayerIndex(), 0);
 }
 
 } // namespace

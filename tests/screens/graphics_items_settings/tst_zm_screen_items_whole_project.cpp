@@ -55,9 +55,13 @@ ptree changedNode(ZMScreenBaseGraphicsItemElement& item)
                              changed(key, child.second.get("<xmlattr>.value", "")));
         settings = settings || key == "blocked";
     }
-    // And a configured mouse event.
-    ZMEventsContainer events(ZMContainerEventsType::Mouse);
-    addAction(events, ZMEventID::MousePress, ZMEventAction::OpenScreen);
+    // And a configured event of the element's kind.
+    const bool timer = item.GetSubtype() == ZMScreenElementTypeIds::Timer;
+    ZMEventsContainer events(timer ? ZMContainerEventsType::Timer : ZMContainerEventsType::Mouse);
+    if (timer)
+        addAction(events, ZMEventID::Timeout, ZMEventAction::CallProgram);
+    else
+        addAction(events, ZMEventID::MousePress, ZMEventAction::OpenScreen);
     ptree stored;
     events.Save(stored, std::string());
     node.add_child("events", stored.get_child("events"));
