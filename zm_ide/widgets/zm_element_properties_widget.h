@@ -9,9 +9,14 @@
 // The properties tab shows the description's groups, properties and parameters. A click on a
 // value opens its value editor; the edited value goes through the model (companion rows,
 // triggers), then the editor options of the whole sheet are evaluated and the tab is committed
-// to the element as one tree. The event and item rows, links and the tab clipboard join this
-// panel later: until then the items and events tabs are empty pages that are shown or hidden as
-// the element asks.
+// to the element as one tree. The events and items tabs hold the rows of the description's
+// "events" and "items" sections; their commits write all rows of the tab back. A change of the
+// rows' structure (an action deleted or moved, an item added or deleted) commits twice: the rows
+// as they were with "save_undo_redo" first, then the changed rows with "restore_undo_redo" and
+// the change's verb, so the element records one undo step. Items are numbered by position, and
+// the links of their properties are renamed at both ends when the numbers change. The events tab
+// can be copied to the clipboard and pasted into another element (after a warning: the paste
+// drops every link of the events); pasted text is parsed with the project file's defences.
 //
 // Ownership: owns its rows, models and form; keeps the handler as a plain pointer (the handler
 // resets the sheet before it goes away; deleting the shown element resets it through OnReset).
@@ -19,10 +24,12 @@
 // Errors: none reported.
 
 #include "core/base/izm_element_properties_widget.h"
+#include "zm_common/zm_types.h"
 
 #include <QFrame>
 #include <QSharedPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -36,6 +43,13 @@ class ZMElementPropertiesModel;
 class ZMElementPropertiesModelItem;
 class ZMElementPropertiesTreeView;
 class ZMElementTriggerItem;
+class ZMElementEventsModelItem;
+class ZMElementItemsModelItem;
+class QAction;
+enum class ZMModifiedOp : int;
+
+// The clipboard format of a copied events tab.
+extern const QString ZM_TAB_EVENTS_CLIPBOARD_DATA;
 
 using ChildElements_t = QList<ZMCoreBaseElement*>;
 
@@ -59,6 +73,18 @@ public:
     void CommitProperties(bool useUndo, bool save, bool restore, bool clear, bool suspend);
     // Evaluates the editor options of every row of the sheet.
     void UpdatePropertiesModelItemOptions();
+    // Write the events or items tab back to the shown element, with the flags as above and the
+    // structural change the element records (ZMModifiedOp).
+    void CommitEvents(bool useUndo, bool save, bool restore, bool clear, ZMModifiedOp change);
+    void CommitItems(bool useUndo, bool save, bool restore, bool clear, ZMModifiedOp change);
+    // Add the tab's tree to tree; false without a handler.
+    Zm::bool_t CommitEvents(boost::property_tree::ptree& tree);
+    Zm::bool_t CommitItems(boost::property_tree::ptree& tree);
+    // Numbers every item of the tab by position and renames its rows' and links' subnames.
+    void UpdateItemsIndexes();
+    void UpdateItemsIndexes(ZMElementItemsModelItem* root);
+    // A copied item starts with an empty title and an unlinked value.
+    void ResetItem(ZMElementItemsModelItem* root);
 
     void SetCore(ZMCore* core);
     void ReleaseAll() {}
@@ -74,6 +100,13 @@ public:
     {
         return m_lOptions;
     }
+    const QList<QSharedPointer<ZMElementEventsModelItem>>& EventsRows() const
+    {
+        return m_lEventsRows;
+    }
+    const QList<QSharedPointer<ZMElementItemsModelItem>>& ItemsRows() const { return m_lItemsRows; }
+    QAction* CopyAction() const { return m_pCopyAction; }
+    QAction* PasteAction() const { return m_pPasteAction; }
 
 signals:
     void onResize();
@@ -85,6 +118,30 @@ public slots:
     void OnPropertyValueChanged(ZMElementPropertiesModelItem* row);
     void OnPropertiesValuesChanged(bool useUndo = true, bool save = false, bool restore = false,
                                    bool clear = false);
+    void OnEventsValuesChanged(bool useUndo = true, bool save = false, bool restore = false,
+                               bool clear = false);
+    void OnItemsValuesChanged(bool useUndo = true, bool save = false, bool restore = false,
+                              bool clear = false);
+
+    void OnEventsConfigChanged(Zm::bool_t useUndoRedo, Zm::bool_t saveUndoRedo,
+                               Zm::bool_t restoreUndoRedo);
+    void OnAddEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
+    void OnDeleteEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
+    void OnMoveUpEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
+    void OnMoveDownEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
+
+    void OnItemsConfigChanged(Zm::bool_t useUndoRedo, Zm::bool_t saveUndoRedo,
+                              Zm::bool_t restoreUndoRedo);
+    void OnAddItem(ZMElementItemsModelItem* parent, ZMElementItemsModelItem* item);
+    void OnDeleteItem(ZMElementItemsModelItem* parent, int index);
+    // Removes the row's links at both ends (one commit per removed record, no undo step of its
+    // own).
+    void OnDeleteItemsLink(ZMElementItemsModelItem* row);
+
+    void OnTabBarCustomContextMenuRequested(const QPoint& point);
+    void OnAboutToShowTabMenu();
+    void OnTabCopyMenuAction();
+    void OnTabPasteMenuAction();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -99,6 +156,12 @@ private:
                                                const char* category);
     void readTopProperties(const boost::property_tree::ptree& description);
     void updateTabs(bool events, bool items, const QString& itemsCaption);
+    void readEvents(const boost::property_tree::ptree& events);
+    void readItems(const boost::property_tree::ptree& items);
+    void commitTab(boost::property_tree::ptree& tree, QVariant verbs, QWidget* view);
+    bool confirmPaste();
+    void renameItemProperty(ZMElementItemsModelItem& row, const QString& before,
+                            const QString& after);
     void clearRows();
 
     QLabel* m_pNotLoaded = nullptr;
@@ -119,6 +182,12 @@ private:
     QList<QSharedPointer<ZMElementPropertiesModelItem>> m_lRows;
     QList<QPair<ZMElementPropertiesModelItem*, std::string>> m_lOptions;
     QList<QSharedPointer<ZMElementTriggerItem>> m_lTriggers;
+    QList<QSharedPointer<ZMElementEventsModelItem>> m_lEventsRows;
+    QList<QSharedPointer<ZMElementItemsModelItem>> m_lItemsRows;
+    // The running number of the items' renumbering.
+    Zm::int32_t m_iItemIndex = 0;
+    QAction* m_pCopyAction = nullptr;
+    QAction* m_pPasteAction = nullptr;
     IZMPropertiesHandler* m_pIHandler = nullptr;
     std::string m_sLastCaption;
     int m_iScrollVertical = 0;
