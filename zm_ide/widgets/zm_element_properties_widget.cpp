@@ -102,18 +102,22 @@ ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(p
             &ZMElementPropertiesWidget::OnTabBarCustomContextMenuRequested);
     connect(m_pTabs, &QTabWidget::currentChanged, this,
             [this](int index) { m_iLastCurrentTab = index; });
-    connect(m_pPropertiesView, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        const QString title = index.data().toString();
-        if (!m_lPropertiesExpanded.contains(title))
-            m_lPropertiesExpanded.append(title);
-    });
-    connect(m_pPropertiesView, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        m_lPropertiesExpanded.removeAll(index.data().toString());
-    });
+    connect(m_pPropertiesView, &ZMElementPropertiesTreeView::onConfigureLink, this,
+            &ZMElementPropertiesWidget::OnConfigurePropertiesLink);
+    connect(m_pPropertiesView, &QTreeView::expanded, this,
+            &ZMElementPropertiesWidget::OnPropertiesExpanded);
+    connect(m_pPropertiesView, &QTreeView::collapsed, this,
+            &ZMElementPropertiesWidget::OnPropertiesCollapsed);
+    LoadPropertiesExpandedMap();
+    LoadEventsExpandedMap();
+    LoadItemsExpandedMap();
 }
 
 ZMElementPropertiesWidget::~ZMElementPropertiesWidget()
 {
+    SavePropertiesExpandedMap();
+    SaveEventsExpandedMap();
+    SaveItemsExpandedMap();
     m_pPropertiesView->setModel(nullptr);
 }
 

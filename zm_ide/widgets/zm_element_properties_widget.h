@@ -27,15 +27,18 @@
 #include "zm_common/zm_types.h"
 
 #include <QFrame>
+#include <QRect>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QVariant>
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <functional>
 #include <string>
 
 class QLabel;
+class QModelIndex;
 class QTabWidget;
 class ZMCore;
 class ZMCoreBaseElement;
@@ -80,11 +83,29 @@ public:
     // Add the tab's tree to tree; false without a handler.
     Zm::bool_t CommitEvents(boost::property_tree::ptree& tree);
     Zm::bool_t CommitItems(boost::property_tree::ptree& tree);
+    // The expanded titles of each tab in the program settings ("Count", then "0", "1", ...):
+    // loaded when the panel is made, saved when it goes, so they outlive the program.
+    void LoadPropertiesExpandedMap();
+    void LoadEventsExpandedMap();
+    void LoadItemsExpandedMap();
+    void SavePropertiesExpandedMap() const;
+    void SaveEventsExpandedMap() const;
+    void SaveItemsExpandedMap() const;
+    const QStringList& EventsExpanded() const { return m_lEventsExpanded; }
+    const QStringList& ItemsExpanded() const { return m_lItemsExpanded; }
+
     // Numbers every item of the tab by position and renames its rows' and links' subnames.
     void UpdateItemsIndexes();
     void UpdateItemsIndexes(ZMElementItemsModelItem* root);
     // A copied item starts with an empty title and an unlinked value.
     void ResetItem(ZMElementItemsModelItem* root);
+
+    // The converter dialog of a link: opened on the link's parameter text, true when the user
+    // accepted it, with the edited text in result. The converter editors install it; without one
+    // "Configure Connection" does nothing.
+    using ConverterDialog_t = std::function<bool(QWidget* parent, const QString& title,
+                                                 const QString& params, QString& result)>;
+    static void SetConverterDialog(ConverterDialog_t dialog);
 
     void SetCore(ZMCore* core);
     void ReleaseAll() {}
@@ -137,6 +158,20 @@ public slots:
     // Removes the row's links at both ends (one commit per removed record, no undo step of its
     // own).
     void OnDeleteItemsLink(ZMElementItemsModelItem* row);
+
+    // Keep the titles of the expanded nodes of each tab (column 0 only).
+    void OnPropertiesExpanded(const QModelIndex& index);
+    void OnPropertiesCollapsed(const QModelIndex& index);
+    void OnEventsExpanded(const QModelIndex& index);
+    void OnEventsCollapsed(const QModelIndex& index);
+    void OnItemsExpanded(const QModelIndex& index);
+    void OnItemsCollapsed(const QModelIndex& index);
+
+    // "Configure Connection": edits the converter of the row's first link in the converter
+    // dialog; an accepted change is one undo step of the element. A property link without
+    // parameters gets the defaults first (from its mirror at the far end).
+    void OnConfigurePropertiesLink(ZMElementPropertiesModelItem* row, QRect rect);
+    void OnConfigureItemsLink(ZMElementItemsModelItem* row, QRect rect);
 
     void OnTabBarCustomContextMenuRequested(const QPoint& point);
     void OnAboutToShowTabMenu();
@@ -195,4 +230,6 @@ private:
     // Titles of the expanded rows of the properties tab: a group the user opened stays open for
     // every element that has a group of that title.
     QStringList m_lPropertiesExpanded;
+    QStringList m_lEventsExpanded;
+    QStringList m_lItemsExpanded;
 };

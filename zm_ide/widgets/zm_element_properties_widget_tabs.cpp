@@ -10,8 +10,10 @@
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_converters_helper.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_sections.h"
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
 #include "zm_ide/widgets/zm_element_properties_types_items.h"
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -34,6 +37,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <memory>
 #include <sstream>
 
 namespace pt = boost::property_tree;
@@ -422,4 +426,225 @@ void ZMElementPropertiesWidget::OnTabPasteMenuAction()
     m_pIHandler->UpdateProperties(tree, QVariant::fromValue(verbs));
     if (m_pCore)
         m_pCore->SetModified(true);
+}
+
+// --- Expansion memory.
+
+namespace {
+
+constexpr char kPropertiesExpandedGroup[] = "properties_expanded_map";
+constexpr char kEventsExpandedGroup[] = "events_expanded_map";
+constexpr char kItemsExpandedGroup[] = "items_expanded_map";
+
+std::unique_ptr<QSettings> programSettings()
+{
+    const zm_ide::Settings* settings = zm_ide::Settings::instance();
+    return std::make_unique<QSettings>(settings->GetProgramOrganization(),
+                                       settings->GetProgramApplication());
+}
+
+void loadExpanded(const char* group, QStringList& list)
+{
+    const std::unique_ptr<QSettings> stored = programSettings();
+    QSettings& settings = *stored;
+    settings.beginGroup(QLatin1String(group));
+    const int count = settings.value(QStringLiteral("Count"), -1).toInt();
+    if (count >= 0) {
+        list.clear();
+        for (int i = 0; i < count; ++i) {
+            const QString title = settings.value(QString::number(i)).toString();
+            if (!title.isEmpty() && !list.contains(title))
+                list.append(title);
+        }
+    }
+    settings.endGroup();
+}
+
+void saveExpanded(const char* group, const QStringList& list)
+{
+    const std::unique_ptr<QSettings> stored = programSettings();
+    QSettings& settings = *stored;
+    settings.beginGroup(QLatin1String(group));
+    settings.remove(QString());
+    settings.endGroup();
+    settings.beginGroup(QLatin1String(group));
+    settings.setValue(QStringLiteral("Count"), list.size());
+    for (int i = 0; i < list.size(); ++i)
+        settings.setValue(QString::number(i), list.at(i));
+    settings.endGroup();
+}
+
+bool isTitleCell(const QModelIndex& index)
+{
+    return index.isValid() && index.column() == 0;
+}
+
+void remember(const QModelIndex& index, QStringList& list)
+{
+    const QString title = index.data(Qt::DisplayRole).toString();
+    if (isTitleCell(index) && !list.contains(title))
+        list.append(title);
+}
+
+void forget(const QModelIndex& index, QStringList& list)
+{
+    if (isTitleCell(index))
+        list.removeOne(index.data(Qt::DisplayRole).toString());
+}
+
+} // namespace
+
+void ZMElementPropertiesWidget::LoadPropertiesExpandedMap()
+{
+    loadExpanded(kPropertiesExpandedGroup, m_lPropertiesExpanded);
+}
+
+void ZMElementPropertiesWidget::LoadEventsExpandedMap()
+{
+    loadExpanded(kEventsExpandedGroup, m_lEventsExpanded);
+}
+
+void ZMElementPropertiesWidget::LoadItemsExpandedMap()
+{
+    loadExpanded(kItemsExpandedGroup, m_lItemsExpanded);
+}
+
+void ZMElementPropertiesWidget::SavePropertiesExpandedMap() const
+{
+    saveExpanded(kPropertiesExpandedGroup, m_lPropertiesExpanded);
+}
+
+void ZMElementPropertiesWidget::SaveEventsExpandedMap() const
+{
+    saveExpanded(kEventsExpandedGroup, m_lEventsExpanded);
+}
+
+void ZMElementPropertiesWidget::SaveItemsExpandedMap() const
+{
+    saveExpanded(kItemsExpandedGroup, m_lItemsExpanded);
+}
+
+void ZMElementPropertiesWidget::OnPropertiesExpanded(const QModelIndex& index)
+{
+    remember(index, m_lPropertiesExpanded);
+}
+
+void ZMElementPropertiesWidget::OnPropertiesCollapsed(const QModelIndex& index)
+{
+    forget(index, m_lPropertiesExpanded);
+}
+
+void ZMElementPropertiesWidget::OnEventsExpanded(const QModelIndex& index)
+{
+    remember(index, m_lEventsExpanded);
+}
+
+void ZMElementPropertiesWidget::OnEventsCollapsed(const QModelIndex& index)
+{
+    forget(index, m_lEventsExpanded);
+}
+
+void ZMElementPropertiesWidget::OnItemsExpanded(const QModelIndex& index)
+{
+    remember(index, m_lItemsExpanded);
+}
+
+void ZMElementPropertiesWidget::OnItemsCollapsed(const QModelIndex& index)
+{
+    forget(index, m_lItemsExpanded);
+}
+
+// --- Converters of links.
+
+namespace {
+
+ZMElementPropertiesWidget::ConverterDialog_t& converterDialog()
+{
+    static ZMElementPropertiesWidget::ConverterDialog_t dialog;
+    return dialog;
+}
+
+// The result a converter gives before it is configured, by the dimension of the linked field.
+QString defaultResult(CZMDataDimension dimension)
+{
+    switch (int(dimension)) {
+    case 1:
+        return QStringLiteral("false");
+    case 12:
+        return QString();
+    case 13:
+        return QStringLiteral("#FFFFFFFF");
+    default:
+        return QStringLiteral("0");
+    }
+}
+
+// Defaults for a record without parameters, from its mirror at the far end; false when the far
+// end holds no mirror.
+bool fillDefaultParams(LinkRecord& record)
+{
+    ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Get(record.external_id);
+    ZMLinkBase* mirrors =
+        far ? far->GetLink(record.external_id, record.self_id, record.subname) : nullptr;
+    if (!mirrors)
+        return false;
+    for (const LinkRecord& mirror : mirrors->GetLinkRecords()) {
+        if (mirror.self_id == record.external_id && mirror.external_id == record.self_id &&
+            mirror.subname == record.subname) {
+            record.params = ZMConvertersHelper::GetDefaultParams(
+                record.dimension, mirror.dimension, ZMProcessing(0), QStringLiteral("0"),
+                defaultResult(record.dimension), QStringLiteral("0=0"));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void ZMElementPropertiesWidget::SetConverterDialog(ConverterDialog_t dialog)
+{
+    converterDialog() = std::move(dialog);
+}
+
+void ZMElementPropertiesWidget::OnConfigurePropertiesLink(ZMElementPropertiesModelItem* row, QRect)
+{
+    ZM_ASSERT(row);
+    if (!row->IsLinks() || !converterDialog())
+        return;
+    LinkRecord& record = row->GetLink()->GetLinkRecords().first();
+    if (record.params.isEmpty() && !fillDefaultParams(record))
+        return;
+    const QString before = record.params;
+    QString after;
+    if (!converterDialog()(this, QString::fromStdString(row->GetTitle()), before, after) ||
+        after == before)
+        return;
+    record.params = after;
+    const QString guid = row->GetLinkGUID();
+    CommitProperties(false, false, false, false, true);
+    ZM_ASSERT(m_pIHandler);
+    m_pIHandler->UpdateProperties(QVariant(QStringLiteral("config_link_undo_redo")),
+                                  QVariant(JoinLinkVerbArguments({guid, before, after})));
+}
+
+void ZMElementPropertiesWidget::OnConfigureItemsLink(ZMElementItemsModelItem* row, QRect)
+{
+    ZM_ASSERT(row);
+    if (!row->IsLinks() || !converterDialog())
+        return;
+    LinkRecord& record = row->GetLink()->GetLinkRecords().first();
+    if (record.params.isEmpty())
+        return;
+    const QString before = record.params;
+    QString after;
+    if (!converterDialog()(this, QString::fromStdString(row->GetTitle()), before, after) ||
+        after == before)
+        return;
+    record.params = after;
+    const QString guid = row->GetLinkGUID();
+    CommitItems(false, false, false, false, ZMModifiedOp::Properties);
+    ZM_ASSERT(m_pIHandler);
+    m_pIHandler->UpdateProperties(QVariant(QStringLiteral("config_link_undo_redo")),
+                                  QVariant(JoinLinkVerbArguments({guid, before, after})));
 }

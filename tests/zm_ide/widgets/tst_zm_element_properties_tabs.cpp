@@ -11,6 +11,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_sections.h"
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
 #include "zm_ide/widgets/zm_element_properties_types_items.h"
@@ -19,6 +20,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QSettings>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -44,7 +47,10 @@ class RecordingHandler : public IZMPropertiesHandler
 public:
     void ShowProperties(QFlags<GetPropertiesFlag>) override {}
     void ResetProperties() override {}
-    void UpdateProperties(QVariant, QVariant) override {}
+    void UpdateProperties(QVariant command, QVariant argument) override
+    {
+        commands << command.toString() + QLatin1Char('|') + argument.toString();
+    }
     void UpdateProperties(pt::ptree& tree, QVariant value) override
     {
         trees << tree;
@@ -56,7 +62,16 @@ public:
 
     QList<pt::ptree> trees;
     QList<QSet<QString>> verbs;
+    QStringList commands;
 };
+
+constexpr char kLinkedColour[] = R"(<d><group title="General">
+    <property name="fill_color" title="Fill" value="#FF00FF00" editor="color" linkable="true"
+              field_name="fill_color" dimension="13" link_guid="{c-1}">
+      <link self_id="10" external_id="907" link_type="1" direction="0" dimension="13"
+            subname="fill_color"/>
+    </property>
+  </group></d>)";
 
 constexpr char kEvents[] = R"(<d>
   <events>
@@ -362,6 +377,94 @@ private slots:
         QCOMPARE(m_Handler.trees.at(0).get_child("events").count("event"), std::size_t(2));
     }
 
+    void expandedTitlesOutliveThePanelInTheProgramSettings()
+    {
+        QSettings settings(QStringLiteral("Virelo"), QStringLiteral("zm_ide"));
+        settings.beginGroup(QStringLiteral("events_expanded_map"));
+        settings.setValue(QStringLiteral("Count"), 3);
+        settings.setValue(QStringLiteral("0"), QStringLiteral("Position"));
+        settings.setValue(QStringLiteral("1"), QString());
+        settings.setValue(QStringLiteral("2"), QStringLiteral("Position"));
+        settings.endGroup();
+        settings.beginGroup(QStringLiteral("items_expanded_map"));
+        settings.setValue(QStringLiteral("Count"), 5);
+        for (int i = 0; i < 5; ++i)
+            settings.setValue(QString::number(i), QStringLiteral("T%1").arg(i));
+        settings.endGroup();
+        settings.sync();
+
+        QStandardItemModel model;
+        model.appendRow({new QStandardItem("Curves"), new QStandardItem("x")});
+        {
+            ZMElementPropertiesWidget sheet;
+            QCOMPARE(sheet.EventsExpanded(), QStringList{"Position"});
+            QCOMPARE(sheet.ItemsExpanded().size(), 5);
+            for (int i = 1; i < 5; ++i)
+                sheet.OnItemsCollapsed(model.index(0, 0)); // not remembered: nothing goes
+            sheet.OnItemsExpanded(model.index(0, 1));      // the value column is no title
+            sheet.OnItemsExpanded(model.index(0, 0));
+            sheet.OnItemsExpanded(model.index(0, 0));
+            QCOMPARE(sheet.ItemsExpanded().size(), 6);
+            for (const char* title : {"T0", "T1", "T2", "T3"}) {
+                model.item(0, 0)->setText(QLatin1String(title));
+                sheet.OnItemsCollapsed(model.index(0, 0));
+            }
+        }
+        settings.sync();
+        settings.beginGroup(QStringLiteral("items_expanded_map"));
+        QCOMPARE(settings.allKeys().size(), 3);
+        QCOMPARE(settings.value("Count").toInt(), 2);
+        QCOMPARE(settings.value("0").toString(), QStringLiteral("T4"));
+        QCOMPARE(settings.value("1").toString(), QStringLiteral("Curves"));
+        settings.endGroup();
+        ZMElementPropertiesWidget again;
+        QCOMPARE(again.ItemsExpanded(), QStringList({"T4", "Curves"}));
+    }
+
+    void configuringAConverterStartsFromItsDefaultsAndRecordsTheChange()
+    {
+        ZMCoreScreenElement_Variable* far = variable(907);
+        far->AddLink(10, ZMLinkType::property, tdOUT, CZMDataDimension(10), false,
+                     QStringLiteral("fill_color"), QString(), false);
+        show(kLinkedColour);
+        ZMElementPropertiesModelItem* row = m_pSheet->Rows().first()->Get(0);
+        QStringList opened;
+        QString answer;
+        bool accept = false;
+        ZMElementPropertiesWidget::SetConverterDialog(
+            [&](QWidget*, const QString& title, const QString& params, QString& result) {
+                opened << title + QLatin1Char('|') + params;
+                result = answer;
+                return accept;
+            });
+        const QString defaults = QStringLiteral("13;10;0;0;#FFFFFFFF;0=0");
+
+        m_pSheet->OnConfigurePropertiesLink(row, QRect()); // cancelled: the defaults stay
+        QCOMPARE(opened, QStringList{"Fill|" + defaults});
+        QCOMPARE(row->GetLink()->GetLinkRecords().first().params, defaults);
+        QVERIFY(m_Handler.trees.isEmpty());
+
+        accept = true;
+        answer = defaults; // accepted unchanged: nothing to record
+        m_pSheet->OnConfigurePropertiesLink(row, QRect());
+        QVERIFY(m_Handler.trees.isEmpty());
+
+        answer = QStringLiteral("13;10;0;0;#FF000000;0=0");
+        m_pSheet->OnConfigurePropertiesLink(row, QRect());
+        QCOMPARE(m_Handler.trees.size(), 1);
+        QCOMPARE(sorted(m_Handler.verbs.at(0)), QStringList({"not_use_undo_redo"}));
+        QCOMPARE(m_Handler.trees.at(0).get<std::string>("group.property.link.<xmlattr>.params"),
+                 answer.toStdString());
+        // The three texts travel escaped, so a "~" inside converter parameters cannot split them.
+        QCOMPARE(m_Handler.commands.size(), 1);
+        const QStringList command = m_Handler.commands.first().split(QLatin1Char('|'));
+        QCOMPARE(command.first(), QStringLiteral("config_link_undo_redo"));
+        QStringList texts;
+        QVERIFY(SplitLinkVerbArguments(command.at(1), 3, texts));
+        QCOMPARE(texts, QStringList({"{c-1}", defaults, answer}));
+        ZMElementPropertiesWidget::SetConverterDialog({});
+    }
+
     void pastedTextIsReadWithTheProjectFileDefences()
     {
         show(kEvents);
@@ -384,5 +487,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(ElementPropertiesTabsTest)
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    zm_ide_test::SettingsStore store;
+    ElementPropertiesTabsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_zm_element_properties_tabs.moc"
