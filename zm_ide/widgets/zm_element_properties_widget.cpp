@@ -102,6 +102,8 @@ ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(p
             &ZMElementPropertiesWidget::OnTabBarCustomContextMenuRequested);
     connect(m_pTabs, &QTabWidget::currentChanged, this,
             [this](int index) { m_iLastCurrentTab = index; });
+    connect(m_pPropertiesView, &ZMElementPropertiesTreeView::onAddLink, this,
+            &ZMElementPropertiesWidget::OnAddPropertiesLink);
     connect(m_pPropertiesView, &ZMElementPropertiesTreeView::onConfigureLink, this,
             &ZMElementPropertiesWidget::OnConfigurePropertiesLink);
     connect(m_pPropertiesView, &QTreeView::expanded, this,

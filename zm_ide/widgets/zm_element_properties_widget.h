@@ -167,6 +167,17 @@ public slots:
     void OnItemsExpanded(const QModelIndex& index);
     void OnItemsCollapsed(const QModelIndex& index);
 
+    // A variable or tag dropped on a linkable row: the row's link is replaced by one to the
+    // dropped element, which gets the mirror, and on a screen element the change is one undo
+    // step of the screen editor. Dropping the element the row is linked to already changes
+    // nothing.
+    void OnAddPropertiesLink(ZMElementPropertiesModelItem* row, long self, long far,
+                             ZMCoreBaseElement* source);
+    void OnAddEventsLink(ZMElementEventsModelItem* row, long self, long far,
+                         ZMCoreBaseElement* source);
+    void OnAddItemsLink(ZMElementItemsModelItem* row, long self, long far,
+                        ZMCoreBaseElement* source);
+
     // "Configure Connection": edits the converter of the row's first link in the converter
     // dialog; an accepted change is one undo step of the element. A property link without
     // parameters gets the defaults first (from its mirror at the far end).
@@ -195,6 +206,8 @@ private:
     void readItems(const boost::property_tree::ptree& items);
     void commitTab(boost::property_tree::ptree& tree, QVariant verbs, QWidget* view);
     bool confirmPaste();
+    struct LinkDrop;
+    void addRowLink(const LinkDrop& drop, const std::function<void()>& commit);
     void renameItemProperty(ZMElementItemsModelItem& row, const QString& before,
                             const QString& after);
     void clearRows();

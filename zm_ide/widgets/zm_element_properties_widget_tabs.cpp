@@ -8,11 +8,15 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_project_file_reader.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_link_undo.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_sections.h"
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
@@ -647,4 +651,111 @@ void ZMElementPropertiesWidget::OnConfigureItemsLink(ZMElementItemsModelItem* ro
     ZM_ASSERT(m_pIHandler);
     m_pIHandler->UpdateProperties(QVariant(QStringLiteral("config_link_undo_redo")),
                                   QVariant(JoinLinkVerbArguments({guid, before, after})));
+}
+
+// --- Links dropped on rows.
+
+struct ZMElementPropertiesWidget::LinkDrop
+{
+    ZMLinkBase* link;
+    QString subname;
+    CZMDataDimension dimension;
+    std::string value;
+    long self;
+    long far;
+    ZMCoreBaseElement* source;
+    bool events;
+};
+
+namespace {
+
+// The undo stack that records a step for the element, with its screen and the element's index
+// on it (-1 for the screen itself): a screen item's comes from the editor its graphics item lies
+// in, a screen's is its own. Null for other elements and items not shown in an editor.
+IZMScreenUndoRedo* undoStackOf(ZMCoreBaseElement* element, ZMCoreScreenElement*& screen, int& index)
+{
+    index = -1;
+    screen = dynamic_cast<ZMCoreScreenElement*>(element);
+    if (screen)
+        return screen->getUndoRedo();
+    auto* holder = dynamic_cast<IZMScreenBaseGraphicsItemElement*>(element);
+    IZMScreenBaseGraphicsItemInterface* item = holder ? holder->GetGraphicsElement() : nullptr;
+    IZMScreenEditorScreenWidgetInterface* editor =
+        item ? item->getParentScreenInterface() : nullptr;
+    if (!editor)
+        return nullptr;
+    screen = editor->GetScreenElement();
+    index = editor->IndexOf(element);
+    return screen && index >= 0 ? editor->GetUndoRedo() : nullptr;
+}
+
+} // namespace
+
+void ZMElementPropertiesWidget::addRowLink(const LinkDrop& drop,
+                                           const std::function<void()>& commit)
+{
+    ZM_ASSERT(m_pIHandler);
+    auto* far = dynamic_cast<IZMCoreElementLinksInterface*>(drop.source);
+    ZM_ASSERT(far);
+    const QList<LinkRecord> before = drop.link->GetLinkRecords();
+    const ZMLinkType type = drop.events ? ZMLinkType::event_link : ZMLinkType::property;
+    const QString params =
+        drop.events ? QString()
+                    : ZMConvertersHelper::GetDefaultParams(
+                          drop.dimension, far->GetDimension(), ZMProcessing(0), QStringLiteral("0"),
+                          QString::fromStdString(drop.value), QStringLiteral("0=0"));
+    if (!zm_ide::ReplaceRowLink(*drop.link, drop.self, drop.far, type, drop.events ? tdOUT : tdIN,
+                                drop.dimension, drop.events, drop.subname, params))
+        return;
+    far->AddLink(drop.self, type, drop.events ? tdIN : tdOUT, drop.dimension, drop.events,
+                 drop.subname, QString(), false);
+    const QString guid = drop.link->GetLinkGUID();
+    const QList<LinkRecord> after = drop.link->GetLinkRecords();
+    auto* element = dynamic_cast<ZMCoreBaseElement*>(m_pIHandler);
+    commit();
+    far->Repaint();
+    ZMCoreChangeContainer::instance()->Repaint(QVariant());
+    if (m_pCore)
+        m_pCore->SetModified(true);
+    int index = -1;
+    ZMCoreScreenElement* screen = nullptr;
+    if (IZMScreenUndoRedo* stack = element ? undoStackOf(element, screen, index) : nullptr)
+        stack->addItemStep(std::make_unique<ZMUndoScreenItemAddingLink1>(
+            screen, index, guid, before, after, drop.events));
+}
+
+void ZMElementPropertiesWidget::OnAddPropertiesLink(ZMElementPropertiesModelItem* row, long self,
+                                                    long far, ZMCoreBaseElement* source)
+{
+    ZM_ASSERT(row);
+    ZM_ASSERT(source);
+    if (!row->IsLinkable())
+        return;
+    addRowLink({row->GetLink(), row->GetSubName(), CZMDataDimension(row->GetDimension()),
+                row->GetValue(), self, far, source, false},
+               [this] { CommitProperties(false, false, false, false, true); });
+}
+
+void ZMElementPropertiesWidget::OnAddEventsLink(ZMElementEventsModelItem* row, long self, long far,
+                                                ZMCoreBaseElement* source)
+{
+    ZM_ASSERT(row);
+    ZM_ASSERT(source);
+    if (!row->IsLinkable())
+        return;
+    addRowLink({row->GetLink(), row->GetSubName(), row->GetDimension(), row->GetValue(), self, far,
+                source, true},
+               [this] { OnEventsValuesChanged(false, false, false, false); });
+}
+
+void ZMElementPropertiesWidget::OnAddItemsLink(ZMElementItemsModelItem* row, long self, long far,
+                                               ZMCoreBaseElement* source)
+{
+    ZM_ASSERT(row);
+    ZM_ASSERT(source);
+    if (!row->IsLinkable())
+        return;
+    addRowLink({row->GetLink(), row->GetSubName(), row->GetDimension(), row->GetValue(), self, far,
+                source, false},
+               [this] { OnItemsValuesChanged(false, false, false, false); });
 }

@@ -465,6 +465,31 @@ private slots:
         ZMElementPropertiesWidget::SetConverterDialog({});
     }
 
+    void aDroppedVariableReplacesTheRowsLinkAtBothEnds()
+    {
+        ZMCoreScreenElement_Variable* old = variable(907);
+        ZMCoreScreenElement_Variable* dropped = variable(908);
+        old->AddLink(10, ZMLinkType::property, tdOUT, CZMDataDimension(13), false,
+                     QStringLiteral("fill_color"), QString(), false);
+        show(kLinkedColour);
+        ZMElementPropertiesModelItem* row = m_pSheet->Rows().first()->Get(0);
+        m_pSheet->OnAddPropertiesLink(row, 10, 908, dropped);
+        const QList<LinkRecord>& records = row->GetLink()->GetLinkRecords();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().external_id, 908L);
+        QCOMPARE(records.first().params,
+                 QStringLiteral("13;%1;0;0;#FF00FF00;0=0").arg(int(dropped->GetDimension())));
+        QVERIFY(farSubnames(old).isEmpty());
+        QCOMPARE(farSubnames(dropped), QStringList{"fill_color"});
+        QCOMPARE(dropped->GetLinks().GetLinkRecords().first().direction, tdOUT);
+        QCOMPARE(m_Handler.trees.size(), 1);
+        QCOMPARE(sorted(m_Handler.verbs.at(0)), QStringList({"not_use_undo_redo"}));
+
+        m_pSheet->OnAddPropertiesLink(row, 10, 908, dropped); // the same again: nothing
+        QCOMPARE(m_Handler.trees.size(), 1);
+        QCOMPARE(farSubnames(dropped), QStringList{"fill_color"});
+    }
+
     void pastedTextIsReadWithTheProjectFileDefences()
     {
         show(kEvents);
