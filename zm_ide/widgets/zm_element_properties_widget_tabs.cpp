@@ -695,8 +695,10 @@ void ZMElementPropertiesWidget::addRowLink(const LinkDrop& drop,
                                            const std::function<void()>& commit)
 {
     ZM_ASSERT(m_pIHandler);
+    // A drag record carries any element; one that cannot hold the mirror is no link end.
     auto* far = dynamic_cast<IZMCoreElementLinksInterface*>(drop.source);
-    ZM_ASSERT(far);
+    if (!far)
+        return;
     const QList<LinkRecord> before = drop.link->GetLinkRecords();
     const ZMLinkType type = drop.events ? ZMLinkType::event_link : ZMLinkType::property;
     const QString params =
