@@ -491,6 +491,31 @@ ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string&
 
 ZMProjectFileReader::~ZMProjectFileReader() = default;
 
+bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int maxBytes)
+{
+    if (text.size() > maxBytes)
+        return false;
+    std::string buffer(text.constData(), std::size_t(text.size()));
+    if (zm_core_detail::FindControlCharacter(buffer.data(), buffer.size()) < buffer.size())
+        return false;
+    buffer.push_back('\0');
+    // The nesting is checked before parsing, which would overflow the stack.
+    const zm_core_detail::XmlTextCheck check =
+        zm_core_detail::CheckXmlText(buffer.data(), zm_core_detail::kMaxXmlDepth);
+    if (check.tooDeep || check.controlCharacter)
+        return false;
+    rx::xml_document<char> xml;
+    try {
+        xml.parse<0>(&buffer[0]);
+    } catch (const rx::parse_error&) {
+        return false;
+    }
+    ptree parsed;
+    convertElement(xml, parsed, SkipNone());
+    tree.swap(parsed);
+    return true;
+}
+
 ZMProjectFileReader::RootShape ZMProjectFileReader::Root() const
 {
     RootShape shape;

@@ -30,6 +30,7 @@
 
 #include "core/base/zm_core_base_element.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -104,6 +105,17 @@ public:
     // is moved above their ids. path names the file in failure texts.
     static void AddChildElements(const boost::property_tree::ptree& node, ZMCoreBaseElement* parent,
                                  const QString& path, const std::function<void()>& step);
+
+    // The most bytes of XML text from outside a project file (the clipboard) that ParseXmlText
+    // takes.
+    static constexpr int kMaxXmlTextBytes = 16 << 20;
+    // Parses XML text that comes from outside the program with the defences of a project file:
+    // text longer than maxBytes, nested deeper than the file reader descends, holding forbidden
+    // control characters (raw or as references) or badly formed is refused. Otherwise tree is
+    // replaced by the document as Boost's XML reader gives it (its elements as children). False,
+    // with tree left as it was, on a refusal.
+    static bool ParseXmlText(const QByteArray& text, boost::property_tree::ptree& tree,
+                             int maxBytes = kMaxXmlTextBytes);
 
 private:
     struct Document;

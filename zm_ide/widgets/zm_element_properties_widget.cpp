@@ -11,6 +11,9 @@
 #include "zm_ide/widgets/zm_element_properties_option_rules.h"
 #include "zm_ide/widgets/zm_element_properties_properties_delegate.h"
 #include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
+#include "zm_ide/widgets/zm_element_properties_sections.h"
+#include "zm_ide/widgets/zm_element_properties_types_events.h"
+#include "zm_ide/widgets/zm_element_properties_types_items.h"
 
 #include <QDockWidget>
 #include <QEvent>
@@ -37,20 +40,23 @@ constexpr char kDarkTabStyle[] = "QTabBar::tab {             padding: 0px;      
                                  "padding-left: 6px;             padding-right: 6px;             "
                                  "min-width: 0ex;             } \n";
 
+using zm_ide::AttributeFlag;
+using zm_ide::AttributeNumber;
+using zm_ide::AttributeText;
+
 std::string text(const pt::ptree& node, const char* name, const char* fallback)
 {
-    return node.get<std::string>(std::string("<xmlattr>.") + name, fallback);
+    return AttributeText(node, name, fallback);
 }
 
 bool flag(const pt::ptree& node, const char* name)
 {
-    const std::string value = text(node, name, "false");
-    return value == "true" || value == "1";
+    return AttributeFlag(node, name);
 }
 
 int number(const pt::ptree& node, const char* name, int fallback)
 {
-    return node.get<int>(std::string("<xmlattr>.") + name, fallback);
+    return AttributeNumber(node, name, fallback);
 }
 
 QWidget* page(QTabWidget* tabs, const char* name, const QString& caption)
@@ -91,20 +97,29 @@ ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(p
     m_pTabs->setTabVisible(kItemsTab, false);
     m_pTabs->setTabVisible(kEventsTab, false);
     m_pTabs->tabBar()->hide();
+    m_pTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pTabs->tabBar(), &QWidget::customContextMenuRequested, this,
+            &ZMElementPropertiesWidget::OnTabBarCustomContextMenuRequested);
     connect(m_pTabs, &QTabWidget::currentChanged, this,
             [this](int index) { m_iLastCurrentTab = index; });
-    connect(m_pPropertiesView, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        const QString title = index.data().toString();
-        if (!m_lPropertiesExpanded.contains(title))
-            m_lPropertiesExpanded.append(title);
-    });
-    connect(m_pPropertiesView, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        m_lPropertiesExpanded.removeAll(index.data().toString());
-    });
+    connect(m_pPropertiesView, &ZMElementPropertiesTreeView::onAddLink, this,
+            &ZMElementPropertiesWidget::OnAddPropertiesLink);
+    connect(m_pPropertiesView, &ZMElementPropertiesTreeView::onConfigureLink, this,
+            &ZMElementPropertiesWidget::OnConfigurePropertiesLink);
+    connect(m_pPropertiesView, &QTreeView::expanded, this,
+            &ZMElementPropertiesWidget::OnPropertiesExpanded);
+    connect(m_pPropertiesView, &QTreeView::collapsed, this,
+            &ZMElementPropertiesWidget::OnPropertiesCollapsed);
+    LoadPropertiesExpandedMap();
+    LoadEventsExpandedMap();
+    LoadItemsExpandedMap();
 }
 
 ZMElementPropertiesWidget::~ZMElementPropertiesWidget()
 {
+    SavePropertiesExpandedMap();
+    SaveEventsExpandedMap();
+    SaveItemsExpandedMap();
     m_pPropertiesView->setModel(nullptr);
 }
 
@@ -182,6 +197,8 @@ void ZMElementPropertiesWidget::clearRows()
     m_lRows.clear();
     m_lOptions.clear();
     m_lTriggers.clear();
+    m_lEventsRows.clear();
+    m_lItemsRows.clear();
 }
 
 ZMElementPropertiesModelItem*
@@ -271,6 +288,10 @@ void ZMElementPropertiesWidget::SetProperties(const pt::ptree& description)
             }
         } else if (top.first == "group") {
             readGroup(top.second);
+        } else if (top.first == "events") {
+            readEvents(top.second);
+        } else if (top.first == "items") {
+            readItems(top.second);
         } else if (top.first == "property") {
             hasTopProperties = true;
         }
@@ -385,19 +406,7 @@ void ZMElementPropertiesWidget::CommitProperties(bool useUndo, bool save, bool r
             writeProperty(tree, *row, false);
         }
     }
-    QVariant verbs;
-    if (!useUndo || save || restore || clear) {
-        QSet<QString> set;
-        if (!useUndo)
-            set << QStringLiteral("not_use_undo_redo");
-        if (save)
-            set << QStringLiteral("save_undo_redo");
-        if (restore)
-            set << QStringLiteral("restore_undo_redo");
-        if (clear)
-            set << QStringLiteral("clear_undo_redo");
-        verbs = QVariant::fromValue(set);
-    }
+    const QVariant verbs = zm_ide::UndoVerbs(useUndo, save, restore, clear);
     // A screen records its own property changes; a caller that records the step itself
     // switches that off for the call.
     auto* screen = suspend ? dynamic_cast<ZMCoreScreenElement*>(m_pIHandler) : nullptr;
@@ -445,7 +454,7 @@ void ZMElementPropertiesWidget::SetIHandler(IZMPropertiesHandler* handler)
 
 void ZMElementPropertiesWidget::Reset()
 {
-    if (m_lRows.isEmpty())
+    if (m_lRows.isEmpty() && m_lEventsRows.isEmpty() && m_lItemsRows.isEmpty())
         return;
     m_pIHandler = nullptr;
     clearRows();

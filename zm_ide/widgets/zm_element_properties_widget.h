@@ -9,9 +9,14 @@
 // The properties tab shows the description's groups, properties and parameters. A click on a
 // value opens its value editor; the edited value goes through the model (companion rows,
 // triggers), then the editor options of the whole sheet are evaluated and the tab is committed
-// to the element as one tree. The event and item rows, links and the tab clipboard join this
-// panel later: until then the items and events tabs are empty pages that are shown or hidden as
-// the element asks.
+// to the element as one tree. The events and items tabs hold the rows of the description's
+// "events" and "items" sections; their commits write all rows of the tab back. A change of the
+// rows' structure (an action deleted or moved, an item added or deleted) commits twice: the rows
+// as they were with "save_undo_redo" first, then the changed rows with "restore_undo_redo" and
+// the change's verb, so the element records one undo step. Items are numbered by position, and
+// the links of their properties are renamed at both ends when the numbers change. The events tab
+// can be copied to the clipboard and pasted into another element (after a warning: the paste
+// drops every link of the events); pasted text is parsed with the project file's defences.
 //
 // Ownership: owns its rows, models and form; keeps the handler as a plain pointer (the handler
 // resets the sheet before it goes away; deleting the shown element resets it through OnReset).
@@ -19,16 +24,21 @@
 // Errors: none reported.
 
 #include "core/base/izm_element_properties_widget.h"
+#include "zm_common/zm_types.h"
 
 #include <QFrame>
+#include <QRect>
 #include <QSharedPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <functional>
 #include <string>
 
 class QLabel;
+class QModelIndex;
 class QTabWidget;
 class ZMCore;
 class ZMCoreBaseElement;
@@ -36,6 +46,13 @@ class ZMElementPropertiesModel;
 class ZMElementPropertiesModelItem;
 class ZMElementPropertiesTreeView;
 class ZMElementTriggerItem;
+class ZMElementEventsModelItem;
+class ZMElementItemsModelItem;
+class QAction;
+enum class ZMModifiedOp : int;
+
+// The clipboard format of a copied events tab.
+extern const QString ZM_TAB_EVENTS_CLIPBOARD_DATA;
 
 using ChildElements_t = QList<ZMCoreBaseElement*>;
 
@@ -59,6 +76,36 @@ public:
     void CommitProperties(bool useUndo, bool save, bool restore, bool clear, bool suspend);
     // Evaluates the editor options of every row of the sheet.
     void UpdatePropertiesModelItemOptions();
+    // Write the events or items tab back to the shown element, with the flags as above and the
+    // structural change the element records (ZMModifiedOp).
+    void CommitEvents(bool useUndo, bool save, bool restore, bool clear, ZMModifiedOp change);
+    void CommitItems(bool useUndo, bool save, bool restore, bool clear, ZMModifiedOp change);
+    // Add the tab's tree to tree; false without a handler.
+    Zm::bool_t CommitEvents(boost::property_tree::ptree& tree);
+    Zm::bool_t CommitItems(boost::property_tree::ptree& tree);
+    // The expanded titles of each tab in the program settings ("Count", then "0", "1", ...):
+    // loaded when the panel is made, saved when it goes, so they outlive the program.
+    void LoadPropertiesExpandedMap();
+    void LoadEventsExpandedMap();
+    void LoadItemsExpandedMap();
+    void SavePropertiesExpandedMap() const;
+    void SaveEventsExpandedMap() const;
+    void SaveItemsExpandedMap() const;
+    const QStringList& EventsExpanded() const { return m_lEventsExpanded; }
+    const QStringList& ItemsExpanded() const { return m_lItemsExpanded; }
+
+    // Numbers every item of the tab by position and renames its rows' and links' subnames.
+    void UpdateItemsIndexes();
+    void UpdateItemsIndexes(ZMElementItemsModelItem* root);
+    // A copied item starts with an empty title and an unlinked value.
+    void ResetItem(ZMElementItemsModelItem* root);
+
+    // The converter dialog of a link: opened on the link's parameter text, true when the user
+    // accepted it, with the edited text in result. The converter editors install it; without one
+    // "Configure Connection" does nothing.
+    using ConverterDialog_t = std::function<bool(QWidget* parent, const QString& title,
+                                                 const QString& params, QString& result)>;
+    static void SetConverterDialog(ConverterDialog_t dialog);
 
     void SetCore(ZMCore* core);
     void ReleaseAll() {}
@@ -74,6 +121,13 @@ public:
     {
         return m_lOptions;
     }
+    const QList<QSharedPointer<ZMElementEventsModelItem>>& EventsRows() const
+    {
+        return m_lEventsRows;
+    }
+    const QList<QSharedPointer<ZMElementItemsModelItem>>& ItemsRows() const { return m_lItemsRows; }
+    QAction* CopyAction() const { return m_pCopyAction; }
+    QAction* PasteAction() const { return m_pPasteAction; }
 
 signals:
     void onResize();
@@ -85,6 +139,55 @@ public slots:
     void OnPropertyValueChanged(ZMElementPropertiesModelItem* row);
     void OnPropertiesValuesChanged(bool useUndo = true, bool save = false, bool restore = false,
                                    bool clear = false);
+    void OnEventsValuesChanged(bool useUndo = true, bool save = false, bool restore = false,
+                               bool clear = false);
+    void OnItemsValuesChanged(bool useUndo = true, bool save = false, bool restore = false,
+                              bool clear = false);
+
+    void OnEventsConfigChanged(Zm::bool_t useUndoRedo, Zm::bool_t saveUndoRedo,
+                               Zm::bool_t restoreUndoRedo);
+    void OnAddEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
+    void OnDeleteEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
+    void OnMoveUpEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
+    void OnMoveDownEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
+
+    void OnItemsConfigChanged(Zm::bool_t useUndoRedo, Zm::bool_t saveUndoRedo,
+                              Zm::bool_t restoreUndoRedo);
+    void OnAddItem(ZMElementItemsModelItem* parent, ZMElementItemsModelItem* item);
+    void OnDeleteItem(ZMElementItemsModelItem* parent, int index);
+    // Removes the row's links at both ends (one commit per removed record, no undo step of its
+    // own).
+    void OnDeleteItemsLink(ZMElementItemsModelItem* row);
+
+    // Keep the titles of the expanded nodes of each tab (column 0 only).
+    void OnPropertiesExpanded(const QModelIndex& index);
+    void OnPropertiesCollapsed(const QModelIndex& index);
+    void OnEventsExpanded(const QModelIndex& index);
+    void OnEventsCollapsed(const QModelIndex& index);
+    void OnItemsExpanded(const QModelIndex& index);
+    void OnItemsCollapsed(const QModelIndex& index);
+
+    // A variable or tag dropped on a linkable row: the row's link is replaced by one to the
+    // dropped element, which gets the mirror, and on a screen element the change is one undo
+    // step of the screen editor. Dropping the element the row is linked to already changes
+    // nothing.
+    void OnAddPropertiesLink(ZMElementPropertiesModelItem* row, long self, long far,
+                             ZMCoreBaseElement* source);
+    void OnAddEventsLink(ZMElementEventsModelItem* row, long self, long far,
+                         ZMCoreBaseElement* source);
+    void OnAddItemsLink(ZMElementItemsModelItem* row, long self, long far,
+                        ZMCoreBaseElement* source);
+
+    // "Configure Connection": edits the converter of the row's first link in the converter
+    // dialog; an accepted change is one undo step of the element. A property link without
+    // parameters gets the defaults first (from its mirror at the far end).
+    void OnConfigurePropertiesLink(ZMElementPropertiesModelItem* row, QRect rect);
+    void OnConfigureItemsLink(ZMElementItemsModelItem* row, QRect rect);
+
+    void OnTabBarCustomContextMenuRequested(const QPoint& point);
+    void OnAboutToShowTabMenu();
+    void OnTabCopyMenuAction();
+    void OnTabPasteMenuAction();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -99,6 +202,14 @@ private:
                                                const char* category);
     void readTopProperties(const boost::property_tree::ptree& description);
     void updateTabs(bool events, bool items, const QString& itemsCaption);
+    void readEvents(const boost::property_tree::ptree& events);
+    void readItems(const boost::property_tree::ptree& items);
+    void commitTab(boost::property_tree::ptree& tree, QVariant verbs, QWidget* view);
+    bool confirmPaste();
+    struct LinkDrop;
+    void addRowLink(const LinkDrop& drop, const std::function<void()>& commit);
+    void renameItemProperty(ZMElementItemsModelItem& row, const QString& before,
+                            const QString& after);
     void clearRows();
 
     QLabel* m_pNotLoaded = nullptr;
@@ -119,6 +230,12 @@ private:
     QList<QSharedPointer<ZMElementPropertiesModelItem>> m_lRows;
     QList<QPair<ZMElementPropertiesModelItem*, std::string>> m_lOptions;
     QList<QSharedPointer<ZMElementTriggerItem>> m_lTriggers;
+    QList<QSharedPointer<ZMElementEventsModelItem>> m_lEventsRows;
+    QList<QSharedPointer<ZMElementItemsModelItem>> m_lItemsRows;
+    // The running number of the items' renumbering.
+    Zm::int32_t m_iItemIndex = 0;
+    QAction* m_pCopyAction = nullptr;
+    QAction* m_pPasteAction = nullptr;
     IZMPropertiesHandler* m_pIHandler = nullptr;
     std::string m_sLastCaption;
     int m_iScrollVertical = 0;
@@ -126,4 +243,6 @@ private:
     // Titles of the expanded rows of the properties tab: a group the user opened stays open for
     // every element that has a group of that title.
     QStringList m_lPropertiesExpanded;
+    QStringList m_lEventsExpanded;
+    QStringList m_lItemsExpanded;
 };

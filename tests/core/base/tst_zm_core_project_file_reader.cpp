@@ -109,6 +109,41 @@ TEST(XmlTextCheck, CountsTheNestingAsTheParserDescends)
         EXPECT_EQ(CheckXmlText(c.xml, c.limit).tooDeep, c.tooDeep) << c.xml;
 }
 
+// XML text from outside the program (the clipboard) goes through the same defences.
+TEST(ParseXmlText, RefusesWhatAProjectFileMayNotHoldAndLeavesTheTreeAsItWas)
+{
+    const QByteArray deep = QByteArray("<a>").repeated(zm_core_detail::kMaxXmlDepth + 1) +
+                            QByteArray("</a>").repeated(zm_core_detail::kMaxXmlDepth + 1);
+    const QByteArray atLimit = QByteArray("<a>").repeated(zm_core_detail::kMaxXmlDepth) +
+                               QByteArray("</a>").repeated(zm_core_detail::kMaxXmlDepth);
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        int maxBytes;
+        bool taken;
+    } cases[] = {
+        {"well formed", "<events><event title=\"A\"/></events>", Reader::kMaxXmlTextBytes, true},
+        {"nesting at the limit", atLimit, Reader::kMaxXmlTextBytes, true},
+        {"nested too deep", deep, Reader::kMaxXmlTextBytes, false},
+        {"raw control character", "<events title=\"a\x01\"/>", Reader::kMaxXmlTextBytes, false},
+        {"control character reference", "<events title=\"&#1;\"/>", Reader::kMaxXmlTextBytes,
+         false},
+        {"badly formed", "<events><event></events>", Reader::kMaxXmlTextBytes, false},
+        {"longer than allowed", "<events/>", 8, false},
+        {"exactly as long as allowed", "<events/>", 9, true},
+    };
+    for (const auto& c : cases) {
+        boost::property_tree::ptree tree;
+        tree.put("kept", "1");
+        EXPECT_EQ(Reader::ParseXmlText(c.text, tree, c.maxBytes), c.taken) << c.name;
+        EXPECT_EQ(tree.count("kept"), c.taken ? 0u : 1u) << c.name;
+    }
+    boost::property_tree::ptree tree;
+    ASSERT_TRUE(Reader::ParseXmlText("<events><event title=\"Press\"/></events>", tree));
+    EXPECT_EQ(tree.get<std::string>("events.event.<xmlattr>.title"), "Press");
+}
+
 TEST(XmlTextCheck, FindsReferencesToControlCharactersWhereTheParserTranslatesThem)
 {
     struct Case

@@ -8,6 +8,7 @@
 #include "zm_ide/widgets/zm_element_properties_model.h"
 #include "zm_ide/widgets/zm_element_properties_editor_factory.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "core/elements/zm_core_screen_element_variable.h"
 
 #include <QComboBox>
 
@@ -92,6 +93,47 @@ TEST_F(SheetScreenEditsTest, EachEditIsOneUndoStepAndSurvivesReopening)
     EXPECT_EQ(storedValue(*item, QStringLiteral("visibility")), QStringLiteral("false"));
     EXPECT_EQ(storedValue(*item, QStringLiteral("border_color")), QStringLiteral("#80112233"));
     EXPECT_EQ(storedValue(*item, QStringLiteral("border_style")), QStringLiteral("3"));
+}
+
+// A variable dropped on a linkable row of a screen item: both ends linked, one step on the
+// editor's stack, and undo and redo take both ends back and forth.
+TEST_F(SheetScreenEditsTest, ADroppedVariableLinksBothEndsInOneUndoStep)
+{
+    ItemProject project;
+    ZMScreenBaseGraphicsItemElement* item = project.Add(200); // rectangle
+    EditedItem edited(*item);
+    ZMCoreScreenElement_Variable variable(nullptr, ZMElementType::Screen_Variable, 99001,
+                                          QStringLiteral("V"));
+    ZMElementPropertiesWidget sheet;
+    sheet.SetCore(&project.Core());
+    sheet.SetProperties(item->GetProperties(QFlags<GetPropertiesFlag>()));
+    sheet.SetIHandler(item);
+    ZMElementPropertiesModelItem* row = nullptr;
+    for (const auto& group : sheet.Rows())
+        for (const auto& child : group->Children())
+            if (!row && child->IsLinkable())
+                row = child.data();
+    ASSERT_NE(row, nullptr);
+    const QString guid = row->GetLinkGUID();
+    const QString subname = row->GetSubName();
+    const int steps = edited.Stack().undoCount();
+
+    sheet.OnAddPropertiesLink(row, item->GetID(), variable.GetID(), &variable);
+    ASSERT_EQ(edited.Stack().undoCount(), steps + 1);
+    ZMLinkBase* link = item->GetLink(guid);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->GetLinkRecords().size(), 1);
+    EXPECT_EQ(link->GetLinkRecords().first().external_id, variable.GetID());
+    ASSERT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
+    EXPECT_EQ(variable.GetLinks().GetLinkRecords().first().subname, subname);
+
+    ASSERT_TRUE(edited.Stack().undo());
+    EXPECT_TRUE(item->GetLink(guid)->GetLinkRecords().isEmpty());
+    EXPECT_FALSE(variable.GetLinks().IsLinks());
+    ASSERT_TRUE(edited.Stack().redo());
+    EXPECT_EQ(item->GetLink(guid)->GetLinkRecords().size(), 1);
+    EXPECT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
+    sheet.Reset();
 }
 
 } // namespace

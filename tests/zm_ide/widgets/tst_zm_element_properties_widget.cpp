@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QLineEdit>
 
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -143,6 +144,10 @@ class ElementPropertiesWidgetTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The sheet keeps the titles of the groups opened in the program settings when it goes:
+    // every case starts from the built-in list.
+    void init() { QSettings(QStringLiteral("Virelo"), QStringLiteral("zm_ide")).clear(); }
+
     void descriptionBecomesRowsInTheirOrder()
     {
         ZMElementPropertiesWidget sheet;

@@ -1,0 +1,73 @@
+#include "zm_ide/widgets/zm_element_properties_link_undo.h"
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_properties_handler.h"
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/elements/zm_core_screen_element.h"
+
+#include <QVariant>
+
+namespace {
+
+QList<LinkRecord> missing(const QList<LinkRecord>& from, const QList<LinkRecord>& other)
+{
+    QList<LinkRecord> result;
+    for (const LinkRecord& record : from)
+        if (!other.contains(record))
+            result.append(record);
+    return result;
+}
+
+IZMCoreElementLinksInterface* farEnd(const LinkRecord& record)
+{
+    return dynamic_cast<IZMCoreElementLinksInterface*>(
+        ZMCoreIDContainer::instance()->Get(record.external_id));
+}
+
+CZMDirection reversed(CZMDirection direction)
+{
+    return direction == tdIN ? tdOUT : direction == tdOUT ? tdIN : direction;
+}
+
+} // namespace
+
+ZMUndoScreenItemAddingLink1::ZMUndoScreenItemAddingLink1(ZMCoreScreenElement* screen, int itemIndex,
+                                                         QString linkGuid, QList<LinkRecord> before,
+                                                         QList<LinkRecord> after, bool eventLinks)
+    : m_pScreen(screen), m_iItemIndex(itemIndex), m_sLinkGuid(std::move(linkGuid)),
+      m_lBefore(std::move(before)), m_lAfter(std::move(after)), m_bEventLinks(eventLinks)
+{
+}
+
+void ZMUndoScreenItemAddingLink1::apply(const QList<LinkRecord>& from, const QList<LinkRecord>& to)
+{
+    ZMCoreBaseElement* element = m_pScreen;
+    if (m_iItemIndex >= 0) {
+        const auto& children = m_pScreen->GetChildren();
+        element = m_iItemIndex < children.size() ? children.at(m_iItemIndex).data() : nullptr;
+    }
+    ZMLinkBase* link = element ? element->GetLink(m_sLinkGuid) : nullptr;
+    if (!link)
+        return;
+    QList<LinkRecord> result = to;
+    for (const LinkRecord& record : missing(from, to)) {
+        if (IZMCoreElementLinksInterface* far = farEnd(record)) {
+            far->RemoveLink(record.self_id, record.subname);
+            far->Repaint();
+        }
+    }
+    for (const LinkRecord& record : missing(to, from)) {
+        IZMCoreElementLinksInterface* far = farEnd(record);
+        if (!far) {
+            result.removeAll(record);
+            continue;
+        }
+        far->AddLink(record.self_id, record.link_type, reversed(record.direction), record.dimension,
+                     m_bEventLinks, record.subname, QString(), false);
+        far->Repaint();
+    }
+    link->SetLinkRecords(result);
+    element->ShowProperties(QFlags<GetPropertiesFlag>());
+    ZMCoreChangeContainer::instance()->Repaint(QVariant());
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The link part that the event and item rows of the property sheet share: the interface a row
+// with links offers to the sheet's link code and drags, and the one rule by which such a row
+// takes a new link.
+//
+// Thread: GUI thread only.
+// Errors: none.
+
+#include "zm_common/zm_link_fields.h"
+
+#include <QObject>
+#include <QString>
+
+class IZMElementPropertiesModelItem
+{
+public:
+    virtual ZMLinkBase* GetLink() = 0;
+    virtual bool IsLinks() const = 0;
+    virtual bool IsLinkable() const = 0;
+    virtual QString GetSubName() const = 0;
+    virtual bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
+                         CZMDataDimension dimension, bool isEvent, const QString& subname,
+                         const QString& params) = 0;
+
+protected:
+    ~IZMElementPropertiesModelItem() = default;
+};
+
+Q_DECLARE_INTERFACE(IZMElementPropertiesModelItem, "IZMElementPropertiesModelItem")
+
+namespace zm_ide {
+
+// A row holds at most one link: a new one replaces the present one, whose far ends are told to
+// drop their mirrors. The very link the row already holds (same ids and subname) is refused and
+// kept as it is, so a refused link never costs the row the link it had.
+bool ReplaceRowLink(ZMLinkBase& link, long selfId, long externalId, ZMLinkType type,
+                    CZMDirection direction, CZMDataDimension dimension, bool isEvent,
+                    const QString& subname, const QString& params);
+
+} // namespace zm_ide

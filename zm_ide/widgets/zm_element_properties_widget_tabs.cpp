@@ -1,0 +1,763 @@
+// The events and items tabs of the property sheet: reading their rows, their commits, the
+// structural changes of the rows, the renumbering of items and the events clipboard.
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_properties_handler.h"
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_project_file_reader.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/izm_screen_editor_interfaces.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "zm_common/zm_assert.h"
+#include "zm_common/zm_converters_helper.h"
+#include "zm_ide/program_kit/zm_message_box.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_link_undo.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_element_properties_sections.h"
+#include "zm_ide/widgets/zm_element_properties_types_events.h"
+#include "zm_ide/widgets/zm_element_properties_types_items.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <memory>
+#include <sstream>
+
+namespace pt = boost::property_tree;
+
+const QString ZM_TAB_EVENTS_CLIPBOARD_DATA =
+    QStringLiteral("zm_element_properties_events_clipboard_data");
+
+namespace {
+
+constexpr int kEventsTab = 2;
+
+QString changeVerb(ZMModifiedOp change, bool events)
+{
+    switch (change) {
+    case ZMModifiedOp::EventsAdded:
+        return events ? QStringLiteral("adding_events_undo_redo") : QString();
+    case ZMModifiedOp::ItemsAdded:
+        return events ? QString() : QStringLiteral("adding_items_undo_redo");
+    case ZMModifiedOp::CloneAdded:
+        return QStringLiteral("adding_clone_undo_redo");
+    case ZMModifiedOp::EventsRemoved:
+        return events ? QStringLiteral("deleting_events_undo_redo") : QString();
+    case ZMModifiedOp::ItemsRemoved:
+        return events ? QString() : QStringLiteral("deleting_items_undo_redo");
+    default:
+        return QString();
+    }
+}
+
+// Asks the far end of record to drop its mirror and repaint; false when the far end is gone or
+// is no link end (such a record is only dropped here).
+bool dropFarEnd(const LinkRecord& record)
+{
+    auto* far = dynamic_cast<IZMCoreElementLinksInterface*>(
+        ZMCoreIDContainer::instance()->Get(record.external_id));
+    if (!far)
+        return false;
+    far->RemoveLink(record.self_id, record.subname);
+    far->Repaint();
+    return true;
+}
+
+} // namespace
+
+void ZMElementPropertiesWidget::readEvents(const pt::ptree& events)
+{
+    zm_ide::ReadEvents(events, m_lEventsRows, [this](ZMElementEventsModelItem* row) {
+        using Row = ZMElementEventsModelItem;
+        using Self = ZMElementPropertiesWidget;
+        connect(row, &Row::onConfigChanged, this, &Self::OnEventsConfigChanged);
+        if (row->GetEventCategory() != ZMEventNodeType::Event_Category &&
+            row->GetEventCategory() != ZMEventNodeType::Event)
+            return;
+        connect(row, &Row::onAddEvent, this, &Self::OnAddEvent, Qt::QueuedConnection);
+        connect(row, &Row::onDeleteEvent, this, &Self::OnDeleteEvent, Qt::QueuedConnection);
+        connect(row, &Row::onMoveUpEvent, this, &Self::OnMoveUpEvent, Qt::QueuedConnection);
+        connect(row, &Row::onMoveDownEvent, this, &Self::OnMoveDownEvent, Qt::QueuedConnection);
+    });
+}
+
+void ZMElementPropertiesWidget::readItems(const pt::ptree& items)
+{
+    zm_ide::ReadItems(items, m_lItemsRows, [this](ZMElementItemsModelItem* row) {
+        using Row = ZMElementItemsModelItem;
+        using Self = ZMElementPropertiesWidget;
+        connect(row, &Row::onConfigChanged, this, &Self::OnItemsConfigChanged);
+        connect(row, &Row::onAddItem, this, &Self::OnAddItem, Qt::QueuedConnection);
+        connect(row, &Row::onDeleteItem, this, &Self::OnDeleteItem, Qt::QueuedConnection);
+    });
+}
+
+// --- Commits.
+
+Zm::bool_t ZMElementPropertiesWidget::CommitEvents(pt::ptree& tree)
+{
+    if (!m_pIHandler)
+        return false;
+    zm_ide::WriteEvents(m_lEventsRows, tree);
+    return true;
+}
+
+Zm::bool_t ZMElementPropertiesWidget::CommitItems(pt::ptree& tree)
+{
+    if (!m_pIHandler)
+        return false;
+    zm_ide::WriteItems(m_lItemsRows, tree);
+    return true;
+}
+
+void ZMElementPropertiesWidget::commitTab(pt::ptree& tree, QVariant verbs, QWidget* view)
+{
+    // The handler may show its description again, which replaces the rows.
+    m_pIHandler->UpdateProperties(tree, verbs);
+    if (m_pCore)
+        m_pCore->SetModified(true);
+    view->setUpdatesEnabled(false);
+    view->repaint();
+    view->setUpdatesEnabled(true);
+}
+
+void ZMElementPropertiesWidget::CommitEvents(bool useUndo, bool save, bool restore, bool clear,
+                                             ZMModifiedOp change)
+{
+    pt::ptree tree;
+    if (!CommitEvents(tree))
+        return;
+    commitTab(tree, zm_ide::UndoVerbs(useUndo, save, restore, clear, changeVerb(change, true)),
+              m_pTabEvents);
+}
+
+void ZMElementPropertiesWidget::CommitItems(bool useUndo, bool save, bool restore, bool clear,
+                                            ZMModifiedOp change)
+{
+    pt::ptree tree;
+    if (!CommitItems(tree))
+        return;
+    commitTab(tree, zm_ide::UndoVerbs(useUndo, save, restore, clear, changeVerb(change, false)),
+              m_pTabItems);
+}
+
+void ZMElementPropertiesWidget::OnEventsValuesChanged(bool useUndo, bool save, bool restore,
+                                                      bool clear)
+{
+    CommitEvents(useUndo, save, restore, clear, ZMModifiedOp::Properties);
+}
+
+void ZMElementPropertiesWidget::OnItemsValuesChanged(bool useUndo, bool save, bool restore,
+                                                     bool clear)
+{
+    CommitItems(useUndo, save, restore, clear, ZMModifiedOp::Properties);
+}
+
+// --- Events tab.
+
+void ZMElementPropertiesWidget::OnEventsConfigChanged(Zm::bool_t useUndoRedo,
+                                                      Zm::bool_t saveUndoRedo,
+                                                      Zm::bool_t restoreUndoRedo)
+{
+    CommitEvents(useUndoRedo, saveUndoRedo, restoreUndoRedo, false, ZMModifiedOp::Properties);
+}
+
+void ZMElementPropertiesWidget::OnAddEvent(ZMElementEventsModelItem*, ZMElementEventsModelItem*)
+{
+    CommitEvents(true, false, true, false, ZMModifiedOp::EventsAdded);
+}
+
+void ZMElementPropertiesWidget::OnMoveUpEvent(ZMElementEventsModelItem* parent,
+                                              ZMElementEventsModelItem* event)
+{
+    ZM_ASSERT(parent);
+    parent->MoveUp(event);
+    CommitEvents(true, false, true, false, ZMModifiedOp::Properties);
+}
+
+void ZMElementPropertiesWidget::OnMoveDownEvent(ZMElementEventsModelItem* parent,
+                                                ZMElementEventsModelItem* event)
+{
+    ZM_ASSERT(parent);
+    parent->MoveDown(event);
+    CommitEvents(true, false, true, false, ZMModifiedOp::Properties);
+}
+
+void ZMElementPropertiesWidget::OnDeleteEvent(ZMElementEventsModelItem* parent,
+                                              ZMElementEventsModelItem* event)
+{
+    ZM_ASSERT(parent);
+    ZM_ASSERT(event);
+    bool erased = false;
+    for (const auto& parameter : event->Children()) {
+        ZM_ASSERT(parameter);
+        if (!parameter->IsLinkable() || !parameter->IsLinks())
+            continue;
+        QList<LinkRecord>& records = parameter->GetLink()->GetLinkRecords();
+        for (int i = records.size() - 1; i >= 0; --i) {
+            // A far end that is gone has no mirror left to drop; the record goes all the same.
+            dropFarEnd(records.at(i));
+            records.removeAt(i);
+            erased = true;
+        }
+    }
+    if (erased)
+        ZMCoreChangeContainer::instance()->Repaint(QVariant());
+    parent->Remove(event);
+    parent->RemoveParameters();
+    CommitEvents(true, false, true, false, ZMModifiedOp::EventsRemoved);
+}
+
+// --- Items tab.
+
+void ZMElementPropertiesWidget::OnItemsConfigChanged(Zm::bool_t useUndoRedo,
+                                                     Zm::bool_t saveUndoRedo,
+                                                     Zm::bool_t restoreUndoRedo)
+{
+    CommitItems(useUndoRedo, saveUndoRedo, restoreUndoRedo, false, ZMModifiedOp::Properties);
+}
+
+void ZMElementPropertiesWidget::ResetItem(ZMElementItemsModelItem* root)
+{
+    ZM_ASSERT(root);
+    if (root->GetItemNodeType() == ZMItemNodeType::Item_Property) {
+        if (root->GetItemId() == "title")
+            root->UpdateTitle(std::string());
+        else if (root->GetItemId() == "value")
+            root->GetLink()->Clear();
+    }
+    for (const auto& child : root->Children())
+        ResetItem(child.data());
+}
+
+void ZMElementPropertiesWidget::OnAddItem(ZMElementItemsModelItem* parent,
+                                          ZMElementItemsModelItem* item)
+{
+    ZM_ASSERT(parent);
+    ZM_ASSERT(item);
+    auto* copy = new ZMElementItemsModelItem(*item);
+    ResetItem(copy);
+    parent->Add(copy);
+    UpdateItemsIndexes();
+    CommitItems(true, false, true, false, ZMModifiedOp::ItemsAdded);
+}
+
+void ZMElementPropertiesWidget::OnDeleteItem(ZMElementItemsModelItem* parent, int index)
+{
+    ZM_ASSERT(parent);
+    CommitItems(false, true, false, false, ZMModifiedOp::Properties);
+    // The index was taken from the live list when the request was queued; a list that changed
+    // in between has nothing to delete.
+    if (index < 0 || index >= parent->Children().size())
+        return;
+    const QSharedPointer<ZMElementItemsModelItem> item = parent->Children().at(index);
+    for (const auto& child : item->Children())
+        if (child->IsLinkable())
+            OnDeleteItemsLink(child.data());
+    parent->Remove(item.data());
+    UpdateItemsIndexes();
+    CommitItems(true, false, true, false, ZMModifiedOp::ItemsRemoved);
+}
+
+void ZMElementPropertiesWidget::OnDeleteItemsLink(ZMElementItemsModelItem* row)
+{
+    ZM_ASSERT(row);
+    if (!row->IsLinks())
+        return;
+    QList<LinkRecord>& records = row->GetLink()->GetLinkRecords();
+    while (!records.isEmpty()) {
+        dropFarEnd(records.last());
+        records.removeLast();
+        OnItemsValuesChanged(false, false, false, false);
+    }
+    ZMCoreChangeContainer::instance()->Repaint(QVariant());
+}
+
+void ZMElementPropertiesWidget::UpdateItemsIndexes()
+{
+    m_iItemIndex = 0;
+    for (const auto& row : m_lItemsRows)
+        UpdateItemsIndexes(row.data());
+}
+
+void ZMElementPropertiesWidget::UpdateItemsIndexes(ZMElementItemsModelItem* root)
+{
+    ZM_ASSERT(root);
+    using Row = ZMElementItemsModelItem;
+    disconnect(root, &Row::onAddItem, this, &ZMElementPropertiesWidget::OnAddItem);
+    disconnect(root, &Row::onDeleteItem, this, &ZMElementPropertiesWidget::OnDeleteItem);
+    connect(root, &Row::onAddItem, this, &ZMElementPropertiesWidget::OnAddItem,
+            Qt::QueuedConnection);
+    connect(root, &Row::onDeleteItem, this, &ZMElementPropertiesWidget::OnDeleteItem,
+            Qt::QueuedConnection);
+    if (root->GetItemNodeType() == ZMItemNodeType::Item) {
+        const QString before = QString::fromStdString(root->GetTitle());
+        root->UpdateTitle(m_iItemIndex++);
+        const QString after = QString::fromStdString(root->GetTitle());
+        if (before != after) {
+            root->SetSubName(root->GetSubName().replace(before, after));
+            for (const auto& child : root->Children())
+                renameItemProperty(*child, before, after);
+        }
+    }
+    for (const auto& child : root->Children())
+        UpdateItemsIndexes(child.data());
+}
+
+void ZMElementPropertiesWidget::renameItemProperty(ZMElementItemsModelItem& row,
+                                                   const QString& before, const QString& after)
+{
+    row.SetSubName(row.GetSubName().replace(before, after));
+    if (!row.IsLinkable())
+        return;
+    for (LinkRecord& record : row.GetLink()->GetLinkRecords()) {
+        record.subname.replace(before, after);
+        // The far end knows the row by its subname too.
+        if (ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Get(record.external_id))
+            far->UpdateLink(QVariant(QStringLiteral("update subname")),
+                            QVariant(JoinLinkVerbArgument(before, after)));
+    }
+}
+
+// --- The events clipboard.
+
+void ZMElementPropertiesWidget::OnTabBarCustomContextMenuRequested(const QPoint& point)
+{
+    if (point.isNull() || m_pTabs->tabBar()->currentIndex() != kEventsTab)
+        return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_pCopyAction = new QAction(QObject::tr("Copy"), this);
+    m_pPasteAction = new QAction(QObject::tr("Paste"), this);
+    menu->addAction(m_pCopyAction);
+    menu->addAction(m_pPasteAction);
+    connect(m_pCopyAction, &QAction::triggered, this,
+            &ZMElementPropertiesWidget::OnTabCopyMenuAction);
+    connect(m_pPasteAction, &QAction::triggered, this,
+            &ZMElementPropertiesWidget::OnTabPasteMenuAction);
+    connect(menu, &QMenu::aboutToShow, this, &ZMElementPropertiesWidget::OnAboutToShowTabMenu);
+    menu->popup(m_pTabs->tabBar()->mapToGlobal(point));
+}
+
+void ZMElementPropertiesWidget::OnAboutToShowTabMenu()
+{
+    if (m_pTabs->currentIndex() != kEventsTab || !m_pPasteAction)
+        return;
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard))
+        m_pPasteAction->setEnabled(data->hasFormat(ZM_TAB_EVENTS_CLIPBOARD_DATA));
+}
+
+void ZMElementPropertiesWidget::OnTabCopyMenuAction()
+{
+    if (m_pTabs->currentIndex() != kEventsTab || !m_pIHandler)
+        return;
+    pt::ptree tree;
+    if (!CommitEvents(tree))
+        return;
+    std::ostringstream out;
+    pt::write_xml(out, tree, pt::xml_writer_make_settings<std::string>(' ', 0, "utf-8"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ZM_ASSERT(clipboard);
+    clipboard->clear(QClipboard::Clipboard);
+    auto* data = new QMimeData;
+    data->setData(ZM_TAB_EVENTS_CLIPBOARD_DATA,
+                  QString::fromUtf8(out.str().c_str(), int(out.str().size())).toUtf8());
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+}
+
+bool ZMElementPropertiesWidget::confirmPaste()
+{
+    QMessageBox box(QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
+                    tr("Attention!\nThe paste operation from the clipboard will delete all "
+                       "existing links!") +
+                        QStringLiteral("\n") + tr("Continue?"),
+                    QMessageBox::Yes | QMessageBox::No, this,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QObject::tr("Yes"));
+    box.button(QMessageBox::No)->setText(QObject::tr("No"));
+    QPointer<QMessageBox> guard(&box);
+    QTimer::singleShot(0, &box, [guard, this] {
+        QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (guard && screen)
+            guard->move(zm_kit::CenteredTopLeft(screen->geometry(), guard->size()));
+    });
+    return box.exec() == QMessageBox::Yes;
+}
+
+void ZMElementPropertiesWidget::OnTabPasteMenuAction()
+{
+    if (m_pTabs->currentIndex() != kEventsTab || !m_pIHandler)
+        return;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!data || !data->hasFormat(ZM_TAB_EVENTS_CLIPBOARD_DATA))
+        return;
+    if (!confirmPaste())
+        return;
+    QByteArray bytes = data->data(ZM_TAB_EVENTS_CLIPBOARD_DATA);
+    const int end = bytes.indexOf('\0');
+    if (end >= 0)
+        bytes.truncate(end);
+    // Any program may put data under the format: it is read with the project file's defences,
+    // and text they refuse changes nothing.
+    pt::ptree tree;
+    if (!ZMProjectFileReader::ParseXmlText(bytes, tree))
+        return;
+    QSet<QString> verbs{QStringLiteral("clear_events_links"), QStringLiteral("show_properties")};
+    m_pIHandler->UpdateProperties(tree, QVariant::fromValue(verbs));
+    if (m_pCore)
+        m_pCore->SetModified(true);
+}
+
+// --- Expansion memory.
+
+namespace {
+
+constexpr char kPropertiesExpandedGroup[] = "properties_expanded_map";
+constexpr char kEventsExpandedGroup[] = "events_expanded_map";
+constexpr char kItemsExpandedGroup[] = "items_expanded_map";
+
+std::unique_ptr<QSettings> programSettings()
+{
+    const zm_ide::Settings* settings = zm_ide::Settings::instance();
+    return std::make_unique<QSettings>(settings->GetProgramOrganization(),
+                                       settings->GetProgramApplication());
+}
+
+void loadExpanded(const char* group, QStringList& list)
+{
+    const std::unique_ptr<QSettings> stored = programSettings();
+    QSettings& settings = *stored;
+    settings.beginGroup(QLatin1String(group));
+    const int count = settings.value(QStringLiteral("Count"), -1).toInt();
+    if (count >= 0) {
+        list.clear();
+        for (int i = 0; i < count; ++i) {
+            const QString title = settings.value(QString::number(i)).toString();
+            if (!title.isEmpty() && !list.contains(title))
+                list.append(title);
+        }
+    }
+    settings.endGroup();
+}
+
+void saveExpanded(const char* group, const QStringList& list)
+{
+    const std::unique_ptr<QSettings> stored = programSettings();
+    QSettings& settings = *stored;
+    settings.beginGroup(QLatin1String(group));
+    settings.remove(QString());
+    settings.endGroup();
+    settings.beginGroup(QLatin1String(group));
+    settings.setValue(QStringLiteral("Count"), list.size());
+    for (int i = 0; i < list.size(); ++i)
+        settings.setValue(QString::number(i), list.at(i));
+    settings.endGroup();
+}
+
+bool isTitleCell(const QModelIndex& index)
+{
+    return index.isValid() && index.column() == 0;
+}
+
+void remember(const QModelIndex& index, QStringList& list)
+{
+    const QString title = index.data(Qt::DisplayRole).toString();
+    if (isTitleCell(index) && !list.contains(title))
+        list.append(title);
+}
+
+void forget(const QModelIndex& index, QStringList& list)
+{
+    if (isTitleCell(index))
+        list.removeOne(index.data(Qt::DisplayRole).toString());
+}
+
+} // namespace
+
+void ZMElementPropertiesWidget::LoadPropertiesExpandedMap()
+{
+    loadExpanded(kPropertiesExpandedGroup, m_lPropertiesExpanded);
+}
+
+void ZMElementPropertiesWidget::LoadEventsExpandedMap()
+{
+    loadExpanded(kEventsExpandedGroup, m_lEventsExpanded);
+}
+
+void ZMElementPropertiesWidget::LoadItemsExpandedMap()
+{
+    loadExpanded(kItemsExpandedGroup, m_lItemsExpanded);
+}
+
+void ZMElementPropertiesWidget::SavePropertiesExpandedMap() const
+{
+    saveExpanded(kPropertiesExpandedGroup, m_lPropertiesExpanded);
+}
+
+void ZMElementPropertiesWidget::SaveEventsExpandedMap() const
+{
+    saveExpanded(kEventsExpandedGroup, m_lEventsExpanded);
+}
+
+void ZMElementPropertiesWidget::SaveItemsExpandedMap() const
+{
+    saveExpanded(kItemsExpandedGroup, m_lItemsExpanded);
+}
+
+void ZMElementPropertiesWidget::OnPropertiesExpanded(const QModelIndex& index)
+{
+    remember(index, m_lPropertiesExpanded);
+}
+
+void ZMElementPropertiesWidget::OnPropertiesCollapsed(const QModelIndex& index)
+{
+    forget(index, m_lPropertiesExpanded);
+}
+
+void ZMElementPropertiesWidget::OnEventsExpanded(const QModelIndex& index)
+{
+    remember(index, m_lEventsExpanded);
+}
+
+void ZMElementPropertiesWidget::OnEventsCollapsed(const QModelIndex& index)
+{
+    forget(index, m_lEventsExpanded);
+}
+
+void ZMElementPropertiesWidget::OnItemsExpanded(const QModelIndex& index)
+{
+    remember(index, m_lItemsExpanded);
+}
+
+void ZMElementPropertiesWidget::OnItemsCollapsed(const QModelIndex& index)
+{
+    forget(index, m_lItemsExpanded);
+}
+
+// --- Converters of links.
+
+namespace {
+
+ZMElementPropertiesWidget::ConverterDialog_t& converterDialog()
+{
+    static ZMElementPropertiesWidget::ConverterDialog_t dialog;
+    return dialog;
+}
+
+// The result a converter gives before it is configured, by the dimension of the linked field.
+QString defaultResult(CZMDataDimension dimension)
+{
+    switch (int(dimension)) {
+    case 1:
+        return QStringLiteral("false");
+    case 12:
+        return QString();
+    case 13:
+        return QStringLiteral("#FFFFFFFF");
+    default:
+        return QStringLiteral("0");
+    }
+}
+
+// Defaults for a record without parameters, from its mirror at the far end; false when the far
+// end holds no mirror.
+bool fillDefaultParams(LinkRecord& record)
+{
+    ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Get(record.external_id);
+    ZMLinkBase* mirrors =
+        far ? far->GetLink(record.external_id, record.self_id, record.subname) : nullptr;
+    if (!mirrors)
+        return false;
+    for (const LinkRecord& mirror : mirrors->GetLinkRecords()) {
+        if (mirror.self_id == record.external_id && mirror.external_id == record.self_id &&
+            mirror.subname == record.subname) {
+            record.params = ZMConvertersHelper::GetDefaultParams(
+                record.dimension, mirror.dimension, ZMProcessing(0), QStringLiteral("0"),
+                defaultResult(record.dimension), QStringLiteral("0=0"));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void ZMElementPropertiesWidget::SetConverterDialog(ConverterDialog_t dialog)
+{
+    converterDialog() = std::move(dialog);
+}
+
+void ZMElementPropertiesWidget::OnConfigurePropertiesLink(ZMElementPropertiesModelItem* row, QRect)
+{
+    ZM_ASSERT(row);
+    if (!row->IsLinks() || !converterDialog())
+        return;
+    LinkRecord& record = row->GetLink()->GetLinkRecords().first();
+    if (record.params.isEmpty() && !fillDefaultParams(record))
+        return;
+    const QString before = record.params;
+    QString after;
+    if (!converterDialog()(this, QString::fromStdString(row->GetTitle()), before, after) ||
+        after == before)
+        return;
+    record.params = after;
+    const QString guid = row->GetLinkGUID();
+    CommitProperties(false, false, false, false, true);
+    ZM_ASSERT(m_pIHandler);
+    m_pIHandler->UpdateProperties(QVariant(QStringLiteral("config_link_undo_redo")),
+                                  QVariant(JoinLinkVerbArguments({guid, before, after})));
+}
+
+void ZMElementPropertiesWidget::OnConfigureItemsLink(ZMElementItemsModelItem* row, QRect)
+{
+    ZM_ASSERT(row);
+    if (!row->IsLinks() || !converterDialog())
+        return;
+    LinkRecord& record = row->GetLink()->GetLinkRecords().first();
+    if (record.params.isEmpty())
+        return;
+    const QString before = record.params;
+    QString after;
+    if (!converterDialog()(this, QString::fromStdString(row->GetTitle()), before, after) ||
+        after == before)
+        return;
+    record.params = after;
+    const QString guid = row->GetLinkGUID();
+    CommitItems(false, false, false, false, ZMModifiedOp::Properties);
+    ZM_ASSERT(m_pIHandler);
+    m_pIHandler->UpdateProperties(QVariant(QStringLiteral("config_link_undo_redo")),
+                                  QVariant(JoinLinkVerbArguments({guid, before, after})));
+}
+
+// --- Links dropped on rows.
+
+struct ZMElementPropertiesWidget::LinkDrop
+{
+    ZMLinkBase* link;
+    QString subname;
+    CZMDataDimension dimension;
+    std::string value;
+    long self;
+    long far;
+    ZMCoreBaseElement* source;
+    bool events;
+};
+
+namespace {
+
+// The undo stack that records a step for the element, with its screen and the element's index
+// on it (-1 for the screen itself): a screen item's comes from the editor its graphics item lies
+// in, a screen's is its own. Null for other elements and items not shown in an editor.
+IZMScreenUndoRedo* undoStackOf(ZMCoreBaseElement* element, ZMCoreScreenElement*& screen, int& index)
+{
+    index = -1;
+    screen = dynamic_cast<ZMCoreScreenElement*>(element);
+    if (screen)
+        return screen->getUndoRedo();
+    auto* holder = dynamic_cast<IZMScreenBaseGraphicsItemElement*>(element);
+    IZMScreenBaseGraphicsItemInterface* item = holder ? holder->GetGraphicsElement() : nullptr;
+    IZMScreenEditorScreenWidgetInterface* editor =
+        item ? item->getParentScreenInterface() : nullptr;
+    if (!editor)
+        return nullptr;
+    screen = editor->GetScreenElement();
+    index = editor->IndexOf(element);
+    return screen && index >= 0 ? editor->GetUndoRedo() : nullptr;
+}
+
+} // namespace
+
+void ZMElementPropertiesWidget::addRowLink(const LinkDrop& drop,
+                                           const std::function<void()>& commit)
+{
+    ZM_ASSERT(m_pIHandler);
+    // A drag record carries any element; one that cannot hold the mirror is no link end.
+    auto* far = dynamic_cast<IZMCoreElementLinksInterface*>(drop.source);
+    if (!far)
+        return;
+    const QList<LinkRecord> before = drop.link->GetLinkRecords();
+    const ZMLinkType type = drop.events ? ZMLinkType::event_link : ZMLinkType::property;
+    const QString params =
+        drop.events ? QString()
+                    : ZMConvertersHelper::GetDefaultParams(
+                          drop.dimension, far->GetDimension(), ZMProcessing(0), QStringLiteral("0"),
+                          QString::fromStdString(drop.value), QStringLiteral("0=0"));
+    if (!zm_ide::ReplaceRowLink(*drop.link, drop.self, drop.far, type, drop.events ? tdOUT : tdIN,
+                                drop.dimension, drop.events, drop.subname, params))
+        return;
+    far->AddLink(drop.self, type, drop.events ? tdIN : tdOUT, drop.dimension, drop.events,
+                 drop.subname, QString(), false);
+    const QString guid = drop.link->GetLinkGUID();
+    const QList<LinkRecord> after = drop.link->GetLinkRecords();
+    auto* element = dynamic_cast<ZMCoreBaseElement*>(m_pIHandler);
+    commit();
+    far->Repaint();
+    ZMCoreChangeContainer::instance()->Repaint(QVariant());
+    if (m_pCore)
+        m_pCore->SetModified(true);
+    int index = -1;
+    ZMCoreScreenElement* screen = nullptr;
+    if (IZMScreenUndoRedo* stack = element ? undoStackOf(element, screen, index) : nullptr)
+        stack->addItemStep(std::make_unique<ZMUndoScreenItemAddingLink1>(
+            screen, index, guid, before, after, drop.events));
+}
+
+void ZMElementPropertiesWidget::OnAddPropertiesLink(ZMElementPropertiesModelItem* row, long self,
+                                                    long far, ZMCoreBaseElement* source)
+{
+    ZM_ASSERT(row);
+    ZM_ASSERT(source);
+    if (!row->IsLinkable())
+        return;
+    addRowLink({row->GetLink(), row->GetSubName(), CZMDataDimension(row->GetDimension()),
+                row->GetValue(), self, far, source, false},
+               [this] { CommitProperties(false, false, false, false, true); });
+}
+
+void ZMElementPropertiesWidget::OnAddEventsLink(ZMElementEventsModelItem* row, long self, long far,
+                                                ZMCoreBaseElement* source)
+{
+    ZM_ASSERT(row);
+    ZM_ASSERT(source);
+    if (!row->IsLinkable())
+        return;
+    addRowLink({row->GetLink(), row->GetSubName(), row->GetDimension(), row->GetValue(), self, far,
+                source, true},
+               [this] { OnEventsValuesChanged(false, false, false, false); });
+}
+
+void ZMElementPropertiesWidget::OnAddItemsLink(ZMElementItemsModelItem* row, long self, long far,
+                                               ZMCoreBaseElement* source)
+{
+    ZM_ASSERT(row);
+    ZM_ASSERT(source);
+    if (!row->IsLinkable())
+        return;
+    addRowLink({row->GetLink(), row->GetSubName(), row->GetDimension(), row->GetValue(), self, far,
+                source, false},
+               [this] { OnItemsValuesChanged(false, false, false, false); });
+}
