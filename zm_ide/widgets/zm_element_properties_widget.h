@@ -101,8 +101,8 @@ public:
     void ResetItem(ZMElementItemsModelItem* root);
 
     // The converter dialog of a link: opened on the link's parameter text, true when the user
-    // accepted it, with the edited text in result. The converter editors install it; without one
-    // "Configure Connection" does nothing.
+    // accepted it, with the edited text in result. The converter editors' dialog by default;
+    // tests install their own.
     using ConverterDialog_t = std::function<bool(QWidget* parent, const QString& title,
                                                  const QString& params, QString& result)>;
     static void SetConverterDialog(ConverterDialog_t dialog);

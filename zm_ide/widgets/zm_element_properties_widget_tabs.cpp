@@ -14,6 +14,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_converters_helper.h"
+#include "zm_ide/converters/zm_converter_editor.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_link_undo.h"
@@ -562,9 +563,13 @@ void ZMElementPropertiesWidget::OnItemsCollapsed(const QModelIndex& index)
 
 namespace {
 
+// The converter dialog of the converter editors unless a test installed another.
 ZMElementPropertiesWidget::ConverterDialog_t& converterDialog()
 {
-    static ZMElementPropertiesWidget::ConverterDialog_t dialog;
+    static ZMElementPropertiesWidget::ConverterDialog_t dialog =
+        [](QWidget* parent, const QString& title, const QString& params, QString& result) {
+            return zm_converters::EditConverterParams(parent, title, params, &result);
+        };
     return dialog;
 }
 
