@@ -2,7 +2,8 @@
 
 // What the runtime's screen items learn from the program besides the load state (installed with
 // the screen widget's creator): the current-user text shows the users container's short name of
-// the operator (ZMUsersContainer::GetCurrentFIO, the container made empty when there is none).
+// the operator (ZMUsersContainer::GetCurrentFIO, the container made empty when there is none),
+// and the triggers items raise run through their element's events container as operator input.
 // Loading the screen area's library installs it; unloading removes it.
 //
 // Thread: GUI thread.
