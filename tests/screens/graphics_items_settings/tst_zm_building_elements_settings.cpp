@@ -64,26 +64,7 @@ protected:
 
 TEST_F(BuildingSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
-    const QString file = m_Dir.filePath(QStringLiteral("buildings.zm_scada_prj"));
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& kind : buildings())
-            for (int typeId : kind.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &kind);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, kind] : placed)
-        EXPECT_EQ(settingsRows(storedElement(document, id)), kind->rows) << kind->name;
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, kind] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), kind->rows) << kind->name;
-    }
+    expectStoredDefaults(buildings(), m_Dir.filePath(QStringLiteral("buildings.zm_scada_prj")));
 }
 
 TEST_F(BuildingSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)

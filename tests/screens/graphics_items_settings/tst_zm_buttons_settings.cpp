@@ -108,26 +108,7 @@ protected:
 
 TEST_F(ButtonsSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
-    const QString file = m_Dir.filePath(QStringLiteral("buttons.zm_scada_prj"));
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& button : buttons())
-            for (int typeId : button.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &button);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, button] : placed)
-        EXPECT_EQ(settingsRows(storedElement(document, id)), button->rows) << button->name;
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, button] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), button->rows) << button->name;
-    }
+    expectStoredDefaults(buttons(), m_Dir.filePath(QStringLiteral("buttons.zm_scada_prj")));
 }
 
 TEST_F(ButtonsSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)

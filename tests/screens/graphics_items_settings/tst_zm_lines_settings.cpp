@@ -54,26 +54,7 @@ protected:
 
 TEST_F(LinesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
-    const QString file = m_Dir.filePath(QStringLiteral("lines.zm_scada_prj"));
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& line : lines())
-            for (int typeId : line.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &line);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, line] : placed)
-        EXPECT_EQ(settingsRows(storedElement(document, id)), line->rows) << line->name;
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, line] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), line->rows) << line->name;
-    }
+    expectStoredDefaults(lines(), m_Dir.filePath(QStringLiteral("lines.zm_scada_prj")));
 }
 
 TEST_F(LinesSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)

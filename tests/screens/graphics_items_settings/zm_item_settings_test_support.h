@@ -122,6 +122,32 @@ struct StoredDefaults
     QStringList rows;
 };
 
+// Every type id of table placed in one project saved to file: the stored rows of each, read from
+// the file and again from the reopened project, are its class's rows in order with their
+// defaults.
+inline void expectStoredDefaults(const std::vector<StoredDefaults>& table, const QString& file)
+{
+    std::vector<std::pair<long, const StoredDefaults*>> placed;
+    {
+        ItemProject project;
+        for (const StoredDefaults& kind : table)
+            for (int typeId : kind.typeIds)
+                placed.emplace_back(project.Add(typeId)->GetID(), &kind);
+        ASSERT_TRUE(project.Save(file));
+    }
+    const ptree document = readProjectFile(file);
+    for (const auto& [id, kind] : placed)
+        EXPECT_EQ(settingsRows(storedElement(document, id)), kind->rows) << kind->name;
+    releaseCoreSingletons();
+    const auto core = reopen(file);
+    for (const auto& [id, kind] : placed) {
+        auto* item =
+            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(settingsRows(*item), kind->rows) << kind->name;
+    }
+}
+
 // The rows of a property-sheet description as "group/key=value" ("/key=value" at the root).
 inline QStringList sheetRows(const ptree& sheet)
 {
