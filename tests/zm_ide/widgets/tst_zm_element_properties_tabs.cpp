@@ -505,7 +505,8 @@ private slots:
         paste(QByteArray("<a>").repeated(100000)); // nested far too deep: refused, no crash
         paste("<events><event title=\"A\"></events>");
         QVERIFY(m_Handler.trees.isEmpty());
-        paste(QByteArray("<events><event title=\"A\"/></events>\0<broken", 47));
+        static const char cut[] = "<events><event title=\"A\"/></events>\0<broken";
+        paste(QByteArray(cut, sizeof(cut) - 1));
         QCOMPARE(m_Handler.trees.size(), 1);
         QCOMPARE(m_Handler.trees.at(0).get<std::string>("events.event.<xmlattr>.title"),
                  std::string("A"));
