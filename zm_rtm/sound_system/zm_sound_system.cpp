@@ -210,10 +210,18 @@ void ZMSoundSystem::OnMediaStatusChanged2(QMediaPlayer::MediaStatus status)
     case QMediaPlayer::InvalidMedia:
         OnSoundOff();
         break;
-    case QMediaPlayer::EndOfMedia:
-        // A continuous sound keeps sounding while it holds the system.
-        m_pPlayer->Replay();
+    case QMediaPlayer::EndOfMedia: {
+        // A continuous sound keeps sounding while it holds the system; an end reported after it
+        // was switched off must not start it again.
+        bool holding = false;
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            holding = m_iCurrentMode != 0;
+        }
+        if (holding)
+            m_pPlayer->Replay();
         break;
+    }
     default:
         break;
     }
