@@ -208,34 +208,11 @@ void ZMGraphicsChartWidget::UpdateField(const QString& linkTypeName, const QStri
     ZM_ASSERT(element);
     const EditorContext editor = editorOf(m_pGeneralItem, element);
     ZMCoreBaseElement* sourceElement = m_dropRecord.ResolveElement();
-    auto* source = dynamic_cast<IZMCoreElementLinksInterface*>(sourceElement);
-    ZM_ASSERT(source);
-
-    const long selfId = element->GetID();
-    const long sourceId = sourceElement->GetID();
-    ZMChartSettings* settings = &element->GetSettings();
+    ZM_ASSERT(sourceElement);
     QList<LinkRecord> before;
     QList<LinkRecord> after;
-    const bool known = zm_link_class::Visit(linkTypeName, [&](auto tag) {
-        using L = decltype(tag);
-        bool ok = false;
-        L value = attributes::GetValue<ZMChartSettings, L>(settings, fieldName, &ok);
-        ZM_ASSERT(ok);
-        before = value.GetLinkRecords();
-        const QString params =
-            zm_drops::DefaultParams(linkTypeName, dimension, zm_drops::ValueText(value));
-        value.AddLink(selfId, sourceId, ZMLinkType::property, tdIN,
-                      zm_drops::FieldDimension(linkTypeName), false, fieldName, params, QString(),
-                      false);
-        after = value.GetLinkRecords();
-        attributes::SetValue<ZMChartSettings, L>(settings, fieldName, value, &ok);
-        ZM_ASSERT(ok);
-    });
-    ZM_ASSERT(known);
-
-    source->AddLink(selfId, ZMLinkType::property, tdOUT, dtDINT, false, fieldName, QString(),
-                    false);
-    source->Repaint();
+    zm_drops::LinkFieldToSource(element->GetSettings(), element->GetID(), *sourceElement,
+                                linkTypeName, fieldName, dimension, before, after);
     showBinding(m_pGeneralItem, element);
     editor.undo->addItemStep(
         std::make_unique<ZMUndoScreenItemAddingLink<ZMChartSettings, ChartElement>>(

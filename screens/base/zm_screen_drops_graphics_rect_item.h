@@ -70,6 +70,38 @@ QString GeometryToolTip(ZMScreenBaseGraphicsItemElement* element);
 QString LinksToolTip(ZMScreenBaseGraphicsItemElement* element, const QStringList& fields,
                      const QStringList& events);
 
+// Binds the field fieldName of settings (of the element selfId) to the dropped source: the field
+// gets an IN record with the default converter parameters for dimension, the source its OUT
+// mirror, and the source repaints. before and after receive the field's records around the
+// change, for the undo step. The field must be registered under linkTypeName.
+template <class S>
+void LinkFieldToSource(S& settings, long selfId, ZMCoreBaseElement& sourceElement,
+                       const QString& linkTypeName, const QString& fieldName,
+                       CZMDataDimension dimension, QList<LinkRecord>& before,
+                       QList<LinkRecord>& after)
+{
+    auto* source = dynamic_cast<IZMCoreElementLinksInterface*>(&sourceElement);
+    ZM_ASSERT(source);
+    const long sourceId = sourceElement.GetID();
+    const bool known = zm_link_class::Visit(linkTypeName, [&](auto tag) {
+        using L = decltype(tag);
+        bool ok = false;
+        L value = attributes::GetValue<S, L>(&settings, fieldName, &ok);
+        ZM_ASSERT(ok);
+        before = value.GetLinkRecords();
+        const QString params = DefaultParams(linkTypeName, dimension, ValueText(value));
+        value.AddLink(selfId, sourceId, ZMLinkType::property, tdIN, FieldDimension(linkTypeName),
+                      false, fieldName, params, QString(), false);
+        after = value.GetLinkRecords();
+        attributes::SetValue<S, L>(&settings, fieldName, value, &ok);
+        ZM_ASSERT(ok);
+    });
+    ZM_ASSERT(known);
+    source->AddLink(selfId, ZMLinkType::property, tdOUT, dtDINT, false, fieldName, QString(),
+                    false);
+    source->Repaint();
+}
+
 } // namespace zm_drops
 
 template <class TSettings> class ZMScreenDropsGraphicsRectItem : public ZMScreenBaseGraphicsRectItem
@@ -312,34 +344,11 @@ void ZMScreenDropsGraphicsRectItem<TSettings>::UpdateField(const QString& linkTy
     ZM_ASSERT(pUndoRedo);
     // The record is looked up again: the element may have gone since the drop.
     ZMCoreBaseElement* sourceElement = m_mimeData.ResolveElement();
-    auto* source = dynamic_cast<IZMCoreElementLinksInterface*>(sourceElement);
-    ZM_ASSERT(source);
-
-    const long selfId = element->GetID();
-    const long sourceId = sourceElement->GetID();
-    TSettings* settings = &element->GetSettings();
+    ZM_ASSERT(sourceElement);
     QList<LinkRecord> before;
     QList<LinkRecord> after;
-    const bool known = zm_link_class::Visit(linkTypeName, [&](auto tag) {
-        using L = decltype(tag);
-        bool ok = false;
-        L value = attributes::GetValue<TSettings, L>(settings, fieldName, &ok);
-        ZM_ASSERT(ok);
-        before = value.GetLinkRecords();
-        const QString params =
-            zm_drops::DefaultParams(linkTypeName, dimension, zm_drops::ValueText(value));
-        value.AddLink(selfId, sourceId, ZMLinkType::property, tdIN,
-                      zm_drops::FieldDimension(linkTypeName), false, fieldName, params, QString(),
-                      false);
-        after = value.GetLinkRecords();
-        attributes::SetValue<TSettings, L>(settings, fieldName, value, &ok);
-        ZM_ASSERT(ok);
-    });
-    ZM_ASSERT(known);
-
-    source->AddLink(selfId, ZMLinkType::property, tdOUT, dtDINT, false, fieldName, QString(),
-                    false);
-    source->Repaint();
+    zm_drops::LinkFieldToSource(element->GetSettings(), element->GetID(), *sourceElement,
+                                linkTypeName, fieldName, dimension, before, after);
     element->ShowProperties(QFlags<GetPropertiesFlag>());
     ZMCoreChangeContainer::instance()->Repaint(QVariant());
     if (scene())
