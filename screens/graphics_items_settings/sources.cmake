@@ -2,6 +2,7 @@
 set(ZM_SCREENS_ITEM_SETTINGS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_settings.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_settings_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_rows_p.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_item_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_settings.cpp

@@ -58,11 +58,6 @@ constexpr char kGradientColour[] = QT_TRANSLATE_NOOP("QObject", "Gradient color"
 constexpr char kBorderColour[] = QT_TRANSLATE_NOOP("QObject", "Border color");
 constexpr char kType[] = QT_TRANSLATE_NOOP("QObject", "Type");
 
-template <class S> void append(Rows<S>& rows, Rows<S> more)
-{
-    rows.insert(rows.end(), more.begin(), more.end());
-}
-
 template <class S> Rows<S> GeneralRows()
 {
     using F = ZMSettingsField<S>;

@@ -1,6 +1,6 @@
 #include "screens/graphics_items_settings/zm_devices_settings.h"
 
-#include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
+#include "screens/graphics_items_settings/zm_flat_figures_rows_p.h"
 
 #include <cstring>
 
@@ -24,28 +24,7 @@ constexpr char kActuatorGroup[] = QT_TRANSLATE_NOOP("QObject", "Actuator");
 constexpr char kIndicatorGroup[] = QT_TRANSLATE_NOOP("QObject", "Status Indicator");
 constexpr char kIfActuator[] = "disable_if_zero:actuator_style";
 
-template <class S> void append(Rows<S>& rows, Rows<S> more)
-{
-    rows.insert(rows.end(), more.begin(), more.end());
-}
-
 // --- The row groups of the devices, in the order the devices store them.
-
-template <class S> Rows<S> BorderRows()
-{
-    using F = ZMSettingsField<S>;
-    using P = zm_item_parts::Border;
-    const char* const g = QT_TRANSLATE_NOOP("QObject", "Border");
-    return {
-        F::Link("border_color", Of<S>(&P::m_BorderColor), QColor(Qt::black),
-                QT_TRANSLATE_NOOP("QObject", "Border | Color"))
-            .Sheet(g, kColour),
-        F::Double("border_thickness", Of<S>(&P::m_dBorderThickness), 1.0)
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Thickness"), "uint"),
-        F::Int("border_style", Of<S>(&P::m_iBorderStyle), 0)
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Style"), "border_style"),
-    };
-}
 
 template <class S> Rows<S> TwoFillingRows()
 {
@@ -157,7 +136,7 @@ template <class S> Rows<S> FanRows()
 // rotation group: it takes the rotation type's place, and the stable order keeps it first.
 template <class S> Rows<S> DeviceRows(std::initializer_list<Rows<S>> middle)
 {
-    Rows<S> rows = BorderRows<S>();
+    Rows<S> rows = FigureBorderRows<S>(1.0);
     for (const Rows<S>& part : middle)
         append(rows, part);
     const int rotation = static_cast<int>(rows.size());

@@ -1,6 +1,6 @@
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 
-#include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
+#include "screens/graphics_items_settings/zm_flat_figures_rows_p.h"
 
 template class ZMScreenItemSettings<ZMFlatFiguresSettings>;
 template class ZMScreenItemSettings<ZMFlatFiguresSettings_Radius>;
@@ -21,22 +21,6 @@ constexpr char kIfFilling[] = "disable_if_false:is_filling";
 constexpr char kIfGradient[] = "disable_if_zero:fill_gradient";
 
 // --- The row groups of the figures, in the order the figures store them.
-
-template <class S> Rows<S> BorderRows(double thickness)
-{
-    using F = ZMSettingsField<S>;
-    using P = parts::Border;
-    const char* const g = QT_TRANSLATE_NOOP("QObject", "Border");
-    return {
-        F::Link("border_color", Of<S>(&P::m_BorderColor), QColor(Qt::black),
-                QT_TRANSLATE_NOOP("QObject", "Border | Color"))
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Color")),
-        F::Double("border_thickness", Of<S>(&P::m_dBorderThickness), thickness)
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Thickness"), "uint"),
-        F::Int("border_style", Of<S>(&P::m_iBorderStyle), 0)
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Style"), "border_style"),
-    };
-}
 
 constexpr char kFillingGroup[] = QT_TRANSLATE_NOOP("QObject", "Filling");
 
@@ -118,7 +102,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings>& ZMFlatFiguresSettings::Fields
 {
     using S = ZMFlatFiguresSettings;
     static const ZMSettingsFieldTable<S> table{
-        BorderRows<S>(1.0),
+        FigureBorderRows<S>(1.0),
         FillSwitchRow<S>(),
         FillingColourRow<S>(kIfFilling),
         FillPatternRows<S>(kIfFilling),
@@ -133,7 +117,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings_Radius>& ZMFlatFiguresSettings_
 {
     using S = ZMFlatFiguresSettings_Radius;
     static const ZMSettingsFieldTable<S> table{
-        BorderRows<S>(1.0),
+        FigureBorderRows<S>(1.0),
         FillSwitchRow<S>(),
         FillingColourRow<S>(kIfFilling),
         FillPatternRows<S>(kIfFilling),
@@ -153,7 +137,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings_Panel>& ZMFlatFiguresSettings_P
     using F = ZMSettingsField<S>;
     const char* const drowning = QT_TRANSLATE_NOOP("QObject", "Drowning");
     static const ZMSettingsFieldTable<S> table{
-        BorderRows<S>(1.0),
+        FigureBorderRows<S>(1.0),
         FillingColourRow<S>(nullptr),
         F::Link("filling_border_color", &S::m_FillingBorderColor, QColor(192, 192, 192),
                 QT_TRANSLATE_NOOP("QObject", "Filling | Contour Color"))
@@ -170,7 +154,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings_Panel>& ZMFlatFiguresSettings_P
 const ZMSettingsFieldTable<ZMFlatFiguresSettings_Contour>& ZMFlatFiguresSettings_Contour::Fields()
 {
     using S = ZMFlatFiguresSettings_Contour;
-    static const ZMSettingsFieldTable<S> table{BorderRows<S>(5.0), RotationRows<S>(),
+    static const ZMSettingsFieldTable<S> table{FigureBorderRows<S>(5.0), RotationRows<S>(),
                                                CommonRows<S>()};
     return table;
 }
@@ -181,7 +165,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings_Ellipse>& ZMFlatFiguresSettings
     using F = ZMSettingsField<S>;
     const char* const sector = QT_TRANSLATE_NOOP("QObject", "Sector");
     static const ZMSettingsFieldTable<S> table{
-        BorderRows<S>(1.0),
+        FigureBorderRows<S>(1.0),
         FillSwitchRow<S>(),
         FillingColourRow<S>(kIfFilling),
         FillPatternRows<S>(kIfFilling),
@@ -203,7 +187,7 @@ ZMFlatFiguresSettings_Container::Fields()
     using F = ZMSettingsField<S>;
     const char* const edges = QT_TRANSLATE_NOOP("QObject", "Edges");
     static const ZMSettingsFieldTable<S> table{
-        BorderRows<S>(1.0),
+        FigureBorderRows<S>(1.0),
         FillSwitchRow<S>(),
         FillingColourRow<S>(kIfFilling),
         FillPatternRows<S>(kIfFilling),
@@ -224,7 +208,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings_Polygon>& ZMFlatFiguresSettings
 {
     using S = ZMFlatFiguresSettings_Polygon;
     static const ZMSettingsFieldTable<S> table{
-        BorderRows<S>(1.0),
+        FigureBorderRows<S>(1.0),
         FillSwitchRow<S>(),
         FillingColourRow<S>(kIfFilling),
         FillPatternRows<S>(kIfFilling),
@@ -240,7 +224,7 @@ ZMFlatFiguresSettings_ClosedLine::Fields()
 {
     using S = ZMFlatFiguresSettings_ClosedLine;
     static const ZMSettingsFieldTable<S> table{
-        BorderRows<S>(1.0),
+        FigureBorderRows<S>(1.0),
         FillSwitchRow<S>(),
         FillingColourRow<S>(kIfFilling),
         FillPatternRows<S>(kIfFilling),
@@ -255,7 +239,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings_Arrow>& ZMFlatFiguresSettings_A
 {
     using S = ZMFlatFiguresSettings_Arrow;
     static const ZMSettingsFieldTable<S> table{
-        BorderRows<S>(1.0),          FillingColourRow<S>(nullptr),
+        FigureBorderRows<S>(1.0),    FillingColourRow<S>(nullptr),
         FillPatternRows<S>(nullptr), PointListRow<S>(),
         RotationRows<S>(),           CommonRows<S>(),
     };
