@@ -131,3 +131,30 @@ inline bool isNumericDimension(CZMDataDimension dimension)
 {
     return dimension >= dtBIT && dimension <= dtLREAL;
 }
+
+// Bits of the scalar of an integer dimension (SINT to ULINT); 0 for every other dimension.
+inline int IntegerDimensionWidth(CZMDataDimension dimension)
+{
+    switch (dimension) {
+    case dtSINT:
+    case dtUSINT:
+        return 8;
+    case dtINT:
+    case dtUINT:
+        return 16;
+    case dtDINT:
+    case dtUDINT:
+        return 32;
+    case dtLINT:
+    case dtULINT:
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+// Whether a dimension is one of the signed integers SINT, INT, DINT and LINT.
+inline bool IsSignedIntegerDimension(CZMDataDimension dimension)
+{
+    return dimension == dtSINT || dimension == dtINT || dimension == dtDINT || dimension == dtLINT;
+}

@@ -27,27 +27,6 @@ const char* numericName(CZMDataDimension dimension)
     return isNumericDimension(dimension) ? kNumericNames[dimension] : nullptr;
 }
 
-// Bits of the scalar of an integer dimension; 0 for the others.
-int integerWidth(CZMDataDimension dimension)
-{
-    switch (dimension) {
-    case dtSINT:
-    case dtUSINT:
-        return 8;
-    case dtINT:
-    case dtUINT:
-        return 16;
-    case dtDINT:
-    case dtUDINT:
-        return 32;
-    case dtLINT:
-    case dtULINT:
-        return 64;
-    default:
-        return 0;
-    }
-}
-
 Zm::uint64_t lowBits(Zm::uint64_t bits, int width)
 {
     return width >= 64 ? bits : bits & ((Zm::uint64_t{1} << width) - 1);
@@ -57,7 +36,7 @@ Zm::uint64_t lowBits(Zm::uint64_t bits, int width)
 // truncated number, which is exact for them.
 Zm::uint64_t integerBits(const CZMData& v)
 {
-    const int width = integerWidth(v.dimension);
+    const int width = IntegerDimensionWidth(v.dimension);
     if (width == 64)
         return v.to_ulonglong();
     return lowBits(static_cast<Zm::uint64_t>(static_cast<Zm::int64_t>(v.to_double())), width);
@@ -147,7 +126,7 @@ std::optional<Zm::uint64_t> hexadecimalBits(const QString& text, CZMDataDimensio
 {
     bool ok = false;
     Zm::uint64_t x = 0;
-    switch (integerWidth(dimension)) {
+    switch (IntegerDimensionWidth(dimension)) {
     case 8:
     case 16:
         x = text.toUShort(&ok, 16);
@@ -207,7 +186,7 @@ void storeBits(CZMData& v, Zm::uint64_t bits)
         v.data.bytes[0] = bits != 0 ? 1 : 0;
         return;
     }
-    const int width = integerWidth(v.dimension);
+    const int width = IntegerDimensionWidth(v.dimension);
     const Zm::uint64_t kept = lowBits(bits, width);
     // Little-endian, only the bytes of the width.
     for (int i = 0; i < width / 8; ++i)
@@ -498,7 +477,7 @@ std::string CZMData::toDec() const
 std::string CZMData::toHex(Zm::bool_t suffix) const
 {
     ZM_ASSERT(type == zmdtValue);
-    const int width = integerWidth(dimension);
+    const int width = IntegerDimensionWidth(dimension);
     if (width == 0)
         return isNumericDimension(dimension) ? toDec() : std::string();
     std::string out = hexText(integerBits(*this), width / 4, "0123456789ABCDEF");
@@ -510,7 +489,7 @@ std::string CZMData::toHex(Zm::bool_t suffix) const
 std::string CZMData::toBin(Zm::bool_t suffix) const
 {
     ZM_ASSERT(type == zmdtValue);
-    const int width = integerWidth(dimension);
+    const int width = IntegerDimensionWidth(dimension);
     if (width == 0 && isNumericDimension(dimension))
         return toDec();
     std::string out = width == 0 ? std::string(8, '0') : binText(integerBits(*this), width);

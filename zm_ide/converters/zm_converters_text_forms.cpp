@@ -6,42 +6,17 @@ namespace zm_converters {
 
 namespace {
 
-int widthOf(CZMDataDimension dimension)
-{
-    switch (dimension) {
-    case dtSINT:
-    case dtUSINT:
-        return 8;
-    case dtINT:
-    case dtUINT:
-        return 16;
-    case dtDINT:
-    case dtUDINT:
-        return 32;
-    case dtLINT:
-    case dtULINT:
-        return 64;
-    default:
-        return 0;
-    }
-}
-
-bool isSigned(CZMDataDimension dimension)
-{
-    return dimension == dtSINT || dimension == dtINT || dimension == dtDINT || dimension == dtLINT;
-}
-
 // Whether the number a typed text stands for fits the integer dimension.
 bool fitsDimension(const QString& typed, CZMDataDimension dimension, CZMDataCoding coding)
 {
-    const int width = widthOf(dimension);
+    const int width = IntegerDimensionWidth(dimension);
     const QString upper = typed.toUpper();
     if (width == 0 || upper.contains(QLatin1String("FALSE")) ||
         upper.contains(QLatin1String("TRUE")))
         return true;
     bool ok = false;
     if (coding == zmdcDec) {
-        if (isSigned(dimension)) {
+        if (IsSignedIntegerDimension(dimension)) {
             const qlonglong v = typed.toLongLong(&ok);
             if (!ok)
                 return false;
@@ -153,10 +128,10 @@ QString DefaultMask(CZMDataDimension dimension, bool allBits)
 {
     if (dimension == dtBIT || dimension == dtBOOL)
         return QStringLiteral("1");
-    const int width = widthOf(dimension);
+    const int width = IntegerDimensionWidth(dimension);
     if (width == 0)
         return QString();
-    if (!isSigned(dimension))
+    if (!IsSignedIntegerDimension(dimension))
         return width >= 64 ? QString::number(std::numeric_limits<quint64>::max())
                            : QString::number((quint64{1} << width) - 1);
     if (allBits) {

@@ -84,21 +84,11 @@ bool inRange(long double number, CZMDataDimension dimension)
     }
 }
 
+// The bits a hexadecimal or binary text may use: the integer's width, 64 for the others.
 int widthOf(CZMDataDimension dimension)
 {
-    switch (dimension) {
-    case dtSINT:
-    case dtUSINT:
-        return 8;
-    case dtINT:
-    case dtUINT:
-        return 16;
-    case dtDINT:
-    case dtUDINT:
-        return 32;
-    default:
-        return 64;
-    }
+    const int width = IntegerDimensionWidth(dimension);
+    return width == 0 ? 64 : width;
 }
 
 } // namespace
