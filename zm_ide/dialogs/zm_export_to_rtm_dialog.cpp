@@ -201,12 +201,7 @@ void ZMExportToRTMDialog::buildForm(QWidget* caption)
     auto* captionLayout = new QHBoxLayout;
     captionLayout->setObjectName(QStringLiteral("captionLayout"));
     outer->addLayout(captionLayout);
-    if (caption) {
-        setWindowFlag(Qt::FramelessWindowHint, true);
-        captionLayout->addWidget(caption);
-        if (caption->metaObject()->indexOfSignal("do_quit()") >= 0)
-            connect(caption, SIGNAL(do_quit()), this, SLOT(reject()));
-    }
+    ZMDialog::AttachCaption(this, captionLayout, caption);
     auto* content = new QVBoxLayout;
     content->setContentsMargins(6, 6, 6, 6);
     outer->addLayout(content);

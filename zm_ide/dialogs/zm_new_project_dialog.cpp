@@ -68,12 +68,7 @@ void ZMNewProjectDialog::buildForm(QWidget* caption)
     auto* captionLayout = new QVBoxLayout;
     captionLayout->setObjectName(QStringLiteral("captionLayout"));
     outer->addLayout(captionLayout);
-    if (caption) {
-        setWindowFlag(Qt::FramelessWindowHint, true);
-        captionLayout->addWidget(caption);
-        if (caption->metaObject()->indexOfSignal("do_quit()") >= 0)
-            connect(caption, SIGNAL(do_quit()), this, SLOT(reject()));
-    }
+    ZMDialog::AttachCaption(this, captionLayout, caption);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(6, 6, 6, 6);
     outer->addLayout(body);

@@ -1,6 +1,8 @@
 #include "zm_ide/program_kit/zm_dialog.h"
 
+#include <QBoxLayout>
 #include <QCursor>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -63,4 +65,14 @@ void ZMDialog::Save()
 {
     QSettings settings(s_organization, s_application);
     settings.setValue(m_sKey, m_pDialog->geometry());
+}
+
+void ZMDialog::AttachCaption(QDialog* dialog, QBoxLayout* layout, QWidget* caption)
+{
+    if (!caption)
+        return;
+    dialog->setWindowFlag(Qt::FramelessWindowHint, true);
+    layout->addWidget(caption);
+    if (caption->metaObject()->indexOfSignal("do_quit()") >= 0)
+        QObject::connect(caption, SIGNAL(do_quit()), dialog, SLOT(reject()));
 }

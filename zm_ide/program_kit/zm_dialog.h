@@ -13,6 +13,9 @@
 
 #include <QString>
 
+class QBoxLayout;
+class QDialog;
+
 class QRect;
 class QWidget;
 
@@ -35,6 +38,10 @@ public:
     // The dialog's rectangle moved so that its centre is the centre of the given screen area
     // (right and bottom inclusive), the divisions truncated toward zero.
     static QRect CenteredRect(const QRect& dialog, const QRect& screen);
+
+    // Puts a custom caption widget (null: the window keeps its own title bar) at the top of
+    // layout and makes the dialog frameless; a caption that signals do_quit() rejects it.
+    static void AttachCaption(QDialog* dialog, QBoxLayout* layout, QWidget* caption);
 
 protected:
     // Not virtual: a dialog is never deleted through its mix-in.
