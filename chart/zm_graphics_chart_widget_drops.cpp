@@ -31,24 +31,6 @@ namespace {
 
 using ChartElement = ZMWidgetSettingsGraphicsItemElement<ZMChartSettings>;
 
-// The first bindable format the data carries and its record, when the record is whole and its
-// element is in the open project.
-std::optional<ZMMimeData> bindableRecord(const QMimeData* data, QString* format)
-{
-    if (data == nullptr)
-        return std::nullopt;
-    for (const QString& f : zm_drops::BindableFormats()) {
-        if (!data->hasFormat(f))
-            continue;
-        std::optional<ZMMimeData> record = ZMMimeData::FromBytes(data->data(f));
-        if (!record || record->ResolveElement() == nullptr)
-            return std::nullopt;
-        *format = f;
-        return record;
-    }
-    return std::nullopt;
-}
-
 // What a binding needs of the editor that shows the item; each is there while it is shown.
 struct EditorContext
 {
@@ -135,7 +117,7 @@ void ZMGraphicsChartWidget::dragEnterEvent(QDragEnterEvent* event)
     if (element == nullptr)
         return;
     QString format;
-    std::optional<ZMMimeData> record = bindableRecord(event->mimeData(), &format);
+    std::optional<ZMMimeData> record = zm_drops::BindableRecord(event->mimeData(), &format);
     if (!record)
         return;
     // A screen variable belongs to its screen: only that screen's charts take it.

@@ -16,6 +16,22 @@ const QStringList& BindableFormats()
     return formats;
 }
 
+std::optional<ZMMimeData> BindableRecord(const QMimeData* data, QString* format)
+{
+    if (data == nullptr)
+        return std::nullopt;
+    for (const QString& f : BindableFormats()) {
+        if (!data->hasFormat(f))
+            continue;
+        std::optional<ZMMimeData> record = ZMMimeData::FromBytes(data->data(f));
+        if (!record || record->ResolveElement() == nullptr)
+            return std::nullopt;
+        *format = f;
+        return record;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // The code the converter text of a new link starts with for a field of the link class.

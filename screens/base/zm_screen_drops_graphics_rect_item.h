@@ -41,11 +41,15 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace zm_drops {
 
 // The formats a screen item binds, in the order a drag's data is asked for them.
 const QStringList& BindableFormats();
+// The record of a drag's data under the first bindable format it carries, when its size is right
+// and its element is in the open project; that format in format.
+std::optional<ZMMimeData> BindableRecord(const QMimeData* data, QString* format);
 // The converter text a new link of a field of link class type starts with: the field's first
 // code, the source's dimension, no processing, constant "0", the field's value as text, "0=0".
 QString DefaultParams(const QString& type, CZMDataDimension source, const QString& valueText);
@@ -194,9 +198,6 @@ protected:
     double m_opacity = 1.0;
 
 private:
-    // The record of a drag's data when it is one of the bindable formats, its size is right and
-    // its element is in the open project.
-    static std::optional<ZMMimeData> bindableRecord(const QMimeData* data, QString* format);
     void applyToolTip(const QString& text)
     {
         m_sToolTip = text;
@@ -236,24 +237,6 @@ private:
 };
 
 template <class TSettings>
-std::optional<ZMMimeData>
-ZMScreenDropsGraphicsRectItem<TSettings>::bindableRecord(const QMimeData* data, QString* format)
-{
-    if (data == nullptr)
-        return std::nullopt;
-    for (const QString& f : zm_drops::BindableFormats()) {
-        if (!data->hasFormat(f))
-            continue;
-        std::optional<ZMMimeData> record = ZMMimeData::FromBytes(data->data(f));
-        if (!record || record->ResolveElement() == nullptr)
-            return std::nullopt;
-        *format = f;
-        return record;
-    }
-    return std::nullopt;
-}
-
-template <class TSettings>
 void ZMScreenDropsGraphicsRectItem<TSettings>::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
     event->ignore();
@@ -261,7 +244,7 @@ void ZMScreenDropsGraphicsRectItem<TSettings>::dragEnterEvent(QGraphicsSceneDrag
     if (element == nullptr)
         return;
     QString format;
-    std::optional<ZMMimeData> record = bindableRecord(event->mimeData(), &format);
+    std::optional<ZMMimeData> record = zm_drops::BindableRecord(event->mimeData(), &format);
     if (!record)
         return;
     m_mimeFormat = format;
