@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+
+class QPainter;
+class QRect;
+
+// The bookmarked lines of one control, in the order they were set. GUI thread only.
+class ZMST_Bookmarks {
+public:
+    struct ZMBookmark {
+        int line = 0;
+    };
+
+    ZMST_Bookmarks() = default;
+    virtual ~ZMST_Bookmarks();
+    ZMST_Bookmarks(const ZMST_Bookmarks&) = delete;
+    ZMST_Bookmarks& operator=(const ZMST_Bookmarks&) = delete;
+
+    int Count() const { return m_Bookmarks.size(); }
+    bool Is(int line) const { return Find(line) != nullptr; }
+    int Get(int index) const;
+    static int GetLine(ZMBookmark* bookmark) { return bookmark ? bookmark->line : -1; }
+    bool AddRemove(int line, bool onlyAdd);
+    void Clear();
+    void InsertString(int line);
+    void RemoveString(int line);
+    int GetNext();
+    int GetPrev();
+    ZMBookmark* GetNextPos(ZMBookmark* bookmark) const;
+    ZMBookmark* GetPrevPos(ZMBookmark* bookmark) const;
+    static void Draw(QPainter* painter, QRect* rect);
+
+private:
+    ZMBookmark* Find(int line) const;
+    void Delete(ZMBookmark* bookmark);
+
+    ZMBookmark* m_pPosition = nullptr;
+    QList<ZMBookmark*> m_Bookmarks;
+};
+
+// One recorded edit; the control fills and replays it.
+struct ZMST_UndoRedoItem {
+    QString text;
+    QPoint caret;
+    QPoint selStart;
+    QPoint selEnd;
+    bool modeFlags[2] = {false, false};
+    QPoint rangeCaret;
+    QPoint rangeStart;
+    QPoint rangeEnd;
+    int action = 0;
+    QString group;
+};
+
+// A bounded stack of owned edit records: beyond the limit the oldest is dropped.
+class ZMST_UndoRedoList {
+public:
+    ZMST_UndoRedoList() = default;
+    virtual ~ZMST_UndoRedoList() { Clear(); }
+    ZMST_UndoRedoList(const ZMST_UndoRedoList&) = delete;
+    ZMST_UndoRedoList& operator=(const ZMST_UndoRedoList&) = delete;
+
+    void Push(ZMST_UndoRedoItem* item);
+    ZMST_UndoRedoItem* Pop();
+    int GetCount() const { return static_cast<int>(m_Items.size()); }
+    void Clear();
+
+private:
+    std::uint64_t m_nLimit = 200;
+    std::deque<ZMST_UndoRedoItem*> m_Items;
+};
+
+struct ZMST_CuretPosItem {
+    QPoint pos;
+};
+
+// The caret positions for caret undo and redo, bounded like the edit records.
+class ZMST_CaretPosList {
+public:
+    ZMST_CaretPosList() = default;
+    ~ZMST_CaretPosList() { Clear(); }
+    ZMST_CaretPosList(const ZMST_CaretPosList&) = delete;
+    ZMST_CaretPosList& operator=(const ZMST_CaretPosList&) = delete;
+
+    void Clear();
+    void Push(const QPoint& pos);
+    bool Pop(QPoint& pos);
+    int GetCount() const { return static_cast<int>(m_Items.size()); }
+
+private:
+    std::uint64_t m_nLimit = 200;
+    std::deque<ZMST_CuretPosItem*> m_Items;
+};

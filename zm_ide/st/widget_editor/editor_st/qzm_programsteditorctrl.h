@@ -1,0 +1,247 @@
+#pragma once
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_interfaces.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_parser.h"
+
+#include <QCursor>
+#include <QFrame>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class QScrollBar;
+class QZMProgramSTEditorBeam;
+class ZMST_Bookmarks;
+class ZMST_CaretPosList;
+class ZMST_DisplayStrings;
+class ZMST_Section;
+class ZMST_Sections;
+class ZMST_SyntaxAttributes;
+class ZMST_UndoRedoList;
+class CZMSTEditorSectionsThread;
+struct ZMSTTokenStyle;
+
+enum ZMST_GetDrawRectType {
+    gdrClient = 0,
+    gdrLine = 1,
+    gdrLineText = 2,
+    gdrText = 3,
+    gdrBookmarkArea = 4,
+    gdrMargin = 5,
+    gdrFoldingArea = 6,
+    gdrChangeMarkArea = 7,
+    gdrLineRow = 8,
+    gdrLineFolding = 9,
+    gdrLineNumberArea = 10,
+    gdrLineLineNumber = 11,
+    gdrChangeMarkStrip = 12,
+    gdrLineChangeMark = 13,
+    gdrLineBookmark = 14,
+    gdrLineBookmarkStrip = 15,
+};
+
+enum ZMST_LineConvertDirection {
+    lcdVisibleToText = 0,
+    lcdTextToVisible = 1,
+};
+
+// The structured-text editing control: draws a program text with syntax colours and, left of
+// it, the bookmark, line-number, change-mark and folding columns, all in its own back buffer.
+// It owns everything of one edited text. GUI thread, except RepaintSections(), which its
+// sections thread calls. Operations named Safe hold the control lock m_Mutex (not recursive);
+// Do forms take no lock. Lock order: m_PaintMutex before m_Mutex.
+class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor {
+    Q_OBJECT
+public:
+    explicit QProgramSTEditorCtrl(QWidget* parent = nullptr);
+    ~QProgramSTEditorCtrl() override;
+
+    // Areas and coordinates.
+    QRect GetDrawRect(int row, ZMST_GetDrawRectType kind, int dLeft = 0, int dTop = 0,
+                      int dRight = 0, int dBottom = 0) const;
+    QRect GetClientRect() const;
+    void GetClientRect(QRect& rect) const { rect = GetClientRect(); }
+    bool IsClientRectValid() const;
+    void InitCharsParams();
+    int GetLineHeight() const { return m_nLineHeight; }
+    int GetCharWidth() const { return m_nCharWidth; }
+    int LineIndexConvert(int index, ZMST_LineConvertDirection direction) const;
+    int GetLinesCountVisibleInEditorWindow(bool withPartial) const;
+    bool IsScreenLineInScreenRect(int row, bool withPartial) const;
+    int GetXFromLeftSideOfTextRect(int x) const;
+    int GetXFromClientToTextRect(int x) const;
+    int GetLineIndexFromPosY(int y) const;
+    bool CaretPosToPoint(QPoint pos, QPoint& out) const;
+    bool PointToCharPos(QPoint& point) const;
+    QRect GetFoldingAreaPlusMinusButtonRect(int row) const;
+
+    void UpdateAll();
+    bool SetTokenStyle(ZMST_Token kind, ZMSTTokenStyle style);
+    void SetItemEditorStyle(const QString& item, const QString& key, const QColor& value);
+    void SetItemEditorStyle(const QString& item, const QString& key, bool value);
+    void SetItemEditorStyle(const QString& item, const QString& key, int value);
+    void SetItemEditorStyle(const QString& item, const QString& key, const QString& value);
+    void DoSetFont(const QFont& font);
+    void SafeSetFont(const QFont& font);
+    void SetFont(const QFont& font) { SafeSetFont(font); }
+    void ReleaseAll();
+
+    // Text.
+    void DoSetText(const QString& text, QList<int>& readOnly);
+    void SafeSetText(const QString& text, QList<int>& readOnly);
+    void SetText(const QString& text, QList<int>& readOnly) { SafeSetText(text, readOnly); }
+    QString GetText();
+    void ClearStrings();
+    bool IsLoaded() const { return m_bLoaded; }
+    bool IsChanged() const { return m_bChanged; }
+    int GetErrorLine() const { return m_nErrorLine; }
+    void SetErrorLine(int line);
+
+    // Caret and folding.
+    QPoint GetCaretPos() const { return m_CaretPos; }
+    void UpdateCaretPos(QPoint pos);
+    void UpdateCaretPosY(int line);
+    void ShowCaret(bool hideMouse);
+    void HideCaret();
+    void CollapseExpandSection(ZMST_Section* section);
+    void SectionCollapsed(ZMST_Section* section);
+    void SectionExpanded(ZMST_Section* section);
+    void CollapseAll();
+    void ExpandAll();
+    void DoCollapseAll();
+    void DoExpandAll();
+
+    // Scroll bars, set by the owner right after construction and never owned.
+    void UpdateScrollPosition(bool reset);
+    void UpdateScrollStyle();
+    QScrollBar* m_pHScrollBar = nullptr;
+    QScrollBar* m_pVScrollBar = nullptr;
+
+    // Background sections refresh.
+    void EnableSectionsThread();
+    void CreateUpdateSectionsThread();
+    void DestroyUpdateSectionsThread();
+    bool IsNeedSectionsRepaint();
+    bool IsSectionsThreadRunning() const { return m_pSectionsThread != nullptr; }
+
+    ZMST_DisplayStrings* GetDisplayStrings() const { return m_pDisplayStrings; }
+    ZMST_Sections* GetSections() const { return m_pSections; }
+    ZMST_SyntaxAttributes* GetSyntaxAttributes() const { return m_pSyntaxAttributes; }
+    ZMST_Bookmarks* GetBookmarks() const { return m_pBookmarks; }
+    const QPixmap& GetBackBuffer() const { return m_BackBuffer; }
+
+    IZMST_DisplayStrings* GetIZMDisplayStrings() override;
+    ZMST_Sections* GetZMSections() override;
+    IZMST_SyntaxAttributes* GetIZMSyntaxAttributes() override;
+    int GetTabSize() override;
+    bool RepaintSections() override;
+
+signals:
+    void textUnloaded();
+    void textLoaded();
+    void textChanged();
+    void caretPosChanged(QPoint caretPos);
+    void ctrlKeyPressed();
+
+public slots:
+    void OnVScrollSliderMoved(int value);
+    void OnHScrollSliderMoved(int value);
+    void UpdateColorSchema();
+    void BeginUpdate();
+    void EndUpdate();
+    void Repaint();
+    void Repaint(const QRect& rect);
+
+private slots:
+    void OnDoRepaint();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct RefreshResult;
+
+    int ColumnWidth(ZMST_GetDrawRectType column) const;
+    void DrawControl(QPainter* painter);
+    void DrawControl_DrawBorder(QPainter* painter);
+    void DrawControl_DrawCodeBookmarkArea(QPainter* painter);
+    void DrawControl_DrawRightBorderLine(QPainter* painter);
+    bool DrawControl_DrawLine(QPainter* painter, int row, int line);
+    QSize DrawControl_DrawTokens(QPainter* painter, int line, ZMST_Parser& parser, int x0,
+                                 const QRect& rect, int selFrom, int selTo);
+    void DrawControl_DrawDots(QPainter* painter, int x0, const QRect& rect, const QSize& size);
+    void DrawControl_DrawCodeFoldingArea(QPainter* painter, int row, int line);
+    void DrawControl_DrawBookmark(QPainter* painter, int row, int line);
+    void DrawControl_DrawErrorMark(QPainter* painter, int row, int line);
+    void DrawControl_DrawCodeLineNumberArea(QPainter* painter, int row, int line);
+    void DrawControl_DrawLineNumberSeparator(QPainter* painter);
+    void DrawControl_DrawCaret(QPainter* painter);
+    void InstallRefresh(const std::shared_ptr<RefreshResult>& result);
+    bool LockControl();
+    bool FoldingClick(const QPoint& point);
+
+public:
+    bool m_bNotPainted = true;
+    bool m_bPopupShown = false;
+
+private:
+    QPixmap m_BackBuffer;
+    QCursor m_DefaultCursor;
+    QCursor m_Cursor;
+    QString m_FindText;
+    bool m_bMouseSelecting = false;
+    ZMST_Bookmarks* m_pBookmarks = nullptr;
+    ZMST_UndoRedoList* m_pUndoList = nullptr;
+    ZMST_UndoRedoList* m_pRedoList = nullptr;
+    ZMST_CaretPosList* m_pCaretUndoList = nullptr;
+    ZMST_CaretPosList* m_pCaretRedoList = nullptr;
+    ZMST_SyntaxAttributes* m_pSyntaxAttributes = nullptr;
+    ZMST_DisplayStrings* m_pDisplayStrings = nullptr;
+    ZMST_Sections* m_pSections = nullptr;
+    int m_nChordState = 0;
+    int m_nChordKey = 0;
+    int m_nChordModifiers = 0;
+    QPoint m_FindNextPos, m_FindSelStart, m_FindSelEnd, m_FindCaret;
+    int m_bFindMode = 0;
+    bool m_bFocused = false;
+    int m_nErrorLine = -1;
+    bool m_bChanged = false;
+    int m_nUpdateCount = 0;
+    int m_nLineHeight = 0;
+    int m_nCharWidth = 0;
+    QRect m_ClientRect;
+    QPoint m_SelStart, m_SelEnd, m_CaretPos;
+    QPoint m_SavedCaretPos;
+    QPoint m_SelAnchor;
+    int m_nRememberedCol = -1;
+    bool m_bSelFollowsCaret = true;
+    bool m_bOverwrite = false;
+    bool m_bUndoReplay = false;
+    std::uint32_t m_nLastEditTime = 0;
+    bool m_bLoaded = false;
+    bool m_bSectionsDirty = false;
+    int m_nLinesAtEdit = 0;
+    CZMSTEditorSectionsThread* m_pSectionsThread = nullptr;
+    // Set before the sections thread is stopped: its step gives up at once, also while it
+    // waits for the control lock that the stopping GUI thread may hold.
+    std::atomic<bool> m_bRefreshStop{false};
+    // Grows with every clearing of the text, so a refresh of an earlier text is never installed.
+    unsigned m_nTextGeneration = 0;
+    QZMProgramSTEditorBeam* m_pBeam = nullptr;
+    std::mutex m_Mutex;
+    std::mutex m_PaintMutex;
+    unsigned short m_FindFlags = 0;
+    QString m_CodeTemplatesPath;
+};

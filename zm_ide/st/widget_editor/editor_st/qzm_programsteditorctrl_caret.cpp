@@ -1,0 +1,210 @@
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_beam.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_utils.h"
+
+#include <QScrollBar>
+
+int QProgramSTEditorCtrl::LineIndexConvert(int index, ZMST_LineConvertDirection direction) const
+{
+    if (direction == lcdVisibleToText)
+        return index >= 0 && index < m_pSections->GetIndexesCount() ? m_pSections->GetIndex(index)
+                                                                   : -1;
+    if (direction == lcdTextToVisible)
+        return m_pDisplayStrings->IsValidIndex(index) ? m_pDisplayStrings->GetVisibleIndex(index)
+                                                      : -1;
+    return -1;
+}
+
+int QProgramSTEditorCtrl::GetLinesCountVisibleInEditorWindow(bool withPartial) const
+{
+    if (m_nLineHeight <= 0)
+        return 0;
+    const QRect t = GetDrawRect(-1, gdrText);
+    const int d =
+        (t.bottom() - t.top() + m_nLineHeight + (withPartial ? m_nLineHeight : 0)) / m_nLineHeight;
+    return d > 0 ? d - 1 : d;
+}
+
+bool QProgramSTEditorCtrl::IsScreenLineInScreenRect(int row, bool withPartial) const
+{
+    return row < GetLinesCountVisibleInEditorWindow(withPartial);
+}
+
+int QProgramSTEditorCtrl::GetXFromLeftSideOfTextRect(int x) const
+{
+    ZM_ASSERT(m_pHScrollBar);
+    return x + GetDrawRect(-1, gdrText).left() - m_pHScrollBar->value();
+}
+
+int QProgramSTEditorCtrl::GetXFromClientToTextRect(int x) const
+{
+    ZM_ASSERT(m_pHScrollBar);
+    return x + m_pHScrollBar->value() - GetDrawRect(-1, gdrText).left();
+}
+
+int QProgramSTEditorCtrl::GetLineIndexFromPosY(int y) const
+{
+    return m_nLineHeight > 0 ? (y - GetDrawRect(-1, gdrText).top()) / m_nLineHeight : 0;
+}
+
+bool QProgramSTEditorCtrl::CaretPosToPoint(QPoint pos, QPoint& out) const
+{
+    if (!m_pDisplayStrings->IsValidIndex(pos.y()))
+        return false;
+    const int row = m_pDisplayStrings->GetVisibleIndex(pos.y()) - m_pVScrollBar->value();
+    if (!IsScreenLineInScreenRect(row, false))
+        return false;
+    out.setX(GetXFromLeftSideOfTextRect(
+        m_pDisplayStrings->CharPositionToPixels(pos.y(), pos.x(), true)));
+    out.setY(GetDrawRect(row, gdrLineText).top());
+    return true;
+}
+
+bool QProgramSTEditorCtrl::PointToCharPos(QPoint& point) const
+{
+    const int x = GetXFromClientToTextRect(point.x());
+    const int row = GetLineIndexFromPosY(point.y());
+    const int line = m_pSections->GetIndex(row + m_pVScrollBar->value());
+    if (line < 0)
+        return false;
+    point = QPoint(m_pDisplayStrings->PixelsToCharPosition(line, x), line);
+    return true;
+}
+
+QRect QProgramSTEditorCtrl::GetFoldingAreaPlusMinusButtonRect(int row) const
+{
+    const QRect q = GetDrawRect(row, gdrLineFolding);
+    const int p = editorst::Parameters::instance().get<int>("editor",
+                                                            "code-folding-area-plus-minus:width");
+    const int left = q.left() + (q.right() - q.left() - p) / 2 + 1;
+    const int top = q.top() + (q.bottom() - q.top() - p + 1) / 2;
+    return QRect(QPoint(left, top), QPoint(left + p, top + p));
+}
+
+void QProgramSTEditorCtrl::UpdateCaretPos(QPoint pos)
+{
+    const int count = m_pDisplayStrings->GetStringsCount();
+    const int line = qBound(0, pos.y(), qMax(0, count - 1));
+    const int length = m_pDisplayStrings->GetString(line).size();
+    const QPoint target(count == 0 ? 0 : qBound(0, pos.x(), length), count == 0 ? 0 : line);
+    if (target == m_CaretPos)
+        return;
+    m_nRememberedCol = -1;
+    m_CaretPos = target;
+    if (m_bSelFollowsCaret) {
+        m_SelStart = m_CaretPos;
+        m_SelEnd = m_CaretPos;
+        m_SelAnchor = m_CaretPos;
+    }
+}
+
+void QProgramSTEditorCtrl::UpdateCaretPosY(int line)
+{
+    if (line < 0)
+        return;
+    UpdateCaretPos(QPoint(m_CaretPos.x(), line));
+}
+
+void QProgramSTEditorCtrl::ShowCaret(bool hideMouse)
+{
+    if (hideMouse && m_Cursor.shape() == Qt::IBeamCursor) {
+        m_Cursor = QCursor(Qt::BlankCursor);
+        setCursor(m_Cursor);
+    }
+    QPoint point;
+    if (!m_pBeam && m_pVScrollBar && m_pHScrollBar && CaretPosToPoint(m_CaretPos, point)) {
+        const QRect t = GetDrawRect(-1, gdrText);
+        const QRect inside(QPoint(t.left() - 1, t.top() - 1),
+                           QPoint(t.right() + m_pHScrollBar->value(), t.bottom()));
+        if (inside.contains(point, true)) {
+            ZMSize size{10, m_nLineHeight};
+            if (m_pDisplayStrings->GetStringsCount() > 0 &&
+                m_pDisplayStrings->IsValidIndex(m_CaretPos.y()))
+                size = m_pDisplayStrings->GetCharSize(m_CaretPos.y(), m_CaretPos.x());
+            m_pBeam = new QZMProgramSTEditorBeam(this, &m_BackBuffer, m_bOverwrite, point, size);
+            connect(m_pBeam, &QZMProgramSTEditorBeam::repaint, this,
+                    qOverload<const QRect&>(&QProgramSTEditorCtrl::Repaint));
+        }
+    }
+    emit caretPosChanged(m_CaretPos);
+}
+
+void QProgramSTEditorCtrl::HideCaret()
+{
+    if (!m_pBeam)
+        return;
+    m_pBeam->ReleaseAll();
+    m_pBeam->deleteLater();
+    m_pBeam = nullptr;
+}
+
+void QProgramSTEditorCtrl::CollapseExpandSection(ZMST_Section* section)
+{
+    if (section->m_bCollapsed) {
+        m_pSections->Expand(m_pDisplayStrings, section, false, false);
+        SectionExpanded(section);
+    } else {
+        m_pSections->Collapse(m_pDisplayStrings, section, false);
+        SectionCollapsed(section);
+    }
+}
+
+void QProgramSTEditorCtrl::SectionExpanded(ZMST_Section* section)
+{
+    HideCaret();
+    BeginUpdate();
+    if (m_CaretPos.y() >= section->m_nFirstLine && m_CaretPos.y() <= section->m_nLastLine)
+        UpdateCaretPosY(section->m_nLastLine);
+    UpdateScrollPosition(false);
+    EndUpdate();
+    Repaint();
+    ShowCaret(false);
+}
+
+void QProgramSTEditorCtrl::SectionCollapsed(ZMST_Section* section)
+{
+    HideCaret();
+    BeginUpdate();
+    if (m_pDisplayStrings->GetVisibleIndex(m_CaretPos.y()) == -1) {
+        UpdateCaretPosY(section->m_nFirstLine);
+        ZMST_Parser* parser = m_pDisplayStrings->GetParser(section->m_nFirstLine);
+        if (parser && parser->GetTokensCount() >= 2) {
+            const ZMST_WordToken* last = parser->GetWordToken(parser->GetTokensCount() - 2);
+            UpdateCaretPos(QPoint(last->start + last->length, m_CaretPos.y()));
+        }
+    }
+    UpdateScrollPosition(false);
+    EndUpdate();
+    Repaint();
+    ShowCaret(false);
+}
+
+void QProgramSTEditorCtrl::DoCollapseAll()
+{
+    m_pSections->Collapse(m_pDisplayStrings, m_pSections->GetRootSection(), true);
+    SectionCollapsed(m_pSections->GetRootSection());
+}
+
+void QProgramSTEditorCtrl::DoExpandAll()
+{
+    m_pSections->Expand(m_pDisplayStrings, m_pSections->GetRootSection(), true, false);
+    SectionExpanded(m_pSections->GetRootSection());
+}
+
+void QProgramSTEditorCtrl::CollapseAll()
+{
+    setFocus(Qt::OtherFocusReason);
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    DoCollapseAll();
+}
+
+void QProgramSTEditorCtrl::ExpandAll()
+{
+    setFocus(Qt::OtherFocusReason);
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    DoExpandAll();
+}

@@ -1,0 +1,182 @@
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+const char kEditor[] = "editor";
+
+// Strictly inside, the rectangle's last column and row excluded.
+bool PointInRect(const QPoint& point, const QRect& rect)
+{
+    return rect.adjusted(0, 0, -1, -1).contains(point, true);
+}
+
+} // namespace
+
+void QProgramSTEditorCtrl::UpdateScrollPosition(bool reset)
+{
+    ZM_ASSERT(m_pHScrollBar);
+    ZM_ASSERT(m_pVScrollBar);
+    if (m_nLineHeight == 0)
+        return;
+    disconnect(m_pVScrollBar, &QScrollBar::valueChanged, this,
+               &QProgramSTEditorCtrl::OnVScrollSliderMoved);
+    disconnect(m_pHScrollBar, &QScrollBar::valueChanged, this,
+               &QProgramSTEditorCtrl::OnHScrollSliderMoved);
+    const QRect t = GetDrawRect(-1, gdrText);
+    const int n = m_pSections->GetIndexesCount();
+    const int page = (t.bottom() - t.top() + m_nLineHeight) / m_nLineHeight;
+    if (n - page > 0) {
+        m_pVScrollBar->setRange(0, n - 1);
+        if (reset)
+            m_pVScrollBar->setValue(0);
+        m_pVScrollBar->show();
+    } else {
+        m_pVScrollBar->hide();
+        m_pVScrollBar->setValue(0);
+    }
+    const int over = m_pDisplayStrings->GetMaxLineLength() + m_nCharWidth -
+                     (t.right() - t.left() + 1);
+    if (over > 0) {
+        m_pHScrollBar->setRange(0, over);
+        if (reset)
+            m_pHScrollBar->setValue(0);
+        m_pHScrollBar->show();
+    } else {
+        m_pHScrollBar->hide();
+        m_pHScrollBar->setValue(0);
+    }
+    connect(m_pVScrollBar, &QScrollBar::valueChanged, this,
+            &QProgramSTEditorCtrl::OnVScrollSliderMoved);
+    connect(m_pHScrollBar, &QScrollBar::valueChanged, this,
+            &QProgramSTEditorCtrl::OnHScrollSliderMoved);
+}
+
+void QProgramSTEditorCtrl::UpdateScrollStyle()
+{
+    const editorst::Parameters& p = editorst::Parameters::instance();
+    const std::string vertical = p.get<std::string>(kEditor, "scrollbar-vertical:style");
+    const std::string horizontal = p.get<std::string>(kEditor, "scrollbar-horizontal:style");
+    if (m_pVScrollBar && !vertical.empty())
+        m_pVScrollBar->setStyleSheet(QString::fromStdString(vertical));
+    if (m_pHScrollBar && !horizontal.empty())
+        m_pHScrollBar->setStyleSheet(QString::fromStdString(horizontal));
+}
+
+void QProgramSTEditorCtrl::OnVScrollSliderMoved(int /*value*/)
+{
+    HideCaret();
+    Repaint();
+    ShowCaret(false);
+}
+
+void QProgramSTEditorCtrl::OnHScrollSliderMoved(int /*value*/)
+{
+    HideCaret();
+    Repaint();
+    ShowCaret(false);
+}
+
+void QProgramSTEditorCtrl::wheelEvent(QWheelEvent* event)
+{
+    QFrame::wheelEvent(event);
+    if (m_bPopupShown || !m_pVScrollBar || !m_pHScrollBar)
+        return;
+    const editorst::Parameters& p = editorst::Parameters::instance();
+    const int direction = event->angleDelta().y() <= 0 ? 1 : -1;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ControlModifier)
+        return;
+    if (modifiers & Qt::ShiftModifier)
+        m_pHScrollBar->setValue(m_pHScrollBar->value() +
+                                direction * p.get<int>(kEditor, "horizontal-wheel:size"));
+    else
+        m_pVScrollBar->setValue(m_pVScrollBar->value() +
+                                direction * p.get<int>(kEditor, "vertical-wheel:size"));
+}
+
+// A click on the plus/minus box of a section's first line folds or unfolds that section.
+bool QProgramSTEditorCtrl::FoldingClick(const QPoint& point)
+{
+    const int row = GetLineIndexFromPosY(point.y());
+    const int line = m_pSections->GetIndex(row + m_pVScrollBar->value());
+    if (line < 0)
+        return false;
+    ZMST_Section* section = m_pDisplayStrings->GetSection(line);
+    ZM_ASSERT(section != nullptr && "pSection");
+    if (section == m_pSections->GetRootSection() || line != section->m_nFirstLine)
+        return false;
+    if (!GetFoldingAreaPlusMinusButtonRect(row).adjusted(0, 0, 1, 1).contains(point))
+        return false;
+    CollapseExpandSection(section);
+    return true;
+}
+
+void QProgramSTEditorCtrl::mousePressEvent(QMouseEvent* event)
+{
+    QFrame::mousePressEvent(event);
+    if (m_bPopupShown)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    m_bFindMode = 0;
+    if (event->buttons() != Qt::LeftButton || !m_pVScrollBar || !m_pHScrollBar)
+        return;
+    const QPoint point = event->localPos().toPoint();
+    const editorst::Parameters& p = editorst::Parameters::instance();
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    if (PointInRect(point, GetDrawRect(-1, gdrText))) {
+        m_bMouseSelecting = true;
+        QPoint position = point;
+        HideCaret();
+        if (PointToCharPos(position))
+            UpdateCaretPos(position);
+        Repaint();
+        ShowCaret(false);
+    } else if (p.get<bool>(kEditor, "code-folding-area:show") &&
+               PointInRect(point, GetDrawRect(-1, gdrFoldingArea))) {
+        FoldingClick(point);
+    } else if (p.get<bool>(kEditor, "code-bookmark-area:show") &&
+               PointInRect(point, GetDrawRect(-1, gdrBookmarkArea))) {
+        m_bMouseSelecting = true;
+    }
+}
+
+void QProgramSTEditorCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (m_bPopupShown || event->button() != Qt::LeftButton)
+        return;
+    m_bMouseSelecting = false;
+    ShowCaret(false);
+}
+
+void QProgramSTEditorCtrl::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    m_bFocused = true;
+    Repaint();
+    ShowCaret(false);
+}
+
+void QProgramSTEditorCtrl::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    m_bFocused = false;
+    HideCaret();
+    Repaint();
+}
+
+void QProgramSTEditorCtrl::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    InitCharsParams();
+    if (m_pHScrollBar && m_pVScrollBar)
+        UpdateScrollPosition(false);
+}

@@ -1,0 +1,81 @@
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_bookmarks.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
+
+void QProgramSTEditorCtrl::DoSetText(const QString& text, QList<int>& readOnly)
+{
+    setCursor(Qt::WaitCursor);
+    m_Cursor = QCursor(Qt::WaitCursor);
+    HideCaret();
+    BeginUpdate();
+    ClearStrings();
+    QString copy = text;
+    copy.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    copy.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    if (!copy.isEmpty()) {
+        QStringList lines = copy.split(QLatin1Char('\n'));
+        if (copy.endsWith(QLatin1Char('\n')))
+            lines.removeLast();
+        for (QString& line : lines)
+            m_pDisplayStrings->AddString(line, false);
+    }
+    for (int line : readOnly)
+        m_pDisplayStrings->SetStringReadOnly(line, true);
+    m_pSections->SetUpdateFlags(m_pSections->GetUpdateFlags() | ZMST_SECTIONS_RECALC);
+    m_pDisplayStrings->SetUpdateFlags(m_pDisplayStrings->GetUpdateFlags() |
+                                      ZMST_UPDATE_PARSE_ALL);
+    InitCharsParams();
+    UpdateAll();
+    UpdateScrollPosition(true);
+    m_bChanged = false;
+    m_bLoaded = true;
+    EndUpdate();
+    Repaint();
+    ShowCaret(false);
+    EnableSectionsThread();
+    CreateUpdateSectionsThread();
+    unsetCursor();
+    emit textLoaded();
+}
+
+void QProgramSTEditorCtrl::SafeSetText(const QString& text, QList<int>& readOnly)
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    DoSetText(text, readOnly);
+}
+
+QString QProgramSTEditorCtrl::GetText()
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    QStringList lines;
+    for (int line = 0; line < m_pDisplayStrings->GetStringsCount(); ++line)
+        lines.append(m_pDisplayStrings->GetString(line));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void QProgramSTEditorCtrl::ClearStrings()
+{
+    DestroyUpdateSectionsThread();
+    m_bLoaded = false;
+    m_bSectionsDirty = false;
+    ++m_nTextGeneration;
+    HideCaret();
+    BeginUpdate();
+    m_pDisplayStrings->Clear();
+    m_pSections->Clear();
+    m_pSections->InitSections(m_pDisplayStrings);
+    m_pRedoList->Clear();
+    m_pUndoList->Clear();
+    m_pCaretUndoList->Clear();
+    m_pCaretRedoList->Clear();
+    m_pBookmarks->Clear();
+    m_bSelFollowsCaret = true;
+    m_CaretPos = m_SelStart = m_SelEnd = m_SelAnchor = QPoint(0, 0);
+    UpdateScrollPosition(true);
+    EndUpdate();
+    Repaint();
+    ShowCaret(false);
+    emit textUnloaded();
+}
