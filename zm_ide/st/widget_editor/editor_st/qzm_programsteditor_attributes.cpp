@@ -8,11 +8,13 @@
 
 const QHash<QString, QString> g_BuildinFunctionNames = [] {
     QHash<QString, QString> names;
-    for (const char* name :
-         {"cos", "sin", "tan", "acos", "asin", "atan", "ceil", "floor", "round", "exp", "fabs",
-          "ln", "log10", "pow", "sqrt", "zmsetgv", "zmgetgv", "zmgetregusint", "zmgetreguint",
-          "zmgetregudint", "zmgetregreal", "zmgetreglreal", "zmsetregusint", "zmsetreguint",
-          "zmsetregudint", "zmsetregreal", "zmsetreglreal"})
+    for (const char* name : {"cos",           "sin",           "tan",           "acos",
+                             "asin",          "atan",          "ceil",          "floor",
+                             "round",         "exp",           "fabs",          "ln",
+                             "log10",         "pow",           "sqrt",          "zmsetgv",
+                             "zmgetgv",       "zmgetregusint", "zmgetreguint",  "zmgetregudint",
+                             "zmgetregreal",  "zmgetreglreal", "zmsetregusint", "zmsetreguint",
+                             "zmsetregudint", "zmsetregreal",  "zmsetreglreal"})
         names.insert(QString::fromLatin1(name), QString());
     return names;
 }();
@@ -63,31 +65,50 @@ bool IsSectionKeyword(const QString& word)
 int OpeningGroup(int kind)
 {
     switch (kind) {
-    case token_program: return 0;
-    case token_function: return 1;
-    case token_function_block: return 2;
-    case token_if: return 4;
-    case token_for: return 5;
-    case token_case: return 6;
-    case token_repeat: return 7;
-    case token_while: return 8;
-    default: return kind >= token_var && kind <= token_var_zmregister ? 3 : -1;
+    case token_program:
+        return 0;
+    case token_function:
+        return 1;
+    case token_function_block:
+        return 2;
+    case token_if:
+        return 4;
+    case token_for:
+        return 5;
+    case token_case:
+        return 6;
+    case token_repeat:
+        return 7;
+    case token_while:
+        return 8;
+    default:
+        return kind >= token_var && kind <= token_var_zmregister ? 3 : -1;
     }
 }
 
 int ClosingGroup(int kind)
 {
     switch (kind) {
-    case token_end_program: return 0;
-    case token_end_function: return 1;
-    case token_end_function_block: return 2;
-    case token_end_var: return 3;
-    case token_end_if: return 4;
-    case token_end_for: return 5;
-    case token_end_case: return 6;
-    case token_end_repeat: return 7;
-    case token_end_while: return 8;
-    default: return -1;
+    case token_end_program:
+        return 0;
+    case token_end_function:
+        return 1;
+    case token_end_function_block:
+        return 2;
+    case token_end_var:
+        return 3;
+    case token_end_if:
+        return 4;
+    case token_end_for:
+        return 5;
+    case token_end_case:
+        return 6;
+    case token_end_repeat:
+        return 7;
+    case token_end_while:
+        return 8;
+    default:
+        return -1;
     }
 }
 
@@ -136,9 +157,9 @@ void ZMST_SyntaxAttributes::Init(IZMSTProgramEditor* editor,
                   {"VAR_ZMGLOBAL", token_var_zmglobal},
                   {"VAR_ZMREGISTER", token_var_zmregister},
                   {"END_VAR", token_end_var}};
-    m_Dimensions = {{"BOOL", token_bool},   {"SINT", token_sint},   {"USINT", token_usint},
-                    {"INT", token_int},     {"UINT", token_uint},   {"DINT", token_dint},
-                    {"UDINT", token_udint}, {"REAL", token_real},   {"LREAL", token_lreal},
+    m_Dimensions = {{"BOOL", token_bool},    {"SINT", token_sint}, {"USINT", token_usint},
+                    {"INT", token_int},      {"UINT", token_uint}, {"DINT", token_dint},
+                    {"UDINT", token_udint},  {"REAL", token_real}, {"LREAL", token_lreal},
                     {"STRING", token_string}};
     SetColorSchema(table);
     m_ReservedWords.clear();
@@ -248,8 +269,7 @@ bool ZMST_SyntaxAttributes::GetFunctionNameToken(QString& word, ZMST_Token& kind
     return found;
 }
 
-void ZMST_SyntaxAttributes::RecalcSections(IZMST_Sections* sections,
-                                           IZMST_DisplayStrings* strings)
+void ZMST_SyntaxAttributes::RecalcSections(IZMST_Sections* sections, IZMST_DisplayStrings* strings)
 {
     std::array<std::vector<ZMST_SectionMark>, 9> stacks;
     for (int line = 0; line < strings->GetStringsCount(); ++line) {

@@ -12,7 +12,8 @@
 #include <mutex>
 
 // How the tokens of one kind are painted.
-struct ZMSTTokenStyle {
+struct ZMSTTokenStyle
+{
     QColor foreground = Qt::black;
     QColor background = Qt::transparent;
     bool bold = false;
@@ -37,7 +38,8 @@ extern const QHash<QString, QString> g_BuildinFunctionNames;
 extern QList<QString> g_FunctionNames;
 std::mutex& ZMST_FunctionNamesLock();
 
-struct ZMST_ReservedWord {
+struct ZMST_ReservedWord
+{
     QString word;
     ZMST_Token token;
 };
@@ -45,7 +47,8 @@ struct ZMST_ReservedWord {
 // The editor's knowledge of the language it colours: token styles, the vocabulary, the line
 // tokeniser and the search for foldable sections. One instance is used by one thread at a time;
 // the sections refresh works on an independent copy.
-class ZMST_SyntaxAttributes : public IZMST_SyntaxAttributes {
+class ZMST_SyntaxAttributes : public IZMST_SyntaxAttributes
+{
 public:
     explicit ZMST_SyntaxAttributes(IZMSTProgramEditor* editor);
     ZMST_SyntaxAttributes(IZMSTProgramEditor* editor, ZMSTTokenStyle (*table)[ZMST_STYLES_COUNT]);
@@ -86,7 +89,7 @@ private:
     // The fixed vocabulary the tokeniser matches.
     QString m_Quote, m_ILComment, m_ELCommentBeg, m_ELCommentEnd;
     QString m_HexPrefix, m_OctPrefix, m_BinPrefix, m_Point;
-    QList<QPair<QString, ZMST_Token>> m_Sections; // section keywords, in trial order
+    QList<QPair<QString, ZMST_Token>> m_Sections;   // section keywords, in trial order
     QList<QPair<QString, ZMST_Token>> m_Dimensions; // type names, in trial order
     ZMSTTokenStyleTable m_Styles;
     std::map<QString, std::shared_ptr<ZMST_ReservedWord>> m_ReservedWords;

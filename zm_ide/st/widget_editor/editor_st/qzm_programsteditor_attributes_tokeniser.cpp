@@ -31,22 +31,38 @@ bool IsClassA(QChar c)
 ZMST_Token PunctuationKind(QChar c)
 {
     switch (c.unicode()) {
-    case '(': return token_round_bracket_beg;
-    case ')': return token_round_bracket_end;
-    case '[': return token_square_bracket_beg;
-    case ']': return token_square_bracket_end;
-    case '.': return token_point;
-    case ',': return token_comma;
-    case ':': return token_colon;
-    case ';': return token_semicolumn;
-    case '+': return token_plus;
-    case '-': return token_minus;
-    case '*': return token_mul;
-    case '/': return token_div;
-    case '=': return token_equals;
-    case '<': return token_less;
-    case '>': return token_greter;
-    default: return token_blank;
+    case '(':
+        return token_round_bracket_beg;
+    case ')':
+        return token_round_bracket_end;
+    case '[':
+        return token_square_bracket_beg;
+    case ']':
+        return token_square_bracket_end;
+    case '.':
+        return token_point;
+    case ',':
+        return token_comma;
+    case ':':
+        return token_colon;
+    case ';':
+        return token_semicolumn;
+    case '+':
+        return token_plus;
+    case '-':
+        return token_minus;
+    case '*':
+        return token_mul;
+    case '/':
+        return token_div;
+    case '=':
+        return token_equals;
+    case '<':
+        return token_less;
+    case '>':
+        return token_greter;
+    default:
+        return token_blank;
     }
 }
 
@@ -63,7 +79,8 @@ bool IsBaseDigit(QChar c, int base)
 } // namespace
 
 // The state of one ParseLine call over the working line W (the line with a final blank).
-class ZMST_SyntaxAttributes::LineScanner {
+class ZMST_SyntaxAttributes::LineScanner
+{
 public:
     LineScanner(ZMST_SyntaxAttributes& attributes, IZMST_Parser* parser, QFont* font,
                 const QString& line, ZMST_Token start, bool& endOfProgram)

@@ -6,10 +6,7 @@
 
 QZMProgramSTEditorBeam::QZMProgramSTEditorBeam(QWidget* widget, QPixmap* backBuffer,
                                                bool& overwrite, QPoint& position, ZMSize& size)
-    : m_pWidget(widget),
-      m_pBackBuffer(backBuffer),
-      m_pOverwrite(&overwrite),
-      m_Position(position),
+    : m_pWidget(widget), m_pBackBuffer(backBuffer), m_pOverwrite(&overwrite), m_Position(position),
       m_Size(size)
 {
     connect(&m_Timer, &QTimer::timeout, this, &QZMProgramSTEditorBeam::OnTimer);
@@ -28,14 +25,13 @@ void QZMProgramSTEditorBeam::OnTimer()
     if (m_bReleased)
         return;
     DrawBeam();
-    emit repaint(QRect(QPoint(m_Position.x() - 1, m_Position.y() - 1),
-                       QPoint(m_Position.x() + m_Size.width + 1,
-                              m_Position.y() + m_Size.height + 1)));
+    emit repaint(
+        QRect(QPoint(m_Position.x() - 1, m_Position.y() - 1),
+              QPoint(m_Position.x() + m_Size.width + 1, m_Position.y() + m_Size.height + 1)));
 }
 
 // Black in this composition mode inverts every pixel it covers.
-void QZMProgramSTEditorBeam::Invert(QPainter& painter, bool overwrite, QPoint position,
-                                    ZMSize size)
+void QZMProgramSTEditorBeam::Invert(QPainter& painter, bool overwrite, QPoint position, ZMSize size)
 {
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     QPainterPath path;
@@ -60,8 +56,8 @@ void QZMProgramSTEditorBeam::DrawBeam()
     Invert(painter, *m_pOverwrite, m_Position, m_Size);
 }
 
-void QZMProgramSTEditorBeam::DrawBeam(QPainter* painter, QPixmap* /*backBuffer*/,
-                                      bool overwrite, QPoint position, ZMSize size)
+void QZMProgramSTEditorBeam::DrawBeam(QPainter* painter, QPixmap* /*backBuffer*/, bool overwrite,
+                                      QPoint position, ZMSize size)
 {
     if (!painter || !painter->isActive())
         return;

@@ -14,11 +14,12 @@ class QWidget;
 // Makes the caret blink by inverting its cell in the control's back buffer every 500 ms; two
 // inversions restore the pixels. A beam never moves: a caret at a new place gets a new beam.
 // GUI thread only.
-class QZMProgramSTEditorBeam : public QObject {
+class QZMProgramSTEditorBeam : public QObject
+{
     Q_OBJECT
 public:
-    QZMProgramSTEditorBeam(QWidget* widget, QPixmap* backBuffer, bool& overwrite,
-                           QPoint& position, ZMSize& size);
+    QZMProgramSTEditorBeam(QWidget* widget, QPixmap* backBuffer, bool& overwrite, QPoint& position,
+                           ZMSize& size);
     ~QZMProgramSTEditorBeam() override;
 
     void DrawBeam();

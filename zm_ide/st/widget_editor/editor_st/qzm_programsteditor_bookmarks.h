@@ -11,9 +11,11 @@ class QPainter;
 class QRect;
 
 // The bookmarked lines of one control, in the order they were set. GUI thread only.
-class ZMST_Bookmarks {
+class ZMST_Bookmarks
+{
 public:
-    struct ZMBookmark {
+    struct ZMBookmark
+    {
         int line = 0;
     };
 
@@ -45,7 +47,8 @@ private:
 };
 
 // One recorded edit; the control fills and replays it.
-struct ZMST_UndoRedoItem {
+struct ZMST_UndoRedoItem
+{
     QString text;
     QPoint caret;
     QPoint selStart;
@@ -59,7 +62,8 @@ struct ZMST_UndoRedoItem {
 };
 
 // A bounded stack of owned edit records: beyond the limit the oldest is dropped.
-class ZMST_UndoRedoList {
+class ZMST_UndoRedoList
+{
 public:
     ZMST_UndoRedoList() = default;
     virtual ~ZMST_UndoRedoList() { Clear(); }
@@ -76,12 +80,14 @@ private:
     std::deque<ZMST_UndoRedoItem*> m_Items;
 };
 
-struct ZMST_CuretPosItem {
+struct ZMST_CuretPosItem
+{
     QPoint pos;
 };
 
 // The caret positions for caret undo and redo, bounded like the edit records.
-class ZMST_CaretPosList {
+class ZMST_CaretPosList
+{
 public:
     ZMST_CaretPosList() = default;
     ~ZMST_CaretPosList() { Clear(); }

@@ -18,7 +18,8 @@ class IZMST_SyntaxAttributes;
 // thread, except that the sections thread works on its own copies and calls RepaintSections().
 // Nothing here reports errors: invalid indexes give the defaults each operation names.
 
-class IZMSTProgramEditor {
+class IZMSTProgramEditor
+{
 public:
     virtual IZMST_DisplayStrings* GetIZMDisplayStrings() = 0;
     virtual ZMST_Sections* GetZMSections() = 0;
@@ -28,7 +29,8 @@ public:
     virtual bool RepaintSections() = 0;
 };
 
-class IZMST_DisplayStrings {
+class IZMST_DisplayStrings
+{
 public:
     virtual int GetStringsCount() = 0;
     virtual int GetWordsCount(int line) = 0;
@@ -43,7 +45,8 @@ public:
     virtual ~IZMST_DisplayStrings() = default;
 };
 
-class IZMST_Parser {
+class IZMST_Parser
+{
 public:
     virtual int GetTokensCount() = 0;
     virtual int GetWordsCount() = 0;
@@ -60,7 +63,8 @@ public:
     virtual ~IZMST_Parser() = default;
 };
 
-class IZMST_Sections {
+class IZMST_Sections
+{
 public:
     // Enters a section between two keyword marks; the marks live only for the call.
     virtual ZMST_Section* IncludeSection(IZMST_DisplayStrings* strings, ZMST_SectionMark* begin,
@@ -68,7 +72,8 @@ public:
     virtual ~IZMST_Sections() = default;
 };
 
-class IZMST_SyntaxAttributes {
+class IZMST_SyntaxAttributes
+{
 public:
     virtual void RecalcSections(IZMST_Sections* sections, IZMST_DisplayStrings* strings) = 0;
     virtual ZMST_Token ParseLine(IZMST_Parser* parser, QPainter* painter, QFont* font,

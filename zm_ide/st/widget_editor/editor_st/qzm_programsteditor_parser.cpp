@@ -211,13 +211,11 @@ void ZMST_Parser::GroupWordTokens(unsigned short flags)
             } else if (kind == token_colon) {
                 GroupTheSameWordTokens(index, token_colon, token_equals, token_colon_equals);
             } else if (kind == token_greter) {
-                GroupTheSameWordTokens(index, token_greter, token_equals,
-                                       token_greter_or_equals);
+                GroupTheSameWordTokens(index, token_greter, token_equals, token_greter_or_equals);
             } else {
                 int at = index;
                 if (!GroupTheSameWordTokens(at, token_less, token_greter, token_not_equals))
-                    GroupTheSameWordTokens(index, token_less, token_equals,
-                                           token_less_or_equals);
+                    GroupTheSameWordTokens(index, token_less, token_equals, token_less_or_equals);
                 else
                     index = at;
             }

@@ -10,14 +10,16 @@ class ZMST_SyntaxAttributes;
 inline constexpr int ZMSIZEBUFFER_MAX = 1024;
 
 // Width and height of one character in pixels; also the size of a caret cell.
-struct ZMSize {
+struct ZMSize
+{
     int width = 0;
     int height = 0;
 };
 
 // Fixed-capacity per-character metrics: at most ZMSIZEBUFFER_MAX - 1 entries are kept, further
 // adds are dropped, and any index beyond the array reads {0, 0}.
-class ZMSizeBuffer {
+class ZMSizeBuffer
+{
 public:
     ZMSizeBuffer() { Clear(); }
     void Clear();
@@ -35,7 +37,8 @@ inline constexpr unsigned short ZMST_TOKEN_ATTR_DEFAULT = 1;
 inline constexpr unsigned short ZMST_TOKEN_ATTR_SELECTED = 2;
 
 // One token of a line: a value, copied field by field.
-struct ZMST_WordToken {
+struct ZMST_WordToken
+{
     int start = 0;
     int length = 0;
     ZMST_Token kind = token_text;
@@ -55,22 +58,21 @@ struct ZMST_WordToken {
 
 // The tokens and character metrics of one line. Painting and word navigation work on copies,
 // so splitting and grouping never change the text model's parser.
-class ZMST_Parser : public IZMST_Parser {
+class ZMST_Parser : public IZMST_Parser
+{
 public:
     explicit ZMST_Parser(int tabSize);
     explicit ZMST_Parser(ZMST_Parser* clone);
 
     void Assign(ZMST_Parser* clone);
     void Clear();
-    ZMST_Token Parse(QPainter* painter, QFont* font, QString& line, int lineIndex,
-                     ZMST_Token start, ZMST_SyntaxAttributes* attributes, bool& endOfProgram,
-                     bool processEvents);
+    ZMST_Token Parse(QPainter* painter, QFont* font, QString& line, int lineIndex, ZMST_Token start,
+                     ZMST_SyntaxAttributes* attributes, bool& endOfProgram, bool processEvents);
     int GetLineLengthInPixels() const;
     int IndexOf(ZMST_WordToken& token) const;
     bool TrySplitWordTokens(ZMST_WordToken* token, int index, int pos);
     void SplitWordTokens(int line, int from, int to);
-    bool GroupTheSameWordTokens(int& index, ZMST_Token first, ZMST_Token second,
-                                ZMST_Token result);
+    bool GroupTheSameWordTokens(int& index, ZMST_Token first, ZMST_Token second, ZMST_Token result);
     void GroupWordTokens(unsigned short flags);
 
     bool IsDirty() const { return m_bDirty; }

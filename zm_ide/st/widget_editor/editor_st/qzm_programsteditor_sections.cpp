@@ -76,8 +76,8 @@ void ZMST_Section::GetSectionsCollapsedList(QList<ZMSectionCollapsed>& list)
 {
     for (int i = m_Children.size() - 1; i >= 0; --i) {
         ZMST_Section* child = m_Children.at(i);
-        list.append(ZMSectionCollapsed{child->m_nFirstLine, child->m_nLastLine,
-                                       child->m_bCollapsed});
+        list.append(
+            ZMSectionCollapsed{child->m_nFirstLine, child->m_nLastLine, child->m_bCollapsed});
         child->GetSectionsCollapsedList(list);
     }
 }
@@ -224,8 +224,7 @@ void ZMST_Sections::RecalcIndexes(IZMST_DisplayStrings* strings)
     Visit(strings, m_pRoot, true, counter);
 }
 
-void ZMST_Sections::UpdateSections(IZMST_DisplayStrings* strings,
-                                   ZMST_SyntaxAttributes* attributes)
+void ZMST_Sections::UpdateSections(IZMST_DisplayStrings* strings, ZMST_SyntaxAttributes* attributes)
 {
     InitSections(strings);
     RecalcSections(strings, attributes);
@@ -262,13 +261,11 @@ bool ZMST_Sections::IsPlainLine(IZMST_DisplayStrings* strings, ZMST_Section* sec
 {
     if (strings->GetSection(line) != section)
         return false;
-    return section == m_pRoot ||
-           (line != section->m_nFirstLine && line != section->m_nLastLine);
+    return section == m_pRoot || (line != section->m_nFirstLine && line != section->m_nLastLine);
 }
 
-ZMST_Section* ZMST_Sections::IncludeSection(IZMST_DisplayStrings* strings,
-                                            ZMST_SectionMark* begin, ZMST_SectionMark* end,
-                                            bool collapsed)
+ZMST_Section* ZMST_Sections::IncludeSection(IZMST_DisplayStrings* strings, ZMST_SectionMark* begin,
+                                            ZMST_SectionMark* end, bool collapsed)
 {
     ZMST_Section* b = strings->GetSection(begin->line);
     ZMST_Section* e = strings->GetSection(end->line);
@@ -408,8 +405,7 @@ void ZMST_Sections::UpdateCollapsed(ZMST_Sections* other, IZMST_DisplayStrings* 
     RecalcIndexes(strings);
 }
 
-CZMSTEditorSectionsThread::CZMSTEditorSectionsThread(IZMSTProgramEditor* editor)
-    : m_pEditor(editor)
+CZMSTEditorSectionsThread::CZMSTEditorSectionsThread(IZMSTProgramEditor* editor) : m_pEditor(editor)
 {
 }
 

@@ -10,9 +10,11 @@
 class ZMST_SyntaxAttributes;
 
 // One node of the folding tree: the lines from an opening keyword to its closing keyword.
-class ZMST_Section {
+class ZMST_Section
+{
 public:
-    struct ZMSectionCollapsed {
+    struct ZMSectionCollapsed
+    {
         int firstLine = 0;
         int lastLine = 0;
         bool collapsed = false;
@@ -51,14 +53,16 @@ public:
     int m_nLevel = 0;
 };
 
-class CZMIndexesListItem {
+class CZMIndexesListItem
+{
 public:
     explicit CZMIndexesListItem(int index) : m_nIndex(index) {}
     int m_nIndex;
 };
 
 // Visible index → line index of the lines folding leaves shown.
-class CZMIndexesList : public QList<CZMIndexesListItem*> {
+class CZMIndexesList : public QList<CZMIndexesListItem*>
+{
 public:
     ~CZMIndexesList() { Clear(); }
     void Clear();
@@ -71,7 +75,8 @@ inline constexpr unsigned short ZMST_SECTIONS_RESET = 4;
 
 // The folding tree of one text under a root that spans it, with the visible-lines list. Used
 // by one thread at a time and takes no lock.
-class ZMST_Sections : public IZMST_Sections {
+class ZMST_Sections : public IZMST_Sections
+{
 public:
     explicit ZMST_Sections(IZMSTProgramEditor* editor);
     ~ZMST_Sections() override;
@@ -137,7 +142,8 @@ private:
 // Asks its control for one background sections step every 50 ms until it is asked to stop.
 // The stop is cooperative: the step itself checks StopRequested() between lines, so release()
 // never has to kill the thread.
-class CZMSTEditorSectionsThread : public QThread {
+class CZMSTEditorSectionsThread : public QThread
+{
 public:
     explicit CZMSTEditorSectionsThread(IZMSTProgramEditor* editor);
     void release();

@@ -36,7 +36,8 @@ namespace editorst {
 // The look and scrolling of every ST editor of the process: the editor font, values by item and
 // key, and the four built-in colour schemas. Created on first use and written on the GUI thread
 // only; the sections refresh copies the font under the owning control's lock.
-class Parameters {
+class Parameters
+{
 public:
     using Value = std::variant<int, bool, QColor, std::string>;
     using Items = std::map<std::string, std::map<std::string, Value>>;
@@ -48,11 +49,9 @@ public:
 
     // A read of an item or key the table lacks, or with another type than the key holds, is a
     // programming error and stops the program.
-    template <typename T>
-    T get(const std::string& item, const std::string& key) const;
+    template <typename T> T get(const std::string& item, const std::string& key) const;
     // Replaces the value only when the item and key exist and hold a value of T's type.
-    template <typename T>
-    void set(const std::string& item, const std::string& key, const T& value);
+    template <typename T> void set(const std::string& item, const std::string& key, const T& value);
 
     QFont& getFont() { return m_Font; }
     void setFont(const QFont& font);
@@ -81,8 +80,7 @@ private:
     mutable std::mutex m_FontLock;
 };
 
-template <typename T>
-T Parameters::get(const std::string& item, const std::string& key) const
+template <typename T> T Parameters::get(const std::string& item, const std::string& key) const
 {
     const Value& value = Find(item, key);
     const T* typed = std::get_if<T>(&value);

@@ -18,10 +18,8 @@ ZMST_DisplayStringItem::ZMST_DisplayStringItem(const QString& text, ZMST_Parser*
 
 // A copy holds no tokens: it must be parsed again before it is painted.
 ZMST_DisplayStringItem::ZMST_DisplayStringItem(const ZMST_DisplayStringItem& other)
-    : m_Text(other.m_Text),
-      m_nState(other.m_nState),
-      m_pParser(new ZMST_Parser(other.m_pParser->GetTabSize())),
-      m_BackColor(other.m_BackColor),
+    : m_Text(other.m_Text), m_nState(other.m_nState),
+      m_pParser(new ZMST_Parser(other.m_pParser->GetTabSize())), m_BackColor(other.m_BackColor),
       m_bReadOnly(other.m_bReadOnly)
 {
 }
@@ -234,9 +232,9 @@ ZMST_Token ZMST_DisplayStrings::StartToken(int line)
     return token_text;
 }
 
-bool ZMST_DisplayStrings::ParseStringAt(QPainter* painter, QFont* font, int line,
-                                        bool checkNext, ZMST_SyntaxAttributes* attributes,
-                                        bool processEvents, bool& endOfProgram)
+bool ZMST_DisplayStrings::ParseStringAt(QPainter* painter, QFont* font, int line, bool checkNext,
+                                        ZMST_SyntaxAttributes* attributes, bool processEvents,
+                                        bool& endOfProgram)
 {
     if (!IsValidIndex(line))
         return false;
@@ -281,8 +279,8 @@ bool ZMST_DisplayStrings::Parse(QPainter* painter, QFont* font, bool all,
                 break;
             if (!parser->IsDirty() && parser->GetTokensCount() == 0)
                 continue;
-            const bool goOn = ParseStringAt(painter, font, line, true, attributes,
-                                            processEvents, endOfProgram);
+            const bool goOn =
+                ParseStringAt(painter, font, line, true, attributes, processEvents, endOfProgram);
             result = true;
             if (processEvents)
                 QCoreApplication::processEvents();
@@ -352,8 +350,7 @@ void ZMST_DisplayStrings::UpdateStrings(QPainter* painter, QFont* font,
     if (!IsFlag(m_nUpdateFlags, ZMST_UPDATE_PARSE) &&
         !IsFlag(m_nUpdateFlags, ZMST_UPDATE_PARSE_ALL))
         return;
-    Parse(painter, font, IsFlag(m_nUpdateFlags, ZMST_UPDATE_PARSE_ALL), attributes,
-          processEvents);
+    Parse(painter, font, IsFlag(m_nUpdateFlags, ZMST_UPDATE_PARSE_ALL), attributes, processEvents);
     ExtrudeFlag(m_nUpdateFlags, ZMST_UPDATE_PARSE | ZMST_UPDATE_PARSE_ALL);
     if (processEvents)
         QCoreApplication::processEvents();

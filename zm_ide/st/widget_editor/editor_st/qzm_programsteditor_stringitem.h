@@ -13,7 +13,8 @@
 class ZMST_SyntaxAttributes;
 
 // One line of the text model with its own parser.
-class ZMST_DisplayStringItem {
+class ZMST_DisplayStringItem
+{
 public:
     ZMST_DisplayStringItem(const QString& text, ZMST_Parser* parser);
     ZMST_DisplayStringItem(const ZMST_DisplayStringItem& other);
@@ -36,7 +37,8 @@ public:
     bool m_bReadOnly = false;
 };
 
-enum ZMST_NeedReparseMode {
+enum ZMST_NeedReparseMode
+{
     nrmAppend = 0,
     nrmOrdered = 1,
     nrmUnique = 2,
@@ -46,7 +48,8 @@ inline constexpr unsigned short ZMST_UPDATE_PARSE = 1;
 inline constexpr unsigned short ZMST_UPDATE_PARSE_ALL = 2;
 
 // The lines of one text with lazy parsing. It has no lock: its owner serialises access.
-class ZMST_DisplayStrings : public QVector<ZMST_DisplayStringItem*>, public IZMST_DisplayStrings {
+class ZMST_DisplayStrings : public QVector<ZMST_DisplayStringItem*>, public IZMST_DisplayStrings
+{
 public:
     explicit ZMST_DisplayStrings(IZMSTProgramEditor* editor);
     explicit ZMST_DisplayStrings(ZMST_DisplayStrings* other);

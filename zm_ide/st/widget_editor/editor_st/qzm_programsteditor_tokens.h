@@ -5,7 +5,8 @@
 
 // The token kinds of the ST editor. Values without a name in ZMST_Token_Name are unused.
 
-enum ZMST_Token : int {
+enum ZMST_Token : int
+{
     token_blank = 0,
     token_text = 1,
     token_text_string = 2,
@@ -81,7 +82,8 @@ enum ZMST_Token : int {
 extern const std::map<int, std::string> ZMST_Token_Name;
 
 // A keyword position handed to IZMST_Sections::IncludeSection.
-struct ZMST_SectionMark {
+struct ZMST_SectionMark
+{
     int line = 0;
     int token = 0;
     int tokenIndex = 0;

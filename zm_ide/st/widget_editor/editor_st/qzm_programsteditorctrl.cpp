@@ -73,8 +73,7 @@ int QProgramSTEditorCtrl::ColumnWidth(ZMST_GetDrawRectType column) const
         if (!p.get<bool>(kEditor, "code-line-number-area:show"))
             return 0;
         const QFontMetrics metrics(Params().getFont());
-        return metrics.horizontalAdvance(QString::number(m_pDisplayStrings->GetStringsCount())) +
-               2;
+        return metrics.horizontalAdvance(QString::number(m_pDisplayStrings->GetStringsCount())) + 2;
     }
     case gdrChangeMarkArea:
         return p.get<bool>(kEditor, "code-change-mark-area:show")
@@ -100,30 +99,56 @@ QRect QProgramSTEditorCtrl::GetDrawRect(int row, ZMST_GetDrawRectType kind, int 
     const int m = ColumnWidth(gdrChangeMarkArea);
     const int f = ColumnWidth(gdrFoldingArea);
     const int g = b + n + m + f;
-    auto corners = [](int l, int t, int r, int bottom) { return QRect(QPoint(l, t), QPoint(r, bottom)); };
+    auto corners = [](int l, int t, int r, int bottom) {
+        return QRect(QPoint(l, t), QPoint(r, bottom));
+    };
     QRect rect;
     switch (kind) {
-    case gdrClient: rect = corners(k.left(), k.top(), k.right(), k.bottom()); break;
+    case gdrClient:
+        rect = corners(k.left(), k.top(), k.right(), k.bottom());
+        break;
     case gdrLine:
-    case gdrLineRow: rect = corners(0, row * h, w, row * h + h); break;
-    case gdrLineText: rect = corners(g, row * h, w, row * h + h); break;
-    case gdrText: rect = corners(g, 0, width() - 1, height() - 1); break;
-    case gdrBookmarkArea: rect = corners(k.left(), k.top(), k.left() + b, k.bottom()); break;
-    case gdrMargin: rect = corners(k.left(), k.top(), k.left() + b + n + f, k.bottom()); break;
-    case gdrFoldingArea: rect = corners(b + n + m, k.top(), g, k.bottom()); break;
+    case gdrLineRow:
+        rect = corners(0, row * h, w, row * h + h);
+        break;
+    case gdrLineText:
+        rect = corners(g, row * h, w, row * h + h);
+        break;
+    case gdrText:
+        rect = corners(g, 0, width() - 1, height() - 1);
+        break;
+    case gdrBookmarkArea:
+        rect = corners(k.left(), k.top(), k.left() + b, k.bottom());
+        break;
+    case gdrMargin:
+        rect = corners(k.left(), k.top(), k.left() + b + n + f, k.bottom());
+        break;
+    case gdrFoldingArea:
+        rect = corners(b + n + m, k.top(), g, k.bottom());
+        break;
     case gdrChangeMarkArea:
-    case gdrChangeMarkStrip: rect = corners(b + n, k.top(), b + n + m, k.bottom()); break;
+    case gdrChangeMarkStrip:
+        rect = corners(b + n, k.top(), b + n + m, k.bottom());
+        break;
     case gdrLineFolding:
         rect = GetDrawRect(row, gdrLineRow).intersected(GetDrawRect(row, gdrFoldingArea));
         break;
-    case gdrLineNumberArea: rect = corners(b, k.top(), b + n, k.bottom()); break;
-    case gdrLineLineNumber: rect = corners(b, row * h, b + n, row * h + h); break;
-    case gdrLineChangeMark: rect = corners(b + n, row * h, b + n + m, row * h + h); break;
+    case gdrLineNumberArea:
+        rect = corners(b, k.top(), b + n, k.bottom());
+        break;
+    case gdrLineLineNumber:
+        rect = corners(b, row * h, b + n, row * h + h);
+        break;
+    case gdrLineChangeMark:
+        rect = corners(b + n, row * h, b + n + m, row * h + h);
+        break;
     case gdrLineBookmark:
     case gdrLineBookmarkStrip:
         rect = GetDrawRect(row, gdrLine).intersected(GetDrawRect(row, gdrBookmarkArea));
         break;
-    default: rect = corners(0, 0, -1, -1); break;
+    default:
+        rect = corners(0, 0, -1, -1);
+        break;
     }
     return rect.adjusted(dLeft, dTop, dRight, dBottom);
 }
@@ -170,14 +195,12 @@ void QProgramSTEditorCtrl::SetItemEditorStyle(const QString& item, const QString
     Params().set<QColor>(item.toStdString(), key.toStdString(), value);
 }
 
-void QProgramSTEditorCtrl::SetItemEditorStyle(const QString& item, const QString& key,
-                                              bool value)
+void QProgramSTEditorCtrl::SetItemEditorStyle(const QString& item, const QString& key, bool value)
 {
     Params().set<bool>(item.toStdString(), key.toStdString(), value);
 }
 
-void QProgramSTEditorCtrl::SetItemEditorStyle(const QString& item, const QString& key,
-                                              int value)
+void QProgramSTEditorCtrl::SetItemEditorStyle(const QString& item, const QString& key, int value)
 {
     Params().set<int>(item.toStdString(), key.toStdString(), value);
 }
@@ -198,8 +221,7 @@ void QProgramSTEditorCtrl::DoSetFont(const QFont& font)
     m_Cursor = QCursor(Qt::WaitCursor);
     HideCaret();
     BeginUpdate();
-    m_pDisplayStrings->SetUpdateFlags(m_pDisplayStrings->GetUpdateFlags() |
-                                      ZMST_UPDATE_PARSE_ALL);
+    m_pDisplayStrings->SetUpdateFlags(m_pDisplayStrings->GetUpdateFlags() | ZMST_UPDATE_PARSE_ALL);
     InitCharsParams();
     UpdateAll();
     UpdateScrollPosition(true);

@@ -26,7 +26,8 @@ class ZMST_UndoRedoList;
 class CZMSTEditorSectionsThread;
 struct ZMSTTokenStyle;
 
-enum ZMST_GetDrawRectType {
+enum ZMST_GetDrawRectType
+{
     gdrClient = 0,
     gdrLine = 1,
     gdrLineText = 2,
@@ -45,7 +46,8 @@ enum ZMST_GetDrawRectType {
     gdrLineBookmarkStrip = 15,
 };
 
-enum ZMST_LineConvertDirection {
+enum ZMST_LineConvertDirection
+{
     lcdVisibleToText = 0,
     lcdTextToVisible = 1,
 };
@@ -55,7 +57,8 @@ enum ZMST_LineConvertDirection {
 // It owns everything of one edited text. GUI thread, except RepaintSections(), which its
 // sections thread calls. Operations named Safe hold the control lock m_Mutex (not recursive);
 // Do forms take no lock. Lock order: m_PaintMutex before m_Mutex.
-class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor {
+class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor
+{
     Q_OBJECT
 public:
     explicit QProgramSTEditorCtrl(QWidget* parent = nullptr);

@@ -12,7 +12,7 @@ int QProgramSTEditorCtrl::LineIndexConvert(int index, ZMST_LineConvertDirection 
 {
     if (direction == lcdVisibleToText)
         return index >= 0 && index < m_pSections->GetIndexesCount() ? m_pSections->GetIndex(index)
-                                                                   : -1;
+                                                                    : -1;
     if (direction == lcdTextToVisible)
         return m_pDisplayStrings->IsValidIndex(index) ? m_pDisplayStrings->GetVisibleIndex(index)
                                                       : -1;
@@ -78,8 +78,8 @@ bool QProgramSTEditorCtrl::PointToCharPos(QPoint& point) const
 QRect QProgramSTEditorCtrl::GetFoldingAreaPlusMinusButtonRect(int row) const
 {
     const QRect q = GetDrawRect(row, gdrLineFolding);
-    const int p = editorst::Parameters::instance().get<int>("editor",
-                                                            "code-folding-area-plus-minus:width");
+    const int p =
+        editorst::Parameters::instance().get<int>("editor", "code-folding-area-plus-minus:width");
     const int left = q.left() + (q.right() - q.left() - p) / 2 + 1;
     const int top = q.top() + (q.bottom() - q.top() - p + 1) / 2;
     return QRect(QPoint(left, top), QPoint(left + p, top + p));

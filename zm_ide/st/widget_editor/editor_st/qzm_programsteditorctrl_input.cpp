@@ -42,8 +42,8 @@ void QProgramSTEditorCtrl::UpdateScrollPosition(bool reset)
         m_pVScrollBar->hide();
         m_pVScrollBar->setValue(0);
     }
-    const int over = m_pDisplayStrings->GetMaxLineLength() + m_nCharWidth -
-                     (t.right() - t.left() + 1);
+    const int over =
+        m_pDisplayStrings->GetMaxLineLength() + m_nCharWidth - (t.right() - t.left() + 1);
     if (over > 0) {
         m_pHScrollBar->setRange(0, over);
         if (reset)

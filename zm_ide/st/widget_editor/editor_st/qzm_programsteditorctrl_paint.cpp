@@ -39,7 +39,8 @@ QPen SolidPen(const QColor& colour, qreal width)
 }
 
 // The colours of one paint, read once; painting runs on the GUI thread, one control at a time.
-struct PaintColours {
+struct PaintColours
+{
     QColor selectedBackground, selectedText, findBackground, findText, readOnly, whitespace;
     bool whitespaceShown = false;
 };
@@ -72,8 +73,9 @@ void QProgramSTEditorCtrl::DrawControl(QPainter* painter)
     DrawControl_DrawBorder(painter);
     DrawControl_DrawCodeBookmarkArea(painter);
     DrawControl_DrawRightBorderLine(painter);
-    g_Paint.selectedBackground = Colour(m_bFocused ? "code-area-focused-selected-background:color"
-                                                   : "code-area-unfocused-selected-background:color");
+    g_Paint.selectedBackground =
+        Colour(m_bFocused ? "code-area-focused-selected-background:color"
+                          : "code-area-unfocused-selected-background:color");
     g_Paint.selectedText = Colour(m_bFocused ? "code-area-focused-selected-text:color"
                                              : "code-area-unfocused-selected-text:color");
     g_Paint.findBackground = Colour(m_bFocused ? "code-area-focused-find-background:color"
@@ -164,11 +166,13 @@ bool QProgramSTEditorCtrl::DrawControl_DrawLine(QPainter* painter, int row, int 
     return true;
 }
 
-QSize QProgramSTEditorCtrl::DrawControl_DrawTokens(QPainter* painter, int line,
-                                                   ZMST_Parser& parser, int x0,
-                                                   const QRect& rect, int selFrom, int selTo)
+QSize QProgramSTEditorCtrl::DrawControl_DrawTokens(QPainter* painter, int line, ZMST_Parser& parser,
+                                                   int x0, const QRect& rect, int selFrom,
+                                                   int selTo)
 {
-    auto px = [&parser](int k) { return ZMST_DisplayStrings::CharPositionToPixels(&parser, k, false); };
+    auto px = [&parser](int k) {
+        return ZMST_DisplayStrings::CharPositionToPixels(&parser, k, false);
+    };
     QColor own;
     if (m_pDisplayStrings->GetStringBackColor(line, own))
         painter->fillRect(rect, own);
@@ -304,8 +308,7 @@ void QProgramSTEditorCtrl::DrawControl_DrawErrorMark(QPainter* painter, int row,
     painter->restore();
 }
 
-void QProgramSTEditorCtrl::DrawControl_DrawCodeLineNumberArea(QPainter* painter, int row,
-                                                               int line)
+void QProgramSTEditorCtrl::DrawControl_DrawCodeLineNumberArea(QPainter* painter, int row, int line)
 {
     const QRect cell = GetDrawRect(row, gdrLineLineNumber, 1, 0, 0, 1);
     const int digits = QString::number(m_pDisplayStrings->GetStringsCount()).size();
@@ -345,8 +348,7 @@ void QProgramSTEditorCtrl::DrawControl_DrawCaret(QPainter* painter)
     if (!inside.contains(point, true))
         return;
     ZMSize size{10, m_nLineHeight};
-    if (m_pDisplayStrings->GetStringsCount() > 0 &&
-        m_pDisplayStrings->IsValidIndex(m_CaretPos.y()))
+    if (m_pDisplayStrings->GetStringsCount() > 0 && m_pDisplayStrings->IsValidIndex(m_CaretPos.y()))
         size = m_pDisplayStrings->GetCharSize(m_CaretPos.y(), m_CaretPos.x());
     QZMProgramSTEditorBeam::DrawBeam(painter, &m_BackBuffer, m_bOverwrite, point, size);
 }

@@ -11,7 +11,8 @@
 #include <thread>
 
 // A text model and sections built in the background, waiting to be installed on the GUI thread.
-struct QProgramSTEditorCtrl::RefreshResult {
+struct QProgramSTEditorCtrl::RefreshResult
+{
     std::unique_ptr<ZMST_DisplayStrings> strings;
     std::unique_ptr<ZMST_Sections> sections;
     unsigned generation = 0;

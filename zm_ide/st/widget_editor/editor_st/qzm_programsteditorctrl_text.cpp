@@ -24,8 +24,7 @@ void QProgramSTEditorCtrl::DoSetText(const QString& text, QList<int>& readOnly)
     for (int line : readOnly)
         m_pDisplayStrings->SetStringReadOnly(line, true);
     m_pSections->SetUpdateFlags(m_pSections->GetUpdateFlags() | ZMST_SECTIONS_RECALC);
-    m_pDisplayStrings->SetUpdateFlags(m_pDisplayStrings->GetUpdateFlags() |
-                                      ZMST_UPDATE_PARSE_ALL);
+    m_pDisplayStrings->SetUpdateFlags(m_pDisplayStrings->GetUpdateFlags() | ZMST_UPDATE_PARSE_ALL);
     InitCharsParams();
     UpdateAll();
     UpdateScrollPosition(true);
