@@ -36,8 +36,7 @@ inline void Load(ZMST_DisplayStrings& strings, const QStringList& lines,
     for (QString line : lines)
         strings.AddString(line, false);
     strings.SetUpdateFlags(ZMST_UPDATE_PARSE_ALL);
-    strings.UpdateStrings(nullptr, &editorst::Parameters::instance().getFont(), &attributes,
-                          false);
+    strings.UpdateStrings(nullptr, &editorst::Parameters::instance().getFont(), &attributes, false);
 }
 
 // Applies a schema text with the typed setters, choosing the type by the key's attribute.
@@ -56,9 +55,8 @@ inline void ApplySchema(const QString& name)
         const std::string key = parts[1].toStdString();
         const QString attribute = parts[1].section(QLatin1Char(':'), -1);
         if (attribute == "color")
-            parameters.set<QColor>(item, key,
-                                   value == "transporent" ? ZMST_Colors::clTransporent
-                                                          : QColor(value));
+            parameters.set<QColor>(
+                item, key, value == "transporent" ? ZMST_Colors::clTransporent : QColor(value));
         else if (attribute == "width" || attribute == "height" || attribute == "size")
             parameters.set<int>(item, key, value.toInt());
         else if (attribute == "style")

@@ -6,7 +6,8 @@
 
 using zmst_test::Dump;
 
-class TestProgramSTEditorAttributes : public QObject {
+class TestProgramSTEditorAttributes : public QObject
+{
     Q_OBJECT
 
 private:
@@ -26,16 +27,13 @@ private slots:
         QTest::addColumn<int>("start");
         QTest::addColumn<QStringList>("tokens");
         QTest::addColumn<int>("end");
-        auto row = [](const char* name, const QString& line, int start,
-                      const QStringList& tokens, int end) {
-            QTest::newRow(name) << line << start << tokens << end;
-        };
+        auto row = [](const char* name, const QString& line, int start, const QStringList& tokens,
+                      int end) { QTest::newRow(name) << line << start << tokens << end; };
         row("empty line", "", 1, {" :13"}, 1);
         row("assignment", "x:=1;", 1, {"x:1", "::20", "=:26", "1:4", ";:21", " :13"}, 1);
         row("if", "IF a THEN", 1, {"IF:70", " :13", "a:1", " :13", "THEN:39", " :13"}, 1);
         row("section keyword and type, any case", "var_input x : INT;", 1,
-            {"var_input:61", " :13", "x:1", " :13", "::20", " :13", "INT:43", ";:21", " :13"},
-            1);
+            {"var_input:61", " :13", "x:1", " :13", "::20", " :13", "INT:43", ";:21", " :13"}, 1);
         row("keyword touching a word character", "VAR_INPUTS", 1, {"VAR_INPUTS:1", " :13"}, 1);
         row("type inside a word", "xINT Int2", 1, {"xINT:1", " :13", "Int2:1", " :13"}, 1);
         row("hex literal", "16#FF", 1, {"16#FF:6", " :13"}, 1);
@@ -54,15 +52,14 @@ private slots:
             {"s:1", " :13", "::20", "=:26", " :13", "'abc:1", " :13"}, 1);
         row("quotes do not escape", "'it''s'", 1, {"'it':2", "'s':2", " :13"}, 1);
         row("block comment opens", "(* a", 1, {"(*:11", " :11", "a:11", " :13"}, 11);
-        row("block comment closes", "b *) c", 11,
-            {"b:11", " :11", "*):12", " :13", "c:1", " :13"}, 1);
+        row("block comment closes", "b *) c", 11, {"b:11", " :11", "*):12", " :13", "c:1", " :13"},
+            1);
         row("block comment ends the line", "(* a *)", 1,
             {"(*:11", " :11", "a:11", " :11", "*):12", " :13"}, 12);
         row("empty block comment", "(**)", 1, {"(*:11", "*):12", " :13"}, 12);
         row("no close inside the opener", "(*)", 1, {"(*:11", "):11", " :13"}, 11);
         row("line comment", "a // b (* c", 1,
-            {"a:1", " :13", "//:10", " :10", "b:10", " :10", "(*:10", " :10", "c:10", " :13"},
-            10);
+            {"a:1", " :13", "//:10", " :10", "b:10", " :10", "(*:10", " :10", "c:10", " :13"}, 10);
         row("line comment marker inside a block comment", "(* // *)", 1,
             {"(*:11", " :11", "//:11", " :11", "*):12", " :13"}, 12);
         row("space and tab inside a comment", "(* \tx", 1,
@@ -77,8 +74,7 @@ private slots:
             {"End_If:71", " :13", "END_WHILE:79", " :13"}, 1);
         row("function names in any case", "COS(Sqrt) cosine", 1,
             {"COS:38", "(:14", "Sqrt:38", "):15", " :13", "cosine:1", " :13"}, 1);
-        row("end of program", "END_PROGRAM x", 1, {"END_PROGRAM:51", " :13", "x:11", " :13"},
-            1);
+        row("end of program", "END_PROGRAM x", 1, {"END_PROGRAM:51", " :13", "x:11", " :13"}, 1);
     }
 
     void tokeniserGivesEachLineItsTokens()
@@ -138,12 +134,14 @@ private slots:
             QVERIFY2(attributes.GetReservedWordToken(word, kind, eop), qPrintable(word));
             QCOMPARE(int(kind), 39);
         }
-        const QList<QPair<QString, int>> own = {
-            {"true", 8},      {"false", 8},           {"program", 50},
-            {"function", 52}, {"end_function", 53},   {"function_block", 54},
-            {"for", 72},      {"end_function_block", 55}, {"case", 74},
-            {"end_case", 75}, {"repeat", 76},         {"end_repeat", 77},
-            {"while", 78},    {"if", 70},             {"end_for", 73}};
+        const QList<QPair<QString, int>> own = {{"true", 8},          {"false", 8},
+                                                {"program", 50},      {"function", 52},
+                                                {"end_function", 53}, {"function_block", 54},
+                                                {"for", 72},          {"end_function_block", 55},
+                                                {"case", 74},         {"end_case", 75},
+                                                {"repeat", 76},       {"end_repeat", 77},
+                                                {"while", 78},        {"if", 70},
+                                                {"end_for", 73}};
         for (auto entry : own) {
             ZMST_Token kind = token_text;
             bool eop = false;
@@ -178,14 +176,14 @@ private slots:
         QTest::newRow(">=") << "a>=b" << 0 << QStringList{"a:1", ">=:31", "b:1", " :13"};
         QTest::newRow("operators kept apart")
             << "a<=b" << 16 << QStringList{"a:1", "<:27", "=:26", "b:1", " :13"};
-        QTest::newRow("blanks joined") << "a   b" << 0 << QStringList{"a:1", "   :13", "b:1", " :13"};
+        QTest::newRow("blanks joined")
+            << "a   b" << 0 << QStringList{"a:1", "   :13", "b:1", " :13"};
         QTest::newRow("blanks kept apart")
             << "a  b" << 8 << QStringList{"a:1", " :13", " :13", "b:1", " :13"};
         QTest::newRow("comment joined")
             << "(* a *) x" << 0 << QStringList{"(* a *):12", " :13", "x:1", " :13"};
         QTest::newRow("comment kept for navigation")
-            << "(* a *)" << 7
-            << QStringList{"(*:11", " :11", "a:11", " :11", "*):12", " :13"};
+            << "(* a *)" << 7 << QStringList{"(*:11", " :11", "a:11", " :11", "*):12", " :13"};
     }
 
     void groupingJoinsOperatorsBlanksAndComments()

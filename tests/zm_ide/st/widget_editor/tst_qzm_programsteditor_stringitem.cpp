@@ -36,7 +36,8 @@ QStringList Tree(ZMST_Section* section)
 
 } // namespace
 
-class TestProgramSTEditorStringItem : public QObject {
+class TestProgramSTEditorStringItem : public QObject
+{
     Q_OBJECT
 
     ZMST_SyntaxAttributes* m_pAttributes = nullptr;
@@ -66,14 +67,14 @@ private slots:
         QCOMPARE(DumpLine(strings, 4).first(), QString("c:11"));
         QCOMPARE(DumpLine(strings, 5).first(), QString("z:1"));
         strings.SetString(1, "a");
-        strings.UpdateStrings(nullptr, &editorst::Parameters::instance().getFont(),
-                              m_pAttributes, false);
+        strings.UpdateStrings(nullptr, &editorst::Parameters::instance().getFont(), m_pAttributes,
+                              false);
         QCOMPARE(DumpLine(strings, 2), (QStringList{"b:1", " :13"}));
         QCOMPARE(DumpLine(strings, 4).first(), QString("c:1"));
         QCOMPARE(strings.GetUpdateFlags(), static_cast<unsigned short>(0));
         strings.SetString(2, "(* b");
-        strings.UpdateStrings(nullptr, &editorst::Parameters::instance().getFont(),
-                              m_pAttributes, false);
+        strings.UpdateStrings(nullptr, &editorst::Parameters::instance().getFont(), m_pAttributes,
+                              false);
         QCOMPARE(DumpLine(strings, 4).first(), QString("c:11"));
         QCOMPARE(DumpLine(strings, 5).first(), QString("z:1"));
     }
@@ -85,8 +86,8 @@ private slots:
         QCOMPARE(DumpLine(strings, 2).first(), QString("x:11"));
         QCOMPARE(DumpLine(strings, 3).first(), QString("y:11"));
         strings.SetString(3, "z");
-        strings.UpdateStrings(nullptr, &editorst::Parameters::instance().getFont(),
-                              m_pAttributes, false);
+        strings.UpdateStrings(nullptr, &editorst::Parameters::instance().getFont(), m_pAttributes,
+                              false);
         QCOMPARE(DumpLine(strings, 3).first(), QString("z:11"));
     }
 
@@ -176,10 +177,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("tree");
-        QTest::newRow("program with a var block")
-            << QStringList{"PROGRAM p", "VAR", "x : INT;", "END_VAR",
-                           "IF x > 0 THEN x := 0; END_IF", "END_PROGRAM"}
-            << QStringList{"0-5", "  1-3"};
+        QTest::newRow("program with a var block") << QStringList{"PROGRAM p",
+                                                                 "VAR",
+                                                                 "x : INT;",
+                                                                 "END_VAR",
+                                                                 "IF x > 0 THEN x := 0; END_IF",
+                                                                 "END_PROGRAM"}
+                                                  << QStringList{"0-5", "  1-3"};
         QTest::newRow("two closings on one line")
             << QStringList{"WHILE a DO", "IF b THEN", "x := 1;", "END_IF; END_WHILE;"}
             << QStringList{"1-3"};
@@ -187,8 +191,7 @@ private slots:
             << QStringList{"x;", "IF a THEN", "WHILE b DO", "END_IF;", "END_WHILE;"}
             << QStringList{"2-4"};
         QTest::newRow("closing without opening")
-            << QStringList{"END_IF;", "FOR i := 1 TO 2 DO", "x;", "END_FOR;"}
-            << QStringList{"1-3"};
+            << QStringList{"END_IF;", "FOR i := 1 TO 2 DO", "x;", "END_FOR;"} << QStringList{"1-3"};
         QTest::newRow("keywords in comments and strings")
             << QStringList{"PROGRAM p", "(* IF *)", "// IF", "s := 'IF';", "END_PROGRAM"}
             << QStringList{"0-4"};
@@ -242,9 +245,9 @@ private slots:
     {
         ZMST_DisplayStrings strings(kNoEditor);
         ZMST_Sections sections(kNoEditor);
-        Sections(strings, sections,
-                 {"PROGRAM p", "IF a THEN", "FOR i := 1 TO 2 DO", "END_FOR;", "END_IF;",
-                  "END_PROGRAM"});
+        Sections(
+            strings, sections,
+            {"PROGRAM p", "IF a THEN", "FOR i := 1 TO 2 DO", "END_FOR;", "END_IF;", "END_PROGRAM"});
         QCOMPARE(Tree(sections.GetRootSection()), (QStringList{"0-5", "  1-4", "    2-3"}));
         ZMST_Section* ifSection = strings.GetSection(4);
         strings.RemoveStringAt(4);

@@ -5,23 +5,16 @@
 
 #include <QCoreApplication>
 
-void ZMSizeBuffer::Clear()
-{
-    for (ZMSize& entry : m_Entries)
-        entry = ZMSize();
-    m_Count = 0;
-}
-
 void ZMSizeBuffer::Add(const ZMSize& size)
 {
-    if (m_Count <= ZMSIZEBUFFER_MAX - 2)
-        m_Entries[m_Count++] = size;
+    if (Count() <= ZMSIZEBUFFER_MAX - 2)
+        m_Entries.push_back(size);
 }
 
 const ZMSize& ZMSizeBuffer::At(int index) const
 {
-    if (index >= 0 && index < ZMSIZEBUFFER_MAX)
-        return m_Entries[index];
+    if (index >= 0 && index < Count())
+        return m_Entries[static_cast<size_t>(index)];
     return m_Spare;
 }
 

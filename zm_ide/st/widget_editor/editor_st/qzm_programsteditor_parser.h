@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 class ZMST_SyntaxAttributes;
 
 inline constexpr int ZMSIZEBUFFER_MAX = 1024;
@@ -16,20 +18,21 @@ struct ZMSize
     int height = 0;
 };
 
-// Fixed-capacity per-character metrics: at most ZMSIZEBUFFER_MAX - 1 entries are kept, further
-// adds are dropped, and any index beyond the array reads {0, 0}.
+// Per-character metrics of bounded capacity: at most ZMSIZEBUFFER_MAX - 1 entries are kept,
+// further adds are dropped, and any index without an entry reads {0, 0}. The entries are held
+// only as far as they are used: every token of every line carries one buffer, and a full array
+// each (8 KiB) made a program of a few thousand lines, with the copy the sections refresh
+// parses, cost gigabytes.
 class ZMSizeBuffer
 {
 public:
-    ZMSizeBuffer() { Clear(); }
-    void Clear();
+    void Clear() { m_Entries.clear(); }
     void Add(const ZMSize& size);
     const ZMSize& At(int index) const;
-    int Count() const { return m_Count; }
+    int Count() const { return static_cast<int>(m_Entries.size()); }
 
 private:
-    ZMSize m_Entries[ZMSIZEBUFFER_MAX];
-    int m_Count = 0;
+    std::vector<ZMSize> m_Entries;
     ZMSize m_Spare;
 };
 

@@ -54,6 +54,7 @@ public:
     template <typename T> void set(const std::string& item, const std::string& key, const T& value);
 
     QFont& getFont() { return m_Font; }
+    const QFont& getFont() const { return m_Font; }
     void setFont(const QFont& font);
     // A copy for another thread: the GUI thread replaces the font under the same lock.
     QFont getFontCopy() const;

@@ -38,7 +38,6 @@ void QProgramSTEditorCtrl::CreateUpdateSectionsThread()
 {
     if (m_pSectionsThread)
         return;
-    m_bRefreshStop.store(false);
     m_pSectionsThread = new CZMSTEditorSectionsThread(this);
     m_pSectionsThread->start(QThread::InheritPriority);
 }
@@ -50,6 +49,7 @@ void QProgramSTEditorCtrl::DestroyUpdateSectionsThread()
     m_bRefreshStop.store(true);
     m_pSectionsThread->release();
     m_pSectionsThread = nullptr;
+    m_bRefreshStop.store(false);
 }
 
 // The worker never blocks on the control lock: the GUI thread may hold it while it waits for

@@ -1,0 +1,317 @@
+// The editor control over a loaded program: its picture in the schemas' colours, the columns,
+// folding by a click, the background sections refresh and the stop of its thread.
+
+#include "qzm_programsteditor_test_support.h"
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kProgram = QStringLiteral("PROGRAM demo\n"
+                                        "VAR\n"
+                                        "    count : INT;\n"
+                                        "END_VAR\n"
+                                        "IF count > 0 THEN\n"
+                                        "    count := count - 1; // down\n"
+                                        "END_IF;\n"
+                                        "END_PROGRAM\n");
+
+// The control in a frame with its two scroll bars, as the editor widget holds it.
+struct Host {
+    QWidget frame;
+    QProgramSTEditorCtrl* ctrl;
+    QScrollBar* vertical;
+    QScrollBar* horizontal;
+
+    explicit Host(const QString& text = kProgram, const QList<int>& readOnly = {})
+    {
+        auto* grid = new QGridLayout(&frame);
+        ctrl = new QProgramSTEditorCtrl(&frame);
+        vertical = new QScrollBar(Qt::Vertical, &frame);
+        horizontal = new QScrollBar(Qt::Horizontal, &frame);
+        grid->addWidget(ctrl, 0, 0);
+        grid->addWidget(vertical, 0, 1);
+        grid->addWidget(horizontal, 1, 0);
+        ctrl->m_pVScrollBar = vertical;
+        ctrl->m_pHScrollBar = horizontal;
+        vertical->hide();
+        horizontal->hide();
+        frame.resize(640, 420);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame))
+            qWarning("the editor's frame was not exposed");
+        QList<int> lines = readOnly;
+        ctrl->SetText(text, lines);
+    }
+
+    QImage Grab() { return ctrl->grab().toImage(); }
+
+    // The box of a token of a line as the painting places it.
+    QRect TokenBox(int row, int line, const QString& word)
+    {
+        ZMST_DisplayStrings* strings = ctrl->GetDisplayStrings();
+        const int start = strings->GetString(line).indexOf(word);
+        const QRect text = ctrl->GetDrawRect(row, gdrLineText);
+        const int x0 = ctrl->GetDrawRect(-1, gdrText).left();
+        return QRect(QPoint(x0 + strings->CharPositionToPixels(line, start, false), text.top()),
+                     QPoint(x0 + strings->CharPositionToPixels(line, start + word.size(), false),
+                            text.bottom()));
+    }
+};
+
+int Distance(QRgb a, const QColor& b)
+{
+    return qAbs(qRed(a) - b.red()) + qAbs(qGreen(a) - b.green()) + qAbs(qBlue(a) - b.blue());
+}
+
+// Pixels of the box close to the colour and far from the background: the strokes of text drawn
+// in that colour.
+int CountInk(const QImage& image, const QRect& box, const QColor& ink, const QColor& background)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (Distance(pixel, ink) < 100 && Distance(pixel, background) > 150)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QColor TokenColour(const char* item)
+{
+    return editorst::Parameters::instance().get<QColor>(item, "foreground:color");
+}
+
+QColor EditorColour(const char* key)
+{
+    return editorst::Parameters::instance().get<QColor>("editor", key);
+}
+
+void ApplySchema(const QString& name, QProgramSTEditorCtrl* ctrl = nullptr)
+{
+    zmst_test::ApplySchema(name);
+    if (ctrl)
+        ctrl->UpdateColorSchema();
+}
+
+} // namespace
+
+class TestProgramSTEditorCtrl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { editorst::Parameters::releaseInstance(); }
+
+    void loadedProgramIsDrawnInTheSchemaColours_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::newRow("White") << "White";
+        QTest::newRow("Dark") << "Dark";
+    }
+
+    void loadedProgramIsDrawnInTheSchemaColours()
+    {
+        QFETCH(QString, schema);
+        ApplySchema(schema);
+        Host host;
+        const QImage image = host.Grab();
+        const QColor background = EditorColour("background:color");
+        const QRect text = host.ctrl->GetDrawRect(-1, gdrText);
+        QCOMPARE(QColor(image.pixel(text.right() - 5, text.bottom() - 5)), background);
+        const struct {
+            int line;
+            const char* word;
+            const char* item;
+        } words[] = {{0, "PROGRAM", "token_program"},   {1, "VAR", "token_var"},
+                     {2, "INT", "token_int"},           {4, "IF", "token_if"},
+                     {4, "THEN", "token_reserved_word"}, {5, "// down", "token_il_comment"},
+                     {6, "END_IF", "token_end_if"},      {7, "END_PROGRAM", "token_end_program"}};
+        for (const auto& word : words) {
+            const QRect box = host.TokenBox(word.line, word.line, word.word);
+            QVERIFY2(CountInk(image, box, TokenColour(word.item), background) > 3, word.word);
+        }
+        // The keyword colour appears where keywords are, not on a plain name.
+        const QRect name = host.TokenBox(2, 2, "count");
+        QCOMPARE(CountInk(image, name, TokenColour("token_var"), background), 0);
+        QVERIFY(CountInk(image, name, TokenColour("token_text"), background) > 3);
+
+        // Line numbers: the caret line stands out, the others in the number colour.
+        const QRect second = host.ctrl->GetDrawRect(2, gdrLineLineNumber);
+        QVERIFY(CountInk(image, second, EditorColour("code-line-number-area-text:color"),
+                         EditorColour("background:color")) > 3);
+        const QRect first = host.ctrl->GetDrawRect(0, gdrLineLineNumber);
+        QVERIFY(CountInk(image, first, EditorColour("code-line-number-area-highlight-text:color"),
+                         background) > 3);
+        // Folding marks on the section lines only.
+        const QColor guide = EditorColour("code-folding-area-line:color");
+        for (int row : {0, 1, 3, 5, 7})
+            QVERIFY2(CountInk(image, host.ctrl->GetDrawRect(row, gdrLineFolding), guide,
+                              background) > 3,
+                     qPrintable(QString::number(row)));
+    }
+
+    void areasFollowTheShownColumns()
+    {
+        Host nine("a\nb\nc\nd\ne\nf\ng\nh\ni");
+        Host ten("a\nb\nc\nd\ne\nf\ng\nh\ni\nj");
+        QVERIFY(ten.ctrl->GetDrawRect(-1, gdrLineNumberArea).width() >
+                nine.ctrl->GetDrawRect(-1, gdrLineNumberArea).width());
+        editorst::Parameters& p = editorst::Parameters::instance();
+        p.set<int>("editor", "border:width", 2);
+        nine.Grab();
+        const int bookmarks = p.get<int>("editor", "code-bookmark-area:width");
+        QCOMPARE(nine.ctrl->GetDrawRect(-1, gdrBookmarkArea).left(), 2);
+        QCOMPARE(nine.ctrl->GetDrawRect(-1, gdrLineNumberArea).left(), bookmarks);
+        p.set<bool>("editor", "code-line-number-area:show", false);
+        QCOMPARE(nine.ctrl->GetDrawRect(-1, gdrChangeMarkArea).left(), bookmarks);
+    }
+
+    // A read-only line shows the read-only colour unless it has its own background.
+    void readOnlyLinesHaveTheirBackground()
+    {
+        ApplySchema("White");
+        Host host(kProgram, {1, 2});
+        host.ctrl->GetDisplayStrings()->SetStringBackColor(2, QColor("#FFE0E0"));
+        const QImage image = host.Grab();
+        const int x = host.ctrl->GetDrawRect(-1, gdrText).right() - 10;
+        auto at = [&](int row) {
+            return QColor(image.pixel(x, host.ctrl->GetDrawRect(row, gdrLineText).center().y()));
+        };
+        QCOMPARE(at(1), EditorColour("code-area-string_read_only:color"));
+        QCOMPARE(at(2), QColor("#FFE0E0"));
+        QCOMPARE(at(3), EditorColour("background:color"));
+    }
+
+    // A click on the folding box of a section's first line folds it; the rows below move up.
+    void clickOnTheFoldingBoxCollapsesTheSection()
+    {
+        ApplySchema("White");
+        Host host;
+        ZMST_Sections* sections = host.ctrl->GetSections();
+        QCOMPARE(sections->GetIndexesCount(), 8);
+        auto click = [&](int row) {
+            QTest::mouseClick(host.ctrl, Qt::LeftButton, Qt::NoModifier,
+                              host.ctrl->GetFoldingAreaPlusMinusButtonRect(row).center());
+        };
+        click(2); // a plain line of the VAR section: nothing
+        QCOMPARE(sections->GetIndexesCount(), 8);
+        click(1);
+        QCOMPARE(sections->GetIndexesCount(), 6);
+        QCOMPARE(host.ctrl->GetDisplayStrings()->GetVisibleIndex(2), -1);
+        QCOMPARE(sections->GetIndex(2), 4);
+        // The row under VAR now shows the IF line.
+        const QImage image = host.Grab();
+        QVERIFY(CountInk(image, host.TokenBox(2, 4, "IF"), TokenColour("token_if"),
+                         EditorColour("background:color")) > 3);
+        // The collapsed line carries the sign after its text.
+        const QRect sign = host.TokenBox(1, 1, "VAR").translated(40, 0);
+        QVERIFY(CountInk(image, sign, EditorColour("collapsed-code-line-sign:color"),
+                         EditorColour("background:color")) > 3);
+        click(1);
+        QCOMPARE(sections->GetIndexesCount(), 8);
+        host.ctrl->CollapseAll();
+        QCOMPARE(sections->GetIndexesCount(), 1);
+        host.ctrl->ExpandAll();
+        QCOMPARE(sections->GetIndexesCount(), 8);
+    }
+
+    void scrollBarAppearsWhenTheTextOutgrowsTheWindow()
+    {
+        Host host("x");
+        QVERIFY(host.vertical->isHidden());
+        QCOMPARE(host.vertical->value(), 0);
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QString("x%1 := %1;").arg(i);
+        QList<int> none;
+        host.ctrl->SetText(lines.join('\n'), none);
+        QVERIFY(!host.vertical->isHidden());
+        QCOMPARE(host.vertical->maximum(), 199);
+    }
+
+    // The background refresh installs a new model and sections after the edit pause, and the
+    // sections the user collapsed stay collapsed.
+    void backgroundRefreshKeepsCollapsedSections()
+    {
+        Host host;
+        ZMST_DisplayStrings* loaded = host.ctrl->GetDisplayStrings();
+        ZMST_Sections* sections = host.ctrl->GetSections();
+        sections->Collapse(loaded, sections->GetFirstSection()->GetFirstSection(), false);
+        QCOMPARE(sections->GetIndexesCount(), 6);
+        QTRY_VERIFY_WITH_TIMEOUT(host.ctrl->GetDisplayStrings() != loaded, 6000);
+        ZMST_Sections* fresh = host.ctrl->GetSections();
+        QCOMPARE(fresh->GetIndexesCount(), 6);
+        QVERIFY(fresh->GetFirstSection()->GetFirstSection()->m_bCollapsed);
+        QCOMPARE(zmst_test::DumpLine(*host.ctrl->GetDisplayStrings(), 1).first(),
+                 QString("VAR:60"));
+    }
+
+    // A result built while an edit came in is dropped; the next step installs one.
+    void refreshMadeBeforeAnEditIsDropped()
+    {
+        Host host;
+        host.ctrl->DestroyUpdateSectionsThread();
+        ZMST_DisplayStrings* loaded = host.ctrl->GetDisplayStrings();
+        QTest::qWait(2100);
+        QVERIFY(host.ctrl->RepaintSections());
+        host.ctrl->EnableSectionsThread();
+        QCoreApplication::processEvents();
+        QCOMPARE(host.ctrl->GetDisplayStrings(), loaded);
+        QVERIFY(!host.ctrl->RepaintSections()); // within the pause after the mark
+        QTest::qWait(2100);
+        QVERIFY(host.ctrl->RepaintSections());
+        QCoreApplication::processEvents();
+        QVERIFY(host.ctrl->GetDisplayStrings() != loaded);
+    }
+
+    // The thread stops at once, also while its step parses a long text and while the GUI
+    // thread holds the control lock as it loads a new text.
+    void sectionsThreadStopsPromptly()
+    {
+        QStringList lines;
+        for (int i = 0; i < 12000; ++i)
+            lines << QString("IF x%1 > 0 THEN x := x + %1; (* note *) END_IF;").arg(i);
+        Host host(lines.join('\n'));
+        QVERIFY(host.ctrl->IsSectionsThreadRunning());
+        QTest::qWait(2150); // the step begins its parse of the copy
+        QElapsedTimer timer;
+        timer.start();
+        QList<int> none;
+        host.ctrl->SetText("PROGRAM p\nEND_PROGRAM", none);
+        QVERIFY(host.ctrl->IsSectionsThreadRunning());
+        host.ctrl->ClearStrings();
+        QVERIFY(!host.ctrl->IsSectionsThreadRunning());
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(host.ctrl->GetDisplayStrings()->GetStringsCount(), 0);
+
+        CZMSTEditorSectionsThread* fresh = new CZMSTEditorSectionsThread(host.ctrl);
+        fresh->start();
+        timer.restart();
+        fresh->release();
+        QVERIFY(timer.elapsed() < 1000);
+    }
+
+    void textRoundTrip()
+    {
+        Host host("a\r\nb\n");
+        QCOMPARE(host.ctrl->GetDisplayStrings()->GetStringsCount(), 2);
+        QCOMPARE(host.ctrl->GetText(), QString("a\nb"));
+        QList<int> none;
+        host.ctrl->SetText("", none);
+        QCOMPARE(host.ctrl->GetDisplayStrings()->GetStringsCount(), 0);
+        QCOMPARE(host.ctrl->GetText(), QString());
+    }
+};
+
+QTEST_MAIN(TestProgramSTEditorCtrl)
+#include "tst_qzm_programsteditorctrl.moc"
