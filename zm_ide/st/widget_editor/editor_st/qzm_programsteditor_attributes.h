@@ -3,6 +3,8 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_interfaces.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -85,6 +87,10 @@ private:
     class LineScanner;
     friend class LineScanner;
 
+    // The metrics of the editor font in the weight, slant and underline of a style, made once
+    // per font: building them for every token was most of the cost of a parse.
+    const QFontMetrics& Metrics(const QFont* font, const ZMSTTokenStyle& style);
+
     IZMSTProgramEditor* m_pEditor = nullptr;
     // The fixed vocabulary the tokeniser matches.
     QString m_Quote, m_ILComment, m_ELCommentBeg, m_ELCommentEnd;
@@ -93,4 +99,6 @@ private:
     QList<QPair<QString, ZMST_Token>> m_Dimensions; // type names, in trial order
     ZMSTTokenStyleTable m_Styles;
     std::map<QString, std::shared_ptr<ZMST_ReservedWord>> m_ReservedWords;
+    QFont m_MetricsFont;
+    std::unique_ptr<QFontMetrics> m_Metrics[8];
 };

@@ -157,6 +157,9 @@ private:
 
     bool TryKeyword(const QList<QPair<QString, ZMST_Token>>& keywords)
     {
+        // A keyword stands free and begins with a letter: most positions are ruled out at once.
+        if (!ZMST_Utils::IsLatinLetter(w.at(p)) || (p > 0 && IsCharAlphaNumeric(w.at(p - 1))))
+            return false;
         for (const auto& keyword : keywords) {
             if (At(keyword.first) && StandsFree(p, p + keyword.first.size())) {
                 Flush();
@@ -315,12 +318,7 @@ private:
         token.attributes = ZMST_TOKEN_ATTR_DEFAULT;
         token.line = w;
         token.text = w.mid(start, length);
-        const ZMSTTokenStyle& style = a.m_Styles[tokenKind];
-        QFont measuring = font ? *font : QFont();
-        measuring.setWeight(style.bold ? 75 : 50);
-        measuring.setItalic(style.italic);
-        measuring.setUnderline(style.underline);
-        const QFontMetrics metrics(measuring);
+        const QFontMetrics& metrics = a.Metrics(font, a.m_Styles[tokenKind]);
         const int height = metrics.height();
         for (int i = 0; i < token.text.size() && i < ZMSIZEBUFFER_MAX - 1; ++i)
             token.metrics.Add(ZMSize{metrics.horizontalAdvance(token.text.at(i)), height});
@@ -338,6 +336,25 @@ private:
     QString pending;
     int pendingStart = 0;
 };
+
+const QFontMetrics& ZMST_SyntaxAttributes::Metrics(const QFont* font, const ZMSTTokenStyle& style)
+{
+    const QFont base = font ? *font : QFont();
+    if (!(base == m_MetricsFont)) {
+        m_MetricsFont = base;
+        for (auto& metrics : m_Metrics)
+            metrics.reset();
+    }
+    const int index = (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (style.underline ? 4 : 0);
+    if (!m_Metrics[index]) {
+        QFont measuring = base;
+        measuring.setWeight(style.bold ? 75 : 50);
+        measuring.setItalic(style.italic);
+        measuring.setUnderline(style.underline);
+        m_Metrics[index] = std::make_unique<QFontMetrics>(measuring);
+    }
+    return *m_Metrics[index];
+}
 
 ZMST_Token ZMST_SyntaxAttributes::ParseLine(IZMST_Parser* parser, QPainter* /*painter*/,
                                             QFont* font, QString& line, int /*lineIndex*/,

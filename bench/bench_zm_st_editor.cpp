@@ -1,0 +1,120 @@
+// The ST editor's two hot paths: the whole-text parse that loading and every background
+// sections refresh run, and the full repaint of the window. Yardsticks: measuring every
+// character of the same lines with the editor font (what any colouring parse must at least do),
+// and drawing the same rows as plain text lines.
+//
+//     QT_QPA_PLATFORM=offscreen build/bench/bench_zm_st_editor
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_attributes.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_zm_st_editor";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+QStringList Program(int lines)
+{
+    QStringList text{"PROGRAM bench", "VAR", "    x, y : INT; s : STRING;", "END_VAR"};
+    for (int i = 0; text.size() < lines - 1; ++i) {
+        text << QString("IF x > %1 THEN").arg(i)
+             << QString("    y := y + 16#%1 * cos(x); (* step %1 *)").arg(i, 0, 16)
+             << QString("    s := 'value %1'; // note").arg(i) << "END_IF;";
+    }
+    text << "END_PROGRAM";
+    return text;
+}
+
+void BM_ParseWholeText(benchmark::State& state)
+{
+    application();
+    const QStringList lines = Program(int(state.range(0)));
+    ZMST_SyntaxAttributes attributes(static_cast<IZMSTProgramEditor*>(nullptr));
+    QFont font = editorst::Parameters::instance().getFontCopy();
+    for (auto _ : state) {
+        ZMST_DisplayStrings strings(static_cast<IZMSTProgramEditor*>(nullptr));
+        for (QString line : lines)
+            strings.AddString(line, false);
+        strings.SetUpdateFlags(ZMST_UPDATE_PARSE_ALL);
+        strings.UpdateStrings(nullptr, &font, &attributes, false);
+        ZMST_Sections sections(nullptr);
+        sections.UpdateSections(&strings, &attributes);
+        benchmark::DoNotOptimize(sections.GetIndexesCount());
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+BENCHMARK(BM_ParseWholeText)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseWholeTextYardstick(benchmark::State& state)
+{
+    application();
+    const QStringList lines = Program(int(state.range(0)));
+    const QFontMetrics metrics(editorst::Parameters::instance().getFontCopy());
+    for (auto _ : state) {
+        long width = 0;
+        for (const QString& line : lines) {
+            for (QChar c : line)
+                width += metrics.horizontalAdvance(c);
+        }
+        benchmark::DoNotOptimize(width);
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+BENCHMARK(BM_ParseWholeTextYardstick)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintWindow(benchmark::State& state)
+{
+    application();
+    QWidget frame;
+    auto* ctrl = new QProgramSTEditorCtrl(&frame);
+    QScrollBar vertical(Qt::Vertical, &frame);
+    QScrollBar horizontal(Qt::Horizontal, &frame);
+    ctrl->m_pVScrollBar = &vertical;
+    ctrl->m_pHScrollBar = &horizontal;
+    ctrl->resize(900, 700);
+    QList<int> none;
+    ctrl->SetText(Program(2000).join('\n'), none);
+    ctrl->DestroyUpdateSectionsThread();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ctrl->grab());
+}
+BENCHMARK(BM_RepaintWindow)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintWindowYardstick(benchmark::State& state)
+{
+    application();
+    const QStringList lines = Program(2000);
+    const QFont font = editorst::Parameters::instance().getFontCopy();
+    const int height = QFontMetrics(font).height() + 2;
+    for (auto _ : state) {
+        QPixmap pixmap(900, 700);
+        QPainter painter(&pixmap);
+        painter.fillRect(pixmap.rect(), Qt::white);
+        painter.setFont(font);
+        for (int row = 0; row * height < 700; ++row)
+            painter.drawText(QRect(60, row * height, 840, height), Qt::AlignVCenter, lines[row]);
+        painter.end();
+        benchmark::DoNotOptimize(pixmap);
+    }
+}
+BENCHMARK(BM_RepaintWindowYardstick)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
