@@ -238,6 +238,21 @@ private slots:
         QVERIFY(!parser.GetPrevWordNoSpace(parser.GetWordToken(0)));
     }
 
+    // Every named kind has a style item in the parameters; the unused kinds have no name.
+    void tokenNamesCoverTheUsedKinds()
+    {
+        QCOMPARE(int(ZMST_Token_Name.size()), 68);
+        for (int unused : {3, 9, 33, 34, 35, 36, 37, 56, 57, 58, 59, 69, 80, 254})
+            QVERIFY2(!ZMST_Token_Name.count(unused), qPrintable(QString::number(unused)));
+        QCOMPARE(ZMST_Token_Name.at(8), std::string("token_binary_value"));
+        QCOMPARE(ZMST_Token_Name.at(21), std::string("token_semicolumn"));
+        const editorst::Parameters& parameters = editorst::Parameters::instance();
+        for (const auto& entry : ZMST_Token_Name)
+            parameters.get<bool>(entry.second, "font:underline");
+        QCOMPARE(g_BuildinFunctionNames.size(), 27);
+        QVERIFY(g_BuildinFunctionNames.contains("zmsetreglreal"));
+    }
+
     void stylesComeFromTheCurrentSchema()
     {
         zmst_test::ApplySchema("White");

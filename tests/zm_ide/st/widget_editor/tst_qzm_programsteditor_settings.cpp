@@ -12,7 +12,8 @@
 
 using editorst::Parameters;
 
-class TestProgramSTEditorSettings : public QObject {
+class TestProgramSTEditorSettings : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -28,8 +29,7 @@ private slots:
         QCOMPARE(p.get<QColor>("editor", "code-error-mark:color"), QColor("#808080"));
         QCOMPARE(p.get<QColor>("editor", "statusbar:color"), ZMST_Colors::clTransporent);
         QCOMPARE(p.get<QColor>("token_var", "foreground:color"), QColor("#FF0000"));
-        QCOMPARE(p.getSchemasList(),
-                 (QList<QString>{"Dark", "Grayscale", "Night dark", "White"}));
+        QCOMPARE(p.getSchemasList(), (QList<QString>{"Dark", "Grayscale", "Night dark", "White"}));
         QVERIFY(p.getSchema("dark").isEmpty());
         // A value of another type, or a key the table lacks, is left alone.
         p.set<int>("editor", "border:show", 5);
@@ -126,7 +126,7 @@ private slots:
         ZMST_Bookmarks::Draw(&painter, &rect);
         painter.end();
         const QRgb green = QColor("#32CD32").rgb();
-        QCOMPARE(image.pixel(5, 4), green);  // inside the ribbon
+        QCOMPARE(image.pixel(5, 4), green);                    // inside the ribbon
         QCOMPARE(image.pixel(6, 13), QColor(Qt::white).rgb()); // in the notch
         QCOMPARE(image.pixel(15, 4), QColor(Qt::white).rgb()); // right of it
     }

@@ -25,7 +25,8 @@ const QString kProgram = QStringLiteral("PROGRAM demo\n"
                                         "END_PROGRAM\n");
 
 // The control in a frame with its two scroll bars, as the editor widget holds it.
-struct Host {
+struct Host
+{
     QWidget frame;
     QProgramSTEditorCtrl* ctrl;
     QScrollBar* vertical;
@@ -106,7 +107,8 @@ void ApplySchema(const QString& name, QProgramSTEditorCtrl* ctrl = nullptr)
 
 } // namespace
 
-class TestProgramSTEditorCtrl : public QObject {
+class TestProgramSTEditorCtrl : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -128,14 +130,19 @@ private slots:
         const QColor background = EditorColour("background:color");
         const QRect text = host.ctrl->GetDrawRect(-1, gdrText);
         QCOMPARE(QColor(image.pixel(text.right() - 5, text.bottom() - 5)), background);
-        const struct {
+        const struct
+        {
             int line;
             const char* word;
             const char* item;
-        } words[] = {{0, "PROGRAM", "token_program"},   {1, "VAR", "token_var"},
-                     {2, "INT", "token_int"},           {4, "IF", "token_if"},
-                     {4, "THEN", "token_reserved_word"}, {5, "// down", "token_il_comment"},
-                     {6, "END_IF", "token_end_if"},      {7, "END_PROGRAM", "token_end_program"}};
+        } words[] = {{0, "PROGRAM", "token_program"},
+                     {1, "VAR", "token_var"},
+                     {2, "INT", "token_int"},
+                     {4, "IF", "token_if"},
+                     {4, "THEN", "token_reserved_word"},
+                     {5, "// down", "token_il_comment"},
+                     {6, "END_IF", "token_end_if"},
+                     {7, "END_PROGRAM", "token_end_program"}};
         for (const auto& word : words) {
             const QRect box = host.TokenBox(word.line, word.line, word.word);
             QVERIFY2(CountInk(image, box, TokenColour(word.item), background) > 3, word.word);
@@ -155,9 +162,9 @@ private slots:
         // Folding marks on the section lines only.
         const QColor guide = EditorColour("code-folding-area-line:color");
         for (int row : {0, 1, 3, 5, 7})
-            QVERIFY2(CountInk(image, host.ctrl->GetDrawRect(row, gdrLineFolding), guide,
-                              background) > 3,
-                     qPrintable(QString::number(row)));
+            QVERIFY2(
+                CountInk(image, host.ctrl->GetDrawRect(row, gdrLineFolding), guide, background) > 3,
+                qPrintable(QString::number(row)));
     }
 
     void areasFollowTheShownColumns()
