@@ -255,6 +255,10 @@ private slots:
         ZMST_Sections* sections = host.ctrl->GetSections();
         sections->Collapse(loaded, sections->GetFirstSection()->GetFirstSection(), false);
         QCOMPARE(sections->GetIndexesCount(), 6);
+        // The step runs while the GUI thread is busy; it replaces nothing behind its back.
+        QThread::msleep(2600);
+        QCOMPARE(host.ctrl->GetDisplayStrings(), loaded);
+        QCOMPARE(host.ctrl->GetSections(), sections);
         QTRY_VERIFY_WITH_TIMEOUT(host.ctrl->GetDisplayStrings() != loaded, 6000);
         ZMST_Sections* fresh = host.ctrl->GetSections();
         QCOMPARE(fresh->GetIndexesCount(), 6);

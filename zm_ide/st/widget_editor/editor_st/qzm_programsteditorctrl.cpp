@@ -293,9 +293,3 @@ void QProgramSTEditorCtrl::changeEvent(QEvent* event)
 {
     QFrame::changeEvent(event);
 }
-
-void QProgramSTEditorCtrl::SetErrorLine(int line)
-{
-    m_nErrorLine = line;
-    Repaint();
-}

@@ -102,8 +102,6 @@ public:
     void ClearStrings();
     bool IsLoaded() const { return m_bLoaded; }
     bool IsChanged() const { return m_bChanged; }
-    int GetErrorLine() const { return m_nErrorLine; }
-    void SetErrorLine(int line);
 
     // Caret and folding.
     QPoint GetCaretPos() const { return m_CaretPos; }
@@ -196,10 +194,12 @@ private:
     bool FoldingClick(const QPoint& point);
 
 public:
-    bool m_bNotPainted = true;
+    // Set while the code-templates popup is open: the input handlers then leave everything to
+    // the frame.
     bool m_bPopupShown = false;
 
 private:
+    bool m_bNotPainted = true;
     QPixmap m_BackBuffer;
     QCursor m_DefaultCursor;
     QCursor m_Cursor;
