@@ -84,6 +84,8 @@ public:
     QRect GetFoldingAreaPlusMinusButtonRect(int row) const;
 
     void UpdateAll();
+    // Takes the control lock (the sections refresh copies the styles under it): never call it
+    // from inside a Safe operation.
     bool SetTokenStyle(ZMST_Token kind, ZMSTTokenStyle style);
     void SetItemEditorStyle(const QString& item, const QString& key, const QColor& value);
     void SetItemEditorStyle(const QString& item, const QString& key, bool value);
@@ -140,6 +142,8 @@ public:
     ZMST_Sections* GetZMSections() override;
     IZMST_SyntaxAttributes* GetIZMSyntaxAttributes() override;
     int GetTabSize() override;
+    // True when the step built new sections and queued them to the GUI thread, which installs
+    // them only if no edit came in meanwhile.
     bool RepaintSections() override;
 
 signals:
@@ -152,6 +156,7 @@ signals:
 public slots:
     void OnVScrollSliderMoved(int value);
     void OnHScrollSliderMoved(int value);
+    // Takes the control lock, like SetTokenStyle.
     void UpdateColorSchema();
     void BeginUpdate();
     void EndUpdate();
