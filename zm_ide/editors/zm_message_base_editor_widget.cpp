@@ -133,8 +133,8 @@ void ZMMessageBaseEditorWidget::on_leName_editingFinished()
     if (ZMCoreBaseElement* parent = element->GetParent()) {
         for (const auto& sibling : parent->GetChildren()) {
             if (sibling && sibling.get() != element && sibling->GetName() == text) {
-                ShowError(trForm("Sorry, but item with that name \"%1\" already exists!")
-                              .arg(text));
+                ShowError(
+                    trForm("Sorry, but item with that name \"%1\" already exists!").arg(text));
                 m_pName->setText(element->GetName());
                 return;
             }

@@ -193,9 +193,8 @@ void ZMMessageDictionaryBaseDelegate::setModelData(QWidget* editor, QAbstractIte
     case kValueColumn:
         if (auto* line = qobject_cast<ZMLineEdit*>(editor)) {
             // An emptied value keeps the value it had.
-            const QString text = line->text().isEmpty()
-                                     ? index.data(Qt::DisplayRole).toString()
-                                     : line->text();
+            const QString text =
+                line->text().isEmpty() ? index.data(Qt::DisplayRole).toString() : line->text();
             model->setData(index, text, Qt::EditRole);
         }
         return;
@@ -217,10 +216,10 @@ void ZMMessageDictionaryBaseDelegate::setModelData(QWidget* editor, QAbstractIte
         return;
     case kDisabledColumn:
         if (auto* box = qobject_cast<ZMComboBox*>(editor))
-            model->setData(index,
-                           QStringLiteral("%1").arg(box->currentText() == TrQ("Yes") ? "true"
-                                                                                   : "false"),
-                           Qt::EditRole);
+            model->setData(
+                index,
+                QStringLiteral("%1").arg(box->currentText() == TrQ("Yes") ? "true" : "false"),
+                Qt::EditRole);
         return;
     default:
         QStyledItemDelegate::setModelData(editor, model, index);

@@ -150,8 +150,6 @@ void ZMMessageDictionaryBaseEditorWidget::Paste()
     ZMMessageDictionaryUndo after;
     after.m_lstTableCells = cells;
     after.m_sTable = fields.join(QLatin1Char(','));
-    if (after.m_sTable.isEmpty())
-        after.m_sTable = QStringLiteral(",");
     after.m_iTableRows = m_pModel->rowCount();
     after.m_iTableColumns = m_pModel->columnCount();
     m_pModel->AddUndo(after, before);
@@ -191,7 +189,8 @@ void ZMMessageDictionaryBaseEditorWidget::collectChoices(const QModelIndex& cell
     if (auto* control = qobject_cast<ZMSelectFileEditorControl*>(editor.get())) {
         takeCombo(control->GetComboBox());
     } else if (auto* category = qobject_cast<ZMCategoryEditorControl*>(editor.get())) {
-        if (choices.isEmpty() && qobject_cast<QStandardItemModel*>(category->GetComboBox()->model())) {
+        if (choices.isEmpty() &&
+            qobject_cast<QStandardItemModel*>(category->GetComboBox()->model())) {
             auto* categories = ZMCoreCategoriesContainer::instance();
             for (const QString& id : categories->GetListOfId())
                 choices.append({categories->GetTranslate(id), true});

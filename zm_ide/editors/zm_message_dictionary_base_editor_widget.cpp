@@ -9,6 +9,7 @@
 #include "zm_ide/property_editors/zm_select_file_editor_control.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,8 +53,10 @@ constexpr int kCellFields = 6;
 
 } // namespace
 
-ZMMessageDictionaryBaseEditorWidget::ZMMessageDictionaryBaseEditorWidget(
-    ZMCoreBaseElement* element, const Kind& kind, const char* context, QWidget* parent)
+ZMMessageDictionaryBaseEditorWidget::ZMMessageDictionaryBaseEditorWidget(ZMCoreBaseElement* element,
+                                                                         const Kind& kind,
+                                                                         const char* context,
+                                                                         QWidget* parent)
     : ZMMessageBaseEditorWidget(element, context, parent), m_Kind(kind)
 {
     UseUpdateTimer();
@@ -61,7 +64,12 @@ ZMMessageDictionaryBaseEditorWidget::ZMMessageDictionaryBaseEditorWidget(
     resize(626, 459);
 }
 
-ZMMessageDictionaryBaseEditorWidget::~ZMMessageDictionaryBaseEditorWidget() = default;
+// The model refers to the row list, a member: the table and the model go before the list does.
+ZMMessageDictionaryBaseEditorWidget::~ZMMessageDictionaryBaseEditorWidget()
+{
+    delete m_pTable;
+    delete m_pModel;
+}
 
 void ZMMessageDictionaryBaseEditorWidget::setUp(ZMMessageDictionaryBaseModel* model,
                                                 QStyledItemDelegate* delegate)
@@ -79,9 +87,8 @@ void ZMMessageDictionaryBaseEditorWidget::setUp(ZMMessageDictionaryBaseModel* mo
     connect(m_pTable, &MessageDictionaryTableView::rightClick, this,
             &ZMMessageDictionaryBaseEditorWidget::onTableRightClick);
     if (m_Kind.headerRightClick)
-        connect(static_cast<ZMHeaderView*>(m_pTable->horizontalHeader()),
-                &ZMHeaderView::rightClick, this,
-                &ZMMessageDictionaryBaseEditorWidget::onTableRightClick);
+        connect(static_cast<ZMHeaderView*>(m_pTable->horizontalHeader()), &ZMHeaderView::rightClick,
+                this, &ZMMessageDictionaryBaseEditorWidget::onTableRightClick);
     connect(model, &ZMMessageDictionaryBaseModel::dataChanged, this,
             &ZMMessageDictionaryBaseEditorWidget::onDataChanged);
     connect(model, &ZMMessageDictionaryBaseModel::UndoRedoUp, this,
@@ -214,7 +221,8 @@ void ZMMessageDictionaryBaseEditorWidget::buildToolBar()
         bar->addSeparator();
     connect(addAction(bar, "actionSelectVisibleColumns", "Select visible colums",
                       ":/ScreenEditor/select visible columns.png"),
-            &QAction::triggered, this, &ZMMessageDictionaryBaseEditorWidget::on_tbOpenDialog_clicked);
+            &QAction::triggered, this,
+            &ZMMessageDictionaryBaseEditorWidget::on_tbOpenDialog_clicked);
     bar->addSeparator();
     auto* more = new QAction(QString::fromUtf8("•••"), this);
     more->setObjectName(QStringLiteral("actionAdditional"));
@@ -328,8 +336,16 @@ void ZMMessageDictionaryBaseEditorWidget::OnUpdateTimer()
     if (m_bReleased)
         return;
     ZM_ASSERT(m_pDictionary);
-    Action(QStringLiteral("actionUndo"))->setEnabled(m_pModel->isUndo());
-    Action(QStringLiteral("actionRedo"))->setEnabled(m_pModel->isRedo());
+    // While the project tree restores its view no editing command may run.
+    const bool idle = g_progectTreeUpdateCount == 0;
+    Action(QStringLiteral("actionUndo"))->setEnabled(idle && m_pModel->isUndo());
+    Action(QStringLiteral("actionRedo"))->setEnabled(idle && m_pModel->isRedo());
+    if (QAction* add = Action(QStringLiteral("actionAddRow")))
+        add->setEnabled(idle);
+    if (!idle) {
+        if (QAction* remove = Action(QStringLiteral("actionRemoveRow")))
+            remove->setEnabled(false);
+    }
 }
 
 // --- Columns and the header layout

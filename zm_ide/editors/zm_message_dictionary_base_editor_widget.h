@@ -74,7 +74,7 @@ public slots:
 protected:
     struct Kind
     {
-        bool rowsEditable;    // Add Row, Remove Row and the number display
+        bool rowsEditable; // Add Row, Remove Row and the number display
         bool countInClipboard;
         const QString* mimeType;
         bool headerRightClick; // the header's right click opens the group edit too

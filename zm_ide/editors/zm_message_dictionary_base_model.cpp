@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 
-
 using namespace zm_message_dictionary;
 
 namespace {
@@ -54,7 +53,8 @@ GroupEditDialogs& Dialogs()
 
 ZMMessageDictionaryUndo::Kind ZMMessageDictionaryUndo::kind() const
 {
-    if (!m_sTable.isEmpty())
+    // A paste always records the table's size; its text is empty for an empty table.
+    if (!m_sTable.isEmpty() || m_iTableColumns > 0)
         return Kind::Paste;
     if (m_sAction == QLatin1String(kDeleteRow))
         return Kind::AddedRow;
@@ -111,8 +111,7 @@ Qt::ItemFlags ZMMessageDictionaryBaseModel::flags(const QModelIndex& index) cons
 
 bool ZMMessageDictionaryBaseModel::validRow(const QModelIndex& index) const
 {
-    return index.row() >= 0 && index.column() >= 0 && index.model() &&
-           index.row() < m_rRows.size();
+    return index.row() >= 0 && index.column() >= 0 && index.model() && index.row() < m_rRows.size();
 }
 
 QVariant ZMMessageDictionaryBaseModel::data(const QModelIndex& index, int role) const

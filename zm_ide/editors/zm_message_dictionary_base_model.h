@@ -205,8 +205,8 @@ private:
     std::vector<QString> cellTexts(const QList<QModelIndex>& cells, int column) const;
     bool writeChoice(const QModelIndex& cell, const QVariant& value, const QString& text,
                      QAbstractItemModel* model);
-    bool finishGroupEdit(const QList<QModelIndex>& cells, int column,
-                         std::vector<QString> before, QAbstractItemModel* model);
+    bool finishGroupEdit(const QList<QModelIndex>& cells, int column, std::vector<QString> before,
+                         QAbstractItemModel* model);
     int choiceStart(const QModelIndex& cell) const;
 
     ZMMessageDictionaryTableKind m_Kind;

@@ -148,8 +148,7 @@ void ZMMessageDictionaryBaseModel::applyRemoval(const ZMMessageDictionaryUndo& r
     endResetModel();
 }
 
-void ZMMessageDictionaryBaseModel::applyAddedRow(const ZMMessageDictionaryUndo& record,
-                                                 bool isRedo)
+void ZMMessageDictionaryBaseModel::applyAddedRow(const ZMMessageDictionaryUndo& record, bool isRedo)
 {
     beginResetModel();
     if (isRedo) {
@@ -345,8 +344,8 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditInitialValue(const QList<QModelInde
     ZM_ASSERT(rows.size() > 0);
     const std::vector<QString> before = cellTexts(rows, kValueColumn);
     const auto fits = [](double v) {
-        return std::isfinite(v) && v == std::floor(v) &&
-               v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+        return std::isfinite(v) && v == std::floor(v) && v >= std::numeric_limits<int>::min() &&
+               v <= std::numeric_limits<int>::max();
     };
     double progression = params.FirstValue;
     bool written = false;

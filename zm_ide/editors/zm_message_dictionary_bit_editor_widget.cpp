@@ -15,7 +15,8 @@ ZMCoreMessageDictionaryBitElement* Dictionary(ZMCoreBaseElement* element)
 
 } // namespace
 
-ZMMessageDictionaryBitEditorWidget::ZMMessageDictionaryBitEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
+ZMMessageDictionaryBitEditorWidget::ZMMessageDictionaryBitEditorWidget(ZMCoreBaseElement* element,
+                                                                       QWidget* parent)
     : ZMMessageDictionaryBaseEditorWidget(
           element, {false, false, &ZM_ADDITIONAL_CLIPBOARD_DATA_MESSAGE_DICTIONARY, true},
           "ZMMessageDictionaryBitEditorWidget", parent),

@@ -7,9 +7,13 @@ const ZMMessageDictionaryTableKind& ZMMessageDictionaryBitModel::Kind()
     return kind;
 }
 
-ZMMessageDictionaryBitModel::ZMMessageDictionaryBitModel(QList<ZMDictionaryMessageItem>& rows, QObject* parent)
+ZMMessageDictionaryBitModel::ZMMessageDictionaryBitModel(QList<ZMDictionaryMessageItem>& rows,
+                                                         QObject* parent)
     : ZMMessageDictionaryBaseModel(Kind(), rows, parent)
 {
 }
 
-ZMMessageDictionaryBitDelegate::ZMMessageDictionaryBitDelegate(QObject* parent) : ZMMessageDictionaryBaseDelegate(false, "ZMMessageDictionaryBitDelegate", parent) {}
+ZMMessageDictionaryBitDelegate::ZMMessageDictionaryBitDelegate(QObject* parent)
+    : ZMMessageDictionaryBaseDelegate(false, "ZMMessageDictionaryBitDelegate", parent)
+{
+}

@@ -15,7 +15,8 @@ ZMCoreMessageDictionaryBorderCrossingElement* Dictionary(ZMCoreBaseElement* elem
 
 } // namespace
 
-ZMMessageDictionaryBorderCrossingEditorWidget::ZMMessageDictionaryBorderCrossingEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
+ZMMessageDictionaryBorderCrossingEditorWidget::ZMMessageDictionaryBorderCrossingEditorWidget(
+    ZMCoreBaseElement* element, QWidget* parent)
     : ZMMessageDictionaryBaseEditorWidget(
           element, {false, false, &ZM_ADDITIONAL_CLIPBOARD_DATA_MESSAGE_DICTIONARY, true},
           "ZMMessageDictionaryBorderCrossingEditorWidget", parent),
@@ -23,7 +24,8 @@ ZMMessageDictionaryBorderCrossingEditorWidget::ZMMessageDictionaryBorderCrossing
 {
     setObjectName(QStringLiteral("ZMMessageDictionaryBorderCrossingEditorWidget"));
     setDictionary(m_pElement);
-    setUp(new ZMMessageDictionaryBorderCrossingModel(rows(), this), new ZMMessageDictionaryBorderCrossingDelegate(this));
+    setUp(new ZMMessageDictionaryBorderCrossingModel(rows(), this),
+          new ZMMessageDictionaryBorderCrossingDelegate(this));
 }
 
 QList<ZMDictionaryMessageItem> ZMMessageDictionaryBorderCrossingEditorWidget::settingsRows() const
@@ -31,7 +33,8 @@ QList<ZMDictionaryMessageItem> ZMMessageDictionaryBorderCrossingEditorWidget::se
     return m_pElement->GetSettings()->GetMessagesList();
 }
 
-void ZMMessageDictionaryBorderCrossingEditorWidget::setSettingsRows(const QList<ZMDictionaryMessageItem>& rows)
+void ZMMessageDictionaryBorderCrossingEditorWidget::setSettingsRows(
+    const QList<ZMDictionaryMessageItem>& rows)
 {
     m_pElement->GetSettings()->SetMessagesList(rows);
 }

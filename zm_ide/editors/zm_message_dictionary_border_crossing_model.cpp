@@ -7,9 +7,14 @@ const ZMMessageDictionaryTableKind& ZMMessageDictionaryBorderCrossingModel::Kind
     return kind;
 }
 
-ZMMessageDictionaryBorderCrossingModel::ZMMessageDictionaryBorderCrossingModel(QList<ZMDictionaryMessageItem>& rows, QObject* parent)
+ZMMessageDictionaryBorderCrossingModel::ZMMessageDictionaryBorderCrossingModel(
+    QList<ZMDictionaryMessageItem>& rows, QObject* parent)
     : ZMMessageDictionaryBaseModel(Kind(), rows, parent)
 {
 }
 
-ZMMessageDictionaryBorderCrossingDelegate::ZMMessageDictionaryBorderCrossingDelegate(QObject* parent) : ZMMessageDictionaryBaseDelegate(false, "ZMMessageDictionaryBorderCrossingDelegate", parent) {}
+ZMMessageDictionaryBorderCrossingDelegate::ZMMessageDictionaryBorderCrossingDelegate(
+    QObject* parent)
+    : ZMMessageDictionaryBaseDelegate(false, "ZMMessageDictionaryBorderCrossingDelegate", parent)
+{
+}

@@ -51,8 +51,8 @@ bool NameTemplate(QWidget* parent, const QList<QModelIndex>& cells, QAbstractIte
     auto* line = new QLineEdit(&dialog);
     line->setObjectName(QStringLiteral("leTemplate"));
     line->setPlaceholderText(QLatin1String(kDefaultTemplate));
-    QString first = cells.isEmpty() ? QString()
-                                    : model->data(cells.first(), Qt::DisplayRole).toString();
+    QString first =
+        cells.isEmpty() ? QString() : model->data(cells.first(), Qt::DisplayRole).toString();
     const int underscore = first.lastIndexOf(QLatin1Char('_'));
     if (underscore >= 0)
         first.truncate(underscore + 1);
@@ -148,16 +148,15 @@ bool VisibleColumns(QWidget* parent, const QStringList& shown, QStringList& hidd
     visible->addItems(shown);
     invisible->addItems(hidden);
     const auto mover = [&all](QListWidget* from, QListWidget* to) {
-        QObject::connect(from, &QListWidget::itemDoubleClicked, to,
-                         [from, to, &all](QListWidgetItem* item) {
-                             const QString title = item->text();
-                             delete from->takeItem(from->row(item));
-                             int at = 0;
-                             while (at < to->count() &&
-                                    all.indexOf(to->item(at)->text()) < all.indexOf(title))
-                                 ++at;
-                             to->insertItem(at, title);
-                         });
+        QObject::connect(
+            from, &QListWidget::itemDoubleClicked, to, [from, to, &all](QListWidgetItem* item) {
+                const QString title = item->text();
+                delete from->takeItem(from->row(item));
+                int at = 0;
+                while (at < to->count() && all.indexOf(to->item(at)->text()) < all.indexOf(title))
+                    ++at;
+                to->insertItem(at, title);
+            });
     };
     mover(visible, invisible);
     mover(invisible, visible);

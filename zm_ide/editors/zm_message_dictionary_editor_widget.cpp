@@ -28,10 +28,9 @@ ZMCoreMessageDictionaryElement* Dictionary(ZMCoreBaseElement* element)
 
 ZMMessageDictionaryEditorWidget::ZMMessageDictionaryEditorWidget(ZMCoreBaseElement* element,
                                                                  QWidget* parent)
-    : ZMMessageDictionaryBaseEditorWidget(element,
-                                          {true, true, &ZM_ADDITIONAL_CLIPBOARD_DATA_MESSAGE_DICTIONARYS,
-                                           false},
-                                          "ZMMessageDictionaryEditorWidget", parent),
+    : ZMMessageDictionaryBaseEditorWidget(
+          element, {true, true, &ZM_ADDITIONAL_CLIPBOARD_DATA_MESSAGE_DICTIONARYS, false},
+          "ZMMessageDictionaryEditorWidget", parent),
       m_pElement(Dictionary(element))
 {
     setObjectName(QStringLiteral("ZMMessageDictionaryEditorWidget"));
@@ -79,7 +78,8 @@ void ZMMessageDictionaryEditorWidget::OnRemoveRow()
     WaitCursor cursor;
     zm_kit::MessageBoxRequest request;
     request.title = zm_ide::Settings::instance()->GetProgramTitle();
-    request.text = QCoreApplication::translate("QObject", "Do you want to remove the selected items?");
+    request.text =
+        QCoreApplication::translate("QObject", "Do you want to remove the selected items?");
     request.icon = QMessageBox::Question;
     request.buttons = QMessageBox::Yes | QMessageBox::Cancel;
     request.defaultButton = QMessageBox::Yes;

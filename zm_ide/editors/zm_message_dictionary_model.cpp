@@ -7,9 +7,13 @@ const ZMMessageDictionaryTableKind& ZMMessageDictionaryModel::Kind()
     return kind;
 }
 
-ZMMessageDictionaryModel::ZMMessageDictionaryModel(QList<ZMDictionaryMessageItem>& rows, QObject* parent)
+ZMMessageDictionaryModel::ZMMessageDictionaryModel(QList<ZMDictionaryMessageItem>& rows,
+                                                   QObject* parent)
     : ZMMessageDictionaryBaseModel(Kind(), rows, parent)
 {
 }
 
-ZMMessageDictionaryDelegate::ZMMessageDictionaryDelegate(QObject* parent) : ZMMessageDictionaryBaseDelegate(true, "ZMMessageDictionaryDelegate", parent) {}
+ZMMessageDictionaryDelegate::ZMMessageDictionaryDelegate(QObject* parent)
+    : ZMMessageDictionaryBaseDelegate(true, "ZMMessageDictionaryDelegate", parent)
+{
+}

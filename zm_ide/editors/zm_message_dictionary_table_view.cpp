@@ -30,8 +30,7 @@ void ZMHeaderView::mousePressEvent(QMouseEvent* event)
             QItemSelectionModel* selection = table->selectionModel();
             selection->clearSelection();
             for (int row = 0; row < table->model()->rowCount(); ++row)
-                selection->select(table->model()->index(row, section),
-                                  QItemSelectionModel::Select);
+                selection->select(table->model()->index(row, section), QItemSelectionModel::Select);
         }
     }
     QHeaderView::mousePressEvent(event);

@@ -32,9 +32,7 @@ class ZMHeaderView : public QHeaderView
     Q_OBJECT
 
 public:
-    ZMHeaderView(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
-    {
-    }
+    ZMHeaderView(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
 signals:
     void rightClick(QList<QModelIndex> cells);

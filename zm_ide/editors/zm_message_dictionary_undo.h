@@ -3,7 +3,8 @@
 // One state of an undo step of a message dictionary table. A step is two of these: the state its
 // redo applies and the state its undo applies. Which fields a record fills decides its kind, the
 // first match winning (see ZMMessageDictionaryUndo::Kind):
-//   paste         m_sTable (cell texts, comma-separated) over m_lstTableCells
+//   paste         m_sTable (cell texts, comma-separated) over m_lstTableCells, and the
+//                 table's size m_iTableRows x m_iTableColumns (columns never 0)
 //   added row     m_sAction == kDeleteRow; the new row in the m_*New* fields
 //   removed rows  the six parallel removal vectors, one element per row of m_lstRows
 //   column cells  m_lstCells with one text per cell in m_vCellValues, all in column m_iColumn

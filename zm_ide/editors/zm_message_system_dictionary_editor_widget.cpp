@@ -72,12 +72,11 @@ ZMMessageSystemDictionaryEditorWidget::ZMMessageSystemDictionaryEditorWidget(
     m_pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_pTable->setColumnCount(5);
-    m_pTable->setHorizontalHeaderLabels(
-        {QCoreApplication::translate("QObject", "Value"),
-         QCoreApplication::translate("QObject", "Category"),
-         QCoreApplication::translate("QObject", "Text"),
-         QCoreApplication::translate("QObject", "Sound file"),
-         QCoreApplication::translate("QObject", "Playback")});
+    m_pTable->setHorizontalHeaderLabels({QCoreApplication::translate("QObject", "Value"),
+                                         QCoreApplication::translate("QObject", "Category"),
+                                         QCoreApplication::translate("QObject", "Text"),
+                                         QCoreApplication::translate("QObject", "Sound file"),
+                                         QCoreApplication::translate("QObject", "Playback")});
     column->addWidget(m_pTable, 1);
 }
 
@@ -107,8 +106,7 @@ bool ZMMessageSystemDictionaryEditorWidget::ReadMessages()
     auto* categories = ZMCoreCategoriesContainer::instance();
     QString damage;
     const bool opened = zm_core_detail::ReadTemplateFile(
-        QString::fromLatin1(zm_program_files::kSystemDictionaryFileName),
-        QStringLiteral("message"),
+        QString::fromLatin1(zm_program_files::kSystemDictionaryFileName), QStringLiteral("message"),
         [this, categories](const QXmlStreamAttributes& attributes) {
             using zm_core_detail::TemplateAttribute;
             QString sound = TemplateAttribute(attributes, "sound");

@@ -41,6 +41,8 @@ private slots:
     void fixedRowTablesShareTheirClipboard();
     void hiddenColumnsStayHiddenAcrossShowing();
     void renamingToASiblingsNameIsRefused();
+    void rightClickGroupEditsTheSelection();
+    void numberDisplayFollowsTheEncodingActions();
     void systemDictionaryShowsEveryMessage();
     void damagedSystemDictionaryIsReported();
 
@@ -57,11 +59,10 @@ void MessageDictionaryEditorsTest::init()
 {
     m_pFolder = std::make_unique<TemplatesFolder>();
     m_Store.clear();
-    m_pFolderElement = std::make_unique<ZMCoreBaseElement>(nullptr, T::Message_Dictionaries, 1,
-                                                           QStringLiteral("Dictionaries"), -1,
-                                                           QString());
-    m_pPlain = new ZMCoreMessageDictionaryElement(m_pFolderElement.get(), T::Message_Dictionary,
-                                                  2, QStringLiteral("Pumps"), -1, QString());
+    m_pFolderElement = std::make_unique<ZMCoreBaseElement>(
+        nullptr, T::Message_Dictionaries, 1, QStringLiteral("Dictionaries"), -1, QString());
+    m_pPlain = new ZMCoreMessageDictionaryElement(m_pFolderElement.get(), T::Message_Dictionary, 2,
+                                                  QStringLiteral("Pumps"), -1, QString());
     m_pFolderElement->Add(m_pPlain);
     m_pFolderElement->Add(new ZMCoreMessageDictionaryElement(
         m_pFolderElement.get(), T::Message_Dictionary, 3, QStringLiteral("Valves"), -1, QString()));
@@ -171,8 +172,8 @@ void MessageDictionaryEditorsTest::copyAndPasteFitTheTableToTheCopy()
     small->GetSettings()->SetMessagesList(two);
     ZMMessageDictionaryEditorWidget source(small, nullptr);
     source.Copy();
-    const QString text = QString::fromUtf8(
-        QApplication::clipboard()->mimeData()->data(ZM_ADDITIONAL_CLIPBOARD_DATA_MESSAGE_DICTIONARYS));
+    const QString text = QString::fromUtf8(QApplication::clipboard()->mimeData()->data(
+        ZM_ADDITIONAL_CLIPBOARD_DATA_MESSAGE_DICTIONARYS));
     QVERIFY(text.startsWith("2,"));
     QCOMPARE(text.split(',').size(), 13);
 
@@ -203,6 +204,18 @@ void MessageDictionaryEditorsTest::pasteOfZeroRowsEmptiesAndUndoRestores()
     QVERIFY(m_pPlain->GetSettings()->GetMessagesList().isEmpty());
     editor.OnDoUndoAction();
     QCOMPARE(m_pPlain->GetSettings()->GetMessagesList(), Rows(6));
+
+    // Into an empty table and back.
+    editor.OnDoRedoAction();
+    data = new QMimeData;
+    data->setData(ZM_ADDITIONAL_CLIPBOARD_DATA_MESSAGE_DICTIONARYS,
+                  "1,4,Warning,Four,none,0,false");
+    QApplication::clipboard()->setMimeData(data);
+    editor.Paste();
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList(),
+             (QList<ZMDictionaryMessageItem>{Row(4, "Four", "warning")}));
+    editor.OnDoUndoAction();
+    QVERIFY(m_pPlain->GetSettings()->GetMessagesList().isEmpty());
 }
 
 void MessageDictionaryEditorsTest::pasteOfAnOversizedCountStaysWithinTheText()
@@ -223,10 +236,9 @@ void MessageDictionaryEditorsTest::pasteOfAnOversizedCountStaysWithinTheText()
 
 void MessageDictionaryEditorsTest::fixedRowTablesShareTheirClipboard()
 {
-    auto* bits = new ZMCoreMessageDictionaryBitElement(m_pFolderElement.get(),
-                                                       T::Message_Dictionary_Bit8, 5,
-                                                       QStringLiteral("Bits"), 8, true, -1,
-                                                       QString());
+    auto* bits =
+        new ZMCoreMessageDictionaryBitElement(m_pFolderElement.get(), T::Message_Dictionary_Bit8, 5,
+                                              QStringLiteral("Bits"), 8, true, -1, QString());
     auto* borders = new ZMCoreMessageDictionaryBorderCrossingElement(
         m_pFolderElement.get(), T::Message_Dictionary_Border_Crossings, 6,
         QStringLiteral("Borders"), true, -1, QString());
@@ -291,6 +303,72 @@ void MessageDictionaryEditorsTest::renamingToASiblingsNameIsRefused()
     QVERIFY(box->text.contains("Valves"));
     QCOMPARE(m_pPlain->GetName(), QString("Pumps"));
     QCOMPARE(editor.NameEdit()->text(), QString("Pumps"));
+}
+
+namespace {
+int s_iIntegerDialogs = 0;
+QList<QPair<QString, bool>> s_lChoices;
+bool CountInteger(QWidget*, bool, ZMMessageDictionaryBaseModel::IntegerResult* result)
+{
+    ++s_iIntegerDialogs;
+    result->FirstValue = 100;
+    result->Increment = 1;
+    return true;
+}
+bool TakeChoices(QWidget*, int, QList<QPair<QString, bool>>& choices, int* position, QString* text)
+{
+    s_lChoices = choices;
+    *position = 1;
+    *text = choices.value(1).first;
+    return true;
+}
+} // namespace
+
+void MessageDictionaryEditorsTest::rightClickGroupEditsTheSelection()
+{
+    auto& dialogs = zm_message_dictionary::Dialogs();
+    const auto saved = dialogs;
+    dialogs.integerValue = &CountInteger;
+    dialogs.valueChoice = &TakeChoices;
+    ZMMessageDictionaryEditorWidget editor(m_pPlain, nullptr);
+    ZMMessageDictionaryBaseModel* model = editor.Model();
+    editor.onTableRightClick({model->index(1, 0), model->index(3, 0)});
+    QCOMPARE(s_iIntegerDialogs, 1);
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList()[1].value, 100);
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList()[3].value, 101);
+    // The playback column's entries come from its cell editor.
+    editor.onTableRightClick({model->index(0, 4), model->index(2, 4)});
+    QCOMPARE(s_lChoices.size(), 2);
+    QCOMPARE(s_lChoices.at(1).first, QString("Continuously"));
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList()[2].playback, 1);
+    // The category column offers every category.
+    editor.onTableRightClick({model->index(0, 1)});
+    QCOMPARE(s_lChoices.size(), 5);
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList()[0].category, QString("alarm2"));
+
+    // Cells without an editor (the fixed first column) are dropped: nothing opens.
+    auto* bits =
+        new ZMCoreMessageDictionaryBitElement(m_pFolderElement.get(), T::Message_Dictionary_Bit8, 9,
+                                              QStringLiteral("Bits"), 8, true, -1, QString());
+    m_pFolderElement->Add(bits);
+    ZMMessageDictionaryBitEditorWidget bitEditor(bits, nullptr);
+    s_lChoices.clear();
+    bitEditor.onTableRightClick({bitEditor.Model()->index(0, 0)});
+    QVERIFY(s_lChoices.isEmpty());
+    QVERIFY(!bitEditor.Model()->isUndo());
+    dialogs = saved;
+}
+
+void MessageDictionaryEditorsTest::numberDisplayFollowsTheEncodingActions()
+{
+    ZMMessageDictionaryEditorWidget editor(m_pPlain, nullptr);
+    const QModelIndex cell = editor.Model()->index(3, 0);
+    editor.Action(QStringLiteral("actionHEX"))->trigger();
+    QCOMPARE(cell.data().toString(), QString("0000001E"));
+    QVERIFY(editor.Action(QStringLiteral("actionHEX"))->isChecked());
+    QVERIFY(!editor.Action(QStringLiteral("actionDEC"))->isChecked());
+    editor.Action(QStringLiteral("actionDEC"))->trigger();
+    QCOMPARE(cell.data().toString(), QString("30"));
 }
 
 void MessageDictionaryEditorsTest::systemDictionaryShowsEveryMessage()

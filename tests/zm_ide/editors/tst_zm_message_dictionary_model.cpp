@@ -5,6 +5,8 @@
 
 #include "tests/zm_ide/editors/zm_message_dictionary_test_support.h"
 
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -37,6 +39,8 @@ private slots:
     void progressionFollowsTheSelectionOrder();
     void offsetZeroWritesNothing();
     void rightClickOpensTheColumnsDialog();
+    void delegateWritesTheChosenEntry();
+    void delegateOffersNoEditorForFixedFirstColumns();
 
 private:
     std::unique_ptr<TemplatesFolder> m_pFolder;
@@ -49,11 +53,15 @@ void MessageDictionaryModelTest::valueColumnFollowsTheCoding_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
-    QTest::newRow("hex") << 1 << 31 << "0000001F" << "FF" << 255;
-    QTest::newRow("binary") << 2 << 5 << QString(29, '0') + "101" << "110" << 6;
-    QTest::newRow("decimal negative") << 0 << -5 << "-5" << "-31" << -31;
+    QTest::newRow("hex") << 1 << 31 << "0000001F"
+                         << "FF" << 255;
+    QTest::newRow("binary") << 2 << 5 << QString(29, '0') + "101"
+                            << "110" << 6;
+    QTest::newRow("decimal negative") << 0 << -5 << "-5"
+                                      << "-31" << -31;
     // The shown two's complement of a negative value reads back as that value.
-    QTest::newRow("hex two's complement") << 1 << 7 << "00000007" << "FFFFFFFB" << -5;
+    QTest::newRow("hex two's complement") << 1 << 7 << "00000007"
+                                          << "FFFFFFFB" << -5;
 }
 
 void MessageDictionaryModelTest::valueColumnFollowsTheCoding()
@@ -363,6 +371,56 @@ void MessageDictionaryModelTest::rightClickOpensTheColumnsDialog()
     bit.onTableRightClick(nullptr, {bit.index(0, 4)}, {});
     QCOMPARE(s_iStart, 0);
     dialogs = saved;
+}
+
+void MessageDictionaryModelTest::delegateWritesTheChosenEntry()
+{
+    QList<ZMDictionaryMessageItem> rows{Row(12, "m")};
+    rows[0].tempDisable = true;
+    rows[0].playback = 3;
+    ZMMessageDictionaryModel model(rows, nullptr);
+    ZMMessageDictionaryDelegate delegate(nullptr);
+    QWidget parent;
+    QCOMPARE(delegate.PaintedText(model.index(0, 5)), QString("Yes"));
+    QCOMPARE(delegate.PaintedText(model.index(0, 4)), QString("Continuously"));
+
+    std::unique_ptr<QWidget> flag(
+        delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 5)));
+    auto* box = qobject_cast<ZMComboBox*>(flag.get());
+    QVERIFY(box);
+    delegate.setEditorData(box, model.index(0, 5));
+    QCOMPARE(box->currentText(), QString("Yes"));
+    box->setCurrentIndex(1);
+    delegate.setModelData(box, &model, model.index(0, 5));
+    QVERIFY(!rows[0].tempDisable);
+
+    std::unique_ptr<QWidget> value(
+        delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)));
+    auto* line = qobject_cast<ZMLineEdit*>(value.get());
+    QVERIFY(line);
+    // An emptied value keeps the value; an emptied message is written.
+    line->clear();
+    delegate.setModelData(line, &model, model.index(0, 0));
+    QCOMPARE(rows[0].value, 12);
+    std::unique_ptr<QWidget> message(
+        delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 2)));
+    auto* text = qobject_cast<ZMLineEdit*>(message.get());
+    QVERIFY(text);
+    text->clear();
+    delegate.setModelData(text, &model, model.index(0, 2));
+    QCOMPARE(rows[0].message, QString());
+}
+
+void MessageDictionaryModelTest::delegateOffersNoEditorForFixedFirstColumns()
+{
+    QList<ZMDictionaryMessageItem> rows{Row(0, "m")};
+    ZMMessageDictionaryBitModel model(rows, nullptr);
+    ZMMessageDictionaryBitDelegate delegate(nullptr);
+    QWidget parent;
+    QVERIFY(!delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)));
+    std::unique_ptr<QWidget> playback(
+        delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 4)));
+    QVERIFY(qobject_cast<ZMComboBox*>(playback.get()));
 }
 
 QTEST_MAIN(MessageDictionaryModelTest)
