@@ -7,7 +7,9 @@
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "tests/zm_ide/editors/zm_message_dictionary_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "core/base/zm_core_ide_services.h"
 #include "zm_ide/editors/zm_message_dictionary_base_model.h"
+#include "zm_ide/editors/zm_message_dictionary_editors_registration.h"
 #include "zm_ide/editors/zm_message_dictionary_table_view.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
@@ -43,6 +45,7 @@ private slots:
     void renamingToASiblingsNameIsRefused();
     void rightClickGroupEditsTheSelection();
     void numberDisplayFollowsTheEncodingActions();
+    void everyDictionaryKindOpensItsEditor();
     void systemDictionaryShowsEveryMessage();
     void damagedSystemDictionaryIsReported();
 
@@ -369,6 +372,31 @@ void MessageDictionaryEditorsTest::numberDisplayFollowsTheEncodingActions()
     QVERIFY(!editor.Action(QStringLiteral("actionDEC"))->isChecked());
     editor.Action(QStringLiteral("actionDEC"))->trigger();
     QCOMPARE(cell.data().toString(), QString("30"));
+}
+
+void MessageDictionaryEditorsTest::everyDictionaryKindOpensItsEditor()
+{
+    zm_ide::RegisterMessageDictionaryEditors();
+    QWidget tabs;
+    ZMCoreMessageSystemDictionaryElement system(m_pFolderElement.get(),
+                                                T::Message_System_Dictionary, 10,
+                                                QStringLiteral("System"), -1, QString());
+    auto* bits =
+        new ZMCoreMessageDictionaryBitElement(m_pFolderElement.get(), T::Message_Dictionary_Bit16,
+                                              11, QStringLiteral("Bits"), 16, true, -1, QString());
+    m_pFolderElement->Add(bits);
+    auto* systemEditor =
+        qobject_cast<ZMMessageSystemDictionaryEditorWidget*>(system.GetEditor(&tabs, nullptr));
+    auto* plainEditor =
+        qobject_cast<ZMMessageDictionaryEditorWidget*>(m_pPlain->GetEditor(&tabs, nullptr));
+    auto* bitEditor =
+        qobject_cast<ZMMessageDictionaryBitEditorWidget*>(bits->GetEditor(&tabs, nullptr));
+    QVERIFY(systemEditor && plainEditor && bitEditor);
+    QCOMPARE(bitEditor->Model()->rowCount(), 32);
+    for (ZMAbstractEditor* editor :
+         std::initializer_list<ZMAbstractEditor*>{systemEditor, plainEditor, bitEditor})
+        editor->DestroyEditor();
+    ZMCoreIDEServices::releaseInstance();
 }
 
 void MessageDictionaryEditorsTest::systemDictionaryShowsEveryMessage()
