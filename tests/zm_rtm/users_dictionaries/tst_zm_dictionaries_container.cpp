@@ -2,6 +2,9 @@
 
 #include "tests/zm_rtm/users_dictionaries/zm_event_log_test_support.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 class DictionariesTest : public ::testing::Test
@@ -98,6 +101,28 @@ TEST_F(DictionariesTest, SystemMessagesComeFromTheInstalledFile)
     EXPECT_TRUE(started.found);
     EXPECT_EQ(started.message, QStringLiteral("The project is started"));
     EXPECT_EQ(&dictionaries->GetSystemDictionaryItemsList(), &dictionaries->SystemMessages());
+}
+
+TEST_F(DictionariesTest, ADamagedSystemMessagesFileKeepsWhatItHeldAndIsReported)
+{
+    QTemporaryDir templates;
+    QFile::copy(QStringLiteral(ZM_PROGRAM_DIR "/Templates/categories.zmdic"),
+                templates.filePath(QStringLiteral("categories.zmdic")));
+    QFile file(templates.filePath(QStringLiteral("system.zmdic")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<messages><message value=\"0\" text=\"Opened\"/>"
+               "<message value=\"1\" text=\"Started\"/><message value=\"2\" text=");
+    file.close();
+    ZMCoreProgramFiles::SetTemplatesDirPath(templates.path());
+    QStringList reported;
+    ZMCoreProgramFiles::SetErrorReporter([&reported](const QString& text) { reported << text; });
+    harness.Open();
+    const ZMDictionariesContainer* dictionaries = ZMDictionariesContainer::instance({});
+    EXPECT_TRUE(dictionaries->GetSystemDictionaryItem(1).found);
+    EXPECT_FALSE(dictionaries->GetSystemDictionaryItem(2).found);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().contains(QStringLiteral("system.zmdic")));
+    ZMCoreProgramFiles::SetErrorReporter({});
 }
 
 } // namespace

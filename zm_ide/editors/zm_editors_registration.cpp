@@ -1,0 +1,13 @@
+#include "zm_ide/editors/zm_editors_registration.h"
+
+#include "zm_ide/editors/zm_message_dictionary_editors_registration.h"
+
+namespace zm_ide {
+
+// One call per editor family.
+void RegisterAllEditors()
+{
+    RegisterMessageDictionaryEditors();
+}
+
+} // namespace zm_ide
