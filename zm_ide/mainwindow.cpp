@@ -10,6 +10,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
+#include "zm_ide/editors/zm_editors_registration.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -70,6 +71,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     SetLanguage();
     LoadProgramParams();
     SetMainTabView();
+    zm_ide::RegisterAllEditors();
     ShowWindowTitle();
     SetProgramStyleSheet();
     SetProgramFont();
