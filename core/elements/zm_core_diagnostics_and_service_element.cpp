@@ -2,9 +2,10 @@
 
 #include "core/base/zm_tree_node_elements_factory.h"
 
-ZMCoreDiagnosticsAndServiceElement::ZMCoreDiagnosticsAndServiceElement(
-    ZMCoreBaseElement* parent, ZMElementType type, long id, QString name, int subtype,
-    const QString& position)
+ZMCoreDiagnosticsAndServiceElement::ZMCoreDiagnosticsAndServiceElement(ZMCoreBaseElement* parent,
+                                                                       ZMElementType type, long id,
+                                                                       QString name, int subtype,
+                                                                       const QString& position)
     : ZMCoreEditableElement(parent, type, id, std::move(name), subtype, position)
 {
 }

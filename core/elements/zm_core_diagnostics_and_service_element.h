@@ -15,7 +15,8 @@
 // The key under which the development environment registers the node's page.
 inline constexpr char kDiagnosticsAndServiceEditor[] = "ZMDiagnosticsAndServiceEditorWidget";
 
-class ZMCoreDiagnosticsAndServiceElement : public ZMCoreEditableElement<kDiagnosticsAndServiceEditor>
+class ZMCoreDiagnosticsAndServiceElement
+    : public ZMCoreEditableElement<kDiagnosticsAndServiceEditor>
 {
 public:
     ZMCoreDiagnosticsAndServiceElement(ZMCoreBaseElement* parent, ZMElementType type, long id,

@@ -39,12 +39,11 @@ struct Period
     int value;
 };
 
-const Period kPeriods[] = {{"5 ms.", 5},       {"10 ms.", 10},     {"20 ms.", 20},
-                           {"25 ms.", 25},     {"50 ms.", 50},     {"100 ms.", 100},
-                           {"200 ms.", 200},   {"250 ms.", 250},   {"500 ms.", 500},
-                           {"1 sec.", 1000},   {"2 sec.", 2000},   {"5 sec.", 5000},
-                           {"10 sec.", 10000}, {"15 sec.", 15000}, {"30 sec.", 30000},
-                           {"60 sec.", 60000}};
+const Period kPeriods[] = {
+    {"5 ms.", 5},       {"10 ms.", 10},     {"20 ms.", 20},     {"25 ms.", 25},
+    {"50 ms.", 50},     {"100 ms.", 100},   {"200 ms.", 200},   {"250 ms.", 250},
+    {"500 ms.", 500},   {"1 sec.", 1000},   {"2 sec.", 2000},   {"5 sec.", 5000},
+    {"10 sec.", 10000}, {"15 sec.", 15000}, {"30 sec.", 30000}, {"60 sec.", 60000}};
 
 const char* const kDurations[] = {"Read only",
                                   "1 day (T_erase=1h)",
@@ -64,11 +63,10 @@ const char* const kDurations[] = {"Read only",
                                   "3 years (T_erase=10 days)",
                                   "TEST 15 min(T_erase=1 min)"};
 
-const char* const kSizes[] = {"128MB/ >1min", "256MB/ >5min", "512MB/ >10min", "1GB/ >15min",
-                              "2GB/ >30min",  "4GB/ >1h",     "8GB/ >1h",      "32GB/ >1h",
-                              "64GB",         "128GB",        "256GB",         "512GB",
-                              "1TB",          "2Tb",          "4TB",           "TEST 32MB",
-                              "TEST 64MB"};
+const char* const kSizes[] = {
+    "128MB/ >1min", "256MB/ >5min", "512MB/ >10min", "1GB/ >15min", "2GB/ >30min", "4GB/ >1h",
+    "8GB/ >1h",     "32GB/ >1h",    "64GB",          "128GB",       "256GB",       "512GB",
+    "1TB",          "2Tb",          "4TB",           "TEST 32MB",   "TEST 64MB"};
 
 const QString kOctet = QStringLiteral("(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
 const QString kPort =
@@ -121,8 +119,7 @@ struct ZMARMEditorTabGeneralWidget::Form
            *lbMaximumArchiveSize = nullptr, *lbDatabaseName = nullptr, *lbUsername = nullptr,
            *lbPassword = nullptr, *lbServer = nullptr, *lbPort = nullptr;
     QLineEdit *leArchiveConnectionString = nullptr, *leDatabaseName = nullptr,
-              *leUsername = nullptr, *lePassword = nullptr, *leServer = nullptr,
-              *lePort = nullptr;
+              *leUsername = nullptr, *lePassword = nullptr, *leServer = nullptr, *lePort = nullptr;
     QComboBox *cbMaximumArchiveDuration = nullptr, *cbMaximumArchiveSize = nullptr;
 };
 
@@ -534,11 +531,10 @@ bool ZMARMEditorTabGeneralWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (isVisible()) {
         const QEvent::Type type = event->type();
-        const bool mouse = type == QEvent::MouseButtonPress ||
-                           type == QEvent::MouseButtonRelease ||
+        const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                            type == QEvent::MouseButtonDblClick;
-        const bool ret = type == QEvent::KeyPress &&
-                         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return;
+        const bool ret =
+            type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return;
         if ((mouse && watched == this) || ret)
             setFocus(Qt::OtherFocusReason);
     }

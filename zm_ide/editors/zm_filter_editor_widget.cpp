@@ -61,8 +61,8 @@ ZMFilterEditorWidget::ZMFilterEditorWidget(ZMCoreBaseElement* element, QWidget* 
     m_pInput->blockSignals(false);
     m_pOutput->blockSignals(false);
     m_sLastText = ZMConvertersHelper::EncodeParams(m_Tuple);
-    m_baseWidget = new ZMConvertersBaseWidget(ZMConvertersHelper::EncodeParams(m_Tuple), m_Tuple,
-                                              this);
+    m_baseWidget =
+        new ZMConvertersBaseWidget(ZMConvertersHelper::EncodeParams(m_Tuple), m_Tuple, this);
     m_pPageLayout->addWidget(m_baseWidget);
     m_pUsage->blockSignals(true);
     m_pUsage->setCurrentIndex(usage);
@@ -219,7 +219,8 @@ void ZMFilterEditorWidget::UpdateEncodingButtons()
 void ZMFilterEditorWidget::InitEncodingButtons()
 {
     UpdateEncodingButtons();
-    m_baseWidget->SetCurrentCoding(static_cast<CZMDataCoding>(programSettings().GetFilterDataCoding()));
+    m_baseWidget->SetCurrentCoding(
+        static_cast<CZMDataCoding>(programSettings().GetFilterDataCoding()));
 }
 
 void ZMFilterEditorWidget::OnSetEncoding()

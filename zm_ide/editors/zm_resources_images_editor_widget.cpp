@@ -34,8 +34,8 @@ bool svgLoads(const QString& path)
 
 // --- Items.
 
-ZMResourcesImagesEditorWidgetItem::ZMResourcesImagesEditorWidgetItem(const QImage& image,
-                                                                     int width, int height)
+ZMResourcesImagesEditorWidgetItem::ZMResourcesImagesEditorWidgetItem(const QImage& image, int width,
+                                                                     int height)
     : ZMResourcesEditorWidgetItemBase(width, height), m_Image(image)
 {
 }
@@ -94,8 +94,7 @@ void ZMResourcesPicturesLibraryEditorWidget::UpdateElements()
     RePosElements();
 }
 
-bool ZMResourcesPicturesLibraryEditorWidget::checkFiles(const QStringList& paths,
-                                                        WaitCursor& wait)
+bool ZMResourcesPicturesLibraryEditorWidget::checkFiles(const QStringList& paths, WaitCursor& wait)
 {
     for (const QString& path : paths) {
         if (!Accepts(path)) {

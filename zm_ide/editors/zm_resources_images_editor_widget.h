@@ -24,8 +24,7 @@ class ZMResourcesImagesEditorWidgetItem : public ZMResourcesEditorWidgetItemBase
 {
 public:
     ZMResourcesImagesEditorWidgetItem(const QImage& image, int width, int height);
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
-               QWidget* widget) override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
     QImage m_Image;
@@ -35,8 +34,7 @@ class ZMResourcesSVGsEditorWidgetItem : public ZMResourcesEditorWidgetItemBase
 {
 public:
     ZMResourcesSVGsEditorWidgetItem(const QByteArray& svg, int width, int height);
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
-               QWidget* widget) override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
     QByteArray m_SVG;
@@ -59,8 +57,7 @@ protected:
                                            QWidget* parent);
 
     // What differs between the kinds.
-    virtual ZMResourcesEditorWidgetItemBase* MakeItem(ZMCoreBaseElement* child,
-                                                      int size) const = 0;
+    virtual ZMResourcesEditorWidgetItemBase* MakeItem(ZMCoreBaseElement* child, int size) const = 0;
     virtual QString FileNameOf(ZMCoreBaseElement* child) const = 0;
     virtual QString Filter() const = 0;
     virtual QString LastFolder() const = 0;
@@ -82,8 +79,7 @@ public:
     ZMResourcesImagesLibraryEditorWidget(ZMCoreBaseElement* element, QWidget* parent);
 
 protected:
-    ZMResourcesEditorWidgetItemBase* MakeItem(ZMCoreBaseElement* child,
-                                              int size) const override;
+    ZMResourcesEditorWidgetItemBase* MakeItem(ZMCoreBaseElement* child, int size) const override;
     QString FileNameOf(ZMCoreBaseElement* child) const override;
     QString Filter() const override;
     QString LastFolder() const override;
@@ -100,8 +96,7 @@ public:
     ZMResourcesSVGsLibraryEditorWidget(ZMCoreBaseElement* element, QWidget* parent);
 
 protected:
-    ZMResourcesEditorWidgetItemBase* MakeItem(ZMCoreBaseElement* child,
-                                              int size) const override;
+    ZMResourcesEditorWidgetItemBase* MakeItem(ZMCoreBaseElement* child, int size) const override;
     QString FileNameOf(ZMCoreBaseElement* child) const override;
     QString Filter() const override;
     QString LastFolder() const override;

@@ -56,8 +56,7 @@ void SetFileChooser(FileChooser chosen)
     chooser() = std::move(chosen);
 }
 
-QStringList ChooseFiles(QWidget* parent, const QString& folder, const QString& filter,
-                        bool several)
+QStringList ChooseFiles(QWidget* parent, const QString& folder, const QString& filter, bool several)
 {
     const QString caption = QCoreApplication::translate("QObject", "Open");
     // A copy: the chooser may replace itself while it runs.
@@ -87,8 +86,7 @@ QString AlreadyInLibraryText()
     return QCoreApplication::translate("QObject", "File already in library.");
 }
 
-void ShowLoadError(QWidget* parent, const QString& path, const QString& reason,
-                   WaitCursor& cursor)
+void ShowLoadError(QWidget* parent, const QString& path, const QString& reason, WaitCursor& cursor)
 {
     zm_kit::MessageBoxRequest request;
     request.title = zm_ide::Settings::instance()->GetProgramTitle();
@@ -180,8 +178,7 @@ void ZMResourcesEditorWidgetItemBase::paintGround(QPainter* painter) const
 // --- The editor.
 
 ZMResourcesLibraryEditorBase::ZMResourcesLibraryEditorBase(ZMCoreBaseElement* element,
-                                                           const char* objectName,
-                                                           QWidget* parent)
+                                                           const char* objectName, QWidget* parent)
     : ZMAbstractEditor(element, parent)
 {
     buildForm(objectName);
@@ -220,8 +217,8 @@ void ZMResourcesLibraryEditorBase::buildForm(const char* objectName)
     m_pView->setDragMode(QGraphicsView::RubberBandDrag);
     m_pView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     viewRow->addWidget(m_pView);
-    m_pLoad = new QAction(QIcon(QStringLiteral(":/Icons/fileOpen.png")), tr_("Load from File"),
-                          this);
+    m_pLoad =
+        new QAction(QIcon(QStringLiteral(":/Icons/fileOpen.png")), tr_("Load from File"), this);
     m_pLoad->setShortcut(QKeySequence(Qt::Key_Insert));
     connect(m_pLoad, &QAction::triggered, this, &ZMResourcesLibraryEditorBase::OnNew);
     m_pDelete =
@@ -412,7 +409,8 @@ void ZMResourcesLibraryEditorBase::Resize()
         bool any = false;
         for (QGraphicsItem* item : items) {
             if (IsCaption(item) || IsPicture(item)) {
-                bottom = std::max(bottom, static_cast<int>(item->y() + item->boundingRect().height()));
+                bottom =
+                    std::max(bottom, static_cast<int>(item->y() + item->boundingRect().height()));
                 any = true;
             }
         }

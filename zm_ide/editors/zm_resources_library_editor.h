@@ -46,8 +46,7 @@ QStringList ChooseFiles(QWidget* parent, const QString& folder, const QString& f
 // the kind, else the home directory.
 QString StartFolder(const QString& remembered, QStandardPaths::StandardLocation kind);
 // The critical message "Error loading file "path".\n<reason>" with the program title.
-void ShowLoadError(QWidget* parent, const QString& path, const QString& reason,
-                   WaitCursor& cursor);
+void ShowLoadError(QWidget* parent, const QString& path, const QString& reason, WaitCursor& cursor);
 QString CorruptedText();
 QString AlreadyInLibraryText();
 // "Do you want to remove the selected items?" with "Yes" and "Cancel"; true for "Yes".

@@ -139,8 +139,8 @@ void ZMResourcesTextsLibraryEditorWidgetDelegate::OnCommitAndClose()
 
 // --- The editor.
 
-ZMResourcesTextsLibraryEditorWidget::ZMResourcesTextsLibraryEditorWidget(
-    ZMCoreBaseElement* element, QWidget* parent)
+ZMResourcesTextsLibraryEditorWidget::ZMResourcesTextsLibraryEditorWidget(ZMCoreBaseElement* element,
+                                                                         QWidget* parent)
     : ZMAbstractEditor(element, parent)
 {
     assert(dynamic_cast<ZMCoreResourcesTextsLibraryElement*>(element) && "m_pElement");
@@ -291,8 +291,7 @@ void ZMResourcesTextsLibraryEditorWidget::OnOpen()
 {
     assert(m_pZMCore && GetElement() && "m_pElement");
     WaitCursor wait;
-    auto* settings =
-        static_cast<ZMCoreResourcesTextsLibraryElement*>(GetElement())->GetSettings();
+    auto* settings = static_cast<ZMCoreResourcesTextsLibraryElement*>(GetElement())->GetSettings();
     const QString folder = zm_resources_editors::StartFolder(settings->GetLastFileName(),
                                                              QStandardPaths::DocumentsLocation);
     wait.Restore();

@@ -303,8 +303,7 @@ void ZMResourcesVideosLibraryEditorWidget::resizeEvent(QResizeEvent* event)
     ZMAbstractEditor::resizeEvent(event);
     if (m_bRelease)
         return;
-    if (IsGrid() &&
-        (View()->viewport()->width() - 21) / (m_iColumnWidth + 2) != m_iColumnCount)
+    if (IsGrid() && (View()->viewport()->width() - 21) / (m_iColumnWidth + 2) != m_iColumnCount)
         RePosElements();
     Resize();
 }
@@ -327,8 +326,7 @@ void ZMResourcesVideosLibraryEditorWidget::OnNew()
     if (!m_pZMCore || !GetElement())
         return;
     WaitCursor wait;
-    auto* settings =
-        static_cast<ZMCoreResourcesVideosLibraryElement*>(GetElement())->GetSettings();
+    auto* settings = static_cast<ZMCoreResourcesVideosLibraryElement*>(GetElement())->GetSettings();
     const QString folder = zm_resources_editors::StartFolder(settings->GetLastFileName(),
                                                              QStandardPaths::MoviesLocation);
     wait.Restore();

@@ -35,22 +35,22 @@ ZMLabelEditorWidget::ZMLabelEditorWidget(ZMCoreBaseElement* element, const char*
 }
 
 ZMChannelEditorWidget::ZMChannelEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
-    : ZMLabelEditorWidget(element, "ZMChannelEditorWidget",
-                          QString::fromUtf8("Это канал"), QRect(90, 120, 251, 16), parent)
+    : ZMLabelEditorWidget(element, "ZMChannelEditorWidget", QString::fromUtf8("Это канал"),
+                          QRect(90, 120, 251, 16), parent)
 {
 }
 
 ZMVariableEditorWidget::ZMVariableEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
-    : ZMLabelEditorWidget(element, "ZMVariableEditorWidget",
-                          QString::fromUtf8("Это переменная"), QRect(90, 120, 251, 16), parent)
+    : ZMLabelEditorWidget(element, "ZMVariableEditorWidget", QString::fromUtf8("Это переменная"),
+                          QRect(90, 120, 251, 16), parent)
 {
 }
 
-ZMDiagnosticsAndServiceEditorWidget::ZMDiagnosticsAndServiceEditorWidget(
-    ZMCoreBaseElement* element, QWidget* parent)
+ZMDiagnosticsAndServiceEditorWidget::ZMDiagnosticsAndServiceEditorWidget(ZMCoreBaseElement* element,
+                                                                         QWidget* parent)
     : ZMLabelEditorWidget(element, "ZMDiagnosticsAndServiceEditorWidget",
-                          QString::fromUtf8("Это diagnostic and service"),
-                          QRect(90, 120, 340, 135), parent)
+                          QString::fromUtf8("Это diagnostic and service"), QRect(90, 120, 340, 135),
+                          parent)
 {
 }
 
@@ -190,8 +190,8 @@ void ZMSystemVariableEditorWidget::on_cbParameter_currentIndexChanged(int index)
 
 // --- The system message variable.
 
-ZMSystemMessageVariableEditorWidget::ZMSystemMessageVariableEditorWidget(
-    ZMCoreBaseElement* element, QWidget* parent)
+ZMSystemMessageVariableEditorWidget::ZMSystemMessageVariableEditorWidget(ZMCoreBaseElement* element,
+                                                                         QWidget* parent)
     : ZMSystemVariableEditorBase(element, "ZMSystemMessageVariableEditorWidget", parent),
       m_pElement(dynamic_cast<ZMCoreSystemMessageVariableElement*>(element)),
       m_pMessageLog(new ZMComboBox1(ParameterBox())), m_pMessageLogLabel(new QLabel(ParameterBox()))

@@ -41,13 +41,17 @@ struct Caption
     const char* text;
 };
 
-const Caption kCaptions[] = {
-    {"gbGeneral", "General"},        {"lbName", "Name:"},           {"lbComment", "Comment:"},
-    {"gbParameters", "Parameters"},  {"lbLogin", "Login*"},         {"lbPassword", "Password*"},
-    {"lbName_2", "Name*"},           {"lbPatronymic", "Patronymic"},
-    {"lbWarningFields", "* Required fields"},
-    {"cbUnavailable", "Temporarily unavailable"},
-    {"cbResetPass", "Change Password"}};
+const Caption kCaptions[] = {{"gbGeneral", "General"},
+                             {"lbName", "Name:"},
+                             {"lbComment", "Comment:"},
+                             {"gbParameters", "Parameters"},
+                             {"lbLogin", "Login*"},
+                             {"lbPassword", "Password*"},
+                             {"lbName_2", "Name*"},
+                             {"lbPatronymic", "Patronymic"},
+                             {"lbWarningFields", "* Required fields"},
+                             {"cbUnavailable", "Temporarily unavailable"},
+                             {"cbResetPass", "Change Password"}};
 
 } // namespace
 
@@ -64,9 +68,9 @@ ZMUserEditorWidgetBase::ZMUserEditorWidgetBase(ZMCoreBaseElement* element,
     retranslateUi();
     zm_element_editors::StyleDotsButton(Control<QToolButton>("tbOpenCommentDialog"));
     QList<QWidget*> controls;
-    for (const char* name : {"leName", "leComment", "lePassword", "leLogin", "lePhone",
-                             layout.mailField, "leName_2", "leSurname", "lePatronymic",
-                             "cbUnavailable", "cbResetPass"})
+    for (const char* name :
+         {"leName", "leComment", "lePassword", "leLogin", "lePhone", layout.mailField, "leName_2",
+          "leSurname", "lePatronymic", "cbUnavailable", "cbResetPass"})
         controls << Control<QWidget>(name);
     SetControls(controls);
     UseUpdateTimer();
@@ -171,8 +175,8 @@ void ZMUserEditorWidgetBase::retranslateUi()
     Control<QGroupBox>(m_Layout.personalBox)->setTitle(tr_("Personal"));
     Control<QGroupBox>(m_Layout.rightsBox)->setTitle(tr_("Rights"));
     Control<QLabel>(m_Layout.telephoneLabel)->setText(tr_("Telephone"));
-    Control<QLabel>("lbSurname")->setText(m_Layout.surnameStarApart ? tr_("Surname")
-                                                                    : tr_("Surname*"));
+    Control<QLabel>("lbSurname")
+        ->setText(m_Layout.surnameStarApart ? tr_("Surname") : tr_("Surname*"));
 }
 
 void ZMUserEditorWidgetBase::changeEvent(QEvent* event)
@@ -341,15 +345,14 @@ void ZMUserEditorWidgetBase::on_cbResetPass_toggled(bool checked)
 ZMUserDefaultEditorWidget::ZMUserDefaultEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
     : ZMUserEditorWidgetBase(element, accountOf<ZMCoreUserDefaultElement>(element),
                              {"ZMUserDefaultEditorWidget", "lbTelephone", "leEmail",
-                              "verticalGroupBox_2", "verticalGroupBox", "verticalGroupBox_3",
-                              true, true},
+                              "verticalGroupBox_2", "verticalGroupBox", "verticalGroupBox_3", true,
+                              true},
                              parent)
 {
     QMetaObject::connectSlotsByName(this);
 }
 
-ZMUserStandardEditorWidget::ZMUserStandardEditorWidget(ZMCoreBaseElement* element,
-                                                       QWidget* parent)
+ZMUserStandardEditorWidget::ZMUserStandardEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
     : ZMUserEditorWidgetBase(element, accountOf<ZMCoreUserStandardElement>(element),
                              {"ZMUserStandardEditorWidget", "lbTelphone", "leMail",
                               "gbAuthorization", "gbPersonal", "verticalGroupBox5", false, false},

@@ -38,11 +38,14 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("stored");
-        QTest::newRow("one second") << "cbRecalculationPeriod" << "1 sec." << 1000;
-        QTest::newRow("a minute") << "cbRecalculationPeriod" << "60 sec." << 60000;
-        QTest::newRow("duration") << "cbMaximumArchiveDuration" << "TEST 15 min(T_erase=1 min)"
-                                  << 17;
-        QTest::newRow("size") << "cbMaximumArchiveSize" << "1TB" << 13;
+        QTest::newRow("one second") << "cbRecalculationPeriod"
+                                    << "1 sec." << 1000;
+        QTest::newRow("a minute") << "cbRecalculationPeriod"
+                                  << "60 sec." << 60000;
+        QTest::newRow("duration") << "cbMaximumArchiveDuration"
+                                  << "TEST 15 min(T_erase=1 min)" << 17;
+        QTest::newRow("size") << "cbMaximumArchiveSize"
+                              << "1TB" << 13;
     }
 
     void theListsStoreTheirValues()
@@ -55,9 +58,9 @@ private slots:
         auto* combo = child<QComboBox>(editor.get(), box.toLatin1().constData());
         combo->setCurrentIndex(combo->findText(text));
         const ZMARMSettings& s = project.arm()->GetSettings();
-        const int value = box == "cbRecalculationPeriod" ? int(s.RecalculationPeriod())
-                          : box == "cbMaximumArchiveSize"  ? int(s.MaximumArchiveSize())
-                                                           : int(s.MaximumArchiveDuration());
+        const int value = box == "cbRecalculationPeriod"  ? int(s.RecalculationPeriod())
+                          : box == "cbMaximumArchiveSize" ? int(s.MaximumArchiveSize())
+                                                          : int(s.MaximumArchiveDuration());
         QCOMPARE(value, stored);
         QVERIFY(project.core()->IsModified());
     }
@@ -118,7 +121,8 @@ private slots:
         auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
         auto* off = child<QCheckBox>(editor.get(), "cbDisablePasswordSystem");
         auto* length = child<QSpinBox>(editor.get(), "sbMinimumPasswordLength");
-        auto* inactive = child<QSpinBox>(editor.get(), "sbMaximumInactiveTimeWithoutReAutorization");
+        auto* inactive =
+            child<QSpinBox>(editor.get(), "sbMaximumInactiveTimeWithoutReAutorization");
         QVERIFY(length->isEnabled());
         QVERIFY(!inactive->isVisible());
         off->click();

@@ -77,8 +77,8 @@ private slots:
     void picturesAreAddedOrTheSelectionIsRefused()
     {
         Project project;
-        auto* images = library<ZMCoreResourcesImagesLibraryElement>(project,
-                                                                    T::Library_Resources_Images);
+        auto* images =
+            library<ZMCoreResourcesImagesLibraryElement>(project, T::Library_Resources_Images);
         auto editor =
             zm_editors_test::open<ZMResourcesImagesLibraryEditorWidget>(images, project.core());
         const QString folder = m_Files.filePath("pictures");
@@ -122,9 +122,9 @@ private slots:
     void svgDocumentsKeepTheirBytesAndARefusedFileIsRemembered()
     {
         Project project;
-        auto* svgs =
-            library<ZMCoreResourcesSVGsLibraryElement>(project, T::Library_Resources_SVGs);
-        auto editor = zm_editors_test::open<ZMResourcesSVGsLibraryEditorWidget>(svgs, project.core());
+        auto* svgs = library<ZMCoreResourcesSVGsLibraryElement>(project, T::Library_Resources_SVGs);
+        auto editor =
+            zm_editors_test::open<ZMResourcesSVGsLibraryEditorWidget>(svgs, project.core());
         choose({writeFile(m_Files.filePath("svg"), "shape.svg", kSvg)});
         editor->OnNew();
         QCOMPARE(svgs->GetChildren().size(), 1);
@@ -142,8 +142,8 @@ private slots:
     void deletingAsksFirstAndTheGridKeepsAColumn()
     {
         Project project;
-        auto* images = library<ZMCoreResourcesImagesLibraryElement>(project,
-                                                                    T::Library_Resources_Images);
+        auto* images =
+            library<ZMCoreResourcesImagesLibraryElement>(project, T::Library_Resources_Images);
         auto editor =
             zm_editors_test::open<ZMResourcesImagesLibraryEditorWidget>(images, project.core());
         const QString folder = m_Files.filePath("delete");
@@ -174,10 +174,9 @@ private slots:
         box = zm_ide_test::answerNextBox(QMessageBox::Yes);
         editor->OnDelete();
         QCOMPARE(images->GetChildren().size(), 2);
-        QCOMPARE(static_cast<ZMCoreResourcesImageElement*>(images->Get(1))
-                     ->GetSettings()
-                     ->GetFileName(),
-                 QString("c.png"));
+        QCOMPARE(
+            static_cast<ZMCoreResourcesImageElement*>(images->Get(1))->GetSettings()->GetFileName(),
+            QString("c.png"));
     }
 
     void textKeysAreFree()

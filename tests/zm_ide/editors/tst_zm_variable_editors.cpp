@@ -123,8 +123,8 @@ private slots:
         QCOMPARE(filter->GetSettings().filterStr(), QString("6;6;broken"));
         QVERIFY(!project.core()->IsModified());
         editor->OutputBox()->setCurrentIndex(4);
-        QTRY_VERIFY_WITH_TIMEOUT(ZMConvertersHelper::IsParamsValid(filter->GetSettings().filterStr()),
-                                 400);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ZMConvertersHelper::IsParamsValid(filter->GetSettings().filterStr()), 400);
         QCOMPARE(filter->GetSettings().filterStr().section(';', 0, 0), QString("4"));
     }
 
@@ -179,10 +179,15 @@ private slots:
     {
         Project project;
         zm_ide::RegisterAllEditors();
-        const T kinds[] = {T::ARM,           T::Diagnostics_And_Service, T::Default_Users,
-                           T::Default_User,  T::Group_Users,
-                           T::Library_Resources_Texts, T::Library_Resources_Images,
-                           T::Library_Resources_SVGs,  T::Library_Resources_Video};
+        const T kinds[] = {T::ARM,
+                           T::Diagnostics_And_Service,
+                           T::Default_Users,
+                           T::Default_User,
+                           T::Group_Users,
+                           T::Library_Resources_Texts,
+                           T::Library_Resources_Images,
+                           T::Library_Resources_SVGs,
+                           T::Library_Resources_Video};
         for (T kind : kinds) {
             ZMCoreBaseElement* element = project.resource(kind);
             QVERIFY2(element, qPrintable(QString::number(int(kind))));
