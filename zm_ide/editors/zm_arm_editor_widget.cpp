@@ -131,6 +131,18 @@ ZMARMEditorTabGeneralWidget::ZMARMEditorTabGeneralWidget(QWidget* parent)
     zm_element_editors::StyleDotsButton(m_pUi->tbOpenCommentDialog);
     zm_element_editors::StyleDotsButton(m_pUi->tbOpenDescriptionDialog);
     setValidators();
+    listControls();
+    Form& f = *m_pUi;
+    BlockSignals(true);
+    fillLists();
+    f.lbMaximumInactiveTimeWithoutReAutorization->hide();
+    f.sbMaximumInactiveTimeWithoutReAutorization->hide();
+    BlockSignals(false);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void ZMARMEditorTabGeneralWidget::listControls()
+{
     Form& f = *m_pUi;
     m_lstWidgets = {f.leName,
                     f.leComment,
@@ -162,12 +174,23 @@ ZMARMEditorTabGeneralWidget::ZMARMEditorTabGeneralWidget(QWidget* parent)
             connect(edit, &QLineEdit::returnPressed, this,
                     &ZMARMEditorTabGeneralWidget::OnReturnPressed);
     }
-    BlockSignals(true);
-    fillLists();
-    f.lbMaximumInactiveTimeWithoutReAutorization->hide();
-    f.sbMaximumInactiveTimeWithoutReAutorization->hide();
-    BlockSignals(false);
-    QMetaObject::connectSlotsByName(this);
+    const QList<QWidget*> order = {f.leName,
+                                   f.cbRecalculationPeriod,
+                                   f.leComment,
+                                   f.tbOpenCommentDialog,
+                                   f.leDescription,
+                                   f.tbOpenDescriptionDialog,
+                                   f.cbDisablePasswordSystem,
+                                   f.sbMinimumPasswordLength,
+                                   f.sbMaximumTimeChangingPassword,
+                                   f.sbMaximumInactiveTimeWithoutReAutorization,
+                                   f.cbPasswordComplexity,
+                                   f.cbAuthorizationOnExit,
+                                   f.leNameOfMessageLogFile,
+                                   f.cbLoadOnStart,
+                                   f.sbMessageLogMaxRecords};
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 ZMARMEditorTabGeneralWidget::~ZMARMEditorTabGeneralWidget()

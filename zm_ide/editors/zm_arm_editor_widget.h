@@ -92,6 +92,8 @@ private:
     struct Form;
 
     void buildForm();
+    // The controls list (with the Return key of its line edits) and the tab order.
+    void listControls();
     void buildGeneral(QWidget* content);
     void buildUsers(QWidget* content);
     void buildMessageLog(QWidget* content);

@@ -2,8 +2,10 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_config_container.h"
+#include "core/elements/zm_core_diagnostics_and_service_element.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "core/elements/zm_core_system_variable_element.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
