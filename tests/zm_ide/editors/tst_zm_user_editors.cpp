@@ -8,6 +8,7 @@
 
 #include "core/elements/zm_core_users_elements.h"
 #include "tests/zm_ide/editors/zm_element_editors_test_support.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -179,6 +180,22 @@ private slots:
         project.core()->SetModified(false);
         editor->UpdateProperties();
         QVERIFY(!project.core()->IsModified());
+    }
+
+    void theDefaultGroupShowsItsRightsAndRenamesWithoutASiblingCheck()
+    {
+        Project project;
+        auto* group = static_cast<ZMCoreUsersDefaultGroupElement*>(project.first(T::Default_Users));
+        zm_editors_test::addChild(group->GetParent(), T::Group_Users, "Operators");
+        auto editor = zm_editors_test::open<ZMUsersDefaultGroupEditorWidget>(group, project.core());
+        // A new project's default group holds every right.
+        QVERIFY(editor->RightBox("cbAddUsers")->isChecked());
+        QVERIFY(editor->RightBox("cbReceipt")->isChecked());
+        editor->RightBox("cbReceipt")->click();
+        QVERIFY(!group->GetSettings()->Receipt());
+        QVERIFY(group->GetSettings()->AddUsers());
+        finish(editor->NameField(), "Operators");
+        QCOMPARE(group->GetName(), QString("Operators"));
     }
 
     void aGroupChoosesItsScreensInTreeOrder()
