@@ -99,8 +99,9 @@ void ZMResourcesVideosEditorWidgetItem::ReleaseAll()
         // The player lets go of the stream before the stream closes.
         m_pPlayer->setMedia(QMediaContent());
         m_Stream.close();
-        m_pProbe->deleteLater();
-        m_pPlayer->deleteLater();
+        // Deleted now, not later: an item released as the program ends would leave them behind.
+        delete m_pProbe;
+        delete m_pPlayer;
         m_pProbe = nullptr;
         m_pPlayer = nullptr;
     }
