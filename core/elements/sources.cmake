@@ -10,6 +10,7 @@ set(ZM_CORE_ELEMENT_SOURCES
     elements/zm_core_users_elements.cpp
     elements/zm_core_resources_elements.cpp
     elements/zm_core_general_group_element.cpp
+    elements/zm_core_diagnostics_and_service_element.cpp
     # screens, screen items and screen variables
     elements/zm_screen_base_graphics_item_element.cpp
     elements/zm_core_screen_element.cpp

@@ -1,5 +1,6 @@
 #include "zm_ide/editors/zm_editors_registration.h"
 
+#include "zm_ide/editors/zm_element_editors_registration.h"
 #include "zm_ide/editors/zm_message_dictionary_editors_registration.h"
 
 namespace zm_ide {
@@ -7,6 +8,7 @@ namespace zm_ide {
 // One call per editor family.
 void RegisterAllEditors()
 {
+    RegisterGeneralElementEditors();
     RegisterMessageDictionaryEditors();
 }
 

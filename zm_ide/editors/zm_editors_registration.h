@@ -1,7 +1,11 @@
 #pragma once
 
-// Registers the editor of every element kind that has an editor tab, once, at start-up, before
-// any tab opens. Thread: GUI thread.
+// The one place where the development environment makes its editors known: every editor family
+// registers the creators of its editors under the elements' editor keys (ZMCoreEditableElement).
+// The main window calls RegisterAllEditors once, when it is built; registering again replaces
+// the creators with equal ones.
+//
+// Thread: GUI thread.
 
 namespace zm_ide {
 

@@ -61,6 +61,9 @@ public:
     // The data type (CZMDataDimension number) last chosen for a new variable.
     int GetLastVariableDimension() const { return i32(78); }
     void SetLastVariableDimension(int dimension) { setI32(78, dimension); }
+    // The number coding (CZMDataCoding: 0 decimal, 1 hexadecimal, 2 binary) of filter editors.
+    int GetFilterDataCoding() const { return i32(82); }
+    void SetFilterDataCoding(int coding) { setI32(82, coding); }
     int GetEditorFBDScheme() const { return u8(181); }
     void SetEditorFBDSchemeNumber(int scheme) { setU8(181, scheme); }
     int GetEditorSTScheme() const { return u8(2932); }

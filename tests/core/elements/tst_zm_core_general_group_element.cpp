@@ -9,6 +9,7 @@
 #include "core/base/zm_core_group_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_diagnostics_and_service_element.h"
 #include "tests/core/elements/zm_screen_test_support.h"
 #include "tests/core/zm_project_test_support.h"
 
@@ -210,7 +211,8 @@ TEST_F(GeneralGroupTest, DiagnosticsFolderOfANewWorkstationIsAnEmptyFolderWhoseG
             if (child->GetType() == T::Diagnostics_And_Service)
                 folder = child.data();
         ASSERT_NE(folder, nullptr);
-        EXPECT_NE(dynamic_cast<ZMCoreGroupElement*>(folder), nullptr);
+        // A folder with a page of its own in the main tab view.
+        EXPECT_NE(dynamic_cast<ZMCoreDiagnosticsAndServiceElement*>(folder), nullptr);
         EXPECT_FALSE(folder->HasChildren());
 
         zm_test::addNew(folder, T::Sys_Var_System);
