@@ -10,6 +10,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
+#include "zm_ide/editors/zm_editors_registration.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     QString programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     programDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     zm_ide::Settings::instance()->SetProgramDirPath(programDir);
+    zm_ide::RegisterAllEditors();
     // The graphic-element plug-ins are scanned here once their container exists.
 
     SetLanguage();

@@ -1,0 +1,13 @@
+#include "zm_ide/editors/zm_editors_registration.h"
+
+#include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
+
+namespace zm_ide {
+
+// One call per editor family.
+void RegisterAllEditors()
+{
+    RegisterDriverGroupEditors();
+}
+
+} // namespace zm_ide
