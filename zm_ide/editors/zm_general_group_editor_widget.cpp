@@ -129,6 +129,8 @@ void ZMGeneralGroupEditorWidget::buildForm()
     left->addWidget(m_pTable, 1);
     m_pTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized by the rows in view: measuring thousands of rows would hold up the opening.
+    header->setResizeContentsPrecision(0);
     header->setStretchLastSection(true);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
