@@ -127,6 +127,28 @@ private slots:
         QVERIFY(Project::model(p.modbus)->isUndo());
     }
 
+    void removingAsksFirstAndTakesExactlyTheSelectedRows()
+    {
+        for (const QList<int>& order : {QList<int>{2, 5}, QList<int>{5, 2}}) {
+            Project p;
+            p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 6);
+            ZMGeneralGroupEditorWidget editor(p.modbus);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            selectRows(editor, order);
+            auto cancel = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+            editor.OnRemoveRow();
+            QVERIFY(cancel->shown);
+            QCOMPARE(p.modbus->ChildrenCount(), 6);
+            auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+            editor.OnRemoveRow();
+            QVERIFY(yes->text.contains(QStringLiteral("remove the selected items")));
+            QCOMPARE(names(p.modbus), (QStringList{"R1", "R2", "R4", "R5"}));
+            QCOMPARE(editor.CountLabel()->text(), QStringLiteral("4"));
+            QVERIFY(!Project::model(p.modbus)->isUndo());
+        }
+    }
+
     void theHeaderLayoutIsKeptPerKindWithEveryColumnShownOnClosing()
     {
         Project p;
