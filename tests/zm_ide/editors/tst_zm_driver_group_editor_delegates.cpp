@@ -44,15 +44,20 @@ private slots:
         QTest::addColumn<bool>("processing");
         QTest::addColumn<int>("column");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("input registers: no direction") << "INPUT REGISTERS" << 0 << 2 << false << 3 << false;
+        QTest::newRow("input registers: no direction")
+            << "INPUT REGISTERS" << 0 << 2 << false << 3 << false;
         QTest::newRow("holding: direction") << "HOLDING REGISTERS" << 0 << 2 << false << 3 << true;
         QTest::newRow("coils: no format") << "COILS" << 1 << 0 << false << 4 << false;
-        QTest::newRow("input: no start flag") << "HOLDING REGISTERS" << 0 << 2 << false << 7 << false;
+        QTest::newRow("input: no start flag")
+            << "HOLDING REGISTERS" << 0 << 2 << false << 7 << false;
         QTest::newRow("output: value") << "HOLDING REGISTERS" << 1 << 2 << false << 11 << true;
-        QTest::newRow("input: no write mode") << "HOLDING REGISTERS" << 0 << 2 << false << 12 << false;
-        QTest::newRow("borders need processing") << "HOLDING REGISTERS" << 0 << 2 << false << 9 << false;
+        QTest::newRow("input: no write mode")
+            << "HOLDING REGISTERS" << 0 << 2 << false << 12 << false;
+        QTest::newRow("borders need processing")
+            << "HOLDING REGISTERS" << 0 << 2 << false << 9 << false;
         QTest::newRow("borders of analog") << "HOLDING REGISTERS" << 0 << 2 << true << 9 << true;
-        QTest::newRow("no borders for discrete") << "HOLDING REGISTERS" << 0 << 0 << true << 9 << false;
+        QTest::newRow("no borders for discrete")
+            << "HOLDING REGISTERS" << 0 << 0 << true << 9 << false;
     }
     void cellsOfferEditorsAsTheRowAllows()
     {

@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
 #include <QtTest>
@@ -125,6 +127,44 @@ private slots:
         editor.onTableRightClick({m->index(0, 6), m->index(1, 6), m->index(2, 6)});
         QVERIFY(!first.ToArchive());
         QVERIFY(Project::model(p.modbus)->isUndo());
+    }
+
+    void aRightClickOnNamesOrWordsOpensTheColumnsDialog()
+    {
+        Project p;
+        p.fill(p.rw, T::Read_Write_Driver_Tag, QStringLiteral("T"), 3);
+        ZMGeneralGroupEditorWidget editor(p.rw);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QAbstractItemModel* m = editor.Table()->model();
+        QString title;
+        // Fills the dialog that opens (its first line edit) and confirms it.
+        auto answer = [&title](const QString& text) {
+            QTimer::singleShot(50, [&title, text]() {
+                QWidget* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog);
+                title = dialog->windowTitle();
+                dialog
+                    ->findChild<QLineEdit*>(
+                        QString::fromLatin1(text.isEmpty() ? "leFirstValue" : "leText"))
+                    ->setText(text.isEmpty() ? QStringLiteral("100") : text);
+                if (text.isEmpty())
+                    dialog->findChild<QLineEdit*>(QStringLiteral("leIncrement"))
+                        ->setText(QStringLiteral("10"));
+                dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+            });
+        };
+        answer(QStringLiteral("Pump_%d(1,1)"));
+        editor.onTableRightClick({m->index(0, 0), m->index(2, 0)});
+        QCOMPARE(title, QStringLiteral("Template"));
+        QCOMPARE(names(p.rw), (QStringList{"Pump_1", "T2", "Pump_2"}));
+        answer(QString());
+        editor.onTableRightClick({m->index(2, 3), m->index(1, 3)});
+        QCOMPARE(title, QStringLiteral("Set the value"));
+        QCOMPARE(m->index(2, 3).data().toString(), QStringLiteral("100"));
+        QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("110"));
+        editor.OnDoUndoAction();
+        QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("0"));
     }
 
     void removingAsksFirstAndTakesExactlyTheSelectedRows()
