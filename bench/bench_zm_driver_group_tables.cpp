@@ -213,6 +213,39 @@ void BM_RefreshTickYardstick(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshTickYardstick)->Unit(benchmark::kMillisecond);
 
+// One bulk rename of all 10,000 registers by a numbered template, recorded as one step, and its
+// undo, beside renaming the items of the plain model.
+void BM_BulkRenameGroup(benchmark::State& state)
+{
+    application();
+    Plant& p = plant();
+    auto* model = static_cast<ZMDriverTableGroupModel*>(p.group->GetModel());
+    model->Refresh(p.group);
+    QList<QModelIndex> cells;
+    for (int r = 0; r < kRows; ++r)
+        cells << model->index(r, 0);
+    int round = 0;
+    for (auto _ : state) {
+        model->EditNames(QStringLiteral("R%1_%05d(0,1)").arg(round++), cells, model);
+        model->onDoUndo();
+    }
+    model->ClearUndoRedo();
+}
+BENCHMARK(BM_BulkRenameGroup)->Unit(benchmark::kMillisecond);
+
+void BM_BulkRenameYardstick(benchmark::State& state)
+{
+    application();
+    QStandardItemModel& model = yardstickModel();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int r = 0; r < kRows; ++r)
+            model.setData(model.index(r, 0), QStringLiteral("R%1_%2").arg(round).arg(r));
+    }
+}
+BENCHMARK(BM_BulkRenameYardstick)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
