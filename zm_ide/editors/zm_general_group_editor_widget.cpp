@@ -280,7 +280,10 @@ void ZMGeneralGroupEditorWidget::OnEncodingClick()
 void ZMGeneralGroupEditorWidget::RecalcHiddenRows()
 {
     IZMGeneralGroupModel* imodel = groupModel();
-    for (int row = 0; row < m_iRowCount; ++row) {
+    // The group may have lost children since the last refresh (the next tick refreshes): only
+    // rows that still exist are asked about.
+    const int rows = std::min(m_iRowCount, m_pElement->ChildrenCount());
+    for (int row = 0; row < rows; ++row) {
         const bool hidden = imodel->IsHiddenRow(row);
         // Only changes reach the view: a long table of visible rows costs nothing here.
         if (m_pTable->isRowHidden(row) != hidden)

@@ -109,6 +109,12 @@ private slots:
         QTRY_COMPARE(editor.CountLabel()->text(), QStringLiteral("3"));
         QVERIFY(!m->isUndo());
         QTRY_VERIFY(!editor.UndoAction()->isEnabled());
+        // Rows removed elsewhere between two ticks: the editor's own steps still run.
+        p.modbus->Remove(p.modbus->Get(2));
+        p.modbus->Remove(p.modbus->Get(1));
+        editor.OnDoUndoAction();
+        editor.hideColumns({QStringLiteral("Value")});
+        QTRY_COMPARE(editor.CountLabel()->text(), QStringLiteral("1"));
     }
 
     void aRightClickOnFlagsInvertsThemAndAMixedOneDoesNothing()
