@@ -1,5 +1,10 @@
 #include "zm_ide/editors/zm_driver_modbus_group_editor_delegate.h"
 
+#include "zm_ide/editors/zm_resources_current_theme.h"
+
+#include <QComboBox>
+#include <QStandardItemModel>
+
 using Column = ZMDriverDelegateColumn;
 using Editor = ZMDriverDelegateColumn::Editor;
 using Paint = ZMDriverDelegateColumn::Paint;
@@ -95,4 +100,17 @@ void ZMDriverModbusGroupDelegate::afterWrite(QAbstractItemModel* model,
 {
     if (index.column() == 1 && isInputType(model->data(index, Qt::DisplayRole).toString()))
         model->setData(index.siblingAtColumn(3), 0, Qt::EditRole);
+}
+
+void ZMDriverModbusGroupDelegate::prepareEditor(QWidget* editor, const QModelIndex& index) const
+{
+    auto* box = qobject_cast<QComboBox*>(editor);
+    auto* entries = box ? qobject_cast<QStandardItemModel*>(box->model()) : nullptr;
+    if (index.column() != 3 || !entries)
+        return;
+    for (int i = 1; i < entries->rowCount(); ++i) {
+        entries->item(i)->setEnabled(true);
+        entries->item(i)->setForeground(ZMResourcesCurrentTheme::GetTextColor());
+    }
+    box->setEnabled(true);
 }

@@ -19,4 +19,6 @@ public:
 
 protected:
     void afterWrite(QAbstractItemModel* model, const QModelIndex& index) const override;
+    // The direction editor's output entries are enabled, in the theme's text colour.
+    void prepareEditor(QWidget* editor, const QModelIndex& index) const override;
 };

@@ -211,8 +211,18 @@ void ZMDriverTableGroupDelegate::fillDictionaries(ZMComboBox* box, const QList<i
                      QVariant(qlonglong(dictionary->GetID())));
 }
 
-QWidget* ZMDriverTableGroupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+QWidget* ZMDriverTableGroupDelegate::createEditor(QWidget* parent,
+                                                  const QStyleOptionViewItem& option,
                                                   const QModelIndex& index) const
+{
+    QWidget* editor = makeEditor(parent, option, index);
+    if (editor)
+        prepareEditor(editor, index);
+    return editor;
+}
+
+QWidget* ZMDriverTableGroupDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                                const QModelIndex& index) const
 {
     const Column* c = column(index);
     if (!c || c->editor == Column::Editor::None || !isEditable(*c, index))

@@ -101,8 +101,12 @@ protected:
     // Hooks of one table: after a written register type (Modbus: the input kinds make the row
     // an input).
     virtual void afterWrite(QAbstractItemModel*, const QModelIndex&) const {}
+    // A table's last touch to an editor it makes.
+    virtual void prepareEditor(QWidget*, const QModelIndex&) const {}
 
 private:
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const;
     const ZMDriverDelegateColumn* column(const QModelIndex& index) const;
     bool isEditable(const ZMDriverDelegateColumn& c, const QModelIndex& index) const;
     QString codeName(const ZMDriverDelegateColumn& c, int code) const;
