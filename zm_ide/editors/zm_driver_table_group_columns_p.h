@@ -1,6 +1,6 @@
 #pragma once
 
-// The column pieces the three driver group tables build their column tables from: reading a
+// The helpers the three driver group tables build their column tables from: reading a
 // written value in the form a field stores (refusing what it cannot hold) and storing it only when
 // it differs.
 

@@ -131,6 +131,34 @@ QString ZMDriverTableGroupDelegate::DictionaryName(qint64 id) const
     return dictionaryPaths().value(key);
 }
 
+namespace {
+
+// A flag: a box of side height - 8 at 4 pixels inside the cell, filled when set, and "Yes" or
+// "No" from the cell's left edge plus its height; greyed cells drawn over in grey.
+void paintCheck(QPainter* painter, const QStyleOptionViewItem& opt, bool set, bool grey)
+{
+    const int h = opt.rect.height();
+    const QString label = set ? QObject::tr("Yes") : QObject::tr("No");
+    const QColor outline(4, 185, 127);
+    const QRect box(opt.rect.left() + 4, opt.rect.top() + 4, h - 8, h - 8);
+    const QRect text(opt.rect.left() + h, opt.rect.top(), opt.rect.width() - h, h);
+    painter->save();
+    painter->setPen(outline);
+    painter->setBrush(QBrush(set ? outline : ZMResourcesCurrentTheme::GetCheckBoxFillColor()));
+    painter->drawRect(box);
+    painter->setPen(ZMResourcesCurrentTheme::GetCheckBoxTextColor());
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, label);
+    painter->restore();
+    if (!grey)
+        return;
+    painter->setPen(Qt::gray);
+    painter->setBrush(QBrush(Qt::gray));
+    painter->drawRect(box);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, label);
+}
+
+} // namespace
+
 // --- Painting
 
 void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -158,25 +186,7 @@ void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionView
     const bool grey = c->greyed && !isEditable(*c, index);
     const QVariant value = index.data(Qt::DisplayRole);
     if (c->paint == Column::Paint::Check) {
-        const int h = opt.rect.height();
-        const bool set = value.toString() == QLatin1String("true");
-        const QString label = set ? QObject::tr("Yes") : QObject::tr("No");
-        const QColor outline(4, 185, 127);
-        const QRect box(opt.rect.left() + 4, opt.rect.top() + 4, h - 8, h - 8);
-        const QRect text(opt.rect.left() + h, opt.rect.top(), opt.rect.width() - h, h);
-        painter->save();
-        painter->setPen(outline);
-        painter->setBrush(QBrush(set ? outline : ZMResourcesCurrentTheme::GetCheckBoxFillColor()));
-        painter->drawRect(box);
-        painter->setPen(ZMResourcesCurrentTheme::GetCheckBoxTextColor());
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, label);
-        painter->restore();
-        if (grey) {
-            painter->setPen(Qt::gray);
-            painter->setBrush(QBrush(Qt::gray));
-            painter->drawRect(box);
-            painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, label);
-        }
+        paintCheck(painter, opt, value.toString() == QLatin1String("true"), grey);
         return;
     }
     QString text;

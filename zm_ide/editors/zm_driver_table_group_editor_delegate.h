@@ -122,7 +122,7 @@ private:
     mutable bool m_bPathsValid = false;
 };
 
-// Shared pieces of the column tables: the names of directions, formats and write modes, and the
+// What the column tables share: the names of directions, formats and write modes, and the
 // test of a row's cell by column.
 namespace zm_driver_delegates {
 

@@ -121,12 +121,26 @@ void ZMGeneralGroupEditorWidget::buildForm()
     row->addLayout(left, 1);
     auto* toolRow = new QHBoxLayout;
     left->addLayout(toolRow);
+    buildTable(group, left);
+    buildSide(group, row);
+    buildToolBar(toolRow);
+    m_pUp->setEnabled(false);
+    m_pDown->setEnabled(false);
+    m_pRemove->setEnabled(false);
+    if (QAbstractItemModel* model = m_pElement->GetModel()) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            m_pTable->setColumnHidden(c, false);
+    }
+    connectForm();
+}
 
+void ZMGeneralGroupEditorWidget::buildTable(QWidget* group, QBoxLayout* layout)
+{
     m_pTable = new MyTableView1(group);
     m_pTable->setObjectName(QStringLiteral("twGroup"));
     auto* header = new ZMGeneralGroupHeaderView(Qt::Horizontal, m_pTable);
     m_pTable->setHorizontalHeader(header);
-    left->addWidget(m_pTable, 1);
+    layout->addWidget(m_pTable, 1);
     m_pTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Sized by the rows in view: measuring thousands of rows would hold up the opening.
@@ -144,11 +158,14 @@ void ZMGeneralGroupEditorWidget::buildForm()
     m_pTable->setMouseTracking(true);
     m_pTable->setModel(m_pElement->GetModel());
     m_pTable->setItemDelegate(m_pElement->GetDelegate());
+}
 
+void ZMGeneralGroupEditorWidget::buildSide(QWidget* group, QBoxLayout* layout)
+{
     auto* side = new QWidget(group);
     side->setObjectName(QStringLiteral("widget"));
     side->setMinimumWidth(20);
-    row->addWidget(side);
+    layout->addWidget(side);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QFrame(side);
@@ -180,10 +197,13 @@ void ZMGeneralGroupEditorWidget::buildForm()
     m_pUp->setIcon(QIcon(QStringLiteral(":/ScreenEditor/up.png")));
     m_pDown->setIcon(QIcon(QStringLiteral(":/ScreenEditor/down.png")));
     sideLayout->addStretch();
+}
 
+void ZMGeneralGroupEditorWidget::buildToolBar(QBoxLayout* layout)
+{
     auto* toolBar = new QToolBar(QObject::tr("Edit"), this);
     toolBar->setObjectName(QStringLiteral("Screen_toolbar"));
-    toolRow->addWidget(toolBar);
+    layout->addWidget(toolBar);
     m_pRemove =
         toolBar->addAction(QIcon(QStringLiteral(":/Edit/remove.png")), QObject::tr("Remove Row"));
     toolBar->addSeparator();
@@ -194,27 +214,24 @@ void ZMGeneralGroupEditorWidget::buildForm()
         toolBar->addAction(QIcon(QStringLiteral(":/Icons/editRedo.png")), QObject::tr("Redo"));
     m_pRedo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
     toolBar->addSeparator();
+    const bool generators =
+        m_pElement->GetFlags().testFlag(GeneralGroupElementFlag::HideDataCoding);
     for (const char* name : {"DEC", "HEX", "BIN"}) {
         QAction* action = toolBar->addAction(QObject::tr(name));
         action->setCheckable(true);
+        // Generators show their numbers in decimal only.
+        action->setVisible(!generators);
         m_lCodings.append(action);
-        connect(action, &QAction::triggered, this, &ZMGeneralGroupEditorWidget::OnEncodingClick);
     }
-    const bool generators =
-        m_pElement->GetFlags().testFlag(GeneralGroupElementFlag::HideDataCoding);
     if (!generators)
         toolBar->addSeparator();
     m_pColumns =
         toolBar->addAction(QIcon(QStringLiteral(":/ScreenEditor/select visible columns.png")),
                            QObject::tr("Select visible colums"));
+}
 
-    m_pUp->setEnabled(false);
-    m_pDown->setEnabled(false);
-    m_pRemove->setEnabled(false);
-    if (QAbstractItemModel* model = m_pElement->GetModel()) {
-        for (int c = 0; c < model->columnCount(); ++c)
-            m_pTable->setColumnHidden(c, false);
-    }
+void ZMGeneralGroupEditorWidget::connectForm()
+{
     connect(m_pColumns, &QAction::triggered, this,
             &ZMGeneralGroupEditorWidget::on_tbOpenDialog_clicked);
     if (m_pTable->selectionModel())
@@ -222,17 +239,16 @@ void ZMGeneralGroupEditorWidget::buildForm()
                 &ZMGeneralGroupEditorWidget::onSelectionChanged);
     connect(m_pTable, &MyTableView1::rightClick, this,
             &ZMGeneralGroupEditorWidget::onTableRightClick);
-    connect(header, &ZMGeneralGroupHeaderView::rightClick, this,
+    connect(static_cast<ZMGeneralGroupHeaderView*>(m_pTable->horizontalHeader()),
+            &ZMGeneralGroupHeaderView::rightClick, this,
             &ZMGeneralGroupEditorWidget::onTableRightClick);
     connect(m_pRedo, &QAction::triggered, this, &ZMGeneralGroupEditorWidget::OnDoRedoAction);
     connect(m_pUndo, &QAction::triggered, this, &ZMGeneralGroupEditorWidget::OnDoUndoAction);
     connect(m_pRemove, &QAction::triggered, this, &ZMGeneralGroupEditorWidget::OnRemoveRow);
+    for (QAction* action : m_lCodings)
+        connect(action, &QAction::triggered, this, &ZMGeneralGroupEditorWidget::OnEncodingClick);
     connect(m_pUp, &QToolButton::clicked, this, &ZMGeneralGroupEditorWidget::on_tbUp_clicked);
     connect(m_pDown, &QToolButton::clicked, this, &ZMGeneralGroupEditorWidget::on_tbDown_clicked);
-    if (generators) {
-        for (QAction* action : m_lCodings)
-            action->setVisible(false);
-    }
 }
 
 ZMCoreBaseElement* ZMGeneralGroupEditorWidget::GetEditorElement() const

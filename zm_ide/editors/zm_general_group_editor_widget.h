@@ -26,6 +26,7 @@
 #include <QTableView>
 
 class QAction;
+class QBoxLayout;
 class QItemSelection;
 class QLabel;
 class QToolButton;
@@ -113,6 +114,10 @@ protected:
 
 private:
     void buildForm();
+    void buildTable(QWidget* group, QBoxLayout* layout);
+    void buildSide(QWidget* group, QBoxLayout* layout);
+    void buildToolBar(QBoxLayout* layout);
+    void connectForm();
     IZMGeneralGroupModel* groupModel() const;
     void moveRows(bool up);
 

@@ -14,6 +14,8 @@
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -167,6 +169,29 @@ private slots:
         settings.setDirection(5);
         QCOMPARE(delegate->TooltipText(m->index(0, 5)), QString());
         QCOMPARE(delegate->TooltipText(m->index(0, 8)), QString()); // a flag has no text
+    }
+
+    void flagsAreDrawnAsBoxesAndHoveredCellsInOlive()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        reg(p.modbus, 0).setToArchive(true);
+        ZMDriverTableGroupModel* m = Project::model(p.modbus);
+        auto* delegate = static_cast<QStyledItemDelegate*>(p.modbus->GetDelegate());
+        QImage image(100, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 100, 20);
+        option.state = QStyle::State_Enabled | QStyle::State_MouseOver;
+        {
+            QPainter painter(&image);
+            delegate->paint(&painter, option, m->index(0, 6));
+        }
+        const QRgb outline = qRgb(4, 185, 127);
+        QCOMPARE(image.pixel(4, 4), outline);                  // the box's corner
+        QCOMPARE(image.pixel(10, 10), outline);                // a set flag fills the box
+        QCOMPARE(image.pixel(17, 10), qRgb(0x80, 0x80, 0x00)); // hover fill beside the box
+        QCOMPARE(image.pixel(95, 2), qRgb(0x80, 0x80, 0x00));
     }
 
 private:
