@@ -232,7 +232,10 @@ void ZMEditIntegerValueDialog::Init(const CZMDataDimension& dimension, const CZM
     for (ZMLineEdit* field : {m_pFirst, m_pIncrement, m_pOffset}) {
         const double x = ReadValue(field->text(), m_Dimension, m_Coding);
         const CZMData value(dimension, zmdtValue, x);
-        field->setText(QString::fromStdString(value.toString(coding, false, false)));
+        // A number the new dimension cannot hold keeps its text, so that OK refuses it rather
+        // than the conversion cutting it unseen.
+        if (value.to_double() == x)
+            field->setText(QString::fromStdString(value.toString(coding, false, false)));
     }
     m_Dimension = dimension;
     m_Coding = coding;

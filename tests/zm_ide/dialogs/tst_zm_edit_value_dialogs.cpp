@@ -114,6 +114,19 @@ private slots:
         QVERIFY(child<QCheckBox>(&next, "cbUseOffset")->isChecked());
     }
 
+    void aRememberedNumberTheDimensionCannotHoldIsKeptForRefusal()
+    {
+        {
+            ZMEditIntegerValueDialog wide(QStringLiteral("t"), dtDINT, zmdcDec, false);
+            child<ZMLineEdit>(&wide, "leFirstValue")->setText(QStringLiteral("70000"));
+            child<QPushButton>(&wide, "pbCancel")->click();
+        }
+        ZMEditIntegerValueDialog narrow(QStringLiteral("t"), dtUINT, zmdcDec, false);
+        QCOMPARE(child<ZMLineEdit>(&narrow, "leFirstValue")->text(), QStringLiteral("70000"));
+        ZMEditIntegerValueDialog hex(QStringLiteral("t"), dtUINT, zmdcHex, false);
+        QCOMPARE(child<ZMLineEdit>(&hex, "leIncrement")->text(), QStringLiteral("0000"));
+    }
+
     void theNameTemplateIsProposedFromTheFirstName()
     {
         QStringListModel names({QStringLiteral("A_B_7"), QStringLiteral("Pump"), QString()});
