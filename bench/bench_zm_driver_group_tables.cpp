@@ -233,6 +233,33 @@ void BM_BulkRenameGroup(benchmark::State& state)
 }
 BENCHMARK(BM_BulkRenameGroup)->Unit(benchmark::kMillisecond);
 
+// The same over 10,000 read/write tags, whose names must stay unique in their group.
+void BM_BulkRenameUniqueTags(benchmark::State& state)
+{
+    application();
+    Plant& p = plant();
+    static ZMCoreGeneralGroupElement* tags = [&p] {
+        ZMCoreBaseElement* sources = p.objects->GetChildren()[1].data();
+        auto* g = static_cast<ZMCoreGeneralGroupElement*>(
+            p.add(p.add(sources, T::Read_Write_Driver, "RW"), T::Group_Read_Write_Driver, "Tags"));
+        for (int i = 0; i < kRows; ++i)
+            p.add(g, T::Read_Write_Driver_Tag, QStringLiteral("Tag_%1").arg(i));
+        return g;
+    }();
+    auto* model = static_cast<ZMDriverTableGroupModel*>(tags->GetModel());
+    model->Refresh(tags);
+    QList<QModelIndex> cells;
+    for (int r = 0; r < kRows; ++r)
+        cells << model->index(r, 0);
+    int round = 0;
+    for (auto _ : state) {
+        model->EditNames(QStringLiteral("T%1_%05d(0,1)").arg(round++), cells, model);
+        model->onDoUndo();
+    }
+    model->ClearUndoRedo();
+}
+BENCHMARK(BM_BulkRenameUniqueTags)->Unit(benchmark::kMillisecond);
+
 void BM_BulkRenameYardstick(benchmark::State& state)
 {
     application();

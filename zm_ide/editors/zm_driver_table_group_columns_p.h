@@ -104,12 +104,12 @@ inline Write writeName(Model& model, ZMCoreBaseElement* element, const QVariant&
     const QString name = value.toString();
     if (name == element->GetName())
         return Write::Same;
-    if (model.UniqueNames() && model.NameTaken(name, model.GroupElement()->IndexOf(element))) {
+    if (model.UniqueNames() && model.NameTaken(name, element)) {
         model.Refuse(element,
                      tr("Sorry, but item with that name \"%1\" already exists!").arg(name));
         return Write::Refused;
     }
-    element->SetName(name);
+    model.Rename(element, name);
     return Write::Stored;
 }
 

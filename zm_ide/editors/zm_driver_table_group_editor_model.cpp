@@ -174,18 +174,36 @@ Zm::bool_t ZMDriverTableGroupModel::IsHiddenRow(Zm::int32_t row)
     return m_bHidesForeignRows && !RowElement(row);
 }
 
-bool ZMDriverTableGroupModel::NameTaken(const QString& name, int row) const
+bool ZMDriverTableGroupModel::NameTaken(const QString& name, ZMCoreBaseElement* element) const
 {
     const int rows = rowCount();
+    if (m_bBulk) {
+        if (!m_bNamesIndexed) {
+            m_hNames.clear();
+            for (int i = 0; i < rows; ++i) {
+                ZMCoreBaseElement* other = RowElement(i);
+                ++m_hNames[other ? other->GetName() : QString()];
+            }
+            m_bNamesIndexed = true;
+        }
+        return m_hNames.value(name) - (element->GetName() == name ? 1 : 0) > 0;
+    }
     for (int i = 0; i < rows; ++i) {
-        if (i == row)
-            continue;
         ZMCoreBaseElement* other = RowElement(i);
-        const QString text = other ? other->GetName() : QString();
-        if (text == name)
+        if (other != element && (other ? other->GetName() : QString()) == name)
             return true;
     }
     return false;
+}
+
+void ZMDriverTableGroupModel::Rename(ZMCoreBaseElement* element, const QString& name)
+{
+    if (m_bNamesIndexed) {
+        if (--m_hNames[element->GetName()] <= 0)
+            m_hNames.remove(element->GetName());
+        ++m_hNames[name];
+    }
+    element->SetName(name);
 }
 
 void ZMDriverTableGroupModel::Refuse(ZMCoreBaseElement* element, const QString& reason)

@@ -32,6 +32,7 @@
 #include "zm_ide/editors/zm_general_group_editor_widget_undo_redo.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QStringList>
 
 #include <vector>
@@ -133,8 +134,10 @@ public:
     ZMCoreBaseElement* RowElement(int row) const;
     const std::vector<ZMDriverGroupColumn>& Columns() const { return m_Columns; }
     bool IsBulkEdit() const { return m_bBulk; }
-    // Whether another row of the table than row bears name (exact comparison).
-    bool NameTaken(const QString& name, int row) const;
+    // Whether another row of the table than element's bears name (exact comparison).
+    bool NameTaken(const QString& name, ZMCoreBaseElement* element) const;
+    // Gives element name; a bulk edit's index of names follows.
+    void Rename(ZMCoreBaseElement* element, const QString& name);
     // Notes why a value of element's row was not taken; a single-cell edit shows it at once, a
     // bulk edit collects them into one summary.
     void Refuse(ZMCoreBaseElement* element, const QString& reason);
@@ -185,6 +188,10 @@ private:
     ZMCoreGeneralGroupElement* m_pElement = nullptr;
     CZMDataCoding m_Coding = zmdcDec;
     QStringList m_lRefusals;
+    // During a bulk edit: how many rows bear each name, built at the first name test, so that a
+    // rename of thousands of rows does not compare every name with every other.
+    mutable QHash<QString, int> m_hNames;
+    mutable bool m_bNamesIndexed = false;
     // The selection models named by recorded moves whose views still exist.
     QList<QItemSelectionModel*> m_lSelections;
 };

@@ -95,6 +95,8 @@ Zm::bool_t ZMDriverTableGroupModel::bulkEdit(const QList<QModelIndex>& rows, Ste
     }
     before.m_lstCells = rows;
     m_bBulk = false;
+    m_bNamesIndexed = false;
+    m_hNames.clear();
     showRefusals(tr("Some cells kept their values:"));
     if (!changed)
         return false;
