@@ -216,14 +216,14 @@ bool ZMMessageDictionarySettings::AddNewRow(QAbstractItemModel* model)
     m_lMessages.append(row);
 
     ZMDriverUndo record;
-    record.command = ZMDriverUndo::kDeleteRow;
-    record.row = m_lMessages.size() - 1;
-    record.value = row.value;
-    record.category = Text(row.category);
-    record.message = Text(row.message);
-    record.tempDisable = row.tempDisable;
-    record.sound = Text(row.sound);
-    record.playback = row.playback;
+    record.m_sAction = ZMDriverUndo::kDeleteRow;
+    record.m_iAddedRow = m_lMessages.size() - 1;
+    record.m_iNewValue = row.value;
+    record.m_sNewCategory = Text(row.category);
+    record.m_sNewMessage = Text(row.message);
+    record.m_bNewDisabled = row.tempDisable;
+    record.m_sNewSound = Text(row.sound);
+    record.m_iNewPlayback = row.playback;
     imodel->AddUndo(record, record);
     return true;
 }

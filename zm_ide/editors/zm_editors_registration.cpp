@@ -1,5 +1,6 @@
 #include "zm_ide/editors/zm_editors_registration.h"
 
+#include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
 #include "zm_ide/editors/zm_element_editors_registration.h"
 #include "zm_ide/editors/zm_message_dictionary_editors_registration.h"
 
@@ -10,6 +11,7 @@ void RegisterAllEditors()
 {
     RegisterGeneralElementEditors();
     RegisterMessageDictionaryEditors();
+    RegisterDriverGroupEditors();
 }
 
 } // namespace zm_ide

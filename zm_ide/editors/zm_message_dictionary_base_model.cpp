@@ -329,14 +329,14 @@ void ZMMessageDictionaryBaseModel::AddUndo(const ZMDriverUndo& redo, const ZMDri
 {
     const auto convert = [](const ZMDriverUndo& source) {
         ZMMessageDictionaryUndo record;
-        record.m_sAction = QString::fromStdString(source.command);
-        record.m_iAddedRow = source.row;
-        record.m_iNewValue = source.value;
-        record.m_sNewCategory = QString::fromStdString(source.category);
-        record.m_sNewMessage = QString::fromStdString(source.message);
-        record.m_bNewDisabled = source.tempDisable;
-        record.m_sNewSound = QString::fromStdString(source.sound);
-        record.m_iNewPlayback = source.playback;
+        record.m_sAction = QString::fromStdString(source.m_sAction);
+        record.m_iAddedRow = source.m_iAddedRow;
+        record.m_iNewValue = source.m_iNewValue;
+        record.m_sNewCategory = QString::fromStdString(source.m_sNewCategory);
+        record.m_sNewMessage = QString::fromStdString(source.m_sNewMessage);
+        record.m_bNewDisabled = source.m_bNewDisabled;
+        record.m_sNewSound = QString::fromStdString(source.m_sNewSound);
+        record.m_iNewPlayback = source.m_iNewPlayback;
         return record;
     };
     AddUndo(convert(redo), convert(undo));

@@ -318,14 +318,14 @@ TEST(MessageDictionarySettings, AddNewRowRecordsOneUndoStepForTheAppendedRow)
     EXPECT_EQ(settings.GetMessagesList()[2], ZMMessageDictionarySettings::DefaultRow());
     ASSERT_EQ(model.m_lSteps.size(), 1u);
     for (const ZMDriverUndo* record : {&model.m_lSteps[0].first, &model.m_lSteps[0].second}) {
-        EXPECT_EQ(record->command, "Delete Row");
-        EXPECT_EQ(record->row, 2);
-        EXPECT_EQ(record->value, 0);
-        EXPECT_EQ(record->category, "normal");
-        EXPECT_EQ(record->message, "<<Enter the text of the message>>");
-        EXPECT_FALSE(record->tempDisable);
-        EXPECT_EQ(record->sound, "none");
-        EXPECT_EQ(record->playback, 0);
+        EXPECT_EQ(record->m_sAction, "Delete Row");
+        EXPECT_EQ(record->m_iAddedRow, 2);
+        EXPECT_EQ(record->m_iNewValue, 0);
+        EXPECT_EQ(record->m_sNewCategory, "normal");
+        EXPECT_EQ(record->m_sNewMessage, "<<Enter the text of the message>>");
+        EXPECT_FALSE(record->m_bNewDisabled);
+        EXPECT_EQ(record->m_sNewSound, "none");
+        EXPECT_EQ(record->m_iNewPlayback, 0);
     }
 }
 

@@ -1,0 +1,278 @@
+// A Modbus register group of 10,000 registers in its editor tab: opening it (refresh of the model,
+// the view's layout and the first paint of what it shows), scrolling it by one page (the paint of
+// the new page, dictionary cells included), and the editor's 200 ms refresh tick, beside the
+// yardstick of a plain QStandardItemModel of the same size and shape in a plain QTableView.
+// Run offscreen: QT_QPA_PLATFORM=offscreen bench/bench_zm_driver_group_tables
+
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_config_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_general_group_element.h"
+#include "zm_ide/editors/zm_driver_table_group_editor_model.h"
+#include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
+#include "zm_ide/editors/zm_general_group_editor_widget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTableView>
+
+#include <memory>
+
+namespace {
+
+using T = ZMElementType;
+
+constexpr int kRows = 10000;
+constexpr int kColumns = 13;
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_zm_driver_group_tables";
+    static char* argv[] = {name, nullptr};
+    // Header layouts go to a test store, never to the user's settings.
+    QStandardPaths::setTestModeEnabled(true);
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// objects / dictionaries (20) / sources / Modbus / group of kRows registers.
+struct Plant
+{
+    Plant()
+    {
+        zm_ide::RegisterDriverGroupEditors();
+        objects.reset(make(nullptr, T::Objects, "objects"));
+        ZMCoreBaseElement* dictionaries = add(objects.get(), T::Message_Dictionaries, "Messages");
+        for (int i = 0; i < 20; ++i)
+            add(dictionaries, T::Message_Dictionary, QStringLiteral("Dictionary%1").arg(i));
+        ZMCoreBaseElement* sources = add(objects.get(), T::Sources_Destinations, "Sources");
+        group = static_cast<ZMCoreGeneralGroupElement*>(
+            add(add(sources, T::Modbus, "Modbus"), T::Group_Modbus, "Registers"));
+        for (int i = 0; i < kRows; ++i)
+            add(group, T::Modbus_Register, QStringLiteral("Register_%1").arg(i));
+        ZMCoreConfigContainer::instance()->InitConfig(group);
+        ZMCoreConfigContainer::instance()->m_pObjects = objects.get();
+    }
+
+    ZMCoreBaseElement* make(ZMCoreBaseElement* parent, T type, const QString& name)
+    {
+        return ZMTreeNodeElementsFactory::GetTreeNodeElement(parent, type, ++id, name, -1,
+                                                             QString(), true);
+    }
+    ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const QString& name)
+    {
+        ZMCoreBaseElement* element = make(parent, type, name);
+        parent->Add(element);
+        return element;
+    }
+
+    long id = 1000;
+    std::unique_ptr<ZMCoreBaseElement> objects;
+    ZMCoreGeneralGroupElement* group = nullptr;
+};
+
+Plant& plant()
+{
+    static Plant* p = new Plant;
+    return *p;
+}
+
+QStandardItemModel& yardstickModel()
+{
+    static QStandardItemModel* model = [] {
+        auto* m = new QStandardItemModel(kRows, kColumns);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                m->setItem(r, c, new QStandardItem(QStringLiteral("Register_%1").arg(r)));
+        return m;
+    }();
+    return *model;
+}
+
+// Paints what the view shows, as one frame does.
+void paint(QWidget& view, QImage& frame)
+{
+    view.render(&frame);
+}
+
+void scrollOnePage(QTableView& view, int& page)
+{
+    QScrollBar* bar = view.verticalScrollBar();
+    page = (page + bar->pageStep()) % std::max(1, bar->maximum());
+    bar->setValue(page);
+}
+
+void BM_OpenGroupEditor(benchmark::State& state)
+{
+    application();
+    Plant& p = plant();
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        ZMGeneralGroupEditorWidget editor(p.group);
+        editor.resize(1280, 800);
+        editor.show();
+        paint(editor, frame);
+        state.PauseTiming();
+        editor.ReleaseAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenGroupEditor)->Unit(benchmark::kMillisecond);
+
+void BM_OpenYardstick(benchmark::State& state)
+{
+    application();
+    QStandardItemModel& model = yardstickModel();
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QTableView view;
+        view.resize(1280, 800);
+        view.setModel(&model);
+        view.show();
+        paint(view, frame);
+    }
+}
+BENCHMARK(BM_OpenYardstick)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollGroupEditor(benchmark::State& state)
+{
+    application();
+    Plant& p = plant();
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    ZMGeneralGroupEditorWidget editor(p.group);
+    editor.resize(1280, 800);
+    editor.show();
+    paint(editor, frame);
+    int page = 0;
+    for (auto _ : state) {
+        scrollOnePage(*editor.Table(), page);
+        paint(*editor.Table(), frame);
+        // A new turn of the event loop: the next page looks the dictionaries up again.
+        QCoreApplication::processEvents();
+    }
+    editor.ReleaseAll();
+}
+BENCHMARK(BM_ScrollGroupEditor)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollYardstick(benchmark::State& state)
+{
+    application();
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QTableView view;
+    view.resize(1280, 800);
+    view.setModel(&yardstickModel());
+    view.show();
+    paint(view, frame);
+    int page = 0;
+    for (auto _ : state) {
+        scrollOnePage(view, page);
+        paint(view, frame);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ScrollYardstick)->Unit(benchmark::kMillisecond);
+
+// The editor's refresh tick: layoutChanged over the whole table, then one paint.
+void BM_RefreshTickGroupEditor(benchmark::State& state)
+{
+    application();
+    Plant& p = plant();
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    ZMGeneralGroupEditorWidget editor(p.group);
+    editor.resize(1280, 800);
+    editor.show();
+    for (auto _ : state) {
+        emit p.group->GetModel()->layoutChanged();
+        paint(*editor.Table(), frame);
+        QCoreApplication::processEvents();
+    }
+    editor.ReleaseAll();
+}
+BENCHMARK(BM_RefreshTickGroupEditor)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshTickYardstick(benchmark::State& state)
+{
+    application();
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QTableView view;
+    view.resize(1280, 800);
+    view.setModel(&yardstickModel());
+    view.show();
+    for (auto _ : state) {
+        emit yardstickModel().layoutChanged();
+        paint(view, frame);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshTickYardstick)->Unit(benchmark::kMillisecond);
+
+// One bulk rename of all 10,000 registers by a numbered template, recorded as one step, and its
+// undo, beside renaming the items of the plain model.
+void BM_BulkRenameGroup(benchmark::State& state)
+{
+    application();
+    Plant& p = plant();
+    auto* model = static_cast<ZMDriverTableGroupModel*>(p.group->GetModel());
+    model->Refresh(p.group);
+    QList<QModelIndex> cells;
+    for (int r = 0; r < kRows; ++r)
+        cells << model->index(r, 0);
+    int round = 0;
+    for (auto _ : state) {
+        model->EditNames(QStringLiteral("R%1_%05d(0,1)").arg(round++), cells, model);
+        model->onDoUndo();
+    }
+    model->ClearUndoRedo();
+}
+BENCHMARK(BM_BulkRenameGroup)->Unit(benchmark::kMillisecond);
+
+// The same over 10,000 read/write tags, whose names must stay unique in their group.
+void BM_BulkRenameUniqueTags(benchmark::State& state)
+{
+    application();
+    Plant& p = plant();
+    static ZMCoreGeneralGroupElement* tags = [&p] {
+        ZMCoreBaseElement* sources = p.objects->GetChildren()[1].data();
+        auto* g = static_cast<ZMCoreGeneralGroupElement*>(
+            p.add(p.add(sources, T::Read_Write_Driver, "RW"), T::Group_Read_Write_Driver, "Tags"));
+        for (int i = 0; i < kRows; ++i)
+            p.add(g, T::Read_Write_Driver_Tag, QStringLiteral("Tag_%1").arg(i));
+        return g;
+    }();
+    auto* model = static_cast<ZMDriverTableGroupModel*>(tags->GetModel());
+    model->Refresh(tags);
+    QList<QModelIndex> cells;
+    for (int r = 0; r < kRows; ++r)
+        cells << model->index(r, 0);
+    int round = 0;
+    for (auto _ : state) {
+        model->EditNames(QStringLiteral("T%1_%05d(0,1)").arg(round++), cells, model);
+        model->onDoUndo();
+    }
+    model->ClearUndoRedo();
+}
+BENCHMARK(BM_BulkRenameUniqueTags)->Unit(benchmark::kMillisecond);
+
+void BM_BulkRenameYardstick(benchmark::State& state)
+{
+    application();
+    QStandardItemModel& model = yardstickModel();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int r = 0; r < kRows; ++r)
+            model.setData(model.index(r, 0), QStringLiteral("R%1_%2").arg(round).arg(r));
+    }
+}
+BENCHMARK(BM_BulkRenameYardstick)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

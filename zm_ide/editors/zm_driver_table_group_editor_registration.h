@@ -1,0 +1,12 @@
+#pragma once
+
+// Makes the driver group tables known at start-up: the group editor for the editor key of the
+// table groups and, per group kind (read/write tags, Modbus registers, generators), the maker of
+// the table model and delegate the group element carries. Call once before a project is opened.
+// Thread: GUI thread.
+
+namespace zm_ide {
+
+void RegisterDriverGroupEditors();
+
+} // namespace zm_ide
