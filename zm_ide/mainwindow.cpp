@@ -11,6 +11,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/editors/zm_editors_registration.h"
 #include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/splash/zm_splash_form.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     zm_ide::Settings::instance()->SetProgramDirPath(programDir);
     // The graphic-element plug-ins are scanned here once their container exists.
 
+    zm_ide::RegisterAllEditors();
     SetLanguage();
     LoadProgramParams();
     SetMainTabView();

@@ -1,0 +1,25 @@
+#pragma once
+
+// The value-processing form that the tag pages place in their processing group: the limit
+// checks switch with the border-crossing dictionary, the eight limit edits and the two boxes
+// that the pages keep hidden. It stores nothing and has no handlers: a page finds its controls by
+// object name and connects to them.
+//
+// Ownership: every control belongs to the form; the form to its parent.
+// Thread: GUI thread only.
+
+#include <QWidget>
+
+class ZMProcessingDataWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZMProcessingDataWidget(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+};
