@@ -61,8 +61,7 @@ QString ProtocolTime()
 } // namespace zm_driver_pages
 
 ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
-    : ZMDriverEditorPage(element, parent),
-      m_pElement(dynamic_cast<ZMCoreDatabaseElement*>(element))
+    : ZMDriverEditorPage(element, parent), m_pElement(dynamic_cast<ZMCoreDatabaseElement*>(element))
 {
     ZM_ASSERT(m_pElement);
     setObjectName(QStringLiteral("ZMDatabaseEditorWidget"));
@@ -78,9 +77,8 @@ ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidg
     auto* middle = new QHBoxLayout;
     QGroupBox* settings = Group(this, "gbSettings");
     auto* grid = new QGridLayout(settings);
-    grid->addWidget(toolButton(settings, "tbDatabaseConnect", ":/Icons/ConnectToDatabase.svg",
-                               true),
-                    0, 0);
+    grid->addWidget(
+        toolButton(settings, "tbDatabaseConnect", ":/Icons/ConnectToDatabase.svg", true), 0, 0);
     int row = 1;
     for (const Field& f : kFields) {
         grid->addWidget(Label(settings, f.label), row, 0);
@@ -141,8 +139,8 @@ ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidg
             this, &ZMDatabaseEditorWidget::on_tbDatabaseConnect_clicked);
     connect(findChild<QToolButton*>(QStringLiteral("tbEye")), &QToolButton::clicked, this,
             &ZMDatabaseEditorWidget::on_tbEye_clicked);
-    connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked,
-            this, &ZMDatabaseEditorWidget::on_tbClearProtocol_clicked);
+    connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked, this,
+            &ZMDatabaseEditorWidget::on_tbClearProtocol_clicked);
     closeTestConnection();
 }
 
@@ -203,8 +201,8 @@ void ZMDatabaseEditorWidget::on_tbDatabaseConnect_clicked(bool checked)
 void ZMDatabaseEditorWidget::connectTest()
 {
     closeTestConnection();
-    m_Database = QSqlDatabase::addDatabase(field("leDNS_Driver")->text(),
-                                           QLatin1String(kConnectionName));
+    m_Database =
+        QSqlDatabase::addDatabase(field("leDNS_Driver")->text(), QLatin1String(kConnectionName));
     m_Database.setDatabaseName(field("leDBName")->text());
     m_Database.setUserName(field("leUsername")->text());
     m_Database.setPassword(field("lePassword")->text());
@@ -244,10 +242,9 @@ void ZMDatabaseEditorWidget::listStructure()
         columns.addBindValue(table);
         if (columns.exec()) {
             while (columns.next())
-                item->appendRow(new QStandardItem(columns.value(0).toString() +
-                                                  QStringLiteral(" (") +
-                                                  columns.value(1).toString() +
-                                                  QStringLiteral(")")));
+                item->appendRow(
+                    new QStandardItem(columns.value(0).toString() + QStringLiteral(" (") +
+                                      columns.value(1).toString() + QStringLiteral(")")));
         }
         model->appendRow(item);
     }

@@ -64,8 +64,7 @@ ZMDriverEditorPage::ZMDriverEditorPage(ZMCoreBaseElement* element, QWidget* pare
 {
 }
 
-void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets,
-                                    const FrameOptions& options)
+void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const FrameOptions& options)
 {
     m_Options = options;
     m_lFormWidgets = formWidgets;
@@ -100,7 +99,9 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets,
             &ZMDriverEditorPage::on_leName_editingFinished);
     connect(m_pCommentButton, &QToolButton::clicked, this,
             &ZMDriverEditorPage::on_tbOpenCommentDialog_clicked);
-    if (!options.returnRefills)
+    // With the focus rule the filter sees Return in the form's line edits, also where the text
+    // is not acceptable yet (an emptied port), which returnPressed would not report.
+    if (!options.returnRefills || options.focusRule)
         return;
     for (QWidget* widget : m_lFormWidgets) {
         if (auto* edit = qobject_cast<QLineEdit*>(widget))
@@ -290,14 +291,17 @@ bool ZMDriverEditorPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (isVisible()) {
         const QEvent::Type type = event->type();
-        const bool click = (type == QEvent::MouseButtonPress ||
-                            type == QEvent::MouseButtonRelease ||
-                            type == QEvent::MouseButtonDblClick) &&
-                           watched == this;
+        const bool click =
+            (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+             type == QEvent::MouseButtonDblClick) &&
+            watched == this;
         const bool enter = m_Options.focusOnReturn && type == QEvent::KeyPress &&
                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return;
         if (click || enter)
             setFocus(Qt::OtherFocusReason);
+        if (enter && m_Options.returnRefills && qobject_cast<QLineEdit*>(watched) &&
+            m_lFormWidgets.contains(static_cast<QWidget*>(watched)))
+            OnReturnPressed();
     }
     return QObject::eventFilter(watched, event);
 }

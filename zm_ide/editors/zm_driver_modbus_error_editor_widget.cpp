@@ -68,9 +68,8 @@ void ZMDriverModbusErrorEditorWidget::OnAboutToShowMessageLogComboBoxs()
 {
     QList<ZMElementType> types = zm_driver_pages::TagDictionaryTypes();
     types << ZMElementType::Message_Dictionary_Border_Crossings;
-    zm_driver_pages::FillDictionaryCombo(m_pMessageLog,
-                                         m_pElement->GetSettings().MessageLogIndex(), types,
-                                         tr("None"));
+    zm_driver_pages::FillDictionaryCombo(m_pMessageLog, m_pElement->GetSettings().MessageLogIndex(),
+                                         types, tr("None"));
 }
 
 void ZMDriverModbusErrorEditorWidget::on_cbMessageLog_currentIndexChanged(int index)

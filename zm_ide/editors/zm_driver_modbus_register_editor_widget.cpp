@@ -70,9 +70,8 @@ ZMDriverModbusRegisterEditorWidget::ZMDriverModbusRegisterEditorWidget(ZMCoreBas
     TagOptions options;
     options.formatFullUpdate = false;
     SetUpTag(std::make_unique<ZMTagValueFieldsOf<Register>>(m_pElement), options);
-    connect(findChild<QComboBox*>(QStringLiteral("cbRegisterType")),
-            &QComboBox::currentTextChanged, this,
-            &ZMDriverModbusRegisterEditorWidget::on_cbRegisterType_currentTextChanged);
+    connect(findChild<QComboBox*>(QStringLiteral("cbRegisterType")), &QComboBox::currentTextChanged,
+            this, &ZMDriverModbusRegisterEditorWidget::on_cbRegisterType_currentTextChanged);
     connect(findChild<QLineEdit*>(QStringLiteral("leRegisterAddress")), &QLineEdit::textChanged,
             this, &ZMDriverModbusRegisterEditorWidget::on_leRegisterAddress_textChanged);
 }
@@ -83,8 +82,8 @@ void ZMDriverModbusRegisterEditorWidget::UpdateProperties()
     BlockSignals(true);
     FillNameAndComment();
     auto* type = findChild<QComboBox*>(QStringLiteral("cbRegisterType"));
-    const int index = type->findText(settings.RegisterType(),
-                                     Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index =
+        type->findText(settings.RegisterType(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         type->setCurrentIndex(index);
     findChild<QLineEdit*>(QStringLiteral("leRegisterAddress"))
@@ -100,8 +99,8 @@ void ZMDriverModbusRegisterEditorWidget::applyTypeRules(const QString& text, boo
     auto* direction = findChild<QComboBox*>(QStringLiteral("cbDirection"));
     auto* format = findChild<QComboBox*>(QStringLiteral("cbFormat"));
     auto* items = qobject_cast<QStandardItemModel*>(direction->model());
-    const bool inputOnly = text == QLatin1String(kInputRegisters) ||
-                           text == QLatin1String(kDiscreteInputs);
+    const bool inputOnly =
+        text == QLatin1String(kInputRegisters) || text == QLatin1String(kDiscreteInputs);
     if (inputOnly && store) {
         settings.setDirection(0);
         direction->setCurrentIndex(0);

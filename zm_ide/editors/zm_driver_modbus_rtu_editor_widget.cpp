@@ -92,13 +92,14 @@ ZMDriverModbusRTUEditorWidget::ZMDriverModbusRTUEditorWidget(ZMCoreBaseElement* 
     body->addStretch(1);
     Retranslate();
     findChild<QLineEdit*>(QStringLiteral("leDeviceID"))->setValidator(new ZMUIntValidator(this));
-    SetUpFrame(NamedWidgets({"leDeviceID", "cbModbusType", "cbTimeout", "cbPermutationOfFLOAT",
-                             "cbPermutation", "leName", "leComment", "cbComPort1", "cbComPort2",
-                             "cbSpeed1", "cbSpeed2", "cbParityBit1", "cbParityBit2",
-                             "cbCountBitFrame1", "cbCountBitFrame2", "cbCountStopBit1",
-                             "cbCountStopBit2", "leBindingIP", "leClientIPAddress",
-                             "leClientPort"}),
-               {});
+    SetUpFrame(
+        NamedWidgets(
+            {"leDeviceID",      "cbModbusType",     "cbTimeout",         "cbPermutationOfFLOAT",
+             "cbPermutation",   "leName",           "leComment",         "cbComPort1",
+             "cbComPort2",      "cbSpeed1",         "cbSpeed2",          "cbParityBit1",
+             "cbParityBit2",    "cbCountBitFrame1", "cbCountBitFrame2",  "cbCountStopBit1",
+             "cbCountStopBit2", "leBindingIP",      "leClientIPAddress", "leClientPort"}),
+        {});
     connect(findChild<QLineEdit*>(QStringLiteral("leDeviceID")), &QLineEdit::textChanged, this,
             &ZMDriverModbusRTUEditorWidget::on_leDeviceID_textChanged);
     connect(findChild<QGroupBox*>(QStringLiteral("gbRTU")), &QGroupBox::clicked, this,

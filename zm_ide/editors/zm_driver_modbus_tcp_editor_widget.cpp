@@ -55,8 +55,8 @@ QGroupBox* networkGroup(QWidget* page)
                  Line(group, port.constData(), QStringLiteral("502")), row, 2);
     }
     int column = 0;
-    for (const char* name : {"cbRING_ON", "cbFAST_ON", "cbAUTO_ON", "cbBreakOnError",
-                             "cbRTU_OVER_TCP"}) {
+    for (const char* name :
+         {"cbRING_ON", "cbFAST_ON", "cbAUTO_ON", "cbBreakOnError", "cbRTU_OVER_TCP"}) {
         auto* box = new QCheckBox(QLatin1String(name + 2), group);
         box->setObjectName(QLatin1String(name));
         grid->addWidget(box, 4, column++);
@@ -85,11 +85,17 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
     Retranslate();
     for (const char* name : {"leDeviceID", "lePort1", "lePort2"})
         findChild<QLineEdit*>(QLatin1String(name))->setValidator(new ZMUIntValidator(this));
-    SetUpFrame(NamedWidgets({"leDeviceID", "cbPermutationOfFLOAT", "cbPermutation", "leName",
-                             "leComment", "gbNetwork", "cbTimeout", "cbPollCycle", "cbModbusType",
-                             "leIPAddress1", "lePort1", "leIPAddress2", "lePort2", "cbRING_ON",
-                             "cbFAST_ON", "cbAUTO_ON", "cbBreakOnError", "cbRTU_OVER_TCP",
-                             "leBindingIP", "leClientIPAddress", "leClientPort"}),
+    SetUpFrame(NamedWidgets({"leDeviceID",     "cbPermutationOfFLOAT",
+                             "cbPermutation",  "leName",
+                             "leComment",      "gbNetwork",
+                             "cbTimeout",      "cbPollCycle",
+                             "cbModbusType",   "leIPAddress1",
+                             "lePort1",        "leIPAddress2",
+                             "lePort2",        "cbRING_ON",
+                             "cbFAST_ON",      "cbAUTO_ON",
+                             "cbBreakOnError", "cbRTU_OVER_TCP",
+                             "leBindingIP",    "leClientIPAddress",
+                             "leClientPort"}),
                {});
     for (const char* name : {"cbRING_ON", "cbFAST_ON", "cbAUTO_ON", "cbBreakOnError",
                              "cbRTU_OVER_TCP", "pbResetSettings"})
@@ -149,7 +155,7 @@ void ZMDriverModbusTCPEditorWidget::UpdateProperties()
 }
 
 #define ZM_MODBUS_NUMBER_SLOT(Slot, Get, Set)                                                      \
-    void ZMDriverModbusTCPEditorWidget::Slot(const QString& text)                                 \
+    void ZMDriverModbusTCPEditorWidget::Slot(const QString& text)                                  \
     {                                                                                              \
         int value = 0;                                                                             \
         auto& settings = m_pElement->GetSettings();                                                \
@@ -164,7 +170,7 @@ ZM_MODBUS_NUMBER_SLOT(on_lePort2_textChanged, Port2, setPort2)
 #undef ZM_MODBUS_NUMBER_SLOT
 
 #define ZM_MODBUS_VALUE_SLOT(Slot, Type, Get, Set)                                                 \
-    void ZMDriverModbusTCPEditorWidget::Slot(Type value)                                          \
+    void ZMDriverModbusTCPEditorWidget::Slot(Type value)                                           \
     {                                                                                              \
         auto& settings = m_pElement->GetSettings();                                                \
         if (value == settings.Get())                                                               \

@@ -12,8 +12,7 @@
 using namespace zm_driver_forms;
 
 ZMDriverRWEditorWidget::ZMDriverRWEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
-    : ZMDriverEditorPage(element, parent),
-      m_pElement(dynamic_cast<ZMCoreDriverRWElement*>(element))
+    : ZMDriverEditorPage(element, parent), m_pElement(dynamic_cast<ZMCoreDriverRWElement*>(element))
 {
     ZM_ASSERT(m_pElement);
     setObjectName(QStringLiteral("ZMDriverRWEditorWidget"));
@@ -28,9 +27,9 @@ ZMDriverRWEditorWidget::ZMDriverRWEditorWidget(ZMCoreBaseElement* element, QWidg
     body->addWidget(ExternalSourcesGroup(this));
     body->addStretch(1);
     Retranslate();
-    SetUpFrame(NamedWidgets({"leName", "leComment", "leBindingIP", "leClientIPAddress",
-                             "leClientPort"}),
-               {});
+    SetUpFrame(
+        NamedWidgets({"leName", "leComment", "leBindingIP", "leClientIPAddress", "leClientPort"}),
+        {});
 }
 
 ZMExternalDataSettings* ZMDriverRWEditorWidget::ExternalData()

@@ -23,8 +23,8 @@ QGroupBox* generalGroup(QWidget* page)
     auto* outer = new QVBoxLayout(group);
     auto* grid = new QGridLayout;
     outer->addLayout(grid);
-    const char* const words[][2] = {{"lbW0", "leW0"}, {"lbW1", "leW1"}, {"lbW2", "leW2"},
-                                    {"lbW3", "leW3"}};
+    const char* const words[][2] = {
+        {"lbW0", "leW0"}, {"lbW1", "leW1"}, {"lbW2", "leW2"}, {"lbW3", "leW3"}};
     for (int i = 0; i < 4; ++i) {
         QLabel* label = Label(group, words[i][0]);
         label->setText(QStringLiteral("W%1:").arg(i));

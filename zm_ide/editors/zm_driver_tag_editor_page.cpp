@@ -73,7 +73,7 @@ template <class T> T* child(QObject* root, const char* name)
 }
 
 // The limit edits in the order of the processing form's handlers.
-const char* const kLimitEdits[] = {"leHL", "leHA", "leHW", "leLL",
+const char* const kLimitEdits[] = {"leHL", "leHA", "leHW",   "leLL",
                                    "leLA", "leLW", "leHyst", "leDeadZone"};
 
 } // namespace
@@ -125,8 +125,8 @@ void ZMDriverTagEditorPage::SetUpTag(std::unique_ptr<IZMTagValueFields> fields,
 
     using Page = ZMDriverTagEditorPage;
     void (Page::*limitSlots[])(const QString&) = {
-        &Page::onHLEditingFinished, &Page::onHAEditingFinished,   &Page::onHWEditingFinished,
-        &Page::onLLEditingFinished, &Page::onLAEditingFinished,   &Page::onLWEditingFinished,
+        &Page::onHLEditingFinished,   &Page::onHAEditingFinished,      &Page::onHWEditingFinished,
+        &Page::onLLEditingFinished,   &Page::onLAEditingFinished,      &Page::onLWEditingFinished,
         &Page::onHystEditingFinished, &Page::onDeadZoneEditingFinished};
     for (int i = 0; i < m_lLimits.size(); ++i)
         connect(m_lLimits[i], &QLineEdit::textChanged, this, limitSlots[i]);
@@ -177,8 +177,8 @@ void ZMDriverTagEditorPage::FillTagControls()
         m_pWorkAtStart->setChecked(m_pFields->WorkAtStart());
     if (m_pValue)
         m_pValue->setText(m_pFields->DefaultValue());
-    const double limits[] = {settings.GetHL(), settings.GetHA(), settings.GetHW(),
-                             settings.GetLL(), settings.GetLA(), settings.GetLW(),
+    const double limits[] = {settings.GetHL(),   settings.GetHA(),      settings.GetHW(),
+                             settings.GetLL(),   settings.GetLA(),      settings.GetLW(),
                              settings.GetHyst(), settings.GetDeadZone()};
     for (int i = 0; i < m_lLimits.size(); ++i) {
         const bool blocked = m_lLimits[i]->blockSignals(true);
@@ -221,8 +221,9 @@ void ZMDriverTagEditorPage::OnUpdateTimer()
         return;
     m_pExecuteLabel->setVisible(m_pDirection->currentIndex() != 0);
     const bool shown = m_pExecuteLabel->isVisibleTo(this);
-    for (QWidget* widget : {static_cast<QWidget*>(m_pExecute), static_cast<QWidget*>(m_pWorkAtStart),
-                            static_cast<QWidget*>(m_pValueLabel), static_cast<QWidget*>(m_pValue)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_pExecute), static_cast<QWidget*>(m_pWorkAtStart),
+          static_cast<QWidget*>(m_pValueLabel), static_cast<QWidget*>(m_pValue)}) {
         if (widget)
             widget->setVisible(shown);
     }
@@ -231,8 +232,7 @@ void ZMDriverTagEditorPage::OnUpdateTimer()
 void ZMDriverTagEditorPage::OnAboutToShowMessageLogComboBoxs()
 {
     zm_driver_pages::FillDictionaryCombo(m_pMessageLog, m_pFields->MessageLogIndex(),
-                                         zm_driver_pages::TagDictionaryTypes(),
-                                         Translated("None"));
+                                         zm_driver_pages::TagDictionaryTypes(), Translated("None"));
 }
 
 void ZMDriverTagEditorPage::OnAboutToShowMessageLogBordersComboBoxs()

@@ -178,16 +178,17 @@ void ZMGeneratorEditorWidget::on_dsbFrequency_editingFinished()
 
 void ZMGeneratorEditorWidget::Retranslate()
 {
-    ApplyTexts(this, "ZMGeneratorEditorWidget",
-               {{"gbGeneratorGeneral", QT_TR_NOOP("Generator")},
-                {"lbType", QT_TR_NOOP("Type:")},
-                {"cbGeneratorType", QT_TR_NOOP("Saw Signal\nTriangle\nSine\nMeander\nRandom Number")},
-                {"lbAmplitude", QT_TR_NOOP("Amplitude:")},
-                {"lbPeriod", QT_TR_NOOP("Period (ms):")},
-                {"lbPhase", QT_TR_NOOP("Phase:")},
-                {"lbFrequency", QT_TR_NOOP("Frequency (Hz):")},
-                {"lbName", QT_TR_NOOP("Name:")},
-                {"lbComment", QT_TR_NOOP("Comment:")}});
+    ApplyTexts(
+        this, "ZMGeneratorEditorWidget",
+        {{"gbGeneratorGeneral", QT_TR_NOOP("Generator")},
+         {"lbType", QT_TR_NOOP("Type:")},
+         {"cbGeneratorType", QT_TR_NOOP("Saw Signal\nTriangle\nSine\nMeander\nRandom Number")},
+         {"lbAmplitude", QT_TR_NOOP("Amplitude:")},
+         {"lbPeriod", QT_TR_NOOP("Period (ms):")},
+         {"lbPhase", QT_TR_NOOP("Phase:")},
+         {"lbFrequency", QT_TR_NOOP("Frequency (Hz):")},
+         {"lbName", QT_TR_NOOP("Name:")},
+         {"lbComment", QT_TR_NOOP("Comment:")}});
     ApplyTexts(this, "ZMDriverTagEditorPage", TagItemsTexts());
     ApplyTexts(this, "ZMDriverTagEditorPage", TagGroupsTexts());
 }

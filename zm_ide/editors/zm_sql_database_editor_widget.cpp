@@ -22,9 +22,9 @@ using namespace zm_driver_forms;
 
 ZMSQLSyntaxHighlighter::ZMSQLSyntaxHighlighter(QTextDocument* document)
     : QSyntaxHighlighter(document),
-      m_lKeywords({"Select", "Insert", "Update", "Delete", "Create", "Drop",     "Alter", "Modify",
-                   "Values", "From",   "To",     "Where",  "Into",   "Order",    "Group", "Table",
-                   "By",     "Having", "Distinct", "Count", "Sum",   "Min",      "Max",   "Avg"})
+      m_lKeywords({"Select", "Insert", "Update",   "Delete", "Create", "Drop",  "Alter", "Modify",
+                   "Values", "From",   "To",       "Where",  "Into",   "Order", "Group", "Table",
+                   "By",     "Having", "Distinct", "Count",  "Sum",    "Min",   "Max",   "Avg"})
 {
 }
 
@@ -106,10 +106,10 @@ ZMSQLDatabaseEditorWidget::ZMSQLDatabaseEditorWidget(ZMCoreBaseElement* element,
     Retranslate();
     FrameOptions frame;
     frame.focusOnReturn = false;
-    SetUpFrame(NamedWidgets({"leName", "leComment", "cbDirection", "cbFormat", "cbExecute",
-                             "cbWorkAtStart", "leValue", "cbMessageLog", "cbDimension",
-                             "cbToArchive"}),
-               frame);
+    SetUpFrame(
+        NamedWidgets({"leName", "leComment", "cbDirection", "cbFormat", "cbExecute",
+                      "cbWorkAtStart", "leValue", "cbMessageLog", "cbDimension", "cbToArchive"}),
+        frame);
     TagOptions options;
     options.formatFullUpdate = false;
     options.storesValue = false;
@@ -119,8 +119,8 @@ ZMSQLDatabaseEditorWidget::ZMSQLDatabaseEditorWidget(ZMCoreBaseElement* element,
             &ZMSQLDatabaseEditorWidget::on_teSQLText_textChanged);
     connect(findChild<QToolButton*>(QStringLiteral("tbRun")), &QToolButton::clicked, this,
             &ZMSQLDatabaseEditorWidget::on_tbRun_clicked);
-    connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked,
-            this, &ZMSQLDatabaseEditorWidget::on_tbClearProtocol_clicked);
+    connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked, this,
+            &ZMSQLDatabaseEditorWidget::on_tbClearProtocol_clicked);
 }
 
 void ZMSQLDatabaseEditorWidget::UpdateProperties()
@@ -157,8 +157,7 @@ void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
         return;
     }
     QString statement = m_pText->toPlainText();
-    statement.remove(QLatin1Char('#') + m_pNameEdit->text() + QLatin1Char('#'),
-                     Qt::CaseSensitive);
+    statement.remove(QLatin1Char('#') + m_pNameEdit->text() + QLatin1Char('#'), Qt::CaseSensitive);
     const bool selection = statement.contains(QLatin1String("Select"), Qt::CaseInsensitive);
     const bool insertion =
         !selection && statement.contains(QLatin1String("Insert"), Qt::CaseInsensitive);
