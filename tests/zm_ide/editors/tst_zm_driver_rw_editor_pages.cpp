@@ -61,9 +61,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("written");
-        QTest::newRow("unchanged") << "Driver" << "Driver" << false;
-        QTest::newRow("blanks only") << "   " << "?" << true;
-        QTest::newRow("blanks around kept") << " Pump 1 " << " Pump 1 " << true;
+        QTest::newRow("unchanged") << "Driver"
+                                   << "Driver" << false;
+        QTest::newRow("blanks only") << "   "
+                                     << "?" << true;
+        QTest::newRow("blanks around kept") << " Pump 1 "
+                                            << " Pump 1 " << true;
     }
     void nameEditFollowsTheFrameRules()
     {
@@ -84,9 +87,12 @@ private slots:
     {
         QTest::addColumn<QString>("comment");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("one line") << "Pumps" << "Pumps";
-        QTest::newRow("two lines") << "Pumps\nhall 2" << "Pumps ... ";
-        QTest::newRow("starts with a break") << "\nhall 2" << " ... ";
+        QTest::newRow("one line") << "Pumps"
+                                  << "Pumps";
+        QTest::newRow("two lines") << "Pumps\nhall 2"
+                                   << "Pumps ... ";
+        QTest::newRow("starts with a break") << "\nhall 2"
+                                             << " ... ";
     }
     void commentShowsItsFirstLine()
     {
@@ -179,10 +185,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("blanks around") << " 2.5 " << " 2.5 ";
-        QTest::newRow("exponent") << "1e3" << "1e3";
-        QTest::newRow("no number") << "abc" << "0";
-        QTest::newRow("blank") << "  " << "0";
+        QTest::newRow("blanks around") << " 2.5 "
+                                       << " 2.5 ";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1e3";
+        QTest::newRow("no number") << "abc"
+                                   << "0";
+        QTest::newRow("blank") << "  "
+                               << "0";
     }
     void initialValueIsStoredOnlyWhenItIsANumber()
     {
@@ -244,11 +254,11 @@ private slots:
 
     void dictionaryListsOfferTheirKinds()
     {
-        ZMCoreBaseElement* plain =
-            m_pProject->add(m_pProject->m_pDictionaries, ZMElementType::Message_Dictionary, "Alarms");
-        ZMCoreBaseElement* borders = m_pProject->add(
-            m_pProject->m_pDictionaries, ZMElementType::Message_Dictionary_Border_Crossings,
-            "Limits");
+        ZMCoreBaseElement* plain = m_pProject->add(m_pProject->m_pDictionaries,
+                                                   ZMElementType::Message_Dictionary, "Alarms");
+        ZMCoreBaseElement* borders =
+            m_pProject->add(m_pProject->m_pDictionaries,
+                            ZMElementType::Message_Dictionary_Border_Crossings, "Limits");
         m_pTag->GetSettings().setMessageLogIndex(int(plain->GetID()));
         auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
         QList<ZMComboBox1*> combos = page->findChildren<ZMComboBox1*>("cbMessageLog");
@@ -271,8 +281,7 @@ private slots:
 
         // Opening the list shows a dictionary added meanwhile, by its path.
         ZMCoreBaseElement* folder =
-            m_pProject->add(m_pProject->m_pDictionaries, ZMElementType::Group,
-                            "Hall");
+            m_pProject->add(m_pProject->m_pDictionaries, ZMElementType::Group, "Hall");
         m_pProject->add(folder, ZMElementType::Message_Dictionary_Bit8, "Bits");
         own->showPopup();
         own->hidePopup();

@@ -74,8 +74,8 @@ public:
 };
 
 // A page for element driven as the main tab view drives it, then shown.
-template <class Page> std::unique_ptr<Page> openPage(Project& project, ZMCoreBaseElement* element,
-                                                     TabView& tabs)
+template <class Page>
+std::unique_ptr<Page> openPage(Project& project, ZMCoreBaseElement* element, TabView& tabs)
 {
     auto page = std::make_unique<Page>(element, nullptr);
     page->SetCore(&project.m_Core);
