@@ -64,6 +64,12 @@ ZMDriverEditorPage::ZMDriverEditorPage(ZMCoreBaseElement* element, QWidget* pare
 {
 }
 
+ZMDriverEditorPage::~ZMDriverEditorPage()
+{
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
+}
+
 void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const FrameOptions& options)
 {
     m_Options = options;

@@ -69,6 +69,9 @@ protected:
     };
 
     ZMDriverEditorPage(ZMCoreBaseElement* element, QWidget* parent);
+    // The form's controls say nothing more: the widget base still moves the focus out of them
+    // while it closes, which would run handlers of a page that is gone.
+    ~ZMDriverEditorPage() override;
 
     // Finds the common controls by object name, gives the external-source edits their
     // validators, styles the comment button, installs the focus rule and connects the common

@@ -235,8 +235,8 @@ private slots:
     void statusVariableNamesAreUniqueAmongTheDriversChildren()
     {
         auto* tcp = driver<ZMCoreDriverModbusTCPElement>(ZMElementType::Modbus);
-        auto* error = dynamic_cast<ZMCoreDriverModbusErrorElement*>(
-            tcp->GetChildren().at(1).data());
+        auto* error =
+            dynamic_cast<ZMCoreDriverModbusErrorElement*>(tcp->GetChildren().at(1).data());
         QVERIFY(error);
         const QString failureName = tcp->GetChildren().at(0)->GetName();
         const QString own = error->GetName();
@@ -259,9 +259,9 @@ private slots:
 
     void statusVariableOffersEveryDictionaryKind()
     {
-        ZMCoreBaseElement* limits = m_pProject->add(
-            m_pProject->m_pDictionaries, ZMElementType::Message_Dictionary_Border_Crossings,
-            "Limits");
+        ZMCoreBaseElement* limits =
+            m_pProject->add(m_pProject->m_pDictionaries,
+                            ZMElementType::Message_Dictionary_Border_Crossings, "Limits");
         m_pProject->add(m_pProject->m_pDictionaries, ZMElementType::Message_Dictionary_Bit16,
                         "Bits");
         auto* tcp = driver<ZMCoreDriverModbusTCPElement>(ZMElementType::Modbus);
