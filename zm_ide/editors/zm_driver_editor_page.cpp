@@ -301,9 +301,9 @@ bool ZMDriverEditorPage::eventFilter(QObject* watched, QEvent* event)
             (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
              type == QEvent::MouseButtonDblClick) &&
             watched == this;
-        const bool enter = m_Options.focusOnReturn && type == QEvent::KeyPress &&
-                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return;
-        if (click || enter)
+        const bool enter =
+            type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return;
+        if (click || (enter && m_Options.focusOnReturn))
             setFocus(Qt::OtherFocusReason);
         if (enter && m_Options.returnRefills && qobject_cast<QLineEdit*>(watched) &&
             m_lFormWidgets.contains(static_cast<QWidget*>(watched)))

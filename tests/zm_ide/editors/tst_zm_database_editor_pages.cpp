@@ -285,6 +285,10 @@ private slots:
                 coloured << qMakePair(range.start, range.length);
         }
         QCOMPARE(coloured, (QList<QPair<int, int>>{{0, 6}, {16, 4}}));
+        // Return starts a new line in the statement.
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(m_pQuery->GetSettings().SQLText(), QString("sElEcT Selected FROM Tables\n"));
         // The default value is shown but an edit of it is not stored.
         child<QLineEdit>(page.get(), "leValue")->setText("5");
         QCOMPARE(m_pQuery->GetSettings().DefaultValue(), QString("0"));

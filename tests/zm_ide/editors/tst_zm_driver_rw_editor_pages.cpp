@@ -145,6 +145,26 @@ private slots:
         QCOMPARE(data.BindingIP(), QString("192.168.0.1:502"));
     }
 
+    void returnTakesTheFocusAndShowsWhatIsStored()
+    {
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        auto* word = child<QLineEdit>(page.get(), "leW2");
+        word->setFocus();
+        QTRY_VERIFY(word->hasFocus());
+        word->setText("x");
+        QTest::keyClick(word, Qt::Key_Return);
+        QVERIFY(page->hasFocus());
+        QTRY_COMPARE(word->text(), QString("0"));
+        // Return given to any widget while the page is shown moves the focus to the page.
+        auto* name = child<QLineEdit>(page.get(), "leName");
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClick(child<QComboBox>(page.get(), "cbDirection"), Qt::Key_Return);
+        QVERIFY(page->hasFocus());
+    }
+
     void aReleasedPageWritesNothing()
     {
         auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
