@@ -162,7 +162,8 @@ void ZMDriverModbusTCPEditorWidget::UpdateProperties()
         if (!zm_driver_pages::ReadNumber(text, &value) || value == settings.Get())                 \
             return;                                                                                \
         settings.Set(value);                                                                       \
-        UpdateAll();                                                                               \
+        if (settings.Get() == value) /* the ports' setters refuse what is no port */               \
+            UpdateAll();                                                                           \
     }
 ZM_MODBUS_NUMBER_SLOT(on_leDeviceID_textChanged, DeviceID, setDeviceID)
 ZM_MODBUS_NUMBER_SLOT(on_lePort1_textChanged, Port1, setPort1)

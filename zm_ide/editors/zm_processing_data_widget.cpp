@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,10 +54,14 @@ ZMProcessingDataWidget::ZMProcessingDataWidget(QWidget* parent) : QWidget(parent
     grid->addWidget(dictionaryLabel, 0, 0);
     grid->addWidget(dictionary, 0, 1);
 
-    // One validator for all limits: two decimals, standard notation, any range.
+    // One validator for all limits: two decimals, standard notation, any range, in the C locale
+    // the pages read the numbers with (a decimal comma would be accepted and then not read).
     auto* validator = new QDoubleValidator(this);
     validator->setDecimals(2);
     validator->setNotation(QDoubleValidator::StandardNotation);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    validator->setLocale(c);
     int row = 1;
     for (const LimitRow& limit : kLimits) {
         auto* label = new QLabel(borders);

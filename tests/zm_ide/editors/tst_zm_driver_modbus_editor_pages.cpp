@@ -3,11 +3,16 @@
 // line or external sources, serial ports missing on this machine, the sibling check of names,
 // the register type's rules, and the period and frequency of a generator.
 
+#include "zm_ide/editors/zm_database_editor_widget.h"
+#include "zm_ide/editors/zm_driver_editors_registration.h"
 #include "zm_ide/editors/zm_driver_modbus_error_editor_widget.h"
 #include "zm_ide/editors/zm_driver_modbus_register_editor_widget.h"
 #include "zm_ide/editors/zm_driver_modbus_rtu_editor_widget.h"
 #include "zm_ide/editors/zm_driver_modbus_tcp_editor_widget.h"
+#include "zm_ide/editors/zm_driver_rw_editor_widget.h"
+#include "zm_ide/editors/zm_driver_rw_tag_editor_widget.h"
 #include "zm_ide/editors/zm_generator_editor_widget.h"
+#include "zm_ide/editors/zm_sql_database_editor_widget.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
@@ -75,6 +80,50 @@ private slots:
     }
     void cleanup() { m_pProject.reset(); }
 
+    void everyDataSourceKindOpensItsPage()
+    {
+        zm_ide::RegisterDriverEditors();
+        ZMCoreBaseElement* sources = m_pProject->m_pSources;
+        auto* rw = m_pProject->add(m_pProject->add(sources, ZMElementType::Custom_Drivers),
+                                   ZMElementType::Read_Write_Driver);
+        auto* tcp = driver<ZMCoreDriverModbusTCPElement>(ZMElementType::Modbus);
+        auto* rtu = driver<ZMCoreDriverModbusRTUElement>(ZMElementType::Modbus_RTU);
+        auto* generators =
+            m_pProject->add(m_pProject->add(sources, ZMElementType::Generator_Source),
+                            ZMElementType::Group_Generators);
+        auto* database = m_pProject->add(m_pProject->add(sources, ZMElementType::Databases),
+                                         ZMElementType::Database);
+        const QList<QPair<ZMCoreBaseElement*, const char*>> cases = {
+            {rw, "ZMDriverRWEditorWidget"},
+            {m_pProject->add(rw, ZMElementType::Read_Write_Driver_Tag),
+             "ZMDriverRWTagEditorWidget"},
+            {tcp, "ZMDriverModbusTCPEditorWidget"},
+            {rtu, "ZMDriverModbusRTUEditorWidget"},
+            {tcp->GetChildren().at(0).data(), "ZMDriverModbusErrorEditorWidget"},
+            {rtu->GetChildren().at(1).data(), "ZMDriverModbusErrorEditorWidget"},
+            {registerOf(rtu), "ZMDriverModbusRegisterEditorWidget"},
+            {m_pProject->add(generators, ZMElementType::Generator1), "ZMGeneratorEditorWidget"},
+            {m_pProject->add(generators, ZMElementType::Generator2), "ZMGeneratorEditorWidget"},
+            {database, "ZMDatabaseEditorWidget"},
+            {m_pProject->add(database, ZMElementType::SQL_Database), "ZMSQLDatabaseEditorWidget"},
+        };
+        QWidget holder;
+        for (const auto& c : cases) {
+            bool existed = true;
+            QWidget* page = c.first->GetEditor(&holder, &existed);
+            QVERIFY(page);
+            QVERIFY(!existed);
+            QCOMPARE(page->metaObject()->className(), c.second);
+            QCOMPARE(c.first->GetEditor(&holder, &existed), page);
+            QVERIFY(existed);
+            // Closed as the tab view closes it: the element lets go and deletes it later.
+            auto* editor = qobject_cast<ZMAbstractEditor*>(page);
+            editor->ReleaseAll();
+            editor->DestroyEditor();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void aNewTCPDriverShowsTheDefaults()
     {
         auto* tcp = driver<ZMCoreDriverModbusTCPElement>(ZMElementType::Modbus);
@@ -117,6 +166,11 @@ private slots:
         child<QLineEdit>(page.get(), "lePort1")->setText("8502");
         QCOMPARE(tcp->GetSettings().Port1(), 8502);
         QVERIFY(modified());
+        // The settings take no port beyond 65535; the page does not announce a change then.
+        clearModified();
+        child<QLineEdit>(page.get(), "lePort2")->setText("70000");
+        QCOMPARE(tcp->GetSettings().Port2(), 502);
+        QVERIFY(!modified());
     }
 
     void tcpConnectionChoiceIsExclusive()

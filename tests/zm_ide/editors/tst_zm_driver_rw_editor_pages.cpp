@@ -245,6 +245,15 @@ private slots:
         settings.setLW(std::nan(""));
         child<QLineEdit>(page.get(), "leLW")->setText("1");
         QCOMPARE(settings.GetLW(), 1.0);
+        // Numbers are read in the C locale, so that is the form the field takes.
+        m_pTag->GetSettings().setBordersUsed(true);
+        m_pTag->GetSettings().setProcessingUsed(true);
+        page->UpdateProperties();
+        hl->clear();
+        QTest::keyClicks(hl, "1,5");
+        QCOMPARE(hl->text(), QString("15"));
+        QCOMPARE(settings.GetHL(), 15.0);
+        settings.setHL(-4.5);
         hl->clear();
         page->UpdateProperties();
         QCOMPARE(hl->text(), QString("-4.5"));
