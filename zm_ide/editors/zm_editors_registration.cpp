@@ -1,5 +1,6 @@
 #include "zm_ide/editors/zm_editors_registration.h"
 
+#include "zm_ide/editors/zm_driver_editors_registration.h"
 #include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
 #include "zm_ide/editors/zm_element_editors_registration.h"
 #include "zm_ide/editors/zm_message_dictionary_editors_registration.h"
@@ -12,6 +13,7 @@ void RegisterAllEditors()
     RegisterGeneralElementEditors();
     RegisterMessageDictionaryEditors();
     RegisterDriverGroupEditors();
+    RegisterDriverEditors();
 }
 
 } // namespace zm_ide

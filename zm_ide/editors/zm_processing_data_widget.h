@@ -1,34 +1,25 @@
 #pragma once
 
-// The value-processing form that the editors of driver tags embed under the object name
-// "processingWidget": the limit-check switch ("Borders", a checkable group box), the message
-// dictionary of the limit messages, the measuring range, the alarm and warning limits, the
-// hysteresis and the dead zone for archiving, and a tracking switch. It has no behaviour of its
-// own: the embedding editors find its controls by object name (gbBorders, cbMessageLog, leHL,
-// leHA, leHW, leLL, leLA, leLW, leHyst, leDeadZone, cbTracking), fill them from the tag's
-// settings and connect their change signals. The numeric fields take numbers with at most two
-// decimals, of any magnitude and sign; cbTracking and cbMAV are never shown.
+// The value-processing form that the tag pages place in their processing group: the limit
+// checks switch with the border-crossing dictionary, the eight limit edits and the two boxes
+// that the pages keep hidden. It stores nothing and has no handlers: a page finds its controls by
+// object name and connects to them.
 //
-// Ownership: the controls and the validator belong to the form.
+// Ownership: every control belongs to the form; the form to its parent.
 // Thread: GUI thread only.
 
 #include <QWidget>
-
-class QDoubleValidator;
 
 class ZMProcessingDataWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ZMProcessingDataWidget(QWidget* parent);
-    ~ZMProcessingDataWidget() override;
+    explicit ZMProcessingDataWidget(QWidget* parent = nullptr);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void retranslateUi();
-
-    QDoubleValidator* m_pValidator;
+    void retranslate();
 };
