@@ -741,6 +741,9 @@ void ZMScreenEditorScreenWidget::ReleaseAll()
         m_pElement->setUndoRedo(nullptr);
     }
     m_pScene->Clear();
+    // The widget may be deleted after its screen (through the event loop): forget it.
+    m_pElement = nullptr;
+    m_pView->setElement(nullptr);
     if (IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget())
         sheet->Reset();
 }

@@ -114,7 +114,8 @@ ZMScreenEditorWidget::ZMScreenEditorWidget(ZMCoreBaseElement* element, QWidget* 
 
 ZMScreenEditorWidget::~ZMScreenEditorWidget()
 {
-    if (m_pElement->getUndoRedo() == m_pUndoRedo)
+    // A released tab may outlive its screen; the canvas let go of it then.
+    if (!m_bReleased && m_pElement->getUndoRedo() == m_pUndoRedo)
         m_pElement->setUndoRedo(nullptr);
     delete m_pUndoRedo;
 }
@@ -239,12 +240,13 @@ void ZMScreenEditorWidget::ReleaseAll()
 
 void ZMScreenEditorWidget::UpdateProperties()
 {
-    m_pCanvas->updateProperties();
+    if (!m_bReleased)
+        m_pCanvas->updateProperties();
 }
 
 void ZMScreenEditorWidget::Repaint()
 {
-    if (m_pZMCore)
+    if (m_pZMCore && !m_bReleased)
         SetCore(m_pZMCore);
 }
 
