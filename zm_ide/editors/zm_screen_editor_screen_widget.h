@@ -230,7 +230,10 @@ private:
     // Puts the elements of records back at indexes and restores their links; false (everything
     // taken back) when that failed.
     bool insertRecords(const QList<int>& indexes, QList<boost::property_tree::ptree>& records);
-    template <class Command> void AddDeleteSelectedElementsToUndoRedo();
+    // Records the elements (children of the screen) with their records as one Command.
+    template <class Command>
+    void AddDeleteSelectedElementsToUndoRedo(const QList<ZMCoreBaseElement*>& elements);
+    QList<ZMCoreBaseElement*> selectedElements() const;
     void doCopyCut(Zm::bool_t cut);
     // Geometry commands of the arrange file.
     void alignSelection(int what);

@@ -258,19 +258,23 @@ void ZMScreenEditorScreenWidget::OnPaste()
     ZMCoreChangeContainer::instance()->Changed(QVariant());
     if (m_pZMCore)
         m_pZMCore->SetModified(true);
-    AddDeleteSelectedElementsToUndoRedo<ZMUndoPasteElements>();
+    // Every pasted element, also those on hidden layers that show no item: undoing the paste
+    // takes all of them away again.
+    QList<ZMCoreBaseElement*> elements;
+    for (const auto& element : std::as_const(pasted))
+        elements << element.data();
+    AddDeleteSelectedElementsToUndoRedo<ZMUndoPasteElements>(elements);
 }
 
 // --- Deletion.
 
-template <class Command> void ZMScreenEditorScreenWidget::AddDeleteSelectedElementsToUndoRedo()
+template <class Command>
+void ZMScreenEditorScreenWidget::AddDeleteSelectedElementsToUndoRedo(
+    const QList<ZMCoreBaseElement*>& chosen)
 {
     QList<QPair<int, ZMCoreBaseElement*>> elements;
-    for (QGraphicsItem* graphics : m_pScene->selectedItems()) {
-        auto* item = dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(graphics);
-        if (item && item->getHolder())
-            elements << qMakePair(IndexOf(item->getHolder()), item->getHolder());
-    }
+    for (ZMCoreBaseElement* element : chosen)
+        elements << qMakePair(IndexOf(element), element);
     if (elements.isEmpty())
         return;
     std::sort(elements.begin(), elements.end(),
@@ -279,6 +283,17 @@ template <class Command> void ZMScreenEditorScreenWidget::AddDeleteSelectedEleme
     for (const auto& [index, element] : std::as_const(elements))
         records << std::make_tuple(index, zm_screen_records::RecordOf(*element));
     AddUndoRedoCommand(new Command(this, records, m_pZMCore));
+}
+
+QList<ZMCoreBaseElement*> ZMScreenEditorScreenWidget::selectedElements() const
+{
+    QList<ZMCoreBaseElement*> elements;
+    for (QGraphicsItem* graphics : m_pScene->selectedItems()) {
+        auto* item = dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(graphics);
+        if (item && item->getHolder())
+            elements << item->getHolder();
+    }
+    return elements;
 }
 
 void ZMScreenEditorScreenWidget::OnDeleteSelected(const QString& message)
@@ -298,7 +313,7 @@ void ZMScreenEditorScreenWidget::OnDeleteSelected(const QString& message)
         return;
     busy.Else();
     // Recorded first, so the records hold the elements with their links.
-    AddDeleteSelectedElementsToUndoRedo<ZMUndoDeleteSelectedElements>();
+    AddDeleteSelectedElementsToUndoRedo<ZMUndoDeleteSelectedElements>(selectedElements());
     ZMCoreChangeContainer::instance()->AboutChanged();
     resetSheet();
     bool removed = false;

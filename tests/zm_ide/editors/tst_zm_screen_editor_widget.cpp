@@ -8,6 +8,7 @@
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
@@ -17,6 +18,7 @@
 #include "zm_ide/editors/zm_screen_editor_palette.h"
 #include "zm_ide/editors/zm_screen_editor_screen_widget.h"
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
@@ -29,6 +31,7 @@
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -78,8 +81,10 @@ protected:
     }
     void TearDown() override
     {
-        m_pEditor->ReleaseAll();
-        m_pEditor->DestroyEditor();
+        if (m_pEditor) {
+            m_pEditor->ReleaseAll();
+            m_pEditor->DestroyEditor();
+        }
         runQueued();
         ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
         delete m_pPalette;
@@ -365,6 +370,73 @@ TEST_F(ScreenEditorTest, ElementListSelectsAndBlocksAndLayersSwitchWithUndo)
     EXPECT_EQ(m_pScreen->GetSettings().getLayerFlags(3), on);
     ASSERT_TRUE(stack()->redo());
     EXPECT_EQ(m_pScreen->GetSettings().getLayerFlags(3), !on);
+}
+
+TEST_F(ScreenEditorTest, ZoomFollowsTheSliderAndEscapeEndsPlacing)
+{
+    ZMScreenEditorGraphicsView* view = canvas()->getView();
+    m_pEditor->ScaleSlider()->setValue(150);
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 2.0);
+    m_pEditor->DoScale100();
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 1.0);
+    // A wheel turn away from the user zooms in by one step of the slider.
+    QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPoint(50, 50)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_EQ(m_pEditor->ScaleSlider()->value(), 106);
+
+    select({1});
+    emit m_pPalette->onBeginItemMove(paletteEntry(QStringLiteral("Rectangle"))->m_pSettings);
+    ASSERT_TRUE(canvas()->isPlacing());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(canvas(), &escape);
+    EXPECT_FALSE(canvas()->isPlacing());
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 3);
+    EXPECT_EQ(canvas()->getItems().size(), 3);
+    EXPECT_TRUE(canvas()->getSelectedItems().isEmpty());
+}
+
+TEST_F(ScreenEditorTest, BlockingMarksTheProjectModified)
+{
+    m_pProject->Core().SetModified(false);
+    m_pScreen->DoBlockElement(child(1), true);
+    EXPECT_TRUE(child(1)->GetBlocked());
+    EXPECT_TRUE(m_pProject->Core().IsModified());
+}
+
+TEST_F(ScreenEditorTest, AClosedTabMayGoAfterItsScreen)
+{
+    // The main tab view deletes the tab's holder through the event loop, possibly after the
+    // project is gone.
+    QWidget holder;
+    m_pEditor->setParent(&holder);
+    m_pEditor->ReleaseAll();
+    m_pEditor->DestroyEditor();
+    m_pEditor = nullptr;
+    ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget = nullptr;
+    m_pProject.reset();
+    runQueued();
+}
+
+TEST_F(ScreenEditorTest, UndoingAPasteAlsoTakesBackElementsOfHiddenLayers)
+{
+    using Rectangle = ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>;
+    auto* first = dynamic_cast<Rectangle*>(child(0));
+    ASSERT_NE(first, nullptr);
+    ZMScreenSettings& settings = m_pScreen->GetSettings();
+    settings.setLayerFlags(3, true);
+    first->GetSettings().setLayer(3);
+    m_pEditor->Repaint();
+    select({0});
+    canvas()->OnCopy();
+    settings.SetLayerVisible(3, false);
+    canvas()->OnPaste();
+    ASSERT_EQ(m_pScreen->ChildrenCount(), 4);
+    EXPECT_EQ(child(3)->GetGraphicsItem(), nullptr);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 3);
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 4);
 }
 
 // An element whose link restoration fails while armed.
