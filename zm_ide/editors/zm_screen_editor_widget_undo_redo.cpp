@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_link_fields.h"
@@ -10,6 +11,7 @@
 #include <QDebug>
 #include <QVariant>
 
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -76,12 +78,16 @@ ZMScreenEditorWidgetUndoRedoCommand* ZMScreenEditorWidgetUndoRedo::step(Stack& f
             command->undo();
         else
             command->redo();
-    } catch (...) {
+    } catch (const std::exception& error) {
+        // What the step left is not known: no older command may run against it.
         m_bInStep = false;
-        m_bClearAfterStep = false;
-        m_lUndo.clear();
-        m_lRedo.clear();
-        throw;
+        m_bClearAfterStep = true;
+        ZMCoreIDEServices::ShowMessage(
+            ZMCoreMessageKind::Critical,
+            (undo ? QObject::tr("The step cannot be undone: %1 The undo history is cleared.")
+                  : QObject::tr("The step cannot be redone: %1 The undo history is cleared."))
+                .arg(QString::fromStdString(error.what())));
+        return nullptr;
     }
     m_bInStep = false;
     to.push_back(std::move(command));
@@ -103,7 +109,7 @@ bool ZMScreenEditorWidgetUndoRedo::undo()
     const ZMScreenEditorWidgetUndoRedoCommand* command = nullptr;
     do {
         command = step(m_lUndo, m_lRedo, true);
-    } while (!m_bClearAfterStep && continuesGroup(*command, m_lUndo, true));
+    } while (command && !m_bClearAfterStep && continuesGroup(*command, m_lUndo, true));
     if (m_bClearAfterStep) {
         m_bClearAfterStep = false;
         clear();
@@ -118,7 +124,7 @@ bool ZMScreenEditorWidgetUndoRedo::redo()
     const ZMScreenEditorWidgetUndoRedoCommand* command = nullptr;
     do {
         command = step(m_lRedo, m_lUndo, false);
-    } while (!m_bClearAfterStep && continuesGroup(*command, m_lRedo, false));
+    } while (command && !m_bClearAfterStep && continuesGroup(*command, m_lRedo, false));
     if (m_bClearAfterStep) {
         m_bClearAfterStep = false;
         clear();

@@ -7,6 +7,8 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
+#include "screens/base/zm_screen_drops_graphics_rect_item.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
@@ -439,6 +441,40 @@ TEST_F(ScreenEditorTest, UndoingAPasteAlsoTakesBackElementsOfHiddenLayers)
     EXPECT_EQ(m_pScreen->ChildrenCount(), 4);
 }
 
+TEST_F(ScreenEditorTest, DeletionAndPasteKeepTheFarEndsOfLinksInStep)
+{
+    auto* variable =
+        new ZMCoreScreenElement_Variable(m_pScreen, ZMElementType::Screen_Variable, -1, QString());
+    variable->SetName(QStringLiteral("Level"));
+    m_pScreen->Add(variable);
+    m_pEditor->Repaint();
+    using Item = ZMScreenDropsGraphicsRectItem<ZMFlatFiguresSettings>;
+    auto* item = dynamic_cast<Item*>(child(0)->GetGraphicsElement());
+    ASSERT_NE(item, nullptr);
+    item->autoCreateLink(variable, dtINT, QStringLiteral("Filling | Color"), false, true);
+    const auto mirrors = [variable] { return variable->GetLinks().GetLinkRecords().size(); };
+    ASSERT_EQ(mirrors(), 1);
+    const long id = child(0)->GetID();
+
+    select({0});
+    auto yes = answerNextBox(QMessageBox::Yes);
+    canvas()->OnDeleteSelected();
+    EXPECT_EQ(mirrors(), 0);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(child(0)->GetID(), id);
+    EXPECT_EQ(mirrors(), 1);
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(mirrors(), 0);
+    ASSERT_TRUE(stack()->undo());
+
+    select({0});
+    canvas()->OnCopy();
+    canvas()->OnPaste();
+    EXPECT_EQ(mirrors(), 2);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(mirrors(), 1);
+}
+
 // An element whose link restoration fails while armed.
 class FailingElement : public ZMScreenBaseGraphicsItemElement
 {
@@ -524,6 +560,33 @@ TEST(ScreenUndoRedoGroups, AGroupIsUndoneAndRedoneInOneCall)
     ASSERT_TRUE(stack.undo());
     EXPECT_EQ(stack.undoCount(), 0);
     EXPECT_FALSE(stack.undo());
+}
+
+class Throwing : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    int category() const override { return 97; }
+    void undo() override { throw std::logic_error("Broken step."); }
+    void redo() override {}
+};
+
+TEST(ScreenUndoRedoGroups, AStepThatThrowsIsReportedAndClearsTheHistory)
+{
+    ZMScreenEditorWidgetUndoRedo stack;
+    QStringList log;
+    QStringList shown;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&shown](ZMCoreMessageKind, const QString& text) { shown << text; });
+    stack.addUndo(new Recorded(log, QStringLiteral("A")));
+    stack.addUndo(new Throwing());
+    EXPECT_TRUE(stack.undo());
+    EXPECT_FALSE(stack.isUndo());
+    EXPECT_FALSE(stack.isRedo());
+    EXPECT_TRUE(log.isEmpty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Broken step.")))
+        << shown.first().toStdString();
+    releaseCoreSingletons();
 }
 
 class Clearing : public ZMScreenEditorWidgetUndoRedoCommand
