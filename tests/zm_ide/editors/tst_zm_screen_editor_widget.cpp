@@ -475,6 +475,32 @@ TEST_F(ScreenEditorTest, DeletionAndPasteKeepTheFarEndsOfLinksInStep)
     EXPECT_EQ(mirrors(), 1);
 }
 
+TEST_F(ScreenEditorTest, StackingOrderActionsFollowTheSelectedElementsPlace)
+{
+    // Children [A, B, C, V]: V, a variable, ends the run of items.
+    auto* variable =
+        new ZMCoreScreenElement_Variable(m_pScreen, ZMElementType::Screen_Variable, -1, QString());
+    m_pScreen->Add(variable);
+    m_pEditor->Repaint();
+    const QList<QAction*>& actions = m_pEditor->EditActions();
+    const auto enabled = [&actions](int index) { return actions.at(index)->isEnabled(); };
+    select({2});
+    m_pEditor->UpdateActions();
+    EXPECT_FALSE(enabled(14)); // to the top
+    EXPECT_FALSE(enabled(17)); // over the nearest
+    EXPECT_TRUE(enabled(15));  // to the bottom
+    select({0});
+    m_pEditor->UpdateActions();
+    EXPECT_TRUE(enabled(14));
+    EXPECT_FALSE(enabled(15));
+
+    const QList<long> before = ids();
+    m_pEditor->OnTopZ();
+    EXPECT_EQ(ids(), QList<long>({before.at(1), before.at(2), before.at(0), before.at(3)}));
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(ids(), before);
+}
+
 // An element whose link restoration fails while armed.
 class FailingElement : public ZMScreenBaseGraphicsItemElement
 {
