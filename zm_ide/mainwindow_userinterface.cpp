@@ -11,6 +11,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "zm_ide/program_kit/zm_dialog.h"
 #include "zm_ide/program_kit/zm_caps_lock.h"
+#include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
@@ -223,6 +224,9 @@ void MainWindow::SetMainDockPanels()
     m_pGraphicElementsDock->setFeatures(QDockWidget::DockWidgetMovable |
                                         QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, m_pGraphicElementsDock);
+    ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pDock = m_pGraphicElementsDock;
+    ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget =
+        m_pScreenGraphicElementsWidget;
 
     m_pFBDContainerDock = new QDockWidget(trMain("FBD Container"), this);
     m_pFBDContainerDock->setObjectName(QStringLiteral("FBD_container"));
@@ -262,6 +266,15 @@ void MainWindow::SetMainDockPanels()
     connect(changes, &ZMCoreChangeContainer::onChanged, m_pFBDBlocksWidget,
             &ZMProgramFBDBlocksContainerWidget::OnChanged);
     connect(changes, &ZMCoreChangeContainer::onCloseTab, tab, &Tab::OnCloseTab);
+    using Palette = ZMScreenGraphicElementsContainerWidget;
+    Palette* palette = m_pScreenGraphicElementsWidget;
+    connect(palette, &Palette::onBeginItemMove, tab, &Tab::OnScreenEditor_DoBeginGEItemCreate);
+    connect(palette, &Palette::onResourceBeginItemMove, tab,
+            &Tab::OnScreenEditor_DoBeginResourceItemCreate);
+    connect(palette, &Palette::onListElementsDoubleClicked, tab,
+            &Tab::OnScreenEditor_SelectElement);
+    connect(palette, &Palette::onListElementsBlockedClicked, tab,
+            &Tab::OnScreenEditor_BlockElement);
     connect(sheet, &Sheet::onResize, this, &MainWindow::OnDockResize);
     connect(tree, &Tree::onBeforeDeleteElements, sheet, &Sheet::OnReset);
     connect(tree, &Tree::onBeforeDeleteElements, tab, &Tab::OnBeforeDeleteElements);

@@ -4,6 +4,7 @@
 #include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
 #include "zm_ide/editors/zm_element_editors_registration.h"
 #include "zm_ide/editors/zm_message_dictionary_editors_registration.h"
+#include "zm_ide/editors/zm_screen_editor_widget.h"
 
 namespace zm_ide {
 
@@ -14,6 +15,7 @@ void RegisterAllEditors()
     RegisterMessageDictionaryEditors();
     RegisterDriverGroupEditors();
     RegisterDriverEditors();
+    RegisterScreenEditors();
 }
 
 } // namespace zm_ide

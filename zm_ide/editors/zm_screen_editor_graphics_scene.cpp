@@ -72,3 +72,17 @@ void ZMScreenEditorGraphicsScene::UpdateMultiSelect()
     m_pMultiSelect->setPos(united.topLeft());
     addItem(m_pMultiSelect);
 }
+
+void ZMScreenEditorGraphicsScene::RemoveItem(QGraphicsItem* item)
+{
+    m_lSelected.removeAll(item);
+    if (item->scene() == this)
+        removeItem(item);
+}
+
+void ZMScreenEditorGraphicsScene::Clear()
+{
+    RemoveMultiSelect();
+    m_lSelected.clear();
+    clear();
+}

@@ -30,9 +30,17 @@ public:
     void UpdateMultiSelect() override;
     // Takes the frame away (the undo commands end a multiple selection before they apply).
     void RemoveMultiSelect();
+    void ClearMultiSelect() { RemoveMultiSelect(); }
+
+    // The canvas's items; RemoveItem also drops the item from the selection order.
+    void AddItem(QGraphicsItem* item) { addItem(item); }
+    void RemoveItem(QGraphicsItem* item);
+    // Ends a multiple selection and destroys every item.
+    void Clear();
 
     // The selected items in the order they were selected.
     const QList<QGraphicsItem*>& SelectedList() const { return m_lSelected; }
+    const QList<QGraphicsItem*>& SortedSelected() const { return m_lSelected; }
     ZMScreenMultiselectGraphicsItem* MultiSelectItem() const { return m_pMultiSelect; }
 
 private:

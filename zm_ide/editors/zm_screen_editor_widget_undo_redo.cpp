@@ -2,13 +2,16 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
 
 #include <QDebug>
 #include <QVariant>
 
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -54,18 +57,63 @@ void ZMScreenEditorWidgetUndoRedo::addUndo(ZMScreenEditorWidgetUndoRedoCommand* 
 
 void ZMScreenEditorWidgetUndoRedo::clear()
 {
+    // A step that clears the history runs on a command this object still holds: the stacks are
+    // emptied once it has finished.
+    if (m_bInStep) {
+        m_bClearAfterStep = true;
+        return;
+    }
     m_lUndo.clear();
     m_lRedo.clear();
+}
+
+ZMScreenEditorWidgetUndoRedoCommand* ZMScreenEditorWidgetUndoRedo::step(Stack& from, Stack& to,
+                                                                        bool undo)
+{
+    std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand> command = std::move(from.back());
+    from.pop_back();
+    m_bInStep = true;
+    try {
+        if (undo)
+            command->undo();
+        else
+            command->redo();
+    } catch (const std::exception& error) {
+        // What the step left is not known: no older command may run against it.
+        m_bInStep = false;
+        m_bClearAfterStep = true;
+        ZMCoreIDEServices::ShowMessage(
+            ZMCoreMessageKind::Critical,
+            (undo ? QObject::tr("The step cannot be undone: %1 The undo history is cleared.")
+                  : QObject::tr("The step cannot be redone: %1 The undo history is cleared."))
+                .arg(QString::fromStdString(error.what())));
+        return nullptr;
+    }
+    m_bInStep = false;
+    to.push_back(std::move(command));
+    return to.back().get();
+}
+
+bool ZMScreenEditorWidgetUndoRedo::continuesGroup(
+    const ZMScreenEditorWidgetUndoRedoCommand& command, const Stack& rest, bool undo)
+{
+    if (!command.isGroup() || (undo ? command.isBeginGroup() : command.isEndGroup()))
+        return false;
+    return !rest.empty() && rest.back()->isGroup();
 }
 
 bool ZMScreenEditorWidgetUndoRedo::undo()
 {
     if (m_lUndo.empty())
         return false;
-    std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand> command = std::move(m_lUndo.back());
-    m_lUndo.pop_back();
-    command->undo();
-    m_lRedo.push_back(std::move(command));
+    const ZMScreenEditorWidgetUndoRedoCommand* command = nullptr;
+    do {
+        command = step(m_lUndo, m_lRedo, true);
+    } while (command && !m_bClearAfterStep && continuesGroup(*command, m_lUndo, true));
+    if (m_bClearAfterStep) {
+        m_bClearAfterStep = false;
+        clear();
+    }
     return true;
 }
 
@@ -73,10 +121,14 @@ bool ZMScreenEditorWidgetUndoRedo::redo()
 {
     if (m_lRedo.empty())
         return false;
-    std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand> command = std::move(m_lRedo.back());
-    m_lRedo.pop_back();
-    command->redo();
-    m_lUndo.push_back(std::move(command));
+    const ZMScreenEditorWidgetUndoRedoCommand* command = nullptr;
+    do {
+        command = step(m_lRedo, m_lUndo, false);
+    } while (command && !m_bClearAfterStep && continuesGroup(*command, m_lRedo, false));
+    if (m_bClearAfterStep) {
+        m_bClearAfterStep = false;
+        clear();
+    }
     return true;
 }
 
@@ -345,4 +397,69 @@ void ZMScreenEditorWidgetUndoRedo::addItemStep(std::unique_ptr<IZMScreenUndoStep
 {
     if (step)
         addUndo(new ZMUndoScreenItemStep(std::move(step)));
+}
+
+ZMUndoAddElement::ZMUndoAddElement(IZMScreenEditorElementSteps* canvas, int itemIndex,
+                                   boost::property_tree::ptree record, ZMCore* core)
+    : m_pScreen(canvas), m_iItemIndex(itemIndex), m_Record(std::move(record)), m_pZMCore(core)
+{
+}
+
+void ZMUndoAddElement::undo()
+{
+    ZM_ASSERT(m_pScreen);
+    m_pScreen->UndoAddElement(m_iItemIndex);
+}
+
+void ZMUndoAddElement::redo()
+{
+    ZM_ASSERT(m_pScreen);
+    boost::property_tree::ptree record = m_Record;
+    m_pScreen->RedoAddElement(m_iItemIndex, record);
+}
+
+ZMUndoDeleteSelectedElements::ZMUndoDeleteSelectedElements(IZMScreenEditorElementSteps* canvas,
+                                                           ZMScreenElementRecords items,
+                                                           ZMCore* core)
+    : m_pScreen(canvas), m_lItems(std::move(items)), m_pZMCore(core)
+{
+}
+
+void ZMUndoDeleteSelectedElements::insert()
+{
+    ZM_ASSERT(m_pScreen);
+    QList<int> indexes;
+    QList<boost::property_tree::ptree> records;
+    for (const auto& [index, record] : std::as_const(m_lItems)) {
+        indexes << index;
+        records << record;
+    }
+    m_pScreen->UndoDeleteSelectedElements(indexes, records);
+}
+
+void ZMUndoDeleteSelectedElements::remove()
+{
+    ZM_ASSERT(m_pScreen);
+    QList<int> indexes;
+    for (int i = m_lItems.size() - 1; i >= 0; --i)
+        indexes << std::get<0>(m_lItems.at(i));
+    m_pScreen->RedoDeleteSelectedElements(indexes);
+}
+
+ZMUndoBlockElement::ZMUndoBlockElement(IZMScreenEditorElementSteps* canvas, int itemIndex,
+                                       bool blocked, ZMCore* core)
+    : m_pScreen(canvas), m_iItemIndex(itemIndex), m_bBlocked(blocked), m_pZMCore(core)
+{
+}
+
+void ZMUndoBlockElement::undo()
+{
+    ZM_ASSERT(m_pScreen);
+    m_pScreen->UndoBlockGraphicsItem(m_iItemIndex, !m_bBlocked);
+}
+
+void ZMUndoBlockElement::redo()
+{
+    ZM_ASSERT(m_pScreen);
+    m_pScreen->UndoBlockGraphicsItem(m_iItemIndex, m_bBlocked);
 }

@@ -9,7 +9,14 @@
 // are named by their index among the screen's children, never by pointer, since undoing a
 // deletion brings back another object.
 // Thread: GUI thread only.
-// Errors: none reported; undo and redo on an empty stack return false.
+// Grouping: commands recorded one after another as one user action carry the group flags (the
+// first recorded the begin mark, the last the end mark, all of them the group flag); one undo
+// takes the whole run back, newest first, and one redo makes it again, oldest first. A run ends
+// early at a command that is not flagged as a group member.
+//
+// Errors: none reported; undo and redo on an empty stack return false. A step that finds the
+// history no longer fits the screen may clear it while it runs: the stack empties itself once
+// the step has finished.
 
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -21,6 +28,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class ZMScreenEditorGraphicsScene;
@@ -38,6 +46,18 @@ public:
     void setContext(ZMScreenEditorWidgetUndoRedo* context) { m_pContext = context; }
     ZMScreenEditorWidgetUndoRedo* context() const { return m_pContext; }
 
+    // Membership of a run of commands undone and redone together (see the file comment); set by
+    // the recording site before the command is recorded.
+    void setGroup(bool group, bool beginGroup, bool endGroup)
+    {
+        m_bGroup = group;
+        m_bBeginGroup = beginGroup;
+        m_bEndGroup = endGroup;
+    }
+    bool isGroup() const { return m_bGroup; }
+    bool isBeginGroup() const { return m_bBeginGroup; }
+    bool isEndGroup() const { return m_bEndGroup; }
+
 protected:
     // Takes the multiple-selection frame off the scene of the context, and with clearSelection
     // the selection too; nothing without a scene.
@@ -45,6 +65,9 @@ protected:
 
 private:
     ZMScreenEditorWidgetUndoRedo* m_pContext = nullptr;
+    bool m_bGroup = false;
+    bool m_bBeginGroup = false;
+    bool m_bEndGroup = false;
 };
 
 class ZMScreenEditorWidgetUndoRedo : public IZMScreenUndoRedo
@@ -64,11 +87,14 @@ public:
     {
         return m_lUndo.empty() ? nullptr : m_lUndo.back().get();
     }
-    // Undoes the latest command and moves it to the redo stack; false when there is none.
+    // Undoes the latest command (the latest group) and moves it to the redo stack; false when
+    // there is none.
     bool undo();
     bool redo();
     int undoCount() const { return int(m_lUndo.size()); }
     int redoCount() const { return int(m_lRedo.size()); }
+    bool isUndo() const { return !m_lUndo.empty(); }
+    bool isRedo() const { return !m_lRedo.empty(); }
 
     void addScreenPropertiesUndo(ZMCoreScreenElement* screen,
                                  const boost::property_tree::ptree& before,
@@ -85,12 +111,22 @@ public:
     void addItemPositionUndo(ZMCoreScreenElement* screen, const ZMItemPositionList_t& before,
                              const ZMItemPositionList_t& after) override;
     void addItemStep(std::unique_ptr<IZMScreenUndoStep> step) override;
+    // Empties both stacks; while a step runs, right after it.
     void clear() override;
 
 private:
+    using Stack = std::vector<std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand>>;
+    // Moves the top command of from to to after running it; returns it.
+    ZMScreenEditorWidgetUndoRedoCommand* step(Stack& from, Stack& to, bool undo);
+    // Whether the walk of one call goes on after command, with next on top of the stack.
+    static bool continuesGroup(const ZMScreenEditorWidgetUndoRedoCommand& command,
+                               const Stack& rest, bool undo);
+
     ZMScreenEditorGraphicsScene* m_pScene = nullptr;
-    std::vector<std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand>> m_lUndo;
-    std::vector<std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand>> m_lRedo;
+    bool m_bInStep = false;
+    bool m_bClearAfterStep = false;
+    Stack m_lUndo;
+    Stack m_lRedo;
 };
 
 // A property-sheet edit of the screen: undo applies the tree from before, redo the edited tree.
@@ -276,4 +312,90 @@ private:
     QString m_sGUID;
     QString m_sOldParams;
     QString m_sNewParams;
+};
+
+// The element-level steps of the screen canvas that the element commands replay; the canvas
+// implements them. Indexes are positions among the screen's children; records are element
+// records (a root holding "ZM_SCADA" with one "element"), in ascending index order.
+class IZMScreenEditorElementSteps
+{
+public:
+    virtual void UndoAddElement(Zm::int32_t index) = 0;
+    virtual void RedoAddElement(Zm::int32_t index, boost::property_tree::ptree& record) = 0;
+    virtual void UndoDeleteSelectedElements(QList<int>& indexes,
+                                            QList<boost::property_tree::ptree>& records) = 0;
+    // Indexes from the greatest to the smallest.
+    virtual void RedoDeleteSelectedElements(QList<int>& indexes) = 0;
+    virtual void UndoBlockGraphicsItem(Zm::int32_t index, Zm::bool_t blocked) = 0;
+
+protected:
+    ~IZMScreenEditorElementSteps() = default;
+};
+
+// The item indexes and element records of elements deleted or pasted together.
+using ZMScreenElementRecords = QList<std::tuple<int, boost::property_tree::ptree>>;
+
+// One element placed on the canvas: undo removes it again, redo makes it again from its record at
+// the same index.
+class ZMUndoAddElement : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    ZMUndoAddElement(IZMScreenEditorElementSteps* canvas, int itemIndex,
+                     boost::property_tree::ptree record, ZMCore* core);
+    int category() const override { return 16; }
+    void undo() override;
+    void redo() override;
+
+private:
+    IZMScreenEditorElementSteps* m_pScreen;
+    int m_iItemIndex;
+    boost::property_tree::ptree m_Record;
+    ZMCore* m_pZMCore;
+};
+
+// The selected elements deleted: undo makes them again at their indexes, redo removes them again.
+class ZMUndoDeleteSelectedElements : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    ZMUndoDeleteSelectedElements(IZMScreenEditorElementSteps* canvas, ZMScreenElementRecords items,
+                                 ZMCore* core);
+    int category() const override { return 17; }
+    void undo() override { insert(); }
+    void redo() override { remove(); }
+
+protected:
+    void insert();
+    void remove();
+
+private:
+    IZMScreenEditorElementSteps* m_pScreen;
+    ZMScreenElementRecords m_lItems;
+    ZMCore* m_pZMCore;
+};
+
+// Elements pasted: the mirror of a deletion.
+class ZMUndoPasteElements : public ZMUndoDeleteSelectedElements
+{
+public:
+    using ZMUndoDeleteSelectedElements::ZMUndoDeleteSelectedElements;
+    int category() const override { return 18; }
+    void undo() override { remove(); }
+    void redo() override { insert(); }
+};
+
+// An element blocked (or unblocked) from the palette's list.
+class ZMUndoBlockElement : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    ZMUndoBlockElement(IZMScreenEditorElementSteps* canvas, int itemIndex, bool blocked,
+                       ZMCore* core);
+    int category() const override { return 19; }
+    void undo() override;
+    void redo() override;
+
+private:
+    IZMScreenEditorElementSteps* m_pScreen;
+    int m_iItemIndex;
+    bool m_bBlocked;
+    ZMCore* m_pZMCore;
 };

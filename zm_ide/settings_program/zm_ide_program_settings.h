@@ -53,6 +53,12 @@ public:
     bool GetHighlightFocusedText() const { return u8(10) != 0; }
     unsigned char GetMaxRecentFiles() const { return static_cast<unsigned char>(u8(11)); }
     void SetMaxRecentFiles(unsigned char count) { setU8(11, count); }
+    bool GetInvertMouseWheel() const { return u8(12) != 0; }
+    int GetMouseKeysScheme() const { return u8(13); }
+    QColor GetScreenSurroundColor() const { return color(46); }
+    QColor GetScreenOutlineColor() const { return color(62); }
+    int GetPaletteIconSize() const { return u8(86); }
+    void SetPaletteIconSize(int size) { setU8(86, size); }
     QColor GetScreenGrabbersColor() const { return color(14); }
     void SetScreenGrabbersColor(const QColor& value) { setColor(14, value); }
     QColor GetGrabbersLineColor() const { return color(30); }

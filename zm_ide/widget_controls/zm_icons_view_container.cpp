@@ -31,6 +31,14 @@ void ZMIconsViewContainer::Add(int subtype, const QString& position, const QStri
     m_hEntries.insert(key(subtype, position), Entry{name, pixmap});
 }
 
+void ZMIconsViewContainer::AddItem(int subtype, const QString& position, ZMIconHolder* holder)
+{
+    if (!holder)
+        return;
+    Add(subtype, position, holder->GetName(), holder->GetPixmap());
+    delete holder;
+}
+
 const ZMIconsViewContainer::Entry* ZMIconsViewContainer::find(int subtype, const QString& position,
                                                               bool* found) const
 {

@@ -14,6 +14,24 @@
 #include <QPixmap>
 #include <QString>
 
+// One entry as the palettes hand it over: the kind's picture, display name and position text.
+class ZMIconHolder
+{
+public:
+    ZMIconHolder(const QPixmap& picture, const QString& name, const QString& position)
+        : m_Pixmap(picture), m_sName(name), m_sPosition(position)
+    {
+    }
+    const QPixmap& GetPixmap() const { return m_Pixmap; }
+    const QString& GetName() const { return m_sName; }
+    const QString& GetPosition() const { return m_sPosition; }
+
+private:
+    QPixmap m_Pixmap;
+    QString m_sName;
+    QString m_sPosition;
+};
+
 class ZMIconsViewContainer
 {
 public:
@@ -23,6 +41,8 @@ public:
 
     // Adds or replaces the entry of (subtype, position).
     void Add(int subtype, const QString& position, const QString& name, const QPixmap& pixmap);
+    // The same from a holder, which the container takes over (a null holder adds nothing).
+    void AddItem(int subtype, const QString& position, ZMIconHolder* holder);
     QString GetName(int subtype, const QString& position, bool* found) const;
     QPixmap GetPixmap(int subtype, const QString& position, bool* found) const;
 

@@ -1,0 +1,124 @@
+#pragma once
+
+// The editor tab of one screen: a tool bar (clipboard, undo and redo, deletion, the eight
+// alignments, the stacking order, the zoom slider and "Scale 100%") over the screen canvas,
+// with a side panel beside it behind a splitter (the screen's variables; hidden until asked
+// for). The tab owns the screen's undo history and hands it to the canvas; it keeps the actions'
+// enabled state with the editors' 200 ms update timer, and routes the screen element's requests
+// (placing, selecting, blocking) to the canvas.
+//
+// Actions are enabled while the project tree is idle (g_progectTreeUpdateCount 0): paste with
+// screen data on the clipboard, copy, cut and delete with a selection, undo and redo with
+// history, the alignments with two or more selected items, the stacking-order commands with one
+// selected item that can move that way. A command disables all of them until the next tick.
+//
+// Ownership: made by the screen element through the registered creator; the main tab view owns
+// the widget. The undo stack is owned and deleted with the tab; the screen and the project are
+// plain pointers.
+// Thread: GUI thread only.
+// Errors: an element that is not a screen, a null project and requests for elements that are no
+// screen items are programming errors (ZM_ASSERT).
+
+#include "core/elements/izm_screen_editor.h"
+#include "zm_ide/editors/zm_abstract_editor.h"
+
+#include <QList>
+
+class QAction;
+class QGraphicsItem;
+class QSplitter;
+class QToolBar;
+class ZMCoreScreenElement;
+class ZMScaleSlider;
+class ZMScreenEditorScreenWidget;
+class ZMScreenEditorWidgetUndoRedo;
+
+class ZMScreenEditorWidget : public ZMAbstractEditor, public IZMScreenEditor
+{
+    Q_OBJECT
+
+public:
+    // Where the one selected element stands among the screen's children.
+    struct SelectedInfo_t
+    {
+        int currentIndex = 0;
+        int lastIndex = 0;
+        int firstIndex = 0;
+        bool isValid = false;
+    };
+
+    ZMScreenEditorWidget(ZMCoreBaseElement* element, QWidget* parent);
+    ~ZMScreenEditorWidget() override;
+
+    bool IsScreen() const override { return true; }
+    void SetCore(ZMCore* core) override;
+    ZMCoreBaseElement* GetEditorElement() const override;
+    void ReleaseAll() override;
+    void UpdateProperties() override;
+    void Repaint() override;
+    void Init(const QVariant& value) override;
+    void Update(const QVariant& value) override;
+    void ClearUndoRedo() override;
+
+    void DoBeginGEItemCreate(ZMScreenGraphicsElementSettings* settings) override;
+    void DoBeginResourceItemCreate(ZMCoreBaseElement* resource) override;
+    void DoSelectGraphicsItem(ZMCoreBaseElement* element) override;
+    void DoBlockElement(ZMCoreBaseElement* element, bool block) override;
+
+    ZMScreenEditorScreenWidget* Canvas() const { return m_pCanvas; }
+    ZMScreenEditorWidgetUndoRedo* UndoRedo() const { return m_pUndoRedo; }
+    ZMScaleSlider* ScaleSlider() const { return m_pScaleSlider; }
+    QToolBar* ToolBar() const { return m_pToolBar; }
+    // The 18 editing actions: paste, copy, cut, undo, redo, delete, the eight alignments, the
+    // four stacking-order commands.
+    const QList<QAction*>& EditActions() const { return m_lActions; }
+    SelectedInfo_t GetSelectedInfo() const;
+    // One tick of the update timer.
+    void UpdateActions() { OnUpdateTimer(); }
+
+public slots:
+    void OnTopZ();
+    void OnBottomZ();
+    void OnBeforeNearestZ();
+    void OnAfterNearestZ();
+    void OnScaleSliderValueChanged(int value);
+    void DoScale100();
+    void OnUndo();
+    void OnRedo();
+    void OnDeleteSelected(const QString& message = QString());
+    void OnCopy();
+    void OnCut();
+    void OnPaste();
+    void OnSelectAll();
+    void OnUnselectAll();
+    void OnSplitterMoved(int pos, int index);
+
+protected:
+    void OnUpdateTimer() override;
+
+private:
+    QAction* addAction(const QString& text, const char* icon, const QKeySequence& keys);
+    void buildToolBar();
+    void ProcessActions();
+    // Moves the selected element from its index to target (one stacking-order step).
+    void moveSelected(int target);
+    void updateZActions(const QList<QGraphicsItem*>& selected, bool idle);
+
+    ZMCoreScreenElement* m_pElement = nullptr;
+    ZMScreenEditorWidgetUndoRedo* m_pUndoRedo = nullptr;
+    ZMScreenEditorScreenWidget* m_pCanvas = nullptr;
+    QWidget* m_pVariablesPanel = nullptr;
+    QSplitter* m_pSplitter = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    ZMScaleSlider* m_pScaleSlider = nullptr;
+    QAction* m_pScale100 = nullptr;
+    QList<QAction*> m_lActions;
+    bool m_bReleased = false;
+};
+
+namespace zm_ide {
+
+// Registers the screen editor for the screens' editor key.
+void RegisterScreenEditors();
+
+} // namespace zm_ide
