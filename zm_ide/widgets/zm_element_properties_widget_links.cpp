@@ -1,6 +1,6 @@
 // The links made and broken from the property sheet: variables dropped on rows, "Delete
-// Connection", the converter of a link is elsewhere (the tabs), drags of a row's link out of the
-// sheet and the drag events the sheet hands to the view of its current tab.
+// Connection", drags of a row's link out of the sheet and the drag events the sheet hands to the
+// view of its current tab.
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_properties_handler.h"

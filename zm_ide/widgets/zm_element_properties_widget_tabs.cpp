@@ -1,17 +1,14 @@
 // The events and items tabs of the property sheet: reading their rows, their commits, the
-// structural changes of the rows, the renumbering of items and the events clipboard.
+// structural changes of the rows, the renumbering of items, the events clipboard, the expansion
+// memory and the converters of links.
 
-#include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_project_file_reader.h"
-#include "core/elements/izm_screen_base_graphics_item_interface.h"
-#include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_ide/converters/zm_converter_editor.h"
@@ -21,9 +18,7 @@
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_items_model.h"
 #include "zm_ide/widgets/zm_element_properties_items_treeview.h"
-#include "zm_ide/widgets/zm_element_properties_link_undo.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
-#include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_sections.h"
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
 #include "zm_ide/widgets/zm_element_properties_types_items.h"
