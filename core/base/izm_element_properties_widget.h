@@ -13,6 +13,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 class IZMPropertiesHandler;
+class IZMElementPropertiesModelItem;
 
 class IZMElementPropertiesWidget
 {
@@ -25,6 +26,9 @@ public:
     virtual void Reset() = 0;
     // Shows the sheet's panel and brings it to the front.
     virtual void Raise() {}
+    // Breaks the links of a row of the sheet (a drag record names the row) as the first step of
+    // an undo group that the caller's next step ends; false when the row has no links.
+    virtual bool DeletePropertiesLink(IZMElementPropertiesModelItem*) { return false; }
 
 protected:
     ~IZMElementPropertiesWidget() = default;

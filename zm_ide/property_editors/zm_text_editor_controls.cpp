@@ -3,6 +3,9 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QProcessEnvironment>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +17,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,6 +193,85 @@ void ZMLongTextEditorControl::on_tbOpenDialog_clicked()
         SetValue(text);
         emit onCommitAndClose();
     }
+}
+
+// --- Image path.
+
+namespace {
+
+ZMImagePathEditorControl::FileChooser_t& fileChooser()
+{
+    static ZMImagePathEditorControl::FileChooser_t chooser =
+        [](const QString& caption, const QString& dir, const QString& filter) {
+            return QFileDialog::getOpenFileName(nullptr, caption, dir, filter);
+        };
+    return chooser;
+}
+
+} // namespace
+
+ZMImagePathEditorControl::ZMImagePathEditorControl(QWidget* parent)
+    : ZMLongTextEditorControl(parent)
+{
+    setObjectName(QStringLiteral("ZMImagePathEditorControl"));
+    resize(206, 35);
+}
+
+void ZMImagePathEditorControl::SetFileChooser(FileChooser_t chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+void ZMImagePathEditorControl::SetKey(const QString& name)
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(name))
+        m_sStartDir = environment.value(name);
+}
+
+QString ZMImagePathEditorControl::reNamePath(const QString& path)
+{
+    return reNamePath(path, QCoreApplication::applicationDirPath());
+}
+
+QString ZMImagePathEditorControl::reNamePath(const QString& path, const QString& programDir)
+{
+    QString dir = programDir;
+    if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
+        dir += QLatin1Char('/');
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (dir.size() < path.size() && path.startsWith(dir))
+        return QStringLiteral("./") + path.mid(dir.size());
+    const QStringList dirParts = dir.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    const QStringList pathParts = path.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    const int common = std::min(dirParts.size(), pathParts.size());
+    for (int i = 0; i < common; ++i) {
+        if (dirParts.at(i) == pathParts.at(i))
+            continue;
+        // Up from the program directory to the first folder the two do not share.
+        return QStringLiteral("../").repeated(dirParts.size() - 1 - i) +
+               pathParts.mid(i).join(QLatin1Char('/'));
+    }
+    return path;
+}
+
+void ZMImagePathEditorControl::on_tbOpenDialog_clicked()
+{
+    // The host may close the editor while the dialog runs; nothing is touched then.
+    setDialogOpened(true);
+    QPointer<ZMImagePathEditorControl> alive(this);
+    const QString file =
+        fileChooser()(QObject::tr("Select an image"), m_sStartDir,
+                      QObject::tr("PNG files (*.png);;BMP files (*.bmp);;JPEG files (*.jpg *.jpeg "
+                                  "*.jpe);;TIFF files (*.tif *.tiff);;WEBP files (*.webp)"));
+    if (!alive)
+        return;
+    if (!file.isEmpty()) {
+        SetValue(reNamePath(file));
+        emit onCommitAndClose();
+    }
+    if (alive)
+        setDialogOpened(false);
 }
 
 ZMLongTextEditorControlDialog::ZMLongTextEditorControlDialog(const QString& title,

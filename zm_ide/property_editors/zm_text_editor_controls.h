@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,13 +42,46 @@ signals:
 
 public slots:
     void on_tbDeleteText_clicked();
-    void on_tbOpenDialog_clicked();
+    virtual void on_tbOpenDialog_clicked();
+
+protected:
+    void setDialogOpened(bool opened) { m_bDialogOpened = opened; }
 
 private:
     QPlainTextEdit* m_pText = nullptr;
     QToolButton* m_pDelete = nullptr;
     QToolButton* m_pOpen = nullptr;
     bool m_bDialogOpened = false;
+};
+
+// The value editor of a picture file's path: the long-text field and its clear button, and a
+// "..." button that picks an image file in a file dialog. A picked file is stored relative to
+// the program directory ("./pictures/a.png", "../other/a.png") and ends the edit; typing or
+// clearing does not.
+class ZMImagePathEditorControl : public ZMLongTextEditorControl
+{
+    Q_OBJECT
+
+public:
+    explicit ZMImagePathEditorControl(QWidget* parent = nullptr);
+
+    // The file dialog starts in the folder the environment variable name holds, when it is set.
+    void SetKey(const QString& name);
+    // path relative to the program directory (the directory itself compared case-sensitively).
+    static QString reNamePath(const QString& path);
+    static QString reNamePath(const QString& path, const QString& programDir);
+
+    // The file dialog: given the caption, the start folder and the filter, the chosen file or
+    // an empty text. The standard open-file dialog by default; tests install their own.
+    using FileChooser_t =
+        std::function<QString(const QString& caption, const QString& dir, const QString& filter)>;
+    static void SetFileChooser(FileChooser_t chooser);
+
+public slots:
+    void on_tbOpenDialog_clicked() override;
+
+private:
+    QString m_sStartDir;
 };
 
 class ZMLongTextEditorControlDialog : public QDialog, public ZMDialog

@@ -4,6 +4,8 @@
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
 #include "zm_ide/property_editors/zm_enumerated_editor_controls.h"
+#include "zm_ide/property_editors/zm_font_editor_control.h"
+#include "zm_ide/property_editors/zm_library_image_editor_controls.h"
 #include "zm_ide/property_editors/zm_layer_category_editor_controls.h"
 #include "zm_ide/property_editors/zm_select_file_editor_control.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
@@ -168,6 +170,22 @@ void categoryValue(QWidget* editor, const QString& text)
 
 using Enum = ZMEnumeratedEditorControl;
 
+template <class C> void setKey(QWidget* editor, const QString& text)
+{
+    static_cast<C*>(editor)->SetKey(text);
+}
+
+template <class C> QString getKey(QWidget* editor)
+{
+    return static_cast<C*>(editor)->GetKey();
+}
+
+// A library-picture kind: the key in and out.
+template <class C> constexpr Kind keyKind(const char* name)
+{
+    return {name, &make<C>, &setKey<C>, &getKey<C>, &commits<C>};
+}
+
 // A list-choice kind: the control of the kind, its index as value text.
 template <class C> constexpr Kind listKind(const char* name)
 {
@@ -223,6 +241,10 @@ const Kind kKinds[] = {
      &commits<ZMLayerEditorControl>},
     {"category", &make<ZMCategoryEditorControl>, &categoryValue, &getValue<ZMCategoryEditorControl>,
      &commits<ZMCategoryEditorControl>},
+    plainKind<ZMFont2EditorControl>("font"),
+    keyKind<ZMLibraryImageEditorControl>("image"),
+    keyKind<ZMLibrarySVGImageEditorControl>("svg_image"),
+    plainKind<ZMImagePathEditorControl>("image_path"),
     {"sound_file", &makeSoundFile, &setValue<ZMSelectFileEditorControl>,
      &getValue<ZMSelectFileEditorControl>, &commits<ZMSelectFileEditorControl>},
     // Entries of fixed lists.

@@ -71,3 +71,34 @@ void ZMUndoScreenItemAddingLink1::apply(const QList<LinkRecord>& from, const QLi
     element->ShowProperties(QFlags<GetPropertiesFlag>());
     ZMCoreChangeContainer::instance()->Repaint(QVariant());
 }
+
+bool ZMUndoScreenItemAddingLink1::ownersExist() const
+{
+    ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
+    for (const QList<LinkRecord>* list : {&m_lBefore, &m_lAfter})
+        for (const LinkRecord& record : *list)
+            if (!registry->Get(record.self_id))
+                return false;
+    return true;
+}
+
+ZMUndoScreenItemDeletingLink1::ZMUndoScreenItemDeletingLink1(
+    ZMCoreScreenElement* screen, int itemIndex, QString linkGuid, QList<LinkRecord> before,
+    QList<LinkRecord> after, bool eventLinks, bool itemLinks, Group group)
+    : ZMUndoScreenItemAddingLink1(screen, itemIndex, std::move(linkGuid), before, after,
+                                  eventLinks),
+      m_bItemLinks(itemLinks), m_Group(group)
+{
+}
+
+void ZMUndoScreenItemDeletingLink1::undo()
+{
+    if (ownersExist())
+        ZMUndoScreenItemAddingLink1::undo();
+}
+
+void ZMUndoScreenItemDeletingLink1::redo()
+{
+    if (ownersExist())
+        ZMUndoScreenItemAddingLink1::redo();
+}

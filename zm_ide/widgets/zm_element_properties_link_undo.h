@@ -28,13 +28,45 @@ public:
     void undo() override { apply(m_lAfter, m_lBefore); }
     void redo() override { apply(m_lBefore, m_lAfter); }
 
-private:
+protected:
     void apply(const QList<LinkRecord>& from, const QList<LinkRecord>& to);
+    // Whether the elements that own the records are all still in the project.
+    bool ownersExist() const;
 
+private:
     ZMCoreScreenElement* m_pScreen;
     int m_iItemIndex;
     QString m_sLinkGuid;
     QList<LinkRecord> m_lBefore;
     QList<LinkRecord> m_lAfter;
     bool m_bEventLinks;
+};
+
+// The undo step of links broken from the property sheet: as the adding step, but it changes
+// nothing once the element whose links they were has left the project. The group flags say
+// whether the step belongs to a group of steps undone together (a link moved to another variable
+// by a drag is broken and made again).
+class ZMUndoScreenItemDeletingLink1 : public ZMUndoScreenItemAddingLink1
+{
+public:
+    struct Group
+    {
+        bool inGroup = false;
+        bool begins = false;
+        bool ends = false;
+    };
+
+    ZMUndoScreenItemDeletingLink1(ZMCoreScreenElement* screen, int itemIndex, QString linkGuid,
+                                  QList<LinkRecord> before, QList<LinkRecord> after,
+                                  bool eventLinks, bool itemLinks, Group group);
+
+    int category() const override { return 11; }
+    void undo() override;
+    void redo() override;
+    const Group& group() const { return m_Group; }
+    bool itemLinks() const { return m_bItemLinks; }
+
+private:
+    bool m_bItemLinks;
+    Group m_Group;
 };

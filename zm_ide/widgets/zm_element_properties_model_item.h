@@ -12,6 +12,7 @@
 
 #include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
+#include "zm_ide/widgets/zm_element_properties_row_link.h"
 
 #include <QList>
 #include <QObject>
@@ -22,9 +23,10 @@
 
 #include <string>
 
-class ZMElementPropertiesModelItem : public QObject
+class ZMElementPropertiesModelItem : public QObject, public IZMElementPropertiesModelItem
 {
     Q_OBJECT
+    Q_INTERFACES(IZMElementPropertiesModelItem)
 
 public:
     ZMElementPropertiesModelItem(ZMElementPropertiesModelItem* parent, std::string category,
@@ -44,12 +46,19 @@ public:
     bool GetDisable() const { return m_bDisabled; }
     void SetDisable(bool disabled) { m_bDisabled = disabled; }
     int GetDimension() const { return m_iDimension; }
-    bool IsLinkable() const { return m_bLinkable; }
-    QString GetSubName() const { return QString::fromStdString(m_sFieldName); }
+    bool IsLinkable() const override { return m_bLinkable; }
+    QString GetSubName() const override { return QString::fromStdString(m_sFieldName); }
 
     // The row's own link records and link GUID; a new link replaces the present ones.
-    ZMLinkBase* GetLink() { return &m_Link; }
-    bool IsLinks() const { return m_Link.IsLinks(); }
+    ZMLinkBase* GetLink() override { return &m_Link; }
+    bool IsLinks() const override { return m_Link.IsLinks(); }
+    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
+                 CZMDataDimension dimension, bool isEvent, const QString& subname,
+                 const QString& params) override
+    {
+        return zm_ide::ReplaceRowLink(m_Link, selfId, externalId, type, direction, dimension,
+                                      isEvent, subname, params);
+    }
     QString GetLinkGUID() const { return m_Link.GetLinkGUID(); }
     // The row's links of both directions as rich text (the registry must exist).
     QString GetTooltip(bool subnameAtFarEnd) const

@@ -1,5 +1,9 @@
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_id_container.h"
+
 namespace zm_ide {
 
 bool ReplaceRowLink(ZMLinkBase& link, long selfId, long externalId, ZMLinkType type,
@@ -17,3 +21,14 @@ bool ReplaceRowLink(ZMLinkBase& link, long selfId, long externalId, ZMLinkType t
 }
 
 } // namespace zm_ide
+
+bool zm_ide::DropFarEnd(const LinkRecord& record)
+{
+    auto* far = dynamic_cast<IZMCoreElementLinksInterface*>(
+        ZMCoreIDContainer::instance()->Get(record.external_id));
+    if (!far)
+        return false;
+    far->RemoveLink(record.self_id, record.subname);
+    far->Repaint();
+    return true;
+}

@@ -38,4 +38,8 @@ bool ReplaceRowLink(ZMLinkBase& link, long selfId, long externalId, ZMLinkType t
                     CZMDirection direction, CZMDataDimension dimension, bool isEvent,
                     const QString& subname, const QString& params);
 
+// Asks the far end of record to drop its mirror and repaint; false when the far end is gone or
+// is no link end (such a record can only be dropped at this end).
+bool DropFarEnd(const LinkRecord& record);
+
 } // namespace zm_ide

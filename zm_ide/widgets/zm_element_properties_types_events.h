@@ -20,8 +20,10 @@
 #include "zm_common/zm_types.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 
+#include <QAction>
 #include <QList>
 #include <QModelIndex>
+#include <QPair>
 #include <QObject>
 #include <QPoint>
 #include <QSharedPointer>
@@ -29,6 +31,8 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <string>
+
+class QMenu;
 
 class ZMElementEventsModelItem : public QObject, public IZMElementPropertiesModelItem
 {
@@ -97,6 +101,39 @@ public:
     // connected the rows): onConfigChanged always, the tree signals unless configOnly.
     void AddSignals(ZMElementEventsModelItem* child, bool configOnly);
 
+    // The row's entries of the events tab's context menu: an event's "Add" submenu of the
+    // actions it allows; an action's "Delete", "Move Up" and "Move Down".
+    void GetEventsMenu(QMenu& menu, QModelIndex& index, const QPoint& pos);
+    // Build one new action with its parameter rows under this event row (then onConfigChanged
+    // and onExpandNode with index and pos).
+    void AddAction(ZMEventAction action, QModelIndex& index, QPoint& pos);
+    void AddPassValue(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::PassValue, i, p); }
+    void AddCallProgram(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::CallProgram, i, p); }
+    void AddOpenScreen(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::OpenScreen, i, p); }
+    void AddCloseScreen(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::CloseScreen, i, p); }
+    void AddScreenLayer(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::ScreenLayer, i, p); }
+    void AddShowMessage(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::ShowMessage, i, p); }
+    void AddChangeUser(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::ChangeUser, i, p); }
+    void AddChangePassword(QModelIndex& i, QPoint& p)
+    {
+        AddAction(ZMEventAction::ChangePassword, i, p);
+    }
+    void AddChangeFIO(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::ChangeName, i, p); }
+    void AddExitProgram(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::ExitProgram, i, p); }
+    void AddSoundOn(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::SoundOn, i, p); }
+    void AddSoundOff(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::SoundOff, i, p); }
+    void AddCounter(QModelIndex& i, QPoint& p) { AddAction(ZMEventAction::Counter, i, p); }
+    void AddChangePosition(QModelIndex& i, QPoint& p)
+    {
+        AddAction(ZMEventAction::ChangePosition, i, p);
+    }
+    // The event's own "Right Button" row, unless it has one.
+    void AddParameters(QModelIndex& index, QPoint& pos);
+    // The smallest number not yet taken by an action of this event ("Pass Value#2").
+    int GetSuffix() const;
+    // A subname for a new parameter row that no parameter of this event's actions has.
+    QString GetSubname(ZMElementEventsModelItem* row) const;
+
 signals:
     void onConfigChanged(Zm::bool_t useUndoRedo, Zm::bool_t saveUndoRedo,
                          Zm::bool_t restoreUndoRedo);
@@ -110,6 +147,8 @@ public slots:
     void OnMenuDeleteAction();
     void OnMenuMoveUpAction();
     void OnMenuMoveDownAction();
+    // Runs the "Add" entry of the actions menu that sent the signal.
+    void OnMenuAddAction();
 
 private:
     int indexOf(const ZMElementEventsModelItem* row) const;
@@ -130,3 +169,26 @@ private:
 };
 
 Q_DECLARE_METATYPE(ZMElementEventsModelItem*)
+
+// The event and the action an entry of the events tab's context menu stands for.
+using ZMElementEventsItemMenuParams_t = QPair<ZMEventID, ZMEventAction>;
+Q_DECLARE_METATYPE(ZMElementEventsItemMenuParams_t)
+
+// An entry of the events tab's context menu: the row's index and the position of the request,
+// and the (event, action) pair as its data.
+class ZMElementEventsItemMenuAction : public QAction
+{
+    Q_OBJECT
+
+public:
+    ZMElementEventsItemMenuAction(const QString& text, ZMEventID id, ZMEventAction action,
+                                  QModelIndex& index, const QPoint& pos, QObject* parent);
+
+    QModelIndex& Index() { return m_Index; }
+    QPoint& Pos() { return m_Pos; }
+    ZMElementEventsItemMenuParams_t Params() const;
+
+private:
+    QModelIndex m_Index;
+    QPoint m_Pos;
+};

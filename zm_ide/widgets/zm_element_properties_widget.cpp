@@ -6,7 +6,12 @@
 #include "core/base/zm_core_config_container.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_events_model.h"
+#include "zm_ide/widgets/zm_element_properties_events_treeview.h"
+#include "zm_ide/widgets/zm_element_properties_items_model.h"
+#include "zm_ide/widgets/zm_element_properties_items_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
+#include "zm_ide/widgets/zm_element_properties_rows_delegate.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_option_rules.h"
 #include "zm_ide/widgets/zm_element_properties_properties_delegate.h"
@@ -16,6 +21,7 @@
 #include "zm_ide/widgets/zm_element_properties_types_items.h"
 
 #include <QDockWidget>
+#include <QDragEnterEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -71,6 +77,30 @@ QWidget* page(QTabWidget* tabs, const char* name, const QString& caption)
     return widget;
 }
 
+// The settings every tab's tree view shares.
+void setUpView(QTreeView* view, const char* name, QWidget* page)
+{
+    view->setObjectName(QLatin1String(name));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAutoExpandDelay(0);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    view->setAnimated(false);
+    view->setIconSize(QSize(24, 24));
+    view->header()->setCascadingSectionResizes(true);
+    page->layout()->addWidget(view);
+}
+
+// One click on a value opens its editor (a flag's editor flips it at once).
+void editOnClick(QTreeView* view)
+{
+    QObject::connect(view, &QTreeView::clicked, view, [view](const QModelIndex& index) {
+        if (index.column() == 1 && (index.flags() & Qt::ItemIsEditable))
+            view->edit(index);
+    });
+}
+
 } // namespace
 
 ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(parent)
@@ -89,11 +119,8 @@ ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(p
     connect(m_pPropertiesModel, &ZMElementPropertiesModel::onValuesChanged, this,
             [this] { OnPropertiesValuesChanged(); });
     m_pPropertiesView->setItemDelegateForColumn(1, new ZMElementPropertiesDelegate(this));
-    // One click on a value opens its editor (a flag's editor flips it at once).
-    connect(m_pPropertiesView, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        if (index.column() == 1 && (index.flags() & Qt::ItemIsEditable))
-            m_pPropertiesView->edit(index);
-    });
+    editOnClick(m_pPropertiesView);
+    setUpEventsAndItems();
     m_pTabs->setTabVisible(kItemsTab, false);
     m_pTabs->setTabVisible(kEventsTab, false);
     m_pTabs->tabBar()->hide();
@@ -110,6 +137,11 @@ ZMElementPropertiesWidget::ZMElementPropertiesWidget(QWidget* parent) : QFrame(p
             &ZMElementPropertiesWidget::OnPropertiesExpanded);
     connect(m_pPropertiesView, &QTreeView::collapsed, this,
             &ZMElementPropertiesWidget::OnPropertiesCollapsed);
+    connect(m_pPropertiesView, &ZMElementPropertiesTreeView::onDeleteLink, this,
+            [this](ZMElementPropertiesModelItem* row) { OnDeletePropertiesLink(row); });
+    connect(m_pPropertiesView, &ZMElementPropertiesTreeView::onBeginDragLink, this,
+            &ZMElementPropertiesWidget::OnBeginPropertiesDragLink, Qt::DirectConnection);
+    setAcceptDrops(true);
     LoadPropertiesExpandedMap();
     LoadEventsExpandedMap();
     LoadItemsExpandedMap();
@@ -121,6 +153,42 @@ ZMElementPropertiesWidget::~ZMElementPropertiesWidget()
     SaveEventsExpandedMap();
     SaveItemsExpandedMap();
     m_pPropertiesView->setModel(nullptr);
+    m_pEventsView->setModel(nullptr);
+    m_pItemsView->setModel(nullptr);
+}
+
+void ZMElementPropertiesWidget::setUpEventsAndItems()
+{
+    using Self = ZMElementPropertiesWidget;
+    m_pEventsModel = new ZMElementEventsModel(m_lEventsRows, this);
+    m_pEventsModel->setParentTreeView(m_pEventsView);
+    m_pEventsView->setItemDelegateForColumn(1, new ZMElementEventsDelegate(this));
+    connect(m_pEventsModel, &ZMElementEventsModel::onValuesChanged, this,
+            [this] { OnEventsValuesChanged(); });
+    editOnClick(m_pEventsView);
+    connect(m_pEventsView, &ZMElementEventsTreeView::onAddLink, this, &Self::OnAddEventsLink);
+    connect(m_pEventsView, &ZMElementEventsTreeView::onDeleteLink, this,
+            [this](ZMElementEventsModelItem* row) { OnDeleteEventsLink(row); });
+    connect(m_pEventsView, &ZMElementEventsTreeView::onBeginDragLink, this,
+            &Self::OnBeginEventsDragLink, Qt::DirectConnection);
+    connect(m_pEventsView, &QTreeView::expanded, this, &Self::OnEventsExpanded);
+    connect(m_pEventsView, &QTreeView::collapsed, this, &Self::OnEventsCollapsed);
+
+    m_pItemsModel = new ZMElementItemsModel(m_lItemsRows, this);
+    m_pItemsModel->setParentTreeView(m_pItemsView);
+    m_pItemsView->setItemDelegateForColumn(1, new ZMElementItemsDelegate(this));
+    connect(m_pItemsModel, &ZMElementItemsModel::onValuesChanged, this,
+            [this] { OnItemsValuesChanged(); });
+    editOnClick(m_pItemsView);
+    connect(m_pItemsView, &ZMElementItemsTreeView::onAddLink, this, &Self::OnAddItemsLink);
+    connect(m_pItemsView, &ZMElementItemsTreeView::onDeleteLink, this,
+            [this](ZMElementItemsModelItem* row) { OnDeleteItemsLink(row); });
+    connect(m_pItemsView, &ZMElementItemsTreeView::onConfigureLink, this,
+            &Self::OnConfigureItemsLink);
+    connect(m_pItemsView, &ZMElementItemsTreeView::onBeginDragLink, this,
+            &Self::OnBeginItemsDragLink, Qt::DirectConnection);
+    connect(m_pItemsView, &QTreeView::expanded, this, &Self::OnItemsExpanded);
+    connect(m_pItemsView, &QTreeView::collapsed, this, &Self::OnItemsCollapsed);
 }
 
 void ZMElementPropertiesWidget::buildForm()
@@ -165,18 +233,15 @@ void ZMElementPropertiesWidget::buildForm()
     m_pTabItems = page(m_pTabs, "tabItems", QStringLiteral("Items"));
     m_pTabEvents = page(m_pTabs, "tabEvents", QString());
     m_pPropertiesView = new ZMElementPropertiesTreeView(m_pTabMain);
-    m_pPropertiesView->setObjectName(QStringLiteral("tvProperties"));
-    m_pPropertiesView->setFrameShape(QFrame::NoFrame);
-    m_pPropertiesView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pPropertiesView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pPropertiesView->setAutoExpandDelay(0);
-    m_pPropertiesView->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                       QAbstractItemView::EditKeyPressed);
-    m_pPropertiesView->setAnimated(false);
-    m_pPropertiesView->setIconSize(QSize(24, 24));
-    m_pPropertiesView->header()->setCascadingSectionResizes(true);
+    setUpView(m_pPropertiesView, "tvProperties", m_pTabMain);
     m_pPropertiesView->header()->setDefaultSectionSize(200);
-    m_pTabMain->layout()->addWidget(m_pPropertiesView);
+    m_pItemsView = new ZMElementItemsTreeView(m_pTabItems);
+    setUpView(m_pItemsView, "tvItems", m_pTabItems);
+    m_pItemsView->header()->setDefaultSectionSize(200);
+    m_pEventsView = new ZMElementEventsTreeView(m_pTabEvents);
+    setUpView(m_pEventsView, "tvEvents", m_pTabEvents);
+    m_pEventsView->header()->hide();
+    m_pEventsView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     retranslate();
 }
 
@@ -241,7 +306,7 @@ void ZMElementPropertiesWidget::SetProperties(const pt::ptree& description)
     // The model still points at the old rows until the handler arrives; resetting it over the
     // emptied lists keeps a view from reading rows that are gone.
     clearRows();
-    m_pPropertiesModel->OnUpdateModel();
+    resetModels();
     m_pCaptionText->setText(QString());
     m_pCaptionPixmap->setPixmap(QPixmap());
     m_Description = description;
@@ -431,25 +496,42 @@ void ZMElementPropertiesWidget::SetIHandler(IZMPropertiesHandler* handler)
     // The value editors that list the project's elements (the layers of the screen being edited)
     // read the shown element's context.
     ZMCoreConfigContainer::instance()->InitConfig(dynamic_cast<ZMCoreBaseElement*>(handler));
-    m_pPropertiesModel->OnUpdateModel();
-    if (!m_lRows.isEmpty()) {
-        // Expanding while walking makes the model fill a node before the walk descends into it.
-        const QSignalBlocker blocker(m_pPropertiesView);
-        m_pPropertiesView->collapseAll();
-        std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-            for (int row = 0; row < m_pPropertiesModel->rowCount(parent); ++row) {
-                const QModelIndex index = m_pPropertiesModel->index(row, 0, parent);
-                if (m_lPropertiesExpanded.contains(index.data().toString()))
-                    m_pPropertiesView->expand(index);
-                if (m_pPropertiesModel->canFetchMore(index) && m_pPropertiesView->isExpanded(index))
-                    m_pPropertiesModel->fetchMore(index);
-                walk(index);
-            }
-        };
-        walk(QModelIndex());
-    }
+    resetModels();
+    if (!m_lRows.isEmpty())
+        applyExpanded(m_pPropertiesView, m_pPropertiesModel, m_lPropertiesExpanded);
+    if (!m_lEventsRows.isEmpty())
+        applyExpanded(m_pEventsView, m_pEventsModel, m_lEventsExpanded);
+    if (!m_lItemsRows.isEmpty())
+        applyExpanded(m_pItemsView, m_pItemsModel, m_lItemsExpanded);
     m_pPropertiesView->verticalScrollBar()->setValue(m_iScrollVertical);
     m_pPropertiesView->horizontalScrollBar()->setValue(m_iScrollHorizontal);
+}
+
+void ZMElementPropertiesWidget::resetModels()
+{
+    m_pPropertiesModel->OnUpdateModel();
+    m_pEventsModel->OnUpdateModel(false);
+    m_pItemsModel->OnUpdateModel(false);
+}
+
+void ZMElementPropertiesWidget::applyExpanded(ZMElementRowsTreeView* view,
+                                              QAbstractItemModel* model, const QStringList& titles)
+{
+    // The titles stay as they are: the view's expansion signals are blocked while they are
+    // applied. Expanding while walking makes the model fill a node before the walk descends.
+    const QSignalBlocker blocker(view);
+    view->collapseAll();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (titles.contains(index.data().toString()))
+                view->expand(index);
+            if (model->canFetchMore(index) && view->isExpanded(index))
+                model->fetchMore(index);
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
 }
 
 void ZMElementPropertiesWidget::Reset()
@@ -459,7 +541,7 @@ void ZMElementPropertiesWidget::Reset()
     m_pIHandler = nullptr;
     clearRows();
     m_Description.clear();
-    m_pPropertiesModel->OnUpdateModel();
+    resetModels();
     m_pCaptionText->setText(QString());
     m_pCaptionPixmap->setPixmap(QPixmap());
     m_pTabs->setTabVisible(kItemsTab, false);
@@ -490,13 +572,18 @@ void ZMElementPropertiesWidget::SetCore(ZMCore* core)
         m_pTabs->setCurrentIndex(0);
         m_pPropertiesView->setModel(m_pPropertiesModel);
         m_pPropertiesView->header()->resizeSection(0, 200);
+        m_pEventsView->setModel(m_pEventsModel);
+        m_pItemsView->setModel(m_pItemsModel);
+        m_pItemsView->header()->resizeSection(0, 200);
         return;
     }
     m_pIHandler = nullptr;
     clearRows();
     m_Description.clear();
-    m_pPropertiesModel->OnUpdateModel();
+    resetModels();
     m_pPropertiesView->setModel(nullptr);
+    m_pEventsView->setModel(nullptr);
+    m_pItemsView->setModel(nullptr);
     m_pLoaded->hide();
     m_pNotLoaded->show();
 }

@@ -27,6 +27,8 @@
 #include "zm_common/zm_types.h"
 
 #include <QFrame>
+#include <QModelIndex>
+#include <QPoint>
 #include <QRect>
 #include <QSharedPointer>
 #include <QStringList>
@@ -38,7 +40,6 @@
 #include <string>
 
 class QLabel;
-class QModelIndex;
 class QTabWidget;
 class ZMCore;
 class ZMCoreBaseElement;
@@ -48,7 +49,15 @@ class ZMElementPropertiesTreeView;
 class ZMElementTriggerItem;
 class ZMElementEventsModelItem;
 class ZMElementItemsModelItem;
+class ZMElementEventsModel;
+class ZMElementItemsModel;
+class ZMElementEventsTreeView;
+class ZMElementItemsTreeView;
+class ZMElementRowsTreeView;
+class QAbstractItemModel;
 class QAction;
+class QDrag;
+struct LinkRecord;
 enum class ZMModifiedOp : int;
 
 // The clipboard format of a copied events tab.
@@ -68,6 +77,9 @@ public:
     void SetIHandler(IZMPropertiesHandler* handler) override;
     void Reset() override;
     void Raise() override;
+    // Breaks the links of a row of any tab as the first step of an undo group, which the caller
+    // closes with its next step; false for a row without links.
+    bool DeletePropertiesLink(IZMElementPropertiesModelItem* row) override;
     void Recalculate();
     // Writes the properties tab back into a tree and hands it to the shown element; the flags
     // ask the element how to record the change for undo (no flag raised: its ordinary step).
@@ -114,6 +126,10 @@ public:
     QString CaptionText() const;
     ZMElementPropertiesTreeView* PropertiesView() const { return m_pPropertiesView; }
     ZMElementPropertiesModel* PropertiesModel() const { return m_pPropertiesModel; }
+    ZMElementEventsTreeView* EventsView() const { return m_pEventsView; }
+    ZMElementEventsModel* EventsModel() const { return m_pEventsModel; }
+    ZMElementItemsTreeView* ItemsView() const { return m_pItemsView; }
+    ZMElementItemsModel* ItemsModel() const { return m_pItemsModel; }
     QTabWidget* Tabs() const { return m_pTabs; }
     const QList<QSharedPointer<ZMElementPropertiesModelItem>>& Rows() const { return m_lRows; }
     const QStringList& PropertiesExpanded() const { return m_lPropertiesExpanded; }
@@ -150,14 +166,30 @@ public slots:
     void OnDeleteEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
     void OnMoveUpEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
     void OnMoveDownEvent(ZMElementEventsModelItem* parent, ZMElementEventsModelItem* event);
+    // Opens the whole subtree of the row at pos of the events view.
+    void OnEventsExpandNode(QModelIndex index, QPoint pos);
+    void DoEventsExpandNode(QModelIndex index);
 
     void OnItemsConfigChanged(Zm::bool_t useUndoRedo, Zm::bool_t saveUndoRedo,
                               Zm::bool_t restoreUndoRedo);
     void OnAddItem(ZMElementItemsModelItem* parent, ZMElementItemsModelItem* item);
     void OnDeleteItem(ZMElementItemsModelItem* parent, int index);
-    // Removes the row's links at both ends (one commit per removed record, no undo step of its
-    // own).
-    void OnDeleteItemsLink(ZMElementItemsModelItem* row);
+    // "Delete Connection": remove the row's links at both ends (one commit per removed record);
+    // on a screen element the change is one undo step of the screen editor, with the group flags
+    // given (in a group, begins it, ends it).
+    void OnDeletePropertiesLink(ZMElementPropertiesModelItem* row, Zm::bool_t group = false,
+                                Zm::bool_t begins = false, Zm::bool_t ends = false);
+    void OnDeleteEventsLink(ZMElementEventsModelItem* row, Zm::bool_t group = false,
+                            Zm::bool_t begins = false, Zm::bool_t ends = false);
+    void OnDeleteItemsLink(ZMElementItemsModelItem* row, Zm::bool_t group = false,
+                           Zm::bool_t begins = false, Zm::bool_t ends = false,
+                           Zm::bool_t unused = true);
+
+    // A left-button drag away from a linkable row: the row's link travels in a drag record
+    // (executed here, returns when the drag ends).
+    void OnBeginPropertiesDragLink(ZMElementPropertiesModelItem* row, QString subName);
+    void OnBeginEventsDragLink(ZMElementEventsModelItem* row, QString subName);
+    void OnBeginItemsDragLink(ZMElementItemsModelItem* row, QString subName);
 
     // Keep the titles of the expanded nodes of each tab (column 0 only).
     void OnPropertiesExpanded(const QModelIndex& index);
@@ -190,11 +222,18 @@ public slots:
     void OnTabPasteMenuAction();
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void buildForm();
+    void setUpEventsAndItems();
+    // Resets the three models over the present rows, without keeping the views' state.
+    void resetModels();
     void retranslate();
     void readGroup(const boost::property_tree::ptree& group);
     ZMElementPropertiesModelItem* readProperty(const boost::property_tree::ptree& node,
@@ -208,6 +247,16 @@ private:
     bool confirmPaste();
     struct LinkDrop;
     void addRowLink(const LinkDrop& drop, const std::function<void()>& commit);
+    // Removes the row's link records last to first, each with its mirror and one commit, then
+    // records the change; false when the row had none.
+    struct LinkDeletion;
+    bool deleteRowLinks(const LinkDeletion& deletion);
+    bool eventLinkTaken(ZMElementEventsModelItem* row, long self, long far) const;
+    struct LinkDrag;
+    void beginDrag(const LinkDrag& drag);
+    ZMElementRowsTreeView* currentView() const;
+    void applyExpanded(ZMElementRowsTreeView* view, QAbstractItemModel* model,
+                       const QStringList& titles);
     void renameItemProperty(ZMElementItemsModelItem& row, const QString& before,
                             const QString& after);
     void clearRows();
@@ -221,9 +270,13 @@ private:
     QWidget* m_pTabItems = nullptr;
     QWidget* m_pTabEvents = nullptr;
     ZMElementPropertiesTreeView* m_pPropertiesView = nullptr;
+    ZMElementEventsTreeView* m_pEventsView = nullptr;
+    ZMElementItemsTreeView* m_pItemsView = nullptr;
 
     ZMCore* m_pCore = nullptr;
     ZMElementPropertiesModel* m_pPropertiesModel = nullptr;
+    ZMElementEventsModel* m_pEventsModel = nullptr;
+    ZMElementItemsModel* m_pItemsModel = nullptr;
     int m_iRememberedTab = 0;
     int m_iLastCurrentTab = 0;
     boost::property_tree::ptree m_Description;

@@ -1,23 +1,23 @@
 // The events and items tabs of the property sheet: reading their rows, their commits, the
-// structural changes of the rows, the renumbering of items and the events clipboard.
+// structural changes of the rows, the renumbering of items, the events clipboard, the expansion
+// memory and the converters of links.
 
-#include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_project_file_reader.h"
-#include "core/elements/izm_screen_base_graphics_item_interface.h"
-#include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_ide/converters/zm_converter_editor.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/widgets/zm_element_properties_link_undo.h"
+#include "zm_ide/widgets/zm_element_properties_events_model.h"
+#include "zm_ide/widgets/zm_element_properties_events_treeview.h"
+#include "zm_ide/widgets/zm_element_properties_items_model.h"
+#include "zm_ide/widgets/zm_element_properties_items_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_sections.h"
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
@@ -72,19 +72,6 @@ QString changeVerb(ZMModifiedOp change, bool events)
     }
 }
 
-// Asks the far end of record to drop its mirror and repaint; false when the far end is gone or
-// is no link end (such a record is only dropped here).
-bool dropFarEnd(const LinkRecord& record)
-{
-    auto* far = dynamic_cast<IZMCoreElementLinksInterface*>(
-        ZMCoreIDContainer::instance()->Get(record.external_id));
-    if (!far)
-        return false;
-    far->RemoveLink(record.self_id, record.subname);
-    far->Repaint();
-    return true;
-}
-
 } // namespace
 
 void ZMElementPropertiesWidget::readEvents(const pt::ptree& events)
@@ -100,6 +87,7 @@ void ZMElementPropertiesWidget::readEvents(const pt::ptree& events)
         connect(row, &Row::onDeleteEvent, this, &Self::OnDeleteEvent, Qt::QueuedConnection);
         connect(row, &Row::onMoveUpEvent, this, &Self::OnMoveUpEvent, Qt::QueuedConnection);
         connect(row, &Row::onMoveDownEvent, this, &Self::OnMoveDownEvent, Qt::QueuedConnection);
+        connect(row, &Row::onExpandNode, this, &Self::OnEventsExpandNode, Qt::QueuedConnection);
     });
 }
 
@@ -181,35 +169,56 @@ void ZMElementPropertiesWidget::OnEventsConfigChanged(Zm::bool_t useUndoRedo,
                                                       Zm::bool_t saveUndoRedo,
                                                       Zm::bool_t restoreUndoRedo)
 {
+    ZM_ASSERT(m_pEventsModel);
+    m_pEventsModel->OnUpdateModel(true);
     CommitEvents(useUndoRedo, saveUndoRedo, restoreUndoRedo, false, ZMModifiedOp::Properties);
 }
 
-void ZMElementPropertiesWidget::OnAddEvent(ZMElementEventsModelItem*, ZMElementEventsModelItem*)
+void ZMElementPropertiesWidget::OnAddEvent(ZMElementEventsModelItem* parent,
+                                           ZMElementEventsModelItem* event)
 {
+    ZM_ASSERT(m_pEventsModel);
+    m_pEventsModel->OnUpdateModel(true);
     CommitEvents(true, false, true, false, ZMModifiedOp::EventsAdded);
+    // The rows are only compared with the view's rows, never followed: rows rebuilt meanwhile
+    // just match nothing.
+    void* parentRow = static_cast<IZMElementPropertiesModelItem*>(parent);
+    void* eventRow = static_cast<IZMElementPropertiesModelItem*>(event);
+    QTimer::singleShot(100, this, [this, parentRow, eventRow] {
+        m_pEventsView->OnExpandNode(parentRow);
+        m_pEventsView->OnExpandNode(eventRow);
+    });
 }
 
 void ZMElementPropertiesWidget::OnMoveUpEvent(ZMElementEventsModelItem* parent,
                                               ZMElementEventsModelItem* event)
 {
+    ZM_ASSERT(m_pEventsModel);
     ZM_ASSERT(parent);
+    m_pEventsModel->OnSaveModel();
     parent->MoveUp(event);
+    m_pEventsModel->OnUpdateModel(false);
     CommitEvents(true, false, true, false, ZMModifiedOp::Properties);
 }
 
 void ZMElementPropertiesWidget::OnMoveDownEvent(ZMElementEventsModelItem* parent,
                                                 ZMElementEventsModelItem* event)
 {
+    ZM_ASSERT(m_pEventsModel);
     ZM_ASSERT(parent);
+    m_pEventsModel->OnSaveModel();
     parent->MoveDown(event);
+    m_pEventsModel->OnUpdateModel(false);
     CommitEvents(true, false, true, false, ZMModifiedOp::Properties);
 }
 
 void ZMElementPropertiesWidget::OnDeleteEvent(ZMElementEventsModelItem* parent,
                                               ZMElementEventsModelItem* event)
 {
+    ZM_ASSERT(m_pEventsModel);
     ZM_ASSERT(parent);
     ZM_ASSERT(event);
+    m_pEventsModel->OnSaveModel();
     bool erased = false;
     for (const auto& parameter : event->Children()) {
         ZM_ASSERT(parameter);
@@ -218,7 +227,7 @@ void ZMElementPropertiesWidget::OnDeleteEvent(ZMElementEventsModelItem* parent,
         QList<LinkRecord>& records = parameter->GetLink()->GetLinkRecords();
         for (int i = records.size() - 1; i >= 0; --i) {
             // A far end that is gone has no mirror left to drop; the record goes all the same.
-            dropFarEnd(records.at(i));
+            zm_ide::DropFarEnd(records.at(i));
             records.removeAt(i);
             erased = true;
         }
@@ -227,7 +236,23 @@ void ZMElementPropertiesWidget::OnDeleteEvent(ZMElementEventsModelItem* parent,
         ZMCoreChangeContainer::instance()->Repaint(QVariant());
     parent->Remove(event);
     parent->RemoveParameters();
+    m_pEventsModel->OnUpdateModel(false);
     CommitEvents(true, false, true, false, ZMModifiedOp::EventsRemoved);
+}
+
+void ZMElementPropertiesWidget::OnEventsExpandNode(QModelIndex, QPoint pos)
+{
+    DoEventsExpandNode(m_pEventsView->indexAt(pos));
+}
+
+void ZMElementPropertiesWidget::DoEventsExpandNode(QModelIndex index)
+{
+    if (!index.isValid() || !index.model())
+        return;
+    m_pEventsView->expand(index);
+    const QAbstractItemModel* model = index.model();
+    for (int i = 0; i < model->rowCount(index); ++i)
+        DoEventsExpandNode(model->index(i, 0, index));
 }
 
 // --- Items tab.
@@ -236,6 +261,8 @@ void ZMElementPropertiesWidget::OnItemsConfigChanged(Zm::bool_t useUndoRedo,
                                                      Zm::bool_t saveUndoRedo,
                                                      Zm::bool_t restoreUndoRedo)
 {
+    ZM_ASSERT(m_pItemsModel);
+    m_pItemsModel->OnUpdateModel(true);
     CommitItems(useUndoRedo, saveUndoRedo, restoreUndoRedo, false, ZMModifiedOp::Properties);
 }
 
@@ -255,44 +282,41 @@ void ZMElementPropertiesWidget::ResetItem(ZMElementItemsModelItem* root)
 void ZMElementPropertiesWidget::OnAddItem(ZMElementItemsModelItem* parent,
                                           ZMElementItemsModelItem* item)
 {
+    ZM_ASSERT(m_pItemsModel);
     ZM_ASSERT(parent);
     ZM_ASSERT(item);
+    m_pItemsModel->OnSaveModel();
     auto* copy = new ZMElementItemsModelItem(*item);
     ResetItem(copy);
     parent->Add(copy);
     UpdateItemsIndexes();
+    m_pItemsModel->OnUpdateModel(false);
     CommitItems(true, false, true, false, ZMModifiedOp::ItemsAdded);
+    // Compared with the view's rows only, never followed.
+    void* copyRow = static_cast<IZMElementPropertiesModelItem*>(copy);
+    QTimer::singleShot(100, this, [this, copyRow] { m_pItemsView->OnExpandNode(copyRow); });
 }
 
 void ZMElementPropertiesWidget::OnDeleteItem(ZMElementItemsModelItem* parent, int index)
 {
+    ZM_ASSERT(m_pItemsModel);
     ZM_ASSERT(parent);
+    m_pItemsModel->OnSaveModel();
     CommitItems(false, true, false, false, ZMModifiedOp::Properties);
     // The index was taken from the live list when the request was queued; a list that changed
     // in between has nothing to delete.
-    if (index < 0 || index >= parent->Children().size())
+    if (index < 0 || index >= parent->Children().size()) {
+        m_pItemsModel->OnUpdateModel(false);
         return;
+    }
     const QSharedPointer<ZMElementItemsModelItem> item = parent->Children().at(index);
     for (const auto& child : item->Children())
         if (child->IsLinkable())
             OnDeleteItemsLink(child.data());
     parent->Remove(item.data());
     UpdateItemsIndexes();
+    m_pItemsModel->OnUpdateModel(false);
     CommitItems(true, false, true, false, ZMModifiedOp::ItemsRemoved);
-}
-
-void ZMElementPropertiesWidget::OnDeleteItemsLink(ZMElementItemsModelItem* row)
-{
-    ZM_ASSERT(row);
-    if (!row->IsLinks())
-        return;
-    QList<LinkRecord>& records = row->GetLink()->GetLinkRecords();
-    while (!records.isEmpty()) {
-        dropFarEnd(records.last());
-        records.removeLast();
-        OnItemsValuesChanged(false, false, false, false);
-    }
-    ZMCoreChangeContainer::instance()->Repaint(QVariant());
 }
 
 void ZMElementPropertiesWidget::UpdateItemsIndexes()
@@ -656,113 +680,4 @@ void ZMElementPropertiesWidget::OnConfigureItemsLink(ZMElementItemsModelItem* ro
     ZM_ASSERT(m_pIHandler);
     m_pIHandler->UpdateProperties(QVariant(QStringLiteral("config_link_undo_redo")),
                                   QVariant(JoinLinkVerbArguments({guid, before, after})));
-}
-
-// --- Links dropped on rows.
-
-struct ZMElementPropertiesWidget::LinkDrop
-{
-    ZMLinkBase* link;
-    QString subname;
-    CZMDataDimension dimension;
-    std::string value;
-    long self;
-    long far;
-    ZMCoreBaseElement* source;
-    bool events;
-};
-
-namespace {
-
-// The undo stack that records a step for the element, with its screen and the element's index
-// on it (-1 for the screen itself): a screen item's comes from the editor its graphics item lies
-// in, a screen's is its own. Null for other elements and items not shown in an editor.
-IZMScreenUndoRedo* undoStackOf(ZMCoreBaseElement* element, ZMCoreScreenElement*& screen, int& index)
-{
-    index = -1;
-    screen = dynamic_cast<ZMCoreScreenElement*>(element);
-    if (screen)
-        return screen->getUndoRedo();
-    auto* holder = dynamic_cast<IZMScreenBaseGraphicsItemElement*>(element);
-    IZMScreenBaseGraphicsItemInterface* item = holder ? holder->GetGraphicsElement() : nullptr;
-    IZMScreenEditorScreenWidgetInterface* editor =
-        item ? item->getParentScreenInterface() : nullptr;
-    if (!editor)
-        return nullptr;
-    screen = editor->GetScreenElement();
-    index = editor->IndexOf(element);
-    return screen && index >= 0 ? editor->GetUndoRedo() : nullptr;
-}
-
-} // namespace
-
-void ZMElementPropertiesWidget::addRowLink(const LinkDrop& drop,
-                                           const std::function<void()>& commit)
-{
-    ZM_ASSERT(m_pIHandler);
-    // A drag record carries any element; one that cannot hold the mirror is no link end.
-    auto* far = dynamic_cast<IZMCoreElementLinksInterface*>(drop.source);
-    if (!far)
-        return;
-    const QList<LinkRecord> before = drop.link->GetLinkRecords();
-    const ZMLinkType type = drop.events ? ZMLinkType::event_link : ZMLinkType::property;
-    const QString params =
-        drop.events ? QString()
-                    : ZMConvertersHelper::GetDefaultParams(
-                          drop.dimension, far->GetDimension(), ZMProcessing(0), QStringLiteral("0"),
-                          QString::fromStdString(drop.value), QStringLiteral("0=0"));
-    if (!zm_ide::ReplaceRowLink(*drop.link, drop.self, drop.far, type, drop.events ? tdOUT : tdIN,
-                                drop.dimension, drop.events, drop.subname, params))
-        return;
-    far->AddLink(drop.self, type, drop.events ? tdIN : tdOUT, drop.dimension, drop.events,
-                 drop.subname, QString(), false);
-    const QString guid = drop.link->GetLinkGUID();
-    const QList<LinkRecord> after = drop.link->GetLinkRecords();
-    auto* element = dynamic_cast<ZMCoreBaseElement*>(m_pIHandler);
-    commit();
-    far->Repaint();
-    ZMCoreChangeContainer::instance()->Repaint(QVariant());
-    if (m_pCore)
-        m_pCore->SetModified(true);
-    int index = -1;
-    ZMCoreScreenElement* screen = nullptr;
-    if (IZMScreenUndoRedo* stack = element ? undoStackOf(element, screen, index) : nullptr)
-        stack->addItemStep(std::make_unique<ZMUndoScreenItemAddingLink1>(
-            screen, index, guid, before, after, drop.events));
-}
-
-void ZMElementPropertiesWidget::OnAddPropertiesLink(ZMElementPropertiesModelItem* row, long self,
-                                                    long far, ZMCoreBaseElement* source)
-{
-    ZM_ASSERT(row);
-    ZM_ASSERT(source);
-    if (!row->IsLinkable())
-        return;
-    addRowLink({row->GetLink(), row->GetSubName(), CZMDataDimension(row->GetDimension()),
-                row->GetValue(), self, far, source, false},
-               [this] { CommitProperties(false, false, false, false, true); });
-}
-
-void ZMElementPropertiesWidget::OnAddEventsLink(ZMElementEventsModelItem* row, long self, long far,
-                                                ZMCoreBaseElement* source)
-{
-    ZM_ASSERT(row);
-    ZM_ASSERT(source);
-    if (!row->IsLinkable())
-        return;
-    addRowLink({row->GetLink(), row->GetSubName(), row->GetDimension(), row->GetValue(), self, far,
-                source, true},
-               [this] { OnEventsValuesChanged(false, false, false, false); });
-}
-
-void ZMElementPropertiesWidget::OnAddItemsLink(ZMElementItemsModelItem* row, long self, long far,
-                                               ZMCoreBaseElement* source)
-{
-    ZM_ASSERT(row);
-    ZM_ASSERT(source);
-    if (!row->IsLinkable())
-        return;
-    addRowLink({row->GetLink(), row->GetSubName(), row->GetDimension(), row->GetValue(), self, far,
-                source, false},
-               [this] { OnItemsValuesChanged(false, false, false, false); });
 }

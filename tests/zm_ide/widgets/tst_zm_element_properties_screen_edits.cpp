@@ -7,10 +7,19 @@
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
 #include "zm_ide/widgets/zm_element_properties_editor_factory.h"
+#include "zm_ide/widgets/zm_element_properties_events_model.h"
+#include "zm_ide/widgets/zm_element_properties_events_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "core/base/zm_mime_data.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -36,6 +45,118 @@ protected:
         return QModelIndex();
     }
     QTemporaryDir m_Dir;
+};
+
+// Lets timers and queued calls run for ms milliseconds.
+void wait(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The titles of the configured actions in an item's description, as "event/action".
+QStringList actionTitles(ZMScreenBaseGraphicsItemElement& item)
+{
+    QStringList titles;
+    const ptree sheet = item.GetProperties(QFlags<GetPropertiesFlag>());
+    for (const auto& events : sheet) {
+        if (events.first != "events")
+            continue;
+        for (const auto& event : events.second)
+            for (const auto& action : event.second)
+                if (action.first == "event" &&
+                    action.second.get("<xmlattr>.event_category", "") == "2")
+                    titles << QString::fromStdString(event.second.get("<xmlattr>.title", "") + "/" +
+                                                     action.second.get("<xmlattr>.title", ""));
+    }
+    return titles;
+}
+
+// The entry text of the menu the view popped up last (its submenus searched too), triggered.
+bool triggerMenuEntry(QWidget* view, const QString& text)
+{
+    QList<QMenu*> menus = view->findChildren<QMenu*>();
+    bool found = false;
+    for (QMenu* menu : menus)
+        for (QAction* action : menu->actions())
+            if (!found && action->text() == text && action->isEnabled() && !action->menu()) {
+                found = true;
+                action->trigger();
+            }
+    for (QMenu* menu : view->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        menu->deleteLater();
+    return found;
+}
+
+// A rectangle's sheet shown on its events tab, over the editor's real undo stack.
+struct EventsSheet
+{
+    explicit EventsSheet(ItemProject& project) : item(project.Add(200)), edited(*item)
+    {
+        sheet.SetCore(&project.Core());
+        sheet.resize(500, 700);
+        sheet.show();
+        sheet.SetProperties(item->GetProperties(QFlags<GetPropertiesFlag>()));
+        sheet.SetIHandler(item);
+        wait(150);
+        sheet.Tabs()->setCurrentIndex(2);
+    }
+    ~EventsSheet() { sheet.Reset(); }
+    // The sheet remembers its expanded rows in a store of the test's own.
+    zm_ide_test::SettingsStore store;
+    ZMElementEventsTreeView* view() { return sheet.EventsView(); }
+    ZMElementEventsModel* model() { return sheet.EventsModel(); }
+    // The index of the row path names from the top (titles as the model shows them), fetched.
+    QModelIndex index(const QStringList& path)
+    {
+        QModelIndex parent;
+        for (const QString& title : path) {
+            if (parent.isValid() && model()->canFetchMore(parent))
+                model()->fetchMore(parent);
+            view()->expand(parent);
+            QModelIndex found;
+            for (int row = 0; row < model()->rowCount(parent); ++row)
+                if (model()->index(row, 0, parent).data().toString() == title)
+                    found = model()->index(row, 0, parent);
+            if (!found.isValid())
+                return found;
+            parent = found;
+        }
+        view()->expand(parent);
+        return parent;
+    }
+    QPoint at(const QModelIndex& index) { return view()->visualRect(index).center(); }
+    bool choose(const QModelIndex& index, const QString& entry)
+    {
+        view()->OnCustomContextMenu(at(index));
+        const bool found = triggerMenuEntry(view(), entry);
+        wait(150);
+        return found;
+    }
+    // A drag record of variable dropped through the sheet's own drag events at index.
+    bool drop(const QModelIndex& index, ZMCoreBaseElement& variable)
+    {
+        ZMMimeData record;
+        record.Element = &variable;
+        record.Id = variable.GetID();
+        record.ParentId = item->GetParentID();
+        QMimeData data;
+        data.setData(QLatin1String(zm_mime::kScreenVariable), record.ToBytes());
+        const QPoint point = view()->viewport()->mapTo(&sheet, at(index));
+        QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&sheet, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&sheet, &dropped);
+        return dropped.isAccepted();
+    }
+
+    ZMScreenBaseGraphicsItemElement* item;
+    EditedItem edited;
+    ZMElementPropertiesWidget sheet;
 };
 
 TEST_F(SheetScreenEditsTest, EachEditIsOneUndoStepAndSurvivesReopening)
@@ -134,6 +255,73 @@ TEST_F(SheetScreenEditsTest, ADroppedVariableLinksBothEndsInOneUndoStep)
     EXPECT_EQ(item->GetLink(guid)->GetLinkRecords().size(), 1);
     EXPECT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
     sheet.Reset();
+}
+
+// "Open Screen" chosen in an event's menu of the events tab: the action with its parameters
+// reaches the element as one undo step, and the element's events answer undo and redo.
+TEST_F(SheetScreenEditsTest, AnActionAddedFromAnEventsMenuIsOneUndoStep)
+{
+    ItemProject project;
+    EventsSheet s(project);
+    const QModelIndex press = s.index({QStringLiteral("Pressing the Mouse")});
+    ASSERT_TRUE(press.isValid());
+    const int steps = s.edited.Stack().undoCount();
+    ASSERT_TRUE(s.choose(press, QStringLiteral("Open Screen")));
+    EXPECT_EQ(actionTitles(*s.item), QStringList{"Pressing the Mouse/Open Screen#1"});
+    EXPECT_EQ(s.edited.Stack().undoCount(), steps + 1);
+    // The new action and its event are open, with its parameters and the event's own one.
+    const QModelIndex screen = s.index({QStringLiteral("Pressing the Mouse"),
+                                        QStringLiteral("Open Screen"), QStringLiteral("Screen")});
+    ASSERT_TRUE(screen.isValid());
+    EXPECT_TRUE(
+        s.index({QStringLiteral("Pressing the Mouse"), QStringLiteral("Right Button")}).isValid());
+    ZMElementEventsModelItem* row = s.model()->GetRow(screen);
+    EXPECT_TRUE(row->IsLinkable());
+    EXPECT_EQ(row->GetSubName(), QStringLiteral("Pressing the Mouse | Open Screen#1 | Screen (1)"));
+
+    ASSERT_TRUE(s.edited.Stack().undo());
+    EXPECT_TRUE(actionTitles(*s.item).isEmpty());
+    ASSERT_TRUE(s.edited.Stack().redo());
+    EXPECT_EQ(actionTitles(*s.item), QStringList{"Pressing the Mouse/Open Screen#1"});
+}
+
+// A variable dropped on an action's parameter through the sheet's drag events links both ends as
+// one undo step; the same drop again changes nothing; "Delete Connection" breaks both ends as
+// one more step, which undo takes back.
+TEST_F(SheetScreenEditsTest, AVariableDroppedOnAnEventParameterAndItsDeletionAreUndoSteps)
+{
+    ItemProject project;
+    ZMCoreScreenElement_Variable variable(project.Screen(), ZMElementType::Screen_Variable, 99002,
+                                          QStringLiteral("V"));
+    EventsSheet s(project);
+    ASSERT_TRUE(
+        s.choose(s.index({QStringLiteral("Pressing the Mouse")}), QStringLiteral("Open Screen")));
+    const QStringList path{QStringLiteral("Pressing the Mouse"), QStringLiteral("Open Screen"),
+                           QStringLiteral("Screen")};
+    ZMElementEventsModelItem* row = s.model()->GetRow(s.index(path));
+    ASSERT_NE(row, nullptr);
+    const QString guid = row->GetLinkGUID();
+    const int steps = s.edited.Stack().undoCount();
+
+    ASSERT_TRUE(s.drop(s.index(path), variable));
+    ZMLinkBase* link = s.item->GetLink(guid);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->GetLinkRecords().size(), 1);
+    EXPECT_EQ(link->GetLinkRecords().first().external_id, variable.GetID());
+    ASSERT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
+    EXPECT_EQ(variable.GetLinks().GetLinkRecords().first().direction, tdIN);
+    EXPECT_EQ(s.edited.Stack().undoCount(), steps + 1);
+    ASSERT_TRUE(s.drop(s.index(path), variable));
+    EXPECT_EQ(s.edited.Stack().undoCount(), steps + 1);
+    EXPECT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
+
+    ASSERT_TRUE(s.choose(s.index(path), QStringLiteral("Delete Connection")));
+    EXPECT_TRUE(s.item->GetLink(guid)->GetLinkRecords().isEmpty());
+    EXPECT_FALSE(variable.GetLinks().IsLinks());
+    EXPECT_EQ(s.edited.Stack().undoCount(), steps + 2);
+    ASSERT_TRUE(s.edited.Stack().undo());
+    EXPECT_EQ(s.item->GetLink(guid)->GetLinkRecords().size(), 1);
+    EXPECT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
 }
 
 } // namespace
