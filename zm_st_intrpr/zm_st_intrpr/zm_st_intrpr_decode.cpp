@@ -2,6 +2,8 @@
 
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
 
+#include <functional>
+
 namespace zm_st_interpretator {
 
 using namespace code;
@@ -31,6 +33,11 @@ bool IsOperatorA0(const Op& op, SourceKind source)
     return op.handler == kOperator && op.reg == 0 && op.x.kind == source;
 }
 
+bool IsIntegerType(Zm::uint8_t type)
+{
+    return type >= kTypBool && type <= kTypUDInt;
+}
+
 bool IsConditional(const Op& op)
 {
     return op.handler == kJump && (op.branch == kBranchIfFalse || op.branch == kBranchIfTrue);
@@ -46,6 +53,7 @@ void CZM_STInterpretator_Code::ForgetCode()
     posToOp_.clear();
     slots_.clear();
     functions_.clear();
+    context_.clear();
 }
 
 void CZM_STInterpretator_Code::Decode()
@@ -58,25 +66,29 @@ void CZM_STInterpretator_Code::Decode()
     posToOp_.assign(static_cast<std::size_t>(Length()) + 1, 0);
     DecodeFrom(header->next);
     Link();
+    context_.resize(ops_.size(), -2);
     plain_ = ops_;
     Fuse();
 }
 
 void CZM_STInterpretator_Code::DecodeFrom(Zm::int32_t pos)
 {
-    std::vector<Zm::int32_t> pending{pos};
+    // Each position to decode from, with the code it belongs to: the main body or a function.
+    std::vector<std::pair<Zm::int32_t, Zm::int32_t>> pending{{pos, -1}};
+    context_.assign(ops_.size(), -1);
     while (!pending.empty()) {
-        Zm::int32_t at = pending.back();
+        auto [at, context] = pending.back();
         pending.pop_back();
         while (at >= 0 && at <= Length() && posToOp_[at] == 0) {
             Op op;
             const bool goesOn = DecodeInstruction(at, op);
             posToOp_[at] = static_cast<Zm::int32_t>(ops_.size());
             ops_.push_back(op);
+            context_.push_back(context);
             if (op.handler == kJump)
-                pending.push_back(op.target);
+                pending.emplace_back(op.target, context);
             else if (op.handler == kCall)
-                pending.push_back(functions_[op.target].body);
+                pending.emplace_back(functions_[op.target].body, op.target);
             if (!goesOn)
                 break;
             at = op.after;
@@ -328,11 +340,20 @@ void CZM_STInterpretator_Code::Fuse()
         if (FuseAt(static_cast<Zm::int32_t>(k), fused))
             ops_[k] = fused;
     }
+    std::vector<bool> inForStep(plain_.size(), false);
     for (std::size_t k = 1; k < plain_.size(); ++k) {
         Op fused;
-        if (FuseForStep(static_cast<Zm::int32_t>(k), fused))
+        if (FuseForStep(static_cast<Zm::int32_t>(k), fused)) {
             ops_[k] = fused;
+            inForStep[fused.second] = true;
+            inForStep[fused.third] = true;
+        }
     }
+    // A FOR step runs its increment and start check itself, from their fused forms.
+    const std::size_t count = plain_.size();
+    for (std::size_t k = 1; k < count; ++k)
+        if (!inForStep[k] && ops_[k].handler != kForStep && ops_[k].handler != kForStepInteger)
+            FuseInteger(static_cast<Zm::int32_t>(k));
 }
 
 bool CZM_STInterpretator_Code::FuseAt(Zm::int32_t k, Op& fused) const
@@ -487,8 +508,210 @@ bool CZM_STInterpretator_Code::FuseForStep(Zm::int32_t k, Op& fused) const
     fused = end;
     fused.handler = kForStep;
     fused.y = increment.x;
+    const double step = increment.x.number.value;
+    if (IsIntegerType(DeclaredType(k, end.x)) &&
+        IsIntegerType(static_cast<Zm::uint8_t>(increment.x.number.type)) && step >= -2147483648.0 &&
+        step <= 2147483647.0 && step == static_cast<double>(static_cast<Zm::int32_t>(step))) {
+        fused.handler = kForStepInteger;
+        fused.y.integer = static_cast<Zm::int32_t>(step);
+    }
     fused.second = end.next;
     fused.third = increment.target;
+    return true;
+}
+
+// ---- Integer expressions ------------------------------------------------------------------
+
+namespace {
+
+// An expression of the compiler's code read back at load: a leaf (variable or literal) or an
+// operator over two earlier nodes, a being the operator's source and b what A0 held.
+struct Node
+{
+    Source leaf;
+    Zm::uint8_t code = 0; // 0 for a leaf
+    int a = -1;
+    int b = -1;
+};
+
+// What the integer steps of an expression end with.
+struct Ending
+{
+    Zm::int32_t count = 0; // instructions of the whole expression
+    Zm::int32_t next = 0;
+    bool push = false;
+    Zm::int32_t store = -1;
+    Source to;
+    bool test = false; // sets the flag from the value, as TST does
+    Branch branch = kNoBranch;
+    Zm::int32_t target = 0;
+};
+
+} // namespace
+
+Zm::uint8_t CZM_STInterpretator_Code::DeclaredType(Zm::int32_t k, const Source& source) const
+{
+    if (source.kind != kSrcVar || k < 0 || k >= static_cast<Zm::int32_t>(context_.size()))
+        return 0;
+    const Zm::int32_t context = context_[k];
+    if (context == -1)
+        return source.global ? source.global->type : 0;
+    if (context < 0 || context >= static_cast<Zm::int32_t>(functions_.size()))
+        return 0;
+    const Token& token = *slots_[source.slot].token;
+    const Var* var = functions_[context].prototype->find(token.text, token.hash);
+    return var ? var->type : 0;
+}
+
+bool CZM_STInterpretator_Code::FuseInteger(Zm::int32_t k)
+{
+    // The expression is followed through its instructions with A0 and the stack as nodes; only
+    // what it pushed itself may be popped, so the stack is as before once it has its value.
+    std::vector<Node> nodes;
+    std::vector<int> stack;
+    int a0 = -1;
+    Ending ending;
+    bool pushed = false;
+    Zm::int32_t at = k;
+    auto leaf = [&](const Source& source) {
+        if (source.kind == kSrcVar && !IsIntegerType(DeclaredType(k, source)))
+            return -1;
+        Node node;
+        node.leaf = source;
+        if (source.kind == kSrcNumber) {
+            const double value = source.number.value;
+            if (!IsIntegerType(static_cast<Zm::uint8_t>(source.number.type)) ||
+                !(value >= -9007199254740992.0 && value <= 9007199254740992.0) ||
+                value != static_cast<double>(static_cast<Zm::int64_t>(value)))
+                return -1;
+            node.leaf.integer = static_cast<Zm::int64_t>(value);
+        }
+        nodes.push_back(node);
+        return static_cast<int>(nodes.size() - 1);
+    };
+    for (; ending.count < 64; ++ending.count, at = plain_[at].next) {
+        const Op& p = plain_[at];
+        const bool push = IsMoveRegister(p, 0, kDstPush) && a0 >= 0;
+        if (IsLoadA0(p, true)) {
+            if (p.x.kind == kSrcPop) {
+                if (stack.empty())
+                    return false;
+                a0 = stack.back();
+                stack.pop_back();
+            } else if ((a0 = leaf(p.x)) < 0) {
+                return false;
+            }
+        } else if (push) {
+            stack.push_back(a0);
+        } else if (p.handler == kOperator && p.reg == 0 && p.code >= kOpAdd && p.code <= kOpLe &&
+                   a0 >= 0 && p.x.kind != kSrcRegister) {
+            Node node;
+            node.code = p.code;
+            node.b = a0;
+            if (p.x.kind == kSrcPop) {
+                if (stack.empty())
+                    return false;
+                node.a = stack.back();
+                stack.pop_back();
+            } else if ((node.a = leaf(p.x)) < 0) {
+                return false;
+            }
+            nodes.push_back(node);
+            a0 = static_cast<int>(nodes.size() - 1);
+        } else {
+            break;
+        }
+        pushed = push;
+    }
+    if (a0 < 0 || nodes[a0].code == 0)
+        return false;
+    const Op& p = plain_[at];
+    if (pushed && stack.size() == 1) {
+        // The value pushed for what follows: a call's argument, the operand of another.
+        ending.push = true;
+        ending.next = at;
+    } else if (!stack.empty()) {
+        return false;
+    } else if (IsMoveRegister(p, 0, kDstVar) ||
+               (p.handler == kTst && p.reg == 0 && IsMoveRegister(plain_[p.next], 0, kDstVar))) {
+        // A condition's value is tested before it is stored.
+        ending.test = p.handler == kTst;
+        const Op& store = ending.test ? plain_[p.next] : p;
+        ending.count += ending.test ? 2 : 1;
+        ending.store = store.store;
+        ending.to = store.to;
+        ending.next = store.next;
+        const Op& jump = plain_[store.next];
+        if (jump.handler == kJump && jump.branch == kBranchAlways) {
+            ending.branch = kBranchAlways;
+            ending.target = jump.target;
+            ending.next = jump.next;
+            ++ending.count;
+        }
+    } else if (p.handler == kTst && p.reg == 0 && IsConditional(plain_[p.next])) {
+        const Op& jump = plain_[p.next];
+        ending.branch = jump.branch;
+        ending.target = jump.target;
+        ending.next = jump.next;
+        ending.count += 2;
+    } else {
+        return false;
+    }
+    // Each operator becomes a step into a temporary; the root's step gives A0.
+    std::vector<Op> steps;
+    bool fits = true;
+    std::function<Source(int, int)> emit = [&](int n, int temp) {
+        const Node& node = nodes[n];
+        if (node.code == 0)
+            return node.leaf;
+        if (temp >= kIntegerTemps)
+            fits = false;
+        const Source a = emit(node.a, temp);
+        const Source b = emit(node.b, nodes[node.a].code != 0 ? temp + 1 : temp);
+        Op step = plain_[k];
+        step.handler = static_cast<Handler>(IntegerHandler(node.code, a.kind, b.kind));
+        step.code = node.code;
+        step.count = 0;
+        step.x = a;
+        step.y = b;
+        step.reg = static_cast<Zm::uint8_t>(temp);
+        step.store = -1;
+        step.push = false;
+        step.branch = kNoBranch;
+        steps.push_back(step);
+        Source result;
+        result.kind = kSrcTemp;
+        result.reg = static_cast<Zm::uint8_t>(temp);
+        return result;
+    };
+    emit(a0, 0);
+    if (!fits)
+        return false;
+    Op& root = steps.back();
+    root.last = true;
+    root.count = static_cast<Zm::uint8_t>(ending.count);
+    root.next = ending.next;
+    root.push = ending.push;
+    root.test = ending.test;
+    root.store = ending.store;
+    root.to = ending.to;
+    root.branch = ending.branch;
+    root.target = ending.target;
+    // The first step takes the expression's place; the others follow it behind the code, each
+    // falling back to the expression's first instruction as the first step does.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Zm::int32_t index = i == 0 ? k : static_cast<Zm::int32_t>(ops_.size());
+        if (i > 0) {
+            const Op first = plain_[k];
+            ops_.push_back(steps[i]);
+            plain_.push_back(first);
+            context_.push_back(context_[k]);
+        } else {
+            ops_[k] = steps[i];
+        }
+        if (i + 1 < steps.size())
+            ops_[index].next = static_cast<Zm::int32_t>(ops_.size());
+    }
     return true;
 }
 
