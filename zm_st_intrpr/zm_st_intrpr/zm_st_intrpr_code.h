@@ -196,7 +196,7 @@ private:
     Zm::uint8_t DeclaredType(Zm::int32_t k, const code::Source& source) const;
 
     // The variable of a source in the set in use; null when it has none.
-    Var* VarOf(const code::Source& source)
+    ZM_ST_INLINE Var* VarOf(const code::Source& source)
     {
         if (!top_)
             return source.global;

@@ -262,6 +262,8 @@ bool CZM_STInterpretator_Code::DecodeCall(const Token& name, Op& op)
     Function function;
     function.labelStart = label->start;
     function.prototype = std::make_unique<CZM_Vars>(false);
+    // Call sets recognise the prototype they copy by this serial.
+    function.prototype->setSerial(nextSerial_++);
     const Zm::int32_t cursor = cursor_;
     cursor_ = at;
     const Zm::uint32_t r = ReadDeclarations(*function.prototype, true);

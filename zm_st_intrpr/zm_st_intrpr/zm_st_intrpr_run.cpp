@@ -153,7 +153,7 @@ bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
 {
     const Function& function = functions_[op.target];
     callStack_.push_back(static_cast<Zm::uint32_t>(op.after));
-    PushLocalSet().CopyFrom(*function.prototype);
+    PushLocalSet(*function.prototype);
     ++activeCalls_;
     ZM_ST_COUNT_INSTRUCTION();
     k = function.body;
