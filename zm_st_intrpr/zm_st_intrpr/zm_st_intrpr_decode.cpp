@@ -536,18 +536,180 @@ struct Node
     int b = -1;
 };
 
-// What the integer steps of an expression end with.
-struct Ending
+// Reads the expression starting at an operation through its instructions, with A0 and the
+// stack as nodes; only what it pushed itself may be popped, so the stack is as before once it
+// has its value. Then makes each operator a step into a temporary, the root's step the last.
+class IntegerExpression
 {
-    Zm::int32_t count = 0; // instructions of the whole expression
-    Zm::int32_t next = 0;
-    bool push = false;
-    Zm::int32_t store = -1;
-    Source to;
-    bool test = false; // sets the flag from the value, as TST does
-    Branch branch = kNoBranch;
-    Zm::int32_t target = 0;
+public:
+    using TypeOf = std::function<Zm::uint8_t(const Source&)>;
+    IntegerExpression(const std::vector<Op>& plain, TypeOf typeOf)
+        : plain_(plain), typeOf_(std::move(typeOf))
+    {
+    }
+    // False when the code from k is no expression of integer operands with a known end.
+    bool Read(Zm::int32_t k)
+    {
+        at_ = k;
+        for (; count_ < 64; ++count_, at_ = plain_[at_].next) {
+            const Op& p = plain_[at_];
+            const bool push = IsMoveRegister(p, 0, kDstPush) && a0_ >= 0;
+            if (IsLoadA0(p, true)) {
+                if ((a0_ = Operand(p.x)) < 0)
+                    return false;
+            } else if (push) {
+                stack_.push_back(a0_);
+            } else if (p.handler == kOperator && p.reg == 0 && p.code >= kOpAdd &&
+                       p.code <= kOpLe && a0_ >= 0 && p.x.kind != kSrcRegister) {
+                Node node;
+                node.code = p.code;
+                node.b = a0_;
+                if ((node.a = Operand(p.x)) < 0)
+                    return false;
+                nodes_.push_back(node);
+                a0_ = static_cast<int>(nodes_.size() - 1);
+            } else {
+                break;
+            }
+            pushed_ = push;
+        }
+        return a0_ >= 0 && nodes_[a0_].code != 0 && ReadEnd();
+    }
+    // The steps, the last with the expression's end; false when they need too many temporaries.
+    bool Steps(const Op& model, std::vector<Op>& steps) const
+    {
+        if (Emit(a0_, 0, model, steps).kind == kSrcNone)
+            return false;
+        Op& root = steps.back();
+        root.last = true;
+        root.count = static_cast<Zm::uint8_t>(count_);
+        root.next = end_.next;
+        root.push = end_.push;
+        root.test = end_.test;
+        root.store = end_.store;
+        root.to = end_.to;
+        root.branch = end_.branch;
+        root.target = end_.target;
+        return true;
+    }
+
+private:
+    // A variable or literal as a leaf, or the node the stack's top holds; -1 when it is none.
+    int Operand(const Source& source)
+    {
+        if (source.kind == kSrcPop) {
+            if (stack_.empty())
+                return -1;
+            const int node = stack_.back();
+            stack_.pop_back();
+            return node;
+        }
+        Node node;
+        node.leaf = source;
+        if (source.kind == kSrcVar && !IsIntegerType(typeOf_(source)))
+            return -1;
+        if (source.kind == kSrcNumber) {
+            const double value = source.number.value;
+            if (!IsIntegerType(static_cast<Zm::uint8_t>(source.number.type)) ||
+                !(value >= -9007199254740992.0 && value <= 9007199254740992.0) ||
+                value != static_cast<double>(static_cast<Zm::int64_t>(value)))
+                return -1;
+            node.leaf.integer = static_cast<Zm::int64_t>(value);
+        }
+        nodes_.push_back(node);
+        return static_cast<int>(nodes_.size() - 1);
+    }
+    bool ReadEnd();
+    Source Emit(int n, int temp, const Op& model, std::vector<Op>& steps) const;
+
+    const std::vector<Op>& plain_;
+    TypeOf typeOf_;
+    std::vector<Node> nodes_;
+    std::vector<int> stack_;
+    int a0_ = -1;
+    bool pushed_ = false;
+    Zm::int32_t at_ = 0;
+    Zm::int32_t count_ = 0; // instructions of the whole expression
+    struct
+    {
+        Zm::int32_t next = 0;
+        bool push = false;
+        Zm::int32_t store = -1;
+        Source to;
+        bool test = false; // sets the flag from the value, as TST does
+        Branch branch = kNoBranch;
+        Zm::int32_t target = 0;
+    } end_;
 };
+
+bool IntegerExpression::ReadEnd()
+{
+    const Op& p = plain_[at_];
+    if (pushed_ && stack_.size() == 1) {
+        // The value pushed for what follows: a call's argument, the operand of another.
+        end_.push = true;
+        end_.next = at_;
+        return true;
+    }
+    if (!stack_.empty())
+        return false;
+    if (p.handler == kTst && p.reg == 0 && IsConditional(plain_[p.next])) {
+        const Op& jump = plain_[p.next];
+        end_.branch = jump.branch;
+        end_.target = jump.target;
+        end_.next = jump.next;
+        count_ += 2;
+        return true;
+    }
+    // A condition's value is tested before it is stored.
+    end_.test = p.handler == kTst && p.reg == 0;
+    const Op& store = end_.test ? plain_[p.next] : p;
+    if (!IsMoveRegister(store, 0, kDstVar))
+        return false;
+    count_ += end_.test ? 2 : 1;
+    end_.store = store.store;
+    end_.to = store.to;
+    end_.next = store.next;
+    const Op& jump = plain_[store.next];
+    if (jump.handler == kJump && jump.branch == kBranchAlways) {
+        end_.branch = kBranchAlways;
+        end_.target = jump.target;
+        end_.next = jump.next;
+        ++count_;
+    }
+    return true;
+}
+
+// The source of node n's value, its operator's steps appended to steps into temporary temp
+// and those behind it; kSrcNone when they do not fit.
+Source IntegerExpression::Emit(int n, int temp, const Op& model, std::vector<Op>& steps) const
+{
+    const Node& node = nodes_[n];
+    if (node.code == 0)
+        return node.leaf;
+    Source none;
+    if (temp >= kIntegerTemps)
+        return none;
+    const Source a = Emit(node.a, temp, model, steps);
+    const Source b = Emit(node.b, nodes_[node.a].code != 0 ? temp + 1 : temp, model, steps);
+    if (a.kind == kSrcNone || b.kind == kSrcNone)
+        return none;
+    Op step = model;
+    step.handler = static_cast<Handler>(IntegerHandler(node.code, a.kind, b.kind));
+    step.code = node.code;
+    step.count = 0;
+    step.x = a;
+    step.y = b;
+    step.reg = static_cast<Zm::uint8_t>(temp);
+    step.store = -1;
+    step.push = false;
+    step.branch = kNoBranch;
+    steps.push_back(step);
+    Source result;
+    result.kind = kSrcTemp;
+    result.reg = static_cast<Zm::uint8_t>(temp);
+    return result;
+}
 
 } // namespace
 
@@ -567,149 +729,22 @@ Zm::uint8_t CZM_STInterpretator_Code::DeclaredType(Zm::int32_t k, const Source& 
 
 bool CZM_STInterpretator_Code::FuseInteger(Zm::int32_t k)
 {
-    // The expression is followed through its instructions with A0 and the stack as nodes; only
-    // what it pushed itself may be popped, so the stack is as before once it has its value.
-    std::vector<Node> nodes;
-    std::vector<int> stack;
-    int a0 = -1;
-    Ending ending;
-    bool pushed = false;
-    Zm::int32_t at = k;
-    auto leaf = [&](const Source& source) {
-        if (source.kind == kSrcVar && !IsIntegerType(DeclaredType(k, source)))
-            return -1;
-        Node node;
-        node.leaf = source;
-        if (source.kind == kSrcNumber) {
-            const double value = source.number.value;
-            if (!IsIntegerType(static_cast<Zm::uint8_t>(source.number.type)) ||
-                !(value >= -9007199254740992.0 && value <= 9007199254740992.0) ||
-                value != static_cast<double>(static_cast<Zm::int64_t>(value)))
-                return -1;
-            node.leaf.integer = static_cast<Zm::int64_t>(value);
-        }
-        nodes.push_back(node);
-        return static_cast<int>(nodes.size() - 1);
-    };
-    for (; ending.count < 64; ++ending.count, at = plain_[at].next) {
-        const Op& p = plain_[at];
-        const bool push = IsMoveRegister(p, 0, kDstPush) && a0 >= 0;
-        if (IsLoadA0(p, true)) {
-            if (p.x.kind == kSrcPop) {
-                if (stack.empty())
-                    return false;
-                a0 = stack.back();
-                stack.pop_back();
-            } else if ((a0 = leaf(p.x)) < 0) {
-                return false;
-            }
-        } else if (push) {
-            stack.push_back(a0);
-        } else if (p.handler == kOperator && p.reg == 0 && p.code >= kOpAdd && p.code <= kOpLe &&
-                   a0 >= 0 && p.x.kind != kSrcRegister) {
-            Node node;
-            node.code = p.code;
-            node.b = a0;
-            if (p.x.kind == kSrcPop) {
-                if (stack.empty())
-                    return false;
-                node.a = stack.back();
-                stack.pop_back();
-            } else if ((node.a = leaf(p.x)) < 0) {
-                return false;
-            }
-            nodes.push_back(node);
-            a0 = static_cast<int>(nodes.size() - 1);
-        } else {
-            break;
-        }
-        pushed = push;
-    }
-    if (a0 < 0 || nodes[a0].code == 0)
-        return false;
-    const Op& p = plain_[at];
-    if (pushed && stack.size() == 1) {
-        // The value pushed for what follows: a call's argument, the operand of another.
-        ending.push = true;
-        ending.next = at;
-    } else if (!stack.empty()) {
-        return false;
-    } else if (IsMoveRegister(p, 0, kDstVar) ||
-               (p.handler == kTst && p.reg == 0 && IsMoveRegister(plain_[p.next], 0, kDstVar))) {
-        // A condition's value is tested before it is stored.
-        ending.test = p.handler == kTst;
-        const Op& store = ending.test ? plain_[p.next] : p;
-        ending.count += ending.test ? 2 : 1;
-        ending.store = store.store;
-        ending.to = store.to;
-        ending.next = store.next;
-        const Op& jump = plain_[store.next];
-        if (jump.handler == kJump && jump.branch == kBranchAlways) {
-            ending.branch = kBranchAlways;
-            ending.target = jump.target;
-            ending.next = jump.next;
-            ++ending.count;
-        }
-    } else if (p.handler == kTst && p.reg == 0 && IsConditional(plain_[p.next])) {
-        const Op& jump = plain_[p.next];
-        ending.branch = jump.branch;
-        ending.target = jump.target;
-        ending.next = jump.next;
-        ending.count += 2;
-    } else {
-        return false;
-    }
-    // Each operator becomes a step into a temporary; the root's step gives A0.
+    IntegerExpression expression(
+        plain_, [this, k](const Source& source) { return DeclaredType(k, source); });
     std::vector<Op> steps;
-    bool fits = true;
-    std::function<Source(int, int)> emit = [&](int n, int temp) {
-        const Node& node = nodes[n];
-        if (node.code == 0)
-            return node.leaf;
-        if (temp >= kIntegerTemps)
-            fits = false;
-        const Source a = emit(node.a, temp);
-        const Source b = emit(node.b, nodes[node.a].code != 0 ? temp + 1 : temp);
-        Op step = plain_[k];
-        step.handler = static_cast<Handler>(IntegerHandler(node.code, a.kind, b.kind));
-        step.code = node.code;
-        step.count = 0;
-        step.x = a;
-        step.y = b;
-        step.reg = static_cast<Zm::uint8_t>(temp);
-        step.store = -1;
-        step.push = false;
-        step.branch = kNoBranch;
-        steps.push_back(step);
-        Source result;
-        result.kind = kSrcTemp;
-        result.reg = static_cast<Zm::uint8_t>(temp);
-        return result;
-    };
-    emit(a0, 0);
-    if (!fits)
+    if (!expression.Read(k) || !expression.Steps(plain_[k], steps))
         return false;
-    Op& root = steps.back();
-    root.last = true;
-    root.count = static_cast<Zm::uint8_t>(ending.count);
-    root.next = ending.next;
-    root.push = ending.push;
-    root.test = ending.test;
-    root.store = ending.store;
-    root.to = ending.to;
-    root.branch = ending.branch;
-    root.target = ending.target;
     // The first step takes the expression's place; the others follow it behind the code, each
     // falling back to the expression's first instruction as the first step does.
+    const Op first = plain_[k];
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Zm::int32_t index = i == 0 ? k : static_cast<Zm::int32_t>(ops_.size());
-        if (i > 0) {
-            const Op first = plain_[k];
+        if (i == 0) {
+            ops_[k] = steps[i];
+        } else {
             ops_.push_back(steps[i]);
             plain_.push_back(first);
             context_.push_back(context_[k]);
-        } else {
-            ops_[k] = steps[i];
         }
         if (i + 1 < steps.size())
             ops_[index].next = static_cast<Zm::int32_t>(ops_.size());
