@@ -211,17 +211,17 @@ Zm::uint32_t CZM_STInterpretator_Execute::SourceValue(const Token& token, Zm::ui
         if (!var)
             return kErrNoVar;
         type = static_cast<char>(var->type);
-        return ConvertDim(var->Value(), value, type);
+        return ConvertDim(var->VarValue, value, type);
     }
     case kTokRefVar: {
         Var* var = GetVar(token);
         if (!var)
             return kErrNoVar;
-        Var* target = var->kind == kKindVR ? Resolve(var->Value()) : nullptr;
+        Var* target = var->kind == kKindVR ? Resolve(var->VarValue) : nullptr;
         if (!target)
             return kErrBadReference;
         type = static_cast<char>(var->type);
-        return ConvertDim(target->Value(), value, type);
+        return ConvertDim(target->VarValue, value, type);
     }
     case kRegA0:
     case kRegR0:
@@ -260,7 +260,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOV()
         Var* var = GetVar(*destination);
         if (!var)
             return kErrNoVar;
-        if (const Zm::uint32_t r = StoreConverted(*var, value, var->type))
+        if (const Zm::uint32_t r = ConvertDim(value, var->VarValue, static_cast<char>(var->type)))
             return r;
         if (var->kind == kKindVO)
             var->Rewrited = true;
@@ -270,10 +270,10 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOV()
         Var* var = GetVar(*destination);
         if (!var)
             return kErrNoVar;
-        Var* target = var->kind == kKindVR ? Resolve(var->Value()) : nullptr;
+        Var* target = var->kind == kKindVR ? Resolve(var->VarValue) : nullptr;
         if (!target)
             return kErrBadReference;
-        return StoreConverted(*target, value, var->type);
+        return ConvertDim(value, target->VarValue, static_cast<char>(var->type));
     }
     case kRegA0:
     case kRegR0:
@@ -302,7 +302,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOVA()
         Var* var = GetVar(*source);
         if (!var)
             return kErrNoVar;
-        value = var->kind == kKindVR ? var->Value() : ReferenceTo(var);
+        value = var->kind == kKindVR ? var->VarValue : ReferenceTo(var);
         type = static_cast<char>(var->type);
         break;
     }
@@ -324,7 +324,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOVA()
         Var* var = GetVar(*destination);
         if (!var)
             return kErrNoVar;
-        var->SetValue(value);
+        var->VarValue = value;
         return kOk;
     }
     case kRegA0:

@@ -28,26 +28,6 @@ extern Zm::uint64_t executedInstructions;
 
 namespace zm_st_interpretator {
 
-// Stores value into var converted into type, as a MOV does; var is unchanged when it cannot be.
-inline Zm::uint32_t StoreConverted(Var& var, double value, Zm::uint8_t type)
-{
-    double converted = 0.0;
-    const Zm::uint32_t r = ConvertDim(value, converted, static_cast<char>(type));
-    if (r == kOk)
-        var.SetValue(converted);
-    return r;
-}
-
-// A variable's value converted into its type, as every read of it gives it. A whole number is
-// one of the type already.
-ZM_ST_INLINE void ReadConverted(const Var& var, double& value)
-{
-    if (var.whole)
-        value = static_cast<double>(var.integer);
-    else
-        ConvertDim(var.number, value, static_cast<char>(var.type));
-}
-
 struct ZM_StackValue
 {
     double value;

@@ -18,92 +18,6 @@ Var* CZM_STInterpretator_Code::FindLocal(const Source& source, CZM_Vars& set)
     return var;
 }
 
-namespace {
-
-// A variable's value read into its type as Fetch reads it; false when the type is no integer
-// one (BOOL to UDINT).
-ZM_ST_INLINE bool IntegerValue(const Var& var, Zm::int64_t& value)
-{
-    if (var.whole) {
-        value = var.integer;
-        return true;
-    }
-    if (var.type == kTypDInt) {
-        value = static_cast<Zm::int32_t>(TruncateTo64(var.number));
-        return true;
-    }
-    if (var.type < kTypBool || var.type > kTypUDInt)
-        return false;
-    double converted = 0.0;
-    ConvertDim(var.number, converted, static_cast<char>(var.type));
-    value = static_cast<Zm::int64_t>(converted);
-    return true;
-}
-
-// An integer stored into a variable as a MOV of its double, which holds it exactly, stores it:
-// into a variable of an integer type as a whole number of that type. Gives what the variable
-// holds then, for an integer type.
-ZM_ST_INLINE Zm::int64_t StoreInteger(Var& var, Zm::int64_t value)
-{
-    if (var.type == kTypDInt) {
-        value = static_cast<Zm::int32_t>(value);
-        var.SetInteger(value);
-        if (var.kind == kKindVO)
-            var.Rewrited = true;
-        return value;
-    }
-    switch (var.type) {
-    case kTypBool:
-        value = value != 0;
-        break;
-    case kTypSInt:
-        value = static_cast<Zm::int8_t>(value);
-        break;
-    case kTypUSInt:
-        value = static_cast<Zm::uint8_t>(value);
-        break;
-    case kTypInt:
-        value = static_cast<Zm::int16_t>(value);
-        break;
-    case kTypUInt:
-        value = static_cast<Zm::uint16_t>(value);
-        break;
-    case kTypUDInt:
-        value = static_cast<Zm::uint32_t>(value);
-        break;
-    default:
-        StoreConverted(var, static_cast<double>(value), var.type);
-        if (var.kind == kKindVO)
-            var.Rewrited = true;
-        return value;
-    }
-    var.SetInteger(value);
-    if (var.kind == kKindVO)
-        var.Rewrited = true;
-    return value;
-}
-
-// The comparisons of the FOR checks, of values that are whole numbers.
-ZM_ST_INLINE bool Holds(Zm::uint8_t code, double a, double b)
-{
-    if (code == kOpLe)
-        return a <= b;
-    if (code == kOpGe)
-        return a >= b;
-    switch (code) {
-    case kOpLt:
-        return a < b;
-    case kOpGt:
-        return a > b;
-    case kOpEq:
-        return a == b;
-    default:
-        return a != b;
-    }
-}
-
-} // namespace
-
 // Reads a source without taking it from the stack; false when the word executor must decide.
 ZM_ST_INLINE bool CZM_STInterpretator_Code::Fetch(const Source& source, TypedValue& value)
 {
@@ -113,7 +27,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Fetch(const Source& source, TypedVal
         if (!var)
             return false;
         value.type = static_cast<char>(var->type);
-        ReadConverted(*var, value.value);
+        ConvertDim(var->VarValue, value.value, value.type);
         return true;
     }
     case kSrcNumber:
@@ -140,7 +54,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::FetchAs(const Source& source, TypedV
         if (!var)
             return false;
         value.type = static_cast<char>(var->type);
-        ReadConverted(*var, value.value);
+        ConvertDim(var->VarValue, value.value, value.type);
         return true;
     } else if constexpr (Kind == kSrcNumber) {
         value = source.number;
@@ -201,7 +115,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
     const TypedValue bound{stack_.back().value, stack_.back().type};
     const char type = static_cast<char>(var->type);
     TypedValue value{0.0, type};
-    ReadConverted(*var, value.value);
+    ConvertDim(var->VarValue, value.value, type);
     TypedValue holds{0.0, 0};
     operators::Compare(op.code, bound, value, holds);
     registers_[1] = bound.value;
@@ -218,12 +132,12 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
     operators::Arithmetic(kOpAdd, op.y.number, value, sum);
     registers_[0] = sum.value;
     registerTypes_[0] = sum.type;
-    StoreConverted(*var, sum.value, var->type);
+    ConvertDim(sum.value, var->VarValue, type);
     if (var->kind == kKindVO)
         var->Rewrited = true;
     ZM_ST_COUNT_INSTRUCTIONS(ops_[op.second].count);
     const Op& start = ops_[op.third];
-    ReadConverted(*var, value.value);
+    ConvertDim(var->VarValue, value.value, type);
     operators::Compare(start.code, bound, value, holds);
     registers_[1] = bound.value;
     registerTypes_[1] = bound.type;
@@ -268,7 +182,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(const Source& to)
     Var* var = VarOf(to);
     if (!var)
         return false;
-    StoreConverted(*var, registers_[0], var->type);
+    ConvertDim(registers_[0], var->VarValue, static_cast<char>(var->type));
     if (var->kind == kKindVO)
         var->Rewrited = true;
     return true;
@@ -281,15 +195,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
     if (op.store >= 0 && !(store = VarOf(op.to)))
         return false;
     TypedValue value{0.0, 0};
-    const Var* from = nullptr;
-    if constexpr (X == kSrcVar) {
-        if (!(from = VarOf(op.x)))
-            return false;
-        value.type = static_cast<char>(from->type);
-        ReadConverted(*from, value.value);
-    } else if (!FetchAs<X>(op.x, value)) {
+    if (!FetchAs<X>(op.x, value))
         return false;
-    }
     if (X == kSrcPop || (X == kSrcNone && op.x.kind == kSrcPop))
         stack_.pop_back();
     registers_[0] = value.value;
@@ -297,14 +204,9 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
     if (op.push)
         stack_.push_back({value.value, value.type});
     if (store) {
-        // A whole number goes into an integer variable as a whole number.
-        if (from && from->whole && store->type >= kTypBool && store->type <= kTypUDInt) {
-            StoreInteger(*store, from->integer);
-        } else {
-            StoreConverted(*store, value.value, store->type);
-            if (store->kind == kKindVO)
-                store->Rewrited = true;
-        }
+        ConvertDim(value.value, store->VarValue, static_cast<char>(store->type));
+        if (store->kind == kKindVO)
+            store->Rewrited = true;
     }
     ZM_ST_COUNT_INSTRUCTIONS(op.count);
     k = Follow(op);
@@ -337,7 +239,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Binary(const Op& op, Zm::int32_t& k)
     registers_[0] = result.value;
     registerTypes_[0] = result.type;
     if (store) {
-        StoreConverted(*store, result.value, store->type);
+        ConvertDim(result.value, store->VarValue, static_cast<char>(store->type));
         if (store->kind == kKindVO)
             store->Rewrited = true;
     }
@@ -357,7 +259,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Move(const Op& op, Zm::int32_t& k)
     if (op.x.kind == kSrcPop)
         stack_.pop_back();
     if (var) {
-        StoreConverted(*var, value.value, var->type);
+        ConvertDim(value.value, var->VarValue, static_cast<char>(var->type));
         if (var->kind == kKindVO)
             var->Rewrited = true;
     } else if (op.destination == kDstPush) {
@@ -396,6 +298,87 @@ ZM_ST_INLINE Zm::int32_t CZM_STInterpretator_Code::Jump(const Op& op)
         return op.target;
     return op.next;
 }
+
+namespace {
+
+// A variable's value read into its type as Fetch reads it; false when the type is no integer
+// one (BOOL to UDINT).
+ZM_ST_INLINE bool IntegerValue(const Var& var, Zm::int64_t& value)
+{
+    if (var.type == kTypDInt) {
+        value = static_cast<Zm::int32_t>(TruncateTo64(var.VarValue));
+        return true;
+    }
+    if (var.type < kTypBool || var.type > kTypUDInt)
+        return false;
+    double converted = 0.0;
+    ConvertDim(var.VarValue, converted, static_cast<char>(var.type));
+    value = static_cast<Zm::int64_t>(converted);
+    return true;
+}
+
+// An integer stored into a variable as ConvertDim stores its double, which holds it exactly.
+// Gives what the variable holds then, for an integer type.
+ZM_ST_INLINE Zm::int64_t StoreInteger(Var& var, Zm::int64_t value)
+{
+    if (var.type == kTypDInt) {
+        value = static_cast<Zm::int32_t>(value);
+        var.VarValue = static_cast<double>(value);
+        if (var.kind == kKindVO)
+            var.Rewrited = true;
+        return value;
+    }
+    switch (var.type) {
+    case kTypBool:
+        value = value != 0;
+        break;
+    case kTypSInt:
+        value = static_cast<Zm::int8_t>(value);
+        break;
+    case kTypUSInt:
+        value = static_cast<Zm::uint8_t>(value);
+        break;
+    case kTypInt:
+        value = static_cast<Zm::int16_t>(value);
+        break;
+    case kTypUInt:
+        value = static_cast<Zm::uint16_t>(value);
+        break;
+    case kTypUDInt:
+        value = static_cast<Zm::uint32_t>(value);
+        break;
+    default:
+        ConvertDim(static_cast<double>(value), var.VarValue, static_cast<char>(var.type));
+        if (var.kind == kKindVO)
+            var.Rewrited = true;
+        return value;
+    }
+    var.VarValue = static_cast<double>(value);
+    if (var.kind == kKindVO)
+        var.Rewrited = true;
+    return value;
+}
+
+// The comparisons of the FOR checks, of values that are whole numbers.
+ZM_ST_INLINE bool Holds(Zm::uint8_t code, double a, double b)
+{
+    if (code == kOpLe)
+        return a <= b;
+    if (code == kOpGe)
+        return a >= b;
+    switch (code) {
+    case kOpLt:
+        return a < b;
+    case kOpGt:
+        return a > b;
+    case kOpEq:
+        return a == b;
+    default:
+        return a != b;
+    }
+}
+
+} // namespace
 
 ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int32_t& k)
 {

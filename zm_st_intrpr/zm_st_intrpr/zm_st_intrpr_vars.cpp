@@ -56,7 +56,7 @@ Var* CZM_Vars::lookup(const std::string& name, Zm::uint8_t kind, Zm::uint8_t typ
     record->hash = hash;
     record->kind = kind;
     record->type = type;
-    record->SetValue(value);
+    record->VarValue = value;
     record->ordinal = ordinal;
     record->address = address;
     record->index = count_;
@@ -91,9 +91,7 @@ void CZM_Vars::CopyFrom(const CZM_Vars& prototype)
         Var& record = *records_[i];
         record.kind = model.kind;
         record.type = model.type;
-        record.number = model.number;
-        record.integer = model.integer;
-        record.whole = model.whole;
+        record.VarValue = model.VarValue;
         record.index = i;
         record.Rewrited = false;
     }

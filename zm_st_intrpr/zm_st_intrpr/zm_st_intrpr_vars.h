@@ -19,22 +19,7 @@ struct Var
     std::size_t hash = 0;
     Zm::uint8_t kind = 0;
     Zm::uint8_t type = 0;
-    // The value, of a VR variable the reference it holds. Integer operations keep a whole
-    // number of the variable's integer type as such (whole set), everything else is a double.
-    double Value() const { return whole ? static_cast<double>(integer) : number; }
-    void SetValue(double value)
-    {
-        number = value;
-        whole = false;
-    }
-    void SetInteger(Zm::int64_t value)
-    {
-        integer = value;
-        whole = true;
-    }
-    double number = 0.0;
-    Zm::int64_t integer = 0;
-    bool whole = false;
+    double VarValue = 0.0; // of a VR variable: the reference it holds
     Zm::int32_t ordinal = 0;
     std::size_t index = 0; // place in its set, which references name
     std::array<double, 4> address{};
@@ -91,10 +76,7 @@ public:
         }
         for (std::size_t i = 0; i < count_; ++i) {
             Var& record = *records_[i];
-            const Var& model = *prototype.records_[i];
-            record.number = model.number;
-            record.integer = model.integer;
-            record.whole = model.whole;
+            record.VarValue = prototype.records_[i]->VarValue;
             record.Rewrited = false;
         }
     }
