@@ -274,7 +274,7 @@ TEST(StInterpreterDecoded, IntegerExpressionsRunAlike)
         "s := 100; s := s * 3 + 7; u := s - 300; w := u * u * u - 2; v := m * 3 - 1;\n"
         "e := n > 5; g := m * 2 < m + n; i := w * 4 + s + m;\n"
         "f := a * 1000000 + 7; q := k * 3 - n; a := 2147483647; a := a + 1 + n * 65536;\n"
-        "b := (a MOD 17 + n) / (7 - n * 0);\n"
+        "b := (a MOD 17 + n) / (7 - n * 0); k := s; s := w; j := u; v := i;\n"
         "END_PROGRAM\n",
         // A division by zero at the first and at the last operator of an expression, once the
         // input makes the divisor zero.
