@@ -235,8 +235,9 @@ private:
     std::vector<Zm::int32_t> posToOp_;
     std::vector<code::VarSlot> slots_;
     std::vector<code::Function> functions_;
-    // Where each operation was decoded from: the main body (-1), a function's index, or -2 for
-    // code reached from more than one.
+    // Where each operation was first reached from when decoded: the main body (-1) or a
+    // function's index; -2 for one added behind. It only chooses which declarations the load
+    // reads types from; the integer steps check the types at run time.
     std::vector<Zm::int32_t> context_;
     Zm::int64_t temps_[code::kIntegerTemps] = {};
 };
