@@ -260,4 +260,67 @@ TEST(StInterpreterDecoded, CraftedCallsRunAlike)
         ExpectAlike(Program(declarations, c.body, c.functions));
 }
 
+// Expressions computed on whole numbers where every operand is of an integer type: the values
+// at the edges of each type, operands of mixed signedness and width, results stored into types
+// that wrap them or into reals, and the ways such an expression leaves that path.
+TEST(StInterpreterDecoded, IntegerExpressionsRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; m : INT; END_VAR\n"
+        "VAR_OUTPUT a : DINT; b : DINT; c : BOOL; d : BOOL; e : BOOL; g : BOOL; k : UDINT;\n"
+        "s : SINT; u : USINT; w : UINT; v : UINT; i : INT; j : INT; f : LREAL; q : REAL; END_VAR\n"
+        "k := 4294967295; a := -1; c := k > a; b := k + a * 2; i := k - 1;\n"
+        "a := -2147483647 - 1; b := a / (n - n - 1); j := a MOD (n - n - 1); d := a < b;\n"
+        "s := 100; s := s * 3 + 7; u := s - 300; w := u * u * u - 2; v := m * 3 - 1;\n"
+        "e := n > 5; g := m * 2 < m + n; i := w * 4 + s + m;\n"
+        "f := a * 1000000 + 7; q := k * 3 - n; a := 2147483647; a := a + 1 + n * 65536;\n"
+        "b := (a MOD 17 + n) / (7 - n * 0); k := s; s := w; j := u; v := i;\n"
+        "END_PROGRAM\n",
+        // A division by zero at the first and at the last operator of an expression, once the
+        // input makes the divisor zero.
+        "PROGRAM P VAR_INPUT n : INT; END_VAR VAR_OUTPUT r : DINT; t : DINT; END_VAR\n"
+        "r := 100 / (n - 1) + 3; t := (r + 5) * 2 MOD (n - 2); END_PROGRAM\n",
+        // Conditions of integer expressions, and a loop over the whole range of a SINT.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : SINT; END_VAR\n"
+        "FOR i := -128 TO 126 DO IF (i * 3 + n) MOD 5 = 1 AND i <> 0 THEN r := r + i * i; END_IF;\n"
+        "WHILE r > 100000 DO r := r / 3 - i; END_WHILE; END_FOR; END_PROGRAM\n",
+    };
+    const double inputs[] = {
+        0.0, 1.0, 2.0, 2.7, -3.5, 1e12, std::numeric_limits<double>::quiet_NaN()};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            ExpectAlike(code, {{"N", input}, {"M", input}});
+    }
+    // Code the compiler does not write: an operand that is no integer where the load expected
+    // one (a function's REAL of the same name as a global DINT, reached by a jump from the main
+    // body), an operand that is a reference, arithmetic on BOOL and a FOR loop on a BOOL.
+    struct Case
+    {
+        QByteArray declarations;
+        QByteArray functions;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"x VO DINT 3 r VO DINT 0",
+         "F: x V REAL 0.5 BODY: L1: MOV @x #A0 MOV #A0 $PUSH MOV 2 #A0 MUL $POP #A0 MOV #A0 @x "
+         "MOV @x #A0 RET",
+         "CAL F MOV #A0 @r JMP L1"},
+        {"a VO DINT 5 r VO DINT 0",
+         "F: p VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV @p #A0 MOV #A0 $PUSH MOV 1 #A0 "
+         "ADD $POP #A0 MOV #A0 $PUSH MOV 3 #A0 MUL $POP #A0 MOV #A0 ^p RET",
+         "MOVA @a #A0 MOV #A0 $PUSH CAL F MOV @a #A0 MOV #A0 @r"},
+        {"c VO BOOL 1 r VO DINT 0", "",
+         "MOV @c #A0 MOV #A0 $PUSH MOV 5 #A0 MUL $POP #A0 MOV #A0 $PUSH MOV @c #A0 ADD $POP #A0 "
+         "MOV #A0 $PUSH MOV @c #A0 EQ $POP #A0 MOV #A0 @c MOV @c #A0 SUB 0 #A0 MOV #A0 @r"},
+        {"c VO BOOL 0 r VO DINT 0", "",
+         "MOV 1 #A0 MOV #A0 $PUSH MOV 0 #A0 MOV #A0 @c L1: MOV @c #A0 MOV $POP #R0 GE #R0 #A0 "
+         "TST #A0 MOV #R0 $PUSH JMPF L2 MOV @r #A0 ADD 1 #A0 MOV #A0 @r MOV @c #A0 MOV $POP #R0 "
+         "LE #R0 #A0 TST #A0 MOV #R0 $PUSH JMPT L2 MOV @c #A0 ADD 1 #A0 MOV #A0 @c JMP L1 L2: "
+         "MOV $POP #NIL"},
+    };
+    for (const Case& c : cases)
+        ExpectAlike(Program(c.declarations, c.body, c.functions));
+}
+
 } // namespace

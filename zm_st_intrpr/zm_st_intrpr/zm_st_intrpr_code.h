@@ -27,7 +27,8 @@ enum SourceKind : Zm::uint8_t
     kSrcVar,      // a variable named with @
     kSrcNumber,   // a literal
     kSrcRegister, // A0, R0 or R1
-    kSrcPop       // the top of the value stack, taken
+    kSrcPop,      // the top of the value stack, taken
+    kSrcTemp      // an integer operation's own temporary, by reg
 };
 
 struct Source
@@ -40,6 +41,7 @@ struct Source
     mutable Zm::int32_t layout = CZM_Vars::kNoLayout;
     mutable std::size_t index = 0;
     TypedValue number{0.0, 0};
+    Zm::int64_t integer = 0; // of an integer literal
 };
 
 // Where a plain MOV puts its value.
@@ -77,13 +79,33 @@ enum Handler : Zm::uint8_t
     // kBinary of ADD to LE, one handler per operator and kinds of x (variable, number,
     // register, pop) and y (variable, number, register), so that all three are known in it.
     kBinaryFirst,
-    kBinaryLast = kBinaryFirst + (kOpLe - kOpAdd + 1) * 12 - 1
+    kBinaryLast = kBinaryFirst + (kOpLe - kOpAdd + 1) * 12 - 1,
+    // One step of an expression whose operands are all integers, computed on whole numbers:
+    // ADD to LE of a variable, literal or temporary each, into a temporary or, as the last
+    // step, into A0 with the expression's store, push or jump.
+    kIntegerFirst,
+    kIntegerLast = kIntegerFirst + (kOpLe - kOpAdd + 1) * 9 - 1,
+    kForStepInteger // kForStep of an integer variable and increment
 };
 
 inline constexpr int BinaryHandler(Zm::uint8_t code, SourceKind x, SourceKind y)
 {
     return kBinaryFirst + ((code - kOpAdd) * 4 + (x - kSrcVar)) * 3 + (y - kSrcVar);
 }
+
+// The integer steps' operand kinds in their handlers' order: variable, literal, temporary.
+inline constexpr int IntegerKindIndex(SourceKind kind)
+{
+    return kind == kSrcVar ? 0 : kind == kSrcNumber ? 1 : 2;
+}
+
+inline constexpr int IntegerHandler(Zm::uint8_t code, SourceKind x, SourceKind y)
+{
+    return kIntegerFirst + ((code - kOpAdd) * 3 + IntegerKindIndex(x)) * 3 + IntegerKindIndex(y);
+}
+
+// Temporaries an integer expression may use at once.
+inline constexpr int kIntegerTemps = 8;
 
 enum Branch : Zm::uint8_t
 {
@@ -110,6 +132,8 @@ struct Op
     Zm::int32_t target = 0; // of a jump; of a call, its function
     Zm::int32_t second = 0; // of a FOR step, its increment
     Zm::int32_t third = 0;  // of a FOR step, the check at the loop's start
+    bool last = false;      // of an integer step: the one that gives the expression's value
+    bool test = false;      // of the last integer step: its value is tested before the store
     Source x;
     Source y;
 };
@@ -164,9 +188,15 @@ private:
     bool FuseExpression(Zm::int32_t k, code::Op& fused) const;
     bool FuseTail(Zm::int32_t k, code::Op& fused) const;
     bool FuseForStep(Zm::int32_t k, code::Op& fused) const;
+    // Replaces the expression starting at operation k by integer steps where every operand is
+    // an integer; false when it is none of that shape.
+    bool FuseInteger(Zm::int32_t k);
+    // The declared type of the variable a source names where the operation at k runs; 0 when
+    // it is not known at load.
+    Zm::uint8_t DeclaredType(Zm::int32_t k, const code::Source& source) const;
 
     // The variable of a source in the set in use; null when it has none.
-    Var* VarOf(const code::Source& source)
+    ZM_ST_INLINE Var* VarOf(const code::Source& source)
     {
         if (!top_)
             return source.global;
@@ -186,6 +216,7 @@ private:
     bool Return(Zm::int32_t& k);
     bool ForCheck(const code::Op& op, Zm::int32_t& k);
     bool ForStep(const code::Op& op, Zm::int32_t& k);
+    bool ForStepInteger(const code::Op& op, Zm::int32_t& k);
     // A kBinary operation; Code is its operator, or 0 for the one the operation names, X and Y
     // the kinds of its sources, kSrcNone for any.
     template <Zm::uint8_t Code, code::SourceKind X, code::SourceKind Y>
@@ -193,12 +224,22 @@ private:
     // A kLoad operation of a source of kind X, kSrcNone for any.
     template <code::SourceKind X> bool Load(const code::Op& op, Zm::int32_t& k);
     template <code::SourceKind Kind> bool FetchAs(const code::Source& source, TypedValue& value);
+    // An integer operand; false when it is no integer now.
+    template <code::SourceKind Kind> bool IntegerOf(const code::Source& source, Zm::int64_t& value);
+    template <Zm::uint8_t Code, code::SourceKind X, code::SourceKind Y>
+    bool Integer(const code::Op& op, Zm::int32_t& k);
+    bool IntegerResult(const code::Op& op, Zm::int64_t value, char type, Zm::int32_t& k);
 
     std::vector<code::Op> ops_;   // 0 is kSlowAtCursor
     std::vector<code::Op> plain_; // each operation's own instruction, unfused
     std::vector<Zm::int32_t> posToOp_;
     std::vector<code::VarSlot> slots_;
     std::vector<code::Function> functions_;
+    // Where each operation was first reached from when decoded: the main body (-1) or a
+    // function's index; -2 for one added behind. It only chooses which declarations the load
+    // reads types from; the integer steps check the types at run time.
+    std::vector<Zm::int32_t> context_;
+    Zm::int64_t temps_[code::kIntegerTemps] = {};
 };
 
 } // namespace zm_st_interpretator

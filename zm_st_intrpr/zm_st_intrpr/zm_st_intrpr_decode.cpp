@@ -2,6 +2,8 @@
 
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
 
+#include <functional>
+
 namespace zm_st_interpretator {
 
 using namespace code;
@@ -31,6 +33,11 @@ bool IsOperatorA0(const Op& op, SourceKind source)
     return op.handler == kOperator && op.reg == 0 && op.x.kind == source;
 }
 
+bool IsIntegerType(Zm::uint8_t type)
+{
+    return type >= kTypBool && type <= kTypUDInt;
+}
+
 bool IsConditional(const Op& op)
 {
     return op.handler == kJump && (op.branch == kBranchIfFalse || op.branch == kBranchIfTrue);
@@ -46,6 +53,7 @@ void CZM_STInterpretator_Code::ForgetCode()
     posToOp_.clear();
     slots_.clear();
     functions_.clear();
+    context_.clear();
 }
 
 void CZM_STInterpretator_Code::Decode()
@@ -58,25 +66,29 @@ void CZM_STInterpretator_Code::Decode()
     posToOp_.assign(static_cast<std::size_t>(Length()) + 1, 0);
     DecodeFrom(header->next);
     Link();
+    context_.resize(ops_.size(), -2);
     plain_ = ops_;
     Fuse();
 }
 
 void CZM_STInterpretator_Code::DecodeFrom(Zm::int32_t pos)
 {
-    std::vector<Zm::int32_t> pending{pos};
+    // Each position to decode from, with the code it belongs to: the main body or a function.
+    std::vector<std::pair<Zm::int32_t, Zm::int32_t>> pending{{pos, -1}};
+    context_.assign(ops_.size(), -1);
     while (!pending.empty()) {
-        Zm::int32_t at = pending.back();
+        auto [at, context] = pending.back();
         pending.pop_back();
         while (at >= 0 && at <= Length() && posToOp_[at] == 0) {
             Op op;
             const bool goesOn = DecodeInstruction(at, op);
             posToOp_[at] = static_cast<Zm::int32_t>(ops_.size());
             ops_.push_back(op);
+            context_.push_back(context);
             if (op.handler == kJump)
-                pending.push_back(op.target);
+                pending.emplace_back(op.target, context);
             else if (op.handler == kCall)
-                pending.push_back(functions_[op.target].body);
+                pending.emplace_back(functions_[op.target].body, op.target);
             if (!goesOn)
                 break;
             at = op.after;
@@ -250,6 +262,8 @@ bool CZM_STInterpretator_Code::DecodeCall(const Token& name, Op& op)
     Function function;
     function.labelStart = label->start;
     function.prototype = std::make_unique<CZM_Vars>(false);
+    // Call sets recognise the prototype they copy by this serial.
+    function.prototype->setSerial(nextSerial_++);
     const Zm::int32_t cursor = cursor_;
     cursor_ = at;
     const Zm::uint32_t r = ReadDeclarations(*function.prototype, true);
@@ -328,11 +342,20 @@ void CZM_STInterpretator_Code::Fuse()
         if (FuseAt(static_cast<Zm::int32_t>(k), fused))
             ops_[k] = fused;
     }
+    std::vector<bool> inForStep(plain_.size(), false);
     for (std::size_t k = 1; k < plain_.size(); ++k) {
         Op fused;
-        if (FuseForStep(static_cast<Zm::int32_t>(k), fused))
+        if (FuseForStep(static_cast<Zm::int32_t>(k), fused)) {
             ops_[k] = fused;
+            inForStep[fused.second] = true;
+            inForStep[fused.third] = true;
+        }
     }
+    // A FOR step runs its increment and start check itself, from their fused forms.
+    const std::size_t count = plain_.size();
+    for (std::size_t k = 1; k < count; ++k)
+        if (!inForStep[k] && ops_[k].handler != kForStep && ops_[k].handler != kForStepInteger)
+            FuseInteger(static_cast<Zm::int32_t>(k));
 }
 
 bool CZM_STInterpretator_Code::FuseAt(Zm::int32_t k, Op& fused) const
@@ -487,8 +510,245 @@ bool CZM_STInterpretator_Code::FuseForStep(Zm::int32_t k, Op& fused) const
     fused = end;
     fused.handler = kForStep;
     fused.y = increment.x;
+    const double step = increment.x.number.value;
+    if (IsIntegerType(DeclaredType(k, end.x)) &&
+        IsIntegerType(static_cast<Zm::uint8_t>(increment.x.number.type)) && step >= -2147483648.0 &&
+        step <= 2147483647.0 && step == static_cast<double>(static_cast<Zm::int32_t>(step))) {
+        fused.handler = kForStepInteger;
+        fused.y.integer = static_cast<Zm::int32_t>(step);
+    }
     fused.second = end.next;
     fused.third = increment.target;
+    return true;
+}
+
+// ---- Integer expressions ------------------------------------------------------------------
+
+namespace {
+
+// An expression of the compiler's code read back at load: a leaf (variable or literal) or an
+// operator over two earlier nodes, a being the operator's source and b what A0 held.
+struct Node
+{
+    Source leaf;
+    Zm::uint8_t code = 0; // 0 for a leaf
+    int a = -1;
+    int b = -1;
+};
+
+// Reads the expression starting at an operation through its instructions, with A0 and the
+// stack as nodes; only what it pushed itself may be popped, so the stack is as before once it
+// has its value. Then makes each operator a step into a temporary, the root's step the last.
+class IntegerExpression
+{
+public:
+    using TypeOf = std::function<Zm::uint8_t(const Source&)>;
+    IntegerExpression(const std::vector<Op>& plain, TypeOf typeOf)
+        : plain_(plain), typeOf_(std::move(typeOf))
+    {
+    }
+    // False when the code from k is no expression of integer operands with a known end.
+    bool Read(Zm::int32_t k)
+    {
+        at_ = k;
+        for (; count_ < 64; ++count_, at_ = plain_[at_].next) {
+            const Op& p = plain_[at_];
+            const bool push = IsMoveRegister(p, 0, kDstPush) && a0_ >= 0;
+            if (IsLoadA0(p, true)) {
+                if ((a0_ = Operand(p.x)) < 0)
+                    return false;
+            } else if (push) {
+                stack_.push_back(a0_);
+            } else if (p.handler == kOperator && p.reg == 0 && p.code >= kOpAdd &&
+                       p.code <= kOpLe && a0_ >= 0 && p.x.kind != kSrcRegister) {
+                Node node;
+                node.code = p.code;
+                node.b = a0_;
+                if ((node.a = Operand(p.x)) < 0)
+                    return false;
+                nodes_.push_back(node);
+                a0_ = static_cast<int>(nodes_.size() - 1);
+            } else {
+                break;
+            }
+            pushed_ = push;
+        }
+        return a0_ >= 0 && nodes_[a0_].code != 0 && ReadEnd();
+    }
+    // The steps, the last with the expression's end; false when they need too many temporaries.
+    bool Steps(const Op& model, std::vector<Op>& steps) const
+    {
+        if (Emit(a0_, 0, model, steps).kind == kSrcNone)
+            return false;
+        Op& root = steps.back();
+        root.last = true;
+        root.count = static_cast<Zm::uint8_t>(count_);
+        root.next = end_.next;
+        root.push = end_.push;
+        root.test = end_.test;
+        root.store = end_.store;
+        root.to = end_.to;
+        root.branch = end_.branch;
+        root.target = end_.target;
+        return true;
+    }
+
+private:
+    // A variable or literal as a leaf, or the node the stack's top holds; -1 when it is none.
+    int Operand(const Source& source)
+    {
+        if (source.kind == kSrcPop) {
+            if (stack_.empty())
+                return -1;
+            const int node = stack_.back();
+            stack_.pop_back();
+            return node;
+        }
+        Node node;
+        node.leaf = source;
+        if (source.kind == kSrcVar && !IsIntegerType(typeOf_(source)))
+            return -1;
+        if (source.kind == kSrcNumber) {
+            const double value = source.number.value;
+            if (!IsIntegerType(static_cast<Zm::uint8_t>(source.number.type)) ||
+                !(value >= -9007199254740992.0 && value <= 9007199254740992.0) ||
+                value != static_cast<double>(static_cast<Zm::int64_t>(value)))
+                return -1;
+            node.leaf.integer = static_cast<Zm::int64_t>(value);
+        }
+        nodes_.push_back(node);
+        return static_cast<int>(nodes_.size() - 1);
+    }
+    bool ReadEnd();
+    Source Emit(int n, int temp, const Op& model, std::vector<Op>& steps) const;
+
+    const std::vector<Op>& plain_;
+    TypeOf typeOf_;
+    std::vector<Node> nodes_;
+    std::vector<int> stack_;
+    int a0_ = -1;
+    bool pushed_ = false;
+    Zm::int32_t at_ = 0;
+    Zm::int32_t count_ = 0; // instructions of the whole expression
+    struct
+    {
+        Zm::int32_t next = 0;
+        bool push = false;
+        Zm::int32_t store = -1;
+        Source to;
+        bool test = false; // sets the flag from the value, as TST does
+        Branch branch = kNoBranch;
+        Zm::int32_t target = 0;
+    } end_;
+};
+
+bool IntegerExpression::ReadEnd()
+{
+    const Op& p = plain_[at_];
+    if (pushed_ && stack_.size() == 1) {
+        // The value pushed for what follows: a call's argument, the operand of another.
+        end_.push = true;
+        end_.next = at_;
+        return true;
+    }
+    if (!stack_.empty())
+        return false;
+    if (p.handler == kTst && p.reg == 0 && IsConditional(plain_[p.next])) {
+        const Op& jump = plain_[p.next];
+        end_.branch = jump.branch;
+        end_.target = jump.target;
+        end_.next = jump.next;
+        count_ += 2;
+        return true;
+    }
+    // A condition's value is tested before it is stored.
+    end_.test = p.handler == kTst && p.reg == 0;
+    const Op& store = end_.test ? plain_[p.next] : p;
+    if (!IsMoveRegister(store, 0, kDstVar))
+        return false;
+    count_ += end_.test ? 2 : 1;
+    end_.store = store.store;
+    end_.to = store.to;
+    end_.next = store.next;
+    const Op& jump = plain_[store.next];
+    if (jump.handler == kJump && jump.branch == kBranchAlways) {
+        end_.branch = kBranchAlways;
+        end_.target = jump.target;
+        end_.next = jump.next;
+        ++count_;
+    }
+    return true;
+}
+
+// The source of node n's value, its operator's steps appended to steps into temporary temp
+// and those behind it; kSrcNone when they do not fit.
+Source IntegerExpression::Emit(int n, int temp, const Op& model, std::vector<Op>& steps) const
+{
+    const Node& node = nodes_[n];
+    if (node.code == 0)
+        return node.leaf;
+    Source none;
+    if (temp >= kIntegerTemps)
+        return none;
+    const Source a = Emit(node.a, temp, model, steps);
+    const Source b = Emit(node.b, nodes_[node.a].code != 0 ? temp + 1 : temp, model, steps);
+    if (a.kind == kSrcNone || b.kind == kSrcNone)
+        return none;
+    Op step = model;
+    step.handler = static_cast<Handler>(IntegerHandler(node.code, a.kind, b.kind));
+    step.code = node.code;
+    step.count = 0;
+    step.x = a;
+    step.y = b;
+    step.reg = static_cast<Zm::uint8_t>(temp);
+    step.store = -1;
+    step.push = false;
+    step.branch = kNoBranch;
+    steps.push_back(step);
+    Source result;
+    result.kind = kSrcTemp;
+    result.reg = static_cast<Zm::uint8_t>(temp);
+    return result;
+}
+
+} // namespace
+
+Zm::uint8_t CZM_STInterpretator_Code::DeclaredType(Zm::int32_t k, const Source& source) const
+{
+    if (source.kind != kSrcVar || k < 0 || k >= static_cast<Zm::int32_t>(context_.size()))
+        return 0;
+    const Zm::int32_t context = context_[k];
+    if (context == -1)
+        return source.global ? source.global->type : 0;
+    if (context < 0 || context >= static_cast<Zm::int32_t>(functions_.size()))
+        return 0;
+    const Token& token = *slots_[source.slot].token;
+    const Var* var = functions_[context].prototype->find(token.text, token.hash);
+    return var ? var->type : 0;
+}
+
+bool CZM_STInterpretator_Code::FuseInteger(Zm::int32_t k)
+{
+    IntegerExpression expression(
+        plain_, [this, k](const Source& source) { return DeclaredType(k, source); });
+    std::vector<Op> steps;
+    if (!expression.Read(k) || !expression.Steps(plain_[k], steps))
+        return false;
+    // The first step takes the expression's place; the others follow it behind the code, each
+    // falling back to the expression's first instruction as the first step does.
+    const Op first = plain_[k];
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Zm::int32_t index = i == 0 ? k : static_cast<Zm::int32_t>(ops_.size());
+        if (i == 0) {
+            ops_[k] = steps[i];
+        } else {
+            ops_.push_back(steps[i]);
+            plain_.push_back(first);
+            context_.push_back(context_[k]);
+        }
+        if (i + 1 < steps.size())
+            ops_[index].next = static_cast<Zm::int32_t>(ops_.size());
+    }
     return true;
 }
 

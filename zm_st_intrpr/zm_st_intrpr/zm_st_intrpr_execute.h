@@ -56,6 +56,16 @@ protected:
 
     // Makes an empty set with a new serial the innermost one.
     CZM_Vars& PushLocalSet();
+    // PushLocalSet filled as a copy of a function's set.
+    void PushLocalSet(const CZM_Vars& prototype)
+    {
+        if (depth_ == sets_.size())
+            sets_.push_back(std::make_unique<CZM_Vars>(false));
+        CZM_Vars& set = *sets_[depth_++];
+        set.RefillFrom(prototype);
+        set.setSerial(nextSerial_++);
+        top_ = &set;
+    }
     void PopLocalSet();
     void ClearLocalSets();
     void RenewGlobals();

@@ -153,7 +153,7 @@ bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
 {
     const Function& function = functions_[op.target];
     callStack_.push_back(static_cast<Zm::uint32_t>(op.after));
-    PushLocalSet().CopyFrom(*function.prototype);
+    PushLocalSet(*function.prototype);
     ++activeCalls_;
     ZM_ST_COUNT_INSTRUCTION();
     k = function.body;
@@ -299,6 +299,216 @@ ZM_ST_INLINE Zm::int32_t CZM_STInterpretator_Code::Jump(const Op& op)
     return op.next;
 }
 
+namespace {
+
+// A variable's value read into its type as Fetch reads it; false when the type is no integer
+// one (BOOL to UDINT).
+ZM_ST_INLINE bool IntegerValue(const Var& var, Zm::int64_t& value)
+{
+    if (var.type == kTypDInt) {
+        value = static_cast<Zm::int32_t>(TruncateTo64(var.VarValue));
+        return true;
+    }
+    if (var.type < kTypBool || var.type > kTypUDInt)
+        return false;
+    double converted = 0.0;
+    ConvertDim(var.VarValue, converted, static_cast<char>(var.type));
+    value = static_cast<Zm::int64_t>(converted);
+    return true;
+}
+
+// An integer stored into a variable as ConvertDim stores its double, which holds it exactly.
+// Gives what the variable holds then, for an integer type.
+ZM_ST_INLINE Zm::int64_t StoreInteger(Var& var, Zm::int64_t value)
+{
+    if (var.type == kTypDInt) {
+        value = static_cast<Zm::int32_t>(value);
+        var.VarValue = static_cast<double>(value);
+        if (var.kind == kKindVO)
+            var.Rewrited = true;
+        return value;
+    }
+    switch (var.type) {
+    case kTypBool:
+        value = value != 0;
+        break;
+    case kTypSInt:
+        value = static_cast<Zm::int8_t>(value);
+        break;
+    case kTypUSInt:
+        value = static_cast<Zm::uint8_t>(value);
+        break;
+    case kTypInt:
+        value = static_cast<Zm::int16_t>(value);
+        break;
+    case kTypUInt:
+        value = static_cast<Zm::uint16_t>(value);
+        break;
+    case kTypUDInt:
+        value = static_cast<Zm::uint32_t>(value);
+        break;
+    default:
+        ConvertDim(static_cast<double>(value), var.VarValue, static_cast<char>(var.type));
+        if (var.kind == kKindVO)
+            var.Rewrited = true;
+        return value;
+    }
+    var.VarValue = static_cast<double>(value);
+    if (var.kind == kKindVO)
+        var.Rewrited = true;
+    return value;
+}
+
+// The comparisons of the FOR checks, of values that are whole numbers.
+ZM_ST_INLINE bool Holds(Zm::uint8_t code, double a, double b)
+{
+    if (code == kOpLe)
+        return a <= b;
+    if (code == kOpGe)
+        return a >= b;
+    switch (code) {
+    case kOpLt:
+        return a < b;
+    case kOpGt:
+        return a > b;
+    case kOpEq:
+        return a == b;
+    default:
+        return a != b;
+    }
+}
+
+} // namespace
+
+ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int32_t& k)
+{
+    // ForStep on whole numbers: the variable is read once and its stored value compared again.
+    if (stack_.empty())
+        return false;
+    Var* var = VarOf(op.x);
+    Zm::int64_t value = 0;
+    if (!var || !IntegerValue(*var, value))
+        return false;
+    const ZM_StackValue bound = stack_.back();
+    registers_[1] = bound.value;
+    registerTypes_[1] = bound.type;
+    registerTypes_[0] = static_cast<char>(kTypBool);
+    ZM_ST_COUNT_INSTRUCTIONS(op.count);
+    if (Holds(op.code, bound.value, static_cast<double>(value))) {
+        registers_[0] = 1.0;
+        flag_ = true;
+        k = op.target;
+        return true;
+    }
+    const Zm::uint32_t sum = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(value)) +
+                             static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(op.y.integer));
+    value = StoreInteger(*var, static_cast<Zm::int32_t>(sum));
+    ZM_ST_COUNT_INSTRUCTIONS(ops_[op.second].count);
+    const Op& start = ops_[op.third];
+    flag_ = Holds(start.code, bound.value, static_cast<double>(value));
+    registers_[0] = flag_ ? 1.0 : 0.0;
+    ZM_ST_COUNT_INSTRUCTIONS(start.count);
+    k = flag_ ? start.next : start.target;
+    return true;
+}
+
+template <SourceKind Kind>
+ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerOf(const Source& source, Zm::int64_t& value)
+{
+    if constexpr (Kind == kSrcVar) {
+        const Var* var = VarOf(source);
+        return var && IntegerValue(*var, value);
+    } else if constexpr (Kind == kSrcNumber) {
+        value = source.integer;
+        return true;
+    } else {
+        value = temps_[source.reg];
+        return true;
+    }
+}
+
+// The end of an integer expression: its value in A0 as the operator left it, then its store,
+// push or jump.
+ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerResult(const Op& op, Zm::int64_t value,
+                                                          char type, Zm::int32_t& k)
+{
+    Var* store = nullptr;
+    if (op.store >= 0 && !(store = VarOf(op.to)))
+        return false;
+    const double result = static_cast<double>(value);
+    registers_[0] = result;
+    registerTypes_[0] = type;
+    if (op.push)
+        stack_.push_back({result, type});
+    if (op.test)
+        flag_ = value != 0;
+    if (store)
+        StoreInteger(*store, value);
+    ZM_ST_COUNT_INSTRUCTIONS(op.count);
+    if (op.branch == kNoBranch) {
+        k = op.next;
+    } else if (op.branch == kBranchAlways) {
+        k = op.target;
+    } else {
+        flag_ = value != 0;
+        k = flag_ == (op.branch == kBranchIfTrue) ? op.target : op.next;
+    }
+    return true;
+}
+
+// An operator on integer operands as operators::Arithmetic and Compare compute it: arithmetic
+// on the low 32 bits, wrapping; comparisons of the values themselves, which are whole numbers
+// that a double holds exactly.
+template <Zm::uint8_t Code, SourceKind X, SourceKind Y>
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k)
+{
+    Zm::int64_t a = 0;
+    Zm::int64_t b = 0;
+    if (!IntegerOf<X>(op.x, a) || !IntegerOf<Y>(op.y, b))
+        return false;
+    Zm::int64_t result = 0;
+    constexpr bool kArithmetic = Code >= kOpAdd && Code <= kOpMod;
+    if constexpr (kArithmetic) {
+        const Zm::int32_t x = static_cast<Zm::int32_t>(a);
+        const Zm::int32_t y = static_cast<Zm::int32_t>(b);
+        const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
+        const Zm::uint32_t uy = static_cast<Zm::uint32_t>(y);
+        if constexpr (Code == kOpAdd) {
+            result = static_cast<Zm::int32_t>(ux + uy);
+        } else if constexpr (Code == kOpSub) {
+            result = static_cast<Zm::int32_t>(ux - uy);
+        } else if constexpr (Code == kOpMul) {
+            result = static_cast<Zm::int32_t>(ux * uy);
+        } else {
+            // Division by zero is the word executor's to report.
+            if (y == 0)
+                return false;
+            if (x == INT32_MIN && y == -1)
+                result = Code == kOpDiv ? INT32_MIN : 0;
+            else
+                result = Code == kOpDiv ? x / y : x % y;
+        }
+    } else if constexpr (Code == kOpNe) {
+        result = a != b;
+    } else if constexpr (Code == kOpEq) {
+        result = a == b;
+    } else if constexpr (Code == kOpGt) {
+        result = a > b;
+    } else if constexpr (Code == kOpGe) {
+        result = a >= b;
+    } else if constexpr (Code == kOpLt) {
+        result = a < b;
+    } else {
+        result = a <= b;
+    }
+    if (!op.last) {
+        temps_[op.reg] = result;
+        k = op.next;
+        return true;
+    }
+    return IntegerResult(op, result, static_cast<char>(kArithmetic ? kTypDInt : kTypBool), k);
+}
+
 // The operator handlers of kBinaryFirst to kBinaryLast in their order, each as F(code, x, y).
 #define ZM_ST_BINARY_X(F, code, x)                                                                 \
     F(code, x, kSrcVar) F(code, x, kSrcNumber) F(code, x, kSrcRegister)
@@ -319,6 +529,24 @@ ZM_ST_INLINE Zm::int32_t CZM_STInterpretator_Code::Jump(const Op& op)
     ZM_ST_BINARY_CODE(F, kOpGe)                                                                    \
     ZM_ST_BINARY_CODE(F, kOpLt)                                                                    \
     ZM_ST_BINARY_CODE(F, kOpLe)
+// The integer handlers of kIntegerFirst to kIntegerLast in their order.
+#define ZM_ST_INTEGER_X(F, code, x) F(code, x, kSrcVar) F(code, x, kSrcNumber) F(code, x, kSrcTemp)
+#define ZM_ST_INTEGER_CODE(F, code)                                                                \
+    ZM_ST_INTEGER_X(F, code, kSrcVar)                                                              \
+    ZM_ST_INTEGER_X(F, code, kSrcNumber)                                                           \
+    ZM_ST_INTEGER_X(F, code, kSrcTemp)
+#define ZM_ST_INTEGER_ALL(F)                                                                       \
+    ZM_ST_INTEGER_CODE(F, kOpAdd)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpSub)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpMul)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpDiv)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpMod)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpNe)                                                                   \
+    ZM_ST_INTEGER_CODE(F, kOpEq)                                                                   \
+    ZM_ST_INTEGER_CODE(F, kOpGt)                                                                   \
+    ZM_ST_INTEGER_CODE(F, kOpGe)                                                                   \
+    ZM_ST_INTEGER_CODE(F, kOpLt)                                                                   \
+    ZM_ST_INTEGER_CODE(F, kOpLe)
 
 Zm::uint32_t CZM_STInterpretator_Code::Run()
 {
@@ -328,13 +556,32 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
         // handler, so the processor predicts each jump from where it is taken. The table follows
         // the order of Handler.
 #define ZM_ST_BINARY_LABEL(code, x, y) &&binary_##code##_##x##_##y,
-    static const void* const kHandlers[] = {
-        &&slow,    &&slow,      &&label,    &&body,    &&end,
-        &&ret,     &&call,      &&exec,     &&jump,    &&tst,
-        &&move,    &&operation, &&load,     &&loadVar, &&loadNumber,
-        &&loadPop, &&binary,    &&forCheck, &&forStep, ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)};
+#define ZM_ST_INTEGER_LABEL(code, x, y) &&integer_##code##_##x##_##y,
+    static const void* const kHandlers[] = {&&slow,
+                                            &&slow,
+                                            &&label,
+                                            &&body,
+                                            &&end,
+                                            &&ret,
+                                            &&call,
+                                            &&exec,
+                                            &&jump,
+                                            &&tst,
+                                            &&move,
+                                            &&operation,
+                                            &&load,
+                                            &&loadVar,
+                                            &&loadNumber,
+                                            &&loadPop,
+                                            &&binary,
+                                            &&forCheck,
+                                            &&forStep,
+                                            ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)
+                                                    ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_LABEL) &&
+                                                forStepInteger};
+#undef ZM_ST_INTEGER_LABEL
 #undef ZM_ST_BINARY_LABEL
-    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kBinaryLast + 1,
+    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kForStepInteger + 1,
                   "a handler for each operation");
     Zm::int32_t k = OpAt(cursor_);
     const Op* op = &ops_[k];
@@ -351,6 +598,8 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
     ZM_ST_NEXT();
 #define ZM_ST_BINARY_RUN(code, x, y)                                                               \
     ZM_ST_RUN(binary_##code##_##x##_##y, (Binary<code, x, y>(*op, k)))
+#define ZM_ST_INTEGER_RUN(code, x, y)                                                              \
+    ZM_ST_RUN(integer_##code##_##x##_##y, (Integer<code, x, y>(*op, k)))
     goto* kHandlers[op->handler];
 label:
     k = op->next;
@@ -394,7 +643,9 @@ tst:
     ZM_ST_RUN(binary, (Binary<0, kSrcNone, kSrcNone>(*op, k)))
     ZM_ST_RUN(forCheck, ForCheck(*op, k))
     ZM_ST_RUN(forStep, ForStep(*op, k))
+    ZM_ST_RUN(forStepInteger, ForStepInteger(*op, k))
     ZM_ST_BINARY_ALL(ZM_ST_BINARY_RUN)
+    ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_RUN)
 slow:
     // The word executor runs the instruction itself; a fused operation first falls back to the
     // form of its first instruction alone.
@@ -408,11 +659,15 @@ slow:
         return r;
     k = OpAt(cursor_);
     ZM_ST_NEXT();
+#undef ZM_ST_INTEGER_RUN
 #undef ZM_ST_BINARY_RUN
 #undef ZM_ST_RUN
 #undef ZM_ST_NEXT
 }
 
+#undef ZM_ST_INTEGER_ALL
+#undef ZM_ST_INTEGER_CODE
+#undef ZM_ST_INTEGER_X
 #undef ZM_ST_BINARY_ALL
 #undef ZM_ST_BINARY_CODE
 #undef ZM_ST_BINARY_X

@@ -47,6 +47,7 @@ Var* CZM_Vars::lookup(const std::string& name, Zm::uint8_t kind, Zm::uint8_t typ
         return found;
     if (!create)
         return nullptr;
+    filledFrom_ = 0;
     if (count_ == records_.size())
         records_.push_back(std::make_unique<Var>());
     Var* record = records_[count_].get();
@@ -97,10 +98,12 @@ void CZM_Vars::CopyFrom(const CZM_Vars& prototype)
     count_ = prototype.count_;
     layout_ = prototype.layout_;
     prototype_ = &prototype;
+    filledFrom_ = prototype.serial_;
 }
 
 void CZM_Vars::Clear()
 {
+    filledFrom_ = 0;
     count_ = 0;
     layout_ = kNoLayout;
     prototype_ = nullptr;

@@ -64,12 +64,29 @@ public:
     // and layout; names are then looked up in prototype, which must outlive the copy's use.
     // A function's variables have no ordinal or address: those stay as the record had them.
     void CopyFrom(const CZM_Vars& prototype);
+    // Clear followed by CopyFrom; a set filled from this prototype last and not changed since
+    // only takes the initial values again. A prototype is known by its serial, which must be
+    // one no other set has had.
+    void RefillFrom(const CZM_Vars& prototype)
+    {
+        if (filledFrom_ == 0 || filledFrom_ != prototype.serial_ || prototype_ != &prototype) {
+            Clear();
+            CopyFrom(prototype);
+            return;
+        }
+        for (std::size_t i = 0; i < count_; ++i) {
+            Var& record = *records_[i];
+            record.VarValue = prototype.records_[i]->VarValue;
+            record.Rewrited = false;
+        }
+    }
 
 private:
     bool keepDeclarations_;
     Zm::uint64_t serial_ = 0;
     Zm::int32_t layout_ = kNoLayout;
     const CZM_Vars* prototype_ = nullptr;
+    Zm::uint64_t filledFrom_ = 0; // the serial of the prototype while the set is its copy
     // Records beyond count_ are kept from an earlier filling, so that a set reused for call after
     // call allocates nothing.
     std::vector<std::unique_ptr<Var>> records_;
