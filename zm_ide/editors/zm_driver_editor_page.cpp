@@ -206,6 +206,20 @@ void ZMDriverEditorPage::OnExternalSourcesClicked()
     UpdateAll();
 }
 
+void ZMDriverEditorPage::SelectExclusiveSource(QGroupBox* clicked, bool external)
+{
+    if (!clicked->isChecked()) {
+        clicked->setChecked(true);
+        return;
+    }
+    ZMExternalDataSettings* data = ExternalData();
+    if (data->UseExternalData() == external)
+        return;
+    data->setUseExternalData(external);
+    UpdateProperties();
+    UpdateAll();
+}
+
 void ZMDriverEditorPage::on_leBindingIP_textChanged(const QString&)
 {
     ZMExternalDataSettings* data = ExternalData();

@@ -90,6 +90,10 @@ protected:
     virtual ZMExternalDataSettings* ExternalData() { return nullptr; }
     // The user clicked the external-source box: the frame takes its state when it differs.
     virtual void OnExternalSourcesClicked();
+    // Pages whose own connection group and the external-source group exclude each other: a click
+    // that cleared the clicked group's box checks it again; otherwise the settings take the source
+    // the group stands for (external or the page's own) when it differs.
+    void SelectExclusiveSource(QGroupBox* clicked, bool external);
 
     // Marks the project modified and nothing else.
     void MarkModified();

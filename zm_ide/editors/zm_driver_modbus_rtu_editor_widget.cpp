@@ -254,23 +254,12 @@ void ZMDriverModbusRTUEditorWidget::on_leDeviceID_textChanged(const QString& tex
 
 void ZMDriverModbusRTUEditorWidget::on_gbRTU_clicked()
 {
-    auto& data = m_pElement->GetSettings().m_ExternalData;
-    if (!zm_driver_pages::KeepChecked(findChild<QGroupBox*>(QStringLiteral("gbRTU"))) ||
-        !data.UseExternalData())
-        return;
-    data.setUseExternalData(false);
-    UpdateProperties();
-    UpdateAll();
+    SelectExclusiveSource(findChild<QGroupBox*>(QStringLiteral("gbRTU")), false);
 }
 
 void ZMDriverModbusRTUEditorWidget::OnExternalSourcesClicked()
 {
-    auto& data = m_pElement->GetSettings().m_ExternalData;
-    if (!zm_driver_pages::KeepChecked(m_pExternalGroup) || data.UseExternalData())
-        return;
-    data.setUseExternalData(true);
-    UpdateProperties();
-    UpdateAll();
+    SelectExclusiveSource(m_pExternalGroup, true);
 }
 
 void ZMDriverModbusRTUEditorWidget::Retranslate()

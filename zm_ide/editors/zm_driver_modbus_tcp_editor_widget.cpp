@@ -27,14 +27,6 @@ bool ReadNumber(const QString& text, int* value)
     return ok;
 }
 
-bool KeepChecked(QGroupBox* group)
-{
-    if (group->isChecked())
-        return true;
-    group->setChecked(true);
-    return false;
-}
-
 } // namespace zm_driver_pages
 
 namespace {
@@ -191,23 +183,12 @@ ZM_MODBUS_VALUE_SLOT(on_gbNetwork_toggled, bool, Network, setNetwork)
 
 void ZMDriverModbusTCPEditorWidget::on_gbNetwork_clicked()
 {
-    auto& data = m_pElement->GetSettings().m_ExternalData;
-    if (!zm_driver_pages::KeepChecked(findChild<QGroupBox*>(QStringLiteral("gbNetwork"))) ||
-        !data.UseExternalData())
-        return;
-    data.setUseExternalData(false);
-    UpdateProperties();
-    UpdateAll();
+    SelectExclusiveSource(findChild<QGroupBox*>(QStringLiteral("gbNetwork")), false);
 }
 
 void ZMDriverModbusTCPEditorWidget::OnExternalSourcesClicked()
 {
-    auto& data = m_pElement->GetSettings().m_ExternalData;
-    if (!zm_driver_pages::KeepChecked(m_pExternalGroup) || data.UseExternalData())
-        return;
-    data.setUseExternalData(true);
-    UpdateProperties();
-    UpdateAll();
+    SelectExclusiveSource(m_pExternalGroup, true);
 }
 
 void ZMDriverModbusTCPEditorWidget::Retranslate()

@@ -46,8 +46,5 @@ namespace zm_driver_pages {
 // A number field's text as the Modbus pages store it: a decimal 32-bit number; false for an
 // empty text or one beyond that range.
 bool ReadNumber(const QString& text, int* value);
-// Selects a group of two exclusive checkable groups: a click that cleared the group's box
-// checks it again and reports false; true when the group is now checked.
-bool KeepChecked(class QGroupBox* group);
 
 } // namespace zm_driver_pages
