@@ -10,6 +10,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/izm_node_editable_graphics_item.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_screen_item_placing.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/base/zm_triple.h"
 #include "zm_common/zm_assert.h"
@@ -278,27 +279,12 @@ void ZMScreenEditorScreenWidget::setElement(
             element->SetLeft(element->GetLeft() + offset.x());
             element->SetTop(element->GetTop() + offset.y());
         }
-        const double left = element->GetLeft();
-        const double top = element->GetTop();
         item->setHolder(element);
         item->setZMCore(m_pZMCore);
         item->setParentScreenInterface(this);
-        item->setFlipHorizontally(element->GetFlipHorizontally());
-        item->setFlipVertically(element->GetFlipVertically());
-        item->setRect(QRectF(left, top, element->GetWidth(), element->GetHeight()));
-        item->setAngle(QPointF(left, top), element->GetAngle());
-        element->SetGraphicsElement(item);
-        item->setParentScene(m_pScene);
-        item->setParentView(m_pView);
-        if (screen->GetSettings().IsLayerVisible(item->GetLayerIndex())) {
-            m_pScene->AddItem(item->GetGraphicsItem());
-            if (isListed)
-                item->GetGraphicsItem()->setSelected(true);
-        } else {
-            item->ReleaseAll();
-            item->Release();
-            element->SetGraphicsElement(nullptr);
-        }
+        zm_screen_items::PlaceElementItem(
+            element, item, m_pScene, m_pView,
+            screen->GetSettings().IsLayerVisible(item->GetLayerIndex()), isListed);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/izm_button_graphics_item.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_screen_item_placing.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "zm_common/zm_assert.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -265,32 +266,15 @@ void ZMScreenEditorScreenWidget::setElement(ZMCoreScreenElement* screen,
             ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(
                 element->GetSubtype(), element->GetElementPosition(), std::any(), this);
         const bool isMoved = contains(moved, element);
-        double left = element->GetLeft();
-        double top = element->GetTop();
         if (isMoved) {
-            left += offset.x();
-            top += offset.y();
-            element->SetLeft(left);
-            element->SetTop(top);
+            element->SetLeft(element->GetLeft() + offset.x());
+            element->SetTop(element->GetTop() + offset.y());
         }
         item->setHolder(element);
         item->setZMCore(m_pCore);
-        item->setFlipHorizontally(element->GetFlipHorizontally());
-        item->setFlipVertically(element->GetFlipVertically());
-        item->setRect(QRectF(left, top, element->GetWidth(), element->GetHeight()));
-        item->setAngle(QPointF(left, top), element->GetAngle());
-        element->SetGraphicsElement(item);
-        item->setParentScene(m_pScene);
-        item->setParentView(m_pView);
-        if (screen->GetSettings().IsLayerVisible(item->GetLayerIndex())) {
-            m_pScene->AddItem(item->GetGraphicsItem());
-            if (isMoved)
-                item->GetGraphicsItem()->setSelected(true);
-        } else {
-            item->ReleaseAll();
-            item->Release();
-            element->SetGraphicsElement(nullptr);
-        }
+        zm_screen_items::PlaceElementItem(
+            element, item, m_pScene, m_pView,
+            screen->GetSettings().IsLayerVisible(item->GetLayerIndex()), isMoved);
     }
 }
 
