@@ -48,18 +48,6 @@ Write writeReal(Model& m, ZMCoreBaseElement* e, const QVariant& v, bool positive
     return Write::Stored;
 }
 
-#define ZM_WHOLE(get, set, minimum, maximum)                                                       \
-    [](const Model&, ZMCoreBaseElement* e) { return QVariant(S(e).get()); },                       \
-        [](Model& m, ZMCoreBaseElement* e, const QVariant& v) {                                    \
-            return writeWhole(                                                                     \
-                m, e, v, S(e).get(), [e](qint64 x) { S(e).set(int(x)); }, minimum, maximum);       \
-        }
-#define ZM_FLAG(get, set)                                                                          \
-    [](const Model&, ZMCoreBaseElement* e) { return QVariant(S(e).get()); },                       \
-        [](Model&, ZMCoreBaseElement* e, const QVariant& v) {                                      \
-            return writeFlag(v, S(e).get(), [e](bool x) { S(e).set(x); });                         \
-        }
-
 constexpr qint64 kIntMin = std::numeric_limits<int>::min();
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 
@@ -82,7 +70,7 @@ std::vector<Column> columns()
          {},
          [](ZMCoreBaseElement* e) { return S(e).Amplitude(); }},
         {"Period",
-         ZM_WHOLE(PeriodMS, SetPeriodMS, 1, kIntMax),
+         ZM_WHOLE_IN(PeriodMS, SetPeriodMS, 1, kIntMax),
          Action::Integer,
          "Edit values",
          {},
@@ -102,12 +90,12 @@ std::vector<Column> columns()
          {},
          [](ZMCoreBaseElement* e) { return double(S(e).Frequency()); }},
         {"Phase",
-         ZM_WHOLE(Phase, SetPhase, kIntMin, kIntMax),
+         ZM_WHOLE_IN(Phase, SetPhase, kIntMin, kIntMax),
          Action::Integer,
          "Edit values",
          {},
          [](ZMCoreBaseElement* e) { return double(S(e).Phase()); }},
-        {"Format", ZM_WHOLE(Format, setFormat, kIntMin, kIntMax), Action::None},
+        {"Format", ZM_WHOLE_IN(Format, setFormat, kIntMin, kIntMax), Action::None},
         {"Processing Data", ZM_FLAG(IsProcessingUsed, setProcessingUsed), Action::Flag},
         {"Borders", ZM_FLAG(IsBordersUsed, setBordersUsed), Action::Flag},
         {"Message Dictionary (Border Crossings)",

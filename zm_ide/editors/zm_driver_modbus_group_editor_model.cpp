@@ -21,18 +21,6 @@ bool isRegister(const ZMCoreBaseElement* element)
     return dynamic_cast<const E*>(element) != nullptr;
 }
 
-// A whole-number column of the settings: its getter and setter.
-#define ZM_WHOLE(get, set)                                                                         \
-    [](const Model&, ZMCoreBaseElement* e) { return QVariant(S(e).get()); },                       \
-        [](Model& m, ZMCoreBaseElement* e, const QVariant& v) {                                    \
-            return writeWhole(m, e, v, S(e).get(), [e](qint64 x) { S(e).set(int(x)); });           \
-        }
-#define ZM_FLAG(get, set)                                                                          \
-    [](const Model&, ZMCoreBaseElement* e) { return QVariant(S(e).get()); },                       \
-        [](Model&, ZMCoreBaseElement* e, const QVariant& v) {                                      \
-            return writeFlag(v, S(e).get(), [e](bool x) { S(e).set(x); });                         \
-        }
-
 const QList<int> kMessageDictionaries = {24, 25, 26, 27};
 const QList<int> kBorderDictionaries = {28};
 

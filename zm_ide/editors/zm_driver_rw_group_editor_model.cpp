@@ -21,11 +21,6 @@ bool isTag(const ZMCoreBaseElement* element)
     return dynamic_cast<const E*>(element) != nullptr;
 }
 
-#define ZM_WHOLE(get, set)                                                                         \
-    [](const Model&, ZMCoreBaseElement* e) { return QVariant(S(e).get()); },                       \
-        [](Model& m, ZMCoreBaseElement* e, const QVariant& v) {                                    \
-            return writeWhole(m, e, v, S(e).get(), [e](qint64 x) { S(e).set(int(x)); });           \
-        }
 #define ZM_CODED(get, set)                                                                         \
     {                                                                                              \
 #get, [](const Model& m, ZMCoreBaseElement* e) {                                           \
@@ -37,11 +32,6 @@ bool isTag(const ZMCoreBaseElement* element)
             Action::Integer, "Set the value", {},                                                  \
             [](ZMCoreBaseElement* e) { return double(S(e).get()); }       \
     }
-#define ZM_FLAG(get, set)                                                                          \
-    [](const Model&, ZMCoreBaseElement* e) { return QVariant(S(e).get()); },                       \
-        [](Model&, ZMCoreBaseElement* e, const QVariant& v) {                                      \
-            return writeFlag(v, S(e).get(), [e](bool x) { S(e).set(x); });                         \
-        }
 
 std::vector<Column> columns()
 {

@@ -119,3 +119,19 @@ inline QVariant readName(const Model&, ZMCoreBaseElement* element)
 }
 
 } // namespace zm_driver_columns
+
+// The read and write pair of a whole-number column and of a flag column, from the settings'
+// getter and setter. Each table's file defines S(element), its settings of a row.
+#define ZM_WHOLE_IN(get, set, minimum, maximum)                                                    \
+    [](const Model&, ZMCoreBaseElement* e) { return QVariant(S(e).get()); },                       \
+        [](Model& m, ZMCoreBaseElement* e, const QVariant& v) {                                    \
+            return writeWhole(                                                                     \
+                m, e, v, S(e).get(), [e](qint64 x) { S(e).set(int(x)); }, minimum, maximum);       \
+        }
+#define ZM_WHOLE(get, set)                                                                         \
+    ZM_WHOLE_IN(get, set, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+#define ZM_FLAG(get, set)                                                                          \
+    [](const Model&, ZMCoreBaseElement* e) { return QVariant(S(e).get()); },                       \
+        [](Model&, ZMCoreBaseElement* e, const QVariant& v) {                                      \
+            return writeFlag(v, S(e).get(), [e](bool x) { S(e).set(x); });                         \
+        }
