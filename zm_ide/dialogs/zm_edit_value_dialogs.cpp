@@ -33,7 +33,22 @@ QHBoxLayout* captionRow(QVBoxLayout* layout)
 
 // --- Shared button row
 
-ZMValueDialogBase::ZMValueDialogBase(QWidget* parent) : QDialog(parent) {}
+ZMValueDialogBase::ZMValueDialogBase(QWidget* parent, const QString& key)
+    : QDialog(parent), ZMDialog(this, key)
+{
+}
+
+void ZMValueDialogBase::on_pbCancel_clicked()
+{
+    Save();
+    reject();
+}
+
+void ZMValueDialogBase::closeEvent(QCloseEvent* event)
+{
+    Save();
+    QDialog::closeEvent(event);
+}
 
 void ZMValueDialogBase::addButtons(QBoxLayout* layout, bool gap)
 {
@@ -63,7 +78,7 @@ const QString ZMEditTextValueDialog::sDefault = QStringLiteral("%.3d(0,1)");
 ZMEditTextValueDialog::ZMEditTextValueDialog(QList<QModelIndex> indexes, QAbstractItemModel*,
                                              const QString& key, const QString& title,
                                              const QString& caption, QWidget* parent)
-    : ZMValueDialogBase(parent), ZMDialog(this, key), m_lIndexes(std::move(indexes))
+    : ZMValueDialogBase(parent, key), m_lIndexes(std::move(indexes))
 {
     setObjectName(QStringLiteral("ZMEditTextValueDialog"));
     resize(350, 150);
@@ -108,21 +123,9 @@ void ZMEditTextValueDialog::on_pbOK_clicked()
     accept();
 }
 
-void ZMEditTextValueDialog::on_pbCancel_clicked()
-{
-    Save();
-    reject();
-}
-
 void ZMEditTextValueDialog::on_pbReset_clicked()
 {
     m_pText->setText(QStringLiteral("?????_%.1d(0,1)"));
-}
-
-void ZMEditTextValueDialog::closeEvent(QCloseEvent* event)
-{
-    Save();
-    QDialog::closeEvent(event);
 }
 
 void ZMEditTextValueDialog::changeEvent(QEvent* event)
@@ -142,7 +145,7 @@ ZMEditTextNoFormatValueDialog::ZMEditTextNoFormatValueDialog(const QString& key,
                                                              const QString& title,
                                                              const QString& caption,
                                                              QWidget* parent)
-    : ZMValueDialogBase(parent), ZMDialog(this, key)
+    : ZMValueDialogBase(parent, key)
 {
     setObjectName(QStringLiteral("ZMEditTextNoFormatValueDialog"));
     resize(350, 150);
@@ -169,18 +172,6 @@ void ZMEditTextNoFormatValueDialog::on_pbOK_clicked()
     accept();
 }
 
-void ZMEditTextNoFormatValueDialog::on_pbCancel_clicked()
-{
-    Save();
-    reject();
-}
-
-void ZMEditTextNoFormatValueDialog::closeEvent(QCloseEvent* event)
-{
-    Save();
-    QDialog::closeEvent(event);
-}
-
 void ZMEditTextNoFormatValueDialog::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
@@ -196,7 +187,7 @@ void ZMEditTextNoFormatValueDialog::changeEvent(QEvent* event)
 ZMEditValueDialog::ZMEditValueDialog(const QString& title, const QString& caption, const int& index,
                                      QList<QPair<QString, bool>>& items, QWidget* parent,
                                      QWidget* captionWidget)
-    : ZMValueDialogBase(parent), ZMDialog(this, QStringLiteral("ZMEVD"))
+    : ZMValueDialogBase(parent, QStringLiteral("ZMEVD"))
 {
     setObjectName(QStringLiteral("ZMEditValueDialog"));
     resize(196, 145);
@@ -238,18 +229,6 @@ void ZMEditValueDialog::on_pbOK_clicked()
     accept();
 }
 
-void ZMEditValueDialog::on_pbCancel_clicked()
-{
-    ZMDialog::Save();
-    reject();
-}
-
-void ZMEditValueDialog::closeEvent(QCloseEvent* event)
-{
-    ZMDialog::Save();
-    QDialog::closeEvent(event);
-}
-
 void ZMEditValueDialog::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
@@ -264,7 +243,7 @@ void ZMEditValueDialog::changeEvent(QEvent* event)
 
 ZMEnterIndexDialog::ZMEnterIndexDialog(long index, long count, QWidget* parent,
                                        QWidget* captionWidget)
-    : ZMValueDialogBase(parent), ZMDialog(this, QStringLiteral("ZMEID"))
+    : ZMValueDialogBase(parent, QStringLiteral("ZMEID"))
 {
     setObjectName(QStringLiteral("ZMEnterIndexDialog"));
     resize(400, 150);
@@ -295,18 +274,6 @@ void ZMEnterIndexDialog::on_pbOK_clicked()
     ZMDialog::Save();
     m_Index = m_pIndex->value() - 1;
     accept();
-}
-
-void ZMEnterIndexDialog::on_pbCancel_clicked()
-{
-    ZMDialog::Save();
-    reject();
-}
-
-void ZMEnterIndexDialog::closeEvent(QCloseEvent* event)
-{
-    ZMDialog::Save();
-    QDialog::closeEvent(event);
 }
 
 void ZMEnterIndexDialog::changeEvent(QEvent* event)

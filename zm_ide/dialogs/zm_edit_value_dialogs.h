@@ -30,12 +30,17 @@ class ZMLineEdit;
 class ZMSpinBox;
 
 // The OK and Cancel row and the line above it that the four dialogs share.
-class ZMValueDialogBase : public QDialog
+// Cancel and closing the window store the rectangle under the dialog's key and reject.
+class ZMValueDialogBase : public QDialog, public ZMDialog
 {
     Q_OBJECT
 
+public slots:
+    void on_pbCancel_clicked();
+
 protected:
-    explicit ZMValueDialogBase(QWidget* parent);
+    ZMValueDialogBase(QWidget* parent, const QString& key);
+    void closeEvent(QCloseEvent* event) override;
     // Adds the sunken line and the button row at the bottom of layout.
     void addButtons(QBoxLayout* layout, bool gap);
 
@@ -43,7 +48,7 @@ protected:
     QPushButton* m_pCancel = nullptr;
 };
 
-class ZMEditTextValueDialog : public ZMValueDialogBase, public ZMDialog
+class ZMEditTextValueDialog : public ZMValueDialogBase
 {
     Q_OBJECT
 
@@ -59,11 +64,9 @@ public:
 
 public slots:
     void on_pbOK_clicked();
-    void on_pbCancel_clicked();
     void on_pbReset_clicked();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -74,7 +77,7 @@ private:
     QString m_sValue;
 };
 
-class ZMEditTextNoFormatValueDialog : public ZMValueDialogBase, public ZMDialog
+class ZMEditTextNoFormatValueDialog : public ZMValueDialogBase
 {
     Q_OBJECT
 
@@ -88,10 +91,8 @@ public:
 
 public slots:
     void on_pbOK_clicked();
-    void on_pbCancel_clicked();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -100,7 +101,7 @@ private:
     QString m_sValue;
 };
 
-class ZMEditValueDialog : public ZMValueDialogBase, public ZMDialog
+class ZMEditValueDialog : public ZMValueDialogBase
 {
     Q_OBJECT
 
@@ -114,10 +115,8 @@ public:
 
 public slots:
     void on_pbOK_clicked();
-    void on_pbCancel_clicked();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -127,7 +126,7 @@ private:
     QString m_sValue;
 };
 
-class ZMEnterIndexDialog : public ZMValueDialogBase, public ZMDialog
+class ZMEnterIndexDialog : public ZMValueDialogBase
 {
     Q_OBJECT
 
@@ -139,10 +138,8 @@ public:
 
 public slots:
     void on_pbOK_clicked();
-    void on_pbCancel_clicked();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
