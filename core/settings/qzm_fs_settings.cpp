@@ -128,6 +128,11 @@ bool ValuesEqual(const CZMData& a, const CZMData& b)
 
 } // namespace fs_detail
 
+bool IsEqualRecordValue(const CZMData& a, const CZMData& b)
+{
+    return fs_detail::ValuesEqual(a, b);
+}
+
 namespace {
 
 constexpr char kRecordType[] = "record_type";

@@ -110,6 +110,10 @@ template <class Byte, class T> bool pop_begin(std::vector<Byte>& in, T& out)
 
 namespace Zm {
 
+// Equality of FBD values: scalars by dimension and number, arrays by dimension and bytes, typed
+// slots by dimension, texts by their units alone.
+bool IsEqualRecordValue(const CZMData& a, const CZMData& b);
+
 // A caption row of the diagram.
 class CZMHeaderSettings
 {

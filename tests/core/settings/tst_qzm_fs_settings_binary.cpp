@@ -118,7 +118,8 @@ Zm::CZMRegisterSettings sampleRegister()
 {
     Zm::CZMRegisterSettings reg(CZMLinkType::RWDriver);
     reg.flags = 0x3B;
-    reg.title = "Pump \xE2\x84\x96" "1";
+    reg.title = "Pump \xE2\x84\x96"
+                "1";
     reg.index_x = -2;
     reg.index_y = 9;
     reg.direction = CZMDirection(2);
@@ -248,8 +249,8 @@ TEST(FBDBinaryRecords, DamagedRecordsAreRefused)
     EXPECT_THROW(back.Load(cut), std::logic_error);
 
     // Kind, flags, empty title, direction; then a USINT array of 0x7FFFFFFF bytes.
-    Bytes announced{6, 0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    0,    0, 0, 0, 0,
-                    3, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
+    Bytes announced{6, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    0,    0, 0,
+                    0, 3, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
     Bytes text = announced;
     text[20] = 3; // a text of 0x7FFFFFFF units
     EXPECT_THROW(back.Load(announced), std::logic_error);
