@@ -66,6 +66,17 @@ enum class CZMLinkType : Zm::int32_t
     RWDriver = 8
 };
 
+// The far end a link type names: another block's pin, or a register.
+inline bool IsBlockLinkType(CZMLinkType type)
+{
+    return type == CZMLinkType::FBDIn || type == CZMLinkType::FBDOut;
+}
+inline bool IsRegisterLinkType(CZMLinkType type)
+{
+    return type == CZMLinkType::RegisterIn || type == CZMLinkType::RegisterOut ||
+           type == CZMLinkType::RegisterInOut;
+}
+
 // How a block is drawn.
 enum class CZMFBDDrawType : Zm::int32_t
 {

@@ -1,6 +1,8 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_debug_elementsholder.h"
 
 #include "zm_common/zm_assert.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
 
 #include <mutex>
 
@@ -58,4 +60,24 @@ bool ZMDebugElementsHolder::isElements() const
 {
     std::shared_lock lock(m_Lock);
     return !m_Elements.isEmpty();
+}
+
+void ZMDebugElementsHolder::remove(CZMEntry* pin)
+{
+    remove(static_cast<IZMDebugElement*>(pin));
+}
+
+void ZMDebugElementsHolder::remove(CZMRegister* reg)
+{
+    remove(static_cast<IZMDebugElement*>(reg));
+}
+
+bool ZMDebugElementsHolder::isElement(CZMEntry* pin) const
+{
+    return isElement(static_cast<IZMDebugElement*>(pin));
+}
+
+bool ZMDebugElementsHolder::isElement(CZMRegister* reg) const
+{
+    return isElement(static_cast<IZMDebugElement*>(reg));
 }

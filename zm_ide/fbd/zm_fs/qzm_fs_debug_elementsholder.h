@@ -14,6 +14,9 @@
 
 #include <shared_mutex>
 
+class CZMEntry;
+class CZMRegister;
+
 // What the holder needs of a forced element.
 class IZMDebugElement
 {
@@ -37,9 +40,13 @@ public:
     void add(IZMDebugElement* element);
     // Takes a held element out and ends its debug mode; an element not held is left alone.
     void remove(IZMDebugElement* element);
+    void remove(CZMEntry* pin);
+    void remove(CZMRegister* reg);
     // Takes every element out, then ends their debug modes in the order they were added.
     void clear();
     bool isElement(IZMDebugElement* element) const;
+    bool isElement(CZMEntry* pin) const;
+    bool isElement(CZMRegister* reg) const;
     bool isElements() const;
 
 private:

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-CZMEntry::CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record,
-                   Zm::uint32_t number)
+CZMEntry::CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number)
     : m_pOwner(owner), m_Record(record), m_Number(number), m_Data(record.value)
 {
     ZM_ASSERT(m_pOwner != nullptr);

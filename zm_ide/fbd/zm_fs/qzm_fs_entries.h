@@ -163,8 +163,7 @@ public:
 
     Zm::uint32_t GetArrayLengthFromEntryAsByteArray(unsigned& out);
     Zm::uint32_t GetArrayFromEntryAsByteArray(unsigned char* destination, unsigned& length);
-    Zm::uint32_t SetArrayToEntryAsByteArray(const unsigned char* bytes, unsigned count,
-                                            bool force);
+    Zm::uint32_t SetArrayToEntryAsByteArray(const unsigned char* bytes, unsigned count, bool force);
     Zm::uint32_t SetDoubleArrayToEntryByDimension(const double* values, unsigned count,
                                                   CZMDataDimension dimension, bool force);
 

@@ -15,17 +15,6 @@ using zm_fs::Truncated;
 
 namespace {
 
-bool isBlockLink(CZMLinkType type)
-{
-    return type == CZMLinkType::FBDIn || type == CZMLinkType::FBDOut;
-}
-
-bool isRegisterLink(CZMLinkType type)
-{
-    return type == CZMLinkType::RegisterIn || type == CZMLinkType::RegisterOut ||
-           type == CZMLinkType::RegisterInOut;
-}
-
 // A stored scalar read in the form of a dimension.
 struct Stored
 {
@@ -46,15 +35,31 @@ Stored readStored(const Zm::uint8_t* b, CZMDataDimension dimension)
 {
     Stored s;
     switch (dimension) {
-    case dtBIT: s.i = b[0] & 1; break;
+    case dtBIT:
+        s.i = b[0] & 1;
+        break;
     case dtBOOL:
-    case dtUSINT: s.i = b[0]; break;
-    case dtSINT: s.i = readAs<Zm::int8_t>(b); break;
-    case dtINT: s.i = readAs<Zm::int16_t>(b); break;
-    case dtUINT: s.i = readAs<Zm::uint16_t>(b); break;
-    case dtDINT: s.i = readAs<Zm::int32_t>(b); break;
-    case dtUDINT: s.i = readAs<Zm::uint32_t>(b); break;
-    case dtLINT: s.i = readAs<Zm::int64_t>(b); break;
+    case dtUSINT:
+        s.i = b[0];
+        break;
+    case dtSINT:
+        s.i = readAs<Zm::int8_t>(b);
+        break;
+    case dtINT:
+        s.i = readAs<Zm::int16_t>(b);
+        break;
+    case dtUINT:
+        s.i = readAs<Zm::uint16_t>(b);
+        break;
+    case dtDINT:
+        s.i = readAs<Zm::int32_t>(b);
+        break;
+    case dtUDINT:
+        s.i = readAs<Zm::uint32_t>(b);
+        break;
+    case dtLINT:
+        s.i = readAs<Zm::int64_t>(b);
+        break;
     case dtULINT:
         s.i = readAs<Zm::int64_t>(b);
         s.wideUnsigned = true;
@@ -67,7 +72,8 @@ Stored readStored(const Zm::uint8_t* b, CZMDataDimension dimension)
         s.floating = true;
         s.f = readAs<double>(b);
         break;
-    default: break;
+    default:
+        break;
     }
     return s;
 }
@@ -177,7 +183,7 @@ void CZMEntry::refresh(Take take, bool checkScalar)
     }
     const CZMLinkType type = m_Record.EntryLinkType;
     CZMData far;
-    if (isBlockLink(type)) {
+    if (IsBlockLinkType(type)) {
         CZMEntry* pin = farPin();
         if (pin->IsOff()) {
             m_Data = m_Record.value;
@@ -188,7 +194,7 @@ void CZMEntry::refresh(Take take, bool checkScalar)
         if (pin->IsDisabled())
             return;
         pin->GetSafeEntryData(far);
-    } else if (isRegisterLink(type)) {
+    } else if (IsRegisterLinkType(type)) {
         CZMRegister* reg = farRegister();
         if (reg->IsOff()) {
             m_Data = m_Record.value;
@@ -218,14 +224,14 @@ void CZMEntry::takePushed(const CZMData& value, CZMDataDimension dimension)
 void CZMEntry::pushCurrent(CZMDataType expected, CZMDataDimension dimension)
 {
     const CZMLinkType type = m_Record.EntryLinkType;
-    if (isBlockLink(type)) {
+    if (IsBlockLinkType(type)) {
         CZMEntry* pin = farPin();
         if (pin->IsOff())
             return;
         ZM_ASSERT(pin->GetEntryDataType() == expected);
         if (!pin->IsDisabled())
             pin->takePushed(m_Data, dimension);
-    } else if (isRegisterLink(type)) {
+    } else if (IsRegisterLinkType(type)) {
         CZMRegister* reg = farRegister();
         if (reg->IsOff())
             return;
@@ -279,8 +285,7 @@ Zm::uint32_t CZMEntry::GetValueFromEntryAsDouble(double& out) { return getValue(
 // clang-format on
 
 // --- Typed writes.
-template <class T>
-Zm::uint32_t CZMEntry::setValue(T value, CZMDataDimension dimension, bool force)
+template <class T> Zm::uint32_t CZMEntry::setValue(T value, CZMDataDimension dimension, bool force)
 {
     std::unique_lock lock(m_Lock);
     if (m_Record.value.type != zmdtValue)

@@ -188,8 +188,7 @@ TEST_F(FBDPin, ByteArrays)
 
     // More bytes than the default array length are taken whole.
     std::vector<unsigned char> big(7000, 0xAB);
-    EXPECT_EQ(pin.SetArrayToEntryAsByteArray(big.data(), unsigned(big.size()), false),
-              kEntryDone);
+    EXPECT_EQ(pin.SetArrayToEntryAsByteArray(big.data(), unsigned(big.size()), false), kEntryDone);
     EXPECT_EQ(pin.GetArrayLengthFromEntryAsByteArray(length), kEntryDone);
     EXPECT_EQ(length, 7000u);
     EXPECT_EQ(pin.Data()->data.array[6999], 0xAB);

@@ -25,8 +25,7 @@ struct Block : IZMFBDEntryOwner
     bool IsDisabledByLink() const override { return false; }
     CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) override;
 
-    CZMEntry& add(CZMDirection side, CZMDataDimension dimension,
-                  CZMDataType type = zmdtValue)
+    CZMEntry& add(CZMDirection side, CZMDataDimension dimension, CZMDataType type = zmdtValue)
     {
         auto& list = side == tdIN ? inputs : outputs;
         Zm::CZMEntrySettings record("p", type, side, dimension, CZMLinkType::NoLink, 0, -1, -1,
