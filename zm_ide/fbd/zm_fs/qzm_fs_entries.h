@@ -167,6 +167,32 @@ public:
     Zm::uint32_t SetDoubleArrayToEntryByDimension(const double* values, unsigned count,
                                                   CZMDataDimension dimension, bool force);
 
+    // --- Resets by block implementations; none pushes anything. A constant pin is left alone
+    // (ResetArrayEntryAsArray then answers 83). The typed resets make the stored fallback a zero
+    // of the dimension and the current value the given start value.
+    Zm::uint32_t ResetValueEntryAsBit(unsigned char value);
+    Zm::uint32_t ResetValueEntryAsBool(bool value);
+    Zm::uint32_t ResetValueEntryAsByte(unsigned char value);
+    Zm::uint32_t ResetValueEntryAsChar(char value);
+    Zm::uint32_t ResetValueEntryAsWord(unsigned short value);
+    Zm::uint32_t ResetValueEntryAsShort(short value);
+    Zm::uint32_t ResetValueEntryAsDWord(unsigned int value);
+    Zm::uint32_t ResetValueEntryAsInt(int value);
+    Zm::uint32_t ResetValueEntryAsInt64(Zm::int64_t value);
+    Zm::uint32_t ResetValueEntryAsUInt64(Zm::uint64_t value);
+    Zm::uint32_t ResetValueEntryAsFloat(float value);
+    Zm::uint32_t ResetValueEntryAsDouble(double value);
+    // The stored fallback only; the current value follows at the next refresh.
+    Zm::uint32_t ResetValueEntryAsConstant(CZMDataDimension dimension, double number);
+    // Both values of the type and dimension holding 0; arrays the default length of zeros.
+    Zm::uint32_t ResetEntryAsDataTypeAndDataDimensionWithZeroData(CZMDataType type,
+                                                                  CZMDataDimension dimension,
+                                                                  unsigned length);
+    // Both values zero-filled arrays of count bytes; the current one takes values when the
+    // dimension is USINT, else 83.
+    Zm::uint32_t ResetArrayEntryAsArray(CZMDataDimension dimension, const double* values,
+                                        unsigned count);
+
     // --- Debug.
     bool IsDebugMode() override;
     void SetDebugMode(bool on) override;
@@ -179,6 +205,7 @@ public:
 private:
     template <class T> Zm::uint32_t getValue(T& out);
     template <class T> Zm::uint32_t setValue(T value, CZMDataDimension dimension, bool force);
+    template <class T> Zm::uint32_t resetValue(T value, CZMDataDimension dimension);
 
     bool _IsConstant() const { return m_Record.EntryLinkType == CZMLinkType::Constant; }
     bool _IsLink() const;

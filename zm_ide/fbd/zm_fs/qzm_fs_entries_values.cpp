@@ -478,6 +478,96 @@ Zm::uint32_t CZMEntry::SetArrayToEntryAsByteArray(const unsigned char* bytes, un
     return _SetDoubleArrayToEntryByDimension(numbers.data(), count, dtUSINT, force);
 }
 
+// --- Resets.
+template <class T> Zm::uint32_t CZMEntry::resetValue(T value, CZMDataDimension dimension)
+{
+    std::unique_lock lock(m_Lock);
+    if (_IsConstant())
+        return kEntryDone;
+    m_Record.value = CZMData();
+    SetCZMData(m_Record.value, 0, dimension);
+    m_Data = CZMData();
+    SetCZMData(m_Data, value, dimension);
+    return kEntryDone;
+}
+
+// clang-format off
+Zm::uint32_t CZMEntry::ResetValueEntryAsBit(unsigned char v) { return resetValue(v, dtBIT); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsBool(bool v) { return resetValue(v, dtBOOL); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsByte(unsigned char v) { return resetValue(v, dtUSINT); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsChar(char v) { return resetValue(v, dtSINT); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsWord(unsigned short v) { return resetValue(v, dtUINT); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsShort(short v) { return resetValue(v, dtINT); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsDWord(unsigned int v) { return resetValue(v, dtUDINT); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsInt(int v) { return resetValue(v, dtDINT); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsInt64(Zm::int64_t v) { return resetValue(v, dtLINT); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsUInt64(Zm::uint64_t v) { return resetValue(v, dtULINT); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsFloat(float v) { return resetValue(v, dtREAL); }
+Zm::uint32_t CZMEntry::ResetValueEntryAsDouble(double v) { return resetValue(v, dtLREAL); }
+// clang-format on
+
+Zm::uint32_t CZMEntry::ResetValueEntryAsConstant(CZMDataDimension dimension, double number)
+{
+    std::unique_lock lock(m_Lock);
+    if (_IsConstant())
+        return kEntryDone;
+    CZMData fallback;
+    fallback.dimension = dimension;
+    if (dimension == dtBIT || dtBOOL == dimension)
+        fallback.data.bytes[0] = number != 0.0 ? 1 : 0;
+    else if (dimension == dtREAL) {
+        const float f = float(number); // plain conversion, no clamping
+        std::memcpy(fallback.data.bytes, &f, sizeof(f));
+    } else if (dimension == dtLREAL || dimension == dtULINT)
+        SetCZMData(fallback, number, dimension);
+    else if (isNumericDimension(dimension))
+        SetCZMData(fallback, Truncated<Zm::int64_t>(number), dimension);
+    m_Record.value = std::move(fallback);
+    return kEntryDone;
+}
+
+Zm::uint32_t CZMEntry::ResetEntryAsDataTypeAndDataDimensionWithZeroData(CZMDataType type,
+                                                                        CZMDataDimension dimension,
+                                                                        unsigned)
+{
+    std::unique_lock lock(m_Lock);
+    if (_IsConstant())
+        return kEntryDone;
+    CZMData zero;
+    if (type == zmdtArray) {
+        zero.Resize(kDefaultArrayLength);
+    } else if (type == zmdtString) {
+        zero.dimension = dimension;
+        zero.type = zmdtString; // an empty text: count 0, one terminating unit
+        zero.data.text = new char16_t[1]();
+    } else {
+        zero.dimension = dimension;
+        zero.type = type;
+    }
+    m_Record.value = zero;
+    m_Data = std::move(zero);
+    return kEntryDone;
+}
+
+Zm::uint32_t CZMEntry::ResetArrayEntryAsArray(CZMDataDimension dimension, const double* values,
+                                              unsigned count)
+{
+    std::unique_lock lock(m_Lock);
+    if (_IsConstant())
+        return kEntryArrayNotBytes;
+    m_Record.value = CZMData();
+    m_Record.value.Resize(count);
+    m_Data = CZMData();
+    m_Data.Resize(count);
+    if (!values || count == 0)
+        return kEntryDone;
+    if (dimension != dtUSINT)
+        return kEntryArrayNotBytes;
+    for (unsigned i = 0; i < count; ++i)
+        m_Data.data.array[i] = Zm::uint8_t(Truncated<Zm::int32_t>(values[i]) & 0xFF);
+    return kEntryDone;
+}
+
 // --- Forced values.
 Zm::uint32_t CZMEntry::SetDebugDataDirectToEntry(const CZMData* value, CZMDataType type,
                                                  CZMDataDimension dimension)

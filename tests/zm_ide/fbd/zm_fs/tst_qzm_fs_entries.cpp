@@ -268,6 +268,42 @@ TEST_F(FBDPin, ForcedValuesFreezeThePinAndAreReleasedByTheHolder)
     EXPECT_EQ(arrayPin.SetDebugDataDirectToEntry(&forced, zmdtValue, dtINT), kEntryWrongType);
 }
 
+TEST_F(FBDPin, ResetsSetTheFallbackAndTheStartValue)
+{
+    Block& block = diagram.add();
+    CZMEntry& pin = block.add(tdIN, dtINT);
+    EXPECT_EQ(pin.ResetValueEntryAsUInt64(5), kEntryDone);
+    CZMData stored;
+    pin.GetSafeEntryConstant(stored);
+    EXPECT_EQ(stored.dimension, dtULINT);
+    EXPECT_EQ(stored.to_double(), 0);
+    EXPECT_EQ(pin.Data()->dimension, dtULINT);
+    EXPECT_EQ(pin.Data()->to_double(), 5);
+
+    pin.ResetValueEntryAsConstant(dtDINT, -7.9);
+    pin.GetSafeEntryConstant(stored);
+    EXPECT_EQ(stored.dimension, dtDINT);
+    EXPECT_EQ(stored.to_double(), -7);
+    EXPECT_EQ(pin.Data()->to_double(), 5); // the current value follows at the next refresh
+
+    CZMEntry& bytes = block.add(tdIN, dtUSINT, zmdtArray);
+    const double values[] = {1, 2, 3};
+    EXPECT_EQ(bytes.ResetArrayEntryAsArray(dtINT, values, 3), kEntryArrayNotBytes);
+    EXPECT_EQ(bytes.Data()->count, 3u);
+    EXPECT_EQ(bytes.Data()->data.array[0], 0);
+    EXPECT_EQ(bytes.ResetArrayEntryAsArray(dtUSINT, values, 3), kEntryDone);
+    EXPECT_EQ(bytes.Data()->data.array[2], 3);
+    bytes.GetSafeEntryConstant(stored);
+    EXPECT_EQ(stored.data.array[2], 0);
+
+    bytes.ResetEntryAsDataTypeAndDataDimensionWithZeroData(zmdtArray, dtUSINT, 0);
+    EXPECT_EQ(bytes.Data()->count, CZMEntry::kDefaultArrayLength);
+
+    bytes.SetConstant(stored, true);
+    EXPECT_EQ(bytes.ResetArrayEntryAsArray(dtUSINT, values, 3), kEntryArrayNotBytes);
+    EXPECT_EQ(bytes.Data()->count, CZMEntry::kDefaultArrayLength);
+}
+
 TEST_F(FBDPin, LinksAndClones)
 {
     linkBlocks();
