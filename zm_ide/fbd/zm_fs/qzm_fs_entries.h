@@ -198,7 +198,8 @@ public:
     void SetDebugMode(bool on) override;
     // Brings back the record and value saved when the first value was forced.
     bool ResetDebugMode() override;
-    // Forces a scalar (zmdtValue) from the debug panel and pushes it on; 10 for an array pin.
+    // Forces a value from the debug panel and pushes it on (10 when the type does not fit the
+    // pin, 83 for an array of another dimension); the pin joins the debug elements holder.
     Zm::uint32_t SetDebugDataDirectToEntry(const CZMData* value, CZMDataType type,
                                            CZMDataDimension dimension);
 
@@ -206,6 +207,7 @@ private:
     template <class T> Zm::uint32_t getValue(T& out);
     template <class T> Zm::uint32_t setValue(T value, CZMDataDimension dimension, bool force);
     template <class T> Zm::uint32_t resetValue(T value, CZMDataDimension dimension);
+    Zm::uint32_t forceValue(const CZMData* value, CZMDataType type, CZMDataDimension dimension);
 
     bool _IsConstant() const { return m_Record.EntryLinkType == CZMLinkType::Constant; }
     bool _IsLink() const;

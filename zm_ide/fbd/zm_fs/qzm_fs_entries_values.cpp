@@ -572,41 +572,48 @@ Zm::uint32_t CZMEntry::ResetArrayEntryAsArray(CZMDataDimension dimension, const 
 Zm::uint32_t CZMEntry::SetDebugDataDirectToEntry(const CZMData* value, CZMDataType type,
                                                  CZMDataDimension dimension)
 {
-    {
-        std::unique_lock lock(m_Lock);
-        if (!m_DebugMode) {
-            m_SavedRecord = m_Record;
-            m_SavedData = m_Data;
-            m_DebugMode = true;
-        }
-        const bool constant = _IsConstant();
-        CZMData& target = constant ? m_Record.value : m_Data;
-        if (type == zmdtValue) {
-            if (m_Record.value.type == zmdtArray)
-                return kEntryWrongType;
-            m_Record.value.dimension = dimension;
-            if (isNumericDimension(dimension))
-                zm_fs::CopyScalarBits(target, *value, dimension);
-        } else if (type == zmdtArray) {
-            if (m_Record.value.type == zmdtValue)
-                return kEntryWrongType;
-            if (dimension != dtUSINT)
-                return kEntryArrayNotBytes;
-            if (constant) {
-                m_Record.value = *value;
-                m_Data.Resize(value->count);
-            } else {
-                m_Record.value.Resize(value->count);
-                m_Data = *value;
-            }
-        } else if (type == zmdtDimension || type == zmdtString) {
-            if (m_Record.value.type != type)
-                return kEntryWrongType;
-            target = *value;
-        }
-        if (!constant && (type == zmdtValue || type == zmdtArray))
-            pushCurrent(type, dimension);
-    }
+    const Zm::uint32_t status = forceValue(value, type, dimension);
+    // Held even when the value did not fit: the pin is in debug mode either way, and the holder
+    // is what ends it.
     ZMDebugElementsHolder::instance()->add(this);
+    return status;
+}
+
+Zm::uint32_t CZMEntry::forceValue(const CZMData* value, CZMDataType type,
+                                  CZMDataDimension dimension)
+{
+    std::unique_lock lock(m_Lock);
+    if (!m_DebugMode) {
+        m_SavedRecord = m_Record;
+        m_SavedData = m_Data;
+        m_DebugMode = true;
+    }
+    const bool constant = _IsConstant();
+    CZMData& target = constant ? m_Record.value : m_Data;
+    if (type == zmdtValue) {
+        if (m_Record.value.type == zmdtArray)
+            return kEntryWrongType;
+        m_Record.value.dimension = dimension;
+        if (isNumericDimension(dimension))
+            zm_fs::CopyScalarBits(target, *value, dimension);
+    } else if (type == zmdtArray) {
+        if (m_Record.value.type == zmdtValue)
+            return kEntryWrongType;
+        if (dimension != dtUSINT)
+            return kEntryArrayNotBytes;
+        if (constant) {
+            m_Record.value = *value;
+            m_Data.Resize(value->count);
+        } else {
+            m_Record.value.Resize(value->count);
+            m_Data = *value;
+        }
+    } else if (type == zmdtDimension || type == zmdtString) {
+        if (m_Record.value.type != type)
+            return kEntryWrongType;
+        target = *value;
+    }
+    if (!constant && (type == zmdtValue || type == zmdtArray))
+        pushCurrent(type, dimension);
     return kEntryDone;
 }

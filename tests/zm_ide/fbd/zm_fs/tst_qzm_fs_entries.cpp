@@ -266,6 +266,10 @@ TEST_F(FBDPin, ForcedValuesFreezeThePinAndAreReleasedByTheHolder)
 
     CZMEntry& arrayPin = block.add(tdIN, dtUSINT, zmdtArray);
     EXPECT_EQ(arrayPin.SetDebugDataDirectToEntry(&forced, zmdtValue, dtINT), kEntryWrongType);
+    // Refused, but in debug mode: the holder still ends it.
+    EXPECT_TRUE(arrayPin.IsDebugMode());
+    ZMDebugElementsHolder::instance()->clear();
+    EXPECT_FALSE(arrayPin.IsDebugMode());
 }
 
 TEST_F(FBDPin, ResetsSetTheFallbackAndTheStartValue)
