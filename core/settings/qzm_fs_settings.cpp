@@ -1,9 +1,13 @@
 #include "core/settings/qzm_fs_settings.h"
 
 #include "core/base/zm_core_property_tree.h"
+#include "core/settings/qzm_fs_settings_p.h"
 #include "core/settings/zm_program_settings_p.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -11,7 +15,123 @@
 
 using namespace zm_ptree;
 
+// --- Text codec.
+std::u16string Utf8ToUnits(const std::string& text)
+{
+    std::u16string units;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && p[i] != 0) {
+        const unsigned char lead = p[i++];
+        if (lead < 0x80) {
+            units.push_back(char16_t(lead));
+            continue;
+        }
+        int continuations = 0;
+        for (int bit = 6; bit >= 0 && (lead & (1u << bit)); --bit)
+            ++continuations;
+        continuations = std::max(continuations, 1);
+        std::uint32_t code = lead & (0x1Fu >> (continuations - 1));
+        bool cut = false;
+        for (int c = 0; c < continuations; ++c) {
+            code <<= 6;
+            if (i < n && p[i] != 0)
+                code |= p[i++] & 0x3Fu;
+            else
+                cut = true;
+        }
+        if (code > 0xFFFF && code <= 0x10FFFF) {
+            // Keeps characters beyond the first plane instead of cutting their high bits.
+            code -= 0x10000;
+            units.push_back(char16_t(0xD800 + (code >> 10)));
+            units.push_back(char16_t(0xDC00 + (code & 0x3FF)));
+        } else {
+            units.push_back(char16_t(code & 0xFFFF));
+        }
+        if (cut)
+            break;
+    }
+    return units;
+}
+
+std::string UnitsToUtf8(const char16_t* units, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count && units[i] != 0; ++i) {
+        std::uint32_t code = units[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (std::uint32_t(units[i + 1]) - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD; // a lone half of a pair has no character
+        }
+        if (code < 0x80) {
+            text.push_back(char(code));
+        } else if (code < 0x800) {
+            text.push_back(char(0xC0 | (code >> 6)));
+            text.push_back(char(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            text.push_back(char(0xE0 | (code >> 12)));
+            text.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            text.push_back(char(0x80 | (code & 0x3F)));
+        } else {
+            text.push_back(char(0xF0 | (code >> 18)));
+            text.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+            text.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            text.push_back(char(0x80 | (code & 0x3F)));
+        }
+    }
+    return text;
+}
+
 namespace Zm {
+
+namespace fs_detail {
+
+CZMData MakeText(CZMDataDimension dimension, Zm::uint32_t count)
+{
+    CZMData value;
+    value.dimension = dimension;
+    value.type = zmdtString;
+    value.data.text = new char16_t[std::size_t(count) + 1]();
+    value.count = count;
+    return value;
+}
+
+CZMData MakeArray(Zm::uint32_t count)
+{
+    CZMData value;
+    value.Resize(count);
+    return value;
+}
+
+bool ValuesEqual(const CZMData& a, const CZMData& b)
+{
+    if (a.type != b.type)
+        return false;
+    switch (a.type) {
+    case zmdtValue:
+        return a.dimension == b.dimension && a.to_double() == b.to_double();
+    case zmdtArray:
+        return a.dimension == b.dimension && a.count == b.count &&
+               (a.count == 0 || std::memcmp(a.data.array, b.data.array, a.count) == 0);
+    case zmdtDimension:
+        return a.dimension == b.dimension;
+    case zmdtString:
+        return a.count == b.count && (a.count == 0 || std::memcmp(a.data.text, b.data.text,
+                                                                  std::size_t(a.count) * 2) == 0);
+    }
+    return false;
+}
+
+} // namespace fs_detail
+
+bool IsEqualRecordValue(const CZMData& a, const CZMData& b)
+{
+    return fs_detail::ValuesEqual(a, b);
+}
 
 namespace {
 
@@ -446,7 +566,82 @@ void CZMRegisterSettings::Save(ptree& node, SaveFlags flags) const
     saveRows(node, registerRows(), *this, flags);
 }
 
+bool CZMRegisterSettings::IsEqual(const CZMRegisterSettings* other) const
+{
+    return RecordType == other->RecordType && flags == other->flags && title == other->title &&
+           index_x == other->index_x && index_y == other->index_y &&
+           direction == other->direction &&
+           fs_detail::ValuesEqual(RegisterConstant, other->RegisterConstant) && W0 == other->W0 &&
+           W1 == other->W1 && W2 == other->W2 && W3 == other->W3 &&
+           RegisterLinkType == other->RegisterLinkType && driver_type == other->driver_type;
+}
+
 // --- Pin.
+namespace {
+
+// Truncation toward zero; a number no 64-bit integer holds (NaN included) gives the most negative.
+Zm::int64_t truncated(double x)
+{
+    if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0))
+        return std::numeric_limits<Zm::int64_t>::min();
+    return Zm::int64_t(x);
+}
+
+} // namespace
+
+void CZMEntrySettings::InitCZMData(double x)
+{
+    Zm::uint8_t* bytes = value.data.bytes;
+    const Zm::uint64_t integer = Zm::uint64_t(truncated(x));
+    switch (value.dimension) {
+    case dtBIT:
+        bytes[0] = Zm::uint8_t(x != 0.0 ? (bytes[0] | 1u) : (bytes[0] & ~1u));
+        break;
+    case dtBOOL:
+        bytes[0] = x != 0.0 ? 1 : 0;
+        break;
+    case dtREAL: {
+        const float f = float(x);
+        std::memcpy(bytes, &f, sizeof(f));
+        break;
+    }
+    case dtLREAL:
+        std::memcpy(bytes, &x, sizeof(x));
+        break;
+    default: {
+        const int width = IntegerDimensionWidth(value.dimension);
+        if (width > 0)
+            std::memcpy(bytes, &integer, std::size_t(width / 8)); // little-endian low bytes
+        break;
+    }
+    }
+}
+
+void CZMEntrySettings::InitCZMData(const double* values, unsigned n)
+{
+    value = fs_detail::MakeArray(n);
+    for (unsigned i = 0; i < n; ++i)
+        value.data.array[i] = Zm::uint8_t(Zm::uint64_t(truncated(values[i])) & 0xFF);
+}
+
+void CZMEntrySettings::InitCZMData(const std::string& text)
+{
+    const std::u16string units = Utf8ToUnits(text);
+    const auto n = Zm::uint32_t(text.size());
+    value = fs_detail::MakeText(dtINT, n);
+    // Units never outnumber the bytes they come from, so they fit the buffer.
+    std::copy(units.begin(), units.begin() + std::ptrdiff_t(std::min<std::size_t>(units.size(), n)),
+              value.data.text);
+}
+
+bool CZMEntrySettings::IsEqual(const CZMEntrySettings* other) const
+{
+    return RecordType == other->RecordType && flags == other->flags && title == other->title &&
+           direction == other->direction && fs_detail::ValuesEqual(value, other->value) &&
+           EntryLinkType == other->EntryLinkType && index_0 == other->index_0 &&
+           index_1 == other->index_1;
+}
+
 CZMEntrySettings::CZMEntrySettings(const std::string& title_, CZMDirection direction_,
                                    Zm::uint32_t flags_)
     : flags(flags_), title(title_), direction(direction_)
@@ -524,6 +719,23 @@ bool CZMFBDSettings::SetOff(bool off)
     else
         flags &= ~Zm::uint32_t(FlagOff);
     return flags != old;
+}
+
+// --- Diagram view settings.
+void CZMDiagramSettings::reset()
+{
+    RecordType = CZMRecordType::Project;
+    std::fill(std::begin(counters), std::end(counters), 0u);
+    std::fill(std::begin(view_options), std::end(view_options), Zm::uint8_t(0));
+    title.clear();
+}
+
+Zm::uint64_t CZMDiagramSettings::GetMaxElements() const
+{
+    Zm::uint64_t sum = 0;
+    for (Zm::uint32_t counter : counters)
+        sum += counter;
+    return sum;
 }
 
 } // namespace Zm

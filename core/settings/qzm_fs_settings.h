@@ -16,6 +16,12 @@
 // Ownership: plain values; copies are deep (a value's byte array or text gets its own buffer).
 // Thread: no locks; the live objects that hold the records guard them and hand out copies.
 // Errors: none; Load always returns true.
+//
+// Binary form (the FBD editor's clipboard): Write appends a record's fields, little-endian, with
+// no padding; Load(bytes) takes them from the front of the vector. A short vector leaves the
+// fields it does not reach as they were. Load throws std::logic_error, before it removes
+// anything of the damaged field, when the bytes are not a record of its kind (another record
+// type) or a text or buffer announces more bytes than remain: the paste that reads them refuses.
 
 #include "core/base/zm_core_base_element.h"
 #include "core/settings/qzm_fs_geometry.h"
@@ -31,6 +37,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <string>
+#include <vector>
 
 // The kind of a record, stored as its first field; scoped, since the names are short.
 enum class CZMRecordType : Zm::int32_t
@@ -59,6 +66,17 @@ enum class CZMLinkType : Zm::int32_t
     RWDriver = 8
 };
 
+// The far end a link type names: another block's pin, or a register.
+inline bool IsBlockLinkType(CZMLinkType type)
+{
+    return type == CZMLinkType::FBDIn || type == CZMLinkType::FBDOut;
+}
+inline bool IsRegisterLinkType(CZMLinkType type)
+{
+    return type == CZMLinkType::RegisterIn || type == CZMLinkType::RegisterOut ||
+           type == CZMLinkType::RegisterInOut;
+}
+
 // How a block is drawn.
 enum class CZMFBDDrawType : Zm::int32_t
 {
@@ -66,7 +84,46 @@ enum class CZMFBDDrawType : Zm::int32_t
     RightTriangle = 1
 };
 
+// --- Text codec shared by the records.
+
+// UTF-8 to 16-bit units, read byte by byte up to the end or the first zero byte. A sequence's
+// continuation bytes are not checked; one cut short by the end counts its missing bytes as zero
+// bits and ends the text. A code point above U+FFFF becomes a surrogate pair.
+std::u16string Utf8ToUnits(const std::string& text);
+// 16-bit units to UTF-8, up to the first 0 unit. A surrogate pair becomes one four-byte
+// sequence; a lone surrogate becomes U+FFFD.
+std::string UnitsToUtf8(const char16_t* units, std::size_t count);
+
+// Binary text form: an unsigned 32-bit count of units, then the units (no terminating unit).
+void WriteString(const std::string& text, std::vector<unsigned char>& out);
+// Reads and removes a text form from the front of in. The text is emptied first; fewer than 4
+// bytes leave the vector alone. A count of more units than the bytes left is refused: false,
+// nothing removed. Units after a 0 unit are removed but not used.
+bool ReadString(std::string& text, std::vector<unsigned char>& in);
+
+namespace valueop {
+
+// Takes a little-endian T from the front of in when enough bytes remain.
+template <class Byte, class T> bool pop_begin(std::vector<Byte>& in, T& out)
+{
+    static_assert(sizeof(Byte) == 1, "byte vectors only");
+    if (in.size() < sizeof(T))
+        return false;
+    T value{};
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        reinterpret_cast<unsigned char*>(&value)[i] = static_cast<unsigned char>(in[i]);
+    in.erase(in.begin(), in.begin() + std::ptrdiff_t(sizeof(T)));
+    out = value;
+    return true;
+}
+
+} // namespace valueop
+
 namespace Zm {
+
+// Equality of FBD values: scalars by dimension and number, arrays by dimension and bytes, typed
+// slots by dimension, texts by their units alone.
+bool IsEqualRecordValue(const CZMData& a, const CZMData& b);
 
 // A caption row of the diagram.
 class CZMHeaderSettings
@@ -81,6 +138,8 @@ public:
     virtual bool Load(const boost::property_tree::ptree& node);
     // Writes every stored field whatever the flags: only blocks leave parts out.
     virtual void Save(boost::property_tree::ptree& node, SaveFlags flags) const;
+    void Write(std::vector<unsigned char>& out) const;
+    void Load(std::vector<unsigned char>& in);
     virtual void GetProperties(boost::property_tree::ptree&) const {}
     virtual void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
@@ -101,6 +160,8 @@ public:
 
     virtual bool Load(const boost::property_tree::ptree& node);
     virtual void Save(boost::property_tree::ptree& node, SaveFlags flags) const;
+    void Write(std::vector<unsigned char>& out) const;
+    void Load(std::vector<unsigned char>& in);
     virtual void GetProperties(boost::property_tree::ptree&) const {}
     virtual void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
@@ -120,6 +181,8 @@ public:
 
     virtual bool Load(const boost::property_tree::ptree& node);
     virtual void Save(boost::property_tree::ptree& node, SaveFlags flags) const;
+    void Write(std::vector<unsigned char>& out) const;
+    void Load(std::vector<unsigned char>& in);
     virtual void GetProperties(boost::property_tree::ptree&) const {}
     virtual void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
@@ -149,6 +212,8 @@ public:
     virtual bool Load(const boost::property_tree::ptree& node);
     // Writes every stored field whatever the flags: only blocks leave parts out.
     virtual void Save(boost::property_tree::ptree& node, SaveFlags flags) const;
+    void Write(std::vector<unsigned char>& out) const;
+    void Load(std::vector<unsigned char>& in);
     virtual void GetProperties(boost::property_tree::ptree&) const {}
     virtual void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
@@ -198,10 +263,28 @@ public:
 
     virtual bool Load(const boost::property_tree::ptree& node);
     virtual void Save(boost::property_tree::ptree& node, SaveFlags flags) const;
+    void Write(std::vector<unsigned char>& out) const;
+    void Load(std::vector<unsigned char>& in);
     virtual void GetProperties(boost::property_tree::ptree&) const {}
     virtual void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
     ZM_FS_FLAG_OPERATIONS(flags)
+    bool isLinks() const { return flags & FlagLinks; }
+    bool GetAlwaysRecalc() const { return flags & FlagAlwaysRecalc; }
+    bool isSaveOnDisk() const { return flags & FlagSaveOnDisk; }
+    bool isExternalControl() const { return flags & FlagExternalControl; }
+    bool isOff() const { return flags & FlagOff; }
+    void SetAlwaysRecalc(bool on) { setBit(FlagAlwaysRecalc, on); }
+    void SetSaveOnDisk(bool on) { setBit(FlagSaveOnDisk, on); }
+    void SetExternalControl(bool on) { setBit(FlagExternalControl, on); }
+    // True only when the bit changed.
+    bool SetOff(bool on) { return setBit(FlagOff, on); }
+    bool SetIsLinks(bool on) { return setBit(FlagLinks, on); }
+
+    // Same kind, flags, title, cell, direction, value, words, link and driver type.
+    bool IsEqual(const CZMRegisterSettings* other) const;
+    bool operator==(const CZMRegisterSettings& other) const { return IsEqual(&other); }
+    bool operator!=(const CZMRegisterSettings& other) const { return !IsEqual(&other); }
 
     CZMRecordType RecordType = CZMRecordType::Register;
     Zm::uint32_t flags = 0;
@@ -213,6 +296,14 @@ public:
     Zm::int32_t W0 = 0, W1 = 0, W2 = 0, W3 = 0; // work words of a driver tag, not stored here
     CZMLinkType RegisterLinkType = CZMLinkType::NoLink;
     Zm::int32_t driver_type = 0; // not stored here
+
+private:
+    bool setBit(Zm::uint32_t bit, bool on)
+    {
+        const Zm::uint32_t old = flags;
+        flags = on ? (flags | bit) : (flags & ~bit);
+        return flags != old;
+    }
 };
 
 // One pin of a block.
@@ -230,10 +321,26 @@ public:
 
     virtual bool Load(const boost::property_tree::ptree& node);
     virtual void Save(boost::property_tree::ptree& node) const;
+    void Write(std::vector<unsigned char>& out) const;
+    void Load(std::vector<unsigned char>& in);
     virtual void GetProperties(boost::property_tree::ptree&) const {}
     virtual void UpdateProperties(boost::property_tree::ptree&) {}
 
     ZM_FS_FLAG_OPERATIONS(flags)
+
+    // The value from a number, in the value's own dimension (only the dimension's width is
+    // written; a dimension without numeric form is left alone).
+    void InitCZMData(double x);
+    // A USINT byte array of count bytes, byte i the low 8 bits of values[i] truncated.
+    void InitCZMData(const double* values, unsigned count);
+    // An INT text: count is the UTF-8 length in bytes, the buffer count + 1 units, zero-filled
+    // behind the converted units.
+    void InitCZMData(const std::string& text);
+
+    // Same kind, flags, title, direction, value, link type and indexes.
+    bool IsEqual(const CZMEntrySettings* other) const;
+    bool operator==(const CZMEntrySettings& other) const { return IsEqual(&other); }
+    bool operator!=(const CZMEntrySettings& other) const { return !IsEqual(&other); }
 
     CZMRecordType RecordType = CZMRecordType::Entry;
     Zm::uint32_t flags = 0;
@@ -270,6 +377,8 @@ public:
     virtual bool Load(const boost::property_tree::ptree& node);
     // With NoFBDRect the frame, with NoFBDGridCell the grid cell is left out.
     virtual void Save(boost::property_tree::ptree& node, SaveFlags flags) const;
+    void Write(std::vector<unsigned char>& out) const;
+    void Load(std::vector<unsigned char>& in);
     virtual void GetProperties(boost::property_tree::ptree&) const {}
     virtual void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
@@ -308,6 +417,45 @@ public:
     Zm::uint32_t out_count = 0;
 };
 
+// The view settings a diagram hands to its items.
+class CZMDiagramSettings
+{
+public:
+    static constexpr int kCounters = 6;
+    static constexpr int kViewOptions = 26;
+
+    CZMDiagramSettings() { reset(); }
+    CZMDiagramSettings(const CZMDiagramSettings&) = default;
+    CZMDiagramSettings& operator=(const CZMDiagramSettings&) = default;
+    virtual ~CZMDiagramSettings() = default;
+
+    void reset();
+    // The sum of the element counters.
+    Zm::uint64_t GetMaxElements() const;
+    std::string GetDiagramTitle() const { return title; }
+    void SetDiagramTitle(std::string text) { title = std::move(text); }
+    // Bit 0 of the first option byte: the items draw themselves faded.
+    bool IsFaded() const { return view_options[0] & 0x01; }
+
+    CZMRecordType RecordType = CZMRecordType::Project;
+    Zm::uint32_t counters[kCounters];
+    Zm::uint8_t view_options[kViewOptions];
+    std::string title;
+};
+
+// A link as the link objects and the diagram editor hand it between them.
+class CZMLinkSettings
+{
+public:
+    CZMLinkSettings() = default;
+    explicit CZMLinkSettings(long value_) : value(value_) {}
+    CZMLinkSettings(const CZMLinkSettings&) = default;
+    CZMLinkSettings& operator=(const CZMLinkSettings&) = default;
+    virtual ~CZMLinkSettings() = default;
+
+    Zm::int64_t value = 0;
+};
+
 #undef ZM_FS_FLAG_OPERATIONS
 
 } // namespace Zm
@@ -319,3 +467,4 @@ Q_DECLARE_METATYPE(Zm::CZMCommentSettings)
 Q_DECLARE_METATYPE(Zm::CZMRegisterSettings)
 Q_DECLARE_METATYPE(Zm::CZMEntrySettings)
 Q_DECLARE_METATYPE(Zm::CZMFBDSettings)
+Q_DECLARE_METATYPE(Zm::CZMLinkSettings)

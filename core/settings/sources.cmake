@@ -25,6 +25,7 @@ set(ZM_CORE_SETTINGS_SOURCES
     settings/zm_program_fbd_settings.cpp
     settings/zm_program_fbd_variable_settings.cpp
     settings/qzm_fs_settings.cpp
+    settings/qzm_fs_settings_binary.cpp
     # data sources: the shared processing and external-data parts, drivers, tags, registers,
     # generators, databases and queries
     settings/zm_processing_data_settings.cpp

@@ -20,8 +20,7 @@ struct ZMFBDDiagram::Register
 
     bool TakesPart() const
     {
-        return record.RegisterLinkType != CZMLinkType::Constant &&
-               !record.IsFlag(Zm::CZMRegisterSettings::FlagOff);
+        return record.RegisterLinkType != CZMLinkType::Constant && !record.isOff();
     }
     bool IsInput() const { return TakesPart() && record.direction != tdOUT; }
     bool IsOutput() const { return TakesPart() && record.direction != tdIN; }
@@ -38,17 +37,6 @@ struct ZMFBDDiagram::Block
 };
 
 namespace {
-
-bool isRegisterLink(CZMLinkType type)
-{
-    return type == CZMLinkType::RegisterIn || type == CZMLinkType::RegisterOut ||
-           type == CZMLinkType::RegisterInOut;
-}
-
-bool isBlockLink(CZMLinkType type)
-{
-    return type == CZMLinkType::FBDIn || type == CZMLinkType::FBDOut;
-}
 
 std::string blockName(const Zm::CZMFBDSettings& record, std::size_t index)
 {
@@ -116,9 +104,9 @@ ZMFBDResult ZMFBDDiagram::checkLinks() const
         const Block& block = m_Blocks[b];
         const auto check = [&](const Zm::CZMEntrySettings& pin, bool input, std::size_t number) {
             bool good = true;
-            if (isRegisterLink(pin.EntryLinkType))
+            if (IsRegisterLinkType(pin.EntryLinkType))
                 good = inRange(pin.index_0, m_Registers.size());
-            else if (input && isBlockLink(pin.EntryLinkType)) {
+            else if (input && IsBlockLinkType(pin.EntryLinkType)) {
                 good = inRange(pin.index_0, m_Blocks.size());
                 if (good) {
                     const Block& far = m_Blocks[std::size_t(pin.index_0)];
@@ -203,8 +191,7 @@ void ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult
             block.inputs[i] = m_Blocks[far].outputs[std::size_t(pin.index_1)];
         else if (pin.EntryLinkType == CZMLinkType::FBDIn)
             block.inputs[i] = m_Blocks[far].inputs[std::size_t(pin.index_1)];
-        else if (isRegisterLink(pin.EntryLinkType) &&
-                 !m_Registers[far].record.IsFlag(Zm::CZMRegisterSettings::FlagOff))
+        else if (IsRegisterLinkType(pin.EntryLinkType) && !m_Registers[far].record.isOff())
             block.inputs[i] = m_Registers[far].value;
         else
             block.inputs[i] = pin.value;
@@ -220,7 +207,7 @@ void ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult
             pin.EntryLinkType != CZMLinkType::RegisterInOut)
             continue;
         Register& reg = m_Registers[std::size_t(pin.index_0)];
-        if (reg.record.IsFlag(Zm::CZMRegisterSettings::FlagOff))
+        if (reg.record.isOff())
             continue;
         reg.value = block.outputs[i];
         reg.written = true;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -289,6 +290,147 @@ TEST(FBDRecords, BlockFlagWords)
     reg.flags = 0x20;
     EXPECT_FALSE(reg.IsFlag(0x21));
     EXPECT_TRUE(reg.IsFlag(0x20));
+}
+
+TEST(FBDRecords, RegisterFlagAccessorsTellWhetherTheBitChanged)
+{
+    Zm::CZMRegisterSettings reg;
+    EXPECT_TRUE(reg.SetOff(true));
+    EXPECT_FALSE(reg.SetOff(true));
+    EXPECT_TRUE(reg.isOff());
+    EXPECT_TRUE(reg.SetIsLinks(true));
+    EXPECT_FALSE(reg.SetIsLinks(true));
+    reg.SetAlwaysRecalc(true);
+    reg.SetSaveOnDisk(true);
+    reg.SetExternalControl(true);
+    EXPECT_EQ(reg.flags, 0x3Bu);
+    reg.SetSaveOnDisk(false);
+    EXPECT_FALSE(reg.isSaveOnDisk());
+    EXPECT_TRUE(reg.GetAlwaysRecalc() && reg.isExternalControl() && reg.isLinks());
+}
+
+CZMData textValue(CZMDataDimension dimension, std::u16string units)
+{
+    Zm::CZMEntrySettings pin;
+    pin.InitCZMData(std::string(units.size(), 'x'));
+    pin.value.dimension = dimension;
+    std::copy(units.begin(), units.end(), pin.value.data.text);
+    return pin.value;
+}
+
+TEST(FBDRecords, RecordEqualityComparesValuesByTheirShape)
+{
+    Zm::CZMRegisterSettings a, b;
+    a.RegisterConstant = textValue(dtINT, u"ab");
+    b.RegisterConstant = textValue(dtDINT, u"ab");
+    EXPECT_TRUE(a == b); // a text's dimension does not count
+    b.RegisterConstant = textValue(dtINT, u"ac");
+    EXPECT_TRUE(a != b);
+
+    a.RegisterConstant = CZMData(dtREAL, zmdtValue, 0.5);
+    b.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0.5);
+    EXPECT_FALSE(a.IsEqual(&b));
+    b.RegisterConstant = CZMData(dtREAL, zmdtValue, 0.5);
+    EXPECT_TRUE(a.IsEqual(&b));
+    b.W2 = 1;
+    EXPECT_FALSE(a == b);
+
+    Zm::CZMEntrySettings p, q;
+    const double bytes[] = {1, 2};
+    p.InitCZMData(bytes, 2);
+    q.InitCZMData(bytes, 2);
+    EXPECT_TRUE(p == q);
+    q.value.data.array[1] = 3;
+    EXPECT_TRUE(p != q);
+    q = p;
+    q.index_1 = 4;
+    EXPECT_FALSE(p == q);
+}
+
+TEST(FBDRecords, PinValueFromANumberKeepsTheDimensionsWidth)
+{
+    struct Case
+    {
+        CZMDataDimension dimension;
+        double x;
+        Zm::uint64_t stored; // the 8 content bytes, starting from all 0xAA
+    };
+    const Case cases[] = {
+        {dtUSINT, 300.7, 0xAAAAAAAAAAAAAA2CULL},
+        {dtINT, 300.7, 0xAAAAAAAAAAAA012CULL},
+        {dtUDINT, -1.0, 0xAAAAAAAAFFFFFFFFULL},
+        {dtBOOL, 0.25, 0xAAAAAAAAAAAAAA01ULL},
+        {dtBIT, 0.0, 0xAAAAAAAAAAAAAAAAULL},
+        {dtBIT, 2.0, 0xAAAAAAAAAAAAAAABULL},
+        {dtLINT, 1e300, 0x8000000000000000ULL},
+        {dtULINT, -2.0, 0xFFFFFFFFFFFFFFFEULL},
+        {CZMDataDimension(12), 5, 0xAAAAAAAAAAAAAAAAULL},
+    };
+    for (const Case& c : cases) {
+        Zm::CZMEntrySettings pin;
+        pin.value.dimension = c.dimension;
+        std::memset(pin.value.data.bytes, 0xAA, 8);
+        pin.InitCZMData(c.x);
+        Zm::uint64_t stored = 0;
+        std::memcpy(&stored, pin.value.data.bytes, 8);
+        EXPECT_EQ(stored, c.stored) << c.dimension << " " << c.x;
+    }
+    Zm::CZMEntrySettings pin;
+    pin.value.dimension = dtREAL;
+    pin.InitCZMData(1.5);
+    EXPECT_EQ(pin.value.to_double(), 1.5);
+}
+
+TEST(FBDRecords, PinValueFromNumbersOrText)
+{
+    Zm::CZMEntrySettings pin("p", tdIN, 0);
+    pin.value.dimension = dtINT;
+    const double numbers[] = {1.9, 256, -1};
+    pin.InitCZMData(numbers, 3);
+    ASSERT_EQ(pin.value.type, zmdtArray);
+    EXPECT_EQ(pin.value.dimension, dtUSINT);
+    ASSERT_EQ(pin.value.count, 3u);
+    EXPECT_EQ(pin.value.data.array[0], 1);
+    EXPECT_EQ(pin.value.data.array[1], 0);
+    EXPECT_EQ(pin.value.data.array[2], 255);
+
+    pin.InitCZMData(std::string("ab"));
+    EXPECT_EQ(pin.value.type, zmdtString);
+    EXPECT_EQ(pin.value.dimension, dtINT);
+    ASSERT_EQ(pin.value.count, 2u);
+    EXPECT_EQ(std::u16string(pin.value.data.text, 3), std::u16string(u"ab\0", 3));
+
+    pin.InitCZMData(std::string("\xC3\xA9"));
+    ASSERT_EQ(pin.value.count, 2u);
+    EXPECT_EQ(std::u16string(pin.value.data.text, 3), std::u16string(u"\u00E9\0\0", 3));
+
+    // A character beyond the first plane becomes its surrogate pair instead of losing bits.
+    pin.InitCZMData(std::string("\xF0\x9F\x98\x80"));
+    ASSERT_EQ(pin.value.count, 4u);
+    EXPECT_EQ(pin.value.data.text[0], 0xD83D);
+    EXPECT_EQ(pin.value.data.text[1], 0xDE00);
+    EXPECT_EQ(pin.value.data.text[2], 0);
+}
+
+TEST(FBDRecords, DiagramViewSettingsReset)
+{
+    Zm::CZMDiagramSettings view;
+    EXPECT_EQ(view.RecordType, CZMRecordType::Project);
+    EXPECT_EQ(view.GetMaxElements(), 0u);
+    view.counters[0] = 2;
+    view.counters[5] = 0xFFFFFFFFu;
+    view.view_options[0] = 1;
+    view.SetDiagramTitle("main");
+    EXPECT_EQ(view.GetMaxElements(), 0x100000001ULL);
+    EXPECT_TRUE(view.IsFaded());
+    EXPECT_EQ(view.GetDiagramTitle(), "main");
+    view.reset();
+    EXPECT_EQ(view.GetMaxElements(), 0u);
+    EXPECT_FALSE(view.IsFaded());
+    EXPECT_TRUE(view.GetDiagramTitle().empty());
+
+    const QVariant link = QVariant::fromValue(Zm::CZMLinkSettings(-7));
+    EXPECT_EQ(link.value<Zm::CZMLinkSettings>().value, -7);
 }
 
 } // namespace

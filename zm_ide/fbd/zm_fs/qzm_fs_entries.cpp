@@ -1,0 +1,264 @@
+#include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
+
+#include "zm_common/zm_assert.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+
+#include <cstring>
+#include <mutex>
+
+CZMEntry::CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number)
+    : m_pOwner(owner), m_Record(record), m_Number(number), m_Data(record.value)
+{
+    ZM_ASSERT(m_pOwner != nullptr);
+}
+
+CZMEntry* CZMEntry::Clone(IZMFBDEntryOwner* owner)
+{
+    std::unique_lock lock(m_Lock);
+    return new CZMEntry(owner, m_Record, m_Number);
+}
+
+void CZMEntry::GetEntrySettings(Zm::CZMEntrySettings& out) const
+{
+    std::shared_lock lock(m_Lock);
+    out = m_Record;
+}
+
+void CZMEntry::SetEntrySettings(const Zm::CZMEntrySettings& record)
+{
+    std::unique_lock lock(m_Lock);
+    m_Record = record;
+}
+
+Zm::uint32_t CZMEntry::GetEntryFlags() const
+{
+    std::shared_lock lock(m_Lock);
+    return m_Record.flags;
+}
+
+bool CZMEntry::SetEntryFlags(Zm::uint32_t flags)
+{
+    std::unique_lock lock(m_Lock);
+    const bool changed = m_Record.flags != flags;
+    m_Record.flags = flags;
+    return changed;
+}
+
+CZMLinkType CZMEntry::GetEntryLinkType() const
+{
+    std::shared_lock lock(m_Lock);
+    return m_Record.EntryLinkType;
+}
+
+void CZMEntry::SetEntryLinkType(CZMLinkType type)
+{
+    std::unique_lock lock(m_Lock);
+    m_Record.EntryLinkType = type;
+}
+
+CZMDirection CZMEntry::GetEntryDirection() const
+{
+    std::shared_lock lock(m_Lock);
+    return m_Record.direction;
+}
+
+void CZMEntry::SetEntryDimension(CZMDataDimension dimension)
+{
+    std::unique_lock lock(m_Lock);
+    m_Record.value.dimension = dimension;
+}
+
+std::string CZMEntry::GetEntryTitle() const
+{
+    std::shared_lock lock(m_Lock);
+    return m_Record.title;
+}
+
+bool CZMEntry::SetEntryTitle(const std::string& title)
+{
+    std::unique_lock lock(m_Lock);
+    m_Record.title = title;
+    return true;
+}
+
+// --- Links.
+void CZMEntry::setLinkFields(CZMLinkType type, int index0, int index1)
+{
+    m_Record.EntryLinkType = type;
+    m_Record.index_0 = m_LinkIndex0 = index0;
+    m_Record.index_1 = m_LinkIndex1 = index1;
+}
+
+void CZMEntry::SetLink(CZMLinkType type, int index0, int index1)
+{
+    std::unique_lock lock(m_Lock);
+    setLinkFields(type, index0, index1);
+    m_pLinkToEntry = nullptr;
+    m_pLinkToRegister = nullptr;
+}
+
+bool CZMEntry::SetLink(CZMEntry* pin, CZMLinkType type, int index0, int index1)
+{
+    std::unique_lock lock(m_Lock);
+    if (m_Record.EntryLinkType == type && m_Record.index_0 == index0 &&
+        m_Record.index_1 == index1 && !m_pLinkToRegister && m_pLinkToEntry == pin)
+        return false;
+    m_Record.ResetFlag(FlagLinkedOutside);
+    setLinkFields(type, index0, index1);
+    m_pLinkToRegister = nullptr;
+    m_pLinkToEntry = pin;
+    return true;
+}
+
+bool CZMEntry::SetLink(CZMRegister* reg, CZMLinkType type, int index0, int index1)
+{
+    std::unique_lock lock(m_Lock);
+    if (m_Record.EntryLinkType == type && m_Record.index_0 == index0 &&
+        m_Record.index_1 == index1 && !m_pLinkToEntry && m_pLinkToRegister == reg)
+        return false;
+    m_Record.ResetFlag(FlagLinkedOutside);
+    setLinkFields(type, index0, index1);
+    m_pLinkToEntry = nullptr;
+    m_pLinkToRegister = reg;
+    return true;
+}
+
+void CZMEntry::SetLink(CZMEntry* pin, int index0, int index1)
+{
+    std::unique_lock lock(m_Lock);
+    m_pLinkToRegister = nullptr;
+    m_pLinkToEntry = pin;
+    setLinkFields(m_Record.EntryLinkType, index0, index1);
+}
+
+void CZMEntry::SetLink(CZMRegister* reg, int index0, int index1)
+{
+    std::unique_lock lock(m_Lock);
+    m_pLinkToEntry = nullptr;
+    m_pLinkToRegister = reg;
+    setLinkFields(m_Record.EntryLinkType, index0, index1);
+}
+
+// The record's flags and value stay: a former constant remains as the fallback value. The
+// drawing of the link belongs to the diagram editor, which removes it with the link.
+void CZMEntry::_ClearLink()
+{
+    setLinkFields(CZMLinkType::NoLink, -1, -1);
+    m_pLinkToEntry = nullptr;
+    m_pLinkToRegister = nullptr;
+}
+
+void CZMEntry::ClearLink()
+{
+    std::unique_lock lock(m_Lock);
+    _ClearLink();
+}
+
+bool CZMEntry::_IsLink() const
+{
+    return m_Record.EntryLinkType != CZMLinkType::NoLink && !_IsConstant();
+}
+
+bool CZMEntry::IsLink() const
+{
+    std::shared_lock lock(m_Lock);
+    return _IsLink();
+}
+
+// The far pin is looked up through the block every time, by the resolved indexes; the stored
+// pointer only tells that there is one.
+CZMEntry* CZMEntry::farPin()
+{
+    ZM_ASSERT(m_pLinkToEntry != nullptr);
+    const CZMDirection side = m_Record.EntryLinkType == CZMLinkType::FBDIn ? tdIN : tdOUT;
+    CZMEntry* pin = m_pOwner->GetFBDEntry(side, m_LinkIndex0, m_LinkIndex1);
+    ZM_ASSERT(pin != nullptr);
+    ZM_ASSERT(pin != this);
+    return pin;
+}
+
+CZMRegister* CZMEntry::farRegister()
+{
+    ZM_ASSERT(m_pLinkToRegister != nullptr);
+    return m_pLinkToRegister;
+}
+
+// --- Constants.
+bool CZMEntry::IsConstant() const
+{
+    std::shared_lock lock(m_Lock);
+    return _IsConstant();
+}
+
+void CZMEntry::SetConstant(const CZMData& value, bool makeConstant)
+{
+    std::unique_lock lock(m_Lock);
+    if (makeConstant) {
+        _ClearLink();
+        m_Record.EntryLinkType = CZMLinkType::Constant;
+    }
+    m_Record.value = value;
+}
+
+bool CZMEntry::GetConstant(CZMData& out) const
+{
+    std::shared_lock lock(m_Lock);
+    ZM_ASSERT(m_Record.EntryLinkType == CZMLinkType::Constant);
+    out = m_Record.value;
+    return true;
+}
+
+bool CZMEntry::DeleteConstant()
+{
+    std::unique_lock lock(m_Lock);
+    if (!_IsConstant())
+        return false;
+    _ClearLink();
+    CZMData& value = m_Record.value;
+    if (value.type == zmdtArray && value.count > 0)
+        std::memset(value.data.array, 0, value.count);
+    return true;
+}
+
+void CZMEntry::GetSafeEntryConstant(CZMData& out) const
+{
+    std::shared_lock lock(m_Lock);
+    out = m_Record.value;
+}
+
+void CZMEntry::GetSafeEntryData(CZMData& out) const
+{
+    std::shared_lock lock(m_Lock);
+    out = m_Data;
+}
+
+bool CZMEntry::Select(const QString&, bool selected)
+{
+    const bool changed = m_Selected != selected;
+    m_Selected = selected;
+    return changed;
+}
+
+// --- Debug.
+bool CZMEntry::IsDebugMode()
+{
+    std::shared_lock lock(m_Lock);
+    return m_DebugMode;
+}
+
+void CZMEntry::SetDebugMode(bool on)
+{
+    std::unique_lock lock(m_Lock);
+    m_DebugMode = on;
+}
+
+bool CZMEntry::ResetDebugMode()
+{
+    std::unique_lock lock(m_Lock);
+    if (!m_DebugMode)
+        return false;
+    m_Record = m_SavedRecord;
+    m_Data = m_SavedData;
+    m_DebugMode = false;
+    return true;
+}
