@@ -49,8 +49,8 @@ template <class S> ZMSettingsField<S> FillingRow(QColor colour, const char* name
 // The first filling colour as the single-coloured symbols show it.
 template <class S> ZMSettingsField<S> FillingRow(QColor colour = QColor(Qt::black))
 {
-    return FillingRow<S>(std::move(colour), QT_TRANSLATE_NOOP("QObject", "General properties | Color"),
-                         kColour);
+    return FillingRow<S>(std::move(colour),
+                         QT_TRANSLATE_NOOP("QObject", "General properties | Color"), kColour);
 }
 
 template <class S>
@@ -123,10 +123,11 @@ struct WindingTexts
     const char* outputsTitle;
 };
 
-constexpr WindingTexts kSingleWinding{
-    QT_TRANSLATE_NOOP("QObject", "Coil"),       "coil_color", QT_TRANSLATE_NOOP("QObject", "Coil Color"),
-    "coil_type",  QT_TRANSLATE_NOOP("QObject", "Coil Type"),  "mark_type",
-    QT_TRANSLATE_NOOP("QObject", "Mark Type"),  "outputs",    QT_TRANSLATE_NOOP("QObject", "Outputs")};
+constexpr WindingTexts kSingleWinding{QT_TRANSLATE_NOOP("QObject", "Coil"),       "coil_color",
+                                      QT_TRANSLATE_NOOP("QObject", "Coil Color"), "coil_type",
+                                      QT_TRANSLATE_NOOP("QObject", "Coil Type"),  "mark_type",
+                                      QT_TRANSLATE_NOOP("QObject", "Mark Type"),  "outputs",
+                                      QT_TRANSLATE_NOOP("QObject", "Outputs")};
 constexpr WindingTexts kWindings[] = {
     {QT_TRANSLATE_NOOP("QObject", "Coil 1"), "coil_color1",
      QT_TRANSLATE_NOOP("QObject", "Coil Color 1"), "coil_type1",
@@ -167,8 +168,8 @@ template <class S> ZMSettingsField<S> NumberedFillingRow(QColor colour)
 
 template <class S> ZMSettingsField<S> FillingTwoRow(QColor colour)
 {
-    return ZMSettingsField<S>::Link("filling_color2",
-                                    Of<S>(&parts::FillingTwo::m_FillingColorTwo), std::move(colour),
+    return ZMSettingsField<S>::Link("filling_color2", Of<S>(&parts::FillingTwo::m_FillingColorTwo),
+                                    std::move(colour),
                                     QT_TRANSLATE_NOOP("QObject", "General properties | Color 2"))
         .Sheet(kGeneral, QT_TRANSLATE_NOOP("QObject", "Color 2"));
 }
@@ -182,8 +183,9 @@ template <class S> ZMSettingsField<S> FillingThreeRow(QColor colour)
 }
 
 // A transformer's rows: its colours, size 30, thickness, the arrow, its windings, the tail.
-template <class S> Rows<S> TransformerRows(Rows<S> colours, const char* sizeKey,
-                                           std::initializer_list<Rows<S>> windings)
+template <class S>
+Rows<S> TransformerRows(Rows<S> colours, const char* sizeKey,
+                        std::initializer_list<Rows<S>> windings)
 {
     Rows<S> rows = std::move(colours);
     rows.push_back(SizeRow<S>(sizeKey, 30));
@@ -223,12 +225,12 @@ const ZMScreenGraphicsElementRegistration kElements[] = {
 
 // --- The tables.
 
-#define ZM_ELECTRICAL_TABLE(Kind, ...)                                                            \
-    const ZMSettingsFieldTable<ZMElectroSettings_##Kind>& ZMElectroSettings_##Kind::Fields()      \
-    {                                                                                             \
-        using S = ZMElectroSettings_##Kind;                                                       \
-        static const ZMSettingsFieldTable<S> table{__VA_ARGS__};                                  \
-        return table;                                                                             \
+#define ZM_ELECTRICAL_TABLE(Kind, ...)                                                             \
+    const ZMSettingsFieldTable<ZMElectroSettings_##Kind>& ZMElectroSettings_##Kind::Fields()       \
+    {                                                                                              \
+        using S = ZMElectroSettings_##Kind;                                                        \
+        static const ZMSettingsFieldTable<S> table{__VA_ARGS__};                                   \
+        return table;                                                                              \
     }
 
 ZM_ELECTRICAL_TABLE(Switch, ApparatusRows<S>("switch_size"))

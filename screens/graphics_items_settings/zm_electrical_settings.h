@@ -137,29 +137,29 @@ struct Marks
 } // namespace zm_electrical_parts
 
 // The size part of one kind, with the accessors Get<Kind>Size / Set<Kind>Size.
-#define ZM_ELECTRICAL_SIZE(Kind)                                                                  \
-    namespace zm_electrical_parts {                                                               \
-    struct Kind##Size : Size                                                                      \
-    {                                                                                             \
-        int Get##Kind##Size() const { return m_iSize; }                                           \
-        void Set##Kind##Size(int size) { m_iSize = size; }                                        \
-    };                                                                                            \
+#define ZM_ELECTRICAL_SIZE(Kind)                                                                   \
+    namespace zm_electrical_parts {                                                                \
+    struct Kind##Size : Size                                                                       \
+    {                                                                                              \
+        int Get##Kind##Size() const { return m_iSize; }                                            \
+        void Set##Kind##Size(int size) { m_iSize = size; }                                         \
+    };                                                                                             \
     }
 
 // A winding part with its accessors, suffixed by the winding's number (none for the single one).
-#define ZM_ELECTRICAL_WINDING(Name, N, Suffix)                                                    \
-    namespace zm_electrical_parts {                                                               \
-    struct Name : WindingData<N>                                                                  \
-    {                                                                                             \
-        QColor GetCoilColor##Suffix() const { return m_CoilColor; }                               \
-        void SetCoilColor##Suffix(QColor colour) { m_CoilColor = colour; }                        \
-        int GetCoilType##Suffix() const { return m_iCoilType; }                                   \
-        void SetCoilType##Suffix(int type) { m_iCoilType = type; }                                \
-        int GetMarkType##Suffix() const { return m_iMarkType; }                                   \
-        void SetMarkType##Suffix(int type) { m_iMarkType = type; }                                \
-        bool GetOutputs##Suffix() const { return m_bOutputs; }                                    \
-        void SetOutputs##Suffix(bool on) { m_bOutputs = on; }                                     \
-    };                                                                                            \
+#define ZM_ELECTRICAL_WINDING(Name, N, Suffix)                                                     \
+    namespace zm_electrical_parts {                                                                \
+    struct Name : WindingData<N>                                                                   \
+    {                                                                                              \
+        QColor GetCoilColor##Suffix() const { return m_CoilColor; }                                \
+        void SetCoilColor##Suffix(QColor colour) { m_CoilColor = colour; }                         \
+        int GetCoilType##Suffix() const { return m_iCoilType; }                                    \
+        void SetCoilType##Suffix(int type) { m_iCoilType = type; }                                 \
+        int GetMarkType##Suffix() const { return m_iMarkType; }                                    \
+        void SetMarkType##Suffix(int type) { m_iMarkType = type; }                                 \
+        bool GetOutputs##Suffix() const { return m_bOutputs; }                                     \
+        void SetOutputs##Suffix(bool on) { m_bOutputs = on; }                                      \
+    };                                                                                             \
     }
 
 ZM_ELECTRICAL_SIZE(Switch)
@@ -205,14 +205,14 @@ protected:
     ZMElectroApparatusSettings() = default;
 };
 
-#define ZM_ELECTRICAL_APPARATUS(Kind, ...)                                                        \
-    class ZMElectroSettings_##Kind                                                                \
-        : public ZMElectroApparatusSettings<ZMElectroSettings_##Kind,                             \
-                                            zm_electrical_parts::Kind##Size, ##__VA_ARGS__>      \
-    {                                                                                             \
-    public:                                                                                       \
-        ZMElectroSettings_##Kind() { ToDefault(); }                                               \
-        static const ZMSettingsFieldTable<ZMElectroSettings_##Kind>& Fields();                    \
+#define ZM_ELECTRICAL_APPARATUS(Kind, ...)                                                         \
+    class ZMElectroSettings_##Kind                                                                 \
+        : public ZMElectroApparatusSettings<ZMElectroSettings_##Kind,                              \
+                                            zm_electrical_parts::Kind##Size, ##__VA_ARGS__>        \
+    {                                                                                              \
+    public:                                                                                        \
+        ZMElectroSettings_##Kind() { ToDefault(); }                                                \
+        static const ZMSettingsFieldTable<ZMElectroSettings_##Kind>& Fields();                     \
     };
 
 // Switch (1600), roll-out trolley (1601), disconnector (1602), separator (1603), the second

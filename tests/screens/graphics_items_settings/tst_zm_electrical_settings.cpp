@@ -174,8 +174,8 @@ template <class S> ptree described()
 
 TEST_F(ElectricalSettingsTest, SheetGroupsAndRowsOfEachKind)
 {
-    const QStringList tail{"Rotation(8)", "/transparency", "/visibility", "/tooltip", "/layer",
-                           "events"};
+    const QStringList tail{"Rotation(8)", "/transparency", "/visibility",
+                           "/tooltip",    "/layer",        "events"};
     EXPECT_EQ(sheetLayout<ZMElectroSettings_Switch>(), QStringList{"General properties(3)"} + tail);
     EXPECT_EQ(sheetLayout<ZMElectroSettings_Grounding>(),
               QStringList{"General properties(4)"} + tail);
@@ -186,8 +186,7 @@ TEST_F(ElectricalSettingsTest, SheetGroupsAndRowsOfEachKind)
     EXPECT_EQ(sheetLayout<ZMElectroSettings_TransformatorTwo>(),
               QStringList({"General properties(6)", "Coil 1(4)", "Coil 2(4)"}) + tail);
     EXPECT_EQ(sheetLayout<ZMElectroSettings_TransformatorThree>(),
-              QStringList({"General properties(7)", "Coil 1(4)", "Coil 2(4)", "Coil 3(4)"}) +
-                  tail);
+              QStringList({"General properties(7)", "Coil 1(4)", "Coil 2(4)", "Coil 3(4)"}) + tail);
     EXPECT_EQ(sheetLayout<ZMElectroSettings_Condition>(),
               QStringList({"General properties(3)", "Text(4)"}) + tail);
     EXPECT_EQ(sheetLayout<ZMElectroSettings_Bus>(), QStringList{"General properties(5)"} + tail);
@@ -440,8 +439,11 @@ TEST_F(ElectricalSettingsTest, EachKindReadsItsOwnKeysAndPassesOverAnothersRows)
     breaker.Load(propertiesNode({{"grounding_color", "7"}, {"jtip", "true"}}), std::string());
     EXPECT_EQ(breaker.GetGroundingColor(), 7);
     ZMElectroSettings_Transformator one;
-    one.Load(propertiesNode({{"coil_type", "5"}, {"mark_type", "-1"}, {"coil_type1", "1"},
-                             {"rotation_speed", "20"}, {"rotation_speed", "30"}}),
+    one.Load(propertiesNode({{"coil_type", "5"},
+                             {"mark_type", "-1"},
+                             {"coil_type1", "1"},
+                             {"rotation_speed", "20"},
+                             {"rotation_speed", "30"}}),
              std::string());
     EXPECT_EQ(one.GetCoilType(), 5);
     EXPECT_EQ(one.GetMarkType(), -1);
