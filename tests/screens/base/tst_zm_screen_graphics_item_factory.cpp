@@ -66,7 +66,8 @@ bool elementBuilt(const ZMScreenElementTypeInfo& row)
                             row.family == ZMScreenElementFamily::Vessels ||
                             row.family == ZMScreenElementFamily::Pipes ||
                             row.family == ZMScreenElementFamily::BuildingElements ||
-                            row.family == ZMScreenElementFamily::Timer);
+                            row.family == ZMScreenElementFamily::Timer ||
+                            row.family == ZMScreenElementFamily::Electrics);
 }
 
 TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemAndElement)

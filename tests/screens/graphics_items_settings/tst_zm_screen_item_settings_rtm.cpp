@@ -12,6 +12,7 @@
 #include "screens/graphics_items_settings/zm_devices_settings.h"
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
 #include "screens/graphics_items_settings/zm_timer_settings.h"
+#include "screens/graphics_items_settings/zm_electrical_settings.h"
 
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -231,6 +232,39 @@ TEST_F(ItemSettingsRtmTest, PipesBuildingsAndTheTimerLoadAndBindByDisplayName)
     ASSERT_TRUE(ok);
     EXPECT_EQ(interval.m_Value, 250);
     EXPECT_EQ(timer->GetLayerIndex(), 0);
+}
+
+// The electrical elements of the runtime's build: loaded by the model's factory, their linked
+// fields reached by display name in registry order.
+TEST_F(ItemSettingsRtmTest, ElectricalElementsLoadAndBindByDisplayName)
+{
+    auto bus = loaded<ZMElectroSettings_Bus>(
+        1618, 23, propertiesNode({{"bus_size", "1"}, {"marks_step", "45"}, {"layer", "4"}}));
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(bus->GetSettings().GetBusSize(), 1);
+    EXPECT_EQ(bus->GetSettings().GetMarksStep(), 45);
+    EXPECT_EQ(bus->GetLayerIndex(), 4);
+    bool ok = false;
+    ZMLinkColor marks = attributes::GetValue<ZMElectroSettings_Bus, ZMLinkColor>(
+        &bus->GetSettings(), QStringLiteral("General properties | Points color"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(marks.m_Value, QColor(Qt::black));
+    marks.m_Value = QColor(Qt::green);
+    attributes::SetValue(&bus->GetSettings(), QStringLiteral("General properties | Points color"),
+                         std::move(marks), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(bus->GetSettings().GetMarkColor(), QColor(Qt::green));
+    EXPECT_EQ(attributes::GetAttributesArr<ZMElectroSettings_Bus>().size(), 7u);
+
+    auto three = loaded<ZMElectroSettings_TransformatorThree>(
+        1611, 24, propertiesNode({{"filling_color3", "#FF00FF00"}, {"outputs2", "false"}}));
+    ASSERT_NE(three, nullptr);
+    EXPECT_FALSE(three->GetSettings().GetOutputs2());
+    ZMLinkColor third = attributes::GetValue<ZMElectroSettings_TransformatorThree, ZMLinkColor>(
+        &three->GetSettings(), QStringLiteral("General properties | Color 3"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(third.m_Value, QColor(Qt::green));
+    EXPECT_EQ(attributes::GetAttributesArr<ZMElectroSettings_TransformatorThree>().size(), 8u);
 }
 
 } // namespace
