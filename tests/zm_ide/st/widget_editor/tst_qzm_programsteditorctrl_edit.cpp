@@ -56,7 +56,11 @@ class TestProgramSTEditorEdit : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { editorst::Parameters::instance().set<bool>("editor", "mouse-cursor-while-typing:show", true); }
+    void init()
+    {
+        editorst::Parameters::instance().set<bool>("editor", "mouse-cursor-while-typing:show",
+                                                   true);
+    }
 
     void typingIsUndoneCharByCharAndRedoneAgain()
     {
@@ -311,9 +315,9 @@ private slots:
                  3);
         QCOMPARE(h.Text(), QStringLiteral("y := xx;\nx\nxxxx"));
         QVERIFY(h.ctrl->CanUndo());
-        QCOMPARE(h.ctrl->ReplaceReadOnly(QStringLiteral("x"), QStringLiteral("z"), sfFromStart,
-                                         true),
-                 7);
+        QCOMPARE(
+            h.ctrl->ReplaceReadOnly(QStringLiteral("x"), QStringLiteral("z"), sfFromStart, true),
+            7);
         QCOMPARE(h.Text(), QStringLiteral("y := zz;\nz\nzzzz"));
         QVERIFY(!h.ctrl->CanUndo());
         QCOMPARE(h.ctrl->ReplaceAll(QStringLiteral("q"), QStringLiteral("w"), 0, false), -5);
