@@ -257,8 +257,8 @@ ZMEditCodeTemplatesDialog::ZMEditCodeTemplatesDialog(QWidget* parent, const QStr
     QFont bold = m_pteCode->font();
     bold.setWeight(75);
     m_pteCode->setFont(bold);
-    const QString dir = folder.isEmpty() ? zm_ide::Settings::instance()->GetTemplatesDirPath()
-                                         : folder;
+    const QString dir =
+        folder.isEmpty() ? zm_ide::Settings::instance()->GetTemplatesDirPath() : folder;
     m_Path = zm_ide::CodeTemplatesFilePath(dir);
     LoadTemplates();
     SetTimer();
@@ -482,8 +482,8 @@ void ZMEditCodeTemplatesDialog::on_pbDelete_clicked()
     if (row < 0)
         return;
     QMessageBox box(QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
-                    tr("Are you sure you want to delete this code templete?"), QMessageBox::NoButton,
-                    this);
+                    tr("Are you sure you want to delete this code templete?"),
+                    QMessageBox::NoButton, this);
     QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
     QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);

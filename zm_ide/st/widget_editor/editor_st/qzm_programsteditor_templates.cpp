@@ -16,9 +16,10 @@
 
 namespace {
 
-const char kStyle[] = "QListWidget::Item{padding-top:2px; padding-bottom:2px; }"
-                      "QListWidget::item:selected{background:blue; color:white; }"
-                      "QListWidget::item:selected:!active{border-width:0px; background:lightgreen; }";
+const char kStyle[] =
+    "QListWidget::Item{padding-top:2px; padding-bottom:2px; }"
+    "QListWidget::item:selected{background:blue; color:white; }"
+    "QListWidget::item:selected:!active{border-width:0px; background:lightgreen; }";
 
 } // namespace
 
@@ -62,7 +63,8 @@ void ZMCodeTemlatesFrame::LoadTemplates()
             QString text =
                 QString::fromStdString(child.second.get<std::string>("<xmlattr>.text", ""));
             text.replace(QLatin1String(";r;"), QLatin1String("\n"));
-            auto* item = new QListWidgetItem(QString::fromStdString(name + "   (" + description + ")"));
+            auto* item =
+                new QListWidgetItem(QString::fromStdString(name + "   (" + description + ")"));
             item->setData(Qt::UserRole, text);
             addItem(item);
         }
@@ -103,8 +105,12 @@ void ZMCodeTemlatesFrame::keyPressEvent(QKeyEvent* event)
 {
     setUpdatesEnabled(false);
     switch (event->key()) {
-    case Qt::Key_Escape: emit OnPressEscape(); break;
-    case Qt::Key_Return: ChooseCurrent(); break;
+    case Qt::Key_Escape:
+        emit OnPressEscape();
+        break;
+    case Qt::Key_Return:
+        ChooseCurrent();
+        break;
     case Qt::Key_Backspace:
         QAbstractItemView::keyPressEvent(event);
         if (!m_Filter.isEmpty()) {
@@ -209,14 +215,16 @@ void QProgramSTEditorCtrl::ShowCodeTemplates()
                 popup->move(popup->pos() + QPoint(popup->width(), 0));
         }
     }
-    connect(popup, &ZMCodeTemlatesFrame::OnPressEscape, popup,
-            [this, popup] { CloseTemplates(popup); }, Qt::DirectConnection);
-    connect(popup, &ZMCodeTemlatesFrame::OnPressReturn, popup,
-            [this, popup](const QString& text) {
-                CloseTemplates(popup);
-                InsertTemplate(text);
-            },
-            Qt::DirectConnection);
+    connect(
+        popup, &ZMCodeTemlatesFrame::OnPressEscape, popup, [this, popup] { CloseTemplates(popup); },
+        Qt::DirectConnection);
+    connect(
+        popup, &ZMCodeTemlatesFrame::OnPressReturn, popup,
+        [this, popup](const QString& text) {
+            CloseTemplates(popup);
+            InsertTemplate(text);
+        },
+        Qt::DirectConnection);
     m_bPopupShown = true;
     popup->show();
     popup->setFocus(Qt::OtherFocusReason);

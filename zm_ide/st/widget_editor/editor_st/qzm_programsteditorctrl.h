@@ -266,6 +266,8 @@ public:
     bool FindNextWord(QPoint start, QPoint& target) const;
     bool FindPrevWord(QPoint start, QPoint& target) const;
     bool SelectWord(QPoint point);
+    // A left click at a control point of the text area.
+    void SetCaretPos(QPoint point, bool ctrl, bool shift);
     QString GetSafeWordUnderCaretOrSelected();
     QString GetWordUnderCaretOrSelected() { return GetSafeWordUnderCaretOrSelected(); }
     // Opens the code-templates popup at the caret.

@@ -164,8 +164,8 @@ void QProgramSTEditorCtrl::AddUndo(const QString& text, int kind)
             // character; a pure removal (text "\n") replaces nothing.
             const QString line = m_pDisplayStrings->GetString(m_SelEnd.y());
             const int k = text.size() - 1;
-            r->text = line.mid(m_SelEnd.x(), qMax(0, qMin(line.size(), m_SelEnd.x() + k) -
-                                                         m_SelEnd.x()));
+            r->text =
+                line.mid(m_SelEnd.x(), qMax(0, qMin(line.size(), m_SelEnd.x() + k) - m_SelEnd.x()));
         }
         r->rangeCaret = r->rangeStart = m_SelStart;
         r->rangeEnd = InsertedEnd(m_SelStart, text.left(text.size() - 1));

@@ -85,25 +85,53 @@ bool QProgramSTEditorCtrl::DoPressEvent(QKeyEvent* event)
         if (ctrl && !shift)
             DoSafeRedoCaretPos();
         break;
-    case Qt::Key_Escape: DoSafeEscape(); break;
+    case Qt::Key_Escape:
+        DoSafeEscape();
+        break;
     case Qt::Key_Tab: {
         const int size = editorst::Parameters::instance().get<int>(kEditor, "code-tab:size");
         SetSafeSelText(QString(qMax(0, size), QLatin1Char(' ')) + QLatin1Char('\n'), key);
         break;
     }
-    case Qt::Key_Backspace: SetSafeSelText(QStringLiteral("\n"), key); break;
-    case Qt::Key_Return: SetSafeSelText(QStringLiteral("\n\n"), key); break;
-    case Qt::Key_Insert: DoInsert(key, ctrl, shift, alt); break;
-    case Qt::Key_Delete: SelSafeDelete(key, ctrl, shift, alt); break;
-    case Qt::Key_Home: DoSafeHome(ctrl, shift); break;
-    case Qt::Key_End: DoSafeEnd(ctrl, shift); break;
-    case Qt::Key_Left: DoSafeLeft(ctrl, shift); break;
-    case Qt::Key_Up: DoSafeUp(ctrl, shift); break;
-    case Qt::Key_Right: DoSafeRight(ctrl, shift); break;
-    case Qt::Key_Down: DoSafeDown(ctrl, shift); break;
-    case Qt::Key_PageUp: DoSafePageUp(key, ctrl, shift); break;
-    case Qt::Key_PageDown: DoSafePageDown(key, ctrl, shift); break;
-    default: DoCtrlPressEvent(key, ctrl, shift, alt); break;
+    case Qt::Key_Backspace:
+        SetSafeSelText(QStringLiteral("\n"), key);
+        break;
+    case Qt::Key_Return:
+        SetSafeSelText(QStringLiteral("\n\n"), key);
+        break;
+    case Qt::Key_Insert:
+        DoInsert(key, ctrl, shift, alt);
+        break;
+    case Qt::Key_Delete:
+        SelSafeDelete(key, ctrl, shift, alt);
+        break;
+    case Qt::Key_Home:
+        DoSafeHome(ctrl, shift);
+        break;
+    case Qt::Key_End:
+        DoSafeEnd(ctrl, shift);
+        break;
+    case Qt::Key_Left:
+        DoSafeLeft(ctrl, shift);
+        break;
+    case Qt::Key_Up:
+        DoSafeUp(ctrl, shift);
+        break;
+    case Qt::Key_Right:
+        DoSafeRight(ctrl, shift);
+        break;
+    case Qt::Key_Down:
+        DoSafeDown(ctrl, shift);
+        break;
+    case Qt::Key_PageUp:
+        DoSafePageUp(key, ctrl, shift);
+        break;
+    case Qt::Key_PageDown:
+        DoSafePageDown(key, ctrl, shift);
+        break;
+    default:
+        DoCtrlPressEvent(key, ctrl, shift, alt);
+        break;
     }
     return true;
 }
@@ -112,11 +140,21 @@ void QProgramSTEditorCtrl::DoCtrlPressEvent(int key, bool ctrl, bool shift, bool
 {
     if (m_nChordState == 1) {
         switch (key) {
-        case Qt::Key_B: SafeDeleteAllBookmarks(); break;
-        case Qt::Key_N: SafeGoToNextBookmark(); break;
-        case Qt::Key_P: SafeGoToPrevBookmark(); break;
-        case Qt::Key_T: SafeAddRemoveBookmark(); break;
-        default: emit ctrlKeyPressed(); break;
+        case Qt::Key_B:
+            SafeDeleteAllBookmarks();
+            break;
+        case Qt::Key_N:
+            SafeGoToNextBookmark();
+            break;
+        case Qt::Key_P:
+            SafeGoToPrevBookmark();
+            break;
+        case Qt::Key_T:
+            SafeAddRemoveBookmark();
+            break;
+        default:
+            emit ctrlKeyPressed();
+            break;
         }
         m_nChordState = 2;
         return;
@@ -275,8 +313,8 @@ void QProgramSTEditorCtrl::DeleteSelected()
     if (IsSelEmpty())
         return;
     const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
-    SelSafeDelete(Qt::Key_Delete, modifiers & Qt::ControlModifier,
-                  modifiers & Qt::ShiftModifier, modifiers & Qt::AltModifier);
+    SelSafeDelete(Qt::Key_Delete, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier,
+                  modifiers & Qt::AltModifier);
 }
 
 void QProgramSTEditorCtrl::contextMenuEvent(QContextMenuEvent* event)

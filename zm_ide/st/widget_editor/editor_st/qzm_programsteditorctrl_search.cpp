@@ -207,7 +207,8 @@ int QProgramSTEditorCtrl::SearchFrom(const QString& text, unsigned short flags, 
                 m_FindNextPos = backward ? QPoint(e, line) : QPoint(f, line);
                 return 0;
             }
-            e = backward ? ZMST_Utils::RPosEx(text, s, e, true) : ZMST_Utils::PosEx(text, s, f, true);
+            e = backward ? ZMST_Utils::RPosEx(text, s, e, true)
+                         : ZMST_Utils::PosEx(text, s, f, true);
         }
     }
     return backward ? -6 : -5;

@@ -34,8 +34,8 @@ int QProgramSTEditorCtrl::FindVisibleLineIndex(int line, int delta, bool clamp) 
 void QProgramSTEditorCtrl::UpdateCaretPos(QPoint p)
 {
     const int n = m_pDisplayStrings->GetStringsCount();
-    const int len = m_pDisplayStrings->IsValidIndex(p.y()) ? m_pDisplayStrings->GetString(p.y()).size()
-                                                           : 0;
+    const int len =
+        m_pDisplayStrings->IsValidIndex(p.y()) ? m_pDisplayStrings->GetString(p.y()).size() : 0;
     QPoint target = m_CaretPos;
     bool lineMoved = false;
     if (p.x() != m_CaretPos.x()) {
@@ -153,6 +153,38 @@ bool QProgramSTEditorCtrl::MakeCaretVisible(bool centre)
     else if (px < h0)
         m_pHScrollBar->setValue(px);
     return m_pVScrollBar->value() != v0 || m_pHScrollBar->value() != h0;
+}
+
+void QProgramSTEditorCtrl::SetCaretPos(QPoint point, bool ctrl, bool shift)
+{
+    if (ctrl && shift)
+        return;
+    SaveUndoCaretPos(true);
+    if (ctrl) {
+        SelectWord(point);
+        return;
+    }
+    SelCollapse();
+    HideCaret();
+    BeginUpdate();
+    m_nRememberedCol = -1;
+    QPoint p = point;
+    if (!PointToCharPos(p)) {
+        const int n = m_pDisplayStrings->GetStringsCount();
+        p = n > 0 ? QPoint(m_pDisplayStrings->GetString(n - 1).size(), n - 1) : QPoint(0, 0);
+    }
+    if (!shift) {
+        UpdateCaretPos(p);
+        m_SelAnchor = m_CaretPos;
+    } else {
+        const QPoint a = m_SelAnchor;
+        m_SelStart = Before(p, a) ? p : a;
+        m_SelEnd = Before(p, a) ? a : p;
+        m_CaretPos = p;
+    }
+    MakeCaretVisible(false);
+    EndUpdate();
+    Repaint();
 }
 
 bool QProgramSTEditorCtrl::SelCollapse()
