@@ -121,16 +121,34 @@ void ZMSTEditorWidget::SetEditorText(const QString& text, QList<int> readOnly)
     m_pEditor->Repaint();
 }
 
-QString ZMSTEditorWidget::GetEditorText() { return m_pEditor->GetText(); }
-QList<int> ZMSTEditorWidget::GetReadOnlyIndexes() { return m_pEditor->GetReadOnlyIndexes(); }
-QList<QString> ZMSTEditorWidget::GetReadOnlyStrings() { return m_pEditor->GetReadOnlyStrings(); }
-QList<QString> ZMSTEditorWidget::GetReadOnlyVarNames() { return m_pEditor->GetReadOnlyVarNames(); }
+QString ZMSTEditorWidget::GetEditorText()
+{
+    return m_pEditor->GetText();
+}
+QList<int> ZMSTEditorWidget::GetReadOnlyIndexes()
+{
+    return m_pEditor->GetReadOnlyIndexes();
+}
+QList<QString> ZMSTEditorWidget::GetReadOnlyStrings()
+{
+    return m_pEditor->GetReadOnlyStrings();
+}
+QList<QString> ZMSTEditorWidget::GetReadOnlyVarNames()
+{
+    return m_pEditor->GetReadOnlyVarNames();
+}
 int ZMSTEditorWidget::GetReadOnlyStringIndex(const QString& text, Qt::CaseSensitivity cs)
 {
     return m_pEditor->GetReadOnlyStringIndex(text, cs);
 }
-bool ZMSTEditorWidget::IsEditorTextLoaded() const { return m_pEditor->IsLoaded(); }
-bool ZMSTEditorWidget::IsEditorTextModified() const { return m_pEditor->IsChanged(); }
+bool ZMSTEditorWidget::IsEditorTextLoaded() const
+{
+    return m_pEditor->IsLoaded();
+}
+bool ZMSTEditorWidget::IsEditorTextModified() const
+{
+    return m_pEditor->IsChanged();
+}
 bool ZMSTEditorWidget::DoGoTo(int line, int column, unsigned short flags)
 {
     return m_pEditor->GoTo(line, column, flags);
@@ -163,32 +181,86 @@ int ZMSTEditorWidget::DoReplaceReadOnly(const QString& text, const QString& repl
 {
     return m_pEditor->ReplaceReadOnly(text, replacement, flags, clearHistory);
 }
-void ZMSTEditorWidget::DoChangeProgramName(const QString& name) { m_pEditor->ChangeProgramName(name); }
-void ZMSTEditorWidget::DoCollapseAll() { m_pEditor->CollapseAll(); }
-void ZMSTEditorWidget::DoExpandAll() { m_pEditor->ExpandAll(); }
-bool ZMSTEditorWidget::IsBookmarks() const { return m_pEditor->IsBookmarks(); }
-void ZMSTEditorWidget::DoAddRemoveBookmark() { m_pEditor->AddRemoveBookmark(); }
-void ZMSTEditorWidget::DoGoToPrevBookmark() { m_pEditor->GoToPrevBookmark(); }
-void ZMSTEditorWidget::DoGoToNextBookmark() { m_pEditor->GoToNextBookmark(); }
-void ZMSTEditorWidget::DoDeleteAllBookmarks() { m_pEditor->DeleteAllBookmarks(); }
-void ZMSTEditorWidget::ReleaseAll() { m_pEditor->ReleaseAll(); }
-QString ZMSTEditorWidget::GetSelectedText() { return m_pEditor->GetSelectedText(); }
+void ZMSTEditorWidget::DoChangeProgramName(const QString& name)
+{
+    m_pEditor->ChangeProgramName(name);
+}
+void ZMSTEditorWidget::DoCollapseAll()
+{
+    m_pEditor->CollapseAll();
+}
+void ZMSTEditorWidget::DoExpandAll()
+{
+    m_pEditor->ExpandAll();
+}
+bool ZMSTEditorWidget::IsBookmarks() const
+{
+    return m_pEditor->IsBookmarks();
+}
+void ZMSTEditorWidget::DoAddRemoveBookmark()
+{
+    m_pEditor->AddRemoveBookmark();
+}
+void ZMSTEditorWidget::DoGoToPrevBookmark()
+{
+    m_pEditor->GoToPrevBookmark();
+}
+void ZMSTEditorWidget::DoGoToNextBookmark()
+{
+    m_pEditor->GoToNextBookmark();
+}
+void ZMSTEditorWidget::DoDeleteAllBookmarks()
+{
+    m_pEditor->DeleteAllBookmarks();
+}
+void ZMSTEditorWidget::ReleaseAll()
+{
+    m_pEditor->ReleaseAll();
+}
+QString ZMSTEditorWidget::GetSelectedText()
+{
+    return m_pEditor->GetSelectedText();
+}
 QString ZMSTEditorWidget::GetWordUnderCaretOrSelected()
 {
     return m_pEditor->GetWordUnderCaretOrSelected();
 }
-bool ZMSTEditorWidget::CanEditorUndo() const { return m_pEditor->CanUndo(); }
-bool ZMSTEditorWidget::CanEditorRedo() const { return m_pEditor->CanRedo(); }
-bool ZMSTEditorWidget::CanEditorCopy() const { return m_pEditor->CanCopy(); }
-bool ZMSTEditorWidget::CanEditorCut() const { return m_pEditor->CanCut(); }
-bool ZMSTEditorWidget::CanEditorPaste() const { return m_pEditor->CanPaste(); }
-bool ZMSTEditorWidget::CanEditorDeleteSelected() const { return m_pEditor->CanDeleteSelected(); }
+bool ZMSTEditorWidget::CanEditorUndo() const
+{
+    return m_pEditor->CanUndo();
+}
+bool ZMSTEditorWidget::CanEditorRedo() const
+{
+    return m_pEditor->CanRedo();
+}
+bool ZMSTEditorWidget::CanEditorCopy() const
+{
+    return m_pEditor->CanCopy();
+}
+bool ZMSTEditorWidget::CanEditorCut() const
+{
+    return m_pEditor->CanCut();
+}
+bool ZMSTEditorWidget::CanEditorPaste() const
+{
+    return m_pEditor->CanPaste();
+}
+bool ZMSTEditorWidget::CanEditorDeleteSelected() const
+{
+    return m_pEditor->CanDeleteSelected();
+}
 void ZMSTEditorWidget::InsertString(int line, const QString& text, bool readOnly)
 {
     m_pEditor->InsertString(line, text, readOnly);
 }
-void ZMSTEditorWidget::DeleteString(int line, bool force) { m_pEditor->DeleteString(line, force); }
-void ZMSTEditorWidget::BeginUpdate() { m_pEditor->BeginUpdate(); }
+void ZMSTEditorWidget::DeleteString(int line, bool force)
+{
+    m_pEditor->DeleteString(line, force);
+}
+void ZMSTEditorWidget::BeginUpdate()
+{
+    m_pEditor->BeginUpdate();
+}
 void ZMSTEditorWidget::EndUpdate()
 {
     m_pEditor->EndUpdate();
@@ -206,12 +278,30 @@ void ZMSTEditorWidget::SetEditorRootPath(const QString& folder)
     m_pEditor->SetRootPath(folder + QLatin1String("Templates/"));
 }
 
-void ZMSTEditorWidget::DoEditorPaste() { m_pEditor->Paste(); }
-void ZMSTEditorWidget::DoEditorCopy() { m_pEditor->Copy(); }
-void ZMSTEditorWidget::DoEditorCut() { m_pEditor->Cut(); }
-void ZMSTEditorWidget::DoEditorUndo() { m_pEditor->Undo(); }
-void ZMSTEditorWidget::DoEditorRedo() { m_pEditor->Redo(); }
-void ZMSTEditorWidget::DoDeleteSelected() { m_pEditor->DeleteSelected(); }
+void ZMSTEditorWidget::DoEditorPaste()
+{
+    m_pEditor->Paste();
+}
+void ZMSTEditorWidget::DoEditorCopy()
+{
+    m_pEditor->Copy();
+}
+void ZMSTEditorWidget::DoEditorCut()
+{
+    m_pEditor->Cut();
+}
+void ZMSTEditorWidget::DoEditorUndo()
+{
+    m_pEditor->Undo();
+}
+void ZMSTEditorWidget::DoEditorRedo()
+{
+    m_pEditor->Redo();
+}
+void ZMSTEditorWidget::DoDeleteSelected()
+{
+    m_pEditor->DeleteSelected();
+}
 
 void ZMSTEditorWidget::SetShow(const char* key, bool value)
 {
@@ -229,8 +319,14 @@ void ZMSTEditorWidget::SetSize(const char* key, int value)
     m_pEditor->Repaint();
 }
 
-void ZMSTEditorWidget::ProgramSTShowCodeFoldingArea(bool show) { SetShow("code-folding-area:show", show); }
-void ZMSTEditorWidget::ProgramSTShowCodeBookmarksArea(bool show) { SetShow("code-bookmark-area:show", show); }
+void ZMSTEditorWidget::ProgramSTShowCodeFoldingArea(bool show)
+{
+    SetShow("code-folding-area:show", show);
+}
+void ZMSTEditorWidget::ProgramSTShowCodeBookmarksArea(bool show)
+{
+    SetShow("code-bookmark-area:show", show);
+}
 void ZMSTEditorWidget::ProgramSTShowCodeChangeMarkArea(bool show)
 {
     SetShow("code-change-mark-area:show", show);
@@ -243,11 +339,26 @@ void ZMSTEditorWidget::ProgramSTShowWhitespaceCharacters(bool show)
 {
     SetShow("whitespace-characters:show", show);
 }
-void ZMSTEditorWidget::SetVerticalWheelCount(int count) { SetSize("vertical-wheel:size", count); }
-void ZMSTEditorWidget::SetHorizontalWheelCount(int count) { SetSize("horizontal-wheel:size", count); }
-QFont ZMSTEditorWidget::GetEditorFont() const { return Params().getFontCopy(); }
-QList<QString> ZMSTEditorWidget::GetEditorSchemasList() const { return Params().getSchemasList(); }
-QString ZMSTEditorWidget::GetEditorCurrentSchema() const { return Params().getCurrentSchema(); }
+void ZMSTEditorWidget::SetVerticalWheelCount(int count)
+{
+    SetSize("vertical-wheel:size", count);
+}
+void ZMSTEditorWidget::SetHorizontalWheelCount(int count)
+{
+    SetSize("horizontal-wheel:size", count);
+}
+QFont ZMSTEditorWidget::GetEditorFont() const
+{
+    return Params().getFontCopy();
+}
+QList<QString> ZMSTEditorWidget::GetEditorSchemasList() const
+{
+    return Params().getSchemasList();
+}
+QString ZMSTEditorWidget::GetEditorCurrentSchema() const
+{
+    return Params().getCurrentSchema();
+}
 
 void ZMSTEditorWidget::SetEditorCurrentSchema(const QString& name)
 {
@@ -358,7 +469,8 @@ void ZMSTEditorWidget::updateEditorStatusBar()
     const QColor back = Params().get<QColor>(kEditor, "statusbar:color");
     const QColor text = Params().get<QColor>(kEditor, "statusbar-text:color");
     if (back.alpha() != 0) {
-        m_pStatusBar->setStyleSheet(QStringLiteral("QWidget {background-color: %1; }").arg(back.name()));
+        m_pStatusBar->setStyleSheet(
+            QStringLiteral("QWidget {background-color: %1; }").arg(back.name()));
         m_plbCaretPos->setStyleSheet(QStringLiteral("QLabel {background-color: %1; color: %2; }")
                                          .arg(back.name(), text.name()));
     } else {
@@ -369,10 +481,10 @@ void ZMSTEditorWidget::updateEditorStatusBar()
 
 void ZMSTEditorWidget::onCaretPosChanged(QPoint caretPos)
 {
-    const QString text = m_pEditor->IsLoaded() ? tr("Line: %1, Column: %2")
-                                                     .arg(caretPos.y() + 1)
-                                                     .arg(caretPos.x() + 1)
-                                               : QString();
+    const QString text =
+        m_pEditor->IsLoaded()
+            ? tr("Line: %1, Column: %2").arg(caretPos.y() + 1).arg(caretPos.x() + 1)
+            : QString();
     m_plbCaretPos->setText(text);
     emit OnEditorCaretPosChanged(caretPos);
 }

@@ -2,6 +2,7 @@
 // mode, read-only lines, the clipboard, go-to, find and replace, and code templates.
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_bookmarks.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_templates.h"
@@ -290,6 +291,20 @@ private slots:
         QCOMPARE(h.ctrl->GetSelStart(), QPoint(1, 0));
     }
 
+    void findInCollapsedSectionsOnlyWhenAsked()
+    {
+        Host h(QStringLiteral("IF a THEN\n    x := 1;\nEND_IF;\ny"));
+        ZMST_Section* section = h.ctrl->GetDisplayStrings()->GetSection(1);
+        QVERIFY(section && section != h.ctrl->GetSections()->GetRootSection());
+        h.ctrl->GetSections()->Collapse(h.ctrl->GetDisplayStrings(), section, false);
+        h.ctrl->SectionCollapsed(section);
+        QCOMPARE(h.ctrl->GetDisplayStrings()->GetVisibleIndex(1), -1);
+        QCOMPARE(h.ctrl->Find(QStringLiteral("x"), 0), -5);
+        QCOMPARE(h.ctrl->Find(QStringLiteral("x"), sfInCollapsed), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(4, 1));
+        QVERIFY(h.ctrl->GetDisplayStrings()->GetVisibleIndex(1) >= 0);
+    }
+
     void findInSelectionStaysInside()
     {
         Host h(QStringLiteral("ab\nab ab\nab\nab"));
@@ -366,6 +381,13 @@ private slots:
         h.ctrl->InsertTemplate(frame.item(0)->data(Qt::UserRole).toString());
         QCOMPARE(h.Text(), QStringLiteral("IF  THEN\nEND_IF;\nend"));
         QCOMPARE(h.ctrl->GetCaretPos(), QPoint(3, 0));
+
+        // On a read-only line nothing goes in and the caret stays where it was.
+        Host ro(QStringLiteral("keep this\nfree"), {0});
+        ro.At(9, 0);
+        ro.ctrl->InsertTemplate(QStringLiteral("IF | THEN"));
+        QCOMPARE(ro.Text(), QStringLiteral("keep this\nfree"));
+        QCOMPARE(ro.ctrl->GetCaretPos(), QPoint(9, 0));
 
         QFile broken(dir.filePath("broken.st"));
         QVERIFY(broken.open(QIODevice::WriteOnly));

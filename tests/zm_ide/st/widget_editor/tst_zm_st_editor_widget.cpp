@@ -40,10 +40,13 @@ private slots:
         const int tab = p.get<int>("editor", "code-tab:size");
         const QColor colour = p.get<QColor>("editor", "statusbar:color");
         for (const QString& line :
-             {QStringLiteral("editor::code-tab:size x4"), QStringLiteral("editor::statusbar:color 123456"),
-              QStringLiteral("editor::statusbar:color #12345"), QStringLiteral("editor::statusbar:color #12345g"),
-              QStringLiteral("editor::statusbar:show yes"), QStringLiteral("::statusbar:show false"),
-              QStringLiteral("a::b::code-tab:size 9"), QStringLiteral(":code-tab:size 9")})
+             {QStringLiteral("editor::code-tab:size x4"),
+              QStringLiteral("editor::statusbar:color 123456"),
+              QStringLiteral("editor::statusbar:color #12345"),
+              QStringLiteral("editor::statusbar:color #12345g"),
+              QStringLiteral("editor::statusbar:show yes"),
+              QStringLiteral("::statusbar:show false"), QStringLiteral("a::b::code-tab:size 9"),
+              QStringLiteral(":code-tab:size 9")})
             widget.setItemEditorStyle(line);
         QCOMPARE(p.get<int>("editor", "code-tab:size"), tab);
         QCOMPARE(p.get<QColor>("editor", "statusbar:color"), colour);

@@ -183,11 +183,15 @@ int QProgramSTEditorCtrl::SearchFrom(const QString& text, unsigned short flags, 
                                               : ZMST_Utils::PosEx(text, s, 0, true));
         while (e >= 0) {
             const int f = e + text.size();
+            // A line hidden by folding: every collapsed section around it opens, or the line
+            // is passed over.
             ZMST_Section* section = m_pDisplayStrings->GetSection(line);
-            if (section && section->m_bCollapsed && m_pDisplayStrings->GetVisibleIndex(line) < 0) {
+            if (section && m_pDisplayStrings->GetVisibleIndex(line) < 0) {
                 if (!IsFlag(flags, sfInCollapsed))
                     break;
-                m_pSections->Expand(m_pDisplayStrings, section, false, true);
+                for (ZMST_Section* s = section; s; s = s->m_pParent)
+                    if (s->m_bCollapsed)
+                        m_pSections->Expand(m_pDisplayStrings, s, false, false);
                 SectionExpanded(section);
             }
             bool pass = false;
