@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -236,6 +238,31 @@ private slots:
         h.Key(Qt::Key_B, Qt::ControlModifier);
         h.Key(Qt::Key_B);
         QVERIFY(!h.ctrl->IsBookmarks());
+    }
+
+    void aPendingChordSurvivesEscapeAndTheMenuNeedsAText()
+    {
+        Host h(QStringLiteral("a\nb\nc"));
+        h.ctrl->AddBookmark(2);
+        h.ctrl->SafeSetSelection(QPoint(0, 0), QPoint(1, 0), QPoint(1, 0));
+        h.Key(Qt::Key_B, Qt::ControlModifier);
+        h.Key(Qt::Key_Escape);
+        QVERIFY(h.ctrl->IsSelEmpty());
+        h.Key(Qt::Key_N);
+        QCOMPARE(h.ctrl->GetCaretPos().y(), 2);
+        QCOMPARE(h.Text(), QStringLiteral("a\nb\nc"));
+        // Redo with nothing undone changes nothing.
+        h.Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(h.Text(), QStringLiteral("a\nb\nc"));
+
+        h.ctrl->ClearStrings();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                h.ctrl->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(h.ctrl, &event);
+        QVERIFY(h.ctrl->findChildren<QMenu*>().isEmpty());
+        // Keys on a control without a text change nothing.
+        h.Type(QStringLiteral("x"));
+        QCOMPARE(h.Text(), QString());
     }
 
     void goToChecksItsRange_data()
