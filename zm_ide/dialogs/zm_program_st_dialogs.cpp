@@ -49,8 +49,7 @@ QWidget* Gap(QWidget* parent)
 }
 
 // Opacity and the activation signals; true when the event was consumed.
-template <class Dialog>
-bool Activation(Dialog* dialog, QEvent* event, bool withSignals)
+template <class Dialog> bool Activation(Dialog* dialog, QEvent* event, bool withSignals)
 {
     if (event->type() == QEvent::WindowActivate) {
         dialog->setWindowOpacity(1.0);
