@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
+#include <QString>
 
 #include "zm_common/zm_assert.h"
 
@@ -50,6 +52,42 @@ inline int EnsureRange(int value, int min, int max)
 {
     ZM_ASSERT(min <= max);
     return value < min ? min : (value > max ? max : value);
+}
+
+// The first index i >= from at which sub stands in s; -1 when from < 0, when either string is
+// empty or when from > length(s) - length(sub).
+inline int PosEx(const QString& sub, const QString& s, int from, bool ignoreCase)
+{
+    if (from < 0 || sub.isEmpty() || s.isEmpty() || from > s.size() - sub.size())
+        return -1;
+    return s.indexOf(sub, from, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+// The greatest index i <= from - 1 at which sub stands entirely in s; -1 when from > length(s),
+// when either string is empty or when from < 1.
+inline int RPosEx(const QString& sub, const QString& s, int from, bool ignoreCase)
+{
+    if (from > s.size() || sub.isEmpty() || s.isEmpty() || from < 1)
+        return -1;
+    const int last = qMin(from - 1, s.size() - sub.size());
+    if (last < 0)
+        return -1;
+    return s.lastIndexOf(sub, last, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+// Cuts text at each separator: every separator ends a piece, and the characters after the last
+// one, when there are any, form one more piece.
+inline void AddTextToList(QList<QString>& list, const QString& text, const QChar& separator)
+{
+    int from = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == separator) {
+            list.append(text.mid(from, i - from));
+            from = i + 1;
+        }
+    }
+    if (from < text.size())
+        list.append(text.mid(from));
 }
 
 } // namespace ZMST_Utils

@@ -14,7 +14,10 @@
 #include <memory>
 #include <mutex>
 
+class QContextMenuEvent;
+class QKeyEvent;
 class QScrollBar;
+struct ZMST_UndoRedoItem;
 class QZMProgramSTEditorBeam;
 class ZMST_Bookmarks;
 class ZMST_CaretPosList;
@@ -50,6 +53,25 @@ enum ZMST_LineConvertDirection
 {
     lcdVisibleToText = 0,
     lcdTextToVisible = 1,
+};
+
+// Search flags (a flag is set when all its bits are).
+enum ZMST_SearchFlags : unsigned short
+{
+    sfMatchCase = 1,
+    sfInCollapsed = 2,
+    sfBackward = 4,
+    sfInSelection = 8,
+    sfWholeWord = 16,
+    sfFromStart = 32,
+};
+
+// Go-to flags.
+enum ZMST_GoToFlags : unsigned short
+{
+    gtKeepLine = 1,
+    gtKeepColumn = 2,
+    gtErrorMark = 4,
 };
 
 // The structured-text editing control: draws a program text with syntax colours and, left of
@@ -118,6 +140,143 @@ public:
     void ExpandAll();
     void DoCollapseAll();
     void DoExpandAll();
+    void UpdateCaretPosX(int column);
+    void UpdateCaretPosX_byHomeKey(int unused = 0);
+    int FindVisibleLineIndex(int line, int delta, bool clamp) const;
+    bool MakeCaretVisible(bool centre);
+
+    // Selection.
+    QPoint GetSelStart() const { return m_SelStart; }
+    QPoint GetSelEnd() const { return m_SelEnd; }
+    bool IsSelEmpty() const { return m_SelStart == m_SelEnd; }
+    bool IsSelectedText() const { return !IsSelEmpty(); }
+    bool SelCollapse();
+    void SelEnlarge(int delta, bool vertical, bool byVisibleLines);
+    QString GetSelText() const;
+    QString GetSafeSelText();
+    QString GetSelectedText() { return GetSafeSelText(); }
+    void SafeSelectAll();
+    void SelectAll();
+    bool IsCaretStringReadOnly() const;
+    bool IsSelReadOnly() const;
+    bool IsPreReadOnly(int key) const;
+    // Places the caret and the selection directly (the selection is ordered, the caret kept).
+    void SafeSetSelection(QPoint start, QPoint end, QPoint caret);
+
+    // Navigation keys.
+    void DoSafeUp(bool ctrl, bool shift);
+    void DoSafeDown(bool ctrl, bool shift);
+    void DoSafeLeft(bool ctrl, bool shift);
+    void DoSafeRight(bool ctrl, bool shift);
+    void DoSafeHome(bool ctrl, bool shift);
+    void DoSafeEnd(bool ctrl, bool shift);
+    void DoSafePageUp(int key, bool ctrl, bool shift);
+    void DoSafePageDown(int key, bool ctrl, bool shift);
+    void DoSafeEscape();
+    void SetOverwriteMode(bool on);
+    void SetSafeOverwriteMode(bool on);
+    bool IsOverwriteMode() const { return m_bOverwrite; }
+    void SaveUndoCaretPos(bool clearRedo);
+    void SaveRedoCaretPos();
+    void DoSafeUndoCaretPos();
+    void DoSafeRedoCaretPos();
+    void SafeAddRemoveBookmark();
+    void SafeGoToPrevBookmark();
+    void SafeGoToNextBookmark();
+    void SafeDeleteAllBookmarks();
+    void AddBookmark(int line);
+    void AddRemoveBookmark() { SafeAddRemoveBookmark(); }
+    void GoToPrevBookmark() { SafeGoToPrevBookmark(); }
+    void GoToNextBookmark() { SafeGoToNextBookmark(); }
+    void DeleteAllBookmarks() { SafeDeleteAllBookmarks(); }
+    bool IsBookmarks() const;
+    int GetBookmarksCount() const;
+    int GetBookmark(int index) const;
+
+    // Editing. SetSelText is the one edit primitive; it takes no lock and tells whether the
+    // edit passed the read-only guard.
+    bool DoPressEvent(QKeyEvent* event);
+    void DoCtrlPressEvent(int key, bool ctrl, bool shift, bool alt);
+    bool DoInsertText(QKeyEvent* event);
+    void DoInsert(int key, bool ctrl, bool shift, bool alt);
+    void SelSafeDelete(int key, bool ctrl, bool shift, bool alt);
+    bool SetSelText(const QString& text, int kind, const QString& unused, bool force,
+                    bool requireSelection);
+    void SetSafeSelText(const QString& text, int kind);
+    void SelDelete(int kind);
+    bool EnableKeyReturnOrBackspaceForReadOnly(int kind);
+    void AddUndo(const QString& text, int kind);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void ClearUndo();
+    void ClearRedo();
+    void ClearHistory();
+    void DoUndo();
+    bool DoRedo();
+    void SafeUndo();
+    void SafeRedo();
+    bool CanCopy() const { return IsSelectedText(); }
+    bool CanCut() const { return IsSelectedText(); }
+    bool CanPaste() const;
+    bool CanDeleteSelected() const { return IsSelectedText(); }
+    void DoCopy();
+    void DoCut();
+    void DoPaste();
+    void SafeCopy();
+    void SafeCut();
+    void SafePaste();
+    void InsertString(int line, const QString& text, bool readOnly);
+    void SafeInsertString(int line, const QString& text, bool readOnly);
+    void DeleteString(int line, bool force);
+    void SafeDeleteString(int line, bool force);
+
+    // Read-only lines, go-to, find and replace.
+    int GetReadOnlyStringIndex(const QString& text, Qt::CaseSensitivity cs);
+    QList<QString> GetReadOnlyStrings();
+    QList<int> GetReadOnlyIndexes();
+    QList<QString> GetReadOnlyVarNames();
+    void ChangeProgramName(const QString& name) { SafeChangeProgramName(name); }
+    void SafeChangeProgramName(const QString& name);
+    bool GoTo(int line, int column, unsigned short flags) { return SafeGoTo(line, column, flags); }
+    bool SafeGoTo(int line, int column, unsigned short flags);
+    bool DoGoTo(int line, int column, unsigned short flags);
+    bool SafeOffsetCaretUp(int count);
+    bool DoOffsetCaretUp(int count);
+    int Find(const QString& text, unsigned short flags) { return SafeFind(text, flags, true); }
+    int SafeFind(const QString& text, unsigned short flags, bool allowReadOnly);
+    int DoFind(const QString& text, unsigned short flags, bool allowReadOnly);
+    int DoFindNext(bool allowReadOnly);
+    int FindAndBookmark(const QString& text, unsigned short flags)
+    {
+        return SafeFindAndBookmark(text, flags, true);
+    }
+    int SafeFindAndBookmark(const QString& text, unsigned short flags, bool allowReadOnly);
+    int DoFindAndBookmark(const QString& text, unsigned short flags, bool allowReadOnly);
+    int Replace(const QString& text, const QString& replacement, unsigned short flags);
+    int ReplaceAndFindNext(const QString& text, const QString& replacement, unsigned short flags,
+                           bool clearHistory);
+    int ReplaceAll(const QString& text, const QString& replacement, unsigned short flags,
+                   bool clearHistory);
+    int ReplaceReadOnly(const QString& text, const QString& replacement, unsigned short flags,
+                        bool clearHistory);
+    int DoReplace(const QString& text, const QString& replacement, unsigned short flags, bool all,
+                  bool allowReadOnly, bool findNext);
+    bool IsFindMode() const { return m_bFindMode != 0; }
+    int CharPosToWordIndex(ZMST_Parser* parser, int column, int& index) const;
+    bool FindNextWord(QPoint start, QPoint& target) const;
+    bool FindPrevWord(QPoint start, QPoint& target) const;
+    bool SelectWord(QPoint point);
+    // A left click at a control point of the text area.
+    void SetCaretPos(QPoint point, bool ctrl, bool shift);
+    QString GetSafeWordUnderCaretOrSelected();
+    QString GetWordUnderCaretOrSelected() { return GetSafeWordUnderCaretOrSelected(); }
+    // Opens the code-templates popup at the caret.
+    void ShowCodeTemplates();
+    // The code-templates file "codetemplates.st" in the given folder.
+    void SetRootPath(const QString& folder);
+    QString GetTemplatesPath() const { return m_CodeTemplatesPath; }
+    void InsertTemplate(const QString& text);
+    int GetErrorLine() const { return m_nErrorLine; }
 
     // Scroll bars, set by the owner right after construction and never owned.
     void UpdateScrollPosition(bool reset);
@@ -175,6 +334,18 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+public slots:
+    void Undo();
+    void Redo();
+    void Copy();
+    void Cut();
+    void Paste();
+    void DeleteSelected();
 
 private:
     struct RefreshResult;
@@ -197,6 +368,22 @@ private:
     void InstallRefresh(const std::shared_ptr<RefreshResult>& result);
     bool LockControl();
     bool FoldingClick(const QPoint& point);
+    QString TextBetween(QPoint from, QPoint to) const;
+    QPoint InsertedEnd(QPoint start, const QString& text) const;
+    bool EnsureEditableLine();
+    bool ReplayRecord(ZMST_UndoRedoItem* record, ZMST_UndoRedoList* inverse);
+    void ReplayNewest(ZMST_UndoRedoList* from, ZMST_UndoRedoList* inverse);
+    void FinishEdit(bool hideMouse);
+    int SafeReplaceFramed(const QString& text, const QString& replacement, unsigned short flags,
+                          bool all, bool allowReadOnly, bool findNext, bool clearHistory);
+    int SearchFrom(const QString& text, unsigned short flags, QPoint start, bool allowReadOnly);
+    void FindMissed(unsigned short flags);
+    void FrameBegin();
+    void GoToBookmarkLine(int line);
+    void CloseTemplates(QWidget* popup);
+    QPoint FindNextWordPos(QPoint start) const;
+    QPoint FindPrevWordPos(QPoint start) const;
+    void FrameEnd(bool makeVisible);
 
 public:
     // Set while the code-templates popup is open: the input handlers then leave everything to

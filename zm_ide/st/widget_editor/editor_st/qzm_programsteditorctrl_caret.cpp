@@ -85,30 +85,6 @@ QRect QProgramSTEditorCtrl::GetFoldingAreaPlusMinusButtonRect(int row) const
     return QRect(QPoint(left, top), QPoint(left + p, top + p));
 }
 
-void QProgramSTEditorCtrl::UpdateCaretPos(QPoint pos)
-{
-    const int count = m_pDisplayStrings->GetStringsCount();
-    const int line = qBound(0, pos.y(), qMax(0, count - 1));
-    const int length = m_pDisplayStrings->GetString(line).size();
-    const QPoint target(count == 0 ? 0 : qBound(0, pos.x(), length), count == 0 ? 0 : line);
-    if (target == m_CaretPos)
-        return;
-    m_nRememberedCol = -1;
-    m_CaretPos = target;
-    if (m_bSelFollowsCaret) {
-        m_SelStart = m_CaretPos;
-        m_SelEnd = m_CaretPos;
-        m_SelAnchor = m_CaretPos;
-    }
-}
-
-void QProgramSTEditorCtrl::UpdateCaretPosY(int line)
-{
-    if (line < 0)
-        return;
-    UpdateCaretPos(QPoint(m_CaretPos.x(), line));
-}
-
 void QProgramSTEditorCtrl::ShowCaret(bool hideMouse)
 {
     if (hideMouse && m_Cursor.shape() == Qt::IBeamCursor) {

@@ -133,12 +133,8 @@ void QProgramSTEditorCtrl::mousePressEvent(QMouseEvent* event)
     std::lock_guard<std::mutex> guard(m_Mutex);
     if (PointInRect(point, GetDrawRect(-1, gdrText))) {
         m_bMouseSelecting = true;
-        QPoint position = point;
-        HideCaret();
-        if (PointToCharPos(position))
-            UpdateCaretPos(position);
-        Repaint();
-        ShowCaret(false);
+        SetCaretPos(point, event->modifiers() & Qt::ControlModifier,
+                    event->modifiers() & Qt::ShiftModifier);
     } else if (p.get<bool>(kEditor, "code-folding-area:show") &&
                PointInRect(point, GetDrawRect(-1, gdrFoldingArea))) {
         FoldingClick(point);

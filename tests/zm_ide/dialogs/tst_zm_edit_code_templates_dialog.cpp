@@ -1,0 +1,157 @@
+// The code-template dialogs over real template files in a temporary folder: reading and
+// writing the file, OK only after a change, and an unreadable file kept aside.
+
+#include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+} // namespace
+
+class TestEditCodeTemplatesDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pathIsJoinedWithForwardSlashes()
+    {
+        QCOMPARE(zm_ide::CodeTemplatesFilePath("C:\\zm\\Templates"),
+                 QStringLiteral("C:/zm/Templates/codetemplates.st"));
+        QCOMPARE(zm_ide::CodeTemplatesFilePath("/opt/zm/Templates/"),
+                 QStringLiteral("/opt/zm/Templates/codetemplates.st"));
+    }
+
+    void templatesSurviveAWriteAndARead()
+    {
+        QTemporaryDir dir;
+        const QString path = zm_ide::CodeTemplatesFilePath(dir.path());
+        const QList<ZMCodeTemplate> written{
+            {"IF", "condition", "IF | THEN\n\tx := 1;\nEND_IF;"},
+            {"IF", "", ""},
+            {"  blank ", "\xd0\x9f\xd1\x80\xd0\xb8", "a;r;b <&> \"q\""},
+        };
+        QVERIFY(zm_ide::WriteCodeTemplates(path, written));
+        const QByteArray text = ReadAll(path);
+        QVERIFY(text.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+        QVERIFY(text.contains("\n\t<template name=\"IF\" description=\"condition\""));
+        QList<ZMCodeTemplate> read;
+        QVERIFY(zm_ide::ReadCodeTemplates(path, read));
+        QCOMPARE(read.size(), 3);
+        QCOMPARE(read[0].code, written[0].code);
+        QCOMPARE(read[1].name, QStringLiteral("IF"));
+        QCOMPARE(read[2].name, written[2].name);
+        QCOMPARE(read[2].description, written[2].description);
+        // The stored ";r;" of a code reads back as a line break.
+        QCOMPARE(read[2].code, QStringLiteral("a\nb <&> \"q\""));
+
+        QVERIFY(zm_ide::WriteCodeTemplates(path, {}));
+        QVERIFY(zm_ide::ReadCodeTemplates(path, read));
+        QVERIFY(read.isEmpty());
+    }
+
+    void okWritesOnlyAfterAChange()
+    {
+        QTemporaryDir dir;
+        const QString path = zm_ide::CodeTemplatesFilePath(dir.path());
+        WriteAll(path, "<?xml version=\"1.0\"?><templates><template name=\"a\" description=\"d\" "
+                       "text=\"x;r;y\"/><other/><template description=\"no name\"/></templates>");
+        const QByteArray before = ReadAll(path);
+        {
+            ZMEditCodeTemplatesDialog dialog(nullptr, dir.path());
+            QCOMPARE(dialog.Table()->rowCount(), 1);
+            QCOMPARE(dialog.CodeEdit()->toPlainText(), QStringLiteral("x\ny"));
+            QVERIFY(!dialog.CodeEdit()->isReadOnly());
+            dialog.on_pbOK_clicked();
+        }
+        QCOMPARE(ReadAll(path), before);
+        {
+            ZMEditCodeTemplatesDialog dialog(nullptr, dir.path());
+            dialog.CodeEdit()->setPlainText(QStringLiteral("changed"));
+            dialog.on_pbCancel_clicked();
+        }
+        QCOMPARE(ReadAll(path), before);
+        {
+            ZMEditCodeTemplatesDialog dialog(nullptr, dir.path());
+            dialog.CodeEdit()->setPlainText(QStringLiteral("new\ncode"));
+            dialog.AddTemplate(QStringLiteral("b"), QStringLiteral("second"));
+            QVERIFY(dialog.CodeEdit()->toPlainText().isEmpty());
+            dialog.on_pbOK_clicked();
+        }
+        QList<ZMCodeTemplate> read;
+        QVERIFY(zm_ide::ReadCodeTemplates(path, read));
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read[0].code, QStringLiteral("new\ncode"));
+        QCOMPARE(read[1].name, QStringLiteral("b"));
+        QVERIFY(!ReadAll(path).contains("no name"));
+    }
+
+    void anUnreadableFileIsKeptAsideBeforeItIsReplaced()
+    {
+        QTemporaryDir dir;
+        const QString path = zm_ide::CodeTemplatesFilePath(dir.path());
+        const QByteArray broken = "<templates><template name=\"half";
+        WriteAll(path, broken);
+        {
+            ZMEditCodeTemplatesDialog dialog(nullptr, dir.path());
+            QCOMPARE(dialog.Table()->rowCount(), 0);
+            dialog.AddTemplate(QStringLiteral("t"), QString());
+            dialog.on_pbOK_clicked();
+        }
+        QCOMPARE(ReadAll(path + ".bak"), broken);
+        QList<ZMCodeTemplate> read;
+        QVERIFY(zm_ide::ReadCodeTemplates(path, read));
+        QCOMPARE(read.size(), 1);
+        // A second broken file goes beside the first one rather than over it.
+        WriteAll(path, "not xml");
+        {
+            ZMEditCodeTemplatesDialog dialog(nullptr, dir.path());
+            dialog.AddTemplate(QStringLiteral("u"), QString());
+            dialog.on_pbOK_clicked();
+        }
+        QCOMPARE(ReadAll(path + ".bak"), broken);
+        QCOMPARE(ReadAll(path + ".bak1"), QByteArray("not xml"));
+    }
+
+    void descriptionDialogNeedsANameAndReportsChanges()
+    {
+        ZMEditCodeDescriptionDialog dialog(ecdsEdit, "name", "text", nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit code template"));
+        dialog.NameEdit()->setText(QStringLiteral("   "));
+        dialog.OnUpdateTimer();
+        QVERIFY(!dialog.OkButton()->isEnabled());
+        dialog.NameEdit()->setText(QStringLiteral("name"));
+        dialog.on_pbOK_clicked();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+        ZMEditCodeDescriptionDialog add(ecdsAdd, QString(), QString(), nullptr);
+        QCOMPARE(add.windowTitle(), QStringLiteral("Add code template"));
+        add.NameEdit()->setText(QStringLiteral(" x "));
+        add.on_pbOK_clicked();
+        QCOMPARE(add.result(), int(QDialog::Accepted));
+        QCOMPARE(add.GetName(), QStringLiteral(" x "));
+    }
+};
+
+QTEST_MAIN(TestEditCodeTemplatesDialog)
+#include "tst_zm_edit_code_templates_dialog.moc"

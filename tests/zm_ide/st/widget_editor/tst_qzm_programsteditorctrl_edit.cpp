@@ -1,0 +1,499 @@
+// Editing the ST editor control through its keys and commands: typing, undo and redo, overwrite
+// mode, read-only lines, the clipboard, go-to, find and replace, and code templates.
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_bookmarks.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_templates.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Host
+{
+    QWidget frame;
+    QProgramSTEditorCtrl* ctrl;
+
+    explicit Host(const QString& text, const QList<int>& readOnly = {})
+    {
+        auto* grid = new QGridLayout(&frame);
+        ctrl = new QProgramSTEditorCtrl(&frame);
+        auto* vertical = new QScrollBar(Qt::Vertical, &frame);
+        auto* horizontal = new QScrollBar(Qt::Horizontal, &frame);
+        grid->addWidget(ctrl, 0, 0);
+        grid->addWidget(vertical, 0, 1);
+        grid->addWidget(horizontal, 1, 0);
+        ctrl->m_pVScrollBar = vertical;
+        ctrl->m_pHScrollBar = horizontal;
+        frame.resize(640, 420);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame))
+            qWarning("the editor's frame was not exposed");
+        QList<int> lines = readOnly;
+        ctrl->SetText(text, lines);
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(ctrl, key, modifiers);
+    }
+    void Type(const QString& text) { QTest::keyClicks(ctrl, text); }
+    void At(int column, int line) { QVERIFY(ctrl->GoTo(line + 1, column + 1, 0)); }
+    QString Text() { return ctrl->GetText(); }
+};
+
+} // namespace
+
+class TestProgramSTEditorEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        editorst::Parameters::instance().set<bool>("editor", "mouse-cursor-while-typing:show",
+                                                   true);
+    }
+
+    void typingIsUndoneCharByCharAndRedoneAgain()
+    {
+        Host h(QStringLiteral("x"));
+        h.At(1, 0);
+        h.Type(QStringLiteral("abc"));
+        QCOMPARE(h.Text(), QStringLiteral("xabc"));
+        QVERIFY(h.ctrl->IsChanged());
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), QStringLiteral("xab"));
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), QStringLiteral("x"));
+        QVERIFY(!h.ctrl->CanUndo());
+        QVERIFY(h.ctrl->CanRedo());
+        h.Key(Qt::Key_Y, Qt::ControlModifier);
+        h.Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(h.Text(), QStringLiteral("xab"));
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(3, 0));
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), QStringLiteral("xa"));
+        // A new edit drops what was undone.
+        h.Type(QStringLiteral("q"));
+        QVERIFY(!h.ctrl->CanRedo());
+        QCOMPARE(h.Text(), QStringLiteral("xaq"));
+    }
+
+    void backspacesAreUndoneAndRedoneAsOneStep()
+    {
+        Host h(QStringLiteral("abcdef"));
+        h.At(6, 0);
+        h.Key(Qt::Key_Backspace);
+        h.Key(Qt::Key_Backspace);
+        h.Key(Qt::Key_Backspace);
+        QCOMPARE(h.Text(), QStringLiteral("abc"));
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), QStringLiteral("abcdef"));
+        QVERIFY(!h.ctrl->CanUndo());
+        h.ctrl->Redo();
+        QCOMPARE(h.Text(), QStringLiteral("abc"));
+        h.ctrl->Undo();
+        QCOMPARE(h.Text(), QStringLiteral("abcdef"));
+    }
+
+    void returnSplitsAndJoinsLines()
+    {
+        Host h(QStringLiteral("  abcd"));
+        h.At(4, 0);
+        h.Key(Qt::Key_Return);
+        QCOMPARE(h.Text(), QStringLiteral("  ab\ncd"));
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(0, 1));
+        h.Key(Qt::Key_Backspace);
+        QCOMPARE(h.Text(), QStringLiteral("  abcd"));
+        h.ctrl->Undo();
+        QCOMPARE(h.Text(), QStringLiteral("  ab\ncd"));
+        h.ctrl->Undo();
+        QCOMPARE(h.Text(), QStringLiteral("  abcd"));
+        h.ctrl->Redo();
+        QCOMPARE(h.Text(), QStringLiteral("  ab\ncd"));
+        h.ctrl->Redo();
+        QCOMPARE(h.Text(), QStringLiteral("  abcd"));
+    }
+
+    void tabInsertsSpacesAndDeleteJoinsTheNextLine()
+    {
+        editorst::Parameters::instance().set<int>("editor", "code-tab:size", 4);
+        Host h(QStringLiteral("ab\ncd"));
+        h.At(0, 0);
+        h.Key(Qt::Key_Tab);
+        QCOMPARE(h.Text(), QStringLiteral("    ab\ncd"));
+        h.Key(Qt::Key_End);
+        h.Key(Qt::Key_Delete);
+        QCOMPARE(h.Text(), QStringLiteral("    abcd"));
+        // At the end of the last line there is nothing to delete.
+        h.Key(Qt::Key_End);
+        h.Key(Qt::Key_Delete);
+        QCOMPARE(h.Text(), QStringLiteral("    abcd"));
+        h.ctrl->Undo();
+        QCOMPARE(h.Text(), QStringLiteral("    ab\ncd"));
+    }
+
+    void overwriteModeReplacesAndUndoRestoresEveryCharacter()
+    {
+        Host h(QStringLiteral("abc"));
+        h.Key(Qt::Key_Insert);
+        QVERIFY(h.ctrl->IsOverwriteMode());
+        h.At(1, 0);
+        h.Type(QStringLiteral("X"));
+        QCOMPARE(h.Text(), QStringLiteral("aXc"));
+        h.Key(Qt::Key_End);
+        h.Type(QStringLiteral("Y"));
+        QCOMPARE(h.Text(), QStringLiteral("aXcY "));
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(4, 0));
+        h.ctrl->Undo();
+        h.ctrl->Undo();
+        QCOMPARE(h.Text().trimmed(), QStringLiteral("abc"));
+
+        // A paste over several characters keeps all of them for undo.
+        Host p(QStringLiteral("abcdef"));
+        p.Key(Qt::Key_Insert);
+        p.At(1, 0);
+        QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
+        p.ctrl->Paste();
+        QCOMPARE(p.Text(), QStringLiteral("aXYZef"));
+        p.ctrl->Undo();
+        QCOMPARE(p.Text(), QStringLiteral("abcdef"));
+        p.ctrl->Redo();
+        QCOMPARE(p.Text(), QStringLiteral("aXYZef"));
+    }
+
+    void readOnlyLinesRefuseEditsButOpenLinesBeside()
+    {
+        Host h(QStringLiteral("r0\nr1\nr2\nr3\ne4"), {0, 1, 2, 3});
+        h.At(1, 3);
+        h.Type(QStringLiteral("z"));
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\ne4"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("p"));
+        h.ctrl->Paste();
+        h.Key(Qt::Key_Tab);
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\ne4"));
+        h.At(0, 4);
+        h.Key(Qt::Key_Backspace);
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\ne4"));
+        h.At(2, 3);
+        h.Key(Qt::Key_Return);
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\n\ne4"));
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 1, 2, 3}));
+        h.Type(QStringLiteral("ok"));
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\nok\ne4"));
+        QCOMPARE(h.ctrl->GetReadOnlyStringIndex(QStringLiteral("R2"), Qt::CaseInsensitive), 3);
+
+        // The owner's line insertion passes between read-only lines and, protected, clears
+        // the history.
+        h.ctrl->InsertString(2, QStringLiteral("ins"), true);
+        QCOMPARE(h.Text(), QStringLiteral("r0\nins\nr1\nr2\nr3\nok\ne4"));
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 1, 2, 3, 4}));
+        QVERIFY(!h.ctrl->CanUndo());
+        h.ctrl->DeleteString(2, true);
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\nok\ne4"));
+        h.ctrl->DeleteString(6, true);
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\nok\ne4"));
+    }
+
+    void clipboardUsesCrLf()
+    {
+        Host h(QStringLiteral("ab\ncd"));
+        h.ctrl->SelectAll();
+        h.ctrl->Copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab\r\ncd"));
+        h.ctrl->Cut();
+        QCOMPARE(h.Text(), QString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny\rz"));
+        h.ctrl->Paste();
+        QCOMPARE(h.Text(), QStringLiteral("x\ny\rz"));
+        h.ctrl->Undo();
+        h.ctrl->Undo();
+        QCOMPARE(h.Text(), QStringLiteral("ab\ncd"));
+    }
+
+    void bookmarksFollowTheirLines()
+    {
+        Host h(QStringLiteral("a\nb\nc"));
+        h.ctrl->AddBookmark(2);
+        h.At(0, 0);
+        h.Key(Qt::Key_Return);
+        QCOMPARE(h.ctrl->GetBookmark(0), 3);
+        h.ctrl->Undo();
+        QCOMPARE(h.ctrl->GetBookmark(0), 2);
+        h.Key(Qt::Key_B, Qt::ControlModifier);
+        h.Key(Qt::Key_N);
+        QCOMPARE(h.ctrl->GetCaretPos().y(), 2);
+        h.Key(Qt::Key_B, Qt::ControlModifier);
+        h.Key(Qt::Key_B);
+        QVERIFY(!h.ctrl->IsBookmarks());
+    }
+
+    void aPendingChordSurvivesEscapeAndTheMenuNeedsAText()
+    {
+        Host h(QStringLiteral("a\nb\nc"));
+        h.ctrl->AddBookmark(2);
+        h.ctrl->SafeSetSelection(QPoint(0, 0), QPoint(1, 0), QPoint(1, 0));
+        h.Key(Qt::Key_B, Qt::ControlModifier);
+        h.Key(Qt::Key_Escape);
+        QVERIFY(h.ctrl->IsSelEmpty());
+        h.Key(Qt::Key_N);
+        QCOMPARE(h.ctrl->GetCaretPos().y(), 2);
+        QCOMPARE(h.Text(), QStringLiteral("a\nb\nc"));
+        // Redo with nothing undone changes nothing.
+        h.Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(h.Text(), QStringLiteral("a\nb\nc"));
+
+        h.ctrl->ClearStrings();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                h.ctrl->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(h.ctrl, &event);
+        QVERIFY(h.ctrl->findChildren<QMenu*>().isEmpty());
+        // Keys on a control without a text change nothing.
+        h.Type(QStringLiteral("x"));
+        QCOMPARE(h.Text(), QString());
+    }
+
+    void goToChecksItsRange_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QPoint>("caret");
+        QTest::newRow("line 0") << 0 << 1 << 0 << false << QPoint(0, 0);
+        QTest::newRow("column 0") << 1 << 0 << 0 << false << QPoint(0, 0);
+        QTest::newRow("past the end") << 4 << 1 << 0 << false << QPoint(0, 0);
+        QTest::newRow("plain") << 2 << 3 << 0 << true << QPoint(2, 1);
+        QTest::newRow("clamped column") << 3 << 50 << 0 << true << QPoint(1, 2);
+        QTest::newRow("keep line") << 3 << 2 << int(gtKeepLine) << true << QPoint(1, 0);
+    }
+
+    void goToChecksItsRange()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, flags);
+        QFETCH(bool, moved);
+        QFETCH(QPoint, caret);
+        Host h(QStringLiteral("abc\ndefg\nh"));
+        QCOMPARE(h.ctrl->GoTo(line, column, static_cast<unsigned short>(flags)), moved);
+        QCOMPARE(h.ctrl->GetCaretPos(), caret);
+    }
+
+    void findHonoursCaseWordsAndWraps()
+    {
+        Host h(QStringLiteral("xab ab\nab_c AB\nAb"));
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfWholeWord), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(4, 0));
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfWholeWord), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(5, 1));
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfWholeWord), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(0, 2));
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfWholeWord), -5);
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfWholeWord), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(4, 0));
+
+        QCOMPARE(h.ctrl->Find(QStringLiteral("Ab"), sfMatchCase), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(0, 2));
+        QCOMPARE(h.ctrl->Find(QStringLiteral(""), 0), -1);
+        h.At(0, 0);
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfInSelection), -2);
+        // Backward from a hit finds the one before it.
+        h.At(6, 0);
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfBackward), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(4, 0));
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfBackward), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(1, 0));
+    }
+
+    void findInCollapsedSectionsOnlyWhenAsked()
+    {
+        Host h(QStringLiteral("IF a THEN\n    x := 1;\nEND_IF;\ny"));
+        ZMST_Section* section = h.ctrl->GetDisplayStrings()->GetSection(1);
+        QVERIFY(section && section != h.ctrl->GetSections()->GetRootSection());
+        h.ctrl->GetSections()->Collapse(h.ctrl->GetDisplayStrings(), section, false);
+        h.ctrl->SectionCollapsed(section);
+        QCOMPARE(h.ctrl->GetDisplayStrings()->GetVisibleIndex(1), -1);
+        QCOMPARE(h.ctrl->Find(QStringLiteral("x"), 0), -5);
+        QCOMPARE(h.ctrl->Find(QStringLiteral("x"), sfInCollapsed), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(4, 1));
+        QVERIFY(h.ctrl->GetDisplayStrings()->GetVisibleIndex(1) >= 0);
+    }
+
+    void findInSelectionStaysInside()
+    {
+        Host h(QStringLiteral("ab\nab ab\nab\nab"));
+        h.ctrl->SafeSetSelection(QPoint(1, 1), QPoint(2, 2), QPoint(2, 2));
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfInSelection), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(3, 1));
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfInSelection), 0);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(0, 2));
+        QCOMPARE(h.ctrl->Find(QStringLiteral("ab"), sfInSelection), -4);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(1, 1));
+        QCOMPARE(h.ctrl->GetSelEnd(), QPoint(2, 2));
+    }
+
+    void replaceSkipsReadOnlyLinesUnlessAsked()
+    {
+        Host h(QStringLiteral("x := x;\nx\nxx"), {1});
+        QCOMPARE(h.ctrl->Replace(QStringLiteral("x"), QStringLiteral("y"), 0), 0);
+        QCOMPARE(h.Text(), QStringLiteral("x := x;\nx\nxx"));
+        QCOMPARE(h.ctrl->Replace(QStringLiteral("x"), QStringLiteral("y"), 0), -1);
+        QCOMPARE(h.Text(), QStringLiteral("y := x;\nx\nxx"));
+        // Replacing by a longer text ends and never touches what it inserted.
+        QCOMPARE(h.ctrl->ReplaceAll(QStringLiteral("x"), QStringLiteral("xx"), sfFromStart, false),
+                 3);
+        QCOMPARE(h.Text(), QStringLiteral("y := xx;\nx\nxxxx"));
+        QVERIFY(h.ctrl->CanUndo());
+        QCOMPARE(
+            h.ctrl->ReplaceReadOnly(QStringLiteral("x"), QStringLiteral("z"), sfFromStart, true),
+            7);
+        QCOMPARE(h.Text(), QStringLiteral("y := zz;\nz\nzzzz"));
+        QVERIFY(!h.ctrl->CanUndo());
+        QCOMPARE(h.ctrl->ReplaceAll(QStringLiteral("q"), QStringLiteral("w"), 0, false), -5);
+    }
+
+    void findAndBookmarkMarksEveryHitLine()
+    {
+        Host h(QStringLiteral("a\nb a a\nc\na"));
+        QCOMPARE(h.ctrl->FindAndBookmark(QStringLiteral("a"), 0), 4);
+        QCOMPARE(h.ctrl->GetBookmarksCount(), 3);
+    }
+
+    void readOnlyNamesAndRename()
+    {
+        Host h(QStringLiteral("program Main\nvar_input speed : REAL;\nVAR_INPUT x : INT;\n"
+                              "var_output out : BOOL;\nbody"),
+               {0, 1, 2, 3});
+        QCOMPARE(h.ctrl->GetReadOnlyVarNames(), (QList<QString>{"speed", "out"}));
+        h.ctrl->ChangeProgramName(QStringLiteral("My Unit"));
+        QCOMPARE(h.ctrl->GetText().section('\n', 0, 0), QStringLiteral("program My_Unit"));
+    }
+
+    void templatesAreReadSortedAndInserted()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("codetemplates.st"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<templates>\n"
+                   "\t<template name=\"beta\" description=\"b\" text=\"B\"/>\n"
+                   "\t<template name=\"\" description=\"none\" text=\"N\"/>\n"
+                   "\t<template name=\"IF\" description=\"condition\" "
+                   "text=\"IF | THEN;r;END_IF;\"/>\n"
+                   "\t<template name=\"alpha\" description=\"a\" text=\"A\"/>\n</templates>\n");
+        file.close();
+        ZMCodeTemlatesFrame frame(file.fileName(), nullptr);
+        QCOMPARE(frame.count(), 3);
+        QCOMPARE(frame.item(0)->text(), QStringLiteral("IF   (condition)"));
+        QCOMPARE(frame.item(1)->text(), QStringLiteral("alpha   (a)"));
+        QTest::keyClicks(&frame, QStringLiteral("ET"));
+        QCOMPARE(frame.currentRow(), 2);
+
+        Host h(QStringLiteral("\nend"));
+        h.ctrl->SetRootPath(dir.path().replace('/', '\\'));
+        QCOMPARE(h.ctrl->GetTemplatesPath(), file.fileName());
+        h.At(0, 0);
+        h.ctrl->InsertTemplate(frame.item(0)->data(Qt::UserRole).toString());
+        QCOMPARE(h.Text(), QStringLiteral("IF  THEN\nEND_IF;\nend"));
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(3, 0));
+
+        // On a read-only line nothing goes in and the caret stays where it was.
+        Host ro(QStringLiteral("keep this\nfree"), {0});
+        ro.At(9, 0);
+        ro.ctrl->InsertTemplate(QStringLiteral("IF | THEN"));
+        QCOMPARE(ro.Text(), QStringLiteral("keep this\nfree"));
+        QCOMPARE(ro.ctrl->GetCaretPos(), QPoint(9, 0));
+
+        QFile broken(dir.filePath("broken.st"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<templates><template name=");
+        broken.close();
+        ZMCodeTemlatesFrame empty(broken.fileName(), nullptr);
+        QCOMPARE(empty.count(), 0);
+    }
+
+    void ctrlJOpensThePopupAndEscapeClosesIt()
+    {
+        Host h(QStringLiteral("abc"));
+        h.Key(Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(h.ctrl->m_bPopupShown);
+        auto* popup = h.ctrl->findChild<ZMCodeTemlatesFrame*>();
+        QVERIFY(popup);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(!h.ctrl->m_bPopupShown);
+        QCOMPARE(h.Text(), QStringLiteral("abc"));
+    }
+
+    void navigationKeepsColumnAndSmartHome()
+    {
+        Host h(QStringLiteral("0123456789abcd\nxyz\n0123456789abcdefgh\n    IF a THEN"));
+        h.At(12, 0);
+        h.Key(Qt::Key_Down);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(3, 1));
+        h.Key(Qt::Key_Down);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(12, 2));
+        h.Key(Qt::Key_Right);
+        h.Key(Qt::Key_Down);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(13, 3));
+        h.At(9, 3);
+        h.Key(Qt::Key_Home);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(4, 3));
+        h.Key(Qt::Key_Home);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(0, 3));
+        h.Key(Qt::Key_Home);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(4, 3));
+        h.At(0, 1);
+        h.Key(Qt::Key_Left);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(14, 0));
+        h.Key(Qt::Key_Right);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(0, 1));
+        h.At(5, 2);
+        h.Key(Qt::Key_Down, Qt::ShiftModifier);
+        h.Key(Qt::Key_Up, Qt::ShiftModifier);
+        h.Key(Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(h.ctrl->GetSelStart(), QPoint(5, 1));
+        QCOMPARE(h.ctrl->GetSelEnd(), QPoint(5, 2));
+    }
+
+    void wordJumps()
+    {
+        Host h(QStringLiteral("x\nalpha beta gamma"));
+        h.At(0, 1);
+        h.Key(Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(6, 1));
+        h.Key(Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(11, 1));
+        h.Key(Qt::Key_End);
+        h.Key(Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(10, 1));
+        h.Key(Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(5, 1));
+        h.Key(Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(1, 0));
+    }
+
+    void editingAnEmptyTextOpensItsFirstLine()
+    {
+        Host h{QString()};
+        h.Type(QStringLiteral("ab"));
+        QCOMPARE(h.Text(), QStringLiteral("ab"));
+        h.Key(Qt::Key_Return);
+        h.Type(QStringLiteral("c"));
+        QCOMPARE(h.Text(), QStringLiteral("ab\nc"));
+    }
+};
+
+QTEST_MAIN(TestProgramSTEditorEdit)
+#include "tst_qzm_programsteditorctrl_edit.moc"

@@ -1,0 +1,475 @@
+// The edit primitive of the ST editor control and its read-only guard, the undo and redo
+// history and the line operations of the editor's owner.
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_bookmarks.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_utils.h"
+
+#include <QScrollBar>
+
+namespace {
+
+const char kEditor[] = "editor";
+const QString kGroupId = QStringLiteral("/*GroupID*/");
+
+QList<int> ReadOnlyLines(ZMST_DisplayStrings* strings)
+{
+    QList<int> lines;
+    for (int line = 0; line < strings->GetStringsCount(); ++line)
+        if (strings->IsStringReadOnly(line))
+            lines.append(line);
+    return lines;
+}
+
+} // namespace
+
+QString QProgramSTEditorCtrl::TextBetween(QPoint from, QPoint to) const
+{
+    if (from == to || !m_pDisplayStrings->IsValidIndex(from.y()))
+        return QString();
+    if (from.y() == to.y())
+        return m_pDisplayStrings->GetString(from.y()).mid(from.x(), to.x() - from.x());
+    QString result = m_pDisplayStrings->GetString(from.y()).mid(from.x());
+    for (int line = from.y() + 1; line <= to.y() && m_pDisplayStrings->IsValidIndex(line); ++line) {
+        const QString text = m_pDisplayStrings->GetString(line);
+        result += QLatin1Char('\n') + (line == to.y() ? text.left(to.x()) : text);
+    }
+    return result;
+}
+
+// Where a text inserted at start ends (the text without the edit's final line feed).
+QPoint QProgramSTEditorCtrl::InsertedEnd(QPoint start, const QString& text) const
+{
+    QList<QString> pieces;
+    ZMST_Utils::AddTextToList(pieces, text + QLatin1Char('\n'), QLatin1Char('\n'));
+    const int n = pieces.size();
+    int column = pieces.last().size();
+    if (n == 1)
+        column += qMin(start.x(), m_pDisplayStrings->GetString(start.y()).size());
+    return QPoint(column, start.y() + n - 1);
+}
+
+bool QProgramSTEditorCtrl::IsCaretStringReadOnly() const
+{
+    return m_pDisplayStrings->IsStringReadOnly(m_CaretPos.y());
+}
+
+bool QProgramSTEditorCtrl::IsSelReadOnly() const
+{
+    if (m_SelStart.y() == m_SelEnd.y())
+        return m_pDisplayStrings->IsStringReadOnly(m_SelStart.y());
+    for (int line = m_SelStart.y(); line <= m_SelEnd.y(); ++line)
+        if (m_pDisplayStrings->IsStringReadOnly(line))
+            return true;
+    return false;
+}
+
+bool QProgramSTEditorCtrl::IsPreReadOnly(int key) const
+{
+    return key == Qt::Key_Backspace && m_CaretPos.x() == 0 && m_CaretPos.y() != 0 &&
+           m_pDisplayStrings->IsStringReadOnly(m_CaretPos.y() - 1);
+}
+
+bool QProgramSTEditorCtrl::EnableKeyReturnOrBackspaceForReadOnly(int kind)
+{
+    const int x = m_CaretPos.x();
+    const int y = m_CaretPos.y();
+    const QString line = m_pDisplayStrings->GetString(y);
+    const QList<int> ro = ReadOnlyLines(m_pDisplayStrings);
+    const int count = m_pDisplayStrings->GetStringsCount();
+    const bool secondLast = ro.size() >= 2 && ro.at(ro.size() - 2) == y;
+    if (kind == Qt::Key_Return) {
+        if (x == 0) {
+            if (y == 0 || (line.isEmpty() && y == count - 1))
+                return true;
+            if (line.isEmpty() && secondLast)
+                return true;
+            return !m_pDisplayStrings->IsStringReadOnly(y - 1);
+        }
+        if (x < line.size())
+            return false;
+        if (y == count - 1 || secondLast)
+            return true;
+        return !m_pDisplayStrings->IsStringReadOnly(y + 1);
+    }
+    if (kind != Qt::Key_Backspace || x != 0 || y <= 0)
+        return false;
+    if (ro.size() >= 2 && ro.last() == y) {
+        ZM_ASSERT(ro.last() > ro.at(ro.size() - 2) && "s_readOnly_this > s_readOnly_pre");
+        if (y - ro.at(ro.size() - 2) < 3)
+            return false;
+    }
+    const int p = y - 1;
+    const QString above = m_pDisplayStrings->GetString(p);
+    if (above.isEmpty())
+        return !m_pDisplayStrings->IsStringReadOnly(p);
+    if (above.trimmed().isEmpty()) {
+        m_pDisplayStrings->SetString(p, QString());
+        return true;
+    }
+    return !m_pDisplayStrings->IsStringReadOnly(p);
+}
+
+// A loaded text without lines gets one empty line, so that the first key has a line to edit.
+bool QProgramSTEditorCtrl::EnsureEditableLine()
+{
+    if (m_pDisplayStrings->GetStringsCount() > 0)
+        return true;
+    if (!m_bLoaded)
+        return false;
+    QString empty;
+    m_pDisplayStrings->AddString(empty, false);
+    m_pDisplayStrings->SetSection(0, m_pSections->GetRootSection());
+    m_pSections->SetUpdateFlags(ZMST_SECTIONS_RESET);
+    UpdateAll();
+    return true;
+}
+
+void QProgramSTEditorCtrl::AddUndo(const QString& text, int kind)
+{
+    if (m_bUndoReplay)
+        return;
+    auto* r = new ZMST_UndoRedoItem;
+    r->caret = m_CaretPos;
+    r->selStart = m_SelStart;
+    r->selEnd = m_SelEnd;
+    r->modeFlags[0] = m_bSelFollowsCaret;
+    r->modeFlags[1] = m_bOverwrite;
+    r->action = kind;
+    if (kind == Qt::Key_Backspace) {
+        if (!IsSelEmpty()) {
+            r->text = GetSelText();
+        } else if (m_CaretPos.x() > 0) {
+            m_CaretPos.rx() -= 1;
+            m_SelStart.rx() -= 1;
+            r->group = kGroupId;
+            r->text = GetSelText();
+        } else if (FindVisibleLineIndex(m_CaretPos.y(), -1, true) == m_CaretPos.y() - 1) {
+            const int above = m_CaretPos.y() - 1;
+            m_CaretPos = m_SelStart = QPoint(m_pDisplayStrings->GetString(above).size(), above);
+            r->text = QStringLiteral("\n");
+        } else {
+            delete r;
+            return;
+        }
+        r->rangeCaret = r->rangeStart = r->rangeEnd = m_SelStart;
+    } else {
+        r->text = GetSelText();
+        if (m_bOverwrite && IsSelEmpty()) {
+            // Everything the overwrite replaces goes into the record, not only its first
+            // character; a pure removal (text "\n") replaces nothing.
+            const QString line = m_pDisplayStrings->GetString(m_SelEnd.y());
+            const int k = text.size() - 1;
+            r->text =
+                line.mid(m_SelEnd.x(), qMax(0, qMin(line.size(), m_SelEnd.x() + k) - m_SelEnd.x()));
+        }
+        r->rangeCaret = r->rangeStart = m_SelStart;
+        r->rangeEnd = InsertedEnd(m_SelStart, text.left(text.size() - 1));
+    }
+    m_pUndoList->Push(r);
+    // A new edit makes the undone steps unreachable.
+    m_pRedoList->Clear();
+}
+
+bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QString& unused,
+                                      bool force, bool requireSelection)
+{
+    if (!EnsureEditableLine())
+        return false;
+    if (requireSelection && IsSelEmpty())
+        return false;
+    if (!force && !EnableKeyReturnOrBackspaceForReadOnly(kind) &&
+        (IsCaretStringReadOnly() || IsSelReadOnly() || IsPreReadOnly(kind)))
+        return false;
+    m_nErrorLine = -1;
+    const bool showMouse =
+        editorst::Parameters::instance().get<bool>(kEditor, "mouse-cursor-while-typing:show");
+    const int y = m_CaretPos.y();
+    if (kind == Qt::Key_Backspace && m_CaretPos.x() == 0 && y > 0) {
+        ZMST_Section* above = m_pDisplayStrings->GetSection(y - 1);
+        if (above && above->m_bCollapsed) {
+            m_pSections->Expand(m_pDisplayStrings, above, false, false);
+            SectionExpanded(above);
+            return SetSelText(text, kind, unused, force, false);
+        }
+    }
+    ZMST_Section* own = m_pDisplayStrings->GetSection(y);
+    if (own && own != m_pSections->GetRootSection() &&
+        (y == own->m_nFirstLine || y == own->m_nLastLine)) {
+        m_pSections->Expand(m_pDisplayStrings, own, false, false);
+        m_pSections->ExtrudeSection(m_pDisplayStrings, own, false);
+        m_pSections->SetUpdateFlags(ZMST_SECTIONS_RECALC);
+        return SetSelText(text, kind, unused, force, false);
+    }
+    AddUndo(text, kind);
+
+    QList<QString> pieces;
+    ZMST_Utils::AddTextToList(pieces, text, QLatin1Char('\n'));
+    ZM_ASSERT(pieces.size() > 0 && "List.size() > 0");
+    const QPoint s = m_SelStart;
+    const QPoint e = m_SelEnd;
+    const int n = pieces.size();
+    pieces.first().prepend(m_pDisplayStrings->GetString(s.y()).left(qMax(0, s.x())));
+    const int column = pieces.last().size();
+    QString endLine = m_pDisplayStrings->GetString(e.y());
+    QString right;
+    if (m_bOverwrite && !m_bUndoReplay) {
+        const int k = text.size() - 1;
+        int padded = 0;
+        while (endLine.size() < e.x() + k) {
+            endLine += QLatin1Char(' ');
+            ++padded;
+        }
+        right = endLine.mid(s == e ? e.x() + k - padded : e.x());
+    } else {
+        right = endLine.mid(e.x());
+    }
+    pieces.last().append(right);
+    if (!m_bUndoReplay) {
+        HideCaret();
+        BeginUpdate();
+    }
+    const int m = e.y() - s.y() + 1;
+    ZMST_Section* section = m_pDisplayStrings->GetSection(s.y());
+    for (int i = m; i < n; ++i) {
+        const int index = s.x() > 0 ? s.y() + m : s.y();
+        m_pDisplayStrings->InsertString(index, QString(), false);
+        m_pDisplayStrings->SetSection(index, section);
+        m_pDisplayStrings->SetVisibleIndex(index, -1);
+        m_pSections->InsertString(s.y());
+        m_pBookmarks->InsertString(index);
+        m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
+    }
+    for (int i = n; i < m; ++i) {
+        ZMST_Section* gone = m_pDisplayStrings->GetSection(s.y());
+        m_pDisplayStrings->RemoveStringAt(s.y());
+        m_pSections->RemoveString(m_pDisplayStrings, gone, s.y());
+        m_pBookmarks->RemoveString(s.y());
+        m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
+    }
+    for (int i = 0; i < n; ++i)
+        m_pDisplayStrings->SetString(s.y() + i, pieces.at(i));
+    if (m_bUndoReplay)
+        return true;
+    const QPoint p(column, s.y() + n - 1);
+    UpdateCaretPos(p);
+    m_CaretPos = p;
+    m_SelStart = m_SelEnd = m_SelAnchor = p;
+    m_bSelFollowsCaret = true;
+    FinishEdit(!showMouse);
+    return true;
+}
+
+// The common end of an edit and of an undo or redo step.
+void QProgramSTEditorCtrl::FinishEdit(bool hideMouse)
+{
+    UpdateAll();
+    UpdateScrollPosition(false);
+    MakeCaretVisible(false);
+    EndUpdate();
+    Repaint();
+    ShowCaret(hideMouse);
+    m_bChanged = true;
+    emit textChanged();
+    EnableSectionsThread();
+}
+
+void QProgramSTEditorCtrl::SetSafeSelText(const QString& text, int kind)
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    SetSelText(text, kind, QString(), false, false);
+}
+
+void QProgramSTEditorCtrl::SelDelete(int kind)
+{
+    if (IsSelEmpty()) {
+        if (IsCaretStringReadOnly() || !m_pDisplayStrings->IsValidIndex(m_CaretPos.y()))
+            return;
+        const int length = m_pDisplayStrings->GetString(m_CaretPos.y()).size();
+        if (m_CaretPos.x() < length)
+            m_SelEnd = QPoint(m_SelEnd.x() + 1, m_SelEnd.y());
+        else if (m_CaretPos.y() < m_pDisplayStrings->GetStringsCount() - 1)
+            m_SelEnd = QPoint(0, m_CaretPos.y() + 1);
+        else
+            return;
+        SetSelText(QStringLiteral("\n"), kind, QString(), false, false);
+        return;
+    }
+    if (!IsSelReadOnly())
+        SetSelText(QStringLiteral("\n"), kind, QString(), false, false);
+}
+
+bool QProgramSTEditorCtrl::CanUndo() const
+{
+    return m_pUndoList->GetCount() > 0;
+}
+
+bool QProgramSTEditorCtrl::CanRedo() const
+{
+    return m_pRedoList->GetCount() > 0;
+}
+
+void QProgramSTEditorCtrl::ClearUndo()
+{
+    m_pUndoList->Clear();
+}
+
+void QProgramSTEditorCtrl::ClearRedo()
+{
+    m_pRedoList->Clear();
+}
+
+void QProgramSTEditorCtrl::ClearHistory()
+{
+    m_pUndoList->Clear();
+    m_pRedoList->Clear();
+    m_pCaretUndoList->Clear();
+    m_pCaretRedoList->Clear();
+}
+
+// Puts back what a record took away and, when the text accepted it, pushes onto inverse the
+// record that takes this step back again (undo feeds redo and redo feeds undo).
+bool QProgramSTEditorCtrl::ReplayRecord(ZMST_UndoRedoItem* r, ZMST_UndoRedoList* inverse)
+{
+    auto* back = new ZMST_UndoRedoItem;
+    back->caret = m_CaretPos;
+    back->selStart = m_SelStart;
+    back->selEnd = m_SelEnd;
+    back->modeFlags[0] = m_bSelFollowsCaret;
+    back->modeFlags[1] = m_bOverwrite;
+    back->text = TextBetween(r->rangeStart, r->rangeEnd);
+    back->rangeCaret = back->rangeStart = r->rangeStart;
+    back->action = r->action;
+    back->group = r->group;
+    m_CaretPos = r->rangeCaret;
+    m_SelStart = r->rangeStart;
+    m_SelEnd = r->rangeEnd;
+    m_bUndoReplay = true;
+    back->rangeEnd = InsertedEnd(r->rangeStart, r->text);
+    const bool accepted =
+        SetSelText(r->text + QLatin1Char('\n'), r->action, QString(), false, false);
+    m_bUndoReplay = false;
+    if (accepted)
+        inverse->Push(back);
+    else
+        delete back;
+    m_CaretPos = r->caret;
+    m_SelStart = r->selStart;
+    m_SelEnd = r->selEnd;
+    m_bSelFollowsCaret = r->modeFlags[0];
+    if (m_bSelFollowsCaret)
+        m_SelStart = m_SelEnd = m_SelAnchor = m_CaretPos;
+    delete r;
+    return accepted;
+}
+
+// One step of the history: the newest record and every older one of its group.
+void QProgramSTEditorCtrl::ReplayNewest(ZMST_UndoRedoList* from, ZMST_UndoRedoList* inverse)
+{
+    ZMST_UndoRedoItem* r = from->Pop();
+    if (!r)
+        return;
+    const bool overwrite = m_bOverwrite;
+    m_bOverwrite = false;
+    HideCaret();
+    BeginUpdate();
+    const QString group = r->group;
+    ReplayRecord(r, inverse);
+    while (!group.isEmpty() && from->GetCount() > 0) {
+        ZMST_UndoRedoItem* q = from->Pop();
+        if (q->group != group) {
+            from->Push(q);
+            break;
+        }
+        ReplayRecord(q, inverse);
+    }
+    UpdateAll();
+    MakeCaretVisible(false);
+    EndUpdate();
+    Repaint();
+    ShowCaret(false);
+    m_bChanged = true;
+    m_bOverwrite = overwrite;
+    emit textChanged();
+    EnableSectionsThread();
+}
+
+void QProgramSTEditorCtrl::DoUndo()
+{
+    ReplayNewest(m_pUndoList, m_pRedoList);
+}
+
+bool QProgramSTEditorCtrl::DoRedo()
+{
+    if (!CanRedo())
+        return false;
+    ReplayNewest(m_pRedoList, m_pUndoList);
+    return true;
+}
+
+void QProgramSTEditorCtrl::SafeUndo()
+{
+    if (!CanUndo())
+        return;
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    DoUndo();
+}
+
+void QProgramSTEditorCtrl::SafeRedo()
+{
+    if (!CanRedo())
+        return;
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    DoRedo();
+}
+
+void QProgramSTEditorCtrl::Undo()
+{
+    setFocus(Qt::OtherFocusReason);
+    SafeUndo();
+}
+
+void QProgramSTEditorCtrl::Redo()
+{
+    setFocus(Qt::OtherFocusReason);
+    SafeRedo();
+}
+
+void QProgramSTEditorCtrl::InsertString(int line, const QString& text, bool readOnly)
+{
+    if (!SafeGoTo(line, 1, 0))
+        return;
+    SafeInsertString(line, text, readOnly);
+}
+
+void QProgramSTEditorCtrl::SafeInsertString(int line, const QString& text, bool readOnly)
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    SetSelText(text + QStringLiteral("\n\n"), 0, QString(), true, false);
+    m_pDisplayStrings->SetStringReadOnly(line - 1, readOnly);
+    if (readOnly)
+        ClearHistory();
+}
+
+void QProgramSTEditorCtrl::DeleteString(int line, bool force)
+{
+    SafeDeleteString(line, force);
+}
+
+void QProgramSTEditorCtrl::SafeDeleteString(int line, bool force)
+{
+    if (!SafeGoTo(line, 1, 0))
+        return;
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_SelStart = QPoint(0, line - 1);
+    if (line - 1 < m_pDisplayStrings->GetStringsCount() - 1) {
+        m_SelEnd = QPoint(0, line);
+        SetSelText(QStringLiteral("\n"), 0, QString(), force, false);
+    }
+    if (force)
+        ClearHistory();
+}
