@@ -69,6 +69,9 @@ void ZMScreenEditorWidget::connectVariablesPanel()
             [this](QWidget* sender, ZMCoreBaseElement* v, CZMDataDimension dimension) {
                 OnCtrlDropVariableElement(sender, v, int(dimension));
             });
+    // The canvas asks for the panel: it toggles.
+    connect(m_pCanvas, &ZMScreenEditorScreenWidget::onOpenVariablesPanel, this,
+            [this]() { DoSetVisibleVariablesPanel(m_pVariablesPanel->isHidden()); });
     m_pCanvas->SetPlacedBinder(
         [this](IZMScreenBaseGraphicsItemInterface* item, ZMCoreBaseElement* source, int dimension,
                const std::any& field) { bindPlaced(m_pUndoRedo, item, source, dimension, field); });

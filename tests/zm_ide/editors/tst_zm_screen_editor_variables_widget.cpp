@@ -157,6 +157,11 @@ TEST_F(VariablesPanelTest, AddsRefusesDuplicatesAndProposesNames)
 {
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(panel()->objectName(), QStringLiteral("widgetVariablesPanel"));
+    // The canvas's request toggles the panel.
+    emit m_pEditor->Canvas()->onOpenVariablesPanel();
+    EXPECT_FALSE(panel()->isVisible());
+    emit m_pEditor->Canvas()->onOpenVariablesPanel();
+    EXPECT_TRUE(panel()->isVisible());
     ASSERT_NE(addVariable(QStringLiteral("Variable_1")), nullptr);
     ASSERT_NE(addVariable(QStringLiteral("Variable_7")), nullptr);
     ASSERT_NE(addVariable(QStringLiteral("Flow")), nullptr);
