@@ -14,6 +14,7 @@
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_ide/splash/zm_splash_form.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
@@ -67,7 +68,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     programDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     zm_ide::Settings::instance()->SetProgramDirPath(programDir);
     zm_ide::RegisterAllEditors();
-    // The graphic-element plug-ins are scanned here once their container exists.
+    ZMPluginsContainer::instance(programDir)->PluginsScan();
 
     SetLanguage();
     LoadProgramParams();

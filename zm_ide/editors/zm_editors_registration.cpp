@@ -4,6 +4,7 @@
 #include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
 #include "zm_ide/editors/zm_element_editors_registration.h"
 #include "zm_ide/editors/zm_message_dictionary_editors_registration.h"
+#include "zm_ide/editors/zm_screen_editor_variables_widget_dialog.h"
 #include "zm_ide/editors/zm_screen_editor_widget.h"
 
 namespace zm_ide {
@@ -16,6 +17,7 @@ void RegisterAllEditors()
     RegisterDriverGroupEditors();
     RegisterDriverEditors();
     RegisterScreenEditors();
+    InstallScreenVariableDialog();
 }
 
 } // namespace zm_ide

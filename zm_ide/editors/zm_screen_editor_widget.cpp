@@ -8,6 +8,7 @@
 #include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
 #include "zm_ide/editors/zm_screen_editor_palette.h"
 #include "zm_ide/editors/zm_screen_editor_screen_widget.h"
+#include "zm_ide/editors/zm_screen_editor_variables_widget.h"
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -85,7 +86,7 @@ ZMScreenEditorWidget::ZMScreenEditorWidget(ZMCoreBaseElement* element, QWidget* 
     m_pSplitter->setObjectName(QStringLiteral("splitter"));
     m_pSplitter->setChildrenCollapsible(false);
     // The screen's variables are shown here; the panel stays hidden until it is asked for.
-    m_pVariablesPanel = new QWidget(m_pSplitter);
+    m_pVariablesPanel = new ZMScreenEditorVariablesWidget(m_pSplitter);
     m_pVariablesPanel->setObjectName(QStringLiteral("widgetVariablesPanel"));
     m_pVariablesPanel->setMinimumWidth(100);
     m_pCanvas = new ZMScreenEditorScreenWidget(m_pSplitter);
@@ -99,6 +100,8 @@ ZMScreenEditorWidget::ZMScreenEditorWidget(ZMCoreBaseElement* element, QWidget* 
     m_pVariablesPanel->hide();
 
     m_pCanvas->setUndoRedo(m_pUndoRedo);
+    m_pVariablesPanel->setUndoRedo(m_pUndoRedo);
+    connectVariablesPanel();
     using Canvas = ZMScreenEditorScreenWidget;
     connect(m_pCanvas, &Canvas::onScreenScrollContents, this,
             &ZMAbstractEditor::onScreenScrollContents);
@@ -220,6 +223,8 @@ void ZMScreenEditorWidget::SetCore(ZMCore* core)
     ZMAbstractEditor::SetCore(core);
     m_pCanvas->setCore(core);
     m_pCanvas->setElement(m_pElement, {}, QPointF(0, 0));
+    m_pVariablesPanel->setCore(core);
+    m_pVariablesPanel->setElement(m_pElement);
 }
 
 ZMCoreBaseElement* ZMScreenEditorWidget::GetEditorElement() const
@@ -236,6 +241,7 @@ void ZMScreenEditorWidget::ReleaseAll()
         m_pElement->GetSettings().setVariablesPanelWidth(
             Zm::uint32_t(m_pSplitter->sizes().value(0)));
     m_pCanvas->ReleaseAll();
+    m_pVariablesPanel->ReleaseAll();
 }
 
 void ZMScreenEditorWidget::UpdateProperties()

@@ -31,7 +31,9 @@ class QToolBar;
 class ZMCoreScreenElement;
 class ZMScaleSlider;
 class ZMScreenEditorScreenWidget;
+class ZMScreenEditorVariablesWidget;
 class ZMScreenEditorWidgetUndoRedo;
+class ZMCoreScreenElement_Variable;
 
 class ZMScreenEditorWidget : public ZMAbstractEditor, public IZMScreenEditor
 {
@@ -66,6 +68,10 @@ public:
     void DoBlockElement(ZMCoreBaseElement* element, bool block) override;
 
     ZMScreenEditorScreenWidget* Canvas() const { return m_pCanvas; }
+    ZMScreenEditorVariablesWidget* VariablesPanel() const { return m_pVariablesPanel; }
+    // Shows the variables panel at the screen's stored width (selecting variable when given), or
+    // hides it and keeps its width.
+    void DoSetVisibleVariablesPanel(bool visible, ZMCoreScreenElement_Variable* variable = nullptr);
     ZMScreenEditorWidgetUndoRedo* UndoRedo() const { return m_pUndoRedo; }
     ZMScaleSlider* ScaleSlider() const { return m_pScaleSlider; }
     QToolBar* ToolBar() const { return m_pToolBar; }
@@ -92,6 +98,13 @@ public slots:
     void OnSelectAll();
     void OnUnselectAll();
     void OnSplitterMoved(int pos, int index);
+    // The variables panel's requests, checked here and carried out by the panel.
+    void OnAddVariable(const QString& variableText);
+    void OnEditVariable(ZMCoreScreenElement_Variable* variable, const QString& variableText);
+    void OnDeleteVariables(const QList<ZMCoreScreenElement_Variable*>& variables);
+    void OnDeleteLink(ZMCoreScreenElement_Variable* variable, int index);
+    void OnFindLink(QGraphicsItem* item, const QString& caption);
+    void OnCtrlDropVariableElement(QWidget* sender, ZMCoreBaseElement* v, int dimension);
 
 protected:
     void OnUpdateTimer() override;
@@ -103,11 +116,15 @@ private:
     // Moves the selected element from its index to target (one stacking-order step).
     void moveSelected(int target);
     void updateZActions(const QList<QGraphicsItem*>& selected, bool idle);
+    void connectVariablesPanel();
+    // Whether a variable of the screen other than except is called name (letter case aside);
+    // tells the user when one is.
+    bool variableNameTaken(const QString& name, ZMCoreScreenElement_Variable* except);
 
     ZMCoreScreenElement* m_pElement = nullptr;
     ZMScreenEditorWidgetUndoRedo* m_pUndoRedo = nullptr;
     ZMScreenEditorScreenWidget* m_pCanvas = nullptr;
-    QWidget* m_pVariablesPanel = nullptr;
+    ZMScreenEditorVariablesWidget* m_pVariablesPanel = nullptr;
     QSplitter* m_pSplitter = nullptr;
     QToolBar* m_pToolBar = nullptr;
     ZMScaleSlider* m_pScaleSlider = nullptr;

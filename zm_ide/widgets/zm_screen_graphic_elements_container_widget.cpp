@@ -518,13 +518,15 @@ ZMScreenGraphicElementsContainerWidget::~ZMScreenGraphicElementsContainerWidget(
     ReleaseAll();
 }
 
-void ZMScreenGraphicElementsContainerWidget::Init(bool)
+void ZMScreenGraphicElementsContainerWidget::Init(bool withPlugins)
 {
     ReleaseAll();
     m_pTree->clear();
     m_lResourceWidgets.clear();
     InitializeEmbeddedElements();
     InitializeResourcesElements();
+    if (withPlugins)
+        InitializePluginsElements();
     m_pTabs->setCurrentIndex(0);
 }
 

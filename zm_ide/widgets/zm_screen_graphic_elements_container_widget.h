@@ -23,6 +23,7 @@
 
 #include "zm_common/zm_types.h"
 #include "zm_ide/editors/zm_screen_editor_palette.h"
+#include "zm_ide/widgets/izm_graphic_elements_container_interface.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -85,7 +86,8 @@ public:
 };
 
 class ZMScreenGraphicElementsContainerWidget : public QFrame,
-                                               public IZMScreenGraphicElementsContainerWidget
+                                               public IZMScreenGraphicElementsContainerWidget,
+                                               public IZMGraphicElementsContainerInterface
 {
     Q_OBJECT
 
@@ -97,6 +99,15 @@ public:
     void Init(bool withPlugins);
     // Releases the kind records (the project is being closed).
     void ReleaseAll();
+
+    // What graphic-element plug-ins fill their tabs with (tabs from 3 on).
+    int ClearTab(const QString& name) override;
+    int AddNewTab(const QString& name, const QSize& iconSize) override;
+    int AddNewCategory(int tab, const QString& name, const QPixmap& icon) override;
+    int AddNewItem(int tab, int category, const QString& name, const QPixmap& icon, int typeId,
+                   const QString& library) override;
+    // Loads each plug-in of the plug-in table for its own step and lets it fill its tab.
+    void InitializePluginsElements();
 
     ZMCoreBaseElement* GetOwner() const override { return m_pOwner; }
     ZMCoreBaseElement* Owner() const { return m_pOwner; }
@@ -138,6 +149,8 @@ protected:
 private:
     void InitializeEmbeddedElements();
     void InitializeResourcesElements();
+    // The element tree of tab, or null (out of range, or the list or layers tab).
+    ZMScreenGraphicElementsContainerTreeWidget* pluginTree(int tab) const;
     ZMCoreScreenElement* ownerScreen() const;
     // The owner screen's item elements, topmost first.
     QList<ZMScreenBaseGraphicsItemElement*> reversedElements() const;

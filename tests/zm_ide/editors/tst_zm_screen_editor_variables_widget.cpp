@@ -1,0 +1,318 @@
+// The screen variables panel in the screen editor tab over a real project: variables added,
+// refused, deleted and brought back with their links; a variable bound to a rectangle's colour by
+// a drag from its row, found on the screen and unlinked from the panel, each undone on both ends;
+// and a Ctrl-drag that places a bound "Value" element.
+
+#include "zm_ide/editors/zm_screen_editor_variables_widget.h"
+
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
+#include "screens/graphics_items/zm_flat_figures_graphics_items.h"
+#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
+#include "tests/screens/base/zm_screen_item_test_support.h"
+#include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/editors/zm_screen_editor_graphics_view.h"
+#include "zm_ide/editors/zm_screen_editor_palette.h"
+#include "zm_ide/editors/zm_screen_editor_screen_widget.h"
+#include "zm_ide/editors/zm_screen_editor_variables_widget_item.h"
+#include "zm_ide/editors/zm_screen_editor_variables_widget_undo.h"
+#include "zm_ide/editors/zm_screen_editor_widget.h"
+#include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/widget_controls/zm_icons_view_container.h"
+#include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+
+#include <QAction>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+using namespace zm_test;
+using zm_ide_test::answerNextBox;
+
+namespace {
+
+constexpr int kRectangle = 200;
+const QString kFillColour = QStringLiteral("Filling | Color");
+
+QString record(const QString& name, int dimension = 4)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<record name=\"%1\" "
+                          "dimension=\"%2\" direction=\"2\" init_v=\"0\"/>")
+        .arg(name)
+        .arg(dimension);
+}
+
+class VariablesPanelTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        screenTestApplication();
+        CoreTest::SetUp();
+        m_pProject = std::make_unique<ItemProject>();
+        m_pScreen = dynamic_cast<ZMCoreScreenElement*>(m_pProject->Screen());
+        ASSERT_NE(m_pScreen, nullptr);
+        m_pScreen->GetSettings().setSize(QSize(800, 600));
+        ZMScreenBaseGraphicsItemElement* item = m_pProject->Add(kRectangle);
+        item->SetLeft(100);
+        item->SetTop(50);
+        item->SetWidth(100);
+        item->SetHeight(60);
+        m_pPalette = new ZMScreenGraphicElementsContainerWidget();
+        m_pPalette->Init(false);
+        ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget = m_pPalette;
+        zm_ide::RegisterScreenEditors();
+        bool existed = false;
+        m_pEditor = dynamic_cast<ZMScreenEditorWidget*>(m_pScreen->GetEditor(nullptr, &existed));
+        ASSERT_NE(m_pEditor, nullptr);
+        m_pEditor->SetCore(&m_pProject->Core());
+        m_pEditor->SetOwner(m_pScreen);
+        m_pEditor->resize(1000, 760);
+        m_pEditor->show();
+        m_pEditor->Init(QVariant());
+        m_pEditor->DoSetVisibleVariablesPanel(true);
+        m_pPalette->SetOwner(m_pScreen, &m_pProject->Core());
+        runQueued();
+    }
+    void TearDown() override
+    {
+        if (m_pEditor) {
+            m_pEditor->ReleaseAll();
+            m_pEditor->DestroyEditor();
+        }
+        runQueued();
+        ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
+        delete m_pPalette;
+        m_pProject.reset();
+        runQueued();
+        ZMIconsViewContainer::releaseInstance();
+        CoreTest::TearDown();
+    }
+
+    ZMScreenEditorVariablesWidget* panel() const { return m_pEditor->VariablesPanel(); }
+    ZMScreenEditorWidgetUndoRedo* stack() const { return m_pEditor->UndoRedo(); }
+    ZMRectangleGraphicsItem* rectangle() const
+    {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(0));
+        return dynamic_cast<ZMRectangleGraphicsItem*>(element->GetGraphicsElement());
+    }
+    ZMCoreScreenElement_Variable* variable(int k) const { return panel()->variables().value(k); }
+    ZMCoreScreenElement_Variable* addVariable(const QString& name)
+    {
+        m_pEditor->OnAddVariable(record(name));
+        for (ZMCoreScreenElement_Variable* v : panel()->variables())
+            if (v->GetName() == name)
+                return v;
+        return nullptr;
+    }
+    QList<LinkRecord> colourLinks() const
+    {
+        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>*>(
+            m_pScreen->Get(0));
+        return element->GetSettings().m_FillingColor.GetLinkRecords();
+    }
+    static QList<LinkRecord> linksOf(ZMCoreScreenElement_Variable* v)
+    {
+        return v->GetSettings().GetLinks().GetLinkRecords();
+    }
+    // Drags the variable's row onto the rectangle and picks the colour field from its menu.
+    void bindToColour(ZMCoreScreenElement_Variable* v)
+    {
+        ZMScreenEditorVariablesWidgetItem* row = panel()->rowOf(v);
+        ASSERT_NE(row, nullptr);
+        QMimeData data;
+        data.setData(QLatin1String(zm_mime::kScreenVariable), row->dragRecord());
+        QGraphicsSceneDragDropEvent enter(QEvent::GraphicsSceneDragEnter);
+        enter.setMimeData(&data);
+        m_pEditor->Canvas()->getScene()->sendEvent(rectangle()->GetGraphicsItem(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+        drop.setMimeData(&data);
+        m_pEditor->Canvas()->getScene()->sendEvent(rectangle()->GetGraphicsItem(), &drop);
+        QMenu* menu = rectangle()->dropMenu();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()[0]->menu()->actions())
+            if (action->text() == kFillColour) {
+                action->trigger();
+                menu->close();
+                return;
+            }
+        FAIL() << "no colour field";
+    }
+
+    std::unique_ptr<ItemProject> m_pProject;
+    ZMCoreScreenElement* m_pScreen = nullptr;
+    ZMScreenGraphicElementsContainerWidget* m_pPalette = nullptr;
+    ZMScreenEditorWidget* m_pEditor = nullptr;
+};
+
+TEST_F(VariablesPanelTest, AddsRefusesDuplicatesAndProposesNames)
+{
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_EQ(panel()->objectName(), QStringLiteral("widgetVariablesPanel"));
+    // The canvas's request toggles the panel.
+    emit m_pEditor->Canvas()->onOpenVariablesPanel();
+    EXPECT_FALSE(panel()->isVisible());
+    emit m_pEditor->Canvas()->onOpenVariablesPanel();
+    EXPECT_TRUE(panel()->isVisible());
+    ASSERT_NE(addVariable(QStringLiteral("Variable_1")), nullptr);
+    ASSERT_NE(addVariable(QStringLiteral("Variable_7")), nullptr);
+    ASSERT_NE(addVariable(QStringLiteral("Flow")), nullptr);
+    EXPECT_EQ(panel()->proposedName(), QStringLiteral("Variable_8"));
+    // Each addition is one step: undo takes Flow away, redo brings it back.
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(panel()->variables().size(), 2);
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(panel()->variables().size(), 3);
+    // Rows stand 34 pixels apart in child order.
+    EXPECT_EQ(panel()->rowOf(variable(2))->pos(), QPointF(0, 68));
+
+    auto seen = answerNextBox(QMessageBox::Ok);
+    m_pEditor->OnAddVariable(record(QStringLiteral("FLOW")));
+    EXPECT_TRUE(seen->shown);
+    EXPECT_EQ(seen->text,
+              QStringLiteral("Sorry, but variable with that name \"FLOW\" already exists!"));
+    EXPECT_EQ(panel()->variables().size(), 3);
+    // Renaming to the own name in other letter case needs no check.
+    m_pEditor->OnEditVariable(variable(2), record(QStringLiteral("FLOW")));
+    EXPECT_EQ(variable(2)->GetName(), QStringLiteral("FLOW"));
+    // Renaming to another variable's name is refused.
+    answerNextBox(QMessageBox::Ok);
+    m_pEditor->OnEditVariable(variable(2), record(QStringLiteral("variable_1")));
+    EXPECT_EQ(variable(2)->GetName(), QStringLiteral("FLOW"));
+}
+
+TEST_F(VariablesPanelTest, AdditionAndDeletionAreUndoneWithIdPlaceAndLinks)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    ASSERT_NE(level, nullptr);
+    bindToColour(level);
+    ASSERT_EQ(colourLinks().size(), 1);
+    const long id = level->GetID();
+    const int index = m_pScreen->IndexOf(level);
+
+    auto seen = answerNextBox(QMessageBox::Cancel);
+    m_pEditor->OnDeleteVariables({level});
+    EXPECT_TRUE(seen->shown);
+    ASSERT_EQ(panel()->variables().size(), 1);
+
+    answerNextBox(QMessageBox::Yes);
+    m_pEditor->OnDeleteVariables({level});
+    EXPECT_TRUE(panel()->variables().isEmpty());
+    EXPECT_TRUE(colourLinks().isEmpty()) << "the far half goes with the variable";
+
+    ASSERT_TRUE(stack()->undo());
+    ZMCoreScreenElement_Variable* back = variable(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetID(), id);
+    EXPECT_EQ(m_pScreen->IndexOf(back), index);
+    EXPECT_EQ(back->GetName(), QStringLiteral("Level"));
+    ASSERT_EQ(linksOf(back).size(), 1);
+    ASSERT_EQ(colourLinks().size(), 1);
+    EXPECT_EQ(colourLinks()[0].external_id, id);
+
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_TRUE(panel()->variables().isEmpty());
+    EXPECT_TRUE(colourLinks().isEmpty());
+}
+
+TEST_F(VariablesPanelTest, VariableDroppedOnTheColourIsLinkedAndUndoUnlinksBothEnds)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    ASSERT_NE(level, nullptr);
+    bindToColour(level);
+    ASSERT_EQ(colourLinks().size(), 1);
+    ASSERT_EQ(linksOf(level).size(), 1);
+    EXPECT_EQ(linksOf(level)[0].direction, tdOUT);
+    EXPECT_EQ(colourLinks()[0].direction, tdIN);
+
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_TRUE(colourLinks().isEmpty());
+    EXPECT_TRUE(linksOf(level).isEmpty());
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(colourLinks().size(), 1);
+    EXPECT_EQ(linksOf(level).size(), 1);
+}
+
+TEST_F(VariablesPanelTest, FindOnScreenSelectsTheLinkedItemAndDeletingLinksIsUndone)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    bindToColour(level);
+    m_pEditor->Canvas()->getView()->unselectAll();
+    panel()->SelectByHolder(level);
+
+    QMenu menu;
+    panel()->contextActions(&menu);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << action->text();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("Find on screen"));
+    EXPECT_EQ(texts[1], QStringLiteral("Delete connections"));
+    QMenu* find = menu.actions()[0]->menu();
+    ASSERT_EQ(find->actions().size(), 1);
+    find->actions()[0]->trigger();
+    EXPECT_TRUE(rectangle()->GetGraphicsItem()->isSelected());
+
+    // "All" of "Delete connections" drops both halves as one step.
+    menu.actions()[1]->menu()->actions()[0]->trigger();
+    EXPECT_TRUE(linksOf(level).isEmpty());
+    EXPECT_TRUE(colourLinks().isEmpty());
+    ASSERT_TRUE(stack()->undo());
+    ASSERT_EQ(linksOf(level).size(), 1);
+    ASSERT_EQ(colourLinks().size(), 1);
+    EXPECT_EQ(colourLinks()[0].external_id, level->GetID());
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_TRUE(colourLinks().isEmpty());
+}
+
+TEST_F(VariablesPanelTest, LinkStepWithAGoneOwnElementChangesNoEnd)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    bindToColour(level);
+    QList<LinkRecord> before = linksOf(level);
+    zm_screen_variable_links::CompleteFarEnds(before);
+    LinkRecord stray = before[0];
+    stray.self_id = 987654; // an element no longer in the project
+    stray.subname = QStringLiteral("Other");
+    before << stray;
+    m_pEditor->OnDeleteLink(level, -1);
+    ASSERT_TRUE(colourLinks().isEmpty());
+
+    // Undoing a step one of whose records belongs to a gone element restores nothing, rather
+    // than making the colour's half again while the variable stays unlinked.
+    ZMUndoScreenItemDeletingLink2 step(m_pScreen, m_pScreen->IndexOf(level), panel(), before, {},
+                                       &m_pProject->Core());
+    step.undo();
+    EXPECT_TRUE(colourLinks().isEmpty());
+    EXPECT_TRUE(linksOf(level).isEmpty());
+}
+
+TEST_F(VariablesPanelTest, CtrlDragPlacesABoundValueElement)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    const int before = m_pScreen->ChildrenCount();
+    emit panel()->rowOf(level)->onCtrlDropElement(nullptr, level, dtREAL);
+    ASSERT_TRUE(m_pEditor->Canvas()->isPlacing());
+    ZMScreenEditorGraphicsView* view = m_pEditor->Canvas()->getView();
+    emit view->onMouseReleaseEvent(Qt::LeftButton, QPointF(300, 300), view->sceneRect(), false);
+    ASSERT_EQ(m_pScreen->ChildrenCount(), before + 1);
+    auto* placed = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(before));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetSubtype(), 11);
+    ASSERT_EQ(linksOf(level).size(), 1);
+    EXPECT_EQ(linksOf(level)[0].external_id, placed->GetID());
+    // Placing and binding are one step.
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(m_pScreen->ChildrenCount(), before);
+    EXPECT_TRUE(linksOf(level).isEmpty());
+}
+
+} // namespace

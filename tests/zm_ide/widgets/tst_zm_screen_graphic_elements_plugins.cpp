@@ -1,0 +1,96 @@
+// The palette's tabs of graphic-element plug-ins: the plug-in table of a directory with a test
+// plug-in, a text file and a library without the marker, and the tab the plug-in fills each time
+// a project is opened (anew, never twice).
+
+#include "zm_ide/settings_program/zm_plugins_container.h"
+#include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
+#include "zm_ide/editors/zm_screen_editor_palette.h"
+#include "zm_ide/widget_controls/zm_icons_view_container.h"
+#include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+#include "tests/screens/base/zm_screen_item_test_support.h"
+
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace zm_test;
+
+namespace {
+
+class PluginTabsTest : public CoreTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ZMPluginsContainer::instance(QStringLiteral(ZM_GRAPHICS_TEST_PLUGIN_DIR "/"))
+            ->PluginsScan();
+    }
+    void SetUp() override
+    {
+        screenTestApplication();
+        CoreTest::SetUp();
+        m_pPalette = std::make_unique<ZMScreenGraphicElementsContainerWidget>();
+    }
+    void TearDown() override
+    {
+        m_pPalette->ReleaseAll();
+        m_pPalette.reset();
+        ZMIconsViewContainer::releaseInstance();
+        CoreTest::TearDown();
+    }
+    std::unique_ptr<ZMScreenGraphicElementsContainerWidget> m_pPalette;
+};
+
+TEST_F(PluginTabsTest, TheScanListsOnlyLibrariesWithTheMarker)
+{
+    const ZMPluginsContainer::Plugins& plugins =
+        ZMPluginsContainer::instance(QString())->GetPlugins();
+    ASSERT_EQ(plugins.size(), 1);
+    EXPECT_EQ(plugins.firstKey(), QStringLiteral("libzm_test_graphics_plugin.so"));
+    EXPECT_EQ(plugins.first().first, nullptr);
+    EXPECT_EQ(plugins.first().second,
+              QStringLiteral(ZM_GRAPHICS_TEST_PLUGIN_DIR "/libzm_test_graphics_plugin.so"));
+}
+
+TEST_F(PluginTabsTest, APluginGetsItsTabAfterOpeningAndOnlyOnce)
+{
+    m_pPalette->Init(false);
+    const int builtIn = m_pPalette->Tabs()->count();
+    m_pPalette->Init(true);
+    ASSERT_EQ(m_pPalette->Tabs()->count(), builtIn + 1);
+    auto* tree = qobject_cast<QTreeWidget*>(m_pPalette->Tabs()->widget(builtIn));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(m_pPalette->Tabs()->tabText(builtIn), QStringLiteral("Test elements"));
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* category = tree->topLevelItem(0);
+    EXPECT_EQ(category->text(0), QStringLiteral("Alarms"));
+    ASSERT_EQ(category->childCount(), 2);
+    auto* detector = dynamic_cast<ZMTreeWidgetItem*>(category->child(0));
+    ASSERT_NE(detector, nullptr);
+    ASSERT_NE(detector->m_pSettings, nullptr);
+    EXPECT_EQ(detector->m_pSettings->m_iTypeId, 1);
+    EXPECT_EQ(detector->m_pSettings->m_sLibraryName, QStringLiteral("libzm_test_graphics_plugin"));
+
+    // The next opening clears the tab and fills it again.
+    m_pPalette->Init(true);
+    EXPECT_EQ(m_pPalette->Tabs()->count(), builtIn + 1);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+}
+
+TEST_F(PluginTabsTest, OperationsRefuseTabsAndCategoriesThatAreNoElementTrees)
+{
+    m_pPalette->Init(false);
+    EXPECT_EQ(m_pPalette->ClearTab(QStringLiteral("No such tab")), -1);
+    EXPECT_EQ(m_pPalette->ClearTab(m_pPalette->Tabs()->tabText(1)), -1) << "the List tab";
+    EXPECT_EQ(m_pPalette->AddNewCategory(1, QStringLiteral("C"), QPixmap()), -1);
+    EXPECT_EQ(m_pPalette->AddNewCategory(99, QStringLiteral("C"), QPixmap()), -1);
+    const int tab = m_pPalette->AddNewTab(QStringLiteral("Mine"), QSize(24, 24));
+    EXPECT_EQ(m_pPalette->AddNewTab(QStringLiteral("Mine"), QSize(48, 48)), tab);
+    EXPECT_EQ(m_pPalette->AddNewCategory(tab, QStringLiteral("C"), QPixmap()), 0);
+    EXPECT_EQ(m_pPalette->AddNewCategory(tab, QStringLiteral("C"), QPixmap()), 0);
+    EXPECT_EQ(m_pPalette->AddNewItem(tab, 1, QStringLiteral("K"), QPixmap(), 5, "lib"), -1);
+    EXPECT_EQ(m_pPalette->AddNewItem(tab, 0, QStringLiteral("K"), QPixmap(), 5, "lib"), 0);
+    EXPECT_EQ(m_pPalette->AddNewItem(tab, 0, QStringLiteral("K"), QPixmap(), 6, "lib"), 0);
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+#include "zm_ide/editors/zm_screen_editor_variables_widget_dialog.h"
+
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
+#include "zm_ide/editors/zm_screen_editor_variables_widget.h"
+
+namespace zm_ide {
+
+void InstallScreenVariableDialog()
+{
+    ZMScreenEditorVariablesWidget::SetVariableDialog(
+        [](QWidget* parent, bool links, const QString& name, CZMDataDimension dimension,
+           CZMDirection direction, const QString& initialValue, const QString& title) {
+            ZMEditVariableDialog dialog(links, name, dimension, direction, initialValue, parent,
+                                        nullptr);
+            dialog.setWindowTitle(title);
+            return dialog.exec() == QDialog::Accepted ? dialog.ResultText() : QString();
+        });
+}
+
+} // namespace zm_ide

@@ -1,0 +1,12 @@
+#pragma once
+
+// Installs the variable dialog as the screen variables panel's way of asking for a variable
+// (ZMScreenEditorVariablesWidget::SetVariableDialog). Lives above the editors' library, where the
+// dialogs are linked; the main window runs it once at start with the editors' registration.
+// Thread: GUI thread only.
+
+namespace zm_ide {
+
+void InstallScreenVariableDialog();
+
+} // namespace zm_ide
