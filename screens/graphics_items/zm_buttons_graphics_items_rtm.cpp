@@ -4,9 +4,10 @@
 
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QPointer>
 
 #define ZM_BUTTON_TEMPLATE                                                                         \
-    template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&,           \
+    template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&,             \
                                          const zm_buttons_paint::ButtonState&)>
 #define ZM_BUTTON ZMRuntimeButtonGraphicsItem<S, Routine>
 
@@ -66,11 +67,16 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::releaseGroupOthers()
     QGraphicsScene* scene = this->scene();
     if (!scene || m_iGroup == 0)
         return;
+    // Collected first: a released button's actions may close the screen and its items with it.
+    QList<QPointer<QObject>> others;
     for (QGraphicsItem* other : scene->items()) {
         auto* grouped = dynamic_cast<ZMRuntimeGroupedButton*>(other);
         if (grouped && grouped != this && grouped->buttonGroup() == m_iGroup)
-            grouped->releaseFromGroup();
+            others << dynamic_cast<QObject*>(grouped);
     }
+    for (const QPointer<QObject>& other : others)
+        if (other)
+            dynamic_cast<ZMRuntimeGroupedButton*>(other.data())->releaseFromGroup();
 }
 
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::releaseFromGroup()
@@ -137,7 +143,8 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::hoverLeaveEvent(QGraphicsSceneHoverEvent* eve
 #undef ZM_BUTTON
 #undef ZM_BUTTON_TEMPLATE
 
-template class ZMRuntimeButtonGraphicsItem<ZMPushButtonSettings, &zm_buttons_paint::PaintPushButton>;
+template class ZMRuntimeButtonGraphicsItem<ZMPushButtonSettings,
+                                           &zm_buttons_paint::PaintPushButton>;
 template class ZMRuntimeButtonGraphicsItem<ZMImagesButtonSettings,
                                            &zm_buttons_paint::PaintImagesButton>;
 template class ZMRuntimeButtonGraphicsItem<ZMSVGsButtonSettings,

@@ -88,8 +88,7 @@ private:
 };
 
 #define ZM_RUNTIME_BUTTON_ITEM(Name, Settings, Routine, Width, Height)                             \
-    class Name                                                                                     \
-        : public ZMRuntimeButtonGraphicsItem<Settings, &zm_buttons_paint::Routine>                 \
+    class Name : public ZMRuntimeButtonGraphicsItem<Settings, &zm_buttons_paint::Routine>          \
     {                                                                                              \
     public:                                                                                        \
         Name(int type, QGraphicsItem* parent)                                                      \

@@ -27,7 +27,13 @@ struct ButtonState
     bool hovered = false;
 };
 
-enum class Look { Released, Pressed, Hovered, Disabled };
+enum class Look
+{
+    Released,
+    Pressed,
+    Hovered,
+    Disabled
+};
 
 // First match wins: disabled, pressed, under the pointer with tracking on, released.
 Look ChooseLook(bool disabled, bool trackMouse, const ButtonState& state);

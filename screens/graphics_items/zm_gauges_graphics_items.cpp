@@ -2,19 +2,12 @@
 
 #include "screens/base/zm_screen_graphics_item_factory.h"
 
-#include <QPainter>
-
-void ZMRingScaleGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
-{
-    static const ZMInstrumentationSettings_RingScale defaults;
-    const ZMInstrumentationSettings_RingScale* held = getSettings();
-    m_opacity = zm_gauges_paint::PaintRingScale(painter, held ? *held : defaults,
-                                                {boundingRect(), false, false});
-}
-
 namespace {
 
-const ZMScreenGraphicsItemRegistration kRingScale(
-    {1000}, ZMScreenGraphicsItemFactory::ConstructFromId<ZMRingScaleGraphicsItem>());
+using Factory = ZMScreenGraphicsItemFactory;
+const ZMScreenGraphicsItemRegistration
+    kRingScale({1000}, Factory::ConstructFromId<ZMRingScaleGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kAnalogGauge({1001}, Factory::ConstructFromId<ZMAnalogGaugeGraphicsItem>());
 
 } // namespace

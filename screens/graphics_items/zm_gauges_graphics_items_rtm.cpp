@@ -4,7 +4,10 @@
 
 namespace {
 
-const ZMScreenGraphicsItemRegistration kRingScale(
-    {1000}, ZMScreenGraphicsItemFactory::ConstructFromId<ZMRingScaleGraphicsItem>());
+using Factory = ZMScreenGraphicsItemFactory;
+const ZMScreenGraphicsItemRegistration
+    kRingScale({1000}, Factory::ConstructFromId<ZMRingScaleGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kAnalogGauge({1001}, Factory::ConstructFromId<ZMAnalogGaugeGraphicsItem>());
 
 } // namespace

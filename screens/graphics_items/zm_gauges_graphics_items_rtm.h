@@ -1,8 +1,9 @@
 #pragma once
 
-// The runtime's item of the ring scale (1000): the clickable item over its settings class,
-// painting through the routine of zm_gauges_painting.h (the editor's item calls it too) under the
-// element's settings read lock, so the ring follows its linked current value cycle by cycle.
+// The runtime's items of the ring scale (1000) and the analog gauge (1001): the clickable item
+// over the settings class, painting through the element's routine of zm_gauges_painting.h (the
+// editor's item calls it too) under the element's settings read lock, so the gauge follows its
+// linked current value cycle by cycle.
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -14,19 +15,33 @@ class QPainter;
 class QStyleOptionGraphicsItem;
 class QWidget;
 
-class ZMRingScaleGraphicsItem
-    : public ZMScreenClickableGraphicsRectItem<ZMInstrumentationSettings_RingScale>
+template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&)>
+class ZMRuntimeGaugeGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
-    ZMRingScaleGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenClickableGraphicsRectItem(nullptr, type, 200, 200, parent, QString())
+    ZMRuntimeGaugeGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, 200, 200, parent, QString())
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
-        const ZMItemPaintFrame frame{boundingRect(), false, false};
-        paintSettings([&](const ZMInstrumentationSettings_RingScale& s) {
-            return zm_gauges_paint::PaintRingScale(painter, s, frame);
-        });
+        const ZMItemPaintFrame frame{this->boundingRect()};
+        this->paintSettings([&](const S& s) { return Routine(painter, s, frame); });
     }
+};
+
+class ZMRingScaleGraphicsItem
+    : public ZMRuntimeGaugeGraphicsItem<ZMInstrumentationSettings_RingScale,
+                                        &zm_gauges_paint::PaintRingScale>
+{
+public:
+    using ZMRuntimeGaugeGraphicsItem::ZMRuntimeGaugeGraphicsItem;
+};
+
+class ZMAnalogGaugeGraphicsItem
+    : public ZMRuntimeGaugeGraphicsItem<ZMInstrumentationSettings_AnalogGauge,
+                                        &zm_gauges_paint::PaintAnalogGauge>
+{
+public:
+    using ZMRuntimeGaugeGraphicsItem::ZMRuntimeGaugeGraphicsItem;
 };

@@ -118,8 +118,10 @@ void AddValueText(Builder& b, ZMCoreBaseElement* screen, const char* name, const
                                               QStringLiteral("0=0")));
 }
 
-// The ring fills with the sine (0 to 10); the two-state button is down while the sine is above 5.
-void AddButtonAndGauge(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine)
+// The ring fills with the sine (0 to 10), the dial's needle follows the saw (0 to 100); the
+// two-state button is down while the sine is above 5.
+void AddButtonAndGauges(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                        ZMCoreVariableElement* saw)
 {
     auto* ring = b.Item<ZMInstrumentationSettings_RingScale>(screen, 1000, kRingScaleItem,
                                                              QRectF(20, 380, 160, 160));
@@ -134,8 +136,17 @@ void AddButtonAndGauge(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElem
                                               QStringLiteral("0"), QStringLiteral("0"),
                                               QStringLiteral("0=0")));
 
+    auto* dial = b.Item<ZMInstrumentationSettings_AnalogGauge>(screen, 1001, kAnalogGaugeItem,
+                                                               QRectF(190, 380, 160, 160));
+    dial->GetSettings().SetIsHeading(false);
+    Bind(dial->GetSettings().m_CurrentValue, dial, QStringLiteral("Progress bar | Current value"),
+         dtLREAL, saw,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::No,
+                                              QStringLiteral("0"), QStringLiteral("0"),
+                                              QStringLiteral("0=0")));
+
     auto* button =
-        b.Item<ZMPushButtonSettings>(screen, 300, kPushButtonItem, QRectF(330, 420, 200, 50));
+        b.Item<ZMPushButtonSettings>(screen, 300, kPushButtonItem, QRectF(380, 430, 200, 50));
     ZMPushButtonSettings& p = button->GetSettings();
     p.SetText(QStringLiteral("Sine above 5"));
     p.m_bTwoState = true;
@@ -184,7 +195,7 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
         .SetDateType(2);
     b.Item<ZMTextSettings_CurrentUser>(screen, 15, QStringLiteral("User"),
                                        QRectF(330, 310, 290, 50));
-    AddButtonAndGauge(b, screen, sine);
+    AddButtonAndGauges(b, screen, sine, saw);
 }
 
 void AddUsers(Builder& b, ZMCoreBaseElement* arm)

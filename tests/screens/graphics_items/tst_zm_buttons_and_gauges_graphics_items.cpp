@@ -8,6 +8,7 @@
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
 #include <cmath>
+#include <tuple>
 #include <typeindex>
 
 namespace zm_test {
@@ -81,6 +82,7 @@ TEST_F(ButtonsAndGaugesTest, FactoryMakesEachItemForItsElement)
         {301, typeid(ZMImagesButtonGraphicsItem), {100, 100}},
         {302, typeid(ZMSVGsButtonGraphicsItem), {100, 100}},
         {1000, typeid(ZMRingScaleGraphicsItem), {200, 200}},
+        {1001, typeid(ZMAnalogGaugeGraphicsItem), {200, 200}},
     };
     for (const Row& row : rows) {
         IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
@@ -252,6 +254,87 @@ TEST_F(RingScaleTest, BackgroundTransparencyAndTinyItems)
     EXPECT_TRUE(allWhite(paintedItem(item)));
 }
 
+// A plain dial: no background, heading, ticks, 3D or zones; the band 20 wide at the edge.
+class AnalogGaugeTest : public ButtonsAndGaugesTest
+{
+protected:
+    ZMAnalogGaugeGraphicsItem* gauge(ZMInstrumentationSettings_AnalogGauge** settings)
+    {
+        auto* item = m_pScreen->Place<ZMAnalogGaugeGraphicsItem>(1001, QRectF(0, 0, 200, 200));
+        auto& s = m_pScreen->SettingsOf<ZMInstrumentationSettings_AnalogGauge>(item);
+        s.SetIsFon(false);
+        s.m_bIsHeading = false;
+        s.m_bIs3D = false;
+        s.m_iSplitting1 = 0;
+        s.m_iScaleThickness = 20;
+        s.m_iScaleBorderThickness = 0;
+        s.m_ScaleColor = kBlue;
+        s.m_iScaleAngle = 270;
+        s.m_bZone1 = s.m_bZone2 = s.m_bZone3 = s.m_bZone4 = s.m_bZone5 = s.m_bZone6 = false;
+        s.m_bZone7 = false;
+        s.m_NeedleColor = kRed;
+        s.m_NeedleCenterColor = kGreen;
+        s.SetMinValue(0);
+        s.SetMaxValue(100);
+        s.SetCurrentValue(50);
+        *settings = &s;
+        return item;
+    }
+    // The point at clock angle degrees (0 at twelve, clockwise) and radius from the centre.
+    static QPointF polar(double degrees, double radius)
+    {
+        const double a = degrees * M_PI / 180;
+        return {100.5 + radius * std::sin(a), 100.5 - radius * std::cos(a)};
+    }
+};
+
+TEST_F(AnalogGaugeTest, BandNeedleAndZonesFollowTheSettings)
+{
+    ZMInstrumentationSettings_AnalogGauge* s = nullptr;
+    auto* item = gauge(&s);
+    QImage image = paintedItem(item);
+    // The band spans 270 degrees about twelve o'clock; the bottom gap stays empty.
+    EXPECT_COLOUR(at(image, polar(90, 88).x(), polar(90, 88).y()), kBlue);
+    EXPECT_COLOUR(at(image, polar(180, 88).x(), polar(180, 88).y()), kWhite);
+    // Half the scale points the needle at twelve; the hub is in the centre.
+    EXPECT_COLOUR(at(image, polar(0, 70).x(), polar(0, 70).y()), kRed);
+    EXPECT_COLOUR(at(image, polar(90, 70).x(), polar(90, 70).y()), kWhite);
+    EXPECT_COLOUR(at(image, polar(45, 40).x(), polar(45, 40).y()), kGreen);
+
+    // The maximum points at the scale's end, seven and a half o'clock mirrored: 135 degrees.
+    s->SetCurrentValue(1000);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, polar(135, 70).x(), polar(135, 70).y()), kRed);
+    EXPECT_COLOUR(at(image, polar(0, 70).x(), polar(0, 70).y()), kWhite);
+
+    // Zone 1 over the first third of the scale from its start (225 degrees, clockwise).
+    s->m_bZone1 = true;
+    s->m_iZone1Size = 33;
+    s->m_Zone1Color = kGreen;
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, polar(270, 88).x(), polar(270, 88).y()), kGreen);
+    EXPECT_COLOUR(at(image, polar(90, 88).x(), polar(90, 88).y()), kBlue);
+}
+
+TEST_F(AnalogGaugeTest, TicksLabelsAndTinyItemsPaintWithoutFault)
+{
+    ZMInstrumentationSettings_AnalogGauge* s = nullptr;
+    auto* item = gauge(&s);
+    s->m_iSplitting1 = 4;
+    s->m_iDashSize1 = 6;
+    s->m_DashColor1 = kRed;
+    s->m_iSplitting2 = 5;
+    s->m_iDashSize2 = 3;
+    s->m_bText1 = true;
+    s->m_bIs3D = true;
+    const QImage image = paintedItem(item);
+    EXPECT_FALSE(allWhite(image));
+    for (QRectF rect : {QRectF(0, 0, 3, 3), QRectF(0, 0, 0, 0), QRectF(0, 0, -50, 40)}) {
+        item->setRect(rect);
+        paintedItem(item);
+    }
+}
+
 TEST_F(ButtonsAndGaugesTest, LabelTextCutsRatherThanRounds)
 {
     using zm_gauges_paint::LabelText;
@@ -259,6 +342,12 @@ TEST_F(ButtonsAndGaugesTest, LabelTextCutsRatherThanRounds)
     EXPECT_EQ(LabelText(29.999, 2), QStringLiteral("29.99"));
     EXPECT_EQ(LabelText(3.05, 3), QStringLiteral("3.050"));
     EXPECT_EQ(LabelText(0.5, 0), QStringLiteral("0"));
+    const std::vector<std::tuple<double, int, const char*>> rows = {
+        {2.7, 0, "2"},     {-2.7, 0, "-2"},   {1.05, 2, "1.05"}, {-2.5, 1, "-2.5"},
+        {-0.5, 1, "-0.5"}, {-0.04, 1, "0.0"}, {30, 2, "30.00"},
+    };
+    for (const auto& [value, digits, text] : rows)
+        EXPECT_EQ(LabelText(value, digits), QLatin1String(text)) << value << " " << digits;
 }
 
 TEST_F(ButtonsAndGaugesTest, DroppedVariableLinksTheChosenFieldInOneUndoStep)

@@ -108,8 +108,7 @@ protected:
         event.setScenePos(at);
         event.setScreenPos(at.toPoint());
         event.setButton(Qt::LeftButton);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton
-                                                                   : Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
         QApplication::sendEvent(m_pScene.get(), &event);
     }
     void press(QPointF at) { mouse(QEvent::GraphicsSceneMousePress, at); }
@@ -148,16 +147,15 @@ const ZMEventID kOff = ZMEventID::SwitchOff;
 TEST_F(ButtonsRtmTest, FactoryMakesEachRuntimeItem)
 {
     const std::vector<std::pair<int, std::type_index>> rows = {
-        {300, typeid(ZMPushButtonGraphicsItem)},
-        {301, typeid(ZMImagesButtonGraphicsItem)},
-        {302, typeid(ZMSVGsButtonGraphicsItem)},
-        {1000, typeid(ZMRingScaleGraphicsItem)},
+        {300, typeid(ZMPushButtonGraphicsItem)},   {301, typeid(ZMImagesButtonGraphicsItem)},
+        {302, typeid(ZMSVGsButtonGraphicsItem)},   {1000, typeid(ZMRingScaleGraphicsItem)},
+        {1001, typeid(ZMAnalogGaugeGraphicsItem)},
     };
     for (const auto& [id, type] : rows) {
         auto* item = add<IZMScreenBaseGraphicsItemInterface>(id, QRectF(0, 0, 50, 50));
         ASSERT_NE(item, nullptr) << id;
         EXPECT_EQ(std::type_index(typeid(*item)), type) << id;
-        EXPECT_EQ(dynamic_cast<IZMButtonGraphicsItem*>(item) != nullptr, id != 1000) << id;
+        EXPECT_EQ(dynamic_cast<IZMButtonGraphicsItem*>(item) != nullptr, id < 1000) << id;
     }
 }
 

@@ -192,6 +192,7 @@ void DemoProjectTest::theDemoOpensWithItsScreenBuiltFromTheRuntimeItems()
     QVERIFY(dynamic_cast<ZMHeading1GraphicsItem*>(item("Heading")));
     QVERIFY(dynamic_cast<ZMRingScaleGraphicsItem*>(item(zm_demo::kRingScaleItem)));
     QVERIFY(dynamic_cast<ZMPushButtonGraphicsItem*>(item(zm_demo::kPushButtonItem)));
+    QVERIFY(dynamic_cast<ZMAnalogGaugeGraphicsItem*>(item(zm_demo::kAnalogGaugeItem)));
     // Before the start the rectangle shows its stored grey.
     QTRY_COMPARE(rectangleColour(), QColor(192, 192, 192));
 }
@@ -259,6 +260,17 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
                              12000);
     QTRY_VERIFY_WITH_TIMEOUT(ringValue() < 1.5 && grabbedAt(threeOClock) == QColor(220, 220, 220),
                              12000);
+
+    // The dial's value follows the saw.
+    auto* dial =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_AnalogGauge>*>(
+            find(QLatin1String(zm_demo::kAnalogGaugeItem)));
+    QVERIFY(dial);
+    const auto dialValue = [dial] {
+        const auto lock = dial->SettingsReadLock();
+        return dial->GetSettings().GetCurrentValue();
+    };
+    QTRY_VERIFY(std::abs(dialValue() - variable(zm_demo::kSawVariable)) < 2 && dialValue() != 0);
 
     // The two-state button is down while the sine is above 5.
     auto* button =
