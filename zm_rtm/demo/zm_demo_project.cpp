@@ -13,7 +13,9 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_project_settings.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "zm_common/zm_converters_helper.h"
@@ -116,12 +118,50 @@ void AddValueText(Builder& b, ZMCoreBaseElement* screen, const char* name, const
                                               QStringLiteral("0=0")));
 }
 
+// The ring fills with the sine (0 to 10), the dial's needle follows the saw (0 to 100); the
+// two-state button is down while the sine is above 5.
+void AddButtonAndGauges(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                        ZMCoreVariableElement* saw)
+{
+    auto* ring = b.Item<ZMInstrumentationSettings_RingScale>(screen, 1000, kRingScaleItem,
+                                                             QRectF(20, 380, 160, 160));
+    ZMInstrumentationSettings_RingScale& r = ring->GetSettings();
+    r.SetMinValue(0);
+    r.SetMaxValue(10);
+    r.m_bIsHeading = false;
+    r.SetScaleColor(QColor(0, 0, 200));
+    r.SetScaleFonColor(QColor(220, 220, 220));
+    Bind(r.m_CurrentValue, ring, QStringLiteral("Progress bar | Current value"), dtLREAL, sine,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::No,
+                                              QStringLiteral("0"), QStringLiteral("0"),
+                                              QStringLiteral("0=0")));
+
+    auto* dial = b.Item<ZMInstrumentationSettings_AnalogGauge>(screen, 1001, kAnalogGaugeItem,
+                                                               QRectF(190, 380, 160, 160));
+    dial->GetSettings().SetIsHeading(false);
+    Bind(dial->GetSettings().m_CurrentValue, dial, QStringLiteral("Progress bar | Current value"),
+         dtLREAL, saw,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::No,
+                                              QStringLiteral("0"), QStringLiteral("0"),
+                                              QStringLiteral("0=0")));
+
+    auto* button =
+        b.Item<ZMPushButtonSettings>(screen, 300, kPushButtonItem, QRectF(380, 430, 200, 50));
+    ZMPushButtonSettings& p = button->GetSettings();
+    p.SetText(QStringLiteral("Sine above 5"));
+    p.m_bTwoState = true;
+    Bind(p.m_Down, button, QStringLiteral("Button pressed"), dtBOOL, sine,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtBOOL, ZMProcessing::ValueMoreConst,
+                                              QStringLiteral("5"), QStringLiteral("0"),
+                                              QStringLiteral("1=1,0=0")));
+}
+
 void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* sine,
                ZMCoreVariableElement* saw)
 {
     auto* screen = dynamic_cast<ZMCoreScreenElement*>(b.Add(graphics, T::Screen, kScreenName));
     screen->GetSettings().setSetAsStart(true);
-    screen->GetSettings().setSize(QSize(640, 380));
+    screen->GetSettings().setSize(QSize(640, 560));
 
     auto* heading = b.Item<ZMTextSettings_Heading1>(screen, 10, QStringLiteral("Heading"),
                                                     QRectF(20, 20, 600, 50));
@@ -155,6 +195,7 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
         .SetDateType(2);
     b.Item<ZMTextSettings_CurrentUser>(screen, 15, QStringLiteral("User"),
                                        QRectF(330, 310, 290, 50));
+    AddButtonAndGauges(b, screen, sine, saw);
 }
 
 void AddUsers(Builder& b, ZMCoreBaseElement* arm)

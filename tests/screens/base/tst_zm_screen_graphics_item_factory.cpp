@@ -96,9 +96,11 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->GetCoreBaseElement()->GetSubtype(), row.id);
         // The families whose items and settings are built make their own items and elements.
-        const bool built = !row.library && (row.family == ZMScreenElementFamily::Texts ||
-                                            row.family == ZMScreenElementFamily::Lines ||
-                                            row.family == ZMScreenElementFamily::FlatFigures);
+        const bool built = !row.library &&
+                           (row.family == ZMScreenElementFamily::Texts ||
+                            row.family == ZMScreenElementFamily::Lines ||
+                            row.family == ZMScreenElementFamily::FlatFigures ||
+                            (row.id >= 300 && row.id <= 302) || (row.id >= 1000 && row.id <= 1001));
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)
                                     : typeid(*item) == typeid(FixtureItem));

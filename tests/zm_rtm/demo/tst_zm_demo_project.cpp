@@ -15,9 +15,12 @@
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_gauges_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
+#include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
@@ -43,6 +46,7 @@ private slots:
 
     void theDemoOpensWithItsScreenBuiltFromTheRuntimeItems();
     void runningTheValueTextsAndTheRectangleFollowTheGenerators();
+    void runningTheRingAndTheButtonFollowTheSine();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -54,6 +58,7 @@ private:
     ZMScreenEditorScreenWidget* screenWidget() const;
     double variable(const char* name) const;
     QColor rectangleColour() const;
+    QColor grabbedAt(QPointF scenePoint) const;
 
     std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -157,6 +162,17 @@ QColor DemoProjectTest::rectangleColour() const
     return image.pixelColor(inWidget * image.devicePixelRatio());
 }
 
+QColor DemoProjectTest::grabbedAt(QPointF scenePoint) const
+{
+    ZMScreenEditorScreenWidget* widget = screenWidget();
+    if (!widget)
+        return QColor();
+    const QImage image = widget->grab().toImage();
+    QGraphicsView* view = widget->getView();
+    const QPoint inWidget = view->viewport()->mapTo(widget, view->mapFromScene(scenePoint));
+    return image.pixelColor(inWidget * image.devicePixelRatio());
+}
+
 void DemoProjectTest::theDemoOpensWithItsScreenBuiltFromTheRuntimeItems()
 {
     openDemo();
@@ -174,6 +190,9 @@ void DemoProjectTest::theDemoOpensWithItsScreenBuiltFromTheRuntimeItems()
     QVERIFY(dynamic_cast<ZMTextsDateAndTimeGraphicsItem*>(item("Clock")));
     QVERIFY(dynamic_cast<ZMTextCurrentUserGraphicsItem*>(item("User")));
     QVERIFY(dynamic_cast<ZMHeading1GraphicsItem*>(item("Heading")));
+    QVERIFY(dynamic_cast<ZMRingScaleGraphicsItem*>(item(zm_demo::kRingScaleItem)));
+    QVERIFY(dynamic_cast<ZMPushButtonGraphicsItem*>(item(zm_demo::kPushButtonItem)));
+    QVERIFY(dynamic_cast<ZMAnalogGaugeGraphicsItem*>(item(zm_demo::kAnalogGaugeItem)));
     // Before the start the rectangle shows its stored grey.
     QTRY_COMPARE(rectangleColour(), QColor(192, 192, 192));
 }
@@ -216,6 +235,51 @@ void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
     const QColor first = rectangleColour();
     QTRY_VERIFY_WITH_TIMEOUT(rectangleColour() != first && rectangleColour().isValid(), 12000);
     QVERIFY(rectangleColour() == green || rectangleColour() == red);
+    stop();
+}
+
+void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
+{
+    openDemo();
+    startAndWaitForCycles();
+    auto* ring =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_RingScale>*>(
+            find(QLatin1String(zm_demo::kRingScaleItem)));
+    QVERIFY(ring);
+    const auto ringValue = [ring] {
+        const auto lock = ring->SettingsReadLock();
+        return ring->GetSettings().GetCurrentValue();
+    };
+    QTRY_VERIFY(ringValue() != 0.0);
+    QTRY_VERIFY(std::abs(ringValue() - variable(zm_demo::kSineVariable)) < 1.5);
+
+    // The ring (160 square at (20, 380), its band about 68 from the centre) is blue at three
+    // o'clock once the sine passes a quarter of its range, and grey there below it.
+    const QPointF threeOClock(100 + 68, 460);
+    QTRY_VERIFY_WITH_TIMEOUT(ringValue() > 3.5 && grabbedAt(threeOClock) == QColor(0, 0, 200),
+                             12000);
+    QTRY_VERIFY_WITH_TIMEOUT(ringValue() < 1.5 && grabbedAt(threeOClock) == QColor(220, 220, 220),
+                             12000);
+
+    // The dial's value follows the saw.
+    auto* dial =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_AnalogGauge>*>(
+            find(QLatin1String(zm_demo::kAnalogGaugeItem)));
+    QVERIFY(dial);
+    const auto dialValue = [dial] {
+        const auto lock = dial->SettingsReadLock();
+        return dial->GetSettings().GetCurrentValue();
+    };
+    QTRY_VERIFY(std::abs(dialValue() - variable(zm_demo::kSawVariable)) < 2 && dialValue() != 0);
+
+    // The two-state button is down while the sine is above 5.
+    auto* button =
+        dynamic_cast<ZMPushButtonGraphicsItem*>(dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+                                                    find(QLatin1String(zm_demo::kPushButtonItem)))
+                                                    ->GetGraphicsItem());
+    QVERIFY(button);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isDown() && variable(zm_demo::kSineVariable) > 5, 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isDown() && variable(zm_demo::kSineVariable) < 5, 12000);
     stop();
 }
 

@@ -1,0 +1,39 @@
+#include "screens/graphics_items/zm_buttons_graphics_items.h"
+
+#include "screens/base/zm_screen_graphics_item_factory.h"
+
+#include <QPainter>
+
+template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&,
+                                     const zm_buttons_paint::ButtonState&)>
+void ZMEditorButtonGraphicsItem<S, Routine>::paint(QPainter* painter,
+                                                   const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
+                                 this->getFlipHorizontally()};
+    if (const S* held = this->getSettings()) {
+        m_state.down = held->GetTwoState() && held->GetDownOnStart();
+        this->m_opacity = Routine(painter, *held, frame, m_state);
+        return;
+    }
+    // Built once: a default settings object costs a link GUID per field.
+    static const S defaults;
+    this->m_opacity = Routine(painter, defaults, frame, m_state);
+}
+
+template class ZMEditorButtonGraphicsItem<ZMPushButtonSettings, &zm_buttons_paint::PaintPushButton>;
+template class ZMEditorButtonGraphicsItem<ZMImagesButtonSettings,
+                                          &zm_buttons_paint::PaintImagesButton>;
+template class ZMEditorButtonGraphicsItem<ZMSVGsButtonSettings, &zm_buttons_paint::PaintSvgsButton>;
+
+namespace {
+
+using Factory = ZMScreenGraphicsItemFactory;
+const ZMScreenGraphicsItemRegistration
+    kPushButton({300}, Factory::ConstructFromId<ZMPushButtonGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kImagesButton({301}, Factory::ConstructFromId<ZMImagesButtonGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kSvgsButton({302}, Factory::ConstructFromId<ZMSVGsButtonGraphicsItem>());
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+// The editor's items of the push button (300), the button with images (301) and the button with
+// SVG images (302). Each is the drop-target item over its settings class and paints through its
+// element's routine of zm_buttons_painting.h, which the runtime's item of the same element calls
+// too. In the editor a button is never pressed nor hovered: every paint with a holder shows it
+// pressed exactly when it is a two-state button that is down on start, and presses and releases
+// select, move and resize it as every editor item.
+//
+// Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
+
+#include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/graphics_items/zm_buttons_painting.h"
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
+
+class QPainter;
+class QStyleOptionGraphicsItem;
+class QWidget;
+
+template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&,
+                                     const zm_buttons_paint::ButtonState&)>
+class ZMEditorButtonGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
+{
+public:
+    ZMEditorButtonGraphicsItem(int type, QGraphicsItem* parent, double width, double height)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // The state the last paint showed; an item without a holder keeps the earlier one.
+    bool shownDown() const { return m_state.down; }
+
+private:
+    zm_buttons_paint::ButtonState m_state;
+};
+
+using ZMPushButtonGraphicsItemBase =
+    ZMEditorButtonGraphicsItem<ZMPushButtonSettings, &zm_buttons_paint::PaintPushButton>;
+using ZMImagesButtonGraphicsItemBase =
+    ZMEditorButtonGraphicsItem<ZMImagesButtonSettings, &zm_buttons_paint::PaintImagesButton>;
+using ZMSVGsButtonGraphicsItemBase =
+    ZMEditorButtonGraphicsItem<ZMSVGsButtonSettings, &zm_buttons_paint::PaintSvgsButton>;
+
+class ZMPushButtonGraphicsItem : public ZMPushButtonGraphicsItemBase
+{
+public:
+    ZMPushButtonGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMPushButtonGraphicsItemBase(type, parent, 200, 50)
+    {
+    }
+};
+
+class ZMImagesButtonGraphicsItem : public ZMImagesButtonGraphicsItemBase
+{
+public:
+    ZMImagesButtonGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMImagesButtonGraphicsItemBase(type, parent, 100, 100)
+    {
+    }
+};
+
+class ZMSVGsButtonGraphicsItem : public ZMSVGsButtonGraphicsItemBase
+{
+public:
+    ZMSVGsButtonGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMSVGsButtonGraphicsItemBase(type, parent, 100, 100)
+    {
+    }
+};

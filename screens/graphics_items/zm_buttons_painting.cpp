@@ -1,0 +1,135 @@
+#include "screens/graphics_items/zm_buttons_painting.h"
+
+#include "screens/graphics_items/zm_item_paint_p.h"
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QSvgRenderer>
+
+namespace zm_buttons_paint {
+
+namespace {
+
+// Saves the painter, switches antialiasing on and sets the settings' opacity; restores on exit.
+class PaintScope
+{
+public:
+    template <class S> PaintScope(QPainter* painter, const S& s) : m_pPainter(painter)
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        opacity = zm_item_paint::Opacity(s.Transparency(), s.Visibility());
+        painter->setOpacity(opacity);
+    }
+    ~PaintScope() { m_pPainter->restore(); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+    double opacity = 0;
+
+private:
+    QPainter* m_pPainter;
+};
+
+template <class Image> struct Chosen
+{
+    Image image;
+    QString key;
+};
+
+template <class S, class Image> Chosen<Image> PictureOf(const S& s, Look look)
+{
+    switch (look) {
+    case Look::Disabled:
+        return {s.DisableImage(), s.DisableImageKey()};
+    case Look::Pressed:
+        return {s.PressImage(), s.PressImageKey()};
+    case Look::Hovered:
+        return {s.HoverImage(), s.HoverImageKey()};
+    case Look::Released:
+        break;
+    }
+    return {s.ReleaseImage(), s.ReleaseImageKey()};
+}
+
+} // namespace
+
+Look ChooseLook(bool disabled, bool trackMouse, const ButtonState& state)
+{
+    if (disabled)
+        return Look::Disabled;
+    if (state.down)
+        return Look::Pressed;
+    if (trackMouse && state.hovered)
+        return Look::Hovered;
+    return Look::Released;
+}
+
+Look ChooseSvgLook(bool disabled, bool trackMouse, const ButtonState& state)
+{
+    if (disabled)
+        return Look::Disabled;
+    if (trackMouse && state.hovered)
+        return state.down ? Look::Pressed : Look::Hovered;
+    return state.down ? Look::Pressed : Look::Released;
+}
+
+double PaintPushButton(QPainter* painter, const ZMPushButtonSettings& s, const ZMItemPaintFrame& f,
+                       const ButtonState& state)
+{
+    PaintScope scope(painter, s);
+    QStyleOptionButton option;
+    option.rect = f.rect.toRect();
+    option.state = QStyle::State_None;
+    if (!s.GetDisabled())
+        option.state |= QStyle::State_Enabled;
+    if (state.down)
+        option.state |= QStyle::State_Sunken;
+    else if (s.GetTrackMouse() && state.hovered)
+        option.state |= QStyle::State_MouseOver;
+    else
+        option.state |= QStyle::State_Raised;
+    option.text = s.GetText();
+    QApplication::style()->drawControl(QStyle::CE_PushButton, &option, painter, nullptr);
+    return scope.opacity;
+}
+
+double PaintImagesButton(QPainter* painter, const ZMImagesButtonSettings& s,
+                         const ZMItemPaintFrame& f, const ButtonState& state)
+{
+    PaintScope scope(painter, s);
+    painter->setPen(QPen(Qt::black));
+    painter->setBrush(QBrush(Qt::transparent));
+    const QRectF frame = f.rect.normalized();
+    painter->setClipRect(frame, Qt::ReplaceClip);
+    const auto chosen = PictureOf<ZMImagesButtonSettings, QImage>(
+        s, ChooseLook(s.Disabled(), s.TrackMouse(), state));
+    if (chosen.key.isEmpty()) {
+        const QImage picture = s.DefaultImage();
+        painter->drawImage(frame, picture, QRectF(0, 0, picture.width(), picture.height()));
+    } else if (!s.KeepSize()) {
+        painter->drawImage(frame, chosen.image,
+                           QRectF(0, 0, chosen.image.width(), chosen.image.height()));
+    } else {
+        painter->drawImage(QRectF(frame.topLeft(), QSizeF(chosen.image.size())), chosen.image);
+    }
+    return scope.opacity;
+}
+
+double PaintSvgsButton(QPainter* painter, const ZMSVGsButtonSettings& s, const ZMItemPaintFrame& f,
+                       const ButtonState& state)
+{
+    PaintScope scope(painter, s);
+    const auto chosen = PictureOf<ZMSVGsButtonSettings, QByteArray>(
+        s, ChooseSvgLook(s.Disabled(), s.TrackMouse(), state));
+    // A document that does not load leaves the renderer invalid, and it draws nothing.
+    QSvgRenderer renderer(chosen.key.isEmpty() ? s.DefaultImage() : chosen.image);
+    if (renderer.isValid())
+        renderer.render(painter, f.rect.normalized());
+    return scope.opacity;
+}
+
+} // namespace zm_buttons_paint

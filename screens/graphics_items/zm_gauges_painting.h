@@ -1,0 +1,38 @@
+#pragma once
+
+// The painting of the gauges, one routine per element, shared by the editor's items and the
+// runtime's. The ring scale draws an optional framed background, an optional heading band on top
+// and below it a ring whose coloured arc runs clockwise from twelve o'clock over the part of the
+// scale the current value has reached, with that part in percent written in the ring; the analog
+// gauge a dial with a needle. Each
+// routine returns the opacity it painted with ((100 - transparency) / 100, 0 when not visible).
+//
+// Ownership: nothing is kept; the painter's state is restored on return.
+// Thread: the painter's (the GUI thread); the caller keeps the settings from changing meanwhile.
+// Errors: none; a scale whose minimum is not below its maximum paints as 0 to 100, and an item
+// too small for its ring draws only the background and the heading.
+
+#include "screens/graphics_items/zm_item_paint_frame.h"
+
+#include <QString>
+
+class QPainter;
+class ZMInstrumentationSettings_RingScale;
+class ZMInstrumentationSettings_AnalogGauge;
+
+namespace zm_gauges_paint {
+
+// The part of the scale (0 to 1) that value has reached, clamped; min >= max counts as 0 to 100.
+double ScaleFraction(double min, double max, double value);
+// value with digits digits after the point, cut rather than rounded (integer part alone for 0).
+QString LabelText(double value, int digits);
+
+double PaintRingScale(QPainter* painter, const ZMInstrumentationSettings_RingScale& s,
+                      const ZMItemPaintFrame& f);
+// The dial: a band over the scale angle (symmetric about twelve o'clock) with its rims, coloured
+// zones from the scale's start, ticks and labels of up to three levels outside it, the needle
+// from the centre to the band's outer edge at the current value, the hub and the value in it.
+double PaintAnalogGauge(QPainter* painter, const ZMInstrumentationSettings_AnalogGauge& s,
+                        const ZMItemPaintFrame& f);
+
+} // namespace zm_gauges_paint

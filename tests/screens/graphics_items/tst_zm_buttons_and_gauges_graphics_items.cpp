@@ -1,0 +1,372 @@
+// The editor's button and ring scale items made by the real item factory for their elements,
+// painted into images and checked at known points: the state pictures and their keys, the look
+// a two-state button shows at start, the ring's arc from its value, transparency and visibility,
+// and a variable bound to a field in one undo step.
+
+#include "screens/graphics_items/zm_buttons_graphics_items.h"
+#include "screens/graphics_items/zm_gauges_graphics_items.h"
+#include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
+
+#include <cmath>
+#include <tuple>
+#include <typeindex>
+
+namespace zm_test {
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 200, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kWhite(255, 255, 255);
+
+bool near(const QColor& a, const QColor& b, int tolerance = 10)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+#define EXPECT_COLOUR(actual, expected)                                                            \
+    EXPECT_TRUE(near(actual, expected))                                                            \
+        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
+
+QImage filled(QColor colour, QSize size = QSize(20, 20))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray svgRect(const char* colour)
+{
+    return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                      "<rect width='10' height='10' fill='") +
+           colour + "'/></svg>";
+}
+
+bool allWhite(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!near(image.pixelColor(x, y), kWhite, 2))
+                return false;
+    return true;
+}
+
+class ButtonsAndGaugesTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        m_pScreen = std::make_unique<EditedScreen>();
+    }
+    void TearDown() override
+    {
+        m_pScreen.reset();
+        CoreTest::TearDown();
+    }
+
+    std::unique_ptr<EditedScreen> m_pScreen;
+};
+
+TEST_F(ButtonsAndGaugesTest, FactoryMakesEachItemForItsElement)
+{
+    struct Row
+    {
+        int id;
+        std::type_index type;
+        QSizeF size;
+    };
+    const std::vector<Row> rows = {
+        {300, typeid(ZMPushButtonGraphicsItem), {200, 50}},
+        {301, typeid(ZMImagesButtonGraphicsItem), {100, 100}},
+        {302, typeid(ZMSVGsButtonGraphicsItem), {100, 100}},
+        {1000, typeid(ZMRingScaleGraphicsItem), {200, 200}},
+        {1001, typeid(ZMAnalogGaugeGraphicsItem), {200, 200}},
+    };
+    for (const Row& row : rows) {
+        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
+        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
+    }
+}
+
+TEST_F(ButtonsAndGaugesTest, ImageButtonShowsTheLookItsSettingsGiveAtStart)
+{
+    auto* item = m_pScreen->Place<ZMImagesButtonGraphicsItem>(301);
+    auto& s = m_pScreen->SettingsOf<ZMImagesButtonSettings>(item);
+    s.m_ReleasePicture = {QStringLiteral("r.png"), filled(kRed), {}};
+    s.m_PressPicture = {QStringLiteral("p.png"), filled(kGreen), {}};
+    s.m_DisablePicture = {QStringLiteral("d.png"), filled(kBlue), {}};
+    s.m_bKeepSize = false;
+
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kRed);
+    s.m_bTwoState = true;
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kRed); // not down on start
+    s.m_bDownOnStart = true;
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kGreen);
+    EXPECT_TRUE(item->shownDown());
+    s.m_bTrackMouse = true; // never hovered in the editor
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kGreen);
+    s.m_Disable.m_Value = true;
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kBlue);
+    s.m_bTwoState = false;
+    paintedItem(item);
+    EXPECT_FALSE(item->shownDown());
+}
+
+TEST_F(ButtonsAndGaugesTest, ImageButtonKeysAndSizes)
+{
+    auto* item = m_pScreen->Place<ZMImagesButtonGraphicsItem>(301);
+    auto& s = m_pScreen->SettingsOf<ZMImagesButtonSettings>(item);
+    s.m_DefaultImage = filled(kBlue);
+    // A stored picture without its key is not shown: the default picture is.
+    s.m_ReleasePicture = {QString(), filled(kRed), {}};
+    s.m_bKeepSize = true;
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), kBlue);
+    EXPECT_COLOUR(at(image, 95, 95), kBlue);
+
+    // Kept at its own size from the top-left corner, cut at the item's edge.
+    s.m_ReleasePicture = {QStringLiteral("r.png"), filled(kRed, QSize(30, 150)), {}};
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 10, 10), kRed);
+    EXPECT_COLOUR(at(image, 10, 95), kRed);
+    EXPECT_COLOUR(at(image, 60, 50), kWhite);
+    EXPECT_COLOUR(at(image, 10, 105), kWhite);
+
+    s.m_bKeepSize = false;
+    EXPECT_COLOUR(at(paintedItem(item), 90, 90), kRed);
+}
+
+TEST_F(ButtonsAndGaugesTest, SvgButtonDrawsTheChosenDocument)
+{
+    auto* item = m_pScreen->Place<ZMSVGsButtonGraphicsItem>(302);
+    auto& s = m_pScreen->SettingsOf<ZMSVGsButtonSettings>(item);
+    s.m_ReleasePicture = {QStringLiteral("r.svg"), svgRect("#ff0000")};
+    s.m_PressPicture = {QStringLiteral("p.svg"), svgRect("#00c800")};
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kRed);
+    s.m_bTwoState = s.m_bDownOnStart = true;
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kGreen);
+
+    // A document that does not load draws nothing.
+    s.m_PressPicture = {QStringLiteral("p.svg"), QByteArray("<svg broken")};
+    EXPECT_TRUE(allWhite(paintedItem(item)));
+    // Without a key the built-in default document is drawn.
+    s.m_PressPicture.m_sKey.clear();
+    EXPECT_FALSE(allWhite(paintedItem(item)));
+}
+
+TEST_F(ButtonsAndGaugesTest, PushButtonCaptionPressedLookAndOpacity)
+{
+    auto* item = m_pScreen->Place<ZMPushButtonGraphicsItem>(300, QRectF(0, 0, 200, 50));
+    auto& s = m_pScreen->SettingsOf<ZMPushButtonSettings>(item);
+    s.SetText(QStringLiteral("MMMM"));
+    const QImage raised = paintedItem(item);
+    EXPECT_FALSE(allWhite(raised));
+    EXPECT_FALSE(item->shownDown());
+
+    s.m_bTwoState = s.m_bDownOnStart = true;
+    const QImage sunken = paintedItem(item);
+    EXPECT_TRUE(item->shownDown());
+    EXPECT_NE(raised, sunken);
+    s.m_bTwoState = false;
+    EXPECT_EQ(paintedItem(item), raised);
+
+    s.m_Transparency.m_Value = 30;
+    paintedItem(item);
+    EXPECT_DOUBLE_EQ(item->paintedOpacity(), 0.7);
+    s.m_Transparency.m_Value = 0;
+    s.m_Visibility.m_Value = false;
+    EXPECT_TRUE(allWhite(paintedItem(item)));
+    EXPECT_DOUBLE_EQ(item->paintedOpacity(), 0.0);
+}
+
+class RingScaleTest : public ButtonsAndGaugesTest
+{
+protected:
+    ZMRingScaleGraphicsItem* ring(ZMInstrumentationSettings_RingScale** settings)
+    {
+        auto* item = m_pScreen->Place<ZMRingScaleGraphicsItem>(1000, QRectF(0, 0, 200, 200));
+        auto& s = m_pScreen->SettingsOf<ZMInstrumentationSettings_RingScale>(item);
+        s.SetIsFon(false);
+        s.m_bIsHeading = false;
+        s.SetScaleThickness(20);
+        s.SetScaleEdge(0);
+        s.SetScaleColor(kRed);
+        s.SetScaleFonColor(kBlue);
+        s.SetMinValue(0);
+        s.SetMaxValue(100);
+        s.SetCurrentValue(30);
+        *settings = &s;
+        return item;
+    }
+    // The ring's centre-line point at clock angle degrees (0 at twelve, clockwise).
+    static QPointF onRing(double degrees)
+    {
+        const double radius = (200 - 20 - 2) / 2.0;
+        const double a = degrees * M_PI / 180;
+        return {100.5 + radius * std::sin(a), 100.5 - radius * std::cos(a)};
+    }
+};
+
+TEST_F(RingScaleTest, ArcCoversTheValuesShareClockwiseFromTwelve)
+{
+    ZMInstrumentationSettings_RingScale* s = nullptr;
+    auto* item = ring(&s);
+    QImage image = paintedItem(item);
+    // 30 % of the turn: to 108 degrees.
+    for (double degrees : {10.0, 60.0, 100.0})
+        EXPECT_COLOUR(at(image, onRing(degrees).x(), onRing(degrees).y()), kRed) << degrees;
+    for (double degrees : {120.0, 200.0, 350.0})
+        EXPECT_COLOUR(at(image, onRing(degrees).x(), onRing(degrees).y()), kBlue) << degrees;
+
+    // Above the maximum the ring is full; a minimum not below the maximum reads as 0 to 100.
+    s->SetCurrentValue(500);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, onRing(350).x(), onRing(350).y()), kRed);
+    s->SetMinValue(50);
+    s->SetMaxValue(10);
+    s->SetCurrentValue(75);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, onRing(260).x(), onRing(260).y()), kRed);
+    EXPECT_COLOUR(at(image, onRing(280).x(), onRing(280).y()), kBlue);
+}
+
+TEST_F(RingScaleTest, BackgroundTransparencyAndTinyItems)
+{
+    ZMInstrumentationSettings_RingScale* s = nullptr;
+    auto* item = ring(&s);
+    s->SetIsFon(true);
+    s->SetFonColor(kGreen);
+    s->SetBorderThickness(0);
+    EXPECT_COLOUR(at(paintedItem(item), 3, 3), kGreen);
+    s->m_Transparency.m_Value = 100;
+    EXPECT_TRUE(allWhite(paintedItem(item)));
+    s->m_Transparency.m_Value = 0;
+
+    // A heading band taller than the item leaves no room for the ring: nothing is drawn.
+    item->setRect(QRectF(0, 0, 2, 2));
+    s->SetIsFon(false);
+    s->SetIsHeading(true);
+    EXPECT_TRUE(allWhite(paintedItem(item)));
+}
+
+// A plain dial: no background, heading, ticks, 3D or zones; the band 20 wide at the edge.
+class AnalogGaugeTest : public ButtonsAndGaugesTest
+{
+protected:
+    ZMAnalogGaugeGraphicsItem* gauge(ZMInstrumentationSettings_AnalogGauge** settings)
+    {
+        auto* item = m_pScreen->Place<ZMAnalogGaugeGraphicsItem>(1001, QRectF(0, 0, 200, 200));
+        auto& s = m_pScreen->SettingsOf<ZMInstrumentationSettings_AnalogGauge>(item);
+        s.SetIsFon(false);
+        s.m_bIsHeading = false;
+        s.m_bIs3D = false;
+        s.m_iSplitting1 = 0;
+        s.m_iScaleThickness = 20;
+        s.m_iScaleBorderThickness = 0;
+        s.m_ScaleColor = kBlue;
+        s.m_iScaleAngle = 270;
+        s.m_bZone1 = s.m_bZone2 = s.m_bZone3 = s.m_bZone4 = s.m_bZone5 = s.m_bZone6 = false;
+        s.m_bZone7 = false;
+        s.m_NeedleColor = kRed;
+        s.m_NeedleCenterColor = kGreen;
+        s.SetMinValue(0);
+        s.SetMaxValue(100);
+        s.SetCurrentValue(50);
+        *settings = &s;
+        return item;
+    }
+    // The point at clock angle degrees (0 at twelve, clockwise) and radius from the centre.
+    static QPointF polar(double degrees, double radius)
+    {
+        const double a = degrees * M_PI / 180;
+        return {100.5 + radius * std::sin(a), 100.5 - radius * std::cos(a)};
+    }
+};
+
+TEST_F(AnalogGaugeTest, BandNeedleAndZonesFollowTheSettings)
+{
+    ZMInstrumentationSettings_AnalogGauge* s = nullptr;
+    auto* item = gauge(&s);
+    QImage image = paintedItem(item);
+    // The band spans 270 degrees about twelve o'clock; the bottom gap stays empty.
+    EXPECT_COLOUR(at(image, polar(90, 88).x(), polar(90, 88).y()), kBlue);
+    EXPECT_COLOUR(at(image, polar(180, 88).x(), polar(180, 88).y()), kWhite);
+    // Half the scale points the needle at twelve; the hub is in the centre.
+    EXPECT_COLOUR(at(image, polar(0, 70).x(), polar(0, 70).y()), kRed);
+    EXPECT_COLOUR(at(image, polar(90, 70).x(), polar(90, 70).y()), kWhite);
+    EXPECT_COLOUR(at(image, polar(45, 40).x(), polar(45, 40).y()), kGreen);
+
+    // The maximum points at the scale's end, seven and a half o'clock mirrored: 135 degrees.
+    s->SetCurrentValue(1000);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, polar(135, 70).x(), polar(135, 70).y()), kRed);
+    EXPECT_COLOUR(at(image, polar(0, 70).x(), polar(0, 70).y()), kWhite);
+
+    // Zone 1 over the first third of the scale from its start (225 degrees, clockwise).
+    s->m_bZone1 = true;
+    s->m_iZone1Size = 33;
+    s->m_Zone1Color = kGreen;
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, polar(270, 88).x(), polar(270, 88).y()), kGreen);
+    EXPECT_COLOUR(at(image, polar(90, 88).x(), polar(90, 88).y()), kBlue);
+}
+
+TEST_F(AnalogGaugeTest, TicksLabelsAndTinyItemsPaintWithoutFault)
+{
+    ZMInstrumentationSettings_AnalogGauge* s = nullptr;
+    auto* item = gauge(&s);
+    s->m_iSplitting1 = 4;
+    s->m_iDashSize1 = 6;
+    s->m_DashColor1 = kRed;
+    s->m_iSplitting2 = 5;
+    s->m_iDashSize2 = 3;
+    s->m_bText1 = true;
+    s->m_bIs3D = true;
+    const QImage image = paintedItem(item);
+    EXPECT_FALSE(allWhite(image));
+    for (QRectF rect : {QRectF(0, 0, 3, 3), QRectF(0, 0, 0, 0), QRectF(0, 0, -50, 40)}) {
+        item->setRect(rect);
+        paintedItem(item);
+    }
+}
+
+TEST_F(ButtonsAndGaugesTest, LabelTextCutsRatherThanRounds)
+{
+    using zm_gauges_paint::LabelText;
+    EXPECT_EQ(LabelText(30, 0), QStringLiteral("30"));
+    EXPECT_EQ(LabelText(29.999, 2), QStringLiteral("29.99"));
+    EXPECT_EQ(LabelText(3.05, 3), QStringLiteral("3.050"));
+    EXPECT_EQ(LabelText(0.5, 0), QStringLiteral("0"));
+    const std::vector<std::tuple<double, int, const char*>> rows = {
+        {2.7, 0, "2"},     {-2.7, 0, "-2"},   {1.05, 2, "1.05"}, {-2.5, 1, "-2.5"},
+        {-0.5, 1, "-0.5"}, {-0.04, 1, "0.0"}, {30, 2, "30.00"},
+    };
+    for (const auto& [value, digits, text] : rows)
+        EXPECT_EQ(LabelText(value, digits), QLatin1String(text)) << value << " " << digits;
+}
+
+TEST_F(ButtonsAndGaugesTest, DroppedVariableLinksTheChosenFieldInOneUndoStep)
+{
+    auto* item = m_pScreen->Place<ZMRingScaleGraphicsItem>(1000);
+    auto& s = m_pScreen->SettingsOf<ZMInstrumentationSettings_RingScale>(item);
+    ZMCoreScreenElement_Variable* variable = m_pScreen->AddVariable(QStringLiteral("Level"));
+    item->autoCreateLink(variable, dtLREAL, QStringLiteral("Progress bar | Current value"), true,
+                         true);
+    EXPECT_EQ(s.m_CurrentValue.GetLinkRecords().size(), 1);
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 1);
+    m_pScreen->m_Stack.undo();
+    EXPECT_TRUE(s.m_CurrentValue.GetLinkRecords().isEmpty());
+
+    auto* button = m_pScreen->Place<ZMPushButtonGraphicsItem>(300);
+    auto& b = m_pScreen->SettingsOf<ZMPushButtonSettings>(button);
+    button->autoCreateLink(variable, dtBOOL, QStringLiteral("Button pressed"), true, true);
+    EXPECT_EQ(b.m_Down.GetLinkRecords().size(), 1);
+}
+
+} // namespace
+} // namespace zm_test

@@ -1,0 +1,268 @@
+// The runtime's button and ring scale items, made by the runtime's item factory for elements of
+// the real element factory and driven through a real scene under synthesised presses: a plain
+// button is down while pressed, a two-state button changes at each press, the buttons of a group
+// release one another, a disabled button ignores the operator, and the switch events go to the
+// element's events (never to a variable directly). The linked "Button pressed" value and the
+// ring's linked current value show at the next paint.
+
+#include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_gauges_graphics_items_rtm.h"
+
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_screen_item_services.h"
+#include "screens/base/zm_screen_runtime_item_services.h"
+#include "tests/core/zm_core_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+namespace {
+
+using namespace zm_test;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_buttons_and_gauges_graphics_items_rtm";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+struct Raised
+{
+    const ZMEventsContainer* by;
+    ZMEventID trigger;
+};
+
+class ButtonsRtmTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        CoreTest::SetUp();
+        m_pScene = std::make_unique<QGraphicsScene>();
+        ZMScreenItemServices::SetRunningQuery([] { return true; });
+        ZMScreenRuntimeItemServices::SetEventRunner(
+            [this](ZMEventsContainer& container, const ZMScreenItemEvent& event) {
+                if (event.trigger == ZMEventID::SwitchOn || event.trigger == ZMEventID::SwitchOff)
+                    m_lRaised.push_back({&container, event.trigger});
+                return false;
+            });
+    }
+    void TearDown() override
+    {
+        for (QGraphicsItem* item : m_pScene->items())
+            m_pScene->removeItem(item);
+        for (auto& element : m_lElements) {
+            auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get());
+            QGraphicsItem* graphics = holder->GetGraphicsItem();
+            holder->SetGraphicsElement(nullptr);
+            delete graphics;
+        }
+        m_lElements.clear();
+        m_pScene.reset();
+        ZMScreenItemServices::SetRunningQuery({});
+        ZMScreenRuntimeItemServices::SetEventRunner({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CoreTest::TearDown();
+    }
+
+    template <class Item> Item* add(int typeId, const QRectF& rect)
+    {
+        static long id = 500;
+        m_lElements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, ++id, QStringLiteral("B"), typeId,
+            QString(), false));
+        auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_lElements.back().get());
+        IZMScreenBaseGraphicsItemInterface* item =
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
+        item->setHolder(holder);
+        item->setRect(rect);
+        holder->SetGraphicsElement(item);
+        m_pScene->addItem(item->GetGraphicsItem());
+        auto* typed = dynamic_cast<Item*>(item);
+        EXPECT_NE(typed, nullptr);
+        return typed;
+    }
+    template <class S> static S& settingsOf(IZMScreenBaseGraphicsItemInterface* item)
+    {
+        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(item->getHolder())
+            ->GetSettings();
+    }
+    void mouse(QEvent::Type type, QPointF at)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(at);
+        event.setScreenPos(at.toPoint());
+        event.setButton(Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+        QApplication::sendEvent(m_pScene.get(), &event);
+    }
+    void press(QPointF at) { mouse(QEvent::GraphicsSceneMousePress, at); }
+    void release(QPointF at) { mouse(QEvent::GraphicsSceneMouseRelease, at); }
+    void click(QPointF at)
+    {
+        press(at);
+        release(at);
+    }
+    static QImage painted(QGraphicsItem* item)
+    {
+        QImage image(220, 220, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        item->paint(&painter, nullptr, nullptr);
+        return image;
+    }
+    std::vector<ZMEventID> raisedBy(IZMScreenBaseGraphicsItemInterface* item) const
+    {
+        std::vector<ZMEventID> ids;
+        for (const Raised& r : m_lRaised)
+            if (r.by == item->GetEventsContainer())
+                ids.push_back(r.trigger);
+        return ids;
+    }
+
+    std::unique_ptr<QGraphicsScene> m_pScene;
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> m_lElements;
+    std::vector<Raised> m_lRaised;
+};
+
+using Ids = std::vector<ZMEventID>;
+const ZMEventID kOn = ZMEventID::SwitchOn;
+const ZMEventID kOff = ZMEventID::SwitchOff;
+
+TEST_F(ButtonsRtmTest, FactoryMakesEachRuntimeItem)
+{
+    const std::vector<std::pair<int, std::type_index>> rows = {
+        {300, typeid(ZMPushButtonGraphicsItem)},   {301, typeid(ZMImagesButtonGraphicsItem)},
+        {302, typeid(ZMSVGsButtonGraphicsItem)},   {1000, typeid(ZMRingScaleGraphicsItem)},
+        {1001, typeid(ZMAnalogGaugeGraphicsItem)},
+    };
+    for (const auto& [id, type] : rows) {
+        auto* item = add<IZMScreenBaseGraphicsItemInterface>(id, QRectF(0, 0, 50, 50));
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(std::type_index(typeid(*item)), type) << id;
+        EXPECT_EQ(dynamic_cast<IZMButtonGraphicsItem*>(item) != nullptr, id < 1000) << id;
+    }
+}
+
+TEST_F(ButtonsRtmTest, PlainButtonIsDownFromPressToRelease)
+{
+    auto* button = add<ZMPushButtonGraphicsItem>(300, QRectF(0, 0, 200, 50));
+    painted(button);
+    press({20, 20});
+    EXPECT_TRUE(button->isDown());
+    release({20, 20});
+    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(raisedBy(button), (Ids{kOn, kOff}));
+}
+
+TEST_F(ButtonsRtmTest, TwoStateButtonChangesAtEachPressAndStartsAsSet)
+{
+    auto* button = add<ZMImagesButtonGraphicsItem>(301, QRectF(0, 0, 100, 100));
+    auto& s = settingsOf<ZMImagesButtonSettings>(button);
+    s.m_bTwoState = s.m_bDownOnStart = true;
+    s.m_bKeepSize = false;
+    s.m_ReleasePicture = {QStringLiteral("r"), QImage(4, 4, QImage::Format_ARGB32), {}};
+    s.m_ReleasePicture.m_Image.fill(Qt::red);
+    s.m_PressPicture = {QStringLiteral("p"), QImage(4, 4, QImage::Format_ARGB32), {}};
+    s.m_PressPicture.m_Image.fill(Qt::blue);
+
+    EXPECT_EQ(painted(button).pixelColor(50, 50), QColor(Qt::blue));
+    click({50, 50});
+    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(painted(button).pixelColor(50, 50), QColor(Qt::red));
+    click({50, 50});
+    EXPECT_TRUE(button->isDown());
+    EXPECT_EQ(raisedBy(button), (Ids{kOff, kOn}));
+
+    // A stop of the cycle releases it without an event.
+    button->SetDefaultButtonsPressState();
+    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(raisedBy(button).size(), 2u);
+}
+
+TEST_F(ButtonsRtmTest, ButtonsOfAGroupReleaseOneAnother)
+{
+    auto* a = add<ZMPushButtonGraphicsItem>(300, QRectF(0, 0, 100, 40));
+    auto* b = add<ZMPushButtonGraphicsItem>(300, QRectF(0, 50, 100, 40));
+    auto* other = add<ZMPushButtonGraphicsItem>(300, QRectF(0, 100, 100, 40));
+    for (auto* item : {a, b, other}) {
+        auto& s = settingsOf<ZMPushButtonSettings>(item);
+        s.m_bTwoState = true;
+        s.m_iUpGroup = item == other ? 2 : 1;
+        painted(item);
+    }
+    click({10, 110});
+    click({10, 10});
+    EXPECT_TRUE(a->isDown());
+    click({10, 60});
+    EXPECT_TRUE(b->isDown());
+    EXPECT_FALSE(a->isDown());
+    EXPECT_TRUE(other->isDown()); // another group
+    EXPECT_EQ(raisedBy(a), (Ids{kOn, kOff}));
+    // Pressed again, a button of a group stays down.
+    click({10, 60});
+    EXPECT_TRUE(b->isDown());
+    EXPECT_EQ(raisedBy(b), (Ids{kOn}));
+}
+
+TEST_F(ButtonsRtmTest, DisabledOrInvisibleButtonIgnoresTheOperator)
+{
+    auto* button = add<ZMSVGsButtonGraphicsItem>(302, QRectF(0, 0, 100, 100));
+    auto& s = settingsOf<ZMSVGsButtonSettings>(button);
+    s.m_Disable.m_Value = true;
+    painted(button);
+    click({50, 50});
+    EXPECT_FALSE(button->isDown());
+    s.m_Disable.m_Value = false;
+    s.m_Visibility.m_Value = false;
+    painted(button);
+    click({50, 50});
+    EXPECT_FALSE(button->isDown());
+    EXPECT_TRUE(raisedBy(button).empty());
+}
+
+TEST_F(ButtonsRtmTest, LinkedValuesShowAtTheNextPaint)
+{
+    auto* button = add<ZMPushButtonGraphicsItem>(300, QRectF(0, 0, 200, 50));
+    auto& s = settingsOf<ZMPushButtonSettings>(button);
+    s.m_bTwoState = true;
+    painted(button);
+    s.m_Down.m_Value = true; // as the binding writes it
+    painted(button);
+    EXPECT_TRUE(button->isDown());
+    click({20, 20}); // the operator's press counts until the value changes again
+    painted(button);
+    EXPECT_FALSE(button->isDown());
+
+    auto* ring = add<ZMRingScaleGraphicsItem>(1000, QRectF(0, 0, 200, 200));
+    auto& r = settingsOf<ZMInstrumentationSettings_RingScale>(ring);
+    r.SetIsFon(false);
+    r.SetIsHeading(false);
+    r.SetScaleThickness(20);
+    r.SetScaleColor(Qt::red);
+    r.SetScaleFonColor(Qt::blue);
+    r.SetMinValue(0);
+    r.SetMaxValue(100);
+    // Three o'clock on the ring's centre line.
+    r.SetCurrentValue(10);
+    EXPECT_EQ(painted(ring->GetGraphicsItem()).pixelColor(189, 100), QColor(Qt::blue));
+    r.SetCurrentValue(40);
+    EXPECT_EQ(painted(ring->GetGraphicsItem()).pixelColor(189, 100), QColor(Qt::red));
+}
+
+} // namespace
