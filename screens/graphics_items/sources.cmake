@@ -7,13 +7,17 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_point_geometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_painting.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_lines_painting.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_lines_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_devices_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_vessels_painting.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_point_editable_graphics_item.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_lines_graphics_items.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_lines_graphics_items.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_devices_graphics_items.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_graphics_items_rtm.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_lines_graphics_items_rtm.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_lines_graphics_items_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_devices_graphics_items_rtm.cpp)

@@ -1,0 +1,65 @@
+#pragma once
+
+// The painting of the process devices and the vessels, one routine per element, shared by the
+// editor's items and the runtime's. A device or vessel is first recorded into an off-screen
+// picture at one pixel per item unit, then blended onto the item as a whole, so pieces that
+// overlap inside it do not show through each other when it is partly transparent.
+//
+// Ownership: nothing is kept; the painter's state is restored on return.
+// Thread: the painter's (the GUI thread); the caller keeps the settings from changing meanwhile.
+// Errors: none; out-of-range stored values (orientation, actuator, part and ring types) draw
+// the fallbacks the routines name.
+
+#include "screens/graphics_items/zm_item_paint_frame.h"
+#include "screens/graphics_items_settings/zm_capacities_settings.h"
+
+class QPainter;
+class ZMDevicesSettings_Pump;
+
+namespace zm_devices_paint {
+
+// The recorded drawing composed onto painter at (100 - transparency) / 100; returns that
+// opacity, or 0 when not visible. A hidden item is drawn at hiddenOpacity (the editor keeps it
+// faintly visible at 0.01; the runtime draws nothing).
+template <class Draw>
+double Compose(QPainter* painter, int transparency, bool visible, double hiddenOpacity,
+               const Draw& draw);
+
+// Pump (402): a circle cut along a diameter, the two halves filled, an actuator sign inside.
+void DrawPump(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f);
+// Device six (408): the pump cut along the falling diagonal.
+void DrawDeviceSix(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f);
+
+// A vessel: body, end parts' space, rings and the centre filling band along its axis; lying
+// vessels run their axis left to right.
+void DrawVessel(QPainter* painter, const zm_vessel_parts::Pieces& s, bool lying,
+                const ZMItemPaintFrame& f);
+template <int kTypeId>
+void DrawVesselOf(QPainter* painter, const ZMCapacitiesSettings_Vessel<kTypeId>& s,
+                  const ZMItemPaintFrame& f)
+{
+    DrawVessel(painter, s, kTypeId == 501 || kTypeId == 504, f);
+}
+
+// Record, compose and return the opacity of one element's drawing.
+double ComposeRecorded(QPainter* painter, int transparency, bool visible, double hiddenOpacity,
+                       void (*record)(QPainter*, const void*), const void* context);
+
+template <class Draw>
+double Compose(QPainter* painter, int transparency, bool visible, double hiddenOpacity,
+               const Draw& draw)
+{
+    return ComposeRecorded(
+        painter, transparency, visible, hiddenOpacity,
+        [](QPainter* p, const void* c) { (*static_cast<const Draw*>(c))(p); }, &draw);
+}
+
+// The routine an item of settings S calls: records Draw and composes it.
+template <class S, void (*Draw)(QPainter*, const S&, const ZMItemPaintFrame&)>
+double Paint(QPainter* painter, const S& s, const ZMItemPaintFrame& f, double hiddenOpacity)
+{
+    return Compose(painter, s.Transparency(), s.Visibility(), hiddenOpacity,
+                   [&](QPainter* p) { Draw(p, s, f); });
+}
+
+} // namespace zm_devices_paint

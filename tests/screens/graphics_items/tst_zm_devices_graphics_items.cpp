@@ -1,0 +1,295 @@
+// The editor's process device and vessel items made by the real item factory for their
+// elements, painted into images: the pump's halves by orientation and mirror flags, its actuator
+// sign and border, device six's diagonal, transparency composed as a whole and the faint hidden
+// item; the vessels' body, filling band and rings along their axis; a dropped variable bound to
+// a field in one undo step.
+
+#include "screens/graphics_items/zm_devices_graphics_items.h"
+#include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
+
+#include <typeindex>
+
+namespace zm_test {
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 255, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+bool near(const QColor& a, const QColor& b, int tolerance = 10)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+#define EXPECT_COLOUR(actual, expected)                                                            \
+    EXPECT_TRUE(near(actual, expected))                                                            \
+        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
+
+class DevicesTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        m_pScreen = std::make_unique<EditedScreen>();
+    }
+    void TearDown() override
+    {
+        m_pScreen.reset();
+        CoreTest::TearDown();
+    }
+    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
+    {
+        return m_pScreen->SettingsOf<S>(item);
+    }
+
+    std::unique_ptr<EditedScreen> m_pScreen;
+};
+
+TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
+{
+    struct Row
+    {
+        int id;
+        std::type_index type;
+        QSizeF size;
+    };
+    const std::vector<Row> rows = {
+        {402, typeid(ZMPumpGraphicsItem), {100, 100}},
+        {408, typeid(ZMDeviceSixGraphicsItem), {100, 100}},
+        {500, typeid(ZMCapacitiesYContainerGraphicsItem), {100, 200}},
+        {501, typeid(ZMCapacitiesXContainerGraphicsItem), {200, 100}},
+        {502, typeid(ZMCapacitiesColumnGraphicsItem), {50, 200}},
+        {503, typeid(ZMCapacitiesBunkerGraphicsItem), {100, 100}},
+        {504, typeid(ZMCapacitiesReactorGraphicsItem), {100, 100}},
+        {505, typeid(ZMCapacitiesTankGraphicsItem), {100, 100}},
+        {506, typeid(ZMCapacitiesBarrelGraphicsItem), {100, 100}},
+    };
+    for (const Row& row : rows) {
+        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
+        ASSERT_NE(item, nullptr) << row.id;
+        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
+        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
+        // Every item paints without a fault, with its settings' defaults.
+        paintedItem(item);
+    }
+}
+
+TEST_F(DevicesTest, PumpHalvesFollowOrientationAndMirrors)
+{
+    struct Row
+    {
+        int orientation;
+        bool flipLeftRight, flipTopBottom;
+        QPointF colour1At, colour2At;
+    };
+    // Colour 1 left (horizontal) or below (vertical); a mirror across the split swaps them.
+    const std::vector<Row> rows = {
+        {0, false, false, {25, 50}, {75, 50}}, {0, true, false, {75, 50}, {25, 50}},
+        {0, false, true, {25, 50}, {75, 50}},  {1, false, false, {50, 75}, {50, 25}},
+        {1, false, true, {50, 25}, {50, 75}},  {1, true, false, {50, 75}, {50, 25}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(402);
+        ZMDevicesSettings_Pump& s = settings<ZMDevicesSettings_Pump>(item);
+        s.setOrientation(row.orientation);
+        item->setFlipVertically(row.flipLeftRight);
+        item->setFlipHorizontally(row.flipTopBottom);
+        const QImage image = paintedItem(item);
+        const QString what = QStringLiteral("orientation %1 flips %2 %3")
+                                 .arg(row.orientation)
+                                 .arg(row.flipLeftRight)
+                                 .arg(row.flipTopBottom);
+        EXPECT_COLOUR(at(image, row.colour1At.x(), row.colour1At.y()), kGreen)
+            << what.toStdString();
+        EXPECT_COLOUR(at(image, row.colour2At.x(), row.colour2At.y()), kYellow)
+            << what.toStdString();
+        // Round: the corners stay empty, the border is black on the circle.
+        EXPECT_COLOUR(at(image, 3, 3), kWhite);
+        EXPECT_COLOUR(at(image, 50, -0.5), kBlack);
+    }
+}
+
+TEST_F(DevicesTest, PumpActuatorSignAndBorder)
+{
+    auto* item = m_pScreen->Place(402);
+    ZMDevicesSettings_Pump& s = settings<ZMDevicesSettings_Pump>(item);
+    s.setActuatorStyle(2); // a disc of half the radius
+    s.setActuatorColor(kRed);
+    s.setBorderColor(kBlue);
+    s.setBorderThickness(4);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), kRed);
+    EXPECT_COLOUR(at(image, 40, 80), kGreen);
+    EXPECT_COLOUR(at(image, -0.5, 50), kBlue);
+
+    // The status indicator takes the actuator's place; thickness 0 hides the border.
+    s.setStatusIndicatorStyle(true);
+    s.setBorderThickness(0);
+    image = paintedItem(item);
+    EXPECT_FALSE(near(at(image, 60, 50), kRed));
+    EXPECT_COLOUR(at(image, 1.5, 50), kGreen);
+    EXPECT_COLOUR(at(image, -1.5, 50), kWhite);
+
+    // An actuator style outside the list draws nothing over the halves.
+    s.setStatusIndicatorStyle(false);
+    s.setActuatorStyle(99);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 40, 50), kGreen);
+    EXPECT_COLOUR(at(image, 60, 50), kYellow);
+}
+
+TEST_F(DevicesTest, DeviceSixSplitsAlongTheFallingDiagonal)
+{
+    auto* item = m_pScreen->Place(408);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 30, 70), kGreen);
+    EXPECT_COLOUR(at(image, 70, 30), kYellow);
+    // The diagonal stays under a left-right mirror; the colours change places.
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 30, 70), kYellow);
+    EXPECT_COLOUR(at(image, 70, 30), kGreen);
+}
+
+TEST_F(DevicesTest, TransparencyComposesTheWholeDeviceAndHiddenStaysFaint)
+{
+    auto* item = m_pScreen->Place(402);
+    auto* pump = dynamic_cast<ZMPumpGraphicsItem*>(item);
+    ZMDevicesSettings_Pump& s = settings<ZMDevicesSettings_Pump>(item);
+    s.setFillingColorLeft(kBlue);
+    s.setActuatorStyle(2);
+    s.setActuatorColor(kRed);
+    s.setTransparency(50);
+    QImage image = paintedItem(item);
+    EXPECT_DOUBLE_EQ(pump->paintedOpacity(), 0.5);
+    // The disc hides the blue half beneath it: red over white only, no purple.
+    EXPECT_COLOUR(at(image, 45, 50), QColor(255, 127, 127));
+    EXPECT_COLOUR(at(image, 20, 50), QColor(127, 127, 255));
+
+    s.setTransparency(0);
+    s.setVisibility(false);
+    image = paintedItem(item);
+    EXPECT_DOUBLE_EQ(pump->paintedOpacity(), 0.0);
+    EXPECT_COLOUR(at(image, 20, 50), QColor(252, 252, 255));
+    EXPECT_NE(at(image, 20, 50), kWhite);
+}
+
+class VesselsTest : public DevicesTest
+{
+protected:
+    // A plain tank: red body, blue border, no parts or rings, a green band of height percent.
+    ZMCapacitiesSettings_Tank& plainTank(IZMScreenBaseGraphicsItemInterface* item, int height)
+    {
+        ZMCapacitiesSettings_Tank& s = settings<ZMCapacitiesSettings_Tank>(item);
+        s.SetIsGradient(false);
+        s.SetTopPartType(0);
+        s.SetBottomPartType(0);
+        s.SetTopRingType(0);
+        s.SetBottomRingType(0);
+        s.SetCenterColor(kRed);
+        s.SetBorderColor(kBlue);
+        s.SetIsCenterFilling(true);
+        s.SetCenterFillingStyle(0);
+        s.SetCenterFillingTransparency(0);
+        s.SetCenterFillingColor(kGreen);
+        s.SetCenterFillingHeight(height);
+        return s;
+    }
+};
+
+TEST_F(VesselsTest, FillingBandIsCentredOnTheBodyAndFollowsItsHeight)
+{
+    auto* item = m_pScreen->Place(505, QRectF(0, 0, 100, 200));
+    ZMCapacitiesSettings_Tank& s = plainTank(item, 50);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 100), kGreen);
+    EXPECT_COLOUR(at(image, 50, 60), kGreen);
+    EXPECT_COLOUR(at(image, 50, 40), kRed);
+    EXPECT_COLOUR(at(image, 50, 160), kRed);
+
+    s.SetCenterFillingHeight(100);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 10), kGreen);
+    s.SetCenterFillingHeight(0);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 100), kRed);
+    // A fully transparent band is off.
+    s.SetCenterFillingHeight(50);
+    s.SetCenterFillingTransparency(100);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 100), kRed);
+}
+
+TEST_F(VesselsTest, LyingVesselRunsItsAxisLeftToRight)
+{
+    auto* item = m_pScreen->Place(501, QRectF(0, 0, 200, 100));
+    ZMCapacitiesSettings_XContainer& s = settings<ZMCapacitiesSettings_XContainer>(item);
+    s.SetIsGradient(false);
+    s.SetTopPartType(0);
+    s.SetBottomPartType(0);
+    s.SetTopRingType(0);
+    s.SetBottomRingType(0);
+    s.SetCenterColor(kRed);
+    s.SetIsCenterFilling(true);
+    s.SetCenterFillingTransparency(0);
+    s.SetCenterFillingStyle(0);
+    s.SetCenterFillingColor(kGreen);
+    s.SetCenterFillingHeight(50);
+    const QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 100, 10), kGreen);
+    EXPECT_COLOUR(at(image, 100, 90), kGreen);
+    EXPECT_COLOUR(at(image, 20, 50), kRed);
+}
+
+TEST_F(VesselsTest, RingsNarrowTheBodyAndEndPartsTakeTheirLength)
+{
+    auto* item = m_pScreen->Place(505, QRectF(0, 0, 100, 200));
+    ZMCapacitiesSettings_Tank& s = plainTank(item, 0);
+    s.SetTopRingType(1);
+    s.SetTopRingThickness(20);
+    s.SetTopRingWidth(30); // 10 units of the 100 wide vessel on each side
+    s.SetTopRingPosition(0);
+    s.SetTopRingColor(kYellow);
+    s.SetTopRingBorderColor(kYellow);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 3, 5), kYellow);  // the ring spans the whole width
+    EXPECT_COLOUR(at(image, 3, 100), kWhite); // the body is narrowed by the ring's width
+    EXPECT_COLOUR(at(image, 50, 100), kRed);
+
+    // A hemisphere top part of 50 / 250 of the length moves the body down by 40.
+    s.SetTopRingType(0);
+    s.SetTopPartType(1);
+    s.SetTopPartHeight(50);
+    s.SetTopPartFooting(100);
+    s.SetTopPartColor(kBlack);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 30), kBlack);
+    EXPECT_COLOUR(at(image, 3, 10), kWhite);
+    EXPECT_COLOUR(at(image, 50, 60), kRed);
+}
+
+TEST_F(DevicesTest, DroppedVariableBindsAFieldInOneUndoStep)
+{
+    auto* item = m_pScreen->Place<ZMPumpGraphicsItem>(402);
+    auto* vessel = m_pScreen->Place<ZMCapacitiesTankGraphicsItem>(505);
+    ZMCoreScreenElement_Variable* variable = m_pScreen->AddVariable(QStringLiteral("Level"));
+    item->autoCreateLink(variable, dtCOLOR, QStringLiteral("Filling | Color 1"), false, true);
+    EXPECT_EQ(settings<ZMDevicesSettings_Pump>(item).m_FillingColorLeft.GetLinkRecords().size(), 1);
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 1);
+    vessel->autoCreateLink(variable, dtINT, QStringLiteral("Transparency"), false, true);
+    EXPECT_EQ(settings<ZMCapacitiesSettings_Tank>(vessel).m_Transparency.GetLinkRecords().size(),
+              1);
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 2);
+    ASSERT_TRUE(m_pScreen->m_Stack.undo());
+    EXPECT_TRUE(
+        settings<ZMCapacitiesSettings_Tank>(vessel).m_Transparency.GetLinkRecords().isEmpty());
+}
+
+} // namespace
+} // namespace zm_test
