@@ -25,6 +25,8 @@ inline constexpr char kSineValueItem[] = "SineValue";
 inline constexpr char kSawValueItem[] = "SawValue";
 inline constexpr char kRectangleItem[] = "SineLamp";
 inline constexpr char kLineItem[] = "SawLine";
+inline constexpr char kPumpItem[] = "SinePump";
+inline constexpr char kTankItem[] = "SawTank";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.

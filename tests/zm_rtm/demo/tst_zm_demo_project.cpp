@@ -15,6 +15,7 @@
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "screens/graphics_items/zm_devices_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
@@ -43,6 +44,7 @@ private slots:
 
     void theDemoOpensWithItsScreenBuiltFromTheRuntimeItems();
     void runningTheValueTextsAndTheRectangleFollowTheGenerators();
+    void runningThePumpAndTheTankFollowTheGenerators();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -54,6 +56,7 @@ private:
     ZMScreenEditorScreenWidget* screenWidget() const;
     double variable(const char* name) const;
     QColor rectangleColour() const;
+    QColor grabbedAt(QPointF scenePoint) const;
 
     std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -216,6 +219,50 @@ void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
     const QColor first = rectangleColour();
     QTRY_VERIFY_WITH_TIMEOUT(rectangleColour() != first && rectangleColour().isValid(), 12000);
     QVERIFY(rectangleColour() == green || rectangleColour() == red);
+    stop();
+}
+
+// The colour at a scene point of the grabbed screen widget.
+QColor DemoProjectTest::grabbedAt(QPointF scenePoint) const
+{
+    ZMScreenEditorScreenWidget* widget = screenWidget();
+    if (!widget)
+        return QColor();
+    const QImage image = widget->grab().toImage();
+    QGraphicsView* view = widget->getView();
+    const QPoint inWidget = view->viewport()->mapTo(widget, view->mapFromScene(scenePoint));
+    return image.pixelColor(inWidget * image.devicePixelRatio());
+}
+
+void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
+{
+    openDemo();
+    const auto item = [this](const char* name) {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QLatin1String(name)));
+        return element ? element->GetGraphicsItem() : nullptr;
+    };
+    QVERIFY(dynamic_cast<ZMPumpGraphicsItem*>(item(zm_demo::kPumpItem)));
+    QVERIFY(dynamic_cast<ZMCapacitiesTankGraphicsItem*>(item(zm_demo::kTankItem)));
+    startAndWaitForCycles();
+
+    // The pump's left half is green while the sine is above 5, red otherwise, and turns with it.
+    const QColor green(0, 192, 0), red(224, 0, 0);
+    const QPointF pumpLeft(20 + 20, 380 + 50);
+    QTRY_VERIFY(grabbedAt(pumpLeft) == green || grabbedAt(pumpLeft) == red);
+    const QColor first = grabbedAt(pumpLeft);
+    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(pumpLeft) != first && grabbedAt(pumpLeft).isValid(), 12000);
+
+    // The tank's transparency is the saw's value, cycle by cycle.
+    auto* tank = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Tank>*>(
+        find(QLatin1String(zm_demo::kTankItem)));
+    QVERIFY(tank);
+    const auto transparency = [tank] {
+        const auto lock = tank->SettingsReadLock();
+        return tank->GetSettings().Transparency();
+    };
+    QTRY_VERIFY(std::abs(transparency() - variable(zm_demo::kSawVariable)) < 3);
+    const int seen = transparency();
+    QTRY_VERIFY(transparency() != seen);
     stop();
 }
 
