@@ -6,6 +6,7 @@ namespace {
 
 using Factory = ZMScreenGraphicsItemFactory;
 using Registration = ZMScreenGraphicsItemRegistration;
+const Registration kFlap({401}, Factory::ConstructFromId<ZMFlapGraphicsItem>());
 const Registration kPump({402}, Factory::ConstructFromId<ZMPumpGraphicsItem>());
 const Registration kDeviceSix({408}, Factory::ConstructFromId<ZMDeviceSixGraphicsItem>());
 const Registration kYContainer({500},

@@ -14,6 +14,7 @@
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
 
 class QPainter;
+class ZMDevicesSettings_Flap;
 class ZMDevicesSettings_Pump;
 
 namespace zm_devices_paint {
@@ -29,6 +30,10 @@ double Compose(QPainter* painter, int transparency, bool visible, double hiddenO
 void DrawPump(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f);
 // Device six (408): the pump cut along the falling diagonal.
 void DrawDeviceSix(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f);
+
+// Flap (401): a rectangle cut along its middle line, the two halves filled, a status mark (a
+// diagonal with a diamond, three dotted lines or a zigzag) and the border.
+void DrawFlap(QPainter* painter, const ZMDevicesSettings_Flap& s, const ZMItemPaintFrame& f);
 
 // A vessel: body, end parts' space, rings and the centre filling band along its axis; lying
 // vessels run their axis left to right.

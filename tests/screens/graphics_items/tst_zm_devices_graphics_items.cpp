@@ -59,6 +59,7 @@ TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
         QSizeF size;
     };
     const std::vector<Row> rows = {
+        {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
         {408, typeid(ZMDeviceSixGraphicsItem), {100, 100}},
         {500, typeid(ZMCapacitiesYContainerGraphicsItem), {100, 200}},
@@ -178,6 +179,73 @@ TEST_F(DevicesTest, TransparencyComposesTheWholeDeviceAndHiddenStaysFaint)
     EXPECT_DOUBLE_EQ(pump->paintedOpacity(), 0.0);
     EXPECT_COLOUR(at(image, 20, 50), QColor(252, 252, 255));
     EXPECT_NE(at(image, 20, 50), kWhite);
+}
+
+TEST_F(DevicesTest, FlapHalvesAndMirrors)
+{
+    struct Row
+    {
+        int orientation;
+        bool flipLeftRight, flipTopBottom;
+        QRectF rect;
+        QPointF colour1At, colour2At;
+    };
+    // A negative width mirrors by its signed geometry alone; a flag exchanges the colours.
+    const std::vector<Row> rows = {
+        {0, false, false, {0, 0, 100, 100}, {25, 50}, {75, 50}},
+        {0, true, false, {0, 0, 100, 100}, {75, 50}, {25, 50}},
+        {0, false, true, {0, 0, 100, 100}, {25, 50}, {75, 50}},
+        {1, false, false, {0, 0, 100, 100}, {50, 75}, {50, 25}},
+        {1, false, true, {0, 0, 100, 100}, {50, 25}, {50, 75}},
+        {2, true, true, {0, 0, 100, 100}, {50, 75}, {50, 25}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(401, row.rect);
+        settings<ZMDevicesSettings_Flap>(item).setOrientation(row.orientation);
+        settings<ZMDevicesSettings_Flap>(item).setBorderThickness(4);
+        item->setFlipVertically(row.flipLeftRight);
+        item->setFlipHorizontally(row.flipTopBottom);
+        const QImage image = paintedItem(item);
+        EXPECT_COLOUR(at(image, row.colour1At.x(), row.colour1At.y()), kGreen) << row.orientation;
+        EXPECT_COLOUR(at(image, row.colour2At.x(), row.colour2At.y()), kYellow) << row.orientation;
+        // The border is square: the corner is black.
+        EXPECT_COLOUR(at(image, -1, -1), kBlack);
+    }
+}
+
+TEST_F(DevicesTest, FlapStatusMarks)
+{
+    auto* item = m_pScreen->Place(401);
+    ZMDevicesSettings_Flap& s = settings<ZMDevicesSettings_Flap>(item);
+    s.setIndicatorColor(kRed);
+    // 1: the rising diagonal through a diamond at the centre; a left-right flag makes it fall.
+    s.setStatusIndicatorStyle(1);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), kRed);
+    EXPECT_COLOUR(at(image, 20, 79), kRed);
+    EXPECT_COLOUR(at(image, 20, 20), kGreen);
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 20, 20), kRed);
+    EXPECT_COLOUR(at(image, 20, 79), kYellow);
+    item->setFlipVertically(false);
+
+    // 3: the zigzag, as wide as the border, starts right of the middle line at the top, 3
+    // times the width beside it: (59, 3) to (41, 12) at width 3.
+    s.setStatusIndicatorStyle(3);
+    s.setBorderThickness(3);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 58, 3), kRed);
+    EXPECT_COLOUR(at(image, 50, 7), kRed);
+    EXPECT_COLOUR(at(image, 40.5, 2.5), kGreen);
+
+    // An unknown style draws no mark; thickness 0 still draws a border 1 wide.
+    s.setStatusIndicatorStyle(7);
+    s.setBorderThickness(0);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), kYellow);
+    EXPECT_COLOUR(at(image, 20, 79), kGreen);
+    EXPECT_LT(qGray(at(image, 50, -0.5).rgb()), 100);
 }
 
 class VesselsTest : public DevicesTest
