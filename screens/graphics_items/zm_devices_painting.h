@@ -34,6 +34,8 @@ void DrawDeviceSix(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMI
 // Flap (401): a rectangle cut along its middle line, the two halves filled, a status mark (a
 // diagonal with a diamond, three dotted lines or a zigzag) and the border.
 void DrawFlap(QPainter* painter, const ZMDevicesSettings_Flap& s, const ZMItemPaintFrame& f);
+// Device five (407): the flap cut along the rising diagonal.
+void DrawDeviceFive(QPainter* painter, const ZMDevicesSettings_Flap& s, const ZMItemPaintFrame& f);
 
 // A vessel: body, end parts' space, rings and the centre filling band along its axis; lying
 // vessels run their axis left to right.

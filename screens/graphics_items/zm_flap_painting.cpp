@@ -60,12 +60,29 @@ void Quad(QPainter* p, const QColor& colour, QPointF a, QPointF b, QPointF c, QP
     p->drawPolygon(QPolygonF({a, b, c, d, a}), Qt::OddEvenFill);
 }
 
-void DrawHalves(QPainter* p, const FlapFrame& g, bool horizontal)
+void Triangle(QPainter* p, const QColor& colour, QPointF a, QPointF b, QPointF c)
+{
+    p->setBrush(QBrush(colour, Qt::SolidPattern));
+    p->drawPolygon(QPolygonF({a, b, c, a}), Qt::OddEvenFill);
+}
+
+// Device five's halves: two triangles about the diagonal from (x2, y) to (x, y2) of the signed
+// rectangle; the flags do not move it.
+void DrawTriangles(QPainter* p, const FlapFrame& g, bool horizontal)
+{
+    const double x2 = g.x + g.w, y2 = g.y + g.h;
+    Triangle(p, horizontal ? g.colour1 : g.colour2, {g.x, g.y}, {x2, g.y}, {g.x, y2});
+    Triangle(p, horizontal ? g.colour2 : g.colour1, {g.x, y2}, {x2, g.y}, {x2, y2});
+}
+
+void DrawHalves(QPainter* p, const FlapFrame& g, bool horizontal, bool diagonal)
 {
     p->setPen(QPen(QBrush(Qt::transparent, Qt::SolidPattern), 0.0, Qt::SolidLine, Qt::SquareCap,
                    Qt::MiterJoin));
     const double x2 = g.x + g.w, y2 = g.y + g.h;
-    if (horizontal) {
+    if (diagonal) {
+        DrawTriangles(p, g, horizontal);
+    } else if (horizontal) {
         Quad(p, g.colour1, {g.x, g.y}, {g.cx, g.y}, {g.cx, y2}, {g.x, y2});
         Quad(p, g.colour2, {g.cx, g.y}, {x2, g.y}, {x2, y2}, {g.cx, y2});
     } else {
@@ -157,11 +174,14 @@ void ZigzagMark(QPainter* p, const FlapFrame& g, double u, bool horizontal)
 
 } // namespace
 
-void DrawFlap(QPainter* p, const ZMDevicesSettings_Flap& s, const ZMItemPaintFrame& f)
+namespace {
+
+void DrawFlapFamily(QPainter* p, const ZMDevicesSettings_Flap& s, const ZMItemPaintFrame& f,
+                    bool diagonal)
 {
     const FlapFrame g = FlapFrameOf(s, f);
     const bool horizontal = s.Orientation() == 0;
-    DrawHalves(p, g, horizontal);
+    DrawHalves(p, g, horizontal, diagonal);
     const double t = s.BorderThickness();
     QPen border(QBrush(s.IndicatorColor()), t == 0.0 ? 1.0 : t, Qt::SolidLine, Qt::SquareCap,
                 Qt::MiterJoin);
@@ -187,6 +207,18 @@ void DrawFlap(QPainter* p, const ZMDevicesSettings_Flap& s, const ZMItemPaintFra
     QPainterPath outline;
     outline.addRect(f.rect);
     p->drawPath(outline);
+}
+
+} // namespace
+
+void DrawFlap(QPainter* p, const ZMDevicesSettings_Flap& s, const ZMItemPaintFrame& f)
+{
+    DrawFlapFamily(p, s, f, false);
+}
+
+void DrawDeviceFive(QPainter* p, const ZMDevicesSettings_Flap& s, const ZMItemPaintFrame& f)
+{
+    DrawFlapFamily(p, s, f, true);
 }
 
 } // namespace zm_devices_paint

@@ -61,6 +61,7 @@ TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
     const std::vector<Row> rows = {
         {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
+        {407, typeid(ZMDeviceFiveGraphicsItem), {100, 100}},
         {408, typeid(ZMDeviceSixGraphicsItem), {100, 100}},
         {500, typeid(ZMCapacitiesYContainerGraphicsItem), {100, 200}},
         {501, typeid(ZMCapacitiesXContainerGraphicsItem), {200, 100}},
@@ -246,6 +247,25 @@ TEST_F(DevicesTest, FlapStatusMarks)
     EXPECT_COLOUR(at(image, 50, 50), kYellow);
     EXPECT_COLOUR(at(image, 20, 79), kGreen);
     EXPECT_LT(qGray(at(image, 50, -0.5).rgb()), 100);
+}
+
+TEST_F(DevicesTest, DeviceFiveTrianglesTurnUnderAFlagAndFollowANegativeWidth)
+{
+    auto* item = m_pScreen->Place(407);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 20, 20), kGreen);
+    EXPECT_COLOUR(at(image, 80, 80), kYellow);
+    // The flag exchanges the colours about the same diagonal.
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 20, 20), kYellow);
+    EXPECT_COLOUR(at(image, 80, 80), kGreen);
+    // Orientation 1 puts colour 2 in the upper left triangle.
+    item->setFlipVertically(false);
+    settings<ZMDevicesSettings_Flap>(item).setOrientation(1);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 20, 20), kYellow);
+    EXPECT_COLOUR(at(image, 80, 80), kGreen);
 }
 
 class VesselsTest : public DevicesTest
