@@ -15,6 +15,7 @@
 
 class QPainter;
 class ZMDevicesSettings_Flap;
+class ZMDevicesSettings_GateValve;
 class ZMDevicesSettings_Pump;
 
 namespace zm_devices_paint {
@@ -36,6 +37,11 @@ void DrawDeviceSix(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMI
 void DrawFlap(QPainter* painter, const ZMDevicesSettings_Flap& s, const ZMItemPaintFrame& f);
 // Device five (407): the flap cut along the rising diagonal.
 void DrawDeviceFive(QPainter* painter, const ZMDevicesSettings_Flap& s, const ZMItemPaintFrame& f);
+
+// Gate valve (403): two triangles meeting at the centre, an actuator on one side; every shape
+// mirrors with the flags and each colour stays with its triangle.
+void DrawGateValve(QPainter* painter, const ZMDevicesSettings_GateValve& s,
+                   const ZMItemPaintFrame& f);
 
 // A vessel: body, end parts' space, rings and the centre filling band along its axis; lying
 // vessels run their axis left to right.

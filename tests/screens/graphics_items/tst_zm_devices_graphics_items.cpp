@@ -61,6 +61,7 @@ TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
     const std::vector<Row> rows = {
         {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
+        {403, typeid(ZMGateValveGraphicsItem), {100, 100}},
         {407, typeid(ZMDeviceFiveGraphicsItem), {100, 100}},
         {408, typeid(ZMDeviceSixGraphicsItem), {100, 100}},
         {500, typeid(ZMCapacitiesYContainerGraphicsItem), {100, 200}},
@@ -266,6 +267,43 @@ TEST_F(DevicesTest, DeviceFiveTrianglesTurnUnderAFlagAndFollowANegativeWidth)
     image = paintedItem(item);
     EXPECT_COLOUR(at(image, 20, 20), kYellow);
     EXPECT_COLOUR(at(image, 80, 80), kGreen);
+}
+
+TEST_F(DevicesTest, GateValveTrianglesAndActuatorMirrorWithTheFlags)
+{
+    auto* item = m_pScreen->Place(403);
+    ZMDevicesSettings_GateValve& s = settings<ZMDevicesSettings_GateValve>(item);
+    s.setActuatorColor(kRed);
+    s.setActuatorBorderColor(kRed);
+    s.setActuatorStyle(4); // a wedge from the centre to the top edge
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 15, 50), kGreen);
+    EXPECT_COLOUR(at(image, 85, 50), kYellow);
+    EXPECT_COLOUR(at(image, 15, 20), kWhite);
+    EXPECT_COLOUR(at(image, 50, 10), kRed);
+    EXPECT_COLOUR(at(image, 50, 90), kWhite);
+
+    // Each colour moves with its triangle; the actuator turns to the bottom.
+    item->setFlipVertically(true);
+    item->setFlipHorizontally(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 15, 50), kYellow);
+    EXPECT_COLOUR(at(image, 85, 50), kGreen);
+    EXPECT_COLOUR(at(image, 50, 90), kRed);
+    EXPECT_COLOUR(at(image, 50, 10), kWhite);
+
+    // Vertical: the triangles stand on the top and bottom edges, the actuator on the left.
+    item->setFlipVertically(false);
+    item->setFlipHorizontally(false);
+    s.setOrientation(1);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 15), kGreen);
+    EXPECT_COLOUR(at(image, 50, 85), kYellow);
+    EXPECT_COLOUR(at(image, 10, 50), kRed);
+    // An unknown actuator style draws nothing.
+    s.setActuatorStyle(42);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 10, 50), kWhite);
 }
 
 class VesselsTest : public DevicesTest

@@ -110,6 +110,7 @@ TEST_F(DevicesRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
     const std::vector<Row> rows = {
         {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
+        {403, typeid(ZMGateValveGraphicsItem), {100, 100}},
         {407, typeid(ZMDeviceFiveGraphicsItem), {100, 100}},
         {408, typeid(ZMDeviceSixGraphicsItem), {100, 100}},
         {500, typeid(ZMCapacitiesYContainerGraphicsItem), {100, 100}},
