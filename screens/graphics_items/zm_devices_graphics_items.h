@@ -1,7 +1,7 @@
 #pragma once
 
-// The editor's items of the process devices drawn so far, flap (401), pump (402), gate valve
-// (403), device five (407) and device six (408), and
+// The editor's items of the process devices drawn so far, flap (401), pump (402), gate valves
+// (403, 404 corner, 405 bypass), device five (407) and device six (408), and
 // of the seven vessels (500 to 506). Each is the drop-target item over its settings class and
 // paints through its element's routine of zm_devices_painting.h, which the runtime's item of the
 // same element calls too; a hidden or fully transparent item stays faintly visible (1 %) here.
@@ -49,6 +49,8 @@ ZM_RECORDED_ITEM(ZMPumpGraphicsItem, ZMDevicesSettings_Pump, DrawPump);
 ZM_RECORDED_ITEM(ZMDeviceSixGraphicsItem, ZMDevicesSettings_Pump, DrawDeviceSix);
 ZM_RECORDED_ITEM(ZMFlapGraphicsItem, ZMDevicesSettings_Flap, DrawFlap);
 ZM_RECORDED_ITEM(ZMGateValveGraphicsItem, ZMDevicesSettings_GateValve, DrawGateValve);
+ZM_RECORDED_ITEM(ZMCornerGateValveGraphicsItem, ZMDevicesSettings_GateValve, DrawCornerGateValve);
+ZM_RECORDED_ITEM(ZMBypassDeviceGraphicsItem, ZMDevicesSettings_GateValve, DrawBypassDevice);
 ZM_RECORDED_ITEM(ZMDeviceFiveGraphicsItem, ZMDevicesSettings_Flap, DrawDeviceFive);
 
 ZM_RECORDED_ITEM(ZMCapacitiesYContainerGraphicsItem, ZMCapacitiesSettings_YContainer,

@@ -8,6 +8,9 @@ using Factory = ZMScreenGraphicsItemFactory;
 using Registration = ZMScreenGraphicsItemRegistration;
 const Registration kFlap({401}, Factory::ConstructFromId<ZMFlapGraphicsItem>());
 const Registration kGateValve({403}, Factory::ConstructFromId<ZMGateValveGraphicsItem>());
+const Registration kCornerGateValve({404},
+                                    Factory::ConstructFromId<ZMCornerGateValveGraphicsItem>());
+const Registration kBypassDevice({405}, Factory::ConstructFromId<ZMBypassDeviceGraphicsItem>());
 const Registration kDeviceFive({407}, Factory::ConstructFromId<ZMDeviceFiveGraphicsItem>());
 const Registration kPump({402}, Factory::ConstructFromId<ZMPumpGraphicsItem>());
 const Registration kDeviceSix({408}, Factory::ConstructFromId<ZMDeviceSixGraphicsItem>());

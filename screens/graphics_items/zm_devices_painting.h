@@ -42,6 +42,12 @@ void DrawDeviceFive(QPainter* painter, const ZMDevicesSettings_Flap& s, const ZM
 // mirrors with the flags and each colour stays with its triangle.
 void DrawGateValve(QPainter* painter, const ZMDevicesSettings_GateValve& s,
                    const ZMItemPaintFrame& f);
+// Corner gate valve (404): a side triangle and the bottom one.
+void DrawCornerGateValve(QPainter* painter, const ZMDevicesSettings_GateValve& s,
+                         const ZMItemPaintFrame& f);
+// Bypass device (405): the gate valve with a third triangle for the branch.
+void DrawBypassDevice(QPainter* painter, const ZMDevicesSettings_GateValve& s,
+                      const ZMItemPaintFrame& f);
 
 // A vessel: body, end parts' space, rings and the centre filling band along its axis; lying
 // vessels run their axis left to right.

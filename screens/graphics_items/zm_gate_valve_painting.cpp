@@ -7,7 +7,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace zm_devices_paint {
 
@@ -52,33 +54,81 @@ QPainterPath Open(std::initializer_list<QPointF> points)
     return path;
 }
 
-// The two triangles meeting at the centre and the outline over both.
-void DrawBody(QPainter* p, const ZMDevicesSettings_GateValve& s, const ValveFrame& g,
-              bool horizontal, const QPen& border)
+// The valve family's bodies: triangles with their apex at the centre and their base on an edge
+// of the rectangle, half as long as that edge; the outline runs through them in one subpath.
+enum class Side
+{
+    Left,
+    Right,
+    Up,
+    Down
+};
+
+struct Body
+{
+    std::vector<Side> colour1, colour2; // filled in this order, the first colour's first
+    std::vector<Side> outline;
+};
+
+std::array<QPointF, 2> BaseOf(const ValveFrame& g, Side side)
 {
     const double cx = g.cx, cy = g.cy, hw = g.hw, hh = g.hh;
-    const QPointF P = g.centre();
-    QPointF a1, a2, b1, b2;
-    if (horizontal) {
-        a1 = {cx - hw, cy - hh / 2};
-        a2 = {cx - hw, cy + hh / 2};
-        b1 = {cx + hw, cy - hh / 2};
-        b2 = {cx + hw, cy + hh / 2};
-    } else {
-        a1 = {cx - hw / 2, cy - hh};
-        a2 = {cx + hw / 2, cy - hh};
-        b1 = {cx - hw / 2, cy + hh};
-        b2 = {cx + hw / 2, cy + hh};
+    switch (side) {
+    case Side::Left:
+        return {QPointF(cx - hw, cy - hh / 2), QPointF(cx - hw, cy + hh / 2)};
+    case Side::Right:
+        return {QPointF(cx + hw, cy - hh / 2), QPointF(cx + hw, cy + hh / 2)};
+    case Side::Up:
+        return {QPointF(cx - hw / 2, cy - hh), QPointF(cx + hw / 2, cy - hh)};
+    case Side::Down:
+    default:
+        return {QPointF(cx - hw / 2, cy + hh), QPointF(cx + hw / 2, cy + hh)};
     }
+}
+
+Body BodyOf(int typeId, bool horizontal)
+{
+    using S = Side;
+    switch (typeId) {
+    case 404: // corner: a side triangle and the bottom one
+        return horizontal ? Body{{S::Left}, {S::Down}, {S::Left, S::Down}}
+                          : Body{{S::Right}, {S::Down}, {S::Right, S::Down}};
+    case 405: // bypass: the gate valve with a branch
+        return horizontal ? Body{{S::Right, S::Left}, {S::Down}, {S::Left, S::Down, S::Right}}
+                          : Body{{S::Right, S::Up}, {S::Down}, {S::Up, S::Down, S::Right}};
+    default:
+        return horizontal ? Body{{S::Left}, {S::Right}, {S::Left, S::Right}}
+                          : Body{{S::Up}, {S::Down}, {S::Up, S::Down}};
+    }
+}
+
+void DrawBody(QPainter* p, const ZMDevicesSettings_GateValve& s, const ValveFrame& g,
+              const Body& body, const QPen& border)
+{
+    const QPointF P = g.centre();
     p->setPen(QPen(QBrush(Qt::transparent, Qt::SolidPattern), 0.0, Qt::SolidLine, Qt::SquareCap,
                    Qt::MiterJoin));
-    p->setBrush(QBrush(s.FillingColorLeft(), Qt::SolidPattern));
-    p->drawPath(Closed({P, a1, a2}));
-    p->setBrush(QBrush(s.FillingColorRight(), Qt::SolidPattern));
-    p->drawPath(Closed({P, b1, b2}));
+    const auto fill = [&](const std::vector<Side>& sides, const QColor& colour) {
+        p->setBrush(QBrush(colour, Qt::SolidPattern));
+        for (Side side : sides) {
+            const auto base = BaseOf(g, side);
+            p->drawPath(Closed({P, base[0], base[1]}));
+        }
+    };
+    fill(body.colour1, s.FillingColorLeft());
+    fill(body.colour2, s.FillingColorRight());
+    QPainterPath outline(P);
+    for (std::size_t i = 0; i < body.outline.size(); ++i) {
+        const auto base = BaseOf(g, body.outline[i]);
+        if (i > 0)
+            outline.lineTo(P);
+        outline.lineTo(base[0]);
+        outline.lineTo(base[1]);
+    }
+    outline.closeSubpath();
     p->setPen(border);
     p->setBrush(QBrush());
-    p->drawPath(Closed({P, a1, a2, P, b1, b2}));
+    p->drawPath(outline);
 }
 
 // The actuator's path in the horizontal orientation (on the -y side of the centre); the
@@ -148,7 +198,10 @@ void DrawActuator(QPainter* p, const ZMDevicesSettings_GateValve& s, const Valve
 
 } // namespace
 
-void DrawGateValve(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMItemPaintFrame& f)
+namespace {
+
+void DrawValveFamily(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMItemPaintFrame& f,
+                     int typeId)
 {
     const ValveFrame g = ValveFrameOf(f);
     const bool horizontal = s.Orientation() == 0;
@@ -156,8 +209,26 @@ void DrawGateValve(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMIt
     QPen border(QBrush(t == 0.0 ? QColor(Qt::transparent) : s.BorderColor(), Qt::SolidPattern), t,
                 zm_item_paint::DashStyle(s.BorderStyle()), Qt::SquareCap, Qt::MiterJoin);
     border.setMiterLimit(0.2);
-    DrawBody(p, s, g, horizontal, border);
+    DrawBody(p, s, g, BodyOf(typeId, horizontal), border);
     DrawActuator(p, s, g, horizontal);
+}
+
+} // namespace
+
+void DrawGateValve(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMItemPaintFrame& f)
+{
+    DrawValveFamily(p, s, f, 403);
+}
+
+void DrawCornerGateValve(QPainter* p, const ZMDevicesSettings_GateValve& s,
+                         const ZMItemPaintFrame& f)
+{
+    DrawValveFamily(p, s, f, 404);
+}
+
+void DrawBypassDevice(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMItemPaintFrame& f)
+{
+    DrawValveFamily(p, s, f, 405);
 }
 
 } // namespace zm_devices_paint

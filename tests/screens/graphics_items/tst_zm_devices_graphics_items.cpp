@@ -62,6 +62,8 @@ TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
         {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
         {403, typeid(ZMGateValveGraphicsItem), {100, 100}},
+        {404, typeid(ZMCornerGateValveGraphicsItem), {100, 100}},
+        {405, typeid(ZMBypassDeviceGraphicsItem), {100, 100}},
         {407, typeid(ZMDeviceFiveGraphicsItem), {100, 100}},
         {408, typeid(ZMDeviceSixGraphicsItem), {100, 100}},
         {500, typeid(ZMCapacitiesYContainerGraphicsItem), {100, 200}},
@@ -304,6 +306,32 @@ TEST_F(DevicesTest, GateValveTrianglesAndActuatorMirrorWithTheFlags)
     s.setActuatorStyle(42);
     image = paintedItem(item);
     EXPECT_COLOUR(at(image, 10, 50), kWhite);
+}
+
+TEST_F(DevicesTest, CornerAndBypassValvesPlaceTheirTriangles)
+{
+    struct Row
+    {
+        int id, orientation;
+        std::vector<QPointF> colour1, colour2, empty;
+    };
+    const std::vector<Row> rows = {
+        {404, 0, {{15, 50}}, {{50, 85}}, {{85, 50}, {50, 15}}},
+        {404, 1, {{85, 50}}, {{50, 85}}, {{15, 50}, {50, 15}}},
+        {405, 0, {{15, 50}, {85, 50}}, {{50, 85}}, {{50, 15}}},
+        {405, 1, {{85, 50}, {50, 15}}, {{50, 85}}, {{15, 50}}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(row.id);
+        settings<ZMDevicesSettings_GateValve>(item).setOrientation(row.orientation);
+        const QImage image = paintedItem(item);
+        for (QPointF p : row.colour1)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kGreen) << row.id << " " << row.orientation;
+        for (QPointF p : row.colour2)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kYellow) << row.id << " " << row.orientation;
+        for (QPointF p : row.empty)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite) << row.id << " " << row.orientation;
+    }
 }
 
 class VesselsTest : public DevicesTest

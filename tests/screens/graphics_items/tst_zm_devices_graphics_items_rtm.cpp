@@ -111,6 +111,8 @@ TEST_F(DevicesRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
         {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
         {403, typeid(ZMGateValveGraphicsItem), {100, 100}},
+        {404, typeid(ZMCornerGateValveGraphicsItem), {100, 100}},
+        {405, typeid(ZMBypassDeviceGraphicsItem), {100, 100}},
         {407, typeid(ZMDeviceFiveGraphicsItem), {100, 100}},
         {408, typeid(ZMDeviceSixGraphicsItem), {100, 100}},
         {500, typeid(ZMCapacitiesYContainerGraphicsItem), {100, 100}},
