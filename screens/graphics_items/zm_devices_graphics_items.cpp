@@ -6,6 +6,7 @@ namespace {
 
 using Factory = ZMScreenGraphicsItemFactory;
 using Registration = ZMScreenGraphicsItemRegistration;
+const Registration kChanneled({400}, Factory::ConstructFromId<ZMDeviceIsChanneledGraphicsItem>());
 const Registration kFlap({401}, Factory::ConstructFromId<ZMFlapGraphicsItem>());
 const Registration kGateValve({403}, Factory::ConstructFromId<ZMGateValveGraphicsItem>());
 const Registration kCornerGateValve({404},

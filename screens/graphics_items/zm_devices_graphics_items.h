@@ -1,10 +1,10 @@
 #pragma once
 
-// The editor's items of the process devices drawn so far, flap (401), pump (402), gate valves
-// (403, 404 corner, 405 bypass), device five (407) and device six (408), and
-// of the seven vessels (500 to 506). Each is the drop-target item over its settings class and
-// paints through its element's routine of zm_devices_painting.h, which the runtime's item of the
-// same element calls too; a hidden or fully transparent item stays faintly visible (1 %) here.
+// The editor's items of the process devices drawn so far, channelled device (400), flap (401), pump
+// (402), gate valves (403, 404 corner, 405 bypass), device five (407) and device six (408), and of
+// the seven vessels (500 to 506). Each is the drop-target item over its settings class and paints
+// through its element's routine of zm_devices_painting.h, which the runtime's item of the same
+// element calls too; a hidden or fully transparent item stays faintly visible (1 %) here.
 //
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
 
@@ -47,6 +47,8 @@ public:
 
 ZM_RECORDED_ITEM(ZMPumpGraphicsItem, ZMDevicesSettings_Pump, DrawPump);
 ZM_RECORDED_ITEM(ZMDeviceSixGraphicsItem, ZMDevicesSettings_Pump, DrawDeviceSix);
+ZM_RECORDED_ITEM(ZMDeviceIsChanneledGraphicsItem, ZMDevicesSettings_DeviceIsChanneled,
+                 DrawDeviceIsChanneled);
 ZM_RECORDED_ITEM(ZMFlapGraphicsItem, ZMDevicesSettings_Flap, DrawFlap);
 ZM_RECORDED_ITEM(ZMGateValveGraphicsItem, ZMDevicesSettings_GateValve, DrawGateValve);
 ZM_RECORDED_ITEM(ZMCornerGateValveGraphicsItem, ZMDevicesSettings_GateValve, DrawCornerGateValve);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The runtime's items of the process devices drawn so far, flap (401), pump (402), gate valves
-// (403, 404 corner, 405 bypass), device five (407) and device six (408), and
-// of the seven vessels (500 to 506). Each is the clickable item over its settings class and
+// The runtime's items of the process devices drawn so far, channelled device (400), flap (401),
+// pump (402), gate valves (403, 404 corner, 405 bypass), device five (407) and device six (408),
+// and of the seven vessels (500 to 506). Each is the clickable item over its settings class and
 // paints through its element's routine of zm_devices_painting.h (the editor's items call the
 // same routines), one paint under the element's settings read lock; a hidden item draws nothing.
 //
@@ -47,6 +47,8 @@ public:
 
 ZM_RUNTIME_RECORDED_ITEM(ZMPumpGraphicsItem, ZMDevicesSettings_Pump, DrawPump);
 ZM_RUNTIME_RECORDED_ITEM(ZMDeviceSixGraphicsItem, ZMDevicesSettings_Pump, DrawDeviceSix);
+ZM_RUNTIME_RECORDED_ITEM(ZMDeviceIsChanneledGraphicsItem, ZMDevicesSettings_DeviceIsChanneled,
+                         DrawDeviceIsChanneled);
 ZM_RUNTIME_RECORDED_ITEM(ZMFlapGraphicsItem, ZMDevicesSettings_Flap, DrawFlap);
 ZM_RUNTIME_RECORDED_ITEM(ZMGateValveGraphicsItem, ZMDevicesSettings_GateValve, DrawGateValve);
 ZM_RUNTIME_RECORDED_ITEM(ZMCornerGateValveGraphicsItem, ZMDevicesSettings_GateValve,

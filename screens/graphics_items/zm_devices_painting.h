@@ -14,6 +14,7 @@
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
 
 class QPainter;
+class ZMDevicesSettings_DeviceIsChanneled;
 class ZMDevicesSettings_Flap;
 class ZMDevicesSettings_GateValve;
 class ZMDevicesSettings_Pump;
@@ -31,6 +32,11 @@ double Compose(QPainter* painter, int transparency, bool visible, double hiddenO
 void DrawPump(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f);
 // Device six (408): the pump cut along the falling diagonal.
 void DrawDeviceSix(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f);
+
+// Channelled device (400): a rhomb through the edge midpoints, its halves filled, a status mark
+// (the diagonal with a diamond, or the dashed line) and the outline.
+void DrawDeviceIsChanneled(QPainter* painter, const ZMDevicesSettings_DeviceIsChanneled& s,
+                           const ZMItemPaintFrame& f);
 
 // Flap (401): a rectangle cut along its middle line, the two halves filled, a status mark (a
 // diagonal with a diamond, three dotted lines or a zigzag) and the border.

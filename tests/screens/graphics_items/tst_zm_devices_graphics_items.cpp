@@ -59,6 +59,7 @@ TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
         QSizeF size;
     };
     const std::vector<Row> rows = {
+        {400, typeid(ZMDeviceIsChanneledGraphicsItem), {100, 100}},
         {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
         {403, typeid(ZMGateValveGraphicsItem), {100, 100}},
@@ -332,6 +333,37 @@ TEST_F(DevicesTest, CornerAndBypassValvesPlaceTheirTriangles)
         for (QPointF p : row.empty)
             EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite) << row.id << " " << row.orientation;
     }
+}
+
+TEST_F(DevicesTest, ChanneledDeviceRhombHalvesAndMarks)
+{
+    auto* item = m_pScreen->Place(400);
+    ZMDevicesSettings_DeviceIsChanneled& s = settings<ZMDevicesSettings_DeviceIsChanneled>(item);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 25, 50), kGreen);
+    EXPECT_COLOUR(at(image, 75, 50), kYellow);
+    EXPECT_COLOUR(at(image, 10, 10), kWhite); // outside the rhomb
+    // The flag mirrors the halves through the signed extents.
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 25, 50), kYellow);
+    EXPECT_COLOUR(at(image, 75, 50), kGreen);
+    item->setFlipVertically(false);
+
+    // The diamond at the centre, and the dashed line along the middle in the vertical form.
+    s.setIndicatorColor(kRed);
+    s.setStatusIndicatorStyle(1);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), kRed);
+    s.setStatusIndicatorStyle(4);
+    s.setBorderThickness(4);
+    s.setOrientation(1);
+    image = paintedItem(item);
+    int red = 0;
+    for (int x = 20; x < 80; ++x)
+        red += near(at(image, x, 50), kRed) ? 1 : 0;
+    EXPECT_GT(red, 20);
+    EXPECT_LT(red, 55);
 }
 
 class VesselsTest : public DevicesTest

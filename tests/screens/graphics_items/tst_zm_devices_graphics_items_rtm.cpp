@@ -108,6 +108,7 @@ TEST_F(DevicesRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
         QSizeF size;
     };
     const std::vector<Row> rows = {
+        {400, typeid(ZMDeviceIsChanneledGraphicsItem), {100, 100}},
         {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
         {403, typeid(ZMGateValveGraphicsItem), {100, 100}},
