@@ -199,6 +199,100 @@ void DrawActuator(QPainter* p, const ZMDevicesSettings_Pump& s, const Circle& c)
     DrawFilledSign(p, style, horizontal, c);
 }
 
+QPen IndicatorPen(const QColor& colour, double width, Qt::PenStyle style)
+{
+    return QPen(QBrush(colour, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::MiterJoin);
+}
+
+// The diagonal with a diamond: across the circle, the diamond limited by the item's size.
+void DiamondIndicator(QPainter* p, const QColor& colour, const Circle& c, double t2,
+                      const ZMItemPaintFrame& f)
+{
+    p->setPen(IndicatorPen(colour, t2, Qt::SolidLine));
+    if (t2 < 0.6 * c.r) {
+        const QLineF line(c.cx - 0.6 * c.a, c.cy + 0.6 * c.b, c.cx + 0.6 * c.a, c.cy - 0.6 * c.b);
+        p->drawLines(&line, 1);
+    }
+    const double g = std::min({3 * t2 * std::sqrt(2.0) / 2, std::abs(f.rect.width()) - t2,
+                               std::abs(f.rect.height()) - t2});
+    if (g > 0) {
+        QPainterPath diamond(QPointF(c.cx, c.cy - g));
+        diamond.lineTo(c.cx + g, c.cy);
+        diamond.lineTo(c.cx, c.cy + g);
+        diamond.lineTo(c.cx - g, c.cy);
+        diamond.closeSubpath();
+        p->fillPath(diamond, QBrush(colour, Qt::SolidPattern));
+    }
+}
+
+// Three dotted lines along the dividing diameter.
+void DottedIndicator(QPainter* p, const QColor& colour, const Circle& c, double t2, bool horizontal)
+{
+    const double t3 = std::min(t2, c.r / 3);
+    p->setPen(IndicatorPen(colour, t3, Qt::DotLine));
+    if (t3 <= 0)
+        return;
+    const double sa = c.a < 0 ? -1 : 1, sb = c.b < 0 ? -1 : 1;
+    const double cx = c.cx, cy = c.cy, a = c.a, b = c.b;
+    const auto line = [p](double x1, double y1, double x2, double y2) {
+        const QLineF l(x1, y1, x2, y2);
+        p->drawLines(&l, 1);
+    };
+    if (horizontal) {
+        line(cx, cy - b, cx, cy + b);
+        line(cx + 2 * t3, cy - b + 2 * t3 * sb, cx + 2 * t3, cy + b - 2 * t3 * sb);
+        line(cx - 2 * t3, cy - b + 2 * t3 * sb, cx - 2 * t3, cy + b - 2 * t3 * sb);
+    } else {
+        line(cx - a, cy, cx + a, cy);
+        line(cx - a + t3 * sa, cy + 2 * t3, cx + a - t3 * sa, cy + 2 * t3);
+        line(cx - a + t3 * sa, cy - 2 * t3, cx + a - t3 * sa, cy - 2 * t3);
+    }
+}
+
+// The zigzag along the dividing diameter, built along u and across v from the centre.
+void ZigzagIndicator(QPainter* p, const QColor& colour, const Circle& c, double t2, bool horizontal)
+{
+    const double tz = std::min(t2, c.r / 4);
+    p->setPen(IndicatorPen(colour, tz, Qt::SolidLine));
+    if (tz < 1)
+        return;
+    const double sa = c.a < 0 ? -1 : 1, sb = c.b < 0 ? -1 : 1, r = c.r;
+    const auto map = [&](double u, double v) {
+        return horizontal ? QPointF(c.cx + sb * v, c.cy + sb * u)
+                          : QPointF(c.cx + sa * u, c.cy + sa * v);
+    };
+    const int n = int(std::floor((2 * r - 2 * tz) / (3 * tz)));
+    QPainterPath path(map(-r + tz, 3 * tz));
+    double u = -r + tz, v = 3 * tz;
+    for (int k = 1; k <= n; ++k) {
+        u = -r + tz + 3 * tz * k;
+        v = k % 2 ? -3 * tz : 3 * tz;
+        path.lineTo(map(u, v));
+    }
+    const double s = v < 0 ? -1 : 1;
+    path.lineTo(map(r - tz, v - 2 * s * (r - tz - u)));
+    p->setBrush(QBrush());
+    p->drawPath(path);
+}
+
+void DrawIndicator(QPainter* p, const ZMDevicesSettings_Pump& s, const Circle& c,
+                   const ZMItemPaintFrame& f)
+{
+    const double t2 = std::max(2.0, s.BorderThickness());
+    const bool horizontal = s.Orientation() == 0;
+    switch (s.ActuatorStyle()) {
+    case 2:
+        DiamondIndicator(p, s.IndicatorColor(), c, t2, f);
+        break;
+    case 3:
+        DottedIndicator(p, s.IndicatorColor(), c, t2, horizontal);
+        break;
+    default:
+        ZigzagIndicator(p, s.IndicatorColor(), c, t2, horizontal);
+        break;
+    }
+}
+
 void DrawPumpBody(QPainter* p, const ZMDevicesSettings_Pump& s, const Circle& c, bool diagonal)
 {
     const QRectF square = QRectF(c.cx - c.a, c.cy - c.b, 2 * c.a, 2 * c.b).normalized();
@@ -228,7 +322,9 @@ void DrawPumpFamily(QPainter* p, const ZMDevicesSettings_Pump& s, const ZMItemPa
 {
     const Circle c = PumpCircle(s, f);
     DrawPumpBody(p, s, c, diagonal);
-    if (!s.StatusIndicatorStyle())
+    if (s.StatusIndicatorStyle())
+        DrawIndicator(p, s, c, f);
+    else
         DrawActuator(p, s, c);
     const double t = s.BorderThickness();
     const QColor border = t == 0.0 ? QColor(Qt::transparent) : s.BorderColor();

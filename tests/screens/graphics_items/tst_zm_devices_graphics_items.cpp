@@ -134,16 +134,28 @@ TEST_F(DevicesTest, PumpActuatorSignAndBorder)
     EXPECT_COLOUR(at(image, 40, 80), kGreen);
     EXPECT_COLOUR(at(image, -0.5, 50), kBlue);
 
-    // The status indicator takes the actuator's place; thickness 0 hides the border.
+    // The status indicator takes the actuator's place, its shape chosen by the actuator style:
+    // 2 a diamond at the centre; thickness 0 hides the border.
     s.setStatusIndicatorStyle(true);
+    s.setIndicatorColor(kBlue);
     s.setBorderThickness(0);
     image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 49.5, 49.5), kBlue);
     EXPECT_FALSE(near(at(image, 60, 50), kRed));
     EXPECT_COLOUR(at(image, 1.5, 50), kGreen);
+    // Any other style: the zigzag down the vertical diameter, 2 wide, from (56, 2) to (44, 8).
+    s.setActuatorStyle(0);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), QColor(s.FillingColorRight()));
+    int blue = 0;
+    for (int y = 5; y < 95; ++y)
+        blue += near(at(image, 50, y), kBlue) ? 1 : 0;
+    EXPECT_GT(blue, 10);
     EXPECT_COLOUR(at(image, -1.5, 50), kWhite);
 
     // An actuator style outside the list draws nothing over the halves.
     s.setStatusIndicatorStyle(false);
+    s.setBorderThickness(1);
     s.setActuatorStyle(99);
     image = paintedItem(item);
     EXPECT_COLOUR(at(image, 40, 50), kGreen);
