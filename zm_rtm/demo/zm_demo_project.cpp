@@ -14,6 +14,8 @@
 #include "core/settings/zm_project_settings.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
+#include "screens/graphics_items_settings/zm_capacities_settings.h"
+#include "screens/graphics_items_settings/zm_devices_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
@@ -156,6 +158,9 @@ void AddButtonAndGauges(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableEle
                                               QStringLiteral("1=1,0=0")));
 }
 
+void AddProcessItems(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                     ZMCoreVariableElement* saw);
+
 void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* sine,
                ZMCoreVariableElement* saw)
 {
@@ -196,6 +201,28 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
     b.Item<ZMTextSettings_CurrentUser>(screen, 15, QStringLiteral("User"),
                                        QRectF(330, 310, 290, 50));
     AddButtonAndGauges(b, screen, sine, saw);
+    AddProcessItems(b, screen, sine, saw);
+}
+
+// A pump whose left half turns green while the sine is above its middle, and a tank that fades
+// out as the saw rises; the screen grows below the buttons and gauges for them.
+void AddProcessItems(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                     ZMCoreVariableElement* saw)
+{
+    auto* pump = b.Item<ZMDevicesSettings_Pump>(screen, 402, kPumpItem, QRectF(20, 560, 100, 100));
+    pump->GetSettings().setActuatorStyle(1);
+    Bind(pump->GetSettings().m_FillingColorLeft, pump, QStringLiteral("Filling | Color 1"), dtCOLOR,
+         sine,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtCOLOR, ZMProcessing::ValueMoreConst,
+                                              QStringLiteral("5"), QStringLiteral("#FF808080"),
+                                              QStringLiteral("1=#FF00C000,0=#FFE00000")));
+
+    auto* tank =
+        b.Item<ZMCapacitiesSettings_Tank>(screen, 505, kTankItem, QRectF(150, 560, 80, 120));
+    Bind(tank->GetSettings().m_Transparency, tank, QStringLiteral("Transparency"), dtINT, saw,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No, QStringLiteral("0"),
+                                              QStringLiteral("0"), QStringLiteral("0=0")));
+    dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 700));
 }
 
 void AddUsers(Builder& b, ZMCoreBaseElement* arm)

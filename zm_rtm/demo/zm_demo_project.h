@@ -28,6 +28,8 @@ inline constexpr char kLineItem[] = "SawLine";
 inline constexpr char kRingScaleItem[] = "SineRing";
 inline constexpr char kPushButtonItem[] = "SineButton";
 inline constexpr char kAnalogGaugeItem[] = "SawGauge";
+inline constexpr char kPumpItem[] = "SinePump";
+inline constexpr char kTankItem[] = "SawTank";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.

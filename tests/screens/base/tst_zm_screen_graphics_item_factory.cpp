@@ -96,10 +96,14 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->GetCoreBaseElement()->GetSubtype(), row.id);
         // The families whose items and settings are built make their own items and elements.
+        // Of the devices, the ventilator and the two customizable ones are not built yet.
+        const bool builtDevice = row.family == ZMScreenElementFamily::Devices && row.id != 406 &&
+                                 row.id != 409 && row.id != 410;
         const bool built = !row.library &&
                            (row.family == ZMScreenElementFamily::Texts ||
                             row.family == ZMScreenElementFamily::Lines ||
                             row.family == ZMScreenElementFamily::FlatFigures ||
+                            row.family == ZMScreenElementFamily::Vessels || builtDevice ||
                             (row.id >= 300 && row.id <= 302) || (row.id >= 1000 && row.id <= 1001));
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)

@@ -190,7 +190,7 @@ TEST_F(ScreenEditorTest, PaletteOffersOnlyBuiltKindsAndPlacesARectangle)
                     << entry->text(0).toStdString();
             }
     EXPECT_GT(kinds, 0);
-    EXPECT_EQ(paletteEntry(QStringLiteral("Pump")), nullptr);
+    EXPECT_EQ(paletteEntry(QStringLiteral("Ventilator")), nullptr);
     ZMTreeWidgetItem* rectangle = paletteEntry(QStringLiteral("Rectangle"));
     ASSERT_NE(rectangle, nullptr);
 

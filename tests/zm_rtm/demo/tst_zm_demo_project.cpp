@@ -16,6 +16,7 @@
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_devices_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_gauges_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
@@ -47,6 +48,7 @@ private slots:
     void theDemoOpensWithItsScreenBuiltFromTheRuntimeItems();
     void runningTheValueTextsAndTheRectangleFollowTheGenerators();
     void runningTheRingAndTheButtonFollowTheSine();
+    void runningThePumpAndTheTankFollowTheGenerators();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -280,6 +282,38 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
     QVERIFY(button);
     QTRY_VERIFY_WITH_TIMEOUT(button->isDown() && variable(zm_demo::kSineVariable) > 5, 12000);
     QTRY_VERIFY_WITH_TIMEOUT(!button->isDown() && variable(zm_demo::kSineVariable) < 5, 12000);
+    stop();
+}
+
+void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
+{
+    openDemo();
+    const auto item = [this](const char* name) {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QLatin1String(name)));
+        return element ? element->GetGraphicsItem() : nullptr;
+    };
+    QVERIFY(dynamic_cast<ZMPumpGraphicsItem*>(item(zm_demo::kPumpItem)));
+    QVERIFY(dynamic_cast<ZMCapacitiesTankGraphicsItem*>(item(zm_demo::kTankItem)));
+    startAndWaitForCycles();
+
+    // The pump's left half is green while the sine is above 5, red otherwise, and turns with it.
+    const QColor green(0, 192, 0), red(224, 0, 0);
+    const QPointF pumpLeft(20 + 20, 560 + 50);
+    QTRY_VERIFY(grabbedAt(pumpLeft) == green || grabbedAt(pumpLeft) == red);
+    const QColor first = grabbedAt(pumpLeft);
+    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(pumpLeft) != first && grabbedAt(pumpLeft).isValid(), 12000);
+
+    // The tank's transparency is the saw's value, cycle by cycle.
+    auto* tank = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Tank>*>(
+        find(QLatin1String(zm_demo::kTankItem)));
+    QVERIFY(tank);
+    const auto transparency = [tank] {
+        const auto lock = tank->SettingsReadLock();
+        return tank->GetSettings().Transparency();
+    };
+    QTRY_VERIFY(std::abs(transparency() - variable(zm_demo::kSawVariable)) < 3);
+    const int seen = transparency();
+    QTRY_VERIFY(transparency() != seen);
     stop();
 }
 

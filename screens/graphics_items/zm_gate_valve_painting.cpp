@@ -1,0 +1,234 @@
+#include "screens/graphics_items/zm_devices_painting.h"
+
+#include "screens/graphics_items/zm_item_paint_p.h"
+#include "screens/graphics_items_settings/zm_devices_settings.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace zm_devices_paint {
+
+namespace {
+
+// The gate valve's frame: the centre and the half-sizes, negated by the flags so that every
+// shape built from them comes out mirrored.
+struct ValveFrame
+{
+    double cx = 0, cy = 0, hw = 0, hh = 0;
+    QPointF centre() const { return {cx, cy}; }
+};
+
+ValveFrame ValveFrameOf(const ZMItemPaintFrame& f)
+{
+    ValveFrame g;
+    g.hw = f.rect.width() / 2;
+    g.hh = f.rect.height() / 2;
+    g.cx = f.rect.x() + g.hw;
+    g.cy = f.rect.y() + g.hh;
+    if (f.flipLeftRight)
+        g.hw = -g.hw;
+    if (f.flipTopBottom)
+        g.hh = -g.hh;
+    return g;
+}
+
+QPainterPath Closed(std::initializer_list<QPointF> points)
+{
+    QPainterPath path(*points.begin());
+    for (auto it = points.begin() + 1; it != points.end(); ++it)
+        path.lineTo(*it);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath Open(std::initializer_list<QPointF> points)
+{
+    QPainterPath path(*points.begin());
+    for (auto it = points.begin() + 1; it != points.end(); ++it)
+        path.lineTo(*it);
+    return path;
+}
+
+// The valve family's bodies: triangles with their apex at the centre and their base on an edge
+// of the rectangle, half as long as that edge; the outline runs through them in one subpath.
+enum class Side
+{
+    Left,
+    Right,
+    Up,
+    Down
+};
+
+struct Body
+{
+    std::vector<Side> colour1, colour2; // filled in this order, the first colour's first
+    std::vector<Side> outline;
+};
+
+std::array<QPointF, 2> BaseOf(const ValveFrame& g, Side side)
+{
+    const double cx = g.cx, cy = g.cy, hw = g.hw, hh = g.hh;
+    switch (side) {
+    case Side::Left:
+        return {QPointF(cx - hw, cy - hh / 2), QPointF(cx - hw, cy + hh / 2)};
+    case Side::Right:
+        return {QPointF(cx + hw, cy - hh / 2), QPointF(cx + hw, cy + hh / 2)};
+    case Side::Up:
+        return {QPointF(cx - hw / 2, cy - hh), QPointF(cx + hw / 2, cy - hh)};
+    case Side::Down:
+    default:
+        return {QPointF(cx - hw / 2, cy + hh), QPointF(cx + hw / 2, cy + hh)};
+    }
+}
+
+Body BodyOf(int typeId, bool horizontal)
+{
+    using S = Side;
+    switch (typeId) {
+    case 404: // corner: a side triangle and the bottom one
+        return horizontal ? Body{{S::Left}, {S::Down}, {S::Left, S::Down}}
+                          : Body{{S::Right}, {S::Down}, {S::Right, S::Down}};
+    case 405: // bypass: the gate valve with a branch
+        return horizontal ? Body{{S::Right, S::Left}, {S::Down}, {S::Left, S::Down, S::Right}}
+                          : Body{{S::Right, S::Up}, {S::Down}, {S::Up, S::Down, S::Right}};
+    default:
+        return horizontal ? Body{{S::Left}, {S::Right}, {S::Left, S::Right}}
+                          : Body{{S::Up}, {S::Down}, {S::Up, S::Down}};
+    }
+}
+
+void DrawBody(QPainter* p, const ZMDevicesSettings_GateValve& s, const ValveFrame& g,
+              const Body& body, const QPen& border)
+{
+    const QPointF P = g.centre();
+    p->setPen(QPen(QBrush(Qt::transparent, Qt::SolidPattern), 0.0, Qt::SolidLine, Qt::SquareCap,
+                   Qt::MiterJoin));
+    const auto fill = [&](const std::vector<Side>& sides, const QColor& colour) {
+        p->setBrush(QBrush(colour, Qt::SolidPattern));
+        for (Side side : sides) {
+            const auto base = BaseOf(g, side);
+            p->drawPath(Closed({P, base[0], base[1]}));
+        }
+    };
+    fill(body.colour1, s.FillingColorLeft());
+    fill(body.colour2, s.FillingColorRight());
+    QPainterPath outline(P);
+    for (std::size_t i = 0; i < body.outline.size(); ++i) {
+        const auto base = BaseOf(g, body.outline[i]);
+        if (i > 0)
+            outline.lineTo(P);
+        outline.lineTo(base[0]);
+        outline.lineTo(base[1]);
+    }
+    outline.closeSubpath();
+    p->setPen(border);
+    p->setBrush(QBrush());
+    p->drawPath(outline);
+}
+
+// The actuator's path in the horizontal orientation (on the -y side of the centre); the
+// vertical one is the same shape on the -x side, built by exchanging the axes. Returns whether
+// the shape is filled; an empty path draws nothing.
+bool ActuatorPath(int style, const ValveFrame& g, bool horizontal, QPainterPath* out)
+{
+    // Along: towards the actuator (y horizontal, x vertical); across: the other axis.
+    const double ca = horizontal ? g.cx : g.cy, cl = horizontal ? g.cy : g.cx;
+    const double ha = horizontal ? g.hw : g.hh, hl = horizontal ? g.hh : g.hw;
+    const auto pt = [&](double across, double along) {
+        return horizontal ? QPointF(across, along) : QPointF(along, across);
+    };
+    const double ax = std::abs(g.hw), ay = std::abs(g.hh);
+    const double m = std::min(ax, ay);
+    const double sa = (horizontal ? g.hw : g.hh) < 0 ? -1 : 1;
+    const double sl = (horizontal ? g.hh : g.hw) < 0 ? -1 : 1;
+    const double qa = 0.25 * m * sa, ql = 0.25 * m * sl;
+    const QPointF P = g.centre();
+    QPainterPath& path = *out;
+    switch (style) {
+    case 2: {
+        const double Q = cl - 0.75 * hl;
+        path = Open({P, pt(ca, Q + ql), pt(ca - qa, Q + ql), pt(ca - qa, Q - ql),
+                     pt(ca + qa, Q - ql), pt(ca + qa, Q + ql), pt(ca, Q + ql)});
+        return true;
+    }
+    case 3:
+        path.addEllipse(QRectF(g.cx - 0.25 * m, g.cy - 0.25 * m, 0.5 * m, 0.5 * m));
+        return true;
+    case 4:
+        path = Closed({P, pt(ca - 0.25 * ha, cl - hl), pt(ca + 0.25 * ha, cl - hl)});
+        return true;
+    case 7:
+    case 8: {
+        path = Open({P, pt(ca, cl - 0.125 * hl), pt(ca - 0.125 * ha, cl - 0.25 * hl),
+                     pt(ca + 0.125 * ha, cl - 0.5 * hl), pt(ca - 0.125 * ha, cl - 0.75 * hl),
+                     pt(ca, cl - 0.875 * hl), pt(ca, cl - hl)});
+        if (style == 7) {
+            path.lineTo(pt(ca + 0.125 * ha, cl - hl));
+            path.lineTo(pt(ca - 0.125 * ha, cl - hl));
+        } else {
+            path.lineTo(pt(ca - ha, cl - 0.5625 * hl));
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void DrawActuator(QPainter* p, const ZMDevicesSettings_GateValve& s, const ValveFrame& g,
+                  bool horizontal)
+{
+    const int width = s.ActuatorBorderThickness();
+    QPen pen(QBrush(s.ActuatorBorderColor(), Qt::SolidPattern), width == 0 ? 1 : width,
+             Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    pen.setMiterLimit(0.2);
+    p->setPen(pen);
+    p->setBrush(QBrush(s.ActuatorColor(), Qt::SolidPattern));
+    QPainterPath path;
+    if (!ActuatorPath(s.ActuatorStyle(), g, horizontal, &path))
+        p->setBrush(QBrush());
+    if (!path.isEmpty())
+        p->drawPath(path);
+}
+
+} // namespace
+
+namespace {
+
+void DrawValveFamily(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMItemPaintFrame& f,
+                     int typeId)
+{
+    const ValveFrame g = ValveFrameOf(f);
+    const bool horizontal = s.Orientation() == 0;
+    const double t = s.BorderThickness();
+    QPen border(QBrush(t == 0.0 ? QColor(Qt::transparent) : s.BorderColor(), Qt::SolidPattern), t,
+                zm_item_paint::DashStyle(s.BorderStyle()), Qt::SquareCap, Qt::MiterJoin);
+    border.setMiterLimit(0.2);
+    DrawBody(p, s, g, BodyOf(typeId, horizontal), border);
+    DrawActuator(p, s, g, horizontal);
+}
+
+} // namespace
+
+void DrawGateValve(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMItemPaintFrame& f)
+{
+    DrawValveFamily(p, s, f, 403);
+}
+
+void DrawCornerGateValve(QPainter* p, const ZMDevicesSettings_GateValve& s,
+                         const ZMItemPaintFrame& f)
+{
+    DrawValveFamily(p, s, f, 404);
+}
+
+void DrawBypassDevice(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMItemPaintFrame& f)
+{
+    DrawValveFamily(p, s, f, 405);
+}
+
+} // namespace zm_devices_paint

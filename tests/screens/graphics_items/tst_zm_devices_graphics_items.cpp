@@ -1,0 +1,493 @@
+// The editor's process device and vessel items made by the real item factory for their
+// elements, painted into images: the pump's halves by orientation and mirror flags, its actuator
+// sign and border, device six's diagonal, transparency composed as a whole and the faint hidden
+// item; the vessels' body, filling band and rings along their axis; a dropped variable bound to
+// a field in one undo step.
+
+#include "screens/graphics_items/zm_devices_graphics_items.h"
+#include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
+
+#include <typeindex>
+
+namespace zm_test {
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 255, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+bool near(const QColor& a, const QColor& b, int tolerance = 10)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+#define EXPECT_COLOUR(actual, expected)                                                            \
+    EXPECT_TRUE(near(actual, expected))                                                            \
+        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
+
+class DevicesTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        m_pScreen = std::make_unique<EditedScreen>();
+    }
+    void TearDown() override
+    {
+        m_pScreen.reset();
+        CoreTest::TearDown();
+    }
+    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
+    {
+        return m_pScreen->SettingsOf<S>(item);
+    }
+
+    std::unique_ptr<EditedScreen> m_pScreen;
+};
+
+TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
+{
+    struct Row
+    {
+        int id;
+        std::type_index type;
+        QSizeF size;
+    };
+    const std::vector<Row> rows = {
+        {400, typeid(ZMDeviceIsChanneledGraphicsItem), {100, 100}},
+        {401, typeid(ZMFlapGraphicsItem), {100, 100}},
+        {402, typeid(ZMPumpGraphicsItem), {100, 100}},
+        {403, typeid(ZMGateValveGraphicsItem), {100, 100}},
+        {404, typeid(ZMCornerGateValveGraphicsItem), {100, 100}},
+        {405, typeid(ZMBypassDeviceGraphicsItem), {100, 100}},
+        {407, typeid(ZMDeviceFiveGraphicsItem), {100, 100}},
+        {408, typeid(ZMDeviceSixGraphicsItem), {100, 100}},
+        {500, typeid(ZMCapacitiesYContainerGraphicsItem), {100, 200}},
+        {501, typeid(ZMCapacitiesXContainerGraphicsItem), {200, 100}},
+        {502, typeid(ZMCapacitiesColumnGraphicsItem), {50, 200}},
+        {503, typeid(ZMCapacitiesBunkerGraphicsItem), {100, 100}},
+        {504, typeid(ZMCapacitiesReactorGraphicsItem), {100, 100}},
+        {505, typeid(ZMCapacitiesTankGraphicsItem), {100, 100}},
+        {506, typeid(ZMCapacitiesBarrelGraphicsItem), {100, 100}},
+    };
+    for (const Row& row : rows) {
+        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
+        ASSERT_NE(item, nullptr) << row.id;
+        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
+        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
+        // Every item paints without a fault, with its settings' defaults.
+        paintedItem(item);
+    }
+}
+
+TEST_F(DevicesTest, PumpHalvesFollowOrientationAndMirrors)
+{
+    struct Row
+    {
+        int orientation;
+        bool flipLeftRight, flipTopBottom;
+        QPointF colour1At, colour2At;
+    };
+    // Colour 1 left (horizontal) or below (vertical); a mirror across the split swaps them.
+    const std::vector<Row> rows = {
+        {0, false, false, {25, 50}, {75, 50}}, {0, true, false, {75, 50}, {25, 50}},
+        {0, false, true, {25, 50}, {75, 50}},  {1, false, false, {50, 75}, {50, 25}},
+        {1, false, true, {50, 25}, {50, 75}},  {1, true, false, {50, 75}, {50, 25}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(402);
+        ZMDevicesSettings_Pump& s = settings<ZMDevicesSettings_Pump>(item);
+        s.setOrientation(row.orientation);
+        item->setFlipVertically(row.flipLeftRight);
+        item->setFlipHorizontally(row.flipTopBottom);
+        const QImage image = paintedItem(item);
+        const QString what = QStringLiteral("orientation %1 flips %2 %3")
+                                 .arg(row.orientation)
+                                 .arg(row.flipLeftRight)
+                                 .arg(row.flipTopBottom);
+        EXPECT_COLOUR(at(image, row.colour1At.x(), row.colour1At.y()), kGreen)
+            << what.toStdString();
+        EXPECT_COLOUR(at(image, row.colour2At.x(), row.colour2At.y()), kYellow)
+            << what.toStdString();
+        // Round: the corners stay empty, the border is black on the circle.
+        EXPECT_COLOUR(at(image, 3, 3), kWhite);
+        EXPECT_COLOUR(at(image, 50, -0.5), kBlack);
+    }
+}
+
+TEST_F(DevicesTest, PumpActuatorSignAndBorder)
+{
+    auto* item = m_pScreen->Place(402);
+    ZMDevicesSettings_Pump& s = settings<ZMDevicesSettings_Pump>(item);
+    s.setActuatorStyle(2); // a disc of half the radius
+    s.setActuatorColor(kRed);
+    s.setBorderColor(kBlue);
+    s.setBorderThickness(4);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), kRed);
+    EXPECT_COLOUR(at(image, 40, 80), kGreen);
+    EXPECT_COLOUR(at(image, -0.5, 50), kBlue);
+
+    // The status indicator takes the actuator's place, its shape chosen by the actuator style:
+    // 2 a diamond at the centre; thickness 0 hides the border.
+    s.setStatusIndicatorStyle(true);
+    s.setIndicatorColor(kBlue);
+    s.setBorderThickness(0);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 49.5, 49.5), kBlue);
+    EXPECT_FALSE(near(at(image, 60, 50), kRed));
+    EXPECT_COLOUR(at(image, 1.5, 50), kGreen);
+    // Any other style: the zigzag down the vertical diameter, 2 wide, from (56, 2) to (44, 8).
+    s.setActuatorStyle(0);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), QColor(s.FillingColorRight()));
+    int blue = 0;
+    for (int y = 5; y < 95; ++y)
+        blue += near(at(image, 50, y), kBlue) ? 1 : 0;
+    EXPECT_GT(blue, 10);
+    EXPECT_COLOUR(at(image, -1.5, 50), kWhite);
+
+    // An actuator style outside the list draws nothing over the halves.
+    s.setStatusIndicatorStyle(false);
+    s.setBorderThickness(1);
+    s.setActuatorStyle(99);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 40, 50), kGreen);
+    EXPECT_COLOUR(at(image, 60, 50), kYellow);
+}
+
+TEST_F(DevicesTest, DeviceSixSplitsAlongTheFallingDiagonal)
+{
+    auto* item = m_pScreen->Place(408);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 30, 70), kGreen);
+    EXPECT_COLOUR(at(image, 70, 30), kYellow);
+    // The diagonal stays under a left-right mirror; the colours change places.
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 30, 70), kYellow);
+    EXPECT_COLOUR(at(image, 70, 30), kGreen);
+}
+
+TEST_F(DevicesTest, TransparencyComposesTheWholeDeviceAndHiddenStaysFaint)
+{
+    auto* item = m_pScreen->Place(402);
+    auto* pump = dynamic_cast<ZMPumpGraphicsItem*>(item);
+    ZMDevicesSettings_Pump& s = settings<ZMDevicesSettings_Pump>(item);
+    s.setFillingColorLeft(kBlue);
+    s.setActuatorStyle(2);
+    s.setActuatorColor(kRed);
+    s.setTransparency(50);
+    QImage image = paintedItem(item);
+    EXPECT_DOUBLE_EQ(pump->paintedOpacity(), 0.5);
+    // The disc hides the blue half beneath it: red over white only, no purple.
+    EXPECT_COLOUR(at(image, 45, 50), QColor(255, 127, 127));
+    EXPECT_COLOUR(at(image, 20, 50), QColor(127, 127, 255));
+
+    s.setTransparency(0);
+    s.setVisibility(false);
+    image = paintedItem(item);
+    EXPECT_DOUBLE_EQ(pump->paintedOpacity(), 0.0);
+    EXPECT_COLOUR(at(image, 20, 50), QColor(252, 252, 255));
+    EXPECT_NE(at(image, 20, 50), kWhite);
+}
+
+TEST_F(DevicesTest, FlapHalvesAndMirrors)
+{
+    struct Row
+    {
+        int orientation;
+        bool flipLeftRight, flipTopBottom;
+        QRectF rect;
+        QPointF colour1At, colour2At;
+    };
+    // A negative width mirrors by its signed geometry alone; a flag exchanges the colours.
+    const std::vector<Row> rows = {
+        {0, false, false, {0, 0, 100, 100}, {25, 50}, {75, 50}},
+        {0, true, false, {0, 0, 100, 100}, {75, 50}, {25, 50}},
+        {0, false, true, {0, 0, 100, 100}, {25, 50}, {75, 50}},
+        {1, false, false, {0, 0, 100, 100}, {50, 75}, {50, 25}},
+        {1, false, true, {0, 0, 100, 100}, {50, 25}, {50, 75}},
+        {2, true, true, {0, 0, 100, 100}, {50, 75}, {50, 25}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(401, row.rect);
+        settings<ZMDevicesSettings_Flap>(item).setOrientation(row.orientation);
+        settings<ZMDevicesSettings_Flap>(item).setBorderThickness(4);
+        item->setFlipVertically(row.flipLeftRight);
+        item->setFlipHorizontally(row.flipTopBottom);
+        const QImage image = paintedItem(item);
+        EXPECT_COLOUR(at(image, row.colour1At.x(), row.colour1At.y()), kGreen) << row.orientation;
+        EXPECT_COLOUR(at(image, row.colour2At.x(), row.colour2At.y()), kYellow) << row.orientation;
+        // The border is square: the corner is black.
+        EXPECT_COLOUR(at(image, -1, -1), kBlack);
+    }
+}
+
+TEST_F(DevicesTest, FlapStatusMarks)
+{
+    auto* item = m_pScreen->Place(401);
+    ZMDevicesSettings_Flap& s = settings<ZMDevicesSettings_Flap>(item);
+    s.setIndicatorColor(kRed);
+    // 1: the rising diagonal through a diamond at the centre; a left-right flag makes it fall.
+    s.setStatusIndicatorStyle(1);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), kRed);
+    EXPECT_COLOUR(at(image, 20, 79), kRed);
+    EXPECT_COLOUR(at(image, 20, 20), kGreen);
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 20, 20), kRed);
+    EXPECT_COLOUR(at(image, 20, 79), kYellow);
+    item->setFlipVertically(false);
+
+    // 3: the zigzag, as wide as the border, starts right of the middle line at the top, 3
+    // times the width beside it: (59, 3) to (41, 12) at width 3.
+    s.setStatusIndicatorStyle(3);
+    s.setBorderThickness(3);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 58, 3), kRed);
+    EXPECT_COLOUR(at(image, 50, 7), kRed);
+    EXPECT_COLOUR(at(image, 40.5, 2.5), kGreen);
+
+    // An unknown style draws no mark; thickness 0 still draws a border 1 wide.
+    s.setStatusIndicatorStyle(7);
+    s.setBorderThickness(0);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), kYellow);
+    EXPECT_COLOUR(at(image, 20, 79), kGreen);
+    EXPECT_LT(qGray(at(image, 50, -0.5).rgb()), 100);
+}
+
+TEST_F(DevicesTest, DeviceFiveTrianglesTurnUnderAFlagAndFollowANegativeWidth)
+{
+    auto* item = m_pScreen->Place(407);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 20, 20), kGreen);
+    EXPECT_COLOUR(at(image, 80, 80), kYellow);
+    // The flag exchanges the colours about the same diagonal.
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 20, 20), kYellow);
+    EXPECT_COLOUR(at(image, 80, 80), kGreen);
+    // Orientation 1 puts colour 2 in the upper left triangle.
+    item->setFlipVertically(false);
+    settings<ZMDevicesSettings_Flap>(item).setOrientation(1);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 20, 20), kYellow);
+    EXPECT_COLOUR(at(image, 80, 80), kGreen);
+}
+
+TEST_F(DevicesTest, GateValveTrianglesAndActuatorMirrorWithTheFlags)
+{
+    auto* item = m_pScreen->Place(403);
+    ZMDevicesSettings_GateValve& s = settings<ZMDevicesSettings_GateValve>(item);
+    s.setActuatorColor(kRed);
+    s.setActuatorBorderColor(kRed);
+    s.setActuatorStyle(4); // a wedge from the centre to the top edge
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 15, 50), kGreen);
+    EXPECT_COLOUR(at(image, 85, 50), kYellow);
+    EXPECT_COLOUR(at(image, 15, 20), kWhite);
+    EXPECT_COLOUR(at(image, 50, 10), kRed);
+    EXPECT_COLOUR(at(image, 50, 90), kWhite);
+
+    // Each colour moves with its triangle; the actuator turns to the bottom.
+    item->setFlipVertically(true);
+    item->setFlipHorizontally(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 15, 50), kYellow);
+    EXPECT_COLOUR(at(image, 85, 50), kGreen);
+    EXPECT_COLOUR(at(image, 50, 90), kRed);
+    EXPECT_COLOUR(at(image, 50, 10), kWhite);
+
+    // Vertical: the triangles stand on the top and bottom edges, the actuator on the left.
+    item->setFlipVertically(false);
+    item->setFlipHorizontally(false);
+    s.setOrientation(1);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 15), kGreen);
+    EXPECT_COLOUR(at(image, 50, 85), kYellow);
+    EXPECT_COLOUR(at(image, 10, 50), kRed);
+    // An unknown actuator style draws nothing.
+    s.setActuatorStyle(42);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 10, 50), kWhite);
+}
+
+TEST_F(DevicesTest, CornerAndBypassValvesPlaceTheirTriangles)
+{
+    struct Row
+    {
+        int id, orientation;
+        std::vector<QPointF> colour1, colour2, empty;
+    };
+    const std::vector<Row> rows = {
+        {404, 0, {{15, 50}}, {{50, 85}}, {{85, 50}, {50, 15}}},
+        {404, 1, {{85, 50}}, {{50, 85}}, {{15, 50}, {50, 15}}},
+        {405, 0, {{15, 50}, {85, 50}}, {{50, 85}}, {{50, 15}}},
+        {405, 1, {{85, 50}, {50, 15}}, {{50, 85}}, {{15, 50}}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(row.id);
+        settings<ZMDevicesSettings_GateValve>(item).setOrientation(row.orientation);
+        const QImage image = paintedItem(item);
+        for (QPointF p : row.colour1)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kGreen) << row.id << " " << row.orientation;
+        for (QPointF p : row.colour2)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kYellow) << row.id << " " << row.orientation;
+        for (QPointF p : row.empty)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite) << row.id << " " << row.orientation;
+    }
+}
+
+TEST_F(DevicesTest, ChanneledDeviceRhombHalvesAndMarks)
+{
+    auto* item = m_pScreen->Place(400);
+    ZMDevicesSettings_DeviceIsChanneled& s = settings<ZMDevicesSettings_DeviceIsChanneled>(item);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 25, 50), kGreen);
+    EXPECT_COLOUR(at(image, 75, 50), kYellow);
+    EXPECT_COLOUR(at(image, 10, 10), kWhite); // outside the rhomb
+    // The flag mirrors the halves through the signed extents.
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 25, 50), kYellow);
+    EXPECT_COLOUR(at(image, 75, 50), kGreen);
+    item->setFlipVertically(false);
+
+    // The diamond at the centre, and the dashed line along the middle in the vertical form.
+    s.setIndicatorColor(kRed);
+    s.setStatusIndicatorStyle(1);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 50), kRed);
+    s.setStatusIndicatorStyle(4);
+    s.setBorderThickness(4);
+    s.setOrientation(1);
+    image = paintedItem(item);
+    int red = 0;
+    for (int x = 20; x < 80; ++x)
+        red += near(at(image, x, 50), kRed) ? 1 : 0;
+    EXPECT_GT(red, 20);
+    EXPECT_LT(red, 55);
+}
+
+class VesselsTest : public DevicesTest
+{
+protected:
+    // A plain tank: red body, blue border, no parts or rings, a green band of height percent.
+    ZMCapacitiesSettings_Tank& plainTank(IZMScreenBaseGraphicsItemInterface* item, int height)
+    {
+        ZMCapacitiesSettings_Tank& s = settings<ZMCapacitiesSettings_Tank>(item);
+        s.SetIsGradient(false);
+        s.SetTopPartType(0);
+        s.SetBottomPartType(0);
+        s.SetTopRingType(0);
+        s.SetBottomRingType(0);
+        s.SetCenterColor(kRed);
+        s.SetBorderColor(kBlue);
+        s.SetIsCenterFilling(true);
+        s.SetCenterFillingStyle(0);
+        s.SetCenterFillingTransparency(0);
+        s.SetCenterFillingColor(kGreen);
+        s.SetCenterFillingHeight(height);
+        return s;
+    }
+};
+
+TEST_F(VesselsTest, FillingBandIsCentredOnTheBodyAndFollowsItsHeight)
+{
+    auto* item = m_pScreen->Place(505, QRectF(0, 0, 100, 200));
+    ZMCapacitiesSettings_Tank& s = plainTank(item, 50);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 100), kGreen);
+    EXPECT_COLOUR(at(image, 50, 60), kGreen);
+    EXPECT_COLOUR(at(image, 50, 40), kRed);
+    EXPECT_COLOUR(at(image, 50, 160), kRed);
+
+    s.SetCenterFillingHeight(100);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 10), kGreen);
+    s.SetCenterFillingHeight(0);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 100), kRed);
+    // A fully transparent band is off.
+    s.SetCenterFillingHeight(50);
+    s.SetCenterFillingTransparency(100);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 100), kRed);
+}
+
+TEST_F(VesselsTest, LyingVesselRunsItsAxisLeftToRight)
+{
+    auto* item = m_pScreen->Place(501, QRectF(0, 0, 200, 100));
+    ZMCapacitiesSettings_XContainer& s = settings<ZMCapacitiesSettings_XContainer>(item);
+    s.SetIsGradient(false);
+    s.SetTopPartType(0);
+    s.SetBottomPartType(0);
+    s.SetTopRingType(0);
+    s.SetBottomRingType(0);
+    s.SetCenterColor(kRed);
+    s.SetIsCenterFilling(true);
+    s.SetCenterFillingTransparency(0);
+    s.SetCenterFillingStyle(0);
+    s.SetCenterFillingColor(kGreen);
+    s.SetCenterFillingHeight(50);
+    const QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 100, 10), kGreen);
+    EXPECT_COLOUR(at(image, 100, 90), kGreen);
+    EXPECT_COLOUR(at(image, 20, 50), kRed);
+}
+
+TEST_F(VesselsTest, RingsNarrowTheBodyAndEndPartsTakeTheirLength)
+{
+    auto* item = m_pScreen->Place(505, QRectF(0, 0, 100, 200));
+    ZMCapacitiesSettings_Tank& s = plainTank(item, 0);
+    s.SetTopRingType(1);
+    s.SetTopRingThickness(20);
+    s.SetTopRingWidth(30); // 10 units of the 100 wide vessel on each side
+    s.SetTopRingPosition(0);
+    s.SetTopRingColor(kYellow);
+    s.SetTopRingBorderColor(kYellow);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 3, 5), kYellow);  // the ring spans the whole width
+    EXPECT_COLOUR(at(image, 3, 100), kWhite); // the body is narrowed by the ring's width
+    EXPECT_COLOUR(at(image, 50, 100), kRed);
+
+    // A hemisphere top part of 50 / 250 of the length moves the body down by 40.
+    s.SetTopRingType(0);
+    s.SetTopPartType(1);
+    s.SetTopPartHeight(50);
+    s.SetTopPartFooting(100);
+    s.SetTopPartColor(kBlack);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 30), kBlack);
+    EXPECT_COLOUR(at(image, 3, 10), kWhite);
+    EXPECT_COLOUR(at(image, 50, 60), kRed);
+}
+
+TEST_F(DevicesTest, DroppedVariableBindsAFieldInOneUndoStep)
+{
+    auto* item = m_pScreen->Place<ZMPumpGraphicsItem>(402);
+    auto* vessel = m_pScreen->Place<ZMCapacitiesTankGraphicsItem>(505);
+    ZMCoreScreenElement_Variable* variable = m_pScreen->AddVariable(QStringLiteral("Level"));
+    item->autoCreateLink(variable, dtCOLOR, QStringLiteral("Filling | Color 1"), false, true);
+    EXPECT_EQ(settings<ZMDevicesSettings_Pump>(item).m_FillingColorLeft.GetLinkRecords().size(), 1);
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 1);
+    vessel->autoCreateLink(variable, dtINT, QStringLiteral("Transparency"), false, true);
+    EXPECT_EQ(settings<ZMCapacitiesSettings_Tank>(vessel).m_Transparency.GetLinkRecords().size(),
+              1);
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 2);
+    ASSERT_TRUE(m_pScreen->m_Stack.undo());
+    EXPECT_TRUE(
+        settings<ZMCapacitiesSettings_Tank>(vessel).m_Transparency.GetLinkRecords().isEmpty());
+}
+
+} // namespace
+} // namespace zm_test
