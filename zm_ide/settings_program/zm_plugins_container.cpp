@@ -1,5 +1,7 @@
 #include "zm_ide/settings_program/zm_plugins_container.h"
 
+#include "zm_ide/settings_program/zm_elf_exports.h"
+
 #include <QDir>
 #include <QLibrary>
 
@@ -35,6 +37,10 @@ void ZMPluginsContainer::PluginsScan()
         if (!name.contains(QLatin1String(".so")))
             continue;
         const QString path = dir.absoluteFilePath(name);
+        // Only a library that exports the marker is loaded: the program directory also holds
+        // the programs' own libraries, which must not be loaded a second time.
+        if (!zm_elf::ExportsSymbol(path, "isZMPlugin"))
+            continue;
         QLibrary library(path);
         if (!library.load())
             continue;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The table of the development environment's graphic-element plug-ins: the shared libraries of
-// the program directory that export the marker "isZMPlugin" returning true. The scan loads every
-// library once, asks the marker and unloads it again; nothing stays loaded. The table is keyed
+// the program directory that export the marker "isZMPlugin" returning true. The scan reads each
+// library's exported symbols from the file and loads only those that export the marker, asks
+// the marker and unloads it again; nothing stays loaded. The table is keyed
 // and ordered by file name and holds, per plug-in, a null library pointer and the absolute path.
 //
 // Ownership: a process-wide singleton; instance(dir) creates it with dir as program directory

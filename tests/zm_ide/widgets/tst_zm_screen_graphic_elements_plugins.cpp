@@ -3,13 +3,18 @@
 // a project is opened (anew, never twice).
 
 #include "zm_ide/settings_program/zm_plugins_container.h"
+#include "zm_ide/settings_program/zm_elf_exports.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/editors/zm_screen_editor_palette.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 
+#include <QFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +55,41 @@ TEST_F(PluginTabsTest, TheScanListsOnlyLibrariesWithTheMarker)
     EXPECT_EQ(plugins.first().first, nullptr);
     EXPECT_EQ(plugins.first().second,
               QStringLiteral(ZM_GRAPHICS_TEST_PLUGIN_DIR "/libzm_test_graphics_plugin.so"));
+}
+
+TEST_F(PluginTabsTest, TheScanLoadsNoLibraryWithoutTheMarker)
+{
+    // The scan ran in SetUpTestSuite over a folder holding the unmarked library.
+    EXPECT_TRUE(QFile::exists(
+        QStringLiteral(ZM_GRAPHICS_TEST_PLUGIN_DIR "/libzm_test_unmarked_library.so")));
+    EXPECT_EQ(std::getenv("ZM_TEST_UNMARKED_LIBRARY_LOADED"), nullptr);
+}
+
+TEST(ElfExports, TheMarkerIsReadFromTheFileAndDamagedFilesExportNothing)
+{
+    const QString dir = QStringLiteral(ZM_GRAPHICS_TEST_PLUGIN_DIR "/");
+    EXPECT_TRUE(zm_elf::ExportsSymbol(dir + "libzm_test_graphics_plugin.so", "isZMPlugin"));
+    EXPECT_FALSE(zm_elf::ExportsSymbol(dir + "libzm_test_graphics_plugin.so", "isZMPlugi"));
+    EXPECT_FALSE(zm_elf::ExportsSymbol(dir + "libzm_test_unmarked_library.so", "isZMPlugin"));
+    EXPECT_TRUE(
+        zm_elf::ExportsSymbol(dir + "libzm_test_unmarked_library.so", "zmTestUnmarkedLibrary"));
+    EXPECT_FALSE(zm_elf::ExportsSymbol(dir + "notes.so.txt", "isZMPlugin"));
+    EXPECT_FALSE(zm_elf::ExportsSymbol(dir + "missing.so", "isZMPlugin"));
+
+    // Cut short at every few hundred bytes, the plug-in exports nothing and reading stays inside
+    // the file.
+    QFile plugin(dir + "libzm_test_graphics_plugin.so");
+    ASSERT_TRUE(plugin.open(QIODevice::ReadOnly));
+    const QByteArray whole = plugin.readAll();
+    QTemporaryDir temp;
+    const QString cut = temp.filePath("libcut.so");
+    for (int length : {16, 64, 700, whole.size() / 2, whole.size() - 64}) {
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(whole.left(length));
+        out.close();
+        EXPECT_FALSE(zm_elf::ExportsSymbol(cut, "isZMPlugin")) << length;
+    }
 }
 
 TEST_F(PluginTabsTest, APluginGetsItsTabAfterOpeningAndOnlyOnce)
