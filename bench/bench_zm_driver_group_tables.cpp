@@ -213,23 +213,30 @@ void BM_RefreshTickYardstick(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshTickYardstick)->Unit(benchmark::kMillisecond);
 
-// One bulk rename of all 10,000 registers by a numbered template, recorded as one step, and its
-// undo, beside renaming the items of the plain model.
-void BM_BulkRenameGroup(benchmark::State& state)
+// Renames every row of group by a numbered template (prefix, round, running number) as one
+// step and undoes it, once per iteration.
+void renameAllAndUndo(benchmark::State& state, ZMCoreGeneralGroupElement* group, const char* prefix)
 {
-    application();
-    Plant& p = plant();
-    auto* model = static_cast<ZMDriverTableGroupModel*>(p.group->GetModel());
-    model->Refresh(p.group);
+    auto* model = static_cast<ZMDriverTableGroupModel*>(group->GetModel());
+    model->Refresh(group);
     QList<QModelIndex> cells;
     for (int r = 0; r < kRows; ++r)
         cells << model->index(r, 0);
     int round = 0;
     for (auto _ : state) {
-        model->EditNames(QStringLiteral("R%1_%05d(0,1)").arg(round++), cells, model);
+        model->EditNames(QStringLiteral("%1%2_%05d(0,1)").arg(QLatin1String(prefix)).arg(round++),
+                         cells, model);
         model->onDoUndo();
     }
     model->ClearUndoRedo();
+}
+
+// One bulk rename of all 10,000 registers by a numbered template, recorded as one step, and its
+// undo, beside renaming the items of the plain model.
+void BM_BulkRenameGroup(benchmark::State& state)
+{
+    application();
+    renameAllAndUndo(state, plant().group, "R");
 }
 BENCHMARK(BM_BulkRenameGroup)->Unit(benchmark::kMillisecond);
 
@@ -246,17 +253,7 @@ void BM_BulkRenameUniqueTags(benchmark::State& state)
             p.add(g, T::Read_Write_Driver_Tag, QStringLiteral("Tag_%1").arg(i));
         return g;
     }();
-    auto* model = static_cast<ZMDriverTableGroupModel*>(tags->GetModel());
-    model->Refresh(tags);
-    QList<QModelIndex> cells;
-    for (int r = 0; r < kRows; ++r)
-        cells << model->index(r, 0);
-    int round = 0;
-    for (auto _ : state) {
-        model->EditNames(QStringLiteral("T%1_%05d(0,1)").arg(round++), cells, model);
-        model->onDoUndo();
-    }
-    model->ClearUndoRedo();
+    renameAllAndUndo(state, tags, "T");
 }
 BENCHMARK(BM_BulkRenameUniqueTags)->Unit(benchmark::kMillisecond);
 
