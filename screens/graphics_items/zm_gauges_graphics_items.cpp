@@ -9,5 +9,7 @@ const ZMScreenGraphicsItemRegistration
     kRingScale({1000}, Factory::ConstructFromId<ZMRingScaleGraphicsItem>());
 const ZMScreenGraphicsItemRegistration
     kAnalogGauge({1001}, Factory::ConstructFromId<ZMAnalogGaugeGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kLinearGauge({1002}, Factory::ConstructFromId<ZMLinearAnalogGaugeGraphicsItem>());
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// The editor's items of the ring scale (1000) and the analog gauge (1001): the drop-target item
+// The editor's items of the ring scale (1000), the analog gauge (1001) and the
+// linear gauge (1002): the drop-target item
 // over the settings class, painting through the element's routine of zm_gauges_painting.h that
 // the runtime's item calls too.
 //
@@ -18,8 +19,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMEditorGaugeGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
-    ZMEditorGaugeGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, 200, 200, parent, QString())
+    ZMEditorGaugeGraphicsItem(int type, QGraphicsItem* parent, int width = 200, int height = 200)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -45,4 +46,15 @@ class ZMAnalogGaugeGraphicsItem
 {
 public:
     using ZMEditorGaugeGraphicsItem::ZMEditorGaugeGraphicsItem;
+};
+
+class ZMLinearAnalogGaugeGraphicsItem
+    : public ZMEditorGaugeGraphicsItem<ZMInstrumentationSettings_LinearAnalogGauge,
+                                       &zm_gauges_paint::PaintLinearAnalogGauge>
+{
+public:
+    ZMLinearAnalogGaugeGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMEditorGaugeGraphicsItem(type, parent, 150, 500)
+    {
+    }
 };

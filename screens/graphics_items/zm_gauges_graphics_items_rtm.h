@@ -1,6 +1,7 @@
 #pragma once
 
-// The runtime's items of the ring scale (1000) and the analog gauge (1001): the clickable item
+// The runtime's items of the ring scale (1000), the analog gauge (1001) and the
+// linear gauge (1002): the clickable item
 // over the settings class, painting through the element's routine of zm_gauges_painting.h (the
 // editor's item calls it too) under the element's settings read lock, so the gauge follows its
 // linked current value cycle by cycle.
@@ -19,8 +20,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMRuntimeGaugeGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
-    ZMRuntimeGaugeGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, 200, 200, parent, QString())
+    ZMRuntimeGaugeGraphicsItem(int type, QGraphicsItem* parent, int width = 200, int height = 200)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -44,4 +45,15 @@ class ZMAnalogGaugeGraphicsItem
 {
 public:
     using ZMRuntimeGaugeGraphicsItem::ZMRuntimeGaugeGraphicsItem;
+};
+
+class ZMLinearAnalogGaugeGraphicsItem
+    : public ZMRuntimeGaugeGraphicsItem<ZMInstrumentationSettings_LinearAnalogGauge,
+                                        &zm_gauges_paint::PaintLinearAnalogGauge>
+{
+public:
+    ZMLinearAnalogGaugeGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMRuntimeGaugeGraphicsItem(type, parent, 150, 500)
+    {
+    }
 };

@@ -1,6 +1,6 @@
 #include "screens/graphics_items/zm_gauges_painting.h"
 
-#include "screens/graphics_items/zm_item_paint_p.h"
+#include "screens/graphics_items/zm_gauges_painting_p.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 
@@ -18,28 +18,6 @@ namespace zm_gauges_paint {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// The unrounded pixel size of a font text's point size.
-double FontPixels(const QString& fontText)
-{
-    const int points = fontText.split(QLatin1Char(','), Qt::KeepEmptyParts).value(1).toInt();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return points * (screen ? screen->logicalDotsPerInch() : 96.0) / 72.0;
-}
-
-// The framed background over the whole frame; gives the margin inside it.
-template <class S> int PaintBackground(QPainter* painter, const S& s, const QRectF& r, int border)
-{
-    if (!s.GetIsFon())
-        return 2;
-    painter->setPen(zm_item_paint::OutlinePen(s.GetBorderColor(), border,
-                                              zm_item_paint::DashStyle(s.GetBorderStyle())));
-    painter->setBrush(QBrush(s.GetFonColor()));
-    QPainterPath path;
-    path.addRect(r);
-    painter->drawPath(path);
-    return border + 2;
-}
 
 struct RingGeometry
 {
@@ -104,6 +82,13 @@ void PaintRing(QPainter* painter, const ZMInstrumentationSettings_RingScale& s,
 
 } // namespace
 
+double FontPixels(const QString& fontText)
+{
+    const int points = fontText.split(QLatin1Char(','), Qt::KeepEmptyParts).value(1).toInt();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return points * (screen ? screen->logicalDotsPerInch() : 96.0) / 72.0;
+}
+
 double ScaleFraction(double min, double max, double value)
 {
     if (min >= max) {
@@ -147,11 +132,7 @@ double PaintRingScale(QPainter* painter, const ZMInstrumentationSettings_RingSca
     const QRectF& r = f.rect;
     const double w = std::abs(r.width());
     const double h = std::abs(r.height());
-    double headingHeight = 0;
-    if (s.GetIsHeading()) {
-        const double p = FontPixels(s.GetHeadingFont());
-        headingHeight = p + p / 3;
-    }
+    const double headingHeight = HeadingHeight(s);
     const bool showHeading = s.GetIsHeading() && std::abs(headingHeight) <= h;
     const double left = h - headingHeight;
     const double side = left < w ? left : w;
@@ -329,17 +310,12 @@ void PaintBandAndZones(QPainter* painter, const ZMInstrumentationSettings_Analog
         fill(band, s.GetZone7Color());
         boundary(d.start - d.sweep);
     }
-    const bool on[6] = {s.GetZone1(), s.GetZone2(), s.GetZone3(),
-                        s.GetZone4(), s.GetZone5(), s.GetZone6()};
-    const int size[6] = {s.GetZone1Size(), s.GetZone2Size(), s.GetZone3Size(),
-                         s.GetZone4Size(), s.GetZone5Size(), s.GetZone6Size()};
-    const QColor colour[6] = {s.GetZone1Color(), s.GetZone2Color(), s.GetZone3Color(),
-                              s.GetZone4Color(), s.GetZone5Color(), s.GetZone6Color()};
+    const std::array<Zone, 6> zones = SizedZones(s);
     for (int k = 5; k >= 0; --k) {
-        if (!on[k])
+        if (!zones[k].on)
             continue;
-        const double span = size[k] * d.sweep / 100;
-        fill(Band(d.q2, d.q3, d.start, span), colour[k]);
+        const double span = zones[k].size * d.sweep / 100;
+        fill(Band(d.q2, d.q3, d.start, span), zones[k].colour);
         boundary(d.start - span);
     }
     painter->setBrush(QBrush());
@@ -456,11 +432,7 @@ double PaintAnalogGauge(QPainter* painter, const ZMInstrumentationSettings_Analo
     const double w = std::abs(r.width());
     const double h = std::abs(r.height());
     const QPointF c = r.center();
-    double hH = 0;
-    if (s.GetIsHeading()) {
-        const double p = FontPixels(s.GetHeadingFont());
-        hH = p + p / 3;
-    }
+    const double hH = HeadingHeight(s);
     const bool showHeading = s.GetIsHeading() && std::abs(hH) <= h;
     const double side = std::min(h - hH, w);
     const double radius = side / 2;

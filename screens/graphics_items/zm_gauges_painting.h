@@ -4,7 +4,8 @@
 // runtime's. The ring scale draws an optional framed background, an optional heading band on top
 // and below it a ring whose coloured arc runs clockwise from twelve o'clock over the part of the
 // scale the current value has reached, with that part in percent written in the ring; the analog
-// gauge a dial with a needle. Each
+// gauge a dial with a needle; the linear gauge a vertical bar with its maximum at the top, ticks
+// and labels on its left and a pointer with the value on its right. Each
 // routine returns the opacity it painted with ((100 - transparency) / 100, 0 when not visible).
 //
 // Ownership: nothing is kept; the painter's state is restored on return.
@@ -14,11 +15,13 @@
 
 #include "screens/graphics_items/zm_item_paint_frame.h"
 
+#include <QPointF>
 #include <QString>
 
 class QPainter;
 class ZMInstrumentationSettings_RingScale;
 class ZMInstrumentationSettings_AnalogGauge;
+class ZMInstrumentationSettings_LinearAnalogGauge;
 
 namespace zm_gauges_paint {
 
@@ -34,5 +37,15 @@ double PaintRingScale(QPainter* painter, const ZMInstrumentationSettings_RingSca
 // from the centre to the band's outer edge at the current value, the hub and the value in it.
 double PaintAnalogGauge(QPainter* painter, const ZMInstrumentationSettings_AnalogGauge& s,
                         const ZMItemPaintFrame& f);
+
+// The label at position index of count on the bar, counted from the top (index 0 the maximum).
+QString LinearLabelText(int index, int count, double min, double max, int digits);
+// Where a bar label's baseline starts when its tick's outer end is anchor.
+QPointF LinearLabelPosition(QPointF anchor, int pixelSize, const QString& text);
+// The bar: framed, with up to seven colour zones from its bottom edge (zone 1 on top), ticks and
+// labels of up to three levels on its left and the pointer with the value text on its right.
+double PaintLinearAnalogGauge(QPainter* painter,
+                              const ZMInstrumentationSettings_LinearAnalogGauge& s,
+                              const ZMItemPaintFrame& f);
 
 } // namespace zm_gauges_paint

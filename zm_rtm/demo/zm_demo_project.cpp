@@ -120,7 +120,8 @@ void AddValueText(Builder& b, ZMCoreBaseElement* screen, const char* name, const
                                               QStringLiteral("0=0")));
 }
 
-// The ring fills with the sine (0 to 10), the dial's needle follows the saw (0 to 100); the
+// The ring fills with the sine (0 to 10), the dial's needle and the bar's pointer follow the saw
+// (0 to 100); the
 // two-state button is down while the sine is above 5.
 void AddButtonAndGauges(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
                         ZMCoreVariableElement* saw)
@@ -143,6 +144,22 @@ void AddButtonAndGauges(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableEle
     dial->GetSettings().SetIsHeading(false);
     Bind(dial->GetSettings().m_CurrentValue, dial, QStringLiteral("Progress bar | Current value"),
          dtLREAL, saw,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::No,
+                                              QStringLiteral("0"), QStringLiteral("0"),
+                                              QStringLiteral("0=0")));
+
+    // The bar gauge's pointer follows the saw too, in the free room right of the tank.
+    auto* bar = b.Item<ZMInstrumentationSettings_LinearAnalogGauge>(screen, 1002, kLinearGaugeItem,
+                                                                    QRectF(250, 560, 90, 130));
+    ZMInstrumentationSettings_LinearAnalogGauge& g = bar->GetSettings();
+    g.SetIsHeading(false);
+    g.m_iSplitting1 = 4;
+    g.m_iSplitting2 = 1;
+    g.m_iScaleThickness = 12;
+    g.m_iSliderSize = 8;
+    g.m_sTextFont1 = zm_text_parts::DefaultFontText(7);
+    g.m_TextColor1 = Qt::black;
+    Bind(g.m_CurrentValue, bar, QStringLiteral("Progress bar | Current value"), dtLREAL, saw,
          ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::No,
                                               QStringLiteral("0"), QStringLiteral("0"),
                                               QStringLiteral("0=0")));

@@ -28,6 +28,7 @@ inline constexpr char kLineItem[] = "SawLine";
 inline constexpr char kRingScaleItem[] = "SineRing";
 inline constexpr char kPushButtonItem[] = "SineButton";
 inline constexpr char kAnalogGaugeItem[] = "SawGauge";
+inline constexpr char kLinearGaugeItem[] = "SawBar";
 inline constexpr char kPumpItem[] = "SinePump";
 inline constexpr char kTankItem[] = "SawTank";
 

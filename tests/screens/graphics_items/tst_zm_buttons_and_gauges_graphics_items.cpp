@@ -1,10 +1,11 @@
-// The editor's button and ring scale items made by the real item factory for their elements,
+// The editor's button and gauge items made by the real item factory for their elements,
 // painted into images and checked at known points: the state pictures and their keys, the look
 // a two-state button shows at start, the ring's arc from its value, transparency and visibility,
 // and a variable bound to a field in one undo step.
 
 #include "screens/graphics_items/zm_buttons_graphics_items.h"
 #include "screens/graphics_items/zm_gauges_graphics_items.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
 #include <cmath>
@@ -18,6 +19,7 @@ const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 200, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 10)
 {
@@ -83,6 +85,7 @@ TEST_F(ButtonsAndGaugesTest, FactoryMakesEachItemForItsElement)
         {302, typeid(ZMSVGsButtonGraphicsItem), {100, 100}},
         {1000, typeid(ZMRingScaleGraphicsItem), {200, 200}},
         {1001, typeid(ZMAnalogGaugeGraphicsItem), {200, 200}},
+        {1002, typeid(ZMLinearAnalogGaugeGraphicsItem), {150, 500}},
     };
     for (const Row& row : rows) {
         IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
@@ -333,6 +336,143 @@ TEST_F(AnalogGaugeTest, TicksLabelsAndTinyItemsPaintWithoutFault)
         item->setRect(rect);
         paintedItem(item);
     }
+}
+
+QString withPoints(int points)
+{
+    return zm_text_parts::DefaultFontText(points);
+}
+
+// The bar gauge of the worked example: background with a 2 border, a 12-point heading, ten major
+// divisions of five with labels on the majors, a 20 wide bar in a 2 frame, pointer size 10,
+// value 40 of 0 to 100, zones off. At 96 dots per inch its bar is (72.5, 28.333, 20, 464.667).
+class LinearGaugeTest : public ButtonsAndGaugesTest
+{
+protected:
+    ZMLinearAnalogGaugeGraphicsItem* gauge(ZMInstrumentationSettings_LinearAnalogGauge** settings)
+    {
+        auto* item =
+            m_pScreen->Place<ZMLinearAnalogGaugeGraphicsItem>(1002, QRectF(0.5, 0.5, 149, 499));
+        auto& s = m_pScreen->SettingsOf<ZMInstrumentationSettings_LinearAnalogGauge>(item);
+        s.SetIsFon(true);
+        s.SetFonColor(kWhite);
+        s.SetBorderThickness(2);
+        s.m_bIsHeading = true;
+        s.m_sHeadingFont = withPoints(12);
+        s.m_bIs3D = false;
+        s.m_iSplitting1 = 10;
+        s.m_iDashSize1 = 10;
+        s.m_DashColor1 = kRed;
+        s.m_bText1 = true;
+        s.m_sTextFont1 = withPoints(10);
+        s.m_TextColor1 = kRed;
+        s.m_iDigitsAfterDecimal1 = 0;
+        s.m_iSplitting2 = 5;
+        s.m_iDashSize2 = 5;
+        s.m_bText2 = false;
+        s.m_iSplitting3 = 1;
+        s.m_iScaleThickness = 20;
+        s.m_iScaleBorderThickness = 2;
+        s.m_ScaleColor = kBlue;
+        s.m_iSliderSize = 10;
+        s.m_SliderColor = kGreen;
+        s.m_sTextFont = withPoints(10);
+        s.m_iDigitsAfterDecimal = 0;
+        s.m_bZone1 = s.m_bZone2 = s.m_bZone3 = s.m_bZone4 = s.m_bZone5 = s.m_bZone6 = false;
+        s.m_bZone7 = false;
+        s.SetMinValue(0);
+        s.SetMaxValue(100);
+        s.SetCurrentValue(40);
+        *settings = &s;
+        return item;
+    }
+    // The pixel holding scene point (x, y): the item's rectangle starts at (0.5, 0.5).
+    static QColor sceneAt(const QImage& image, double x, double y)
+    {
+        return at(image, x - 0.5, y - 0.5);
+    }
+    // The pointer's level line runs across the bar at this height for value v of 0 to 100.
+    static double levelY(double v) { return 28.333 + 464.667 * (1 - v / 100); }
+};
+
+TEST_F(LinearGaugeTest, BarTicksLabelsAndPointerStandWhereTheGeometrySays)
+{
+    ZMInstrumentationSettings_LinearAnalogGauge* s = nullptr;
+    auto* item = gauge(&s);
+    const QImage image = paintedItem(item);
+    EXPECT_COLOUR(sceneAt(image, 82, 450), kBlue);  // the bar below the pointer
+    EXPECT_COLOUR(sceneAt(image, 82, 200), kBlue);  // and above it
+    EXPECT_COLOUR(sceneAt(image, 71, 200), kBlack); // its frame (scale border colour default)
+    EXPECT_COLOUR(sceneAt(image, 94, levelY(40)), kGreen); // the pointer's tip
+    EXPECT_COLOUR(sceneAt(image, 82, levelY(40)), kBlack); // the level line across the bar
+    EXPECT_COLOUR(sceneAt(image, 100, 200), kWhite);       // nothing right of the bar away from it
+    // The major ticks end at the bar's frame: the sixth one at the middle of the bar.
+    EXPECT_COLOUR(sceneAt(image, 65, 28.333 + 5 * 46.467), kRed);
+    EXPECT_COLOUR(sceneAt(image, 65, 28.333 + 5.5 * 46.467), kWhite);
+    // Labels stand left of the ticks; the column right of the label is empty.
+    bool label = false;
+    for (int y = 160; y <= 172; ++y)
+        for (int x = 34; x <= 50; ++x)
+            label = label || !near(image.pixelColor(x + 10, y + 10), kWhite, 40);
+    EXPECT_TRUE(label);
+
+    // A value beyond the maximum puts the pointer at the bar's top; min >= max counts 0 to 100.
+    s->SetCurrentValue(150);
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 94, levelY(100) + 1), kGreen);
+    s->SetMinValue(50);
+    s->SetMaxValue(50);
+    s->SetCurrentValue(20);
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 94, levelY(20)), kGreen);
+}
+
+TEST_F(LinearGaugeTest, ZonesStackFromTheBottomWithZoneOneOnTop)
+{
+    ZMInstrumentationSettings_LinearAnalogGauge* s = nullptr;
+    auto* item = gauge(&s);
+    s->SetCurrentValue(100);
+    s->m_bZone7 = true;
+    s->m_Zone7Color = kGreen;
+    s->m_bZone3 = true;
+    s->m_iZone3Size = 50;
+    s->m_Zone3Color = kWhite;
+    s->m_bZone1 = true;
+    s->m_iZone1Size = 25;
+    s->m_Zone1Color = kRed;
+    const QImage image = paintedItem(item);
+    EXPECT_COLOUR(sceneAt(image, 82, levelY(10)), kRed);   // zone 1 over zone 3
+    EXPECT_COLOUR(sceneAt(image, 82, levelY(40)), kWhite); // zone 3 alone
+    EXPECT_COLOUR(sceneAt(image, 82, levelY(80)), kGreen); // zone 7 everywhere else
+}
+
+TEST_F(LinearGaugeTest, LabelsAndDegenerateFrames)
+{
+    using zm_gauges_paint::LinearLabelPosition;
+    using zm_gauges_paint::LinearLabelText;
+    EXPECT_EQ(LinearLabelText(0, 10, 0, 100, 0), QStringLiteral("100"));
+    EXPECT_EQ(LinearLabelText(3, 10, 0, 100, 0), QStringLiteral("70"));
+    EXPECT_EQ(LinearLabelText(10, 10, -50, 50, 1), QStringLiteral("-50.0"));
+    EXPECT_EQ(LinearLabelPosition(QPointF(60.5, 167.733), 13, QStringLiteral("70")),
+              QPointF(34.5, 171.733));
+
+    ZMInstrumentationSettings_LinearAnalogGauge* s = nullptr;
+    auto* item = gauge(&s);
+    // No divisions and negative ones draw no ticks; a heading taller than the item leaves only
+    // the background; tiny and inverted frames paint without fault.
+    s->m_iSplitting1 = 0;
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 50, 28.333 + 5 * 46.467), kWhite);
+    s->m_iSplitting1 = -3;
+    paintedItem(item);
+    s->m_sHeadingFont = withPoints(800);
+    const QImage tall = paintedItem(item);
+    EXPECT_COLOUR(sceneAt(tall, 82, 300), kWhite);
+    s->m_sHeadingFont = withPoints(12);
+    for (QRectF rect : {QRectF(0, 0, 3, 3), QRectF(0, 0, 0, 0), QRectF(0, 0, -50, 40)}) {
+        item->setRect(rect);
+        paintedItem(item);
+    }
+    s->setVisibility(false);
+    item->setRect(QRectF(0.5, 0.5, 149, 499));
+    EXPECT_TRUE(allWhite(paintedItem(item)));
 }
 
 TEST_F(ButtonsAndGaugesTest, LabelTextCutsRatherThanRounds)

@@ -149,7 +149,7 @@ TEST_F(ButtonsRtmTest, FactoryMakesEachRuntimeItem)
     const std::vector<std::pair<int, std::type_index>> rows = {
         {300, typeid(ZMPushButtonGraphicsItem)},   {301, typeid(ZMImagesButtonGraphicsItem)},
         {302, typeid(ZMSVGsButtonGraphicsItem)},   {1000, typeid(ZMRingScaleGraphicsItem)},
-        {1001, typeid(ZMAnalogGaugeGraphicsItem)},
+        {1001, typeid(ZMAnalogGaugeGraphicsItem)}, {1002, typeid(ZMLinearAnalogGaugeGraphicsItem)},
     };
     for (const auto& [id, type] : rows) {
         auto* item = add<IZMScreenBaseGraphicsItemInterface>(id, QRectF(0, 0, 50, 50));

@@ -195,6 +195,7 @@ void DemoProjectTest::theDemoOpensWithItsScreenBuiltFromTheRuntimeItems()
     QVERIFY(dynamic_cast<ZMRingScaleGraphicsItem*>(item(zm_demo::kRingScaleItem)));
     QVERIFY(dynamic_cast<ZMPushButtonGraphicsItem*>(item(zm_demo::kPushButtonItem)));
     QVERIFY(dynamic_cast<ZMAnalogGaugeGraphicsItem*>(item(zm_demo::kAnalogGaugeItem)));
+    QVERIFY(dynamic_cast<ZMLinearAnalogGaugeGraphicsItem*>(item(zm_demo::kLinearGaugeItem)));
     // Before the start the rectangle shows its stored grey.
     QTRY_COMPARE(rectangleColour(), QColor(192, 192, 192));
 }
@@ -273,6 +274,15 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
         return dial->GetSettings().GetCurrentValue();
     };
     QTRY_VERIFY(std::abs(dialValue() - variable(zm_demo::kSawVariable)) < 2 && dialValue() != 0);
+    auto* bar = dynamic_cast<
+        ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_LinearAnalogGauge>*>(
+        find(QLatin1String(zm_demo::kLinearGaugeItem)));
+    QVERIFY(bar);
+    const auto barValue = [bar] {
+        const auto lock = bar->SettingsReadLock();
+        return bar->GetSettings().GetCurrentValue();
+    };
+    QTRY_VERIFY(std::abs(barValue() - variable(zm_demo::kSawVariable)) < 2 && barValue() != 0);
 
     // The two-state button is down while the sine is above 5.
     auto* button =
