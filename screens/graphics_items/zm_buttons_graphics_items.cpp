@@ -25,6 +25,10 @@ template class ZMEditorButtonGraphicsItem<ZMPushButtonSettings, &zm_buttons_pain
 template class ZMEditorButtonGraphicsItem<ZMImagesButtonSettings,
                                           &zm_buttons_paint::PaintImagesButton>;
 template class ZMEditorButtonGraphicsItem<ZMSVGsButtonSettings, &zm_buttons_paint::PaintSvgsButton>;
+template class ZMEditorButtonGraphicsItem<ZMPushButtonSettings_CustomizableButton,
+                                          &zm_buttons_paint::PaintCustomizableButton>;
+template class ZMEditorButtonGraphicsItem<ZMPushButtonSettings_CustomizableButton_SVG,
+                                          &zm_buttons_paint::PaintCustomizableSvgButton>;
 
 namespace {
 
@@ -35,5 +39,9 @@ const ZMScreenGraphicsItemRegistration
     kImagesButton({301}, Factory::ConstructFromId<ZMImagesButtonGraphicsItem>());
 const ZMScreenGraphicsItemRegistration
     kSvgsButton({302}, Factory::ConstructFromId<ZMSVGsButtonGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kCustomizableButton({303}, Factory::ConstructFromId<ZMCustomizableButtonGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kCustomizableSvgButton({304}, Factory::ConstructFromId<ZMCustomizableButtonSVGGraphicsItem>());
 
 } // namespace

@@ -1,11 +1,12 @@
 #pragma once
 
-// The editor's items of the push button (300), the button with images (301) and the button with
-// SVG images (302). Each is the drop-target item over its settings class and paints through its
-// element's routine of zm_buttons_painting.h, which the runtime's item of the same element calls
-// too. In the editor a button is never pressed nor hovered: every paint with a holder shows it
-// pressed exactly when it is a two-state button that is down on start, and presses and releases
-// select, move and resize it as every editor item.
+// The editor's items of the push button (300), the button with images (301), the button with
+// SVG images (302) and the customizable buttons (303, 304 with SVG pictures). Each is the
+// drop-target item over its settings class and paints through its element's routine of
+// zm_buttons_painting.h, which the runtime's item of the same element calls too. In the editor a
+// button is never pressed nor hovered: every paint with a holder shows it pressed exactly when it
+// is a two-state button that is down on start, and presses and releases select, move and resize it
+// as every editor item.
 //
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
 
@@ -42,6 +43,12 @@ using ZMImagesButtonGraphicsItemBase =
     ZMEditorButtonGraphicsItem<ZMImagesButtonSettings, &zm_buttons_paint::PaintImagesButton>;
 using ZMSVGsButtonGraphicsItemBase =
     ZMEditorButtonGraphicsItem<ZMSVGsButtonSettings, &zm_buttons_paint::PaintSvgsButton>;
+using ZMCustomizableButtonGraphicsItemBase =
+    ZMEditorButtonGraphicsItem<ZMPushButtonSettings_CustomizableButton,
+                               &zm_buttons_paint::PaintCustomizableButton>;
+using ZMCustomizableButtonSVGGraphicsItemBase =
+    ZMEditorButtonGraphicsItem<ZMPushButtonSettings_CustomizableButton_SVG,
+                               &zm_buttons_paint::PaintCustomizableSvgButton>;
 
 class ZMPushButtonGraphicsItem : public ZMPushButtonGraphicsItemBase
 {
@@ -66,6 +73,24 @@ class ZMSVGsButtonGraphicsItem : public ZMSVGsButtonGraphicsItemBase
 public:
     ZMSVGsButtonGraphicsItem(int type, QGraphicsItem* parent)
         : ZMSVGsButtonGraphicsItemBase(type, parent, 100, 100)
+    {
+    }
+};
+
+class ZMCustomizableButtonGraphicsItem : public ZMCustomizableButtonGraphicsItemBase
+{
+public:
+    ZMCustomizableButtonGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMCustomizableButtonGraphicsItemBase(type, parent, 200, 50)
+    {
+    }
+};
+
+class ZMCustomizableButtonSVGGraphicsItem : public ZMCustomizableButtonSVGGraphicsItemBase
+{
+public:
+    ZMCustomizableButtonSVGGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMCustomizableButtonSVGGraphicsItemBase(type, parent, 200, 50)
     {
     }
 };

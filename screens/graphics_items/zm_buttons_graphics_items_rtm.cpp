@@ -149,6 +149,10 @@ template class ZMRuntimeButtonGraphicsItem<ZMImagesButtonSettings,
                                            &zm_buttons_paint::PaintImagesButton>;
 template class ZMRuntimeButtonGraphicsItem<ZMSVGsButtonSettings,
                                            &zm_buttons_paint::PaintSvgsButton>;
+template class ZMRuntimeButtonGraphicsItem<ZMPushButtonSettings_CustomizableButton,
+                                           &zm_buttons_paint::PaintCustomizableButton>;
+template class ZMRuntimeButtonGraphicsItem<ZMPushButtonSettings_CustomizableButton_SVG,
+                                           &zm_buttons_paint::PaintCustomizableSvgButton>;
 
 namespace {
 
@@ -159,5 +163,9 @@ const ZMScreenGraphicsItemRegistration
     kImagesButton({301}, Factory::ConstructFromId<ZMImagesButtonGraphicsItem>());
 const ZMScreenGraphicsItemRegistration
     kSvgsButton({302}, Factory::ConstructFromId<ZMSVGsButtonGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kCustomizableButton({303}, Factory::ConstructFromId<ZMCustomizableButtonGraphicsItem>());
+const ZMScreenGraphicsItemRegistration
+    kCustomizableSvgButton({304}, Factory::ConstructFromId<ZMCustomizableButtonSVGGraphicsItem>());
 
 } // namespace

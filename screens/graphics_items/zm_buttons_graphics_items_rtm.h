@@ -1,8 +1,9 @@
 #pragma once
 
-// The runtime's items of the push button (300), the button with images (301) and the button with
-// SVG images (302). Each is the clickable item over its settings class and paints through its
-// element's routine of zm_buttons_painting.h (the editor's items call the same routines).
+// The runtime's items of the push button (300), the button with images (301), the button with
+// SVG images (302) and the customizable buttons (303, 304 with SVG pictures). Each is the clickable
+// item over its settings class and paints through its element's routine of zm_buttons_painting.h
+// (the editor's items call the same routines).
 //
 // Behaviour under the operator's left button (nothing while the button is disabled or invisible):
 // - a plain button is drawn pressed from press to release and raises "Switch On" at the press
@@ -101,5 +102,10 @@ ZM_RUNTIME_BUTTON_ITEM(ZMPushButtonGraphicsItem, ZMPushButtonSettings, PaintPush
 ZM_RUNTIME_BUTTON_ITEM(ZMImagesButtonGraphicsItem, ZMImagesButtonSettings, PaintImagesButton, 100,
                        100);
 ZM_RUNTIME_BUTTON_ITEM(ZMSVGsButtonGraphicsItem, ZMSVGsButtonSettings, PaintSvgsButton, 100, 100);
+ZM_RUNTIME_BUTTON_ITEM(ZMCustomizableButtonGraphicsItem, ZMPushButtonSettings_CustomizableButton,
+                       PaintCustomizableButton, 200, 50);
+ZM_RUNTIME_BUTTON_ITEM(ZMCustomizableButtonSVGGraphicsItem,
+                       ZMPushButtonSettings_CustomizableButton_SVG, PaintCustomizableSvgButton, 200,
+                       50);
 
 #undef ZM_RUNTIME_BUTTON_ITEM

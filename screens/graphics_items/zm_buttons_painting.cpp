@@ -1,6 +1,6 @@
 #include "screens/graphics_items/zm_buttons_painting.h"
 
-#include "screens/graphics_items/zm_item_paint_p.h"
+#include "screens/graphics_items/zm_buttons_painting_p.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 
 #include <QApplication>
@@ -12,27 +12,6 @@
 namespace zm_buttons_paint {
 
 namespace {
-
-// Saves the painter, switches antialiasing on and sets the settings' opacity; restores on exit.
-class PaintScope
-{
-public:
-    template <class S> PaintScope(QPainter* painter, const S& s) : m_pPainter(painter)
-    {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        opacity = zm_item_paint::Opacity(s.Transparency(), s.Visibility());
-        painter->setOpacity(opacity);
-    }
-    ~PaintScope() { m_pPainter->restore(); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-
-    double opacity = 0;
-
-private:
-    QPainter* m_pPainter;
-};
 
 template <class Image> struct Chosen
 {

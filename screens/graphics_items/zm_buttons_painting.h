@@ -1,7 +1,7 @@
 #pragma once
 
-// The painting of the push, image and SVG buttons, one routine per element, shared by the
-// editor's items and the runtime's. A button is drawn in one of four looks chosen from its
+// The painting of the push, image, SVG and customizable buttons, one routine per element, shared by
+// the editor's items and the runtime's. A button is drawn in one of four looks chosen from its
 // settings and the item's state (drawn pressed, pointer over it): disabled, pressed, under the
 // pointer (only with mouse tracking on) and released. The editor's items are never pressed nor
 // hovered; only a two-state button with down-on-start shows pressed there. Each routine returns
@@ -13,8 +13,13 @@
 
 #include "screens/graphics_items/zm_item_paint_frame.h"
 
+class QBrush;
+class QColor;
 class QPainter;
+class QPointF;
 class ZMPushButtonSettings;
+class ZMPushButtonSettings_CustomizableButton;
+class ZMPushButtonSettings_CustomizableButton_SVG;
 class ZMImagesButtonSettings;
 class ZMSVGsButtonSettings;
 
@@ -50,5 +55,18 @@ double PaintImagesButton(QPainter* painter, const ZMImagesButtonSettings& s,
 // The look's SVG document (the default document when the look has no key) in the frame.
 double PaintSvgsButton(QPainter* painter, const ZMSVGsButtonSettings& s, const ZMItemPaintFrame& f,
                        const ButtonState& state);
+
+// The customizable buttons: a body with rounded corners (the radius a percentage of half the
+// shorter side), filled flat or with a gradient carrying the light colour, outlined or shaded in
+// 3D with edge bands and corner glows (pressed, light and dark change places and the content
+// moves further), then the look's caption and picture alone, side by side or one above the
+// other. The look is chosen as for the SVG button.
+double PaintCustomizableButton(QPainter* painter, const ZMPushButtonSettings_CustomizableButton& s,
+                               const ZMItemPaintFrame& f, const ButtonState& state);
+double PaintCustomizableSvgButton(QPainter* painter,
+                                  const ZMPushButtonSettings_CustomizableButton_SVG& s,
+                                  const ZMItemPaintFrame& f, const ButtonState& state);
+// The brush of a corner glow: transparent inside (1 - width) * radius, fading to colour at radius.
+QBrush CornerGlow(QPointF centre, double radius, double width, const QColor& colour);
 
 } // namespace zm_buttons_paint

@@ -29,8 +29,8 @@ inline double HeadingHeight(const zm_gauge_parts::Heading& s)
 }
 
 // The framed background over the whole frame; gives the margin inside it.
-inline int PaintBackground(QPainter* painter, const zm_gauge_parts::Background& s,
-                           const QRectF& r, int border)
+inline int PaintBackground(QPainter* painter, const zm_gauge_parts::Background& s, const QRectF& r,
+                           int border)
 {
     if (!s.GetIsFon())
         return 2;

@@ -144,8 +144,8 @@ void PaintBarAndZones(QPainter* painter, const ZMInstrumentationSettings_LinearA
 
 // Calls visit(level, index within the level's count, y) for every tick, level by level as the
 // labels are written: each major tick, then the minor ones below it.
-template <class Visit> void EachBarTick(const std::array<BarLevel, 3>& l, double y0, double h,
-                                        Visit&& visit)
+template <class Visit>
+void EachBarTick(const std::array<BarLevel, 3>& l, double y0, double h, Visit&& visit)
 {
     const int n1 = l[0].splitting;
     if (n1 <= 0)
@@ -195,8 +195,8 @@ void PaintBarTicksAndLabels(QPainter* painter, const std::array<BarLevel, 3>& l,
         const QString text = LinearLabelText(index, counts[k], bar.min, bar.max, l[k].digits);
         painter->setFont(l[k].font);
         painter->setPen(QPen(l[k].textColour));
-        painter->drawText(LinearLabelPosition(QPointF(x - l[k].dash, y), l[k].font.pixelSize(), text),
-                          text);
+        painter->drawText(
+            LinearLabelPosition(QPointF(x - l[k].dash, y), l[k].font.pixelSize(), text), text);
     });
 }
 
@@ -211,10 +211,9 @@ void PaintPointer(QPainter* painter, const ZMInstrumentationSettings_LinearAnalo
     const QPointF tip(in.x() + in.width(), in.y() + in.height() - f);
     const double t = p / 3;
     const double half = pv / 2;
-    const QPolygonF pointer({tip, QPointF(tip.x() + t, tip.y() - half),
-                             QPointF(tip.x() + 2 * p, tip.y() - half),
-                             QPointF(tip.x() + 2 * p, tip.y() + half),
-                             QPointF(tip.x() + t, tip.y() + half)});
+    const QPolygonF pointer(
+        {tip, QPointF(tip.x() + t, tip.y() - half), QPointF(tip.x() + 2 * p, tip.y() - half),
+         QPointF(tip.x() + 2 * p, tip.y() + half), QPointF(tip.x() + t, tip.y() + half)});
     QPen pen;
     painter->setPen(pen);
     painter->setBrush(QBrush(s.GetSliderColor(), Qt::SolidPattern));

@@ -178,6 +178,27 @@ void AddButtonAndGauges(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableEle
 void AddProcessItems(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
                      ZMCoreVariableElement* saw);
 
+// Two customizable buttons, shaded in 3D, drawn pressed while the saw is above 50.
+void AddCustomizableButtons(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* saw)
+{
+    const auto pressedAbove50 = [&](auto* button, auto& s, const QString& caption) {
+        s.m_bIs3D = true;
+        s.m_iRadius = 30;
+        s.m_sTextRelease = s.m_sTextPress = caption;
+        s.m_FillColorPress = QColor(0, 160, 0);
+        Bind(s.m_Down, button, QStringLiteral("Button pressed"), dtBOOL, saw,
+             ZMConvertersHelper::GetDefaultParams(dtLREAL, dtBOOL, ZMProcessing::ValueMoreConst,
+                                                  QStringLiteral("50"), QStringLiteral("0"),
+                                                  QStringLiteral("1=1,0=0")));
+    };
+    auto* button = b.Item<ZMPushButtonSettings_CustomizableButton>(
+        screen, 303, kCustomizableButtonItem, QRectF(360, 560, 130, 40));
+    pressedAbove50(button, button->GetSettings(), QStringLiteral("Saw above 50"));
+    auto* svg = b.Item<ZMPushButtonSettings_CustomizableButton_SVG>(
+        screen, 304, kCustomizableSvgButtonItem, QRectF(360, 620, 130, 40));
+    pressedAbove50(svg, svg->GetSettings(), QStringLiteral("Saw above 50"));
+}
+
 void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* sine,
                ZMCoreVariableElement* saw)
 {
@@ -219,6 +240,7 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
                                        QRectF(330, 310, 290, 50));
     AddButtonAndGauges(b, screen, sine, saw);
     AddProcessItems(b, screen, sine, saw);
+    AddCustomizableButtons(b, screen, saw);
 }
 
 // A pump whose left half turns green while the sine is above its middle, and a tank that fades

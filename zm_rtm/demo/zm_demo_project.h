@@ -29,6 +29,8 @@ inline constexpr char kRingScaleItem[] = "SineRing";
 inline constexpr char kPushButtonItem[] = "SineButton";
 inline constexpr char kAnalogGaugeItem[] = "SawGauge";
 inline constexpr char kLinearGaugeItem[] = "SawBar";
+inline constexpr char kCustomizableButtonItem[] = "SawButton";
+inline constexpr char kCustomizableSvgButtonItem[] = "SawSvgButton";
 inline constexpr char kPumpItem[] = "SinePump";
 inline constexpr char kTankItem[] = "SawTank";
 

@@ -104,7 +104,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
                             row.family == ZMScreenElementFamily::Lines ||
                             row.family == ZMScreenElementFamily::FlatFigures ||
                             row.family == ZMScreenElementFamily::Vessels || builtDevice ||
-                            (row.id >= 300 && row.id <= 302) || (row.id >= 1000 && row.id <= 1002));
+                            (row.id >= 300 && row.id <= 304) || (row.id >= 1000 && row.id <= 1002));
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)
                                     : typeid(*item) == typeid(FixtureItem));

@@ -83,6 +83,8 @@ TEST_F(ButtonsAndGaugesTest, FactoryMakesEachItemForItsElement)
         {300, typeid(ZMPushButtonGraphicsItem), {200, 50}},
         {301, typeid(ZMImagesButtonGraphicsItem), {100, 100}},
         {302, typeid(ZMSVGsButtonGraphicsItem), {100, 100}},
+        {303, typeid(ZMCustomizableButtonGraphicsItem), {200, 50}},
+        {304, typeid(ZMCustomizableButtonSVGGraphicsItem), {200, 50}},
         {1000, typeid(ZMRingScaleGraphicsItem), {200, 200}},
         {1001, typeid(ZMAnalogGaugeGraphicsItem), {200, 200}},
         {1002, typeid(ZMLinearAnalogGaugeGraphicsItem), {150, 500}},
@@ -185,6 +187,164 @@ TEST_F(ButtonsAndGaugesTest, PushButtonCaptionPressedLookAndOpacity)
     s.m_Visibility.m_Value = false;
     EXPECT_TRUE(allWhite(paintedItem(item)));
     EXPECT_DOUBLE_EQ(item->paintedOpacity(), 0.0);
+}
+
+// A customizable button whose frame is (0, 0, 200, 50): flat, filled by look (released grey,
+// pressed green, disabled blue) with a red 4 wide border, no caption and no picture.
+class CustomizableButtonTest : public ButtonsAndGaugesTest
+{
+protected:
+    template <class Item, class S> Item* button(int id, S** settings)
+    {
+        auto* item = m_pScreen->Place<Item>(id, QRectF(0.5, 0.5, 199, 49));
+        auto& s = m_pScreen->SettingsOf<S>(item);
+        s.m_bIs3D = false;
+        s.m_iRadius = 0;
+        s.m_iFillGradient = 0;
+        s.m_dBorderThickness = 4;
+        s.m_BorderColorRelease = s.m_BorderColorPress = s.m_BorderColorDisable = kRed;
+        s.m_FillColorRelease = kGrey;
+        s.m_FillColorPress = kGreen;
+        s.m_FillColorHover = kWhite;
+        s.m_FillColorDisable = kBlue;
+        s.m_bIsText = false;
+        s.m_bIsImage = false;
+        *settings = &s;
+        return item;
+    }
+    // The pixel holding scene point (x, y).
+    static QColor sceneAt(const QImage& image, double x, double y)
+    {
+        return at(image, x - 0.5, y - 0.5);
+    }
+    static inline const QColor kGrey{128, 128, 128};
+};
+
+TEST_F(CustomizableButtonTest, LookChoosesTheStateSetAndTheBodyFollowsFillBorderAndRadius)
+{
+    ZMPushButtonSettings_CustomizableButton* s = nullptr;
+    auto* item = button<ZMCustomizableButtonGraphicsItem>(303, &s);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(sceneAt(image, 100, 25), kGrey);
+    EXPECT_COLOUR(sceneAt(image, 100, 1), kRed); // the border straddles the frame's edge
+    s->m_bTrackMouse = true;                     // never hovered in the editor
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kGrey);
+    s->m_bTwoState = s->m_bDownOnStart = true;
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kGreen);
+    EXPECT_TRUE(item->shownDown());
+    s->m_Disable.m_Value = true;
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kBlue);
+
+    // Border 0 draws no outline; a full radius rounds the corners away; gradient 2 carries the
+    // light colour left to right at its position; an unknown gradient leaves the body unfilled.
+    s->m_Disable.m_Value = false;
+    s->m_bTwoState = false;
+    s->m_dBorderThickness = 0;
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 1), kGrey);
+    s->m_iRadius = 100;
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 2, 2), kWhite);
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kGrey);
+    s->m_iRadius = 0;
+    s->m_iFillGradient = 2;
+    s->m_LightSourceColorRelease = kRed;
+    s->m_iLightPosition = 50;
+    image = paintedItem(item);
+    EXPECT_COLOUR(sceneAt(image, 100, 25), kRed);
+    EXPECT_COLOUR(sceneAt(image, 1, 25), kGrey);
+    s->m_iFillGradient = 7;
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kWhite);
+}
+
+TEST_F(CustomizableButtonTest, ThreeDLookShadesTheEdgesAndSwapsThemWhenPressed)
+{
+    ZMPushButtonSettings_CustomizableButton* s = nullptr;
+    auto* item = button<ZMCustomizableButtonGraphicsItem>(303, &s);
+    s->m_bIs3D = true;
+    const auto lightness = [](const QColor& c) { return c.red() + c.green() + c.blue(); };
+    for (int radius : {0, 40}) {
+        s->m_iRadius = radius;
+        s->m_bTwoState = s->m_bDownOnStart = false;
+        QImage image = paintedItem(item);
+        EXPECT_COLOUR(sceneAt(image, 100, 25), kGrey) << radius; // no border in 3D
+        EXPECT_GT(lightness(sceneAt(image, 100, 1)), lightness(kGrey)) << radius;
+        EXPECT_LT(lightness(sceneAt(image, 100, 49)), lightness(kGrey)) << radius;
+        s->m_bTwoState = s->m_bDownOnStart = true;
+        image = paintedItem(item);
+        EXPECT_LT(lightness(sceneAt(image, 100, 1)), lightness(kGreen)) << radius;
+        EXPECT_GT(lightness(sceneAt(image, 100, 49)), lightness(kGreen)) << radius;
+    }
+    EXPECT_EQ(zm_buttons_paint::CornerGlow(QPointF(5, 5), 10, 0.5, kRed).gradient()->stops(),
+              (QGradientStops{{0, Qt::transparent}, {0.5, Qt::transparent}, {1, kRed}}));
+}
+
+TEST_F(CustomizableButtonTest, CaptionAndPictureShareTheBodyByLocationAndBoundary)
+{
+    ZMPushButtonSettings_CustomizableButton* s = nullptr;
+    auto* item = button<ZMCustomizableButtonGraphicsItem>(303, &s);
+    s->m_dBorderThickness = 0;
+    s->m_bIsImage = true;
+    s->m_bIsText = true;
+    s->m_sTextRelease = QString(40, QChar(0x2588)); // full blocks: a caption that fills its room
+    s->m_TextColorRelease = kBlue;
+    s->m_bKeepSize = false;
+    s->m_ReleasePicture = {QStringLiteral("r.png"), filled(kRed), {}};
+    // Location 0, boundary 40, margins 5: the picture spans 5 to 75, the caption 80 to 190.
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(sceneAt(image, 6, 25), kRed);
+    EXPECT_COLOUR(sceneAt(image, 74, 25), kRed);
+    EXPECT_COLOUR(sceneAt(image, 77, 25), kGrey);
+    EXPECT_COLOUR(sceneAt(image, 2, 25), kGrey);
+    bool caption = false;
+    for (int x = 80; x < 190; ++x)
+        caption = caption || near(sceneAt(image, x, 25), kBlue, 60);
+    EXPECT_TRUE(caption);
+    for (int x : {76, 192})
+        EXPECT_FALSE(near(sceneAt(image, x, 25), kBlue, 60)) << x;
+    // On the right (2): the caption first, the picture in the right 40 %.
+    s->m_iImageLocation = 2;
+    image = paintedItem(item);
+    EXPECT_COLOUR(sceneAt(image, 150, 25), kRed);
+    EXPECT_COLOUR(sceneAt(image, 195, 25), kGrey);
+
+    // Kept size: a 300 x 20 picture in a 100 x 40 room is squeezed across, centred downwards.
+    s->m_bIsText = false;
+    s->m_iImageLocation = 0;
+    item->setRect(QRectF(0.5, 0.5, 109, 49));
+    s->m_bKeepSize = true;
+    s->m_ReleasePicture = {QStringLiteral("r.png"), filled(kRed, QSize(300, 20)), {}};
+    image = paintedItem(item);
+    EXPECT_COLOUR(sceneAt(image, 6, 25), kRed);
+    EXPECT_COLOUR(sceneAt(image, 104, 25), kRed);
+    EXPECT_COLOUR(sceneAt(image, 50, 14), kGrey);
+    EXPECT_COLOUR(sceneAt(image, 50, 16), kRed);
+    EXPECT_COLOUR(sceneAt(image, 50, 36), kGrey);
+    // Without a key the default picture is drawn, not the stored one.
+    s->m_DefaultImage = filled(kGreen);
+    s->m_ReleasePicture.m_sKey.clear();
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 50, 25), kGreen);
+}
+
+TEST_F(CustomizableButtonTest, SvgVariantDrawsTheChosenDocument)
+{
+    ZMPushButtonSettings_CustomizableButton_SVG* s = nullptr;
+    auto* item = button<ZMCustomizableButtonSVGGraphicsItem>(304, &s);
+    s->m_bIsImage = true;
+    s->m_bKeepSize = false;
+    s->m_ReleasePicture = {QStringLiteral("r.svg"), svgRect("#ff0000")};
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kRed);
+    // Kept size: the 10 x 10 document stands centred.
+    s->m_bKeepSize = true;
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(sceneAt(image, 100, 25), kRed);
+    EXPECT_COLOUR(sceneAt(image, 90, 25), kGrey);
+    // A broken document draws nothing in its place; without a key the default one is drawn.
+    s->m_ReleasePicture = {QStringLiteral("r.svg"), QByteArray("<svg broken")};
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kGrey);
+    s->m_DefaultImage = svgRect("#0000ff");
+    s->m_ReleasePicture.m_sKey.clear();
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kBlue);
+    s->m_Visibility.m_Value = false;
+    EXPECT_TRUE(allWhite(paintedItem(item)));
 }
 
 class RingScaleTest : public ButtonsAndGaugesTest

@@ -147,9 +147,14 @@ const ZMEventID kOff = ZMEventID::SwitchOff;
 TEST_F(ButtonsRtmTest, FactoryMakesEachRuntimeItem)
 {
     const std::vector<std::pair<int, std::type_index>> rows = {
-        {300, typeid(ZMPushButtonGraphicsItem)},   {301, typeid(ZMImagesButtonGraphicsItem)},
-        {302, typeid(ZMSVGsButtonGraphicsItem)},   {1000, typeid(ZMRingScaleGraphicsItem)},
-        {1001, typeid(ZMAnalogGaugeGraphicsItem)}, {1002, typeid(ZMLinearAnalogGaugeGraphicsItem)},
+        {300, typeid(ZMPushButtonGraphicsItem)},
+        {301, typeid(ZMImagesButtonGraphicsItem)},
+        {302, typeid(ZMSVGsButtonGraphicsItem)},
+        {1000, typeid(ZMRingScaleGraphicsItem)},
+        {1001, typeid(ZMAnalogGaugeGraphicsItem)},
+        {1002, typeid(ZMLinearAnalogGaugeGraphicsItem)},
+        {303, typeid(ZMCustomizableButtonGraphicsItem)},
+        {304, typeid(ZMCustomizableButtonSVGGraphicsItem)},
     };
     for (const auto& [id, type] : rows) {
         auto* item = add<IZMScreenBaseGraphicsItemInterface>(id, QRectF(0, 0, 50, 50));
@@ -218,6 +223,36 @@ TEST_F(ButtonsRtmTest, ButtonsOfAGroupReleaseOneAnother)
     click({10, 60});
     EXPECT_TRUE(b->isDown());
     EXPECT_EQ(raisedBy(b), (Ids{kOn}));
+}
+
+TEST_F(ButtonsRtmTest, CustomizableButtonsPressAndGroupLikeTheOthers)
+{
+    auto* plain = add<ZMCustomizableButtonGraphicsItem>(303, QRectF(0, 0, 100, 40));
+    auto* a = add<ZMCustomizableButtonGraphicsItem>(303, QRectF(0, 50, 100, 40));
+    auto* b = add<ZMCustomizableButtonSVGGraphicsItem>(304, QRectF(0, 100, 100, 40));
+    auto& sa = settingsOf<ZMPushButtonSettings_CustomizableButton>(a);
+    auto& sb = settingsOf<ZMPushButtonSettings_CustomizableButton_SVG>(b);
+    sa.m_bTwoState = sb.m_bTwoState = true;
+    sa.m_iUpGroup = sb.m_iUpGroup = 3;
+    sa.m_FillColorRelease = QColor(128, 128, 128);
+    sa.m_FillColorPress = QColor(0, 200, 0);
+    sa.m_bIs3D = false;
+    sa.m_bIsText = false;
+    for (QGraphicsItem* item : {static_cast<QGraphicsItem*>(plain), static_cast<QGraphicsItem*>(a),
+                                static_cast<QGraphicsItem*>(b)})
+        painted(item);
+    press({10, 10});
+    EXPECT_TRUE(plain->isDown());
+    release({10, 10});
+    EXPECT_FALSE(plain->isDown());
+    click({10, 60});
+    EXPECT_TRUE(a->isDown());
+    // The pressed look shows the pressed fill.
+    EXPECT_EQ(painted(a).pixelColor(50, 70), QColor(0, 200, 0));
+    click({10, 110});
+    EXPECT_TRUE(b->isDown());
+    EXPECT_FALSE(a->isDown());
+    EXPECT_EQ(raisedBy(a), (Ids{kOn, kOff}));
 }
 
 TEST_F(ButtonsRtmTest, DisabledOrInvisibleButtonIgnoresTheOperator)

@@ -196,6 +196,10 @@ void DemoProjectTest::theDemoOpensWithItsScreenBuiltFromTheRuntimeItems()
     QVERIFY(dynamic_cast<ZMPushButtonGraphicsItem*>(item(zm_demo::kPushButtonItem)));
     QVERIFY(dynamic_cast<ZMAnalogGaugeGraphicsItem*>(item(zm_demo::kAnalogGaugeItem)));
     QVERIFY(dynamic_cast<ZMLinearAnalogGaugeGraphicsItem*>(item(zm_demo::kLinearGaugeItem)));
+    QVERIFY(
+        dynamic_cast<ZMCustomizableButtonGraphicsItem*>(item(zm_demo::kCustomizableButtonItem)));
+    QVERIFY(dynamic_cast<ZMCustomizableButtonSVGGraphicsItem*>(
+        item(zm_demo::kCustomizableSvgButtonItem)));
     // Before the start the rectangle shows its stored grey.
     QTRY_COMPARE(rectangleColour(), QColor(192, 192, 192));
 }
@@ -292,6 +296,16 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
     QVERIFY(button);
     QTRY_VERIFY_WITH_TIMEOUT(button->isDown() && variable(zm_demo::kSineVariable) > 5, 12000);
     QTRY_VERIFY_WITH_TIMEOUT(!button->isDown() && variable(zm_demo::kSineVariable) < 5, 12000);
+
+    // The customizable button is down while the saw is above 50.
+    auto* customizable = dynamic_cast<ZMCustomizableButtonGraphicsItem*>(
+        dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+            find(QLatin1String(zm_demo::kCustomizableButtonItem)))
+            ->GetGraphicsItem());
+    QVERIFY(customizable);
+    QTRY_VERIFY_WITH_TIMEOUT(customizable->isDown() && variable(zm_demo::kSawVariable) > 50, 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(!customizable->isDown() && variable(zm_demo::kSawVariable) < 50,
+                             12000);
     stop();
 }
 
