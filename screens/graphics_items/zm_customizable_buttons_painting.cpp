@@ -31,9 +31,8 @@ template <class Image, class S> StateSet<Image> StateSetOf(const S& s, Look look
 {
     switch (look) {
     case Look::Disabled:
-        return {s.GetBorderColorDisable(), s.GetFillColorDisable(),
-                s.GetLightSourceColorDisable(), s.GetTextDisable(),
-                s.GetTextColorDisable(),   s.DisableImageKey(),
+        return {s.GetBorderColorDisable(), s.GetFillColorDisable(), s.GetLightSourceColorDisable(),
+                s.GetTextDisable(),        s.GetTextColorDisable(), s.DisableImageKey(),
                 s.DisableImage()};
     case Look::Pressed:
         return {s.GetBorderColorPress(), s.GetFillColorPress(), s.GetLightSourceColorPress(),
@@ -138,8 +137,8 @@ QBrush FillBrush(int kind, const QColor& fill, const QColor& light, int lightPos
     if (kind == 0)
         return QBrush(fill, Qt::SolidPattern);
     const double radius = std::sqrt(b.width() * b.width() + b.height() * b.height()) / 2;
-    return zm_item_paint::GradientBrush(QBrush(), kind, fill, light, lightPosition, b, false,
-                                        false, radius);
+    return zm_item_paint::GradientBrush(QBrush(), kind, fill, light, lightPosition, b, false, false,
+                                        radius);
 }
 
 struct Layout
@@ -188,7 +187,9 @@ template <class S> Layout LayoutOf(const S& s, const QRectF& c)
 
 Qt::Alignment CaptionAlignment(int w, int h)
 {
-    const Qt::Alignment across = w == 0 ? Qt::AlignLeft : w == 2 ? Qt::AlignRight : Qt::AlignHCenter;
+    const Qt::Alignment across = w == 0   ? Qt::AlignLeft
+                                 : w == 2 ? Qt::AlignRight
+                                          : Qt::AlignHCenter;
     const Qt::Alignment down = h == 0 ? Qt::AlignTop : h == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
     return across | down;
 }

@@ -90,6 +90,46 @@ void Polygon(QPainter* p, std::initializer_list<QPointF> points)
     p->drawPolygon(polygon, Qt::OddEvenFill);
 }
 
+// The arc angles (start, span in sixteenths of a degree) of the tilde's two arcs and of the
+// letter G, by the signs of a and b: each row is the first mirrored.
+struct ArcAngles
+{
+    int tilde1[2];
+    int tilde2[2];
+    int g[2];
+};
+
+const ArcAngles& ArcAnglesOf(double a, double b)
+{
+    static const ArcAngles kAngles[4] = {
+        {{960, 1920}, {3840, 1920}, {720, 4320}},       // a > 0, b > 0
+        {{1920, -1920}, {-960, -1920}, {2160, -4320}},  // a < 0, b > 0
+        {{-960, -1920}, {-3840, -1920}, {-720, -4320}}, // a > 0, b < 0
+        {{-1920, 1920}, {960, 1920}, {-2160, 4320}},    // a < 0, b < 0
+    };
+    return kAngles[(a < 0 ? 1 : 0) + (b < 0 ? 2 : 0)];
+}
+
+// The tilde (9) and the letter G (10).
+void DrawArcSign(QPainter* p, int style, const Circle& c)
+{
+    const double cx = c.cx, cy = c.cy, a = c.a, b = c.b;
+    const ArcAngles& angles = ArcAnglesOf(a, b);
+    if (style == 9) {
+        const double k = (std::sqrt(3.0) - 1) * b / 8;
+        p->drawArc(QRectF(cx - a / 2, cy - b / 8, a / 2, b / 2).normalized(), angles.tilde1[0],
+                   angles.tilde1[1]);
+        Lines(p, {{cx - a / 8, cy - k, cx + a / 8, cy + k}});
+        p->drawArc(QRectF(cx, cy - 3 * b / 8, a / 2, b / 2).normalized(), angles.tilde2[0],
+                   angles.tilde2[1]);
+        return;
+    }
+    const double s2 = std::sqrt(2.0);
+    p->drawArc(QRectF(cx - a / 2, cy - b / 2, a, b).normalized(), angles.g[0], angles.g[1]);
+    Lines(p,
+          {{cx + s2 * a / 4, cy + s2 * b / 4, cx + s2 * a / 4, cy}, {cx + s2 * a / 4, cy, cx, cy}});
+}
+
 // The line signs of the actuator, drawn with the fixed 3 wide actuator pen.
 bool DrawLineSign(QPainter* p, int style, bool horizontal, const Circle& c)
 {
@@ -118,6 +158,10 @@ bool DrawLineSign(QPainter* p, int style, bool horizontal, const Circle& c)
             Lines(p, {{cx, cy + b / 2, cx, cy - b / 2},
                       {cx - a / 2, cy - b / 10, cx, cy - b / 2},
                       {cx + a / 2, cy - b / 10, cx, cy - b / 2}});
+        return true;
+    case 9:
+    case 10:
+        DrawArcSign(p, style, c);
         return true;
     case 11:
         Lines(p, {{cx - a / 3, cy + b / 2, cx - a / 3, cy - b / 2},
@@ -189,8 +233,8 @@ void DrawActuator(QPainter* p, const ZMDevicesSettings_Pump& s, const Circle& c)
     p->setPen(QPen(QBrush(s.ActuatorColor(), Qt::SolidPattern), 3, Qt::SolidLine, Qt::SquareCap,
                    Qt::MiterJoin));
     p->setBrush(Qt::NoBrush);
-    // A zero radius leaves the cross undefined: nothing is drawn for it then.
-    if (style == 4 && c.r <= 0)
+    // A zero radius leaves the cross and the arcs undefined: nothing is drawn for them then.
+    if ((style == 4 || style == 9 || style == 10) && c.r <= 0)
         return;
     if (DrawLineSign(p, style, horizontal, c))
         return;

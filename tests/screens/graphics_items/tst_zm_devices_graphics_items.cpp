@@ -162,6 +162,41 @@ TEST_F(DevicesTest, PumpActuatorSignAndBorder)
     EXPECT_COLOUR(at(image, 60, 50), kYellow);
 }
 
+TEST_F(DevicesTest, PumpArcSignsMirrorWithTheSignsOfTheirHalfSizes)
+{
+    auto* item = m_pScreen->Place(402);
+    ZMDevicesSettings_Pump& s = settings<ZMDevicesSettings_Pump>(item);
+    s.setActuatorColor(kRed);
+    // The letter G: an arc of three quarters open to the right, its bar into the centre.
+    s.setActuatorStyle(10);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 25, 50), kRed);
+    EXPECT_COLOUR(at(image, 50, 25), kRed);
+    EXPECT_COLOUR(at(image, 60, 50), kRed);
+    EXPECT_FALSE(near(at(image, 75, 40), kRed));
+    item->setFlipVertically(true); // mirrored left to right: open to the left
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 75, 50), kRed);
+    EXPECT_FALSE(near(at(image, 25, 40), kRed));
+
+    // The tilde: the left arc bulges up, the right one down; mirrored top to bottom they swap.
+    item->setFlipVertically(false);
+    s.setActuatorStyle(9);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 37.5, 43.75), kRed);
+    EXPECT_COLOUR(at(image, 62.5, 56.25), kRed);
+    EXPECT_FALSE(near(at(image, 37.5, 56.25), kRed));
+    item->setFlipHorizontally(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 37.5, 56.25), kRed);
+    EXPECT_COLOUR(at(image, 62.5, 43.75), kRed);
+    EXPECT_FALSE(near(at(image, 37.5, 43.75), kRed));
+
+    // No room for a radius: nothing to draw, and no fault.
+    item->setRect(QRectF(0, 0, 0, 40));
+    paintedItem(item);
+}
+
 TEST_F(DevicesTest, DeviceSixSplitsAlongTheFallingDiagonal)
 {
     auto* item = m_pScreen->Place(408);
