@@ -131,11 +131,56 @@ void DrawBody(QPainter* p, const ZMDevicesSettings_GateValve& s, const ValveFram
     p->drawPath(outline);
 }
 
+// The round actuators (dome, disc on a stem, motor, disc across the stem): their circles take
+// the signed radii, so they follow the mirroring; the angles differ by orientation.
+bool RoundActuatorPath(int style, const ValveFrame& g, bool horizontal, QPainterPath* path,
+                       QPainterPath* tilde)
+{
+    const double m = std::min(std::abs(g.hw), std::abs(g.hh));
+    const double rx = 0.4 * m * (g.hw < 0 ? -1 : 1), ry = 0.4 * m * (g.hh < 0 ? -1 : 1);
+    const double cx = g.cx, cy = g.cy;
+    const QPointF P = g.centre();
+    // The centre of the dome, the disc and the motor, on the actuator's side.
+    const QPointF E = horizontal ? QPointF(cx, cy - 0.6 * g.hh) : QPointF(cx - 0.6 * g.hw, cy);
+    const QRectF circle(E.x() - rx, E.y() - ry, 2 * rx, 2 * ry);
+    switch (style) {
+    case 1:
+        path->moveTo(P);
+        path->lineTo(E);
+        path->arcTo(circle, horizontal ? 0 : 90, 180);
+        path->lineTo(E);
+        return true;
+    case 6:
+    case 9:
+        path->moveTo(P);
+        path->lineTo(horizontal ? QPointF(cx, E.y() + ry) : QPointF(E.x() + rx, cy));
+        path->arcTo(circle, horizontal ? 270 : 0, 360);
+        if (style == 6)
+            return true;
+        // The motor's tilde stays horizontal in both orientations, like a written sign.
+        tilde->moveTo(E.x() - 0.5 * rx, E.y() + 0.125 * ry);
+        tilde->arcTo(QRectF(E.x() - 0.5 * rx, E.y() - 0.125 * ry, 0.5 * rx, 0.5 * ry), 180, -120);
+        tilde->arcTo(QRectF(E.x(), E.y() - 0.375 * ry, 0.5 * rx, 0.5 * ry), 240, 120);
+        return false;
+    case 10:
+        path->moveTo(horizontal ? QPointF(cx, cy - 2 * ry) : QPointF(cx - g.hw, cy));
+        path->arcTo(QRectF(cx - rx, cy - ry, 2 * rx, 2 * ry), horizontal ? 90 : 180, 360);
+        path->moveTo(horizontal ? QPointF(cx, cy + ry) : QPointF(cx + rx, cy));
+        path->lineTo(horizontal ? QPointF(cx, cy + 2 * ry) : QPointF(cx + 0.5 * g.hw, cy));
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The actuator's path in the horizontal orientation (on the -y side of the centre); the
 // vertical one is the same shape on the -x side, built by exchanging the axes. Returns whether
-// the shape is filled; an empty path draws nothing.
-bool ActuatorPath(int style, const ValveFrame& g, bool horizontal, QPainterPath* out)
+// the shape is filled; an empty path draws nothing. The motor adds its tilde, drawn apart.
+bool ActuatorPath(int style, const ValveFrame& g, bool horizontal, QPainterPath* out,
+                  QPainterPath* tilde)
 {
+    if (style == 1 || style == 6 || style == 9 || style == 10)
+        return RoundActuatorPath(style, g, horizontal, out, tilde);
     // Along: towards the actuator (y horizontal, x vertical); across: the other axis.
     const double ca = horizontal ? g.cx : g.cy, cl = horizontal ? g.cy : g.cx;
     const double ha = horizontal ? g.hw : g.hh, hl = horizontal ? g.hh : g.hw;
@@ -161,6 +206,14 @@ bool ActuatorPath(int style, const ValveFrame& g, bool horizontal, QPainterPath*
         return true;
     case 4:
         path = Closed({P, pt(ca - 0.25 * ha, cl - hl), pt(ca + 0.25 * ha, cl - hl)});
+        return true;
+    case 5:
+        // Two strokes from the centre, then the plate on its stem.
+        path = Open({P, pt(ca - 0.125 * ha, cl - 0.25 * hl)});
+        path.addPath(Open({P, pt(ca + 0.125 * ha, cl - 0.25 * hl)}));
+        path.addPath(Open({P, pt(ca, cl - 0.55 * hl), pt(ca - 0.5 * ha, cl - 0.55 * hl),
+                           pt(ca - 0.5 * ha, cl - 0.95 * hl), pt(ca + 0.5 * ha, cl - 0.95 * hl),
+                           pt(ca + 0.5 * ha, cl - 0.55 * hl), pt(ca, cl - 0.55 * hl)}));
         return true;
     case 7:
     case 8: {
@@ -189,11 +242,17 @@ void DrawActuator(QPainter* p, const ZMDevicesSettings_GateValve& s, const Valve
     pen.setMiterLimit(0.2);
     p->setPen(pen);
     p->setBrush(QBrush(s.ActuatorColor(), Qt::SolidPattern));
-    QPainterPath path;
-    if (!ActuatorPath(s.ActuatorStyle(), g, horizontal, &path))
+    QPainterPath path, tilde;
+    if (!ActuatorPath(s.ActuatorStyle(), g, horizontal, &path, &tilde))
         p->setBrush(QBrush());
     if (!path.isEmpty())
         p->drawPath(path);
+    if (!tilde.isEmpty()) {
+        p->setPen(QPen(QBrush(s.ActuatorColor(), Qt::SolidPattern), width + 3, Qt::SolidLine,
+                       Qt::SquareCap, Qt::MiterJoin));
+        p->setBrush(QBrush());
+        p->drawPath(tilde);
+    }
 }
 
 } // namespace

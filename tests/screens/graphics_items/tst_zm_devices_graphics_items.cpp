@@ -356,6 +356,53 @@ TEST_F(DevicesTest, GateValveTrianglesAndActuatorMirrorWithTheFlags)
     EXPECT_COLOUR(at(image, 10, 50), kWhite);
 }
 
+TEST_F(DevicesTest, GateValveRoundAndPlateActuatorsStandOnTheirSide)
+{
+    // A 200 x 100 valve: the dome, disc and motor centres lie 0.6 of the half-size off the
+    // centre, their radius 20; the disc across the stem stands on the centre.
+    struct Row
+    {
+        int style, orientation;
+        std::vector<QPointF> red, white;
+    };
+    const std::vector<Row> rows = {
+        {1, 0, {{100, 8}, {100, 35}}, {{110, 35}}},
+        {1, 1, {{30, 50}}, {{50, 30}}},
+        {5, 0, {{60, 12}, {140, 12}}, {{40, 12}}},
+        {5, 1, {{12, 30}, {12, 70}}, {{12, 10}}},
+        {6, 0, {{100, 30}, {90, 15}}, {{70, 15}}},
+        {6, 1, {{40, 60}}, {{40, 80}}},
+        {9, 0, {{100, 20}}, {{88, 30}}},
+        {10, 0, {{100, 62}, {100, 88}}, {{100, 95}}},
+        {10, 1, {{100, 62}, {145, 50}}, {{160, 50}}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(403, QRectF(0, 0, 200, 100));
+        ZMDevicesSettings_GateValve& s = settings<ZMDevicesSettings_GateValve>(item);
+        s.setActuatorColor(kRed);
+        s.setActuatorBorderColor(kRed);
+        s.setActuatorStyle(row.style);
+        s.setActuatorBorderThickness(3); // stems wide enough to hit a whole pixel
+        s.setOrientation(row.orientation);
+        const QImage image = paintedItem(item);
+        for (const QPointF& p : row.red)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kRed)
+                << row.style << "/" << row.orientation << " at " << p.x() << "," << p.y();
+        for (const QPointF& p : row.white)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite)
+                << row.style << "/" << row.orientation << " at " << p.x() << "," << p.y();
+    }
+    // Mirrored top to bottom, the dome hangs below the centre.
+    auto* item = m_pScreen->Place(403, QRectF(0, 0, 200, 100));
+    ZMDevicesSettings_GateValve& s = settings<ZMDevicesSettings_GateValve>(item);
+    s.setActuatorColor(kRed);
+    s.setActuatorStyle(1);
+    item->setFlipHorizontally(true);
+    const QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 100, 92), kRed);
+    EXPECT_COLOUR(at(image, 100, 8), kWhite);
+}
+
 TEST_F(DevicesTest, CornerAndBypassValvesPlaceTheirTriangles)
 {
     struct Row
