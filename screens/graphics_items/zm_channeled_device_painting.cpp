@@ -134,6 +134,93 @@ void DashedMark(QPainter* p, const RhombFrame& g, QPen pen, double b, bool horiz
         Line(p, g.cx - g.iw / 2 - g.sx * n, g.cy, g.cx + g.iw / 2 + g.sx * n, g.cy);
 }
 
+// The arrow marks run along the middle line: for a horizontal device down the vertical middle,
+// for a vertical one along the horizontal middle. Along and across name the two axes so that
+// both orientations share one construction.
+struct MarkAxes
+{
+    double cAlong, cAcross, sAlong, sAcross, inAlong, inAcross, extentAcross;
+    bool vertical;
+    QPointF at(double across, double along) const
+    {
+        return vertical ? QPointF(across, along) : QPointF(along, across);
+    }
+};
+
+MarkAxes AxesOf(const RhombFrame& g, bool horizontal)
+{
+    if (horizontal)
+        return {g.cy, g.cx, g.sy, g.sx, g.ih, g.iw, g.W, true};
+    return {g.cx, g.cy, g.sx, g.sy, g.iw, g.ih, g.H, false};
+}
+
+void FillTriangle(QPainter* p, const QColor& colour, QPointF a, QPointF b, QPointF c)
+{
+    QPainterPath path(a);
+    path.lineTo(b);
+    path.lineTo(c);
+    path.closeSubpath();
+    p->fillPath(path, QBrush(colour, Qt::SolidPattern));
+}
+
+void LineAlong(QPainter* p, const MarkAxes& x, double from, double to)
+{
+    const QLineF line(x.at(x.cAcross, from), x.at(x.cAcross, to));
+    p->drawLines(&line, 1);
+}
+
+// A shaft with a head at each end, tips b beyond the inner extent; a short device gets two
+// heads that meet at the centre and no shaft.
+void DoubleArrowMark(QPainter* p, const RhombFrame& g, const QColor& colour, double b,
+                     bool horizontal)
+{
+    const MarkAxes x = AxesOf(g, horizontal);
+    if (x.inAlong == 0)
+        return;
+    const double a = b + 2;
+    const double L = 4 * a * x.sAlong, Q = 3 * a * x.sAcross, T = x.sAlong * b;
+    const double R = L * x.inAcross / x.inAlong;
+    const double Wt = std::abs(R) < std::abs(Q) ? R : Q;
+    const double M = x.inAlong + 2 * T;
+    double N = L, K = std::abs(R);
+    if (std::abs(L) > std::abs(M)) {
+        N = M;
+        K = std::abs(M * x.inAcross / x.inAlong);
+    } else {
+        LineAlong(p, x, x.cAlong - x.inAlong / 2 + T, x.cAlong + x.inAlong / 2 - T);
+    }
+    if (K <= 0 || N == 0)
+        return;
+    const double top = x.cAlong - x.inAlong / 2 - T, bottom = x.cAlong + x.inAlong / 2 + T;
+    FillTriangle(p, colour, x.at(x.cAcross, top), x.at(x.cAcross + Wt / 2, top + N / 2),
+                 x.at(x.cAcross - Wt / 2, top + N / 2));
+    FillTriangle(p, colour, x.at(x.cAcross, bottom), x.at(x.cAcross + Wt / 2, bottom - N / 2),
+                 x.at(x.cAcross - Wt / 2, bottom - N / 2));
+}
+
+// Two heads pointing at the centre from either side, on stems from beyond the inner extent.
+void MeetingArrowsMark(QPainter* p, const RhombFrame& g, const QColor& colour, double b,
+                       bool horizontal)
+{
+    const MarkAxes x = AxesOf(g, horizontal);
+    const double n = std::max(2.0, std::floor(b));
+    const double a = b + 2;
+    const double Q = 3 * a * x.sAcross, L = 4 * a * x.sAlong, T = x.sAlong * b;
+    const double Wt = std::abs(x.extentAcross) < std::abs(Q) ? x.extentAcross : Q;
+    const double M = x.inAlong + 2 * T;
+    double N = M;
+    if (std::abs(L) <= std::abs(M)) {
+        LineAlong(p, x, x.cAlong - x.inAlong / 2 - n * x.sAlong, x.cAlong - L / 2);
+        LineAlong(p, x, x.cAlong + L / 2, x.cAlong + x.inAlong / 2 + n * x.sAlong);
+        N = L;
+    }
+    const QPointF centre = x.at(x.cAcross, x.cAlong);
+    FillTriangle(p, colour, centre, x.at(x.cAcross + Wt / 2, x.cAlong - N / 2),
+                 x.at(x.cAcross - Wt / 2, x.cAlong - N / 2));
+    FillTriangle(p, colour, centre, x.at(x.cAcross + Wt / 2, x.cAlong + N / 2),
+                 x.at(x.cAcross - Wt / 2, x.cAlong + N / 2));
+}
+
 } // namespace
 
 void DrawDeviceIsChanneled(QPainter* p, const ZMDevicesSettings_DeviceIsChanneled& s,
@@ -151,11 +238,16 @@ void DrawDeviceIsChanneled(QPainter* p, const ZMDevicesSettings_DeviceIsChannele
     case 1:
         DiagonalMark(p, g, s.IndicatorColor(), b);
         break;
+    case 2:
+        DoubleArrowMark(p, g, s.IndicatorColor(), b, horizontal);
+        break;
+    case 3:
+        MeetingArrowsMark(p, g, s.IndicatorColor(), b, horizontal);
+        break;
     case 4:
         DashedMark(p, g, pen, b, horizontal);
         break;
     default:
-        // The two arrow marks (2, 3) are not drawn yet; unknown styles draw none.
         break;
     }
     pen.setColor(s.BorderColor());

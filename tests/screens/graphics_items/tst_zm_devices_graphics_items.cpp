@@ -460,6 +460,44 @@ TEST_F(DevicesTest, ChanneledDeviceRhombHalvesAndMarks)
     EXPECT_LT(red, 55);
 }
 
+TEST_F(DevicesTest, ChanneledDeviceArrowMarksRunAlongTheMiddle)
+{
+    // 100 x 100, border 1: the double arrow's heads have their tips at 3 and 97 and their bases
+    // at 9 and 91, 9 wide.
+    auto* item = m_pScreen->Place(400);
+    ZMDevicesSettings_DeviceIsChanneled& s = settings<ZMDevicesSettings_DeviceIsChanneled>(item);
+    s.setIndicatorColor(kRed);
+    s.setStatusIndicatorStyle(2);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 51, 7), kRed);
+    EXPECT_COLOUR(at(image, 51, 92), kRed);
+    EXPECT_FALSE(near(at(image, 56, 7), kRed));
+    EXPECT_FALSE(near(at(image, 53, 30), kRed)); // the shaft is a thin line
+    // With border 3 the meeting heads are 15 wide and reach 10 from the centre, on 3 wide stems.
+    s.setStatusIndicatorStyle(3);
+    s.setBorderThickness(3);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 50, 45), kRed);
+    EXPECT_COLOUR(at(image, 50, 55), kRed);
+    EXPECT_COLOUR(at(image, 50, 30), kRed);
+    EXPECT_FALSE(near(at(image, 56, 45), kRed));
+    EXPECT_FALSE(near(at(image, 53, 30), kRed));
+    s.setBorderThickness(1);
+
+    // A vertical device carries the marks on the horizontal middle line.
+    s.setOrientation(1);
+    s.setStatusIndicatorStyle(2);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 7, 51), kRed);
+    EXPECT_COLOUR(at(image, 92, 51), kRed);
+    // A short item: the heads meet at the centre without a shaft, and nothing faults.
+    item->setRect(QRectF(0, 0, 100, 10));
+    s.setOrientation(0);
+    paintedItem(item);
+    s.setStatusIndicatorStyle(3);
+    paintedItem(item);
+}
+
 class VesselsTest : public DevicesTest
 {
 protected:
