@@ -18,6 +18,7 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_vessels_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_flap_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_gate_valve_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_fan_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_channeled_device_painting.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items.cpp

@@ -1,7 +1,8 @@
 #pragma once
 
 // The editor's items of the process devices drawn so far, channelled device (400), flap (401), pump
-// (402), gate valves (403, 404 corner, 405 bypass), device five (407) and device six (408), and of
+// (402), gate valves (403, 404 corner, 405 bypass), the fan (406), device five (407), device six
+// (408) and the customizable valve (409) and device (410), and of
 // the seven vessels (500 to 506). Each is the drop-target item over its settings class and paints
 // through its element's routine of zm_devices_painting.h, which the runtime's item of the same
 // element calls too; a hidden or fully transparent item stays faintly visible (1 %) here.
@@ -54,6 +55,11 @@ ZM_RECORDED_ITEM(ZMGateValveGraphicsItem, ZMDevicesSettings_GateValve, DrawGateV
 ZM_RECORDED_ITEM(ZMCornerGateValveGraphicsItem, ZMDevicesSettings_GateValve, DrawCornerGateValve);
 ZM_RECORDED_ITEM(ZMBypassDeviceGraphicsItem, ZMDevicesSettings_GateValve, DrawBypassDevice);
 ZM_RECORDED_ITEM(ZMDeviceFiveGraphicsItem, ZMDevicesSettings_Flap, DrawDeviceFive);
+ZM_RECORDED_ITEM(ZMVentilatorGraphicsItem, ZMDevicesSettings_Ventilator, DrawVentilator);
+ZM_RECORDED_ITEM(ZMValveIsCustomizableGraphicsItem, ZMDevicesSettings_ValveIsCustomizable,
+                 DrawValveIsCustomizable);
+ZM_RECORDED_ITEM(ZMDeviceIsCustomizableGraphicsItem, ZMDevicesSettings_DeviceIsCustomizable,
+                 DrawDeviceIsCustomizable);
 
 ZM_RECORDED_ITEM(ZMCapacitiesYContainerGraphicsItem, ZMCapacitiesSettings_YContainer,
                  DrawVesselOf<500>, , 100, 200);

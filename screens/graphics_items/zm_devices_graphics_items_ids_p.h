@@ -12,8 +12,11 @@
     X(403, ZMGateValveGraphicsItem)                                                                \
     X(404, ZMCornerGateValveGraphicsItem)                                                          \
     X(405, ZMBypassDeviceGraphicsItem)                                                             \
+    X(406, ZMVentilatorGraphicsItem)                                                               \
     X(407, ZMDeviceFiveGraphicsItem)                                                               \
     X(408, ZMDeviceSixGraphicsItem)                                                                \
+    X(409, ZMValveIsCustomizableGraphicsItem)                                                      \
+    X(410, ZMDeviceIsCustomizableGraphicsItem)                                                     \
     X(500, ZMCapacitiesYContainerGraphicsItem)                                                     \
     X(501, ZMCapacitiesXContainerGraphicsItem)                                                     \
     X(502, ZMCapacitiesColumnGraphicsItem)                                                         \

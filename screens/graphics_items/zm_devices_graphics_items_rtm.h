@@ -1,10 +1,11 @@
 #pragma once
 
 // The runtime's items of the process devices drawn so far, channelled device (400), flap (401),
-// pump (402), gate valves (403, 404 corner, 405 bypass), device five (407) and device six (408),
-// and of the seven vessels (500 to 506). Each is the clickable item over its settings class and
-// paints through its element's routine of zm_devices_painting.h (the editor's items call the
-// same routines), one paint under the element's settings read lock; a hidden item draws nothing.
+// pump (402), gate valves (403, 404 corner, 405 bypass), the fan (406), device five (407), device
+// six (408) and the customizable valve (409) and device (410), and of the seven vessels (500 to
+// 506). Each is the clickable item over its settings class and paints through its element's routine
+// of zm_devices_painting.h (the editor's items call the same routines), one paint under the
+// element's settings read lock; a hidden item draws nothing.
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -55,6 +56,11 @@ ZM_RUNTIME_RECORDED_ITEM(ZMCornerGateValveGraphicsItem, ZMDevicesSettings_GateVa
                          DrawCornerGateValve);
 ZM_RUNTIME_RECORDED_ITEM(ZMBypassDeviceGraphicsItem, ZMDevicesSettings_GateValve, DrawBypassDevice);
 ZM_RUNTIME_RECORDED_ITEM(ZMDeviceFiveGraphicsItem, ZMDevicesSettings_Flap, DrawDeviceFive);
+ZM_RUNTIME_RECORDED_ITEM(ZMVentilatorGraphicsItem, ZMDevicesSettings_Ventilator, DrawVentilator);
+ZM_RUNTIME_RECORDED_ITEM(ZMValveIsCustomizableGraphicsItem, ZMDevicesSettings_ValveIsCustomizable,
+                         DrawValveIsCustomizable);
+ZM_RUNTIME_RECORDED_ITEM(ZMDeviceIsCustomizableGraphicsItem, ZMDevicesSettings_DeviceIsCustomizable,
+                         DrawDeviceIsCustomizable);
 
 // The runtime places vessels from their stored geometry; only the lying container keeps a wide
 // default.

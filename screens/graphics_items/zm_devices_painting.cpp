@@ -36,7 +36,8 @@ struct Circle
     QPainterPath outline;
 };
 
-Circle PumpCircle(const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f)
+Circle PumpCircle(int orientation, const QColor& colour1, const QColor& colour2,
+                  const ZMItemPaintFrame& f)
 {
     const QRectF& rect = f.rect;
     Circle c;
@@ -44,14 +45,13 @@ Circle PumpCircle(const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f)
     c.cx = rect.x() + rect.width() / 2;
     c.cy = rect.y() + rect.height() / 2;
     c.a = c.b = c.r;
-    c.colour1 = s.FillingColorLeft();
-    c.colour2 = s.FillingColorRight();
+    c.colour1 = colour1;
+    c.colour2 = colour2;
     c.outline.addEllipse(QRectF(c.cx - c.r, c.cy - c.r, 2 * c.r, 2 * c.r));
     const auto mirror = [&](double sx, double sy) {
         c.outline =
             QTransform().translate(c.cx, c.cy).scale(sx, sy).translate(-c.cx, -c.cy).map(c.outline);
     };
-    const int orientation = s.Orientation();
     if (f.flipLeftRight) {
         mirror(-1, 1);
         if (orientation == 0)
@@ -226,7 +226,7 @@ void DrawFilledSign(QPainter* p, int style, bool horizontal, const Circle& c)
     }
 }
 
-void DrawActuator(QPainter* p, const ZMDevicesSettings_Pump& s, const Circle& c)
+template <class S> void DrawActuator(QPainter* p, const S& s, const Circle& c)
 {
     const int style = s.ActuatorStyle();
     const bool horizontal = s.Orientation() == 0;
@@ -249,8 +249,8 @@ QPen IndicatorPen(const QColor& colour, double width, Qt::PenStyle style)
 }
 
 // The diagonal with a diamond: across the circle, the diamond limited by the item's size.
-void DiamondIndicator(QPainter* p, const QColor& colour, const Circle& c, double t2,
-                      const ZMItemPaintFrame& f)
+double DiamondIndicator(QPainter* p, const QColor& colour, const Circle& c, double t2,
+                        const ZMItemPaintFrame& f)
 {
     p->setPen(IndicatorPen(colour, t2, Qt::SolidLine));
     if (t2 < 0.6 * c.r) {
@@ -267,15 +267,17 @@ void DiamondIndicator(QPainter* p, const QColor& colour, const Circle& c, double
         diamond.closeSubpath();
         p->fillPath(diamond, QBrush(colour, Qt::SolidPattern));
     }
+    return t2;
 }
 
 // Three dotted lines along the dividing diameter.
-void DottedIndicator(QPainter* p, const QColor& colour, const Circle& c, double t2, bool horizontal)
+double DottedIndicator(QPainter* p, const QColor& colour, const Circle& c, double t2,
+                       bool horizontal)
 {
     const double t3 = std::min(t2, c.r / 3);
     p->setPen(IndicatorPen(colour, t3, Qt::DotLine));
     if (t3 <= 0)
-        return;
+        return t3;
     const double sa = c.a < 0 ? -1 : 1, sb = c.b < 0 ? -1 : 1;
     const double cx = c.cx, cy = c.cy, a = c.a, b = c.b;
     const auto line = [p](double x1, double y1, double x2, double y2) {
@@ -291,15 +293,17 @@ void DottedIndicator(QPainter* p, const QColor& colour, const Circle& c, double 
         line(cx - a + t3 * sa, cy + 2 * t3, cx + a - t3 * sa, cy + 2 * t3);
         line(cx - a + t3 * sa, cy - 2 * t3, cx + a - t3 * sa, cy - 2 * t3);
     }
+    return t3;
 }
 
 // The zigzag along the dividing diameter, built along u and across v from the centre.
-void ZigzagIndicator(QPainter* p, const QColor& colour, const Circle& c, double t2, bool horizontal)
+double ZigzagIndicator(QPainter* p, const QColor& colour, const Circle& c, double t2,
+                       bool horizontal)
 {
     const double tz = std::min(t2, c.r / 4);
     p->setPen(IndicatorPen(colour, tz, Qt::SolidLine));
     if (tz < 1)
-        return;
+        return tz;
     const double sa = c.a < 0 ? -1 : 1, sb = c.b < 0 ? -1 : 1, r = c.r;
     const auto map = [&](double u, double v) {
         return horizontal ? QPointF(c.cx + sb * v, c.cy + sb * u)
@@ -317,23 +321,22 @@ void ZigzagIndicator(QPainter* p, const QColor& colour, const Circle& c, double 
     path.lineTo(map(r - tz, v - 2 * s * (r - tz - u)));
     p->setBrush(QBrush());
     p->drawPath(path);
+    return tz;
 }
 
-void DrawIndicator(QPainter* p, const ZMDevicesSettings_Pump& s, const Circle& c,
-                   const ZMItemPaintFrame& f)
+// The status indicator in the actuator's place; gives the line width it drew with.
+template <class S>
+double DrawIndicator(QPainter* p, const S& s, const Circle& c, const ZMItemPaintFrame& f)
 {
     const double t2 = std::max(2.0, s.BorderThickness());
     const bool horizontal = s.Orientation() == 0;
     switch (s.ActuatorStyle()) {
     case 2:
-        DiamondIndicator(p, s.IndicatorColor(), c, t2, f);
-        break;
+        return DiamondIndicator(p, s.IndicatorColor(), c, t2, f);
     case 3:
-        DottedIndicator(p, s.IndicatorColor(), c, t2, horizontal);
-        break;
+        return DottedIndicator(p, s.IndicatorColor(), c, t2, horizontal);
     default:
-        ZigzagIndicator(p, s.IndicatorColor(), c, t2, horizontal);
-        break;
+        return ZigzagIndicator(p, s.IndicatorColor(), c, t2, horizontal);
     }
 }
 
@@ -361,21 +364,25 @@ void DrawPumpBody(QPainter* p, const ZMDevicesSettings_Pump& s, const Circle& c,
     p->drawPie(square, second.start, 2880);
 }
 
+template <class S> void DrawCircleOutline(QPainter* p, const S& s, const Circle& c, double width)
+{
+    const QColor border = s.BorderThickness() == 0.0 ? QColor(Qt::transparent) : s.BorderColor();
+    p->setPen(QPen(QBrush(border, Qt::SolidPattern), width, DashStyle(s.BorderStyle()),
+                   Qt::SquareCap, Qt::MiterJoin));
+    p->setBrush(QBrush());
+    p->drawPath(c.outline);
+}
+
 void DrawPumpFamily(QPainter* p, const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f,
                     bool diagonal)
 {
-    const Circle c = PumpCircle(s, f);
+    const Circle c = PumpCircle(s.Orientation(), s.FillingColorLeft(), s.FillingColorRight(), f);
     DrawPumpBody(p, s, c, diagonal);
     if (s.StatusIndicatorStyle())
         DrawIndicator(p, s, c, f);
     else
         DrawActuator(p, s, c);
-    const double t = s.BorderThickness();
-    const QColor border = t == 0.0 ? QColor(Qt::transparent) : s.BorderColor();
-    p->setPen(QPen(QBrush(border, Qt::SolidPattern), t, DashStyle(s.BorderStyle()), Qt::SquareCap,
-                   Qt::MiterJoin));
-    p->setBrush(QBrush());
-    p->drawPath(c.outline);
+    DrawCircleOutline(p, s, c, s.BorderThickness());
 }
 
 } // namespace
@@ -419,6 +426,23 @@ void DrawPump(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMItemPa
 void DrawDeviceSix(QPainter* painter, const ZMDevicesSettings_Pump& s, const ZMItemPaintFrame& f)
 {
     DrawPumpFamily(painter, s, f, true);
+}
+
+// The customizable device: the whole circle in one colour; the outline takes the status
+// indicator's line width when one is drawn.
+void DrawDeviceIsCustomizable(QPainter* p, const ZMDevicesSettings_DeviceIsCustomizable& s,
+                              const ZMItemPaintFrame& f)
+{
+    const Circle c = PumpCircle(s.Orientation(), s.FillingColor(), s.FillingColor(), f);
+    p->setPen(InvisiblePen());
+    p->setBrush(QBrush(s.FillingColor(), Qt::SolidPattern));
+    p->drawPie(QRectF(c.cx - c.a, c.cy - c.b, 2 * c.a, 2 * c.b).normalized(), 0, 5760);
+    double width = s.BorderThickness();
+    if (s.StatusIndicatorStyle())
+        width = DrawIndicator(p, s, c, f);
+    else
+        DrawActuator(p, s, c);
+    DrawCircleOutline(p, s, c, width);
 }
 
 } // namespace zm_devices_paint

@@ -18,6 +18,9 @@ class ZMDevicesSettings_DeviceIsChanneled;
 class ZMDevicesSettings_Flap;
 class ZMDevicesSettings_GateValve;
 class ZMDevicesSettings_Pump;
+class ZMDevicesSettings_Ventilator;
+class ZMDevicesSettings_ValveIsCustomizable;
+class ZMDevicesSettings_DeviceIsCustomizable;
 
 namespace zm_devices_paint {
 
@@ -54,6 +57,17 @@ void DrawCornerGateValve(QPainter* painter, const ZMDevicesSettings_GateValve& s
 // Bypass device (405): the gate valve with a third triangle for the branch.
 void DrawBypassDevice(QPainter* painter, const ZMDevicesSettings_GateValve& s,
                       const ZMItemPaintFrame& f);
+
+// Fan (406): a round housing touching two sides of the rectangle with its outlet duct running to
+// the far side (or the top), the body in two colours and a centre disc.
+void DrawVentilator(QPainter* painter, const ZMDevicesSettings_Ventilator& s,
+                    const ZMItemPaintFrame& f);
+// Customizable valve (409): the gate valve in one filling colour.
+void DrawValveIsCustomizable(QPainter* painter, const ZMDevicesSettings_ValveIsCustomizable& s,
+                             const ZMItemPaintFrame& f);
+// Customizable device (410): the pump's circle in one colour with its actuator or indicator.
+void DrawDeviceIsCustomizable(QPainter* painter, const ZMDevicesSettings_DeviceIsCustomizable& s,
+                              const ZMItemPaintFrame& f);
 
 // A vessel: body, end parts' space, rings and the centre filling band along its axis; lying
 // vessels run their axis left to right.

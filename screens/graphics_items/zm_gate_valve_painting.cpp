@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -102,7 +103,7 @@ Body BodyOf(int typeId, bool horizontal)
     }
 }
 
-void DrawBody(QPainter* p, const ZMDevicesSettings_GateValve& s, const ValveFrame& g,
+void DrawBody(QPainter* p, const QColor& colour1, const QColor& colour2, const ValveFrame& g,
               const Body& body, const QPen& border)
 {
     const QPointF P = g.centre();
@@ -115,8 +116,8 @@ void DrawBody(QPainter* p, const ZMDevicesSettings_GateValve& s, const ValveFram
             p->drawPath(Closed({P, base[0], base[1]}));
         }
     };
-    fill(body.colour1, s.FillingColorLeft());
-    fill(body.colour2, s.FillingColorRight());
+    fill(body.colour1, colour1);
+    fill(body.colour2, colour2);
     QPainterPath outline(P);
     for (std::size_t i = 0; i < body.outline.size(); ++i) {
         const auto base = BaseOf(g, body.outline[i]);
@@ -233,8 +234,7 @@ bool ActuatorPath(int style, const ValveFrame& g, bool horizontal, QPainterPath*
     }
 }
 
-void DrawActuator(QPainter* p, const ZMDevicesSettings_GateValve& s, const ValveFrame& g,
-                  bool horizontal)
+template <class S> void DrawActuator(QPainter* p, const S& s, const ValveFrame& g, bool horizontal)
 {
     const int width = s.ActuatorBorderThickness();
     QPen pen(QBrush(s.ActuatorBorderColor(), Qt::SolidPattern), width == 0 ? 1 : width,
@@ -259,8 +259,19 @@ void DrawActuator(QPainter* p, const ZMDevicesSettings_GateValve& s, const Valve
 
 namespace {
 
-void DrawValveFamily(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMItemPaintFrame& f,
-                     int typeId)
+// The valves' two colours: each triangle its own, or the customizable valve's one for both.
+std::pair<QColor, QColor> ValveColours(const ZMDevicesSettings_GateValve& s)
+{
+    return {s.FillingColorLeft(), s.FillingColorRight()};
+}
+
+std::pair<QColor, QColor> ValveColours(const ZMDevicesSettings_ValveIsCustomizable& s)
+{
+    return {s.FillingColor(), s.FillingColor()};
+}
+
+template <class S>
+void DrawValveFamily(QPainter* p, const S& s, const ZMItemPaintFrame& f, int typeId)
 {
     const ValveFrame g = ValveFrameOf(f);
     const bool horizontal = s.Orientation() == 0;
@@ -268,7 +279,8 @@ void DrawValveFamily(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZM
     QPen border(QBrush(t == 0.0 ? QColor(Qt::transparent) : s.BorderColor(), Qt::SolidPattern), t,
                 zm_item_paint::DashStyle(s.BorderStyle()), Qt::SquareCap, Qt::MiterJoin);
     border.setMiterLimit(0.2);
-    DrawBody(p, s, g, BodyOf(typeId, horizontal), border);
+    const auto [colour1, colour2] = ValveColours(s);
+    DrawBody(p, colour1, colour2, g, BodyOf(typeId, horizontal), border);
     DrawActuator(p, s, g, horizontal);
 }
 
@@ -288,6 +300,12 @@ void DrawCornerGateValve(QPainter* p, const ZMDevicesSettings_GateValve& s,
 void DrawBypassDevice(QPainter* p, const ZMDevicesSettings_GateValve& s, const ZMItemPaintFrame& f)
 {
     DrawValveFamily(p, s, f, 405);
+}
+
+void DrawValveIsCustomizable(QPainter* p, const ZMDevicesSettings_ValveIsCustomizable& s,
+                             const ZMItemPaintFrame& f)
+{
+    DrawValveFamily(p, s, f, 409);
 }
 
 } // namespace zm_devices_paint

@@ -261,6 +261,28 @@ void AddProcessItems(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElemen
     Bind(tank->GetSettings().m_Transparency, tank, QStringLiteral("Transparency"), dtINT, saw,
          ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No, QStringLiteral("0"),
                                               QStringLiteral("0"), QStringLiteral("0=0")));
+    // The fan's first colour follows the sine like the pump's; the customizable valve and device
+    // turn green while the saw is above 50.
+    auto* fan =
+        b.Item<ZMDevicesSettings_Ventilator>(screen, 406, kFanItem, QRectF(510, 560, 60, 60));
+    Bind(fan->GetSettings().m_FillingColorLeft, fan, QStringLiteral("Filling | Color 1"), dtCOLOR,
+         sine,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtCOLOR, ZMProcessing::ValueMoreConst,
+                                              QStringLiteral("5"), QStringLiteral("#FF808080"),
+                                              QStringLiteral("1=#FF00C000,0=#FFE00000")));
+    const auto greenAbove50 = [&](auto* item, ZMLinkColor& colour) {
+        Bind(colour, item, QStringLiteral("Filling | Color"), dtCOLOR, saw,
+             ZMConvertersHelper::GetDefaultParams(dtLREAL, dtCOLOR, ZMProcessing::ValueMoreConst,
+                                                  QStringLiteral("50"), QStringLiteral("#FF808080"),
+                                                  QStringLiteral("1=#FF00C000,0=#FFE00000")));
+    };
+    auto* valve = b.Item<ZMDevicesSettings_ValveIsCustomizable>(screen, 409, kCustomizableValveItem,
+                                                                QRectF(580, 565, 50, 50));
+    valve->GetSettings().setActuatorStyle(1);
+    greenAbove50(valve, valve->GetSettings().m_FillingColor);
+    auto* device = b.Item<ZMDevicesSettings_DeviceIsCustomizable>(
+        screen, 410, kCustomizableDeviceItem, QRectF(510, 630, 60, 60));
+    greenAbove50(device, device->GetSettings().m_FillingColor);
     dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 700));
 }
 

@@ -33,6 +33,9 @@ inline constexpr char kCustomizableButtonItem[] = "SawButton";
 inline constexpr char kCustomizableSvgButtonItem[] = "SawSvgButton";
 inline constexpr char kPumpItem[] = "SinePump";
 inline constexpr char kTankItem[] = "SawTank";
+inline constexpr char kFanItem[] = "SineFan";
+inline constexpr char kCustomizableValveItem[] = "SawValve";
+inline constexpr char kCustomizableDeviceItem[] = "SawDevice";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.

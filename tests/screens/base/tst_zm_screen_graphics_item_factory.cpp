@@ -96,9 +96,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->GetCoreBaseElement()->GetSubtype(), row.id);
         // The families whose items and settings are built make their own items and elements.
-        // Of the devices, the ventilator and the two customizable ones are not built yet.
-        const bool builtDevice = row.family == ZMScreenElementFamily::Devices && row.id != 406 &&
-                                 row.id != 409 && row.id != 410;
+        const bool builtDevice = row.family == ZMScreenElementFamily::Devices;
         const bool built = !row.library &&
                            (row.family == ZMScreenElementFamily::Texts ||
                             row.family == ZMScreenElementFamily::Lines ||

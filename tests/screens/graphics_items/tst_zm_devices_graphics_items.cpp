@@ -65,8 +65,11 @@ TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
         {403, typeid(ZMGateValveGraphicsItem), {100, 100}},
         {404, typeid(ZMCornerGateValveGraphicsItem), {100, 100}},
         {405, typeid(ZMBypassDeviceGraphicsItem), {100, 100}},
+        {406, typeid(ZMVentilatorGraphicsItem), {100, 100}},
         {407, typeid(ZMDeviceFiveGraphicsItem), {100, 100}},
         {408, typeid(ZMDeviceSixGraphicsItem), {100, 100}},
+        {409, typeid(ZMValveIsCustomizableGraphicsItem), {100, 100}},
+        {410, typeid(ZMDeviceIsCustomizableGraphicsItem), {100, 100}},
         {500, typeid(ZMCapacitiesYContainerGraphicsItem), {100, 200}},
         {501, typeid(ZMCapacitiesXContainerGraphicsItem), {200, 100}},
         {502, typeid(ZMCapacitiesColumnGraphicsItem), {50, 200}},
@@ -496,6 +499,71 @@ TEST_F(DevicesTest, ChanneledDeviceArrowMarksRunAlongTheMiddle)
     paintedItem(item);
     s.setStatusIndicatorStyle(3);
     paintedItem(item);
+}
+
+TEST_F(DevicesTest, FanHousingDuctAndMirroring)
+{
+    // Housing of radius 45.45 about (44.95, 55.05), touching the left and bottom sides; the
+    // duct runs from its top to the right edge and down to its centre line.
+    auto* item = m_pScreen->Place(406);
+    ZMDevicesSettings_Ventilator& s = settings<ZMDevicesSettings_Ventilator>(item);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 15, 55), kGreen);
+    EXPECT_COLOUR(at(image, 75, 55), kYellow);
+    EXPECT_COLOUR(at(image, 95, 30), kYellow);
+    EXPECT_COLOUR(at(image, 45, 55), kBlack); // the centre disc
+    EXPECT_COLOUR(at(image, 95, 80), kWhite);
+    EXPECT_COLOUR(at(image, 5, 12), kWhite);
+
+    // Mirrored left to right the duct runs to the left edge; the first colour faces away.
+    item->setFlipVertically(true);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 5, 30), kYellow);
+    EXPECT_COLOUR(at(image, 85, 55), kGreen);
+    EXPECT_COLOUR(at(image, 5, 80), kWhite);
+
+    // Outlet upwards: the duct rises from the housing's left side to the top edge.
+    item->setFlipVertically(false);
+    s.setOrientation(1);
+    s.setFillingStyle(99); // unknown patterns fill solid
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 20, 5), kYellow);
+    EXPECT_COLOUR(at(image, 45, 25), kYellow);
+    EXPECT_COLOUR(at(image, 45, 85), kGreen);
+    EXPECT_COLOUR(at(image, 95, 5), kWhite);
+}
+
+TEST_F(DevicesTest, CustomizableValveAndDeviceUseOneColour)
+{
+    auto* valve = m_pScreen->Place(409);
+    ZMDevicesSettings_ValveIsCustomizable& v =
+        settings<ZMDevicesSettings_ValveIsCustomizable>(valve);
+    v.setFillingColor(kBlue);
+    v.setActuatorColor(kRed);
+    v.setActuatorStyle(1); // the dome above the body
+    QImage image = paintedItem(valve);
+    EXPECT_COLOUR(at(image, 15, 50), kBlue);
+    EXPECT_COLOUR(at(image, 85, 50), kBlue);
+    EXPECT_COLOUR(at(image, 50, 14), kRed);
+    EXPECT_COLOUR(at(image, 50, 90), kWhite);
+
+    auto* device = m_pScreen->Place(410);
+    ZMDevicesSettings_DeviceIsCustomizable& d =
+        settings<ZMDevicesSettings_DeviceIsCustomizable>(device);
+    d.setFillingColor(kBlue);
+    image = paintedItem(device);
+    EXPECT_COLOUR(at(image, 30, 80), kBlue);
+    EXPECT_COLOUR(at(image, 70, 20), kBlue);
+    EXPECT_COLOUR(at(image, 3, 3), kWhite);
+    const int plainOutline = at(image, 50, 0.2).lightness();
+    // The status indicator's width (at least 2) is the outline's too.
+    d.setStatusIndicatorStyle(true);
+    image = paintedItem(device);
+    EXPECT_LT(at(image, 50, 0.2).lightness(), plainOutline - 40);
+    int crossings = 0; // the zigzag runs down the vertical diameter, crossing it again and again
+    for (int y = 10; y < 90; ++y)
+        crossings += near(at(image, 50, y), kBlue) ? 0 : 1;
+    EXPECT_GT(crossings, 5);
 }
 
 class VesselsTest : public DevicesTest

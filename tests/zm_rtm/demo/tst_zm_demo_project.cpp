@@ -318,6 +318,11 @@ void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
     };
     QVERIFY(dynamic_cast<ZMPumpGraphicsItem*>(item(zm_demo::kPumpItem)));
     QVERIFY(dynamic_cast<ZMCapacitiesTankGraphicsItem*>(item(zm_demo::kTankItem)));
+    QVERIFY(dynamic_cast<ZMVentilatorGraphicsItem*>(item(zm_demo::kFanItem)));
+    QVERIFY(
+        dynamic_cast<ZMValveIsCustomizableGraphicsItem*>(item(zm_demo::kCustomizableValveItem)));
+    QVERIFY(
+        dynamic_cast<ZMDeviceIsCustomizableGraphicsItem*>(item(zm_demo::kCustomizableDeviceItem)));
     startAndWaitForCycles();
 
     // The pump's left half is green while the sine is above 5, red otherwise, and turns with it.
@@ -338,6 +343,13 @@ void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
     QTRY_VERIFY(std::abs(transparency() - variable(zm_demo::kSawVariable)) < 3);
     const int seen = transparency();
     QTRY_VERIFY(transparency() != seen);
+
+    // The customizable device is green while the saw is above 50, red below.
+    const QPointF deviceBody(522, 660);
+    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 55 && grabbedAt(deviceBody) == green,
+                             12000);
+    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 45 && grabbedAt(deviceBody) == red,
+                             12000);
     stop();
 }
 
