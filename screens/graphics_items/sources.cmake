@@ -15,6 +15,8 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_gauges_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_linear_gauge_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_devices_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_vessel_shapes_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/zm_vessel_shapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_vessels_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_flap_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_gate_valve_painting.cpp

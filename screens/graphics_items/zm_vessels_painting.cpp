@@ -1,5 +1,8 @@
 #include "screens/graphics_items/zm_devices_painting.h"
 
+#include "screens/graphics_items/zm_item_paint_p.h"
+#include "screens/graphics_items/zm_vessel_shapes_p.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,12 +26,6 @@ struct Axis
     {
         return lying ? QPointF(alongAt, acrossAt) : QPointF(acrossAt, alongAt);
     }
-    // The rectangle centred at along position c, width w across and length l along.
-    QRectF rect(double c, double w, double l) const
-    {
-        return QRectF(point(across - w / 2, c - l / 2), point(across + w / 2, c + l / 2))
-            .normalized();
-    }
 };
 
 Axis AxisOf(const ZMItemPaintFrame& f, bool lying)
@@ -48,12 +45,6 @@ Axis AxisOf(const ZMItemPaintFrame& f, bool lying)
     return a;
 }
 
-// 0 solid, 1 to 13 the dense and line patterns; anything else solid.
-Qt::BrushStyle BandPattern(int style)
-{
-    return style >= 1 && style <= 13 ? Qt::BrushStyle(style + 1) : Qt::SolidPattern;
-}
-
 bool PartOn(int type, int height, int footing, int top)
 {
     if (type == 0 || height == 0)
@@ -61,75 +52,11 @@ bool PartOn(int type, int height, int footing, int top)
     return type == 2 ? (footing != 0 || top != 0) : footing != 0;
 }
 
-// An end cap standing on the body at along position base and reaching outwards by length
-// (signed: towards the vessel's start when negative): 1 a half ellipse, 2 a cone cut at its top,
-// 3 a flattened rounding; any other type an empty outline.
-QPainterPath EndPart(const Axis& a, int type, double base, double length, double footing,
-                     double top)
-{
-    QPainterPath path;
-    const double tip = base + length;
-    const double half = footing / 2;
-    if (type == 1 || type == 3) {
-        const double flat = type == 3 ? half * top / 100 : 0;
-        path.moveTo(a.point(a.across - half, base));
-        path.cubicTo(a.point(a.across - half, tip), a.point(a.across - flat, tip),
-                     a.point(a.across, tip));
-        path.cubicTo(a.point(a.across + flat, tip), a.point(a.across + half, tip),
-                     a.point(a.across + half, base));
-        path.closeSubpath();
-    } else if (type == 2) {
-        const double topHalf = half * top / 100;
-        path.moveTo(a.point(a.across - half, base));
-        path.lineTo(a.point(a.across - topHalf, tip));
-        path.lineTo(a.point(a.across + topHalf, tip));
-        path.lineTo(a.point(a.across + half, base));
-        path.closeSubpath();
-    }
-    return path;
-}
-
-// The piece's brush: its colour, or a gradient across to its gradient colour at the light
-// position.
-QBrush PieceBrush(const zm_vessel_parts::Pieces& s, const Axis& a, const QRectF& box,
-                  const QColor& colour, const QColor& gradient)
-{
-    if (!s.GetIsGradient())
-        return QBrush(colour, Qt::SolidPattern);
-    const QPointF from =
-        a.lying ? QPointF(box.center().x(), box.top()) : QPointF(box.left(), box.center().y());
-    const QPointF to =
-        a.lying ? QPointF(box.center().x(), box.bottom()) : QPointF(box.right(), box.center().y());
-    QLinearGradient g(a.sa < 0 ? to : from, a.sa < 0 ? from : to);
-    const double q = s.GetLightPosition() / 100.0;
-    g.setColorAt(0, colour);
-    if (q > 0 && q < 1)
-        g.setColorAt(q, gradient);
-    g.setColorAt(1, q >= 1 ? gradient : colour);
-    return QBrush(g);
-}
-
 QPen PiecePen(const QColor& colour)
 {
     QPen pen(QBrush(colour, Qt::SolidPattern), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     pen.setMiterLimit(0.2);
     return pen;
-}
-
-void DrawPiece(QPainter* p, const zm_vessel_parts::Pieces& s, const Axis& a,
-               const QPainterPath& path, const QColor& colour, const QColor& gradient)
-{
-    if (path.isEmpty())
-        return;
-    p->setBrush(PieceBrush(s, a, path.boundingRect(), colour, gradient));
-    p->drawPath(path);
-}
-
-QPainterPath RectPath(const QRectF& r)
-{
-    QPainterPath path;
-    path.addRect(r);
-    return path;
 }
 
 struct Layout
@@ -170,16 +97,184 @@ Layout LayoutOf(const zm_vessel_parts::Pieces& s, const Axis& a)
     return l;
 }
 
-QPainterPath RingPath(const Axis& a, int type, double centre, double width, double thickness)
+// The outlines and centres of the six pieces of one paint, empty where a piece is off.
+struct Pieces
 {
-    // Flat and rounded rings share the ring's rectangle; the rounded one rounds its corners.
-    QPainterPath path;
-    const QRectF r = a.rect(centre, std::abs(width), std::abs(thickness));
+    QPainterPath top, topRing, body, band, bottomRing, bottom;
+    QPointF topCentre, topRingCentre, bodyCentre, bottomRingCentre, bottomCentre;
+    int startCode = 1, endCode = 3;
+};
+
+QPainterPath EndPartPath(int type, QPointF c, double wb, int footing, int top, double length,
+                         double sa, double sl, int code)
+{
+    using namespace zm_vessel_shape;
+    switch (type) {
+    case 1:
+        return HemispherePath(c, wb * footing / 100 * sa, length * sl, code);
+    case 2:
+        return ConePath(c, wb * sa, top, footing, length * sl, code);
+    case 3:
+        return RoundRectangle1Path(c, wb * footing / 100 * sa, top, length * sl, sa, sl, code);
+    default:
+        return QPainterPath();
+    }
+}
+
+// A flat ring keeps the start code at both ends (it is symmetric); a rounded one takes its end's.
+QPainterPath RingPath(int type, QPointF c, double width, double wb, double thickness, double sa,
+                      double sl, int flatCode, int roundCode)
+{
+    using namespace zm_vessel_shape;
     if (type == 1)
-        path.addRect(r);
-    else if (type == 2)
-        path.addRoundedRect(r, r.width() / 8, r.height() / 2);
-    return path;
+        return RectanglePath(c, width * sa, thickness * sl, flatCode);
+    if (type == 2)
+        return RoundRectangle2Path(c, width * sa, wb * sa, thickness * sl, sa, sl, roundCode);
+    return QPainterPath();
+}
+
+Pieces PiecesOf(const zm_vessel_parts::Pieces& s, const Axis& a, const Layout& l)
+{
+    Pieces v;
+    v.startCode = a.lying ? 2 : 1;
+    v.endCode = a.lying ? 4 : 3;
+    const double sl = a.sl, sa = a.sa;
+    const double start = a.along - a.H * sl / 2;
+    const double bodyStart = start + l.Lt * sl;
+    const double bodyCentre = bodyStart + l.Hb * sl / 2;
+    const double bodyEnd = bodyCentre + l.Hb * sl / 2;
+    const auto ringOffset = [&](double thick, double partLength, int position) {
+        return position >= 0 ? position * (l.Hb * sl / 2 - thick * sl) / 100
+                             : position * partLength * sl / 100;
+    };
+    v.topCentre = a.point(a.across, start + l.Lt * sl / 2);
+    v.bodyCentre = a.point(a.across, bodyCentre);
+    v.bottomCentre = a.point(a.across, a.along + a.H * sl / 2 - l.Lb * sl / 2);
+    v.topRingCentre =
+        a.point(a.across, bodyStart + l.t * sl / 2 + ringOffset(l.t, l.Lt, s.GetTopRingPosition()));
+    v.bottomRingCentre = a.point(a.across, bodyEnd - l.b * sl / 2 -
+                                               ringOffset(l.b, l.Lb, s.GetBottomRingPosition()));
+    using namespace zm_vessel_shape;
+    v.body = RectanglePath(v.bodyCentre, l.Wb * sa, l.Hb * sl, v.startCode);
+    if (l.band)
+        v.band = RectanglePath(v.bodyCentre, l.Wb * sa,
+                               l.Hb * s.GetCenterFillingHeight() / 100 * sl, v.startCode);
+    if (l.top)
+        v.top = EndPartPath(s.GetTopPartType(), v.topCentre, l.Wb, s.GetTopPartFooting(),
+                            s.GetTopPartTop(), l.Lt, sa, sl, v.startCode);
+    if (l.bottom)
+        v.bottom =
+            EndPartPath(s.GetBottomPartType(), v.bottomCentre, l.Wb, s.GetBottomPartFooting(),
+                        s.GetBottomPartTop(), l.Lb, sa, sl, v.endCode);
+    if (l.topRing)
+        v.topRing = RingPath(s.GetTopRingType(), v.topRingCentre, l.Wt, l.Wb, l.t, sa, sl,
+                             v.startCode, v.startCode);
+    if (l.bottomRing)
+        v.bottomRing = RingPath(s.GetBottomRingType(), v.bottomRingCentre, l.Wr, l.Wb, l.b, sa, sl,
+                                v.startCode, v.endCode);
+    return v;
+}
+
+// The band over the body, with a transparency of its own inside the vessel's picture.
+void DrawBand(QPainter* p, const zm_vessel_parts::Pieces& s, const QPainterPath& band)
+{
+    const double opacity = 1 - s.GetCenterFillingTransparency() / 100.0;
+    p->setOpacity(opacity > 0 ? opacity : 0.01);
+    p->setBrush(QBrush(s.GetCenterFillingColor(),
+                       zm_item_paint::FillPatternStyle(s.GetCenterFillingStyle())));
+    p->drawPath(band);
+    p->setOpacity(1);
+}
+
+void DrawPlain(QPainter* p, const zm_vessel_parts::Pieces& s, const Layout& l, const Pieces& v)
+{
+    const auto draw = [p](const QPainterPath& path, const QColor& colour) {
+        p->setBrush(QBrush(colour, Qt::SolidPattern));
+        p->drawPath(path);
+    };
+    p->setPen(PiecePen(s.GetBorderColor()));
+    draw(v.top, s.GetTopPartColor());
+    draw(v.body, s.GetCenterColor());
+    if (l.band)
+        DrawBand(p, s, v.band);
+    draw(v.bottom, s.GetBottomPartColor());
+    p->setPen(PiecePen(s.GetTopRingBorderColor()));
+    draw(v.topRing, s.GetTopRingColor());
+    p->setPen(PiecePen(s.GetBottomRingBorderColor()));
+    draw(v.bottomRing, s.GetBottomRingColor());
+}
+
+// The cone's turn code: the screen direction in which the part narrows.
+int ConeCode(bool topPart, int top, int footing, double sl, const Pieces& v)
+{
+    if (top == footing)
+        return topPart ? v.startCode : v.endCode;
+    const bool towardsStart = (top < footing) == topPart;
+    return towardsStart == (sl > 0) ? v.startCode : v.endCode;
+}
+
+struct EndPartLook
+{
+    int type, footing, top;
+    double length;
+    QColor colour, gradient;
+};
+
+QBrush EndPartBrush(const EndPartLook& part, bool topPart, QPointF c, double wb, double e,
+                    const Axis& a, const Pieces& v)
+{
+    using namespace zm_vessel_shape;
+    const int code = topPart ? v.startCode : v.endCode;
+    switch (part.type) {
+    case 1:
+        return HemisphereGradient(c, wb * part.footing / 100 * a.sa, part.length * a.sl,
+                                  part.colour, part.gradient, e, code);
+    case 2:
+        return ConicalGradient(c, wb * a.sa, part.top, part.footing, part.length * a.sl,
+                               part.colour, part.gradient, a.sa < 0 ? 1 - e : e,
+                               ConeCode(topPart, part.top, part.footing, a.sl, v));
+    default:
+        return LinearGradient(c, wb * part.footing / 100 * a.sa, part.colour, part.gradient, e,
+                              code);
+    }
+}
+
+void DrawShaded(QPainter* p, const zm_vessel_parts::Pieces& s, const Axis& a, const Layout& l,
+                const Pieces& v)
+{
+    using namespace zm_vessel_shape;
+    const double e = s.GetLightPosition() / 100.0;
+    p->setPen(PiecePen(s.GetBorderColor()));
+    p->setBrush(LinearGradient(v.bodyCentre, l.Wb * a.sa, s.GetCenterColor(),
+                               s.GetCenterGradientColor(), e, v.startCode));
+    p->drawPath(v.body);
+    if (l.band)
+        DrawBand(p, s, v.band);
+    if (l.top) {
+        p->setBrush(EndPartBrush({s.GetTopPartType(), s.GetTopPartFooting(), s.GetTopPartTop(),
+                                  l.Lt, s.GetTopPartColor(), s.GetTopPartGradientColor()},
+                                 true, v.topCentre, l.Wb, e, a, v));
+        p->drawPath(v.top);
+    }
+    if (l.bottom) {
+        p->setBrush(
+            EndPartBrush({s.GetBottomPartType(), s.GetBottomPartFooting(), s.GetBottomPartTop(),
+                          l.Lb, s.GetBottomPartColor(), s.GetBottomPartGradientColor()},
+                         false, v.bottomCentre, l.Wb, e, a, v));
+        p->drawPath(v.bottom);
+    }
+    if (l.topRing) {
+        p->setPen(PiecePen(s.GetTopRingBorderColor()));
+        p->setBrush(LinearGradient(v.topRingCentre, l.Wt * a.sa, s.GetTopRingColor(),
+                                   s.GetTopRingGradientColor(), e, v.startCode));
+        p->drawPath(v.topRing);
+    }
+    if (l.bottomRing) {
+        p->setBrush(LinearGradient(v.bottomRingCentre, l.Wr * a.sa, s.GetBottomRingColor(),
+                                   s.GetBottomRingGradientColor(), e, v.endCode));
+        p->setPen(PiecePen(s.GetBottomRingBorderColor()));
+        p->drawPath(v.bottomRing);
+    }
 }
 
 } // namespace
@@ -189,56 +284,11 @@ void DrawVessel(QPainter* p, const zm_vessel_parts::Pieces& s, bool lying,
 {
     const Axis a = AxisOf(f, lying);
     const Layout l = LayoutOf(s, a);
-    const double sl = a.sl;
-    const double start = a.along - a.H * sl / 2;
-    const double bodyStart = start + l.Lt * sl;
-    const double bodyCentre = bodyStart + l.Hb * sl / 2;
-    const double bodyEnd = bodyCentre + l.Hb * sl / 2;
-    const auto ringCentre = [&](double from, double thick, double partLength, int position,
-                                double dir) {
-        const double d = position >= 0 ? position * (l.Hb * sl / 2 - thick * sl) / 100
-                                       : position * partLength * sl / 100;
-        return from + dir * (thick * sl / 2 + d);
-    };
-
-    const QPainterPath body = RectPath(a.rect(bodyCentre, std::abs(l.Wb), std::abs(l.Hb)));
-    const QPainterPath top =
-        l.top ? EndPart(a, s.GetTopPartType(), bodyStart, -l.Lt * sl,
-                        std::abs(l.Wb) * s.GetTopPartFooting() / 100, s.GetTopPartTop())
-              : QPainterPath();
-    const QPainterPath bottom =
-        l.bottom ? EndPart(a, s.GetBottomPartType(), bodyEnd, l.Lb * sl,
-                           std::abs(l.Wb) * s.GetBottomPartFooting() / 100, s.GetBottomPartTop())
-                 : QPainterPath();
-
-    p->setPen(PiecePen(s.GetBorderColor()));
-    DrawPiece(p, s, a, top, s.GetTopPartColor(), s.GetTopPartGradientColor());
-    DrawPiece(p, s, a, body, s.GetCenterColor(), s.GetCenterGradientColor());
-    if (l.band) {
-        // The band is centred on the body's middle, its length a share of the body's.
-        const double transparency = 1 - s.GetCenterFillingTransparency() / 100.0;
-        p->setOpacity(transparency > 0 ? transparency : 0.01);
-        p->setBrush(QBrush(s.GetCenterFillingColor(), BandPattern(s.GetCenterFillingStyle())));
-        p->drawPath(RectPath(a.rect(bodyCentre, std::abs(l.Wb),
-                                    std::abs(l.Hb * s.GetCenterFillingHeight() / 100.0))));
-        p->setOpacity(1);
-    }
-    DrawPiece(p, s, a, bottom, s.GetBottomPartColor(), s.GetBottomPartGradientColor());
-    if (l.topRing) {
-        p->setPen(PiecePen(s.GetTopRingBorderColor()));
-        DrawPiece(p, s, a,
-                  RingPath(a, s.GetTopRingType(),
-                           ringCentre(bodyStart, l.t, l.Lt, s.GetTopRingPosition(), 1), l.Wt, l.t),
-                  s.GetTopRingColor(), s.GetTopRingGradientColor());
-    }
-    if (l.bottomRing) {
-        p->setPen(PiecePen(s.GetBottomRingBorderColor()));
-        DrawPiece(p, s, a,
-                  RingPath(a, s.GetBottomRingType(),
-                           ringCentre(bodyEnd, l.b, l.Lb, s.GetBottomRingPosition(), -1), l.Wr,
-                           l.b),
-                  s.GetBottomRingColor(), s.GetBottomRingGradientColor());
-    }
+    const Pieces v = PiecesOf(s, a, l);
+    if (s.GetIsGradient())
+        DrawShaded(p, s, a, l, v);
+    else
+        DrawPlain(p, s, l, v);
 }
 
 } // namespace zm_devices_paint
