@@ -30,6 +30,13 @@ inline constexpr char kPushButtonItem[] = "SineButton";
 inline constexpr char kAnalogGaugeItem[] = "SawGauge";
 inline constexpr char kPumpItem[] = "SinePump";
 inline constexpr char kTankItem[] = "SawTank";
+inline constexpr char kVerticalPipeItem[] = "SawVerticalPipe";
+inline constexpr char kHorizontalPipeItem[] = "SineHorizontalPipe";
+inline constexpr char kCornerPipeItem[] = "SawCornerPipe";
+inline constexpr char kWallItem[] = "SineWall";
+inline constexpr char kDoorItem[] = "SineDoor";
+inline constexpr char kRevolvingDoorItem[] = "SawRevolvingDoor";
+inline constexpr char kStairsItem[] = "SineStairs";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.
