@@ -29,6 +29,30 @@ void DrawDoor2(QPainter* painter, const ZMBuildingElementsSettings_Door_3& s,
 // Door 3 (1510): a revolving door in the largest centred square: boxes, drum arcs, four wings.
 void DrawDoor3(QPainter* painter, const ZMBuildingElementsSettings_Door_3& s,
                const ZMItemPaintFrame& f);
+// Window 1 (1506): boxes at both ends of the wall band, a small square against each box's inner
+// side, a centre line between the squares and, when on, the opening around the squares.
+void DrawWindow1(QPainter* painter, const ZMBuildingElementsSettings_Window_1& s,
+                 const ZMItemPaintFrame& f);
+// Window 2 (1507): the band's two faces, an inner line 5 inside the first face with a 5 x 5
+// square at each end, and, when on, the opening over the whole band.
+void DrawWindow2(QPainter* painter, const ZMBuildingElementsSettings_Window_2& s,
+                 const ZMItemPaintFrame& f);
+// Rectangular room (1505): a ring of walls WallThickness() thick around the empty room.
+void DrawRectangularRoom(QPainter* painter, const ZMBuildingElementsSettings_RectangularRoom& s,
+                         const ZMItemPaintFrame& f);
+// The wall connectors, one polygon of bands reaching the item's edges: T (1504) a band along the
+// top with a stem down the middle, X (1503) two crossing bands, L (1502) bands along the left
+// and the top edge.
+void DrawTConnector(QPainter* painter, const ZMBuildingElementsSettings_RectangularRoom& s,
+                    const ZMItemPaintFrame& f);
+void DrawXConnector(QPainter* painter, const ZMBuildingElementsSettings_RectangularRoom& s,
+                    const ZMItemPaintFrame& f);
+void DrawLConnector(QPainter* painter, const ZMBuildingElementsSettings_RectangularRoom& s,
+                    const ZMItemPaintFrame& f);
+// Corners (1518): two arms meeting in the top right corner, each ending in a black block 20 long
+// at the far edge; a border thickness of 0 hides the outline.
+void DrawCorners(QPainter* painter, const ZMBuildingElementsSettings_RectangularRoom& s,
+                 const ZMItemPaintFrame& f);
 // Doors 4 to 6 (1511 to 1513): a piece of wall through the middle, a box at each end, the
 // opening between them and the door as straight lines: door 4 a leaf on the centre line from
 // the near box past the middle and two face lines from the far box, door 5 one leaf across the
@@ -39,6 +63,18 @@ void DrawDoor5(QPainter* painter, const ZMBuildingElementsSettings_Door_6& s,
                const ZMItemPaintFrame& f);
 void DrawDoor6(QPainter* painter, const ZMBuildingElementsSettings_Door_6& s,
                const ZMItemPaintFrame& f);
+// Stairs 1 to 3 (1514 to 1516) seen from above, BoxThickness() the flight's width and
+// WallThickness() the step pitch: a straight flight along the middle (1), an L-shaped one down
+// the left side turning along the bottom (2), a U-shaped one along the bottom, the right side and
+// the top (3); each with its walking line from a dot to an arrowhead. A pitch that gives no
+// finite count draws no steps; the count is capped at kMaxStairSteps.
+inline constexpr int kMaxStairSteps = 10000;
+void DrawStairs1(QPainter* painter, const ZMBuildingElementsSettings_Stairs_3& s,
+                 const ZMItemPaintFrame& f);
+void DrawStairs2(QPainter* painter, const ZMBuildingElementsSettings_Stairs_3& s,
+                 const ZMItemPaintFrame& f);
+void DrawStairs3(QPainter* painter, const ZMBuildingElementsSettings_Stairs_3& s,
+                 const ZMItemPaintFrame& f);
 // Stairs 4 (1517): a circular flight seen from above, three ellipses, twenty treads and two
 // arrowheads pointing clockwise; the mirror flags do not apply.
 void DrawStairs4(QPainter* painter, const ZMBuildingElementsSettings_Stairs_4& s,

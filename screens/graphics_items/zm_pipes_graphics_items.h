@@ -14,7 +14,8 @@
     class Name : public ZMRecordedGraphicsItem<Settings, &zm_pipes_paint::Draw>                    \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent) : ZMRecordedGraphicsItem(type, parent, width, height) \
+        Name(int type, QGraphicsItem* parent)                                                      \
+            : ZMRecordedGraphicsItem(type, parent, width, height)                                  \
         {                                                                                          \
         }                                                                                          \
     }

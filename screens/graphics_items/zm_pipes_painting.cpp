@@ -41,7 +41,7 @@ struct StraightPipe
     QPointF centre;
     double sAcross = 1, sAlong = 1;
     bool topOn = false, bottomOn = false, fillingOn = false;
-    double body = 0, top = 0, bottom = 0;          // across
+    double body = 0, top = 0, bottom = 0;           // across
     double length = 0, topLong = 0, bottomLong = 0; // along
     QPointF topCentre, bottomCentre;
     QPainterPath bodyPath, fillingPath, topPath, bottomPath;
@@ -122,12 +122,13 @@ template <class S> StraightPipe Layout(const S& s, const ZMItemPaintFrame& f, bo
     if (g.topOn)
         g.topPath = RingPath(g, s.GetTopRingType(), g.topCentre, g.top, g.topLong, g.along());
     if (g.bottomOn)
-        g.bottomPath = RingPath(g, s.GetBottomRingType(), g.bottomCentre, g.bottom,
-                                g.bottomLong, g.alongTurned());
+        g.bottomPath = RingPath(g, s.GetBottomRingType(), g.bottomCentre, g.bottom, g.bottomLong,
+                                g.alongTurned());
     return g;
 }
 
-template <class S> void DrawStraight(QPainter* p, const S& s, const ZMItemPaintFrame& f, bool horizontal)
+template <class S>
+void DrawStraight(QPainter* p, const S& s, const ZMItemPaintFrame& f, bool horizontal)
 {
     if (f.rect.width() == 0 || f.rect.height() == 0)
         return;
@@ -152,8 +153,8 @@ template <class S> void DrawStraight(QPainter* p, const S& s, const ZMItemPaintF
     }
     if (g.topOn) {
         p->setPen(PartPen(s.GetTopRingBorderColor()));
-        p->setBrush(brush(g.topCentre, g.top, s.GetTopRingColor(), s.GetTopRingGradientColor(),
-                          g.along()));
+        p->setBrush(
+            brush(g.topCentre, g.top, s.GetTopRingColor(), s.GetTopRingGradientColor(), g.along()));
         p->drawPath(g.topPath);
     }
     if (g.bottomOn) {
@@ -180,7 +181,8 @@ QPainterPath RectanglePath(QPointF c, double w, double h, int orientation)
 QPainterPath RoundRectangle2Path(QPointF c, double a, double b, double t, double kx, double ky,
                                  int orientation)
 {
-    const double r = std::abs(a) - std::abs(b) > std::abs(t) ? std::abs(t) / 2 : std::abs(a - b) / 2;
+    const double r =
+        std::abs(a) - std::abs(b) > std::abs(t) ? std::abs(t) / 2 : std::abs(a - b) / 2;
     const double rx = kx * r, ry = ky * r;
     const double l = c.x() - a / 2, g = c.x() + a / 2, top = c.y() - t / 2, q = c.y() + t / 2;
     QPainterPath path;
@@ -240,8 +242,10 @@ void DrawCornerPipe(QPainter* p, const ZMPipesSettings_CornerPipe& s, const ZMIt
     const double r = s0 / 2, rx = sx * r, ry = sy * r;
     const QPointF centre(b.x() + w / 2 - sx * std::abs(w) / 2 + rx,
                          b.y() + h / 2 - sy * std::abs(h) / 2 + ry);
-    const double x0 = centre.x() - rx, x1 = centre.x() + rx, x2 = centre.x() + sx * std::abs(w) - rx;
-    const double y0 = centre.y() - ry, y1 = centre.y() + ry, y2 = centre.y() + sy * std::abs(h) - ry;
+    const double x0 = centre.x() - rx, x1 = centre.x() + rx,
+                 x2 = centre.x() + sx * std::abs(w) - rx;
+    const double y0 = centre.y() - ry, y1 = centre.y() + ry,
+                 y2 = centre.y() + sy * std::abs(h) - ry;
     const QRectF corner(x0, y0, 2 * rx, 2 * ry);
 
     // The x arm reaches past the diagonal; the y arm, drawn over it, ends on the diagonal.

@@ -101,8 +101,8 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
                                  row.id != 409 && row.id != 410;
         const bool built = !row.library &&
                            (row.family == ZMScreenElementFamily::Texts ||
-                            row.family == ZMScreenElementFamily::Pipes || row.id == 1501 ||
-                            (row.id >= 1508 && row.id <= 1513) || row.id == 1517 ||
+                            row.family == ZMScreenElementFamily::Pipes ||
+                            row.family == ZMScreenElementFamily::BuildingElements ||
                             row.family == ZMScreenElementFamily::Lines ||
                             row.family == ZMScreenElementFamily::FlatFigures ||
                             row.family == ZMScreenElementFamily::Vessels || builtDevice ||

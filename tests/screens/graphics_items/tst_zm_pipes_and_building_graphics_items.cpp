@@ -77,13 +77,23 @@ TEST_F(PipesAndBuildingTest, FactoryMakesEachItemForItsElement)
         {701, typeid(ZMHorizontalPipeGraphicsItem), {200, 40}},
         {702, typeid(ZMCornerPipeGraphicsItem), {40, 40}},
         {1501, typeid(ZMWallGraphicsItem), {100, 100}},
+        {1502, typeid(ZMLConnectorGraphicsItem), {100, 100}},
+        {1503, typeid(ZMXConnectorGraphicsItem), {100, 100}},
+        {1504, typeid(ZMTConnectorGraphicsItem), {100, 100}},
+        {1505, typeid(ZMRectangularRoomGraphicsItem), {100, 100}},
+        {1506, typeid(ZMWindow1GraphicsItem), {100, 100}},
+        {1507, typeid(ZMWindow2GraphicsItem), {100, 100}},
         {1508, typeid(ZMDoor1GraphicsItem), {100, 100}},
         {1509, typeid(ZMDoor2GraphicsItem), {100, 100}},
         {1510, typeid(ZMDoor3GraphicsItem), {100, 100}},
         {1511, typeid(ZMDoor4GraphicsItem), {100, 100}},
         {1512, typeid(ZMDoor5GraphicsItem), {100, 100}},
         {1513, typeid(ZMDoor6GraphicsItem), {100, 100}},
+        {1514, typeid(ZMStairs1GraphicsItem), {100, 100}},
+        {1515, typeid(ZMStairs2GraphicsItem), {100, 100}},
+        {1516, typeid(ZMStairs3GraphicsItem), {100, 100}},
         {1517, typeid(ZMStairs4GraphicsItem), {100, 100}},
+        {1518, typeid(ZMCornersGraphicsItem), {100, 100}},
     };
     for (const Row& row : rows) {
         IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
@@ -232,7 +242,7 @@ TEST_F(PipesAndBuildingTest, CornerPipeKneeRoundsItsOuterBendAndMirrors)
     QImage image = paintedItem(item);
     EXPECT_COLOUR(at(image, 2, 2), kWhite); // outside the bend
     EXPECT_COLOUR(at(image, 20, 20), kRed);
-    EXPECT_COLOUR(at(image, 70, 20), kRed);  // the arm along x
+    EXPECT_COLOUR(at(image, 70, 20), kRed);     // the arm along x
     EXPECT_COLOUR(at(image, 40, -0.2), kBlack); // outer wall
     item->setFlipVertically(true);
     image = paintedItem(item);
@@ -300,8 +310,8 @@ TEST_F(PipesAndBuildingTest, SwingDoorLeavesHangFromTheirBoxesAndMirror)
     auto* door1 = m_pScreen->Place<ZMDoor1GraphicsItem>(1508);
     auto& s = settings<ZMBuildingElementsSettings_Door_3>(door1);
     QImage image = paintedItem(door1);
-    EXPECT_COLOUR(at(image, 15, 15), kLightGrey);  // left box
-    EXPECT_COLOUR(at(image, 85, 15), kLightGrey);  // right box
+    EXPECT_COLOUR(at(image, 15, 15), kLightGrey);   // left box
+    EXPECT_COLOUR(at(image, 85, 15), kLightGrey);   // right box
     EXPECT_COLOUR(at(image, 34.5, 60), kLightGrey); // the leaf
     EXPECT_COLOUR(at(image, 65, 60), kWhite);
     EXPECT_COLOUR(at(image, 50, 15), kWhite); // no opening drawn
@@ -383,9 +393,11 @@ TEST_F(PipesAndBuildingTest, StraightDoorsDrawTheirLeavesInTheWallBand)
         EXPECT_COLOUR(at(image, 15, 45), kRed) << what;
         EXPECT_COLOUR(at(image, 85, 45), kRed) << what;
         for (const QPointF& p : row.dark)
-            EXPECT_COLOUR(at(image, p.x(), p.y()), kBlack) << what << " at " << p.x() << "," << p.y();
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kBlack)
+                << what << " at " << p.x() << "," << p.y();
         for (const QPointF& p : row.light)
-            EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite) << what << " at " << p.x() << "," << p.y();
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite)
+                << what << " at " << p.x() << "," << p.y();
     }
     // The opening between the boxes in its own colour.
     auto* item = m_pScreen->Place(1513);
@@ -395,15 +407,62 @@ TEST_F(PipesAndBuildingTest, StraightDoorsDrawTheirLeavesInTheWallBand)
     EXPECT_COLOUR(at(paintedItem(item), 50, 45), kBlue);
 }
 
+TEST_F(PipesAndBuildingTest, FlightStairsStepAtTheirPitchAndMirror)
+{
+    struct Row
+    {
+        int id;
+        double pitch;
+        bool flip;
+        std::vector<QPointF> dark, light;
+    };
+    // Stairs 1: sides at 35 and 65, steps at 100.5, 70.5, 40.5 and 10.5 (59.5 and 89.5 and so
+    // on mirrored). Stairs 2: its first flight down the left side, 30 wide, steps across it at
+    // -0.5, 29.5 and 59.5. Stairs 3: flights along the bottom and the top, open on the left.
+    const std::vector<Row> rows = {
+        {1514, 30, false, {{70.5, 45}, {40.5, 55}, {50, 35}}, {{55, 45}, {59.5, 45}}},
+        {1514, 30, true, {{59.5, 45}, {29.5, 55}}, {{70.5, 45}, {40.5, 55}}},
+        {1514, 0, false, {{50, 35}, {50, 50}}, {{70.5, 45}, {40.5, 55}}},
+        {1515, 30, false, {{10, 59.5}, {29.5, 40}}, {{10, 45}, {60, 40}}},
+        {1516, 30, false, {{50, 100.5}, {50, 70.5}, {85.5, 50}}, {{-0.5, 50}, {50, 50}}},
+        {1516, 30, true, {{50, 70.5}, {14.5, 50}}, {{100.5, 50}, {85.5, 50}}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(row.id);
+        auto& s = settings<ZMBuildingElementsSettings_Stairs_3>(item);
+        s.setBorderThickness(3);
+        s.setWallThickness(row.pitch);
+        item->setFlipVertically(row.flip);
+        const QImage image = paintedItem(item);
+        const std::string what = std::to_string(row.id) + " pitch " + std::to_string(row.pitch) +
+                                 (row.flip ? " flipped" : "");
+        for (const QPointF& p : row.dark)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kBlack)
+                << what << " at " << p.x() << "," << p.y();
+        for (const QPointF& p : row.light)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite)
+                << what << " at " << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(PipesAndBuildingTest, StairsPitchFarBelowAUnitStillEndsItsPaint)
+{
+    auto* item = m_pScreen->Place(1514);
+    settings<ZMBuildingElementsSettings_Stairs_3>(item).setWallThickness(1e-6);
+    const QImage image = paintedItem(item);
+    // The capped count strokes a dense flight near its far end.
+    EXPECT_COLOUR(at(image, 100, 45), kBlack);
+}
+
 TEST_F(PipesAndBuildingTest, RoundStairsIgnoreTheFlags)
 {
     auto* item = m_pScreen->Place(1517);
     settings<ZMBuildingElementsSettings_Stairs_4>(item).setBorderThickness(4);
     QImage image = paintedItem(item);
-    EXPECT_COLOUR(at(image, 90, 50), kBlack);  // the first tread, to three o'clock
-    EXPECT_COLOUR(at(image, 50, 75), kBlack);  // the sixth, to six o'clock
-    EXPECT_COLOUR(at(image, 75, 53), kWhite);  // between them
-    EXPECT_COLOUR(at(image, 50, 0), kBlack);   // the outer ellipse
+    EXPECT_COLOUR(at(image, 90, 50), kBlack);   // the first tread, to three o'clock
+    EXPECT_COLOUR(at(image, 50, 75), kBlack);   // the sixth, to six o'clock
+    EXPECT_COLOUR(at(image, 75, 53), kWhite);   // between them
+    EXPECT_COLOUR(at(image, 50, 0), kBlack);    // the outer ellipse
     EXPECT_COLOUR(at(image, 50, 17.2), kBlack); // the middle one
     item->setFlipVertically(true);
     item->setFlipHorizontally(true);
@@ -411,6 +470,103 @@ TEST_F(PipesAndBuildingTest, RoundStairsIgnoreTheFlags)
     settings<ZMBuildingElementsSettings_Stairs_4>(item).setBorderColor(kBlue);
     image = paintedItem(item);
     EXPECT_COLOUR(at(image, 90, 50), kBlue);
+}
+
+TEST_F(PipesAndBuildingTest, WindowsDrawTheirFiguresInTheWallBand)
+{
+    auto* window1 = m_pScreen->Place(1506);
+    auto& s1 = settings<ZMBuildingElementsSettings_Window_1>(window1);
+    s1.setBorderThickness(3);
+    QImage image = paintedItem(window1);
+    EXPECT_COLOUR(at(image, 15, 50), kLightGrey); // box
+    EXPECT_COLOUR(at(image, 35, 52), kLightGrey); // square against the box
+    EXPECT_COLOUR(at(image, 50, 50), kBlack);     // centre line
+    EXPECT_COLOUR(at(image, 50, 40), kWhite);
+    s1.setOpening(true);
+    s1.setOpeningColor(kBlue);
+    image = paintedItem(window1);
+    EXPECT_COLOUR(at(image, 50, 40), kBlue);
+    EXPECT_COLOUR(at(image, 35, 52), kLightGrey); // notched out of the opening
+
+    auto* window2 = m_pScreen->Place(1507);
+    auto& s2 = settings<ZMBuildingElementsSettings_Window_2>(window2);
+    s2.setBorderThickness(3);
+    image = paintedItem(window2);
+    EXPECT_COLOUR(at(image, 50, 40), kBlack); // inner line below the first face
+    EXPECT_COLOUR(at(image, 50, 60), kWhite);
+    EXPECT_COLOUR(at(image, 50, 50), kWhite);
+    window2->setFlipHorizontally(true);
+    s2.setOpening(true); // blue by default
+    image = paintedItem(window2);
+    EXPECT_COLOUR(at(image, 50, 60), kBlack);
+    EXPECT_COLOUR(at(image, 50, 50), kBlue);
+}
+
+TEST_F(PipesAndBuildingTest, RoomConnectorsAndCornersFillTheirWallBands)
+{
+    struct Row
+    {
+        int id;
+        bool flipLeftRight, flipTopBottom;
+        std::vector<QPointF> wall, empty;
+    };
+    // Walls 20 thick on a 100 x 100 item.
+    const std::vector<Row> rows = {
+        {1505, false, false, {{10, 50}, {50, 90}}, {{50, 50}}},
+        {1504, false, false, {{50, 10}, {50, 60}}, {{20, 60}, {80, 60}}},
+        {1504, false, true, {{50, 90}, {50, 40}}, {{20, 40}, {20, 10}}},
+        {1503, true, true, {{50, 10}, {10, 50}, {90, 50}}, {{20, 20}, {80, 80}}},
+        {1502, false, false, {{10, 60}, {60, 10}}, {{60, 60}, {90, 90}}},
+        {1502, true, false, {{90, 60}, {40, 10}}, {{10, 60}}},
+        {1502, true, true, {{90, 40}, {40, 90}}, {{10, 10}}},
+        {1518, false, false, {{90, 50}, {50, 10}}, {{50, 50}, {10, 50}}},
+        {1518, true, false, {{10, 50}, {50, 10}}, {{90, 50}}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(row.id);
+        auto& s = settings<ZMBuildingElementsSettings_RectangularRoom>(item);
+        s.setFillingColor(kRed);
+        item->setFlipVertically(row.flipLeftRight);
+        item->setFlipHorizontally(row.flipTopBottom);
+        const QImage image = paintedItem(item);
+        const std::string what = std::to_string(row.id) + " flips " +
+                                 std::to_string(row.flipLeftRight) +
+                                 std::to_string(row.flipTopBottom);
+        for (const QPointF& p : row.wall)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kRed) << what << " at " << p.x() << "," << p.y();
+        for (const QPointF& p : row.empty)
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite)
+                << what << " at " << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(PipesAndBuildingTest, CornersEndInBlackBlocksAndHideAZeroWidthOutline)
+{
+    auto* item = m_pScreen->Place(1518);
+    auto& s = settings<ZMBuildingElementsSettings_RectangularRoom>(item);
+    s.setWallThickness(10);
+    s.setFillingColor(kRed);
+    s.setFillGradient(2);
+    QImage image = paintedItem(item);
+    // The arm along the right edge ends 20 short of the bottom in a black block, the arm along
+    // the top 20 short of the left edge; the gradient leaves the blocks black.
+    EXPECT_COLOUR(at(image, 95, 90), kBlack);
+    EXPECT_COLOUR(at(image, 10, 5), kBlack);
+    EXPECT_FALSE(near(at(image, 95, 50), kBlack));
+    EXPECT_COLOUR(at(image, 50, 50), kWhite);
+
+    s.setFillGradient(0);
+    s.setBorderColor(kBlue);
+    s.setBorderThickness(0);
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 95, 50), kRed);
+    // No hairline on the arm's inner side, unlike the room's.
+    EXPECT_GT(at(image, 90, 50).red(), 200);
+    auto* room = m_pScreen->Place(1505);
+    auto& r = settings<ZMBuildingElementsSettings_RectangularRoom>(room);
+    r.setBorderColor(kBlue);
+    r.setBorderThickness(0);
+    EXPECT_LT(at(paintedItem(room), 19.5, 50).red(), 200);
 }
 
 TEST_F(PipesAndBuildingTest, DroppedVariableBindsAFieldInOneUndoStep)
@@ -423,8 +579,8 @@ TEST_F(PipesAndBuildingTest, DroppedVariableBindsAFieldInOneUndoStep)
               1);
     EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 1);
     wall->autoCreateLink(variable, dtCOLOR, QStringLiteral("Filling | Color"), false, true);
-    EXPECT_EQ(settings<ZMBuildingElementsSettings_Wall>(wall).m_FillingColor.GetLinkRecords().size(),
-              1);
+    EXPECT_EQ(
+        settings<ZMBuildingElementsSettings_Wall>(wall).m_FillingColor.GetLinkRecords().size(), 1);
     EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 2);
     ASSERT_TRUE(m_pScreen->m_Stack.undo());
     EXPECT_TRUE(

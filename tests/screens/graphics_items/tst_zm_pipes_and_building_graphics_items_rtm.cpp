@@ -112,13 +112,23 @@ TEST_F(PipesAndBuildingRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
         {701, typeid(ZMHorizontalPipeGraphicsItem), {200, 40}},
         {702, typeid(ZMCornerPipeGraphicsItem), {40, 40}},
         {1501, typeid(ZMWallGraphicsItem), {100, 100}},
+        {1502, typeid(ZMLConnectorGraphicsItem), {100, 100}},
+        {1503, typeid(ZMXConnectorGraphicsItem), {100, 100}},
+        {1504, typeid(ZMTConnectorGraphicsItem), {100, 100}},
+        {1505, typeid(ZMRectangularRoomGraphicsItem), {100, 100}},
+        {1506, typeid(ZMWindow1GraphicsItem), {100, 100}},
+        {1507, typeid(ZMWindow2GraphicsItem), {100, 100}},
         {1508, typeid(ZMDoor1GraphicsItem), {100, 100}},
         {1509, typeid(ZMDoor2GraphicsItem), {100, 100}},
         {1510, typeid(ZMDoor3GraphicsItem), {100, 100}},
         {1511, typeid(ZMDoor4GraphicsItem), {100, 100}},
         {1512, typeid(ZMDoor5GraphicsItem), {100, 100}},
         {1513, typeid(ZMDoor6GraphicsItem), {100, 100}},
+        {1514, typeid(ZMStairs1GraphicsItem), {100, 100}},
+        {1515, typeid(ZMStairs2GraphicsItem), {100, 100}},
+        {1516, typeid(ZMStairs3GraphicsItem), {100, 100}},
         {1517, typeid(ZMStairs4GraphicsItem), {100, 100}},
+        {1518, typeid(ZMCornersGraphicsItem), {100, 100}},
     };
     for (const Row& row : rows) {
         IZMScreenBaseGraphicsItemInterface* item = place(row.id, QRectF(10, 10, 100, 100));
