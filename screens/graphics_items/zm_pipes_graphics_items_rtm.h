@@ -10,20 +10,17 @@
 #include "screens/graphics_items/zm_devices_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_pipes_painting.h"
 
-#define ZM_RUNTIME_PIPE_ITEM(Name, Settings, Draw, width, height)                                  \
+// Every runtime pipe starts at the default size 100 x 100; its stored geometry then places it.
+#define ZM_RUNTIME_PIPE_ITEM(Name, Settings, Draw)                                                 \
     class Name : public ZMRuntimeRecordedGraphicsItem<Settings, &zm_pipes_paint::Draw>             \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMRuntimeRecordedGraphicsItem(type, parent, width, height)                           \
-        {                                                                                          \
-        }                                                                                          \
+        Name(int type, QGraphicsItem* parent) : ZMRuntimeRecordedGraphicsItem(type, parent) {}     \
     }
 
-ZM_RUNTIME_PIPE_ITEM(ZMVerticalPipeGraphicsItem, ZMPipesSettings_VerticalPipe, DrawVerticalPipe, 40,
-                     200);
+ZM_RUNTIME_PIPE_ITEM(ZMVerticalPipeGraphicsItem, ZMPipesSettings_VerticalPipe, DrawVerticalPipe);
 ZM_RUNTIME_PIPE_ITEM(ZMHorizontalPipeGraphicsItem, ZMPipesSettings_HorizontalPipe,
-                     DrawHorizontalPipe, 200, 40);
-ZM_RUNTIME_PIPE_ITEM(ZMCornerPipeGraphicsItem, ZMPipesSettings_CornerPipe, DrawCornerPipe, 40, 40);
+                     DrawHorizontalPipe);
+ZM_RUNTIME_PIPE_ITEM(ZMCornerPipeGraphicsItem, ZMPipesSettings_CornerPipe, DrawCornerPipe);
 
 #undef ZM_RUNTIME_PIPE_ITEM

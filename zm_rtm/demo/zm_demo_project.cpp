@@ -231,8 +231,8 @@ void AddProcessItems(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElemen
 }
 
 // Pipes fading out as the saw rises or shown while the sine is above its middle, a wall and a
-// door filled green or red with the sine, a revolving door fading with the saw and round stairs
-// outlined green or red; the screen grows below the process items for them.
+// door filled green or red with the sine, a revolving door and a room fading with the saw and
+// round stairs outlined green or red; the screen grows below the process items for them.
 void AddPipesAndBuilding(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
                          ZMCoreVariableElement* saw)
 {
@@ -274,6 +274,9 @@ void AddPipesAndBuilding(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableEl
     stairs->GetSettings().setBorderThickness(3);
     Bind(stairs->GetSettings().m_BorderColor, stairs, QStringLiteral("Border | Color"), dtCOLOR,
          sine, sineColour);
+    auto* room = b.Item<ZMBuildingElementsSettings_RectangularRoom>(screen, 1505, kRoomItem,
+                                                                    QRectF(450, 760, 150, 100));
+    Bind(room->GetSettings().m_Transparency, room, transparency, dtINT, saw, sawPercent);
     dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 880));
 }
 

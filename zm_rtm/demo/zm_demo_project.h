@@ -37,6 +37,7 @@ inline constexpr char kWallItem[] = "SineWall";
 inline constexpr char kDoorItem[] = "SineDoor";
 inline constexpr char kRevolvingDoorItem[] = "SawRevolvingDoor";
 inline constexpr char kStairsItem[] = "SineStairs";
+inline constexpr char kRoomItem[] = "SawRoom";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.

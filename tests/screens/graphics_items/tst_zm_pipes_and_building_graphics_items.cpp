@@ -194,6 +194,30 @@ TEST_F(PipesAndBuildingTest, LightLiesAcrossThePipeAndMirrorsWithTheFlag)
     }
 }
 
+TEST_F(PipesAndBuildingTest, DefaultShadingPeaksAtItsLightPositionAcrossTheBody)
+{
+    // Light position 30 on a body 38.27 wide from x = 0.87: the light colour at x = 12.35.
+    auto* item = m_pScreen->Place(700, QRectF(0, 0, 40, 200));
+    auto& s = settings<ZMPipesSettings_VerticalPipe>(item);
+    s.SetCenterColor(kBlack);
+    s.SetCenterGradientColor(kWhite);
+    const QImage image = paintedItem(item);
+    int lightest = 0;
+    for (int x = 2; x < 38; ++x)
+        if (at(image, x, 100).lightness() > at(image, lightest, 100).lightness())
+            lightest = x;
+    EXPECT_NEAR(lightest, 12, 1);
+
+    // The corner pipe's two arms are lit from their outer walls alike.
+    auto* corner = m_pScreen->Place(702, QRectF(0, 0, 40, 80));
+    auto& c = settings<ZMPipesSettings_CornerPipe>(corner);
+    c.SetCenterColor(kBlack);
+    c.SetCenterGradientColor(kWhite);
+    c.SetLightPosition(0);
+    const QImage knee = paintedItem(corner);
+    EXPECT_GT(at(knee, 3, 60).lightness(), at(knee, 36, 60).lightness() + 100);
+}
+
 TEST_F(PipesAndBuildingTest, FillingBandCoversItsShareOfTheLengthAtItsOwnTransparency)
 {
     auto* item = m_pScreen->Place(700, QRectF(0, 0, 40, 200));

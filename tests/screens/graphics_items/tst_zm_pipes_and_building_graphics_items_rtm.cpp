@@ -108,9 +108,9 @@ TEST_F(PipesAndBuildingRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
         QSizeF size;
     };
     const std::vector<Row> rows = {
-        {700, typeid(ZMVerticalPipeGraphicsItem), {40, 200}},
-        {701, typeid(ZMHorizontalPipeGraphicsItem), {200, 40}},
-        {702, typeid(ZMCornerPipeGraphicsItem), {40, 40}},
+        {700, typeid(ZMVerticalPipeGraphicsItem), {100, 100}},
+        {701, typeid(ZMHorizontalPipeGraphicsItem), {100, 100}},
+        {702, typeid(ZMCornerPipeGraphicsItem), {100, 100}},
         {1501, typeid(ZMWallGraphicsItem), {100, 100}},
         {1502, typeid(ZMLConnectorGraphicsItem), {100, 100}},
         {1503, typeid(ZMXConnectorGraphicsItem), {100, 100}},

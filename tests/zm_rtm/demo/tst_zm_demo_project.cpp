@@ -334,6 +334,7 @@ void DemoProjectTest::runningThePipesAndTheBuildingFollowTheGenerators()
     QVERIFY(dynamic_cast<ZMDoor1GraphicsItem*>(item(zm_demo::kDoorItem)));
     QVERIFY(dynamic_cast<ZMDoor3GraphicsItem*>(item(zm_demo::kRevolvingDoorItem)));
     QVERIFY(dynamic_cast<ZMStairs4GraphicsItem*>(item(zm_demo::kStairsItem)));
+    QVERIFY(dynamic_cast<ZMRectangularRoomGraphicsItem*>(item(zm_demo::kRoomItem)));
     startAndWaitForCycles();
 
     // The wall's band is green while the sine is above 5, red otherwise; the view is scrolled
