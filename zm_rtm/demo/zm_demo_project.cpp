@@ -13,12 +13,14 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_project_settings.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_building_elements_settings.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
 #include "screens/graphics_items_settings/zm_devices_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
+#include "screens/graphics_items_settings/zm_pipes_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_common/zm_link_fields.h"
@@ -177,6 +179,8 @@ void AddButtonAndGauges(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableEle
 
 void AddProcessItems(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
                      ZMCoreVariableElement* saw);
+void AddPipesAndBuilding(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                         ZMCoreVariableElement* saw);
 
 // Two customizable buttons, shaded in 3D, drawn pressed while the saw is above 50.
 void AddCustomizableButtons(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* saw)
@@ -241,6 +245,7 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
     AddButtonAndGauges(b, screen, sine, saw);
     AddProcessItems(b, screen, sine, saw);
     AddCustomizableButtons(b, screen, saw);
+    AddPipesAndBuilding(b, screen, sine, saw);
 }
 
 // A pump whose left half turns green while the sine is above its middle, and a tank that fades
@@ -284,6 +289,56 @@ void AddProcessItems(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElemen
         screen, 410, kCustomizableDeviceItem, QRectF(510, 630, 60, 60));
     greenAbove50(device, device->GetSettings().m_FillingColor);
     dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 700));
+}
+
+// Pipes fading out as the saw rises or shown while the sine is above its middle, a wall and a
+// door filled green or red with the sine, a revolving door and a room fading with the saw and
+// round stairs outlined green or red; the screen grows below the process items for them.
+void AddPipesAndBuilding(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                         ZMCoreVariableElement* saw)
+{
+    const QString sineColour = ZMConvertersHelper::GetDefaultParams(
+        dtLREAL, dtCOLOR, ZMProcessing::ValueMoreConst, QStringLiteral("5"),
+        QStringLiteral("#FF808080"), QStringLiteral("1=#FF00C000,0=#FFE00000"));
+    const QString sawPercent =
+        ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No, QStringLiteral("0"),
+                                             QStringLiteral("0"), QStringLiteral("0=0"));
+    const QString transparency = QStringLiteral("Transparency");
+
+    auto* vertical = b.Item<ZMPipesSettings_VerticalPipe>(screen, 700, kVerticalPipeItem,
+                                                          QRectF(260, 700, 40, 160));
+    Bind(vertical->GetSettings().m_Transparency, vertical, transparency, dtINT, saw, sawPercent);
+    auto* horizontal = b.Item<ZMPipesSettings_HorizontalPipe>(screen, 701, kHorizontalPipeItem,
+                                                              QRectF(320, 700, 200, 40));
+    Bind(horizontal->GetSettings().m_Visibility, horizontal, QStringLiteral("Visibility"), dtBOOL,
+         sine,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtBOOL, ZMProcessing::ValueMoreConst,
+                                              QStringLiteral("5"), QStringLiteral("1"),
+                                              QStringLiteral("1=1,0=0")));
+    auto* corner =
+        b.Item<ZMPipesSettings_CornerPipe>(screen, 702, kCornerPipeItem, QRectF(540, 700, 60, 60));
+    Bind(corner->GetSettings().m_Transparency, corner, transparency, dtINT, saw, sawPercent);
+
+    auto* wall =
+        b.Item<ZMBuildingElementsSettings_Wall>(screen, 1501, kWallItem, QRectF(20, 700, 220, 40));
+    Bind(wall->GetSettings().m_FillingColor, wall, QStringLiteral("Filling | Color"), dtCOLOR, sine,
+         sineColour);
+    auto* door = b.Item<ZMBuildingElementsSettings_Door_3>(screen, 1508, kDoorItem,
+                                                           QRectF(20, 760, 100, 100));
+    Bind(door->GetSettings().m_FillingColor, door, QStringLiteral("Filling | Color"), dtCOLOR, sine,
+         sineColour);
+    auto* revolving = b.Item<ZMBuildingElementsSettings_Door_3>(screen, 1510, kRevolvingDoorItem,
+                                                                QRectF(140, 760, 100, 100));
+    Bind(revolving->GetSettings().m_Transparency, revolving, transparency, dtINT, saw, sawPercent);
+    auto* stairs = b.Item<ZMBuildingElementsSettings_Stairs_4>(screen, 1517, kStairsItem,
+                                                               QRectF(320, 760, 100, 100));
+    stairs->GetSettings().setBorderThickness(3);
+    Bind(stairs->GetSettings().m_BorderColor, stairs, QStringLiteral("Border | Color"), dtCOLOR,
+         sine, sineColour);
+    auto* room = b.Item<ZMBuildingElementsSettings_RectangularRoom>(screen, 1505, kRoomItem,
+                                                                    QRectF(450, 760, 150, 100));
+    Bind(room->GetSettings().m_Transparency, room, transparency, dtINT, saw, sawPercent);
+    dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 880));
 }
 
 void AddUsers(Builder& b, ZMCoreBaseElement* arm)

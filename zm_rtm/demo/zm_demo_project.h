@@ -36,6 +36,14 @@ inline constexpr char kTankItem[] = "SawTank";
 inline constexpr char kFanItem[] = "SineFan";
 inline constexpr char kCustomizableValveItem[] = "SawValve";
 inline constexpr char kCustomizableDeviceItem[] = "SawDevice";
+inline constexpr char kVerticalPipeItem[] = "SawVerticalPipe";
+inline constexpr char kHorizontalPipeItem[] = "SineHorizontalPipe";
+inline constexpr char kCornerPipeItem[] = "SawCornerPipe";
+inline constexpr char kWallItem[] = "SineWall";
+inline constexpr char kDoorItem[] = "SineDoor";
+inline constexpr char kRevolvingDoorItem[] = "SawRevolvingDoor";
+inline constexpr char kStairsItem[] = "SineStairs";
+inline constexpr char kRoomItem[] = "SawRoom";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.

@@ -99,6 +99,8 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         const bool builtDevice = row.family == ZMScreenElementFamily::Devices;
         const bool built = !row.library &&
                            (row.family == ZMScreenElementFamily::Texts ||
+                            row.family == ZMScreenElementFamily::Pipes ||
+                            row.family == ZMScreenElementFamily::BuildingElements ||
                             row.family == ZMScreenElementFamily::Lines ||
                             row.family == ZMScreenElementFamily::FlatFigures ||
                             row.family == ZMScreenElementFamily::Vessels || builtDevice ||

@@ -15,11 +15,13 @@
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "screens/graphics_items/zm_building_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_devices_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_gauges_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_pipes_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
@@ -49,6 +51,7 @@ private slots:
     void runningTheValueTextsAndTheRectangleFollowTheGenerators();
     void runningTheRingAndTheButtonFollowTheSine();
     void runningThePumpAndTheTankFollowTheGenerators();
+    void runningThePipesAndTheBuildingFollowTheGenerators();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -350,6 +353,48 @@ void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
                              12000);
     QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 45 && grabbedAt(deviceBody) == red,
                              12000);
+    stop();
+}
+
+void DemoProjectTest::runningThePipesAndTheBuildingFollowTheGenerators()
+{
+    openDemo();
+    const auto item = [this](const char* name) {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QLatin1String(name)));
+        return element ? element->GetGraphicsItem() : nullptr;
+    };
+    QVERIFY(dynamic_cast<ZMVerticalPipeGraphicsItem*>(item(zm_demo::kVerticalPipeItem)));
+    QVERIFY(dynamic_cast<ZMHorizontalPipeGraphicsItem*>(item(zm_demo::kHorizontalPipeItem)));
+    QVERIFY(dynamic_cast<ZMCornerPipeGraphicsItem*>(item(zm_demo::kCornerPipeItem)));
+    QVERIFY(dynamic_cast<ZMWallGraphicsItem*>(item(zm_demo::kWallItem)));
+    QVERIFY(dynamic_cast<ZMDoor1GraphicsItem*>(item(zm_demo::kDoorItem)));
+    QVERIFY(dynamic_cast<ZMDoor3GraphicsItem*>(item(zm_demo::kRevolvingDoorItem)));
+    QVERIFY(dynamic_cast<ZMStairs4GraphicsItem*>(item(zm_demo::kStairsItem)));
+    QVERIFY(dynamic_cast<ZMRectangularRoomGraphicsItem*>(item(zm_demo::kRoomItem)));
+    startAndWaitForCycles();
+
+    // The wall's band is green while the sine is above 5, red otherwise; the view is scrolled
+    // down to the row below the window's first height.
+    QVERIFY(screenWidget());
+    screenWidget()->getView()->centerOn(QPointF(320, 780));
+    const QColor green(0, 192, 0), red(224, 0, 0);
+    const QPointF wallMiddle(20 + 110, 700 + 20);
+    QTRY_VERIFY(grabbedAt(wallMiddle) == green || grabbedAt(wallMiddle) == red);
+    const QColor first = grabbedAt(wallMiddle);
+    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(wallMiddle) != first && grabbedAt(wallMiddle).isValid(),
+                             12000);
+
+    // The vertical pipe's transparency is the saw's value, cycle by cycle.
+    auto* pipe = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_VerticalPipe>*>(
+        find(QLatin1String(zm_demo::kVerticalPipeItem)));
+    QVERIFY(pipe);
+    const auto transparency = [pipe] {
+        const auto lock = pipe->SettingsReadLock();
+        return pipe->GetSettings().Transparency();
+    };
+    QTRY_VERIFY(std::abs(transparency() - variable(zm_demo::kSawVariable)) < 3);
+    const int seen = transparency();
+    QTRY_VERIFY(transparency() != seen);
     stop();
 }
 

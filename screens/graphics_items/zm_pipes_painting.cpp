@@ -1,0 +1,287 @@
+#include "screens/graphics_items/zm_pipes_painting.h"
+
+#include "screens/graphics_items/zm_item_paint_p.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+namespace zm_pipes_paint {
+
+namespace {
+
+QPainterPath Turned(const QPainterPath& path, QPointF c, int orientation)
+{
+    double angle = 0;
+    if (orientation == 2)
+        angle = -90;
+    else if (orientation == 3)
+        angle = -180;
+    else if (orientation == 4)
+        angle = -270;
+    if (angle == 0)
+        return path;
+    return QTransform().translate(c.x(), c.y()).rotate(angle).translate(-c.x(), -c.y()).map(path);
+}
+
+QPen PartPen(const QColor& colour)
+{
+    QPen pen(QBrush(colour), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    pen.setMiterLimit(0.2);
+    return pen;
+}
+
+// One straight pipe's geometry: the extents across and along the pipe (signed by the mirrors),
+// the ring centres along it and the shapes.
+struct StraightPipe
+{
+    bool horizontal = false;
+    QPointF centre;
+    double sAcross = 1, sAlong = 1;
+    bool topOn = false, bottomOn = false, fillingOn = false;
+    double body = 0, top = 0, bottom = 0;           // across
+    double length = 0, topLong = 0, bottomLong = 0; // along
+    QPointF topCentre, bottomCentre;
+    QPainterPath bodyPath, fillingPath, topPath, bottomPath;
+
+    int along() const { return horizontal ? 2 : 1; }
+    int alongTurned() const { return horizontal ? 4 : 3; }
+    QPointF at(double position) const
+    {
+        return horizontal ? QPointF(position, centre.y()) : QPointF(centre.x(), position);
+    }
+};
+
+template <class S> void SetWidths(StraightPipe& g, const S& s, double across, double length)
+{
+    const double u = across / 300;
+    const int tw = s.GetTopRingWidth();
+    const int bw = s.GetBottomRingWidth();
+    double body = across, top = 0, bottom = 0;
+    if (g.topOn && (!g.bottomOn || std::abs(tw) > std::abs(bw))) {
+        top = across;
+        body = across - 2 * tw * u;
+        bottom = g.bottomOn ? body + 2 * bw * u : 0;
+    } else if (g.bottomOn) {
+        bottom = across;
+        body = across - 2 * bw * u;
+        top = g.topOn ? body + 2 * tw * u : 0;
+    }
+    g.body = body * g.sAcross;
+    g.top = top * g.sAcross;
+    g.bottom = bottom * g.sAcross;
+    g.length = length * g.sAlong;
+    g.topLong = g.topOn ? s.GetTopRingThickness() * length / 200 * g.sAlong : 0;
+    g.bottomLong = g.bottomOn ? s.GetBottomRingThickness() * length / 200 * g.sAlong : 0;
+}
+
+QPainterPath RingPath(const StraightPipe& g, int type, QPointF c, double width, double thickness,
+                      int roundedOrientation)
+{
+    if (type == 1)
+        return RectanglePath(c, width, thickness, g.along());
+    if (type == 2)
+        return RoundRectangle2Path(c, width, g.body, thickness, g.sAcross, g.sAlong,
+                                   roundedOrientation);
+    return QPainterPath();
+}
+
+template <class S> StraightPipe Layout(const S& s, const ZMItemPaintFrame& f, bool horizontal)
+{
+    StraightPipe g;
+    g.horizontal = horizontal;
+    const QRectF& r = f.rect;
+    g.centre = QPointF(r.x() + r.width() / 2, r.y() + r.height() / 2);
+    double sx = r.width() < 0 ? -1 : 1;
+    double sy = r.height() < 0 ? -1 : 1;
+    if (f.flipLeftRight)
+        sx = -sx;
+    if (f.flipTopBottom)
+        sy = -sy;
+    g.sAcross = horizontal ? sy : sx;
+    g.sAlong = horizontal ? sx : sy;
+    g.topOn = s.GetTopRingType() && s.GetTopRingThickness() && s.GetTopRingWidth();
+    g.bottomOn = s.GetBottomRingType() && s.GetBottomRingThickness() && s.GetBottomRingWidth();
+    g.fillingOn = s.GetIsCenterFilling() && s.GetCenterFillingTransparency() != 100 &&
+                  s.GetCenterFillingHeight() != 0;
+    const double across = std::abs(horizontal ? r.height() : r.width());
+    const double length = std::abs(horizontal ? r.width() : r.height());
+    SetWidths(g, s, across, length);
+
+    const double middle = horizontal ? g.centre.x() : g.centre.y();
+    g.topCentre = g.at(middle - g.length / 2 + g.topLong / 2 +
+                       s.GetTopRingPosition() * (g.length / 2 - g.topLong) / 100);
+    g.bottomCentre = g.at(middle + g.length / 2 - g.bottomLong / 2 -
+                          s.GetBottomRingPosition() * (g.length / 2 - g.bottomLong) / 100);
+    g.bodyPath = RectanglePath(g.centre, g.body, g.length, g.along());
+    if (g.fillingOn)
+        g.fillingPath = RectanglePath(g.centre, g.body,
+                                      s.GetCenterFillingHeight() / 100.0 * g.length, g.along());
+    if (g.topOn)
+        g.topPath = RingPath(g, s.GetTopRingType(), g.topCentre, g.top, g.topLong, g.along());
+    if (g.bottomOn)
+        g.bottomPath = RingPath(g, s.GetBottomRingType(), g.bottomCentre, g.bottom, g.bottomLong,
+                                g.alongTurned());
+    return g;
+}
+
+template <class S>
+void DrawStraight(QPainter* p, const S& s, const ZMItemPaintFrame& f, bool horizontal)
+{
+    if (f.rect.width() == 0 || f.rect.height() == 0)
+        return;
+    const StraightPipe g = Layout(s, f, horizontal);
+    const bool shaded = s.GetIsGradient();
+    const double light = s.GetLightPosition() / 100.0;
+    const auto brush = [&](QPointF c, double span, const QColor& colour, const QColor& lit,
+                           int orientation) {
+        return shaded ? LinearGradient(c, span, colour, lit, light, orientation) : QBrush(colour);
+    };
+
+    p->setPen(PartPen(s.GetBorderColor()));
+    p->setBrush(brush(g.centre, g.body, s.GetCenterColor(), s.GetCenterGradientColor(), g.along()));
+    p->drawPath(g.bodyPath);
+    if (g.fillingOn) {
+        const double opacity = 1 - s.GetCenterFillingTransparency() / 100.0;
+        p->setOpacity(opacity > 0 ? opacity : 0.01);
+        p->setBrush(QBrush(s.GetCenterFillingColor(),
+                           zm_item_paint::FillPatternStyle(s.GetCenterFillingStyle())));
+        p->drawPath(g.fillingPath);
+        p->setOpacity(1);
+    }
+    if (g.topOn) {
+        p->setPen(PartPen(s.GetTopRingBorderColor()));
+        p->setBrush(
+            brush(g.topCentre, g.top, s.GetTopRingColor(), s.GetTopRingGradientColor(), g.along()));
+        p->drawPath(g.topPath);
+    }
+    if (g.bottomOn) {
+        p->setPen(PartPen(s.GetBottomRingBorderColor()));
+        p->setBrush(brush(g.bottomCentre, g.bottom, s.GetBottomRingColor(),
+                          s.GetBottomRingGradientColor(), g.alongTurned()));
+        p->drawPath(g.bottomPath);
+    }
+}
+
+} // namespace
+
+QPainterPath RectanglePath(QPointF c, double w, double h, int orientation)
+{
+    QPainterPath path;
+    path.moveTo(c.x() - w / 2, c.y() - h / 2);
+    path.lineTo(c.x() + w / 2, c.y() - h / 2);
+    path.lineTo(c.x() + w / 2, c.y() + h / 2);
+    path.lineTo(c.x() - w / 2, c.y() + h / 2);
+    path.closeSubpath();
+    return Turned(path, c, orientation);
+}
+
+QPainterPath RoundRectangle2Path(QPointF c, double a, double b, double t, double kx, double ky,
+                                 int orientation)
+{
+    const double r =
+        std::abs(a) - std::abs(b) > std::abs(t) ? std::abs(t) / 2 : std::abs(a - b) / 2;
+    const double rx = kx * r, ry = ky * r;
+    const double l = c.x() - a / 2, g = c.x() + a / 2, top = c.y() - t / 2, q = c.y() + t / 2;
+    QPainterPath path;
+    path.moveTo(l + rx, top);
+    path.arcTo(QRectF(g - 2 * rx, top, 2 * rx, 2 * ry), 90, -90);
+    path.arcTo(QRectF(g - 2 * rx, q - 2 * ry, 2 * rx, 2 * ry), 0, -90);
+    path.arcTo(QRectF(l, q - 2 * ry, 2 * rx, 2 * ry), 270, -90);
+    path.arcTo(QRectF(l, top, 2 * rx, 2 * ry), 180, -90);
+    path.closeSubpath();
+    return Turned(path, c, orientation);
+}
+
+QBrush LinearGradient(QPointF c, double span, const QColor& edge, const QColor& lightColour,
+                      double light, int orientation)
+{
+    double before = span / 2, after = span / 2;
+    if (light > 0.5)
+        after = 2 * light * span - span / 2;
+    else
+        before = 2 * (1 - light) * span - span / 2;
+    QLinearGradient gradient;
+    if (orientation == 1 || orientation == 3) {
+        gradient.setStart(c.x() - before, c.y());
+        gradient.setFinalStop(c.x() + after, c.y());
+    } else {
+        gradient.setStart(c.x(), c.y() - before);
+        gradient.setFinalStop(c.x(), c.y() + after);
+    }
+    gradient.setColorAt(0, edge);
+    gradient.setColorAt(0.5, lightColour);
+    gradient.setColorAt(1, edge);
+    return QBrush(gradient);
+}
+
+void DrawVerticalPipe(QPainter* painter, const ZMPipesSettings_VerticalPipe& s,
+                      const ZMItemPaintFrame& f)
+{
+    DrawStraight(painter, s, f, false);
+}
+
+void DrawHorizontalPipe(QPainter* painter, const ZMPipesSettings_HorizontalPipe& s,
+                        const ZMItemPaintFrame& f)
+{
+    DrawStraight(painter, s, f, true);
+}
+
+void DrawCornerPipe(QPainter* p, const ZMPipesSettings_CornerPipe& s, const ZMItemPaintFrame& f)
+{
+    const QRectF& b = f.rect;
+    const double w = b.width(), h = b.height();
+    // A side without extent has no direction to lay the knee in.
+    if (w == 0 || h == 0)
+        return;
+    const double sx = (w < 0 ? -1 : 1) * (f.flipLeftRight ? -1 : 1);
+    const double sy = (h < 0 ? -1 : 1) * (f.flipTopBottom ? -1 : 1);
+    const double s0 = std::abs(w) > std::abs(h) ? std::abs(h) : std::abs(w);
+    const double r = s0 / 2, rx = sx * r, ry = sy * r;
+    const QPointF centre(b.x() + w / 2 - sx * std::abs(w) / 2 + rx,
+                         b.y() + h / 2 - sy * std::abs(h) / 2 + ry);
+    const double x0 = centre.x() - rx, x1 = centre.x() + rx,
+                 x2 = centre.x() + sx * std::abs(w) - rx;
+    const double y0 = centre.y() - ry, y1 = centre.y() + ry,
+                 y2 = centre.y() + sy * std::abs(h) - ry;
+    const QRectF corner(x0, y0, 2 * rx, 2 * ry);
+
+    // The x arm reaches past the diagonal; the y arm, drawn over it, ends on the diagonal.
+    QPainterPath armX;
+    armX.moveTo(x1, y1);
+    armX.lineTo(x2, y1);
+    armX.lineTo(x2, y0);
+    armX.arcTo(corner, 90, 70);
+    armX.closeSubpath();
+    QPainterPath armY;
+    armY.moveTo(x1, y1);
+    armY.lineTo(x1, y2);
+    armY.lineTo(x0, y2);
+    armY.arcTo(corner, 180, -45);
+    armY.closeSubpath();
+    QPainterPath outline;
+    outline.moveTo(x2, y0);
+    outline.arcTo(corner, 90, 90);
+    outline.lineTo(x0, y2);
+    outline.moveTo(x1, y2);
+    outline.lineTo(x1, y1);
+    outline.lineTo(x2, y1);
+
+    QPen fillPen(QBrush(Qt::transparent), 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    fillPen.setMiterLimit(0.2);
+    p->setPen(fillPen);
+    const double light = s.GetLightPosition() / 100.0;
+    const bool shaded = s.GetIsGradient();
+    const QColor colour = s.GetCenterColor(), lit = s.GetCenterGradientColor();
+    p->setBrush(shaded ? LinearGradient(centre, sy * s0, colour, lit, light, 2) : QBrush(colour));
+    p->drawPath(armX);
+    p->setBrush(shaded ? LinearGradient(centre, sx * s0, colour, lit, light, 1) : QBrush(colour));
+    p->drawPath(armY);
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QPen(QBrush(s.GetBorderColor()), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p->drawPath(outline);
+}
+
+} // namespace zm_pipes_paint

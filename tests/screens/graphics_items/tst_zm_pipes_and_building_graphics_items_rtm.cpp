@@ -1,0 +1,167 @@
+// The runtime's pipe and building element items: made by the runtime's item factory for
+// elements of the real element factory and painted into images; the same routines as the
+// editor's draw the pipe's rings and the wall's band, and a hidden item draws nothing here.
+
+#include "screens/graphics_items/zm_building_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_pipes_graphics_items_rtm.h"
+
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "tests/core/zm_core_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <typeindex>
+
+namespace {
+
+using namespace zm_test;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_pipes_and_building_graphics_items_rtm";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+class PipesAndBuildingRtmTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        CoreTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TearDownItem();
+        m_pElement.reset();
+        CoreTest::TearDown();
+    }
+    // An element of typeId with its runtime item placed at rect; one per test at a time.
+    IZMScreenBaseGraphicsItemInterface* place(int typeId, const QRectF& rect)
+    {
+        TearDownItem();
+        m_pElement.reset(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, ++m_lId, QStringLiteral("I"), typeId,
+            QString(), false));
+        m_pItem =
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
+        m_pItem->setHolder(holder());
+        m_pItem->setRect(rect);
+        holder()->SetGraphicsElement(m_pItem);
+        return m_pItem;
+    }
+    void TearDownItem()
+    {
+        if (!m_pItem)
+            return;
+        holder()->SetGraphicsElement(nullptr);
+        delete m_pItem->GetGraphicsItem();
+        m_pItem = nullptr;
+    }
+    ZMScreenBaseGraphicsItemElement* holder()
+    {
+        return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pElement.get());
+    }
+    template <class S> S& settings()
+    {
+        auto* typed = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(m_pElement.get());
+        EXPECT_NE(typed, nullptr);
+        return typed->GetSettings();
+    }
+    // The item painted on white in scene coordinates of a 220 x 220 image.
+    QImage paint()
+    {
+        QImage image(220, 220, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        m_pItem->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
+        return image;
+    }
+
+    long m_lId = 500;
+    std::unique_ptr<ZMCoreBaseElement> m_pElement;
+    IZMScreenBaseGraphicsItemInterface* m_pItem = nullptr;
+};
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 10 && std::abs(a.green() - b.green()) <= 10 &&
+           std::abs(a.blue() - b.blue()) <= 10;
+}
+
+TEST_F(PipesAndBuildingRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
+{
+    struct Row
+    {
+        int id;
+        std::type_index type;
+        QSizeF size;
+    };
+    const std::vector<Row> rows = {
+        {700, typeid(ZMVerticalPipeGraphicsItem), {100, 100}},
+        {701, typeid(ZMHorizontalPipeGraphicsItem), {100, 100}},
+        {702, typeid(ZMCornerPipeGraphicsItem), {100, 100}},
+        {1501, typeid(ZMWallGraphicsItem), {100, 100}},
+        {1502, typeid(ZMLConnectorGraphicsItem), {100, 100}},
+        {1503, typeid(ZMXConnectorGraphicsItem), {100, 100}},
+        {1504, typeid(ZMTConnectorGraphicsItem), {100, 100}},
+        {1505, typeid(ZMRectangularRoomGraphicsItem), {100, 100}},
+        {1506, typeid(ZMWindow1GraphicsItem), {100, 100}},
+        {1507, typeid(ZMWindow2GraphicsItem), {100, 100}},
+        {1508, typeid(ZMDoor1GraphicsItem), {100, 100}},
+        {1509, typeid(ZMDoor2GraphicsItem), {100, 100}},
+        {1510, typeid(ZMDoor3GraphicsItem), {100, 100}},
+        {1511, typeid(ZMDoor4GraphicsItem), {100, 100}},
+        {1512, typeid(ZMDoor5GraphicsItem), {100, 100}},
+        {1513, typeid(ZMDoor6GraphicsItem), {100, 100}},
+        {1514, typeid(ZMStairs1GraphicsItem), {100, 100}},
+        {1515, typeid(ZMStairs2GraphicsItem), {100, 100}},
+        {1516, typeid(ZMStairs3GraphicsItem), {100, 100}},
+        {1517, typeid(ZMStairs4GraphicsItem), {100, 100}},
+        {1518, typeid(ZMCornersGraphicsItem), {100, 100}},
+    };
+    for (const Row& row : rows) {
+        IZMScreenBaseGraphicsItemInterface* item = place(row.id, QRectF(10, 10, 100, 100));
+        ASSERT_NE(item, nullptr) << row.id;
+        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
+        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
+        paint();
+    }
+}
+
+TEST_F(PipesAndBuildingRtmTest, PipeAndWallPaintTheirSettingsAndHiddenDrawsNothing)
+{
+    place(700, QRectF(10, 10, 40, 200));
+    auto& pipe = settings<ZMPipesSettings_VerticalPipe>();
+    pipe.SetIsGradient(false);
+    pipe.SetCenterColor(QColor(255, 0, 0));
+    pipe.SetTopRingColor(QColor(0, 255, 0));
+    QImage image = paint();
+    EXPECT_TRUE(near(image.pixelColor(30, 15), QColor(0, 255, 0)));
+    EXPECT_TRUE(near(image.pixelColor(30, 110), QColor(255, 0, 0)));
+    pipe.setVisibility(false);
+    image = paint();
+    EXPECT_EQ(image.pixelColor(30, 110), QColor(Qt::white));
+
+    place(1501, QRectF(10, 10, 100, 100));
+    auto& wall = settings<ZMBuildingElementsSettings_Wall>();
+    wall.setFillingColor(QColor(0, 0, 255));
+    image = paint();
+    EXPECT_TRUE(near(image.pixelColor(60, 60), QColor(0, 0, 255)));
+    EXPECT_EQ(image.pixelColor(60, 30), QColor(Qt::white));
+    wall.setVisibility(false);
+    image = paint();
+    EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::white));
+}
+
+} // namespace
