@@ -60,6 +60,9 @@ bool registered(const ZMScreenElementTypeInfo& row)
 // items.
 bool elementBuilt(const ZMScreenElementTypeInfo& row)
 {
+    // The switches, check boxes, radio buttons, progress bar and sliders.
+    if (!row.library && row.id >= 2901 && row.id <= 2907)
+        return true;
     return !row.library && (row.family == ZMScreenElementFamily::Buttons ||
                             row.family == ZMScreenElementFamily::Gauges ||
                             row.family == ZMScreenElementFamily::Devices ||
