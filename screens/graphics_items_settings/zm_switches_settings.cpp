@@ -44,8 +44,8 @@ struct StateTexts
 
 template <class S> ZMSettingsField<S> StartRow()
 {
-    return ZMSettingsField<S>::Bool("switch_on_at_start",
-                                    Of<S>(&parts::State::m_bSwitchOnAtStart), false)
+    return ZMSettingsField<S>::Bool("switch_on_at_start", Of<S>(&parts::State::m_bSwitchOnAtStart),
+                                    false)
         .SheetRoot(QT_TRANSLATE_NOOP("QObject", "Switched on at Start"), "bool");
 }
 
@@ -169,12 +169,12 @@ const ZMSettingsFieldTable<ZMSwitchesSettings_Switch1>& ZMSwitchesSettings_Switc
         };
         append(rows, LinkedStateRows<S>({QT_TRANSLATE_NOOP("QObject", "Switch on"),
                                          QT_TRANSLATE_NOOP("QObject", "Switch prohibited")}));
-        rows.push_back(F::Int("thickness", Of<S>(&parts::Knob::m_iBorderThickness), 2)
-                           .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Border Thickness"),
-                                  "table_border_rad"));
-        return closed(std::move(rows), {{{"thickness"}, "up_group"},
-                                        {{"up_group", "switch_on_at_start", "down", "disable"},
-                                         "transparency"}});
+        rows.push_back(
+            F::Int("thickness", Of<S>(&parts::Knob::m_iBorderThickness), 2)
+                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Border Thickness"), "table_border_rad"));
+        return closed(std::move(rows),
+                      {{{"thickness"}, "up_group"},
+                       {{"up_group", "switch_on_at_start", "down", "disable"}, "transparency"}});
     }()};
     return table;
 }
@@ -211,8 +211,7 @@ const ZMSettingsFieldTable<ZMSwitchesSettings_CheckBox>& ZMSwitchesSettings_Chec
     return table;
 }
 
-const ZMSettingsFieldTable<ZMSwitchesSettings_RadioButton>&
-ZMSwitchesSettings_RadioButton::Fields()
+const ZMSettingsFieldTable<ZMSwitchesSettings_RadioButton>& ZMSwitchesSettings_RadioButton::Fields()
 {
     using S = ZMSwitchesSettings_RadioButton;
     using F = ZMSettingsField<S>;

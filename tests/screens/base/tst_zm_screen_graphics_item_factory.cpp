@@ -60,9 +60,6 @@ bool registered(const ZMScreenElementTypeInfo& row)
 // items.
 bool elementBuilt(const ZMScreenElementTypeInfo& row)
 {
-    // The switches, check boxes, radio buttons, progress bar and sliders.
-    if (!row.library && row.id >= 2901 && row.id <= 2907)
-        return true;
     return !row.library && (row.family == ZMScreenElementFamily::Buttons ||
                             row.family == ZMScreenElementFamily::Gauges ||
                             row.family == ZMScreenElementFamily::Devices ||
@@ -102,6 +99,9 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         // Of the devices, the ventilator and the two customizable ones are not built yet.
         const bool builtDevice = row.family == ZMScreenElementFamily::Devices && row.id != 406 &&
                                  row.id != 409 && row.id != 410;
+        // The timer, switches, check boxes, radio buttons, progress bar and sliders.
+        const bool builtControl =
+            !row.library && (row.id == 600 || (row.id >= 2901 && row.id <= 2907));
         const bool built = !row.library &&
                            (row.family == ZMScreenElementFamily::Texts ||
                             row.family == ZMScreenElementFamily::Lines ||
@@ -111,7 +111,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)
                                     : typeid(*item) == typeid(FixtureItem));
-        else if (built)
+        else if (built || builtControl)
             EXPECT_NE(typeid(*item), typeid(ZMFishGraphicsSVGItem));
         else
             EXPECT_EQ(typeid(*item), typeid(ZMFishGraphicsSVGItem));
@@ -124,7 +124,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         ASSERT_NE(element, nullptr);
         if (registered(row))
             EXPECT_EQ(typeid(*element), typeid(FixtureElement));
-        else if (built || elementBuilt(row))
+        else if (built || builtControl || elementBuilt(row))
             EXPECT_NE(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
         else
             EXPECT_EQ(typeid(*element), typeid(ZMScreenPlaceholderItemElement));

@@ -22,9 +22,8 @@ const QStringList kRotationAndCommon{
 
 QStringList indicator(const QString& font)
 {
-    return {"value_type=0",        "min_value=0",      "max_value=100",
-            "current_value=50",    "clipping_percent=50", "show_text=true",
-            "text_color=#FF000000", "text_font=" + font};
+    return {"value_type=0",        "min_value=0",    "max_value=100",        "current_value=50",
+            "clipping_percent=50", "show_text=true", "text_color=#FF000000", "text_font=" + font};
 }
 
 // Built after the application exists: the fonts follow the application font.
@@ -54,23 +53,23 @@ std::vector<StoredDefaults> controls()
              state + kRotationAndCommon},
         {"progress bar",
          {2905},
-         QStringList{"border_color=#FF000000", "border_thickness=1", "border_style=0",
-                     "radius=25", "filling_color=#FFFF0000", "filling_style=0",
-                     "fill_gradient=1", "light_source_color=#FFFFFFFF", "light_position=50"} +
+         QStringList{"border_color=#FF000000", "border_thickness=1", "border_style=0", "radius=25",
+                     "filling_color=#FFFF0000", "filling_style=0", "fill_gradient=1",
+                     "light_source_color=#FFFFFFFF", "light_position=50"} +
              indicator(value) + kRotationAndCommon},
         {"slider",
          {2906},
-         QStringList{"border_color=#FF000000", "border_thickness=1", "border_style=0",
-                     "radius=25", "filling_color=#FFFF0000", "filling_style=0",
-                     "left_color=#FF00FF00", "right_color=#FFC0C0C0", "fill_gradient=1",
-                     "light_source_color=#FFFFFFFF", "light_position=50"} +
+         QStringList{"border_color=#FF000000", "border_thickness=1", "border_style=0", "radius=25",
+                     "filling_color=#FFFF0000", "filling_style=0", "left_color=#FF00FF00",
+                     "right_color=#FFC0C0C0", "fill_gradient=1", "light_source_color=#FFFFFFFF",
+                     "light_position=50"} +
              indicator(value) + kRotationAndCommon},
         {"round slider",
          {2907},
-         QStringList{"border_color=#FF808080", "border_thickness=5", "border_style=0",
-                     "radius=25", "filling_color=#FFC0C0C0", "filling_style=0",
-                     "left_color=#FFC0C0C0", "right_color=#FFC0C0C0", "fill_gradient=3",
-                     "light_source_color=#FFFFFFFF", "light_position=50"} +
+         QStringList{"border_color=#FF808080", "border_thickness=5", "border_style=0", "radius=25",
+                     "filling_color=#FFC0C0C0", "filling_style=0", "left_color=#FFC0C0C0",
+                     "right_color=#FFC0C0C0", "fill_gradient=3", "light_source_color=#FFFFFFFF",
+                     "light_position=50"} +
              indicator(value) + kRotationAndCommon},
     };
 }
@@ -171,8 +170,8 @@ TEST_F(SwitchesSettingsTest, SheetGroupsRowsAndConditionsOfEachKind)
 {
     const QStringList common{"/transparency", "/visibility", "/tooltip", "/layer", "events"};
     EXPECT_EQ(sheetLayout<ZMSwitchesSettings_Switch1>(),
-              QStringList({"Switch(5)", "Rotation(8)", "/up_group", "/switch_on_at_start",
-                           "/down", "/disable"}) +
+              QStringList({"Switch(5)", "Rotation(8)", "/up_group", "/switch_on_at_start", "/down",
+                           "/disable"}) +
                   common);
     const QStringList state{"/switch_on_at_start", "/up_group", "/down", "/disable"};
     EXPECT_EQ(sheetLayout<ZMSwitchesSettings_CheckBox>(),
@@ -285,15 +284,24 @@ TEST_F(SwitchesSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)
         const char* value;
     };
     const Edit edits[] = {
-        {2901, "circle", "#80FF0000"},        {2901, "thickness", "4"},
-        {2901, "up_group", "3"},              {2901, "down", "true"},
-        {2903, "type", "1"},                  {2903, "alignement", "2"},
-        {2903, "text", "Насос"},              {2904, "alignment", "1"},
-        {2904, "text_font", "Serif,12,Bold"}, {2904, "switch_on_at_start", "true"},
-        {2905, "border_thickness", "2.5"},    {2905, "current_value", "70"},
-        {2905, "text_color", "#FF00FF00"},    {2906, "left_color", "#FF0000FF"},
-        {2906, "max_value", "250"},           {2907, "clipping_percent", "10"},
-        {2907, "value_type", "1"},            {2907, "layer", "2"},
+        {2901, "circle", "#80FF0000"},
+        {2901, "thickness", "4"},
+        {2901, "up_group", "3"},
+        {2901, "down", "true"},
+        {2903, "type", "1"},
+        {2903, "alignement", "2"},
+        {2903, "text", "Насос"},
+        {2904, "alignment", "1"},
+        {2904, "text_font", "Serif,12,Bold"},
+        {2904, "switch_on_at_start", "true"},
+        {2905, "border_thickness", "2.5"},
+        {2905, "current_value", "70"},
+        {2905, "text_color", "#FF00FF00"},
+        {2906, "left_color", "#FF0000FF"},
+        {2906, "max_value", "250"},
+        {2907, "clipping_percent", "10"},
+        {2907, "value_type", "1"},
+        {2907, "layer", "2"},
     };
     ItemProject project;
     for (const Edit& e : edits) {
@@ -370,8 +378,7 @@ TEST_F(SwitchesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
         keys.insert(keys.end(), commonKeys.begin(), commonKeys.end());
         linkEveryRegisteredField(*item, keys, end);
     };
-    const std::vector<std::string> stateKeys{"rotation_start", "rotation_angle", "down",
-                                             "disable"};
+    const std::vector<std::string> stateKeys{"rotation_start", "rotation_angle", "down", "disable"};
     check(static_cast<ZMSwitchesSettings_Switch1*>(nullptr), 2901,
           rotation + QStringList{"Switch on:ZMLinkBool", "Switch prohibited:ZMLinkBool"},
           stateKeys);
@@ -385,10 +392,9 @@ TEST_F(SwitchesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
           QStringList{"RadioButton | Text:ZMLinkString"} + rotation +
               QStringList{"RadioButton on:ZMLinkBool", "RadioButton prohibited:ZMLinkBool"},
           captioned);
-    const std::vector<std::string> progressKeys{"border_color",     "filling_color",
-                                                "current_value",    "clipping_percent",
-                                                "text_color",       "rotation_start",
-                                                "rotation_angle"};
+    const std::vector<std::string> progressKeys{
+        "border_color", "filling_color",  "current_value", "clipping_percent",
+        "text_color",   "rotation_start", "rotation_angle"};
     const auto progress = [&](const char* prefix) {
         const QString p = QString::fromLatin1(prefix);
         return QStringList{"Border | Color:ZMLinkColor", "Filling | Color:ZMLinkColor",
@@ -396,8 +402,7 @@ TEST_F(SwitchesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
                            p + " | Text Color:ZMLinkColor"} +
                rotation;
     };
-    check(static_cast<ZMProgressBarSettings*>(nullptr), 2905, progress("Indicator"),
-          progressKeys);
+    check(static_cast<ZMProgressBarSettings*>(nullptr), 2905, progress("Indicator"), progressKeys);
     check(static_cast<ZMProgressBarSettings_Slider*>(nullptr), 2906, progress("Slider"),
           progressKeys);
     check(static_cast<ZMProgressBarSettings_RoundSlider*>(nullptr), 2907, progress("Slider"),
@@ -442,10 +447,14 @@ TEST_F(SwitchesSettingsTest, EachKindReadsItsOwnKeysByTheirRules)
         int layer;
     };
     const Case cases[] = {
-        {"switch_on_at_start", "true", true, 0}, {"switch_on_at_start", "1", true, 0},
-        {"switch_on_at_start", "2", false, 0},   {"switch_on_at_start", "yes", false, 0},
-        {"layer", "abc", false, 0},              {"layer", "  ", false, 0},
-        {"layer", " 12 ", false, 12},            {"layer", "1.5", false, 0},
+        {"switch_on_at_start", "true", true, 0},
+        {"switch_on_at_start", "1", true, 0},
+        {"switch_on_at_start", "2", false, 0},
+        {"switch_on_at_start", "yes", false, 0},
+        {"layer", "abc", false, 0},
+        {"layer", "  ", false, 0},
+        {"layer", " 12 ", false, 12},
+        {"layer", "1.5", false, 0},
         {"layer", "4294967296", false, 0},
     };
     for (const Case& c : cases) {
