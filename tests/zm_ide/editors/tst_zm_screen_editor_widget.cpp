@@ -191,6 +191,9 @@ TEST_F(ScreenEditorTest, PaletteOffersOnlyBuiltKindsAndPlacesARectangle)
             }
     EXPECT_GT(kinds, 0);
     EXPECT_EQ(paletteEntry(QStringLiteral("Ventilator")), nullptr);
+    for (const char* control :
+         {"Switch 1", "CheckBox", "Radiobutton", "Progress bar", "Slider", "Timer"})
+        EXPECT_NE(paletteEntry(QLatin1String(control)), nullptr) << control;
     ZMTreeWidgetItem* rectangle = paletteEntry(QStringLiteral("Rectangle"));
     ASSERT_NE(rectangle, nullptr);
 
