@@ -12,11 +12,18 @@ namespace {
 // The button the trigger wants: the right one when its "Right Button" parameter is set.
 Qt::MouseButton wantedButton(ZMEventsContainer* events, ZMEventID trigger)
 {
-    bool found = false;
-    const bool right =
-        events && ZMEventsContainer::GetParameter0<bool>(events->GetEvents(), trigger,
-                                                         ZMEventAction::RightButton, &found, 0);
-    return right ? Qt::RightButton : Qt::LeftButton;
+    const ZMEvent* node =
+        events ? events->GetNode(ZMEventNodeType::Event_Category, trigger) : nullptr;
+    if (!node)
+        return Qt::LeftButton;
+    for (const ZMEvent_sp& parameter : node->GetEvents()) {
+        if (parameter && parameter->GetEventAction() == ZMEventAction::RightButton) {
+            const QString value = parameter->GetEventValue().trimmed();
+            return value == QLatin1String("true") || value == QLatin1String("1") ? Qt::RightButton
+                                                                                 : Qt::LeftButton;
+        }
+    }
+    return Qt::LeftButton;
 }
 
 // The layout and the clamped value a paint shows, stored when they differ.

@@ -235,6 +235,25 @@ TEST_F(SwitchesRtmTest, CheckBoxSwitchesOnItsIndicatorOnlyAndGroupsKeepOneOn)
     EXPECT_TRUE(other->IsDown());
 }
 
+// The check box's press and release take the button its "Releasing the Mouse" event wants.
+TEST_F(SwitchesRtmTest, CheckBoxTakesTheButtonItsReleaseEventWants)
+{
+    auto* box = add<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));
+    auto& s = settingsOf<ZMSwitchesSettings_CheckBox>(box);
+    s.SetSize(30);
+    ZMEvent* release =
+        s.GetEventsContainer()->GetNode(ZMEventNodeType::Event_Category, ZMEventID::MouseRelease);
+    ASSERT_NE(release, nullptr);
+    ZMEvent_sp right = CreateEventTriggerParameter(ZMEventID::MouseRelease);
+    right->SetEventValue(QStringLiteral("true"));
+    release->GetEvents().append(right);
+    painted(box);
+    click({15, 24});
+    EXPECT_FALSE(box->IsDown());
+    click({15, 24}, Qt::RightButton);
+    EXPECT_TRUE(box->IsDown());
+}
+
 TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
 {
     auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 200, 100));
