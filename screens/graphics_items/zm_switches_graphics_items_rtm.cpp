@@ -170,9 +170,14 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
     if (group == 0 || !m_bDown) {
         m_bDown = group == 0 ? !m_bDown : true;
         writeDown();
+        // The toggle switch switches the others off before announcing itself; the check box and
+        // the radio button announce themselves first.
+        constexpr bool kOthersFirst = std::is_same_v<S, ZMSwitchesSettings_Switch1>;
+        if (kOthersFirst && group != 0)
+            updateGroup(group);
         this->update();
         this->SwitchEvent(button, m_bDown);
-        if (group != 0)
+        if (!kOthersFirst && group != 0)
             updateGroup(group);
     } else {
         writeDown();

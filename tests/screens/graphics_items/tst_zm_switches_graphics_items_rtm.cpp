@@ -233,6 +233,20 @@ TEST_F(SwitchesRtmTest, CheckBoxSwitchesOnItsIndicatorOnlyAndGroupsKeepOneOn)
     click({15, 124});
     EXPECT_TRUE(b->IsDown());
     EXPECT_TRUE(other->IsDown());
+
+    // Toggle switches of a group switch the others off before announcing themselves.
+    auto* second = add<ZMSwitch1GraphicsItem>(2901, QRectF(0, 300, 200, 50));
+    settingsOf<ZMSwitchesSettings_Switch1>(second).SetUpGroup(1);
+    painted(second);
+    m_lRaised.clear();
+    click({100, 325});
+    EXPECT_TRUE(second->IsDown());
+    EXPECT_FALSE(other->IsDown());
+    ASSERT_EQ(m_lRaised.size(), 2u);
+    EXPECT_EQ(m_lRaised[0].by, other->GetEventsContainer());
+    EXPECT_EQ(m_lRaised[0].trigger, kOff);
+    EXPECT_EQ(m_lRaised[1].by, second->GetEventsContainer());
+    EXPECT_EQ(m_lRaised[1].trigger, kOn);
 }
 
 // The check box's press and release take the button its "Releasing the Mouse" event wants.
