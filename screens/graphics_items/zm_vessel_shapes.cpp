@@ -112,8 +112,8 @@ QPainterPath RoundRectangle2Path(QPointF c, double w, double wi, double h, doubl
                                  int turn)
 {
     const Edges e = EdgesOf(c, w, h);
-    const double r = std::abs(w) - std::abs(wi) > std::abs(h) ? std::abs(h) / 2
-                                                               : std::abs(w - wi) / 2;
+    const double r =
+        std::abs(w) - std::abs(wi) > std::abs(h) ? std::abs(h) / 2 : std::abs(w - wi) / 2;
     const double rx = sx * r, ry = sy * r;
     QPainterPath path(QPointF(e.L + rx, e.T));
     path.arcTo(QRectF(e.R - 2 * rx, e.T, 2 * rx, 2 * ry), 90, -90);

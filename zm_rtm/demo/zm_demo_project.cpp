@@ -21,7 +21,10 @@
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_pipes_settings.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
+#include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+#include "screens/graphics_items_settings/zm_timer_settings.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_common/zm_link_fields.h"
 
@@ -202,6 +205,8 @@ void AddCustomizableButtons(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariabl
         screen, 304, kCustomizableSvgButtonItem, QRectF(360, 620, 130, 40));
     pressedAbove50(svg, svg->GetSettings(), QStringLiteral("Saw above 50"));
 }
+void AddSwitchesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                     ZMCoreVariableElement* saw);
 
 void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* sine,
                ZMCoreVariableElement* saw)
@@ -246,6 +251,7 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
     AddProcessItems(b, screen, sine, saw);
     AddCustomizableButtons(b, screen, saw);
     AddPipesAndBuilding(b, screen, sine, saw);
+    AddSwitchesDemo(b, screen, sine, saw);
 }
 
 // A pump whose left half turns green while the sine is above its middle, and a tank that fades
@@ -339,6 +345,61 @@ void AddPipesAndBuilding(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableEl
                                                                     QRectF(450, 760, 150, 100));
     Bind(room->GetSettings().m_Transparency, room, transparency, dtINT, saw, sawPercent);
     dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 880));
+}
+
+// The switch, the check box and the timer's start follow the sine above 5, the radio button the
+// saw above 50; the progress bar and the slider show the saw, the round slider the sine. The
+// screen grows below the process items for them.
+void AddSwitchesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                     ZMCoreVariableElement* saw)
+{
+    const auto above = [](const char* limit) {
+        return ZMConvertersHelper::GetDefaultParams(dtLREAL, dtBOOL, ZMProcessing::ValueMoreConst,
+                                                    QLatin1String(limit), QStringLiteral("0"),
+                                                    QStringLiteral("1=1,0=0"));
+    };
+    const QString asInt =
+        ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No, QStringLiteral("0"),
+                                             QStringLiteral("0"), QStringLiteral("0=0"));
+    auto* sw =
+        b.Item<ZMSwitchesSettings_Switch1>(screen, 2901, kSwitchItem, QRectF(20, 910, 110, 40));
+    Bind(sw->GetSettings().m_Down, sw, QStringLiteral("Switch on"), dtBOOL, sine, above("5"));
+
+    auto* box =
+        b.Item<ZMSwitchesSettings_CheckBox>(screen, 2903, kCheckBoxItem, QRectF(150, 910, 150, 40));
+    box->GetSettings().SetText(QStringLiteral("Sine > 5"));
+    box->GetSettings().SetSize(60);
+    Bind(box->GetSettings().m_Down, box, QStringLiteral("CheckBox on"), dtBOOL, sine, above("5"));
+
+    auto* radio = b.Item<ZMSwitchesSettings_RadioButton>(screen, 2904, kRadioButtonItem,
+                                                         QRectF(150, 970, 150, 40));
+    radio->GetSettings().SetText(QStringLiteral("Saw > 50"));
+    radio->GetSettings().SetSize(60);
+    Bind(radio->GetSettings().m_Down, radio, QStringLiteral("RadioButton on"), dtBOOL, saw,
+         above("50"));
+
+    auto* bar =
+        b.Item<ZMProgressBarSettings>(screen, 2905, kProgressBarItem, QRectF(320, 910, 300, 30));
+    bar->GetSettings().setFillGradient(0);
+    bar->GetSettings().setRadius(5);
+    Bind(bar->GetSettings().m_CurrentValue, bar, QStringLiteral("Indicator | Current Value"), dtINT,
+         saw, asInt);
+
+    auto* slider =
+        b.Item<ZMProgressBarSettings_Slider>(screen, 2906, kSliderItem, QRectF(320, 960, 300, 60));
+    slider->GetSettings().setRadius(20);
+    Bind(slider->GetSettings().m_CurrentValue, slider, QStringLiteral("Slider | Current Value"),
+         dtINT, saw, asInt);
+
+    auto* round = b.Item<ZMProgressBarSettings_RoundSlider>(screen, 2907, kRoundSliderItem,
+                                                            QRectF(20, 970, 100, 100));
+    round->GetSettings().setMaxValue(10);
+    Bind(round->GetSettings().m_CurrentValue, round, QStringLiteral("Slider | Current Value"),
+         dtINT, sine, asInt);
+
+    auto* timer = b.Item<ZMTimerSettings>(screen, 600, kTimerItem, QRectF(320, 1030, 30, 30));
+    Bind(timer->GetSettings().m_Start, timer, QStringLiteral("Start"), dtBOOL, sine, above("5"));
+    dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 1090));
 }
 
 void AddUsers(Builder& b, ZMCoreBaseElement* arm)

@@ -44,6 +44,13 @@ inline constexpr char kDoorItem[] = "SineDoor";
 inline constexpr char kRevolvingDoorItem[] = "SawRevolvingDoor";
 inline constexpr char kStairsItem[] = "SineStairs";
 inline constexpr char kRoomItem[] = "SawRoom";
+inline constexpr char kSwitchItem[] = "SineSwitch";
+inline constexpr char kCheckBoxItem[] = "SineCheckBox";
+inline constexpr char kRadioButtonItem[] = "SawRadioButton";
+inline constexpr char kProgressBarItem[] = "SawProgressBar";
+inline constexpr char kSliderItem[] = "SawSlider";
+inline constexpr char kRoundSliderItem[] = "SineRoundSlider";
+inline constexpr char kTimerItem[] = "SineTimer";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.

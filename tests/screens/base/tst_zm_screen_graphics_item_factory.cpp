@@ -97,6 +97,9 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         EXPECT_EQ(face->GetCoreBaseElement()->GetSubtype(), row.id);
         // The families whose items and settings are built make their own items and elements.
         const bool builtDevice = row.family == ZMScreenElementFamily::Devices;
+        // The timer, switches, check boxes, radio buttons, progress bar and sliders.
+        const bool builtControl =
+            !row.library && (row.id == 600 || (row.id >= 2901 && row.id <= 2907));
         const bool built = !row.library &&
                            (row.family == ZMScreenElementFamily::Texts ||
                             row.family == ZMScreenElementFamily::Pipes ||
@@ -108,7 +111,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)
                                     : typeid(*item) == typeid(FixtureItem));
-        else if (built)
+        else if (built || builtControl)
             EXPECT_NE(typeid(*item), typeid(ZMFishGraphicsSVGItem));
         else
             EXPECT_EQ(typeid(*item), typeid(ZMFishGraphicsSVGItem));
@@ -121,7 +124,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         ASSERT_NE(element, nullptr);
         if (registered(row))
             EXPECT_EQ(typeid(*element), typeid(FixtureElement));
-        else if (built || elementBuilt(row))
+        else if (built || builtControl || elementBuilt(row))
             EXPECT_NE(typeid(*element), typeid(ZMScreenPlaceholderItemElement));
         else
             EXPECT_EQ(typeid(*element), typeid(ZMScreenPlaceholderItemElement));

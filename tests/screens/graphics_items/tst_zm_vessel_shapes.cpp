@@ -124,9 +124,8 @@ TEST(VesselShapesTest, LinearBrushPutsItsLightAtTheLightPosition)
 TEST(VesselShapesTest, HemisphereAndConeBrushes)
 {
     const QColor edge(Qt::black), light(Qt::white);
-    const auto* radial =
-        static_cast<const QRadialGradient*>(HemisphereGradient(kC, 40, 10, edge, light, 0.5, 1)
-                                                .gradient());
+    const auto* radial = static_cast<const QRadialGradient*>(
+        HemisphereGradient(kC, 40, 10, edge, light, 0.5, 1).gradient());
     EXPECT_POINT(radial->center(), 100, 55);
     EXPECT_DOUBLE_EQ(radial->radius(), 20);
     const QBrush origin = HemisphereGradient(kC, 40, 10, edge, light, 0.5, 0);

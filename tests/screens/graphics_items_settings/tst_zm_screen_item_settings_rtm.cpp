@@ -13,6 +13,8 @@
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
 #include "screens/graphics_items_settings/zm_timer_settings.h"
 #include "screens/graphics_items_settings/zm_electrical_settings.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
+#include "screens/graphics_items_settings/zm_switches_settings.h"
 
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -265,6 +267,45 @@ TEST_F(ItemSettingsRtmTest, ElectricalElementsLoadAndBindByDisplayName)
     ASSERT_TRUE(ok);
     EXPECT_EQ(third.m_Value, QColor(Qt::green));
     EXPECT_EQ(attributes::GetAttributesArr<ZMElectroSettings_TransformatorThree>().size(), 8u);
+}
+
+// The switches and sliders of the runtime's build: loaded by the model's factory, the state and
+// the current value reached by display name, as the binding writes them every cycle.
+TEST_F(ItemSettingsRtmTest, SwitchesAndSlidersLoadAndBindByDisplayName)
+{
+    auto sw = loaded<ZMSwitchesSettings_Switch1>(
+        2901, 25, propertiesNode({{"up_group", "2"}, {"down", "true"}, {"layer", "3"}}));
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->GetSettings().GetUpGroup(), 2);
+    EXPECT_TRUE(sw->GetSettings().GetDown());
+    EXPECT_EQ(sw->GetLayerIndex(), 3);
+    bool ok = false;
+    ZMLinkBool down = attributes::GetValue<ZMSwitchesSettings_Switch1, ZMLinkBool>(
+        &sw->GetSettings(), QStringLiteral("Switch on"), &ok);
+    ASSERT_TRUE(ok);
+    down.m_Value = false;
+    attributes::SetValue(&sw->GetSettings(), QStringLiteral("Switch on"), std::move(down), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(sw->GetSettings().GetDown());
+    EXPECT_EQ(attributes::GetAttributesArr<ZMSwitchesSettings_Switch1>().size(), 7u);
+
+    auto slider = loaded<ZMProgressBarSettings_Slider>(
+        2906, 26, propertiesNode({{"max_value", "400"}, {"current_value", "120"}}));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetSettings().MaxValue(), 400);
+    ZMLinkInt value = attributes::GetValue<ZMProgressBarSettings_Slider, ZMLinkInt>(
+        &slider->GetSettings(), QStringLiteral("Slider | Current Value"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(value.m_Value, 120);
+    value.m_Value = 300;
+    attributes::SetValue(&slider->GetSettings(), QStringLiteral("Slider | Current Value"),
+                         std::move(value), &ok);
+    EXPECT_EQ(slider->GetSettings().CurrentValue(), 300);
+    // Each class's registry is its own, filled by the first object of that class.
+    const ZMProgressBarSettings bar;
+    const ZMProgressBarSettings_RoundSlider round;
+    EXPECT_EQ(attributes::GetAttributesArr<ZMProgressBarSettings>().size(), 10u);
+    EXPECT_EQ(attributes::GetAttributesArr<ZMProgressBarSettings_RoundSlider>().size(), 10u);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "screens/graphics_items/zm_gauges_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_pipes_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
@@ -52,6 +53,7 @@ private slots:
     void runningTheRingAndTheButtonFollowTheSine();
     void runningThePumpAndTheTankFollowTheGenerators();
     void runningThePipesAndTheBuildingFollowTheGenerators();
+    void runningTheSwitchesAndSlidersFollowTheGenerators();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -395,6 +397,56 @@ void DemoProjectTest::runningThePipesAndTheBuildingFollowTheGenerators()
     QTRY_VERIFY(std::abs(transparency() - variable(zm_demo::kSawVariable)) < 3);
     const int seen = transparency();
     QTRY_VERIFY(transparency() != seen);
+    stop();
+}
+
+void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
+{
+    // Tall enough to show the row of switches and sliders below the process items.
+    m_pWindow->resize(900, 1100);
+    openDemo();
+    const auto item = [this](const char* name) {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QLatin1String(name)));
+        return element ? element->GetGraphicsItem() : nullptr;
+    };
+    auto* sw = dynamic_cast<ZMSwitch1GraphicsItem*>(item(zm_demo::kSwitchItem));
+    auto* box = dynamic_cast<ZMCheckBoxGraphicsItem*>(item(zm_demo::kCheckBoxItem));
+    auto* radio = dynamic_cast<ZMRadioButtonGraphicsItem*>(item(zm_demo::kRadioButtonItem));
+    QVERIFY(sw && box && radio);
+    QVERIFY(dynamic_cast<ZMProgressBarGraphicsItem*>(item(zm_demo::kProgressBarItem)));
+    QVERIFY(dynamic_cast<ZMSliderGraphicsItem*>(item(zm_demo::kSliderItem)));
+    QVERIFY(dynamic_cast<ZMRoundSliderGraphicsItem*>(item(zm_demo::kRoundSliderItem)));
+    QVERIFY(dynamic_cast<ZMTimerGraphicsItem*>(item(zm_demo::kTimerItem)));
+    startAndWaitForCycles();
+
+    // The switch and the check box are on while the sine is above 5, and turn with it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        sw->IsDown() && box->IsDown() && variable(zm_demo::kSineVariable) > 5.5, 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !sw->IsDown() && !box->IsDown() && variable(zm_demo::kSineVariable) < 4.5, 12000);
+
+    // The slider's value is the saw's, cycle by cycle, and so is the progress bar's.
+    auto* slider = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*>(
+        find(QLatin1String(zm_demo::kSliderItem)));
+    QVERIFY(slider);
+    const auto sliderValue = [slider] {
+        const auto lock = slider->SettingsReadLock();
+        return slider->GetSettings().CurrentValue();
+    };
+    QTRY_VERIFY(std::abs(sliderValue() - variable(zm_demo::kSawVariable)) < 3);
+    const int seen = sliderValue();
+    QTRY_VERIFY(sliderValue() != seen);
+
+    // The progress bar (300 wide at (320, 910)) is red a fifth along while the saw is above 25
+    // and not red there while it is below 15; the view is scrolled down to its row.
+    screenWidget()->getView()->centerOn(QPointF(320, 960));
+    const QPointF fifth(320 + 60, 925);
+    const QColor red(255, 0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 25 && grabbedAt(fifth) == red,
+                             25000);
+    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 15 && grabbedAt(fifth) != red &&
+                                 grabbedAt(fifth).isValid(),
+                             25000);
     stop();
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+// The painting of the progress bar, the slider, the round slider and the timer, one routine per
+// element, shared by the editor's items and the runtime's, and the geometry the runtime's sliders
+// turn a pointer position into a value with.
+//
+// The shown value: with value type 0 the current value clamped into the range (raised to the
+// minimum, then lowered to the maximum, so a crossed range shows its maximum), placed at
+// (value - minimum) / (maximum - minimum) of the travel; a range whose ends are equal places it at
+// the start, never dividing by zero. With any other value type, the percent. The items store the
+// clamped value and the layout back into their settings (ClampedValue, ChosenLayout).
+//
+// Ownership: nothing is kept; the painter's state is restored on return.
+// Thread: the painter's (the GUI thread); the caller keeps the settings from changing meanwhile.
+// Errors: none.
+
+#include "screens/graphics_items/zm_item_paint_frame.h"
+
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+class ZMProgressBarSettings;
+class ZMProgressBarSettings_Slider;
+class ZMProgressBarSettings_RoundSlider;
+class ZMTimerSettings;
+
+namespace zm_progress_paint {
+
+// The current value clamped into the range as the items show it.
+int ClampedValue(int current, int minimum, int maximum);
+// Where the value lies in its travel: 0 at the start, 1 at the end (0 for an empty range).
+double Fraction(int valueType, int current, int minimum, int maximum, int percent);
+
+// A rounded outline filled from its start (the left end; the bottom when upright; the other end
+// when mirrored) up to the shown value, with the value's text.
+double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
+                        const ZMItemPaintFrame& f);
+// A track in the left colour up to the handle and the right colour beyond, and a square handle
+// with rounded corners at the shown value, carrying the value's text.
+double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
+                   const ZMItemPaintFrame& f);
+// A ring (clockwise from the top) in the left colour up to the handle, the right colour beyond,
+// a round handle at the shown value and the value's text in the middle.
+double PaintRoundSlider(QPainter* painter, const ZMProgressBarSettings_RoundSlider& s,
+                        const ZMItemPaintFrame& f);
+// The timer's symbol: a dial with two hands; the timer has no look of its own at run time.
+double PaintTimer(QPainter* painter, const ZMTimerSettings& s, const ZMItemPaintFrame& f);
+
+// The fraction of the travel a point gives: along the slider's track (handle radius radius), or
+// clockwise from the top around the round slider's centre. Always within 0 to 1; a travel of no
+// length gives 0.
+double SliderFractionAt(const QRectF& rect, int radius, QPointF point);
+double RoundSliderFractionAt(const QRectF& rect, QPointF point);
+// The whole value a fraction gives: by the range with value type 0 (the minimum for an empty or
+// crossed range), a percent otherwise.
+int ValueAt(int valueType, int minimum, int maximum, double fraction);
+
+} // namespace zm_progress_paint

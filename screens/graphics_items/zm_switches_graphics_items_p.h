@@ -1,0 +1,59 @@
+#pragma once
+
+// What the editor's and the runtime's items of the switches, progress bar, sliders and timer
+// share: the type id of each item and its class (both programs have their own item classes of
+// these names, so each registers its own from this one list: X(id, item class)), and what a paint
+// stores back into the element's settings.
+
+#include "screens/graphics_items/zm_progressbar_painting.h"
+#include "screens/graphics_items/zm_switches_painting.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
+#include "screens/graphics_items_settings/zm_switches_settings.h"
+
+#include <type_traits>
+
+#define ZM_SWITCHES_GRAPHICS_ITEMS(X)                                                              \
+    X(600, ZMTimerGraphicsItem)                                                                    \
+    X(2901, ZMSwitch1GraphicsItem)                                                                 \
+    X(2903, ZMCheckBoxGraphicsItem)                                                                \
+    X(2904, ZMRadioButtonGraphicsItem)                                                             \
+    X(2905, ZMProgressBarGraphicsItem)                                                             \
+    X(2906, ZMSliderGraphicsItem)                                                                  \
+    X(2907, ZMRoundSliderGraphicsItem)
+
+#define ZM_REGISTER_SWITCHES_GRAPHICS_ITEM(id, Item)                                               \
+    const ZMScreenGraphicsItemRegistration kRegistration##Item(                                    \
+        {id}, ZMScreenGraphicsItemFactory::ConstructFromId<Item>());
+
+namespace zm_switches_items {
+
+template <class S>
+constexpr bool kStoresShown = std::is_same_v<S, ZMSwitchesSettings_Switch1> ||
+                              std::is_base_of_v<zm_progress_parts::Indicator, S>;
+
+// Whether a paint in rect would change what it stores: the switch's and the progress family's
+// layout from the shape, the progress family's current value clamped into its range.
+template <class S> bool ShownDiffers(const S& s, const QRectF& rect)
+{
+    if constexpr (!kStoresShown<S>) {
+        return false;
+    } else {
+        bool differs = zm_switches_paint::ChosenLayout(rect, s.GetLayout()) != s.GetLayout();
+        if constexpr (std::is_base_of_v<zm_progress_parts::Indicator, S>)
+            differs = differs || zm_progress_paint::ClampedValue(s.CurrentValue(), s.MinValue(),
+                                                                 s.MaxValue()) != s.CurrentValue();
+        return differs;
+    }
+}
+
+template <class S> void StoreShown(S& s, const QRectF& rect)
+{
+    if constexpr (kStoresShown<S>) {
+        s.SetLayout(zm_switches_paint::ChosenLayout(rect, s.GetLayout()));
+        if constexpr (std::is_base_of_v<zm_progress_parts::Indicator, S>)
+            s.setCurrentValue(
+                zm_progress_paint::ClampedValue(s.CurrentValue(), s.MinValue(), s.MaxValue()));
+    }
+}
+
+} // namespace zm_switches_items

@@ -1,0 +1,396 @@
+#include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
+
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items/zm_switches_graphics_items_p.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+// The button the trigger wants: the right one when its "Right Button" parameter is set.
+Qt::MouseButton wantedButton(ZMEventsContainer* events, ZMEventID trigger)
+{
+    const ZMEvent* node =
+        events ? events->GetNode(ZMEventNodeType::Event_Category, trigger) : nullptr;
+    if (!node)
+        return Qt::LeftButton;
+    for (const ZMEvent_sp& parameter : node->GetEvents()) {
+        if (parameter && parameter->GetEventAction() == ZMEventAction::RightButton) {
+            const QString value = parameter->GetEventValue().trimmed();
+            return value == QLatin1String("true") || value == QLatin1String("1") ? Qt::RightButton
+                                                                                 : Qt::LeftButton;
+        }
+    }
+    return Qt::LeftButton;
+}
+
+// The layout and the clamped value a paint shows, stored when they differ.
+template <class Element> void storeShown(Element* element, const QRectF& rect)
+{
+    if (!element)
+        return;
+    {
+        const auto lock = element->SettingsReadLock();
+        if (!zm_switches_items::ShownDiffers(element->GetSettings(), rect))
+            return;
+    }
+    const auto lock = element->SettingsWriteLock();
+    zm_switches_items::StoreShown(element->GetSettings(), rect);
+}
+
+// How long the state announced at the start of a run holds against the binding.
+constexpr int kStartHoldMs = 100;
+// How often a timer that does not run looks at its settings again.
+constexpr int kIdleTimerMs = 100;
+
+} // namespace
+
+#define ZM_SWITCH_TEMPLATE                                                                         \
+    template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&, bool)>
+#define ZM_SWITCH ZMRuntimeSwitchGraphicsItem<S, Routine>
+
+ZM_SWITCH_TEMPLATE ZMItemPaintFrame ZM_SWITCH::frame()
+{
+    return {this->boundingRect(), this->getFlipVertically(), this->getFlipHorizontally()};
+}
+
+ZM_SWITCH_TEMPLATE bool ZM_SWITCH::settle(const S& s, bool running, bool& announce)
+{
+    bool write = false;
+    if (!m_bInitialized) {
+        m_bInitialized = true;
+        m_bDown = s.GetSwitchOnAtStart() || s.GetDown();
+        write = !s.GetDisabled();
+    }
+    if (!running) {
+        m_bStartRaised = false;
+        return write;
+    }
+    if (!m_bStartRaised) {
+        m_bStartRaised = true;
+        m_bStartDown = m_bDown;
+        m_bHolding = true;
+        announce = true;
+        QTimer::singleShot(kStartHoldMs, Qt::PreciseTimer, this, [this] {
+            m_bHolding = false;
+            this->update();
+        });
+        return true;
+    }
+    if (m_bHolding) {
+        m_bDown = m_bStartDown;
+        return s.GetDown() != m_bDown;
+    }
+    m_bDown = s.GetDown();
+    return write;
+}
+
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
+                                         QWidget*)
+{
+    auto* element = this->settingsElement();
+    bool write = false;
+    bool announce = false;
+    if (element) {
+        const auto lock = element->SettingsReadLock();
+        write = settle(element->GetSettings(), ZMScreenItemServices::ProjectRunning(), announce);
+    }
+    const ZMItemPaintFrame f = frame();
+    this->paintSettings([&](const S& s) { return Routine(painter, s, f, m_bDown); });
+    storeShown(element, f.rect);
+    if (write)
+        writeDown();
+    if (announce)
+        this->SwitchEvent(Qt::NoButton, m_bDown);
+}
+
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::writeDown()
+{
+    if (auto* element = this->settingsElement()) {
+        const auto lock = element->SettingsWriteLock();
+        element->GetSettings().SetDown(m_bDown);
+    }
+}
+
+ZM_SWITCH_TEMPLATE bool ZM_SWITCH::onHitArea(const S& s, QPointF point)
+{
+    if constexpr (std::is_base_of_v<zm_switch_parts::Caption, S>)
+        return zm_switches_paint::IndicatorSquare(s.GetSize(), frame()).contains(point);
+    else
+        return this->boundingRect().normalized().contains(point);
+}
+
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    auto* element = this->settingsElement();
+    if (!element || !ZMScreenItemServices::ProjectRunning() || this->invisible()) {
+        event->ignore();
+        return;
+    }
+    bool usable = false;
+    {
+        const auto lock = element->SettingsReadLock();
+        const S& s = element->GetSettings();
+        usable = !s.GetDisabled() && onHitArea(s, event->pos());
+    }
+    // The check box and radio button take the button their release wants.
+    const ZMEventID trigger = std::is_same_v<S, ZMSwitchesSettings_Switch1>
+                                  ? ZMEventID::MousePress
+                                  : ZMEventID::MouseRelease;
+    if (!usable || event->button() != wantedButton(this->GetEventsContainer(), trigger)) {
+        event->ignore();
+        return;
+    }
+    ZMScreenClickableGraphicsRectItem<S>::mousePressEvent(event);
+    event->accept(); // the release must come back to this item
+}
+
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    auto* element = this->settingsElement();
+    if (!element || !ZMScreenItemServices::ProjectRunning()) {
+        ZMScreenClickableGraphicsRectItem<S>::mouseReleaseEvent(event);
+        return;
+    }
+    bool usable = false;
+    int group = 0;
+    {
+        const auto lock = element->SettingsReadLock();
+        const S& s = element->GetSettings();
+        usable = !s.GetDisabled() && onHitArea(s, event->pos());
+        group = s.GetUpGroup();
+    }
+    const Qt::MouseButton button = event->button();
+    if (!usable || button != wantedButton(this->GetEventsContainer(), ZMEventID::MouseRelease)) {
+        event->ignore();
+        return;
+    }
+    if (group == 0 || !m_bDown) {
+        m_bDown = group == 0 ? !m_bDown : true;
+        writeDown();
+        // The toggle switch switches the others off before announcing itself; the check box and
+        // the radio button announce themselves first.
+        constexpr bool kOthersFirst = std::is_same_v<S, ZMSwitchesSettings_Switch1>;
+        if (kOthersFirst && group != 0)
+            updateGroup(group);
+        this->update();
+        this->SwitchEvent(button, m_bDown);
+        if (!kOthersFirst && group != 0)
+            updateGroup(group);
+    } else {
+        writeDown();
+    }
+    ZMScreenClickableGraphicsRectItem<S>::mouseReleaseEvent(event);
+}
+
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::updateGroup(int group)
+{
+    QGraphicsScene* scene = this->scene();
+    if (!scene || !m_bDown)
+        return;
+    // Collected first: a switched-off member's actions may close the screen and its items.
+    QList<QPointer<QObject>> others;
+    for (QGraphicsItem* item : scene->items()) {
+        auto* other = dynamic_cast<ZM_SWITCH*>(item);
+        if (other && other != this && other->IsDown())
+            others << other;
+    }
+    for (const QPointer<QObject>& other : others)
+        if (other)
+            static_cast<ZM_SWITCH*>(other.data())->GroupSetUp(group);
+}
+
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::GroupSetUp(int group)
+{
+    auto* element = this->settingsElement();
+    if (!element || !m_bDown)
+        return;
+    {
+        const auto lock = element->SettingsReadLock();
+        if (element->GetSettings().GetUpGroup() != group)
+            return;
+    }
+    m_bDown = false;
+    writeDown();
+    this->update();
+    this->SwitchEvent(Qt::NoButton, false);
+}
+
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::SetDefaultButtonsPressState()
+{
+    auto* element = this->settingsElement();
+    if (!element)
+        return;
+    {
+        const auto lock = element->SettingsReadLock();
+        m_bDown = element->GetSettings().GetSwitchOnAtStart();
+    }
+    m_bHolding = false;
+    this->update();
+    this->SwitchEvent(Qt::NoButton, m_bDown);
+}
+
+#undef ZM_SWITCH
+#undef ZM_SWITCH_TEMPLATE
+
+template class ZMRuntimeSwitchGraphicsItem<ZMSwitchesSettings_Switch1,
+                                           &zm_switches_paint::PaintSwitch>;
+template class ZMRuntimeSwitchGraphicsItem<ZMSwitchesSettings_CheckBox,
+                                           &zm_switches_paint::PaintCheckBox>;
+template class ZMRuntimeSwitchGraphicsItem<ZMSwitchesSettings_RadioButton,
+                                           &zm_switches_paint::PaintRadioButton>;
+
+// --- Sliders.
+
+#define ZM_SLIDER_TEMPLATE                                                                         \
+    template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&),            \
+              double (*FractionAt)(const S&, const QRectF&, QPointF)>
+#define ZM_SLIDER ZMRuntimeSliderGraphicsItem<S, Routine, FractionAt>
+
+ZM_SLIDER_TEMPLATE void ZM_SLIDER::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
+                                         QWidget*)
+{
+    const ZMItemPaintFrame f{this->boundingRect(), this->getFlipVertically(),
+                             this->getFlipHorizontally()};
+    this->paintSettings([&](const S& s) { return Routine(painter, s, f); });
+    auto* element = this->settingsElement();
+    storeShown(element, f.rect);
+    if (!element || !ZMScreenItemServices::ProjectRunning()) {
+        m_bStartRaised = false;
+        return;
+    }
+    if (m_bStartRaised)
+        return;
+    m_bStartRaised = true;
+    int shown = 0;
+    {
+        const auto lock = element->SettingsReadLock();
+        const S& s = element->GetSettings();
+        shown = s.ValueType() == 0 ? s.CurrentValue() : s.ClippingPercent();
+    }
+    // Once for each button: the event's own button choice decides which one runs.
+    this->ChangePositionEvent(Qt::LeftButton, shown);
+    this->ChangePositionEvent(Qt::RightButton, shown);
+}
+
+ZM_SLIDER_TEMPLATE void ZM_SLIDER::moveTo(QPointF point, Qt::MouseButton button)
+{
+    auto* element = this->settingsElement();
+    if (!element)
+        return;
+    int value = 0;
+    {
+        const auto lock = element->SettingsWriteLock();
+        S& s = element->GetSettings();
+        const double fraction = FractionAt(s, this->boundingRect(), point);
+        value = zm_progress_paint::ValueAt(s.ValueType(), s.MinValue(), s.MaxValue(), fraction);
+        if (s.ValueType() == 0) {
+            if (value == s.CurrentValue())
+                return;
+            s.setCurrentValue(value);
+        } else {
+            if (value == s.ClippingPercent())
+                return;
+            s.m_Progress.m_Value = value;
+        }
+    }
+    this->update();
+    this->ChangePositionEvent(button, value);
+}
+
+ZM_SLIDER_TEMPLATE void ZM_SLIDER::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    const Qt::MouseButton button = event->button();
+    if (!this->settingsElement() || !ZMScreenItemServices::ProjectRunning() ||
+        (button != Qt::LeftButton && button != Qt::RightButton)) {
+        event->ignore();
+        return;
+    }
+    m_eDragging = button;
+    event->accept();
+    moveTo(event->pos(), button);
+}
+
+ZM_SLIDER_TEMPLATE void ZM_SLIDER::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_eDragging == Qt::NoButton || !ZMScreenItemServices::ProjectRunning())
+        return;
+    moveTo(event->pos(), m_eDragging);
+}
+
+ZM_SLIDER_TEMPLATE void ZM_SLIDER::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_eDragging == Qt::NoButton || event->button() != m_eDragging)
+        return;
+    if (ZMScreenItemServices::ProjectRunning())
+        moveTo(event->pos(), m_eDragging);
+    m_eDragging = Qt::NoButton;
+}
+
+#undef ZM_SLIDER
+#undef ZM_SLIDER_TEMPLATE
+
+double zm_switches_items::SliderFraction(const ZMProgressBarSettings_Slider& s, const QRectF& rect,
+                                         QPointF point)
+{
+    return zm_progress_paint::SliderFractionAt(rect, s.Radius(), point);
+}
+
+double zm_switches_items::RoundSliderFraction(const ZMProgressBarSettings_RoundSlider&,
+                                              const QRectF& rect, QPointF point)
+{
+    return zm_progress_paint::RoundSliderFractionAt(rect, point);
+}
+
+template class ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_Slider,
+                                           &zm_progress_paint::PaintSlider,
+                                           &zm_switches_items::SliderFraction>;
+template class ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_RoundSlider,
+                                           &zm_progress_paint::PaintRoundSlider,
+                                           &zm_switches_items::RoundSliderFraction>;
+
+// --- The progress bar and the timer.
+
+void ZMProgressBarGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const ZMItemPaintFrame f{boundingRect(), getFlipVertically(), getFlipHorizontally()};
+    paintSettings([&](const ZMProgressBarSettings& s) {
+        return zm_progress_paint::PaintProgressBar(painter, s, f);
+    });
+    storeShown(settingsElement(), f.rect);
+}
+
+ZMTimerGraphicsItem::ZMTimerGraphicsItem(int type, QGraphicsItem* parent)
+    : ZMScreenClickableGraphicsRectItem(nullptr, type, 50, 50, parent, QString())
+{
+    m_dOpacity = 0;
+    m_Timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_Timer, &QTimer::timeout, this, &ZMTimerGraphicsItem::tick);
+    m_Timer.start(kIdleTimerMs);
+}
+
+void ZMTimerGraphicsItem::tick()
+{
+    Element* element = settingsElement();
+    int interval = 0;
+    bool started = false;
+    if (element) {
+        const auto lock = element->SettingsReadLock();
+        interval = element->GetSettings().Interval();
+        started = element->GetSettings().Start();
+    }
+    const bool due = started && interval > 0 && ZMScreenItemServices::ProjectRunning();
+    m_Timer.setInterval(due ? interval : kIdleTimerMs);
+    if (!due)
+        return;
+    if (ZMEventsContainer* events = GetEventsContainer())
+        ZMScreenRuntimeItemServices::RunEvent(*events, {ZMEventID::Timeout, Qt::NoButton, {}});
+}
+
+namespace {
+
+ZM_SWITCHES_GRAPHICS_ITEMS(ZM_REGISTER_SWITCHES_GRAPHICS_ITEM)
+
+} // namespace

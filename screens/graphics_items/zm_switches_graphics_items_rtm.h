@@ -1,0 +1,172 @@
+#pragma once
+
+// The runtime's items of the toggle switch (2901), check box (2903), radio button (2904), progress
+// bar (2905), slider (2906), round slider (2907) and timer (600), under the editor items' names.
+// Each is the clickable item over its settings class and paints through its element's routine
+// (zm_switches_painting.h, zm_progressbar_painting.h), as the editor's item does.
+//
+// Switches (ZMRuntimeSwitchGraphicsItem): the item keeps the state it shows. Its first paint with
+// a holder takes "switch_on_at_start" or else "down"; the first paint of a run announces the
+// state ("Switch On"/"Switch Off" without a button), writes it into "down" and holds it for
+// 100 ms; afterwards every paint shows "down", so a variable bound to it drives the item. While
+// the project runs, the operator's release of the wanted button (the right one when the
+// "Releasing the Mouse" event says so) on the hit area (the whole switch; the indicator of the
+// check box and radio button) switches it, unless it is prohibited: outside a group the state
+// inverts; in a group (number not 0) it goes on and switches the other members of its group and
+// class on the screen off; an item already on stays on. The new state is written into "down" and
+// raised as "Switch On"/"Switch Off" with the button. A stop (SetDefaultButtonsPressState) takes
+// "switch_on_at_start" again.
+//
+// Sliders (ZMRuntimeSliderGraphicsItem): while the project runs, the operator presses and drags
+// the handle with either button; each whole value the pointer reaches is written into the current
+// value (value type 0) or the percent, and raised as "Change Position" with the button. The first
+// paint of a run raises the shown value once for each button.
+//
+// The items act on the process only through their element's events, whose actions run through
+// the runtime's command paths (pass value, change position); no item writes a variable itself.
+//
+// Timer: raises "Timeout" every interval while the project runs and "start" is set; an interval
+// of 0 or less raises nothing. It draws nothing at run time.
+//
+// Ownership, thread, errors: as the clickable item template.
+
+#include "screens/base/izm_button_graphics_item.h"
+#include "screens/base/zm_screen_clickable_graphics_rect_item.h"
+#include "screens/graphics_items/zm_progressbar_painting.h"
+#include "screens/graphics_items/zm_switches_painting.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
+#include "screens/graphics_items_settings/zm_switches_settings.h"
+#include "screens/graphics_items_settings/zm_timer_settings.h"
+
+#include <QTimer>
+
+class QPainter;
+class QStyleOptionGraphicsItem;
+class QWidget;
+
+template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&, bool)>
+class ZMRuntimeSwitchGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>,
+                                    public IZMButtonGraphicsItem
+{
+public:
+    ZMRuntimeSwitchGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, 200, 50, parent, QString())
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    void SetDefaultButtonsPressState() override;
+
+    bool IsDown() const { return m_bDown; }
+    // Switches this item off when it is on and belongs to group.
+    void GroupSetUp(int group);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    // Settles the state before a paint; true when it is to be written into "down".
+    bool settle(const S& s, bool running, bool& announce);
+    ZMItemPaintFrame frame();
+    bool onHitArea(const S& s, QPointF point);
+    void writeDown();
+    void updateGroup(int group);
+
+    bool m_bDown = false;
+    bool m_bInitialized = false;
+    bool m_bStartRaised = false;
+    bool m_bHolding = false;
+    bool m_bStartDown = false;
+};
+
+template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&),
+          double (*FractionAt)(const S&, const QRectF&, QPointF)>
+class ZMRuntimeSliderGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
+{
+public:
+    ZMRuntimeSliderGraphicsItem(int type, QGraphicsItem* parent, double width, double height)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    // The value at point written into the settings and raised with button, when it changed.
+    void moveTo(QPointF point, Qt::MouseButton button);
+
+    Qt::MouseButton m_eDragging = Qt::NoButton;
+    bool m_bStartRaised = false;
+};
+
+// The progress bar: painted from its settings, no input of its own.
+class ZMProgressBarGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMProgressBarSettings>
+{
+public:
+    ZMProgressBarGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem(nullptr, type, 200, 40, parent, QString())
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
+class ZMTimerGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMTimerSettings>
+{
+public:
+    ZMTimerGraphicsItem(int type, QGraphicsItem* parent);
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { m_dOpacity = 0; }
+
+    // One period: raises "Timeout" when due and sets the timer to the settings' interval.
+    void tick();
+
+private:
+    QTimer m_Timer;
+};
+
+namespace zm_switches_items {
+double SliderFraction(const ZMProgressBarSettings_Slider& s, const QRectF& rect, QPointF point);
+double RoundSliderFraction(const ZMProgressBarSettings_RoundSlider& s, const QRectF& rect,
+                           QPointF point);
+} // namespace zm_switches_items
+
+#define ZM_RUNTIME_SWITCH_ITEM(Name, Settings, Routine)                                            \
+    class Name : public ZMRuntimeSwitchGraphicsItem<Settings, &zm_switches_paint::Routine>         \
+    {                                                                                              \
+    public:                                                                                        \
+        using ZMRuntimeSwitchGraphicsItem::ZMRuntimeSwitchGraphicsItem;                            \
+    }
+
+ZM_RUNTIME_SWITCH_ITEM(ZMSwitch1GraphicsItem, ZMSwitchesSettings_Switch1, PaintSwitch);
+ZM_RUNTIME_SWITCH_ITEM(ZMCheckBoxGraphicsItem, ZMSwitchesSettings_CheckBox, PaintCheckBox);
+ZM_RUNTIME_SWITCH_ITEM(ZMRadioButtonGraphicsItem, ZMSwitchesSettings_RadioButton, PaintRadioButton);
+
+#undef ZM_RUNTIME_SWITCH_ITEM
+
+class ZMSliderGraphicsItem : public ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_Slider,
+                                                                &zm_progress_paint::PaintSlider,
+                                                                &zm_switches_items::SliderFraction>
+{
+public:
+    ZMSliderGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMRuntimeSliderGraphicsItem(type, parent, 200, 100)
+    {
+    }
+};
+
+class ZMRoundSliderGraphicsItem
+    : public ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_RoundSlider,
+                                         &zm_progress_paint::PaintRoundSlider,
+                                         &zm_switches_items::RoundSliderFraction>
+{
+public:
+    ZMRoundSliderGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMRuntimeSliderGraphicsItem(type, parent, 100, 100)
+    {
+    }
+};

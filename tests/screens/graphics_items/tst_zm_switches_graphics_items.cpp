@@ -1,0 +1,246 @@
+// The editor's items of the switches, check box, radio button, progress bar, sliders and timer,
+// made by the real item factory for their elements, painted into images and checked at known
+// points: the knob and track by state and flip, the indicator by type and state, the filled part
+// and the handle by value, a zero range, the layout and clamped value stored back, transparency
+// and visibility, and a variable bound to a field in one undo step.
+
+#include "screens/graphics_items/zm_switches_graphics_items.h"
+#include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
+
+#include <cmath>
+#include <typeindex>
+
+namespace zm_test {
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kWhite(255, 255, 255);
+const QColor kGray(160, 160, 164);
+const QColor kLightGray(192, 192, 192);
+
+bool near(const QColor& a, const QColor& b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+#define EXPECT_COLOUR(actual, expected)                                                            \
+    EXPECT_TRUE(near(actual, expected))                                                            \
+        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
+
+class SwitchesItemsTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        m_pScreen = std::make_unique<EditedScreen>();
+    }
+    void TearDown() override
+    {
+        m_pScreen.reset();
+        CoreTest::TearDown();
+    }
+
+    std::unique_ptr<EditedScreen> m_pScreen;
+};
+
+TEST_F(SwitchesItemsTest, FactoryMakesEachItemForItsElementAtItsDefaultSize)
+{
+    struct Row
+    {
+        int id;
+        std::type_index type;
+        QSizeF size;
+    };
+    const std::vector<Row> rows = {
+        {600, typeid(ZMTimerGraphicsItem), {50, 50}},
+        {2901, typeid(ZMSwitch1GraphicsItem), {200, 50}},
+        {2903, typeid(ZMCheckBoxGraphicsItem), {200, 50}},
+        {2904, typeid(ZMRadioButtonGraphicsItem), {200, 50}},
+        {2905, typeid(ZMProgressBarGraphicsItem), {200, 40}},
+        {2906, typeid(ZMSliderGraphicsItem), {200, 100}},
+        {2907, typeid(ZMRoundSliderGraphicsItem), {100, 100}},
+    };
+    for (const Row& row : rows) {
+        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
+        ASSERT_NE(item, nullptr) << row.id;
+        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
+        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
+    }
+}
+
+TEST_F(SwitchesItemsTest, SwitchShowsItsStateByKnobAndTrackAndMirrorsWithTheFlip)
+{
+    auto* item = m_pScreen->Place<ZMSwitch1GraphicsItem>(2901, QRectF(0, 0, 200, 50));
+    auto& s = m_pScreen->SettingsOf<ZMSwitchesSettings_Switch1>(item);
+    // Off: the knob (grey) at the left end, the track red elsewhere.
+    QImage off = paintedItem(item);
+    EXPECT_COLOUR(at(off, 25, 25), kGray);
+    EXPECT_COLOUR(at(off, 100, 25), kRed);
+    EXPECT_COLOUR(at(off, 175, 25), kRed);
+    s.SetDown(true);
+    QImage on = paintedItem(item);
+    EXPECT_COLOUR(at(on, 175, 25), kGray);
+    EXPECT_COLOUR(at(on, 25, 25), kGreen);
+    // The left-to-right flip puts the knob at the other end.
+    item->setFlipVertically(true);
+    QImage flipped = paintedItem(item);
+    EXPECT_COLOUR(at(flipped, 25, 25), kGray);
+    EXPECT_COLOUR(at(flipped, 175, 25), kGreen);
+    // Prohibited: greyed.
+    s.SetDisabled(true);
+    EXPECT_COLOUR(at(paintedItem(item), 100, 25), kLightGray);
+    // The layout follows the shape after the paint.
+    EXPECT_EQ(s.GetLayout(), 0);
+    item->setRect(QRectF(0, 0, 50, 200));
+    paintedItem(item);
+    EXPECT_EQ(s.GetLayout(), 1);
+}
+
+TEST_F(SwitchesItemsTest, CheckBoxAndRadioButtonDrawTheirIndicatorByTypeAndState)
+{
+    auto* box = m_pScreen->Place<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));
+    auto& b = m_pScreen->SettingsOf<ZMSwitchesSettings_CheckBox>(box);
+    b.SetSize(60); // a square of 20 at x 20..40, y 14..34
+    b.SetText(QString());
+    EXPECT_COLOUR(at(paintedItem(box), 30, 24), kRed);
+    b.SetDown(true);
+    EXPECT_COLOUR(at(paintedItem(box), 30, 24), kGreen);
+    // The check-mark type: transparent inside, the tick in the on colour.
+    b.SetType(1);
+    b.SetDown(false);
+    EXPECT_COLOUR(at(paintedItem(box), 30, 24), kWhite);
+    // Mirrored, the square lies at the far end.
+    b.SetType(0);
+    box->setFlipVertically(true);
+    const QImage mirrored = paintedItem(box);
+    EXPECT_COLOUR(at(mirrored, 30, 24), kWhite);
+    EXPECT_COLOUR(at(mirrored, 168, 24), kRed);
+    EXPECT_EQ(zm_switches_paint::IndicatorSquare(60, {QRectF(0, 0, 200, 50)}),
+              QRectF(20, 14, 20, 20));
+
+    auto* radio = m_pScreen->Place<ZMRadioButtonGraphicsItem>(2904, QRectF(0, 0, 200, 50));
+    auto& r = m_pScreen->SettingsOf<ZMSwitchesSettings_RadioButton>(radio);
+    r.SetSize(60);
+    r.SetText(QString());
+    r.SetBorderColor(kBlue);
+    EXPECT_COLOUR(at(paintedItem(radio), 30, 24), kWhite);
+    r.SetDown(true);
+    const QImage selected = paintedItem(radio);
+    EXPECT_COLOUR(at(selected, 30, 24), kGreen);
+    EXPECT_COLOUR(at(selected, 19.5, 24.5), kBlue);
+    // Upright: the indicator at the top.
+    radio->setRect(QRectF(0, 0, 50, 200));
+    const QImage upright = paintedItem(radio);
+    EXPECT_COLOUR(at(upright, 24, 30), kGreen);
+    EXPECT_COLOUR(at(upright, 24, 170), kWhite);
+}
+
+TEST_F(SwitchesItemsTest, ProgressBarFillsUpToItsValueAndStoresTheClampedValue)
+{
+    auto* item = m_pScreen->Place<ZMProgressBarGraphicsItem>(2905, QRectF(0, 0, 200, 40));
+    auto& s = m_pScreen->SettingsOf<ZMProgressBarSettings>(item);
+    s.setFillGradient(0);
+    s.SetTextEnabled(false);
+    s.setCurrentValue(25);
+    QImage quarter = paintedItem(item);
+    EXPECT_COLOUR(at(quarter, 30, 20), kRed);
+    EXPECT_COLOUR(at(quarter, 100, 20), kWhite);
+    // Out of range: clamped for the paint and stored back.
+    s.setCurrentValue(150);
+    EXPECT_COLOUR(at(paintedItem(item), 180, 20), kRed);
+    EXPECT_EQ(s.CurrentValue(), 100);
+    // A zero range shows nothing filled and divides by nothing.
+    s.setMinValue(10);
+    s.setMaxValue(10);
+    EXPECT_COLOUR(at(paintedItem(item), 30, 20), kWhite);
+    EXPECT_EQ(s.CurrentValue(), 10);
+    // The percent, mirrored: filled from the right.
+    s.setValueType(1);
+    s.m_Progress.m_Value = 50;
+    item->setFlipVertically(true);
+    QImage half = paintedItem(item);
+    EXPECT_COLOUR(at(half, 150, 20), kRed);
+    EXPECT_COLOUR(at(half, 50, 20), kWhite);
+    // Transparency and visibility.
+    s.setTransparency(100);
+    paintedItem(item);
+    EXPECT_EQ(item->paintedOpacity(), 0.0);
+    s.setTransparency(40);
+    paintedItem(item);
+    EXPECT_DOUBLE_EQ(item->paintedOpacity(), 0.6);
+    s.setVisibility(false);
+    EXPECT_COLOUR(at(paintedItem(item), 150, 20), kWhite);
+}
+
+TEST_F(SwitchesItemsTest, SlidersPlaceTheirHandleByValueEvenWithAnEmptyRange)
+{
+    auto* slider = m_pScreen->Place<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 200, 100));
+    auto& s = m_pScreen->SettingsOf<ZMProgressBarSettings_Slider>(slider);
+    s.setFillGradient(0);
+    s.SetTextEnabled(false);
+    // Value 50 of 0..100: the handle (red, 50 square) in the middle, green track before it.
+    QImage middle = paintedItem(slider);
+    EXPECT_COLOUR(at(middle, 100, 50), kRed);
+    EXPECT_COLOUR(at(middle, 20, 50), kGreen);
+    EXPECT_COLOUR(at(middle, 180, 50), kLightGray);
+    s.setCurrentValue(0);
+    QImage start = paintedItem(slider);
+    EXPECT_COLOUR(at(start, 25, 50), kRed);
+    EXPECT_COLOUR(at(start, 100, 50), kLightGray);
+    s.setMinValue(5);
+    s.setMaxValue(5);
+    QImage empty = paintedItem(slider);
+    EXPECT_COLOUR(at(empty, 25, 50), kRed);
+    EXPECT_EQ(s.CurrentValue(), 5);
+
+    auto* round = m_pScreen->Place<ZMRoundSliderGraphicsItem>(2907, QRectF(0, 0, 100, 100));
+    auto& r = m_pScreen->SettingsOf<ZMProgressBarSettings_RoundSlider>(round);
+    r.setFillGradient(0);
+    r.setFillingColor(kBlue);
+    r.SetTextEnabled(false);
+    r.setCurrentValue(25); // a quarter turn clockwise from the top: the handle at three o'clock
+    QImage quarter = paintedItem(round);
+    EXPECT_COLOUR(at(quarter, 93, 50), kBlue);
+    EXPECT_COLOUR(at(quarter, 7, 50), kLightGray);
+    r.setMinValue(0);
+    r.setMaxValue(0);
+    QImage top = paintedItem(round);
+    EXPECT_COLOUR(at(top, 50, 7), kBlue);
+}
+
+TEST_F(SwitchesItemsTest, TimerShowsItsDial)
+{
+    auto* timer = m_pScreen->Place<ZMTimerGraphicsItem>(600, QRectF(0, 0, 50, 50));
+    const QImage image = paintedItem(timer);
+    EXPECT_COLOUR(at(image, 25, 0), QColor(Qt::black));
+    EXPECT_COLOUR(at(image, 35, 35), kWhite);
+}
+
+TEST_F(SwitchesItemsTest, DroppedVariableLinksTheChosenFieldInOneUndoStep)
+{
+    ZMCoreScreenElement_Variable* variable = m_pScreen->AddVariable(QStringLiteral("Level"));
+    auto* slider = m_pScreen->Place<ZMSliderGraphicsItem>(2906);
+    auto& s = m_pScreen->SettingsOf<ZMProgressBarSettings_Slider>(slider);
+    slider->autoCreateLink(variable, dtLREAL, QStringLiteral("Slider | Current Value"), true, true);
+    EXPECT_EQ(s.m_CurrentValue.GetLinkRecords().size(), 1);
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 1);
+    m_pScreen->m_Stack.undo();
+    EXPECT_TRUE(s.m_CurrentValue.GetLinkRecords().isEmpty());
+
+    auto* sw = m_pScreen->Place<ZMSwitch1GraphicsItem>(2901);
+    auto& w = m_pScreen->SettingsOf<ZMSwitchesSettings_Switch1>(sw);
+    sw->autoCreateLink(variable, dtBOOL, QStringLiteral("Switch on"), true, true);
+    EXPECT_EQ(w.m_Down.GetLinkRecords().size(), 1);
+    auto* timer = m_pScreen->Place<ZMTimerGraphicsItem>(600);
+    auto& t = m_pScreen->SettingsOf<ZMTimerSettings>(timer);
+    timer->autoCreateLink(variable, dtBOOL, QStringLiteral("Start"), true, true);
+    EXPECT_EQ(t.m_Start.GetLinkRecords().size(), 1);
+}
+
+} // namespace
+} // namespace zm_test

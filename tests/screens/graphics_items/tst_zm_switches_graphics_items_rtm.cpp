@@ -1,0 +1,350 @@
+// The runtime's switches, check box, radio button, sliders and timer, made by the runtime's item
+// factory for elements of the real element factory and driven through a real scene under
+// synthesised mouse input: the start state announced and written, the operator's switch on the
+// hit area only, groups, prohibition, the stop's reset, a slider dragged writing its value and
+// raising "Change Position" (never a variable directly), a zero range, and the timer's period.
+
+#include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
+
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_screen_item_services.h"
+#include "screens/base/zm_screen_runtime_item_services.h"
+#include "tests/core/zm_core_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+namespace {
+
+using namespace zm_test;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_switches_graphics_items_rtm";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+struct Raised
+{
+    const ZMEventsContainer* by;
+    ZMEventID trigger;
+    Qt::MouseButton button;
+    QString value;
+};
+
+class SwitchesRtmTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        CoreTest::SetUp();
+        m_pScene = std::make_unique<QGraphicsScene>();
+        ZMScreenItemServices::SetRunningQuery([this] { return m_bRunning; });
+        ZMScreenRuntimeItemServices::SetEventRunner([this](ZMEventsContainer& container,
+                                                           const ZMScreenItemEvent& event) {
+            if (event.trigger == ZMEventID::SwitchOn || event.trigger == ZMEventID::SwitchOff ||
+                event.trigger == ZMEventID::ChangePosition || event.trigger == ZMEventID::Timeout)
+                m_lRaised.push_back({&container, event.trigger, event.button, event.value});
+            return false;
+        });
+    }
+    void TearDown() override
+    {
+        for (QGraphicsItem* item : m_pScene->items())
+            m_pScene->removeItem(item);
+        for (auto& element : m_lElements) {
+            auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get());
+            QGraphicsItem* graphics = holder->GetGraphicsItem();
+            holder->SetGraphicsElement(nullptr);
+            delete graphics;
+        }
+        m_lElements.clear();
+        m_pScene.reset();
+        ZMScreenItemServices::SetRunningQuery({});
+        ZMScreenRuntimeItemServices::SetEventRunner({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CoreTest::TearDown();
+    }
+
+    template <class Item> Item* add(int typeId, const QRectF& rect)
+    {
+        static long id = 700;
+        m_lElements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, ++id, QStringLiteral("S"), typeId,
+            QString(), false));
+        auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_lElements.back().get());
+        IZMScreenBaseGraphicsItemInterface* item =
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
+        item->setHolder(holder);
+        item->setRect(rect);
+        holder->SetGraphicsElement(item);
+        m_pScene->addItem(item->GetGraphicsItem());
+        auto* typed = dynamic_cast<Item*>(item);
+        EXPECT_NE(typed, nullptr);
+        return typed;
+    }
+    template <class S> static S& settingsOf(IZMScreenBaseGraphicsItemInterface* item)
+    {
+        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(item->getHolder())
+            ->GetSettings();
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(at);
+        event.setScreenPos(at.toPoint());
+        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : button);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton
+                                                                   : Qt::MouseButtons(button));
+        QApplication::sendEvent(m_pScene.get(), &event);
+    }
+    void click(QPointF at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::GraphicsSceneMousePress, at, button);
+        mouse(QEvent::GraphicsSceneMouseRelease, at, button);
+    }
+    static QImage painted(QGraphicsItem* item)
+    {
+        QImage image(220, 220, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        item->paint(&painter, nullptr, nullptr);
+        return image;
+    }
+    // The triggers raised by the item's events, as "trigger:value".
+    std::vector<std::pair<ZMEventID, QString>> raisedBy(IZMScreenBaseGraphicsItemInterface* item)
+    {
+        std::vector<std::pair<ZMEventID, QString>> out;
+        for (const Raised& r : m_lRaised)
+            if (r.by == item->GetEventsContainer())
+                out.emplace_back(r.trigger, r.value);
+        return out;
+    }
+
+    bool m_bRunning = true;
+    std::unique_ptr<QGraphicsScene> m_pScene;
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> m_lElements;
+    std::vector<Raised> m_lRaised;
+};
+
+using Raises = std::vector<std::pair<ZMEventID, QString>>;
+const ZMEventID kOn = ZMEventID::SwitchOn;
+const ZMEventID kOff = ZMEventID::SwitchOff;
+const QString kNoButton = QStringLiteral("no_button");
+
+TEST_F(SwitchesRtmTest, FactoryMakesEachRuntimeItem)
+{
+    const std::vector<std::pair<int, std::type_index>> rows = {
+        {600, typeid(ZMTimerGraphicsItem)},        {2901, typeid(ZMSwitch1GraphicsItem)},
+        {2903, typeid(ZMCheckBoxGraphicsItem)},    {2904, typeid(ZMRadioButtonGraphicsItem)},
+        {2905, typeid(ZMProgressBarGraphicsItem)}, {2906, typeid(ZMSliderGraphicsItem)},
+        {2907, typeid(ZMRoundSliderGraphicsItem)},
+    };
+    for (const auto& [id, type] : rows) {
+        auto* item = add<IZMScreenBaseGraphicsItemInterface>(id, QRectF(0, 0, 50, 50));
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(std::type_index(typeid(*item)), type) << id;
+        EXPECT_EQ(dynamic_cast<IZMButtonGraphicsItem*>(item) != nullptr, id >= 2901 && id <= 2904)
+            << id;
+    }
+}
+
+TEST_F(SwitchesRtmTest, SwitchAnnouncesItsStartStateAndTheOperatorSwitchesIt)
+{
+    auto* sw = add<ZMSwitch1GraphicsItem>(2901, QRectF(0, 0, 200, 50));
+    auto& s = settingsOf<ZMSwitchesSettings_Switch1>(sw);
+    s.SetSwitchOnAtStart(true);
+    painted(sw);
+    EXPECT_TRUE(sw->IsDown());
+    EXPECT_TRUE(s.GetDown());
+    EXPECT_EQ(raisedBy(sw), (Raises{{kOn, kNoButton}}));
+    // The operator's click switches it off and writes "down" at once.
+    click({100, 25});
+    EXPECT_FALSE(sw->IsDown());
+    EXPECT_FALSE(s.GetDown());
+    EXPECT_EQ(raisedBy(sw).back(), std::make_pair(kOff, QString()));
+    // Prohibited: the operator's click changes nothing.
+    s.SetDisabled(true);
+    click({100, 25});
+    EXPECT_FALSE(sw->IsDown());
+    EXPECT_EQ(raisedBy(sw).size(), 2u);
+    // After the start hold, a bound "down" drives the item at the next paint.
+    s.SetDisabled(false);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 150)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    s.SetDown(true);
+    painted(sw);
+    EXPECT_TRUE(sw->IsDown());
+    // The stop takes the start state again without raising anything.
+    s.SetSwitchOnAtStart(false);
+    m_bRunning = false;
+    sw->SetDefaultButtonsPressState();
+    EXPECT_FALSE(sw->IsDown());
+    EXPECT_EQ(raisedBy(sw).size(), 2u);
+    click({100, 25});
+    EXPECT_FALSE(sw->IsDown());
+}
+
+TEST_F(SwitchesRtmTest, CheckBoxSwitchesOnItsIndicatorOnlyAndGroupsKeepOneOn)
+{
+    auto* a = add<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));
+    auto* b = add<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 100, 200, 50));
+    auto* other = add<ZMSwitch1GraphicsItem>(2901, QRectF(0, 200, 200, 50));
+    for (auto* item : {static_cast<IZMScreenBaseGraphicsItemInterface*>(a),
+                       static_cast<IZMScreenBaseGraphicsItemInterface*>(b)}) {
+        auto& s = settingsOf<ZMSwitchesSettings_CheckBox>(item);
+        s.SetSize(30); // the square from 10 to 20 across, 19 to 29 down
+        s.SetUpGroup(1);
+    }
+    settingsOf<ZMSwitchesSettings_Switch1>(other).SetUpGroup(1);
+    settingsOf<ZMSwitchesSettings_Switch1>(other).SetDown(true);
+    for (QGraphicsItem* item : m_pScene->items())
+        painted(item);
+    m_lRaised.clear();
+    // Beside the indicator nothing happens.
+    click({100, 25});
+    EXPECT_FALSE(a->IsDown());
+    click({15, 24});
+    EXPECT_TRUE(a->IsDown());
+    click({15, 124});
+    EXPECT_TRUE(b->IsDown());
+    EXPECT_FALSE(a->IsDown());
+    EXPECT_EQ(raisedBy(a), (Raises{{kOn, QString()}, {kOff, kNoButton}}));
+    EXPECT_EQ(raisedBy(b), (Raises{{kOn, QString()}}));
+    // Pressed again, a member of a group that is on stays on; another class is not its group.
+    click({15, 124});
+    EXPECT_TRUE(b->IsDown());
+    EXPECT_TRUE(other->IsDown());
+
+    // Toggle switches of a group switch the others off before announcing themselves.
+    auto* second = add<ZMSwitch1GraphicsItem>(2901, QRectF(0, 300, 200, 50));
+    settingsOf<ZMSwitchesSettings_Switch1>(second).SetUpGroup(1);
+    painted(second);
+    m_lRaised.clear();
+    click({100, 325});
+    EXPECT_TRUE(second->IsDown());
+    EXPECT_FALSE(other->IsDown());
+    ASSERT_EQ(m_lRaised.size(), 2u);
+    EXPECT_EQ(m_lRaised[0].by, other->GetEventsContainer());
+    EXPECT_EQ(m_lRaised[0].trigger, kOff);
+    EXPECT_EQ(m_lRaised[1].by, second->GetEventsContainer());
+    EXPECT_EQ(m_lRaised[1].trigger, kOn);
+}
+
+// The check box's press and release take the button its "Releasing the Mouse" event wants.
+TEST_F(SwitchesRtmTest, CheckBoxTakesTheButtonItsReleaseEventWants)
+{
+    auto* box = add<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));
+    auto& s = settingsOf<ZMSwitchesSettings_CheckBox>(box);
+    s.SetSize(30);
+    ZMEvent* release =
+        s.GetEventsContainer()->GetNode(ZMEventNodeType::Event_Category, ZMEventID::MouseRelease);
+    ASSERT_NE(release, nullptr);
+    ZMEvent_sp right = CreateEventTriggerParameter(ZMEventID::MouseRelease);
+    right->SetEventValue(QStringLiteral("true"));
+    release->GetEvents().append(right);
+    painted(box);
+    click({15, 24});
+    EXPECT_FALSE(box->IsDown());
+    click({15, 24}, Qt::RightButton);
+    EXPECT_TRUE(box->IsDown());
+}
+
+TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
+{
+    auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 200, 100));
+    auto& s = settingsOf<ZMProgressBarSettings_Slider>(slider);
+    painted(slider);
+    // The start announces the value once for each button.
+    ASSERT_EQ(m_lRaised.size(), 2u);
+    EXPECT_EQ(m_lRaised[0].button, Qt::LeftButton);
+    EXPECT_EQ(m_lRaised[1].button, Qt::RightButton);
+    EXPECT_EQ(m_lRaised[1].value, QStringLiteral("50"));
+    m_lRaised.clear();
+    // The handle's centre travels from x 25 to 175 over 0..100.
+    mouse(QEvent::GraphicsSceneMousePress, {100, 50});
+    mouse(QEvent::GraphicsSceneMouseMove, {145, 50});
+    mouse(QEvent::GraphicsSceneMouseMove, {250, 50});
+    mouse(QEvent::GraphicsSceneMouseRelease, {250, 50});
+    EXPECT_EQ(s.CurrentValue(), 100);
+    EXPECT_EQ(raisedBy(slider), (Raises{{ZMEventID::ChangePosition, QStringLiteral("80")},
+                                        {ZMEventID::ChangePosition, QStringLiteral("100")}}));
+    // The percent is written with value type 1.
+    s.setValueType(1);
+    click({25, 50});
+    EXPECT_EQ(s.ClippingPercent(), 0);
+    // A zero range or a travel of no length never divides by zero.
+    s.setValueType(0);
+    s.setMinValue(7);
+    s.setMaxValue(7);
+    click({140, 50});
+    EXPECT_EQ(s.CurrentValue(), 7);
+    slider->setRect(QRectF(0, 0, 40, 30));
+    s.setMaxValue(20);
+    click({10, 15});
+    EXPECT_EQ(s.CurrentValue(), 7);
+    // Not running: no drag.
+    m_bRunning = false;
+    slider->setRect(QRectF(0, 0, 200, 100));
+    click({170, 50});
+    EXPECT_EQ(s.CurrentValue(), 7);
+}
+
+TEST_F(SwitchesRtmTest, RoundSliderFollowsTheAngleFromTheTop)
+{
+    auto* round = add<ZMRoundSliderGraphicsItem>(2907, QRectF(0, 0, 100, 100));
+    auto& s = settingsOf<ZMProgressBarSettings_RoundSlider>(round);
+    painted(round);
+    click({95, 50});
+    EXPECT_EQ(s.CurrentValue(), 25);
+    click({50, 95});
+    EXPECT_EQ(s.CurrentValue(), 50);
+    click({5, 50});
+    EXPECT_EQ(s.CurrentValue(), 75);
+}
+
+TEST_F(SwitchesRtmTest, TimerRaisesTimeoutEveryIntervalWhileStarted)
+{
+    auto* timer = add<ZMTimerGraphicsItem>(600, QRectF(0, 0, 50, 50));
+    auto& s = settingsOf<ZMTimerSettings>(timer);
+    s.setInterval(20);
+    const auto wait = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    wait(250);
+    EXPECT_TRUE(raisedBy(timer).empty());
+    s.setStart(true);
+    wait(400);
+    const std::size_t ticks = raisedBy(timer).size();
+    EXPECT_GE(ticks, 5u);
+    // An interval of 0 raises nothing and does not spin.
+    s.setInterval(0);
+    wait(150);
+    const std::size_t after = raisedBy(timer).size();
+    wait(250);
+    EXPECT_EQ(raisedBy(timer).size(), after);
+    EXPECT_EQ(timer->paintedOpacity(), 0.0);
+}
+
+} // namespace
