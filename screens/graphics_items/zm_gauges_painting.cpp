@@ -215,28 +215,22 @@ struct Level
 
 std::array<Level, 3> LevelsOf(const ZMInstrumentationSettings_AnalogGauge& s)
 {
+    const std::array<TickLevel, 3> stored = TickLevelsOf(s);
     std::array<Level, 3> l;
-    const int n[3] = {s.GetSplitting1(), s.GetSplitting2(), s.GetSplitting3()};
-    const int dash[3] = {s.GetDashSize1(), s.GetDashSize2(), s.GetDashSize3()};
-    const bool text[3] = {s.GetText1(), s.GetText2(), s.GetText3()};
-    const int digits[3] = {s.GetDigitsAfterDecimal1(), s.GetDigitsAfterDecimal2(),
-                           s.GetDigitsAfterDecimal3()};
-    const QString fonts[3] = {s.GetTextFont1(), s.GetTextFont2(), s.GetTextFont3()};
-    const QColor dashColours[3] = {s.GetDashColor1(), s.GetDashColor2(), s.GetDashColor3()};
-    const QColor textColours[3] = {s.GetTextColor1(), s.GetTextColor2(), s.GetTextColor3()};
     for (int k = 0; k < 3; ++k) {
-        l[k].splitting = n[k];
-        l[k].on = k == 0 ? n[0] != 0 : l[k - 1].on && n[k] >= 2;
+        const TickLevel& t = stored[k];
+        l[k].splitting = t.splitting;
+        l[k].on = k == 0 ? t.splitting != 0 : l[k - 1].on && t.splitting >= 2;
         if (!l[k].on)
             continue;
-        l[k].show = text[k];
-        l[k].dash = dash[k];
-        l[k].digits = digits[k];
-        l[k].dashColour = dashColours[k];
-        l[k].textColour = textColours[k];
+        l[k].show = t.text;
+        l[k].dash = t.dash;
+        l[k].digits = t.digits;
+        l[k].dashColour = t.dashColour;
+        l[k].textColour = t.textColour;
         if (l[k].show) {
-            l[k].font = zm_text_paint::ParseFont(fonts[k]);
-            l[k].band = 2 * ((digits[k] + 2) * FontPixels(fonts[k]) / 3);
+            l[k].font = zm_text_paint::ParseFont(t.font);
+            l[k].band = 2 * ((t.digits + 2) * FontPixels(t.font) / 3);
         }
     }
     return l;

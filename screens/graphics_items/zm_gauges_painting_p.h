@@ -43,6 +43,28 @@ inline int PaintBackground(QPainter* painter, const zm_gauge_parts::Background& 
     return border + 2;
 }
 
+// One of the three tick levels as the settings store it.
+struct TickLevel
+{
+    int splitting = 0;
+    int dash = 0;
+    bool text = false;
+    int digits = 0;
+    QString font;
+    QColor dashColour;
+    QColor textColour;
+};
+
+inline std::array<TickLevel, 3> TickLevelsOf(const zm_gauge_parts::Ticks& s)
+{
+    return {{{s.GetSplitting1(), s.GetDashSize1(), s.GetText1(), s.GetDigitsAfterDecimal1(),
+              s.GetTextFont1(), s.GetDashColor1(), s.GetTextColor1()},
+             {s.GetSplitting2(), s.GetDashSize2(), s.GetText2(), s.GetDigitsAfterDecimal2(),
+              s.GetTextFont2(), s.GetDashColor2(), s.GetTextColor2()},
+             {s.GetSplitting3(), s.GetDashSize3(), s.GetText3(), s.GetDigitsAfterDecimal3(),
+              s.GetTextFont3(), s.GetDashColor3(), s.GetTextColor3()}}};
+}
+
 // Zones 1 to 6 of a scale: on, size in percent from the scale's start, colour.
 struct Zone
 {

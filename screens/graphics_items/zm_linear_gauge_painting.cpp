@@ -31,31 +31,25 @@ struct BarLevel
 
 std::array<BarLevel, 3> BarLevelsOf(const zm_gauge_parts::Ticks& s)
 {
+    const std::array<TickLevel, 3> stored = TickLevelsOf(s);
     std::array<BarLevel, 3> l;
-    const int n[3] = {s.GetSplitting1(), s.GetSplitting2(), s.GetSplitting3()};
-    const int dash[3] = {s.GetDashSize1(), s.GetDashSize2(), s.GetDashSize3()};
-    const bool text[3] = {s.GetText1(), s.GetText2(), s.GetText3()};
-    const int digits[3] = {s.GetDigitsAfterDecimal1(), s.GetDigitsAfterDecimal2(),
-                           s.GetDigitsAfterDecimal3()};
-    const QString fonts[3] = {s.GetTextFont1(), s.GetTextFont2(), s.GetTextFont3()};
-    const QColor dashColours[3] = {s.GetDashColor1(), s.GetDashColor2(), s.GetDashColor3()};
-    const QColor textColours[3] = {s.GetTextColor1(), s.GetTextColor2(), s.GetTextColor3()};
     for (int k = 0; k < 3; ++k) {
+        const TickLevel& t = stored[k];
         BarLevel& level = l[k];
-        level.splitting = n[k];
-        level.on = k == 0 ? n[0] != 0 : l[k - 1].on && n[k] > 1;
+        level.splitting = t.splitting;
+        level.on = k == 0 ? t.splitting != 0 : l[k - 1].on && t.splitting > 1;
         if (!level.on)
             continue;
-        level.show = text[k];
-        level.dash = dash[k];
-        level.digits = digits[k];
-        level.dashColour = dashColours[k];
-        level.textColour = textColours[k];
-        level.width = dash[k];
+        level.show = t.text;
+        level.dash = t.dash;
+        level.digits = t.digits;
+        level.dashColour = t.dashColour;
+        level.textColour = t.textColour;
+        level.width = t.dash;
         if (level.show) {
-            level.font = zm_text_paint::ParseFont(fonts[k]);
-            const int size = fonts[k].split(QLatin1Char(','), Qt::KeepEmptyParts).value(1).toInt();
-            level.width = (size * (digits[k] + 5)) / 2 + dash[k];
+            level.font = zm_text_paint::ParseFont(t.font);
+            const int size = t.font.split(QLatin1Char(','), Qt::KeepEmptyParts).value(1).toInt();
+            level.width = (size * (t.digits + 5)) / 2 + t.dash;
         }
     }
     return l;
