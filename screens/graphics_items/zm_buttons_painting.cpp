@@ -1,6 +1,6 @@
 #include "screens/graphics_items/zm_buttons_painting.h"
 
-#include "screens/graphics_items/zm_buttons_painting_p.h"
+#include "screens/graphics_items/zm_item_paint_p.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ Look ChooseSvgLook(bool disabled, bool trackMouse, const ButtonState& state)
 double PaintPushButton(QPainter* painter, const ZMPushButtonSettings& s, const ZMItemPaintFrame& f,
                        const ButtonState& state)
 {
-    PaintScope scope(painter, s);
+    zm_item_paint::PaintScope scope(painter, s);
     QStyleOptionButton option;
     option.rect = f.rect.toRect();
     option.state = QStyle::State_None;
@@ -79,7 +79,7 @@ double PaintPushButton(QPainter* painter, const ZMPushButtonSettings& s, const Z
 double PaintImagesButton(QPainter* painter, const ZMImagesButtonSettings& s,
                          const ZMItemPaintFrame& f, const ButtonState& state)
 {
-    PaintScope scope(painter, s);
+    zm_item_paint::PaintScope scope(painter, s);
     painter->setPen(QPen(Qt::black));
     painter->setBrush(QBrush(Qt::transparent));
     const QRectF frame = f.rect.normalized();
@@ -101,7 +101,7 @@ double PaintImagesButton(QPainter* painter, const ZMImagesButtonSettings& s,
 double PaintSvgsButton(QPainter* painter, const ZMSVGsButtonSettings& s, const ZMItemPaintFrame& f,
                        const ButtonState& state)
 {
-    PaintScope scope(painter, s);
+    zm_item_paint::PaintScope scope(painter, s);
     const auto chosen = PictureOf<ZMSVGsButtonSettings, QByteArray>(
         s, ChooseSvgLook(s.Disabled(), s.TrackMouse(), state));
     // A document that does not load leaves the renderer invalid, and it draws nothing.

@@ -1,6 +1,6 @@
 #include "screens/graphics_items/zm_buttons_painting.h"
 
-#include "screens/graphics_items/zm_buttons_painting_p.h"
+#include "screens/graphics_items/zm_item_paint_p.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 
@@ -258,7 +258,7 @@ template <class Image, class S>
 double PaintCustomizable(QPainter* painter, const S& s, const ZMItemPaintFrame& f,
                          const ButtonState& state)
 {
-    PaintScope scope(painter, s);
+    zm_item_paint::PaintScope scope(painter, s);
     const QRectF b = f.rect.normalized();
     const double m = b.width() > b.height() ? b.height() / 2 : b.width() / 2;
     const double r = s.GetRadius() * m / 100;

@@ -125,10 +125,7 @@ QString LabelText(double value, int digits)
 double PaintRingScale(QPainter* painter, const ZMInstrumentationSettings_RingScale& s,
                       const ZMItemPaintFrame& f)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    const double opacity = zm_item_paint::Opacity(s.Transparency(), s.Visibility());
-    painter->setOpacity(opacity);
+    const zm_item_paint::PaintScope scope(painter, s);
     const QRectF& r = f.rect;
     const double w = std::abs(r.width());
     const double h = std::abs(r.height());
@@ -151,8 +148,7 @@ double PaintRingScale(QPainter* painter, const ZMInstrumentationSettings_RingSca
     const RingGeometry g = RingOf(r, side, margin, headingHeight, s.GetScaleThickness());
     if (g.diameter >= 0)
         PaintRing(painter, s, g);
-    painter->restore();
-    return opacity;
+    return scope.opacity;
 }
 
 } // namespace zm_gauges_paint
@@ -418,10 +414,7 @@ bool DialSquares(const ZMInstrumentationSettings_AnalogGauge& s, QPointF corner,
 double PaintAnalogGauge(QPainter* painter, const ZMInstrumentationSettings_AnalogGauge& s,
                         const ZMItemPaintFrame& f)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    const double opacity = zm_item_paint::Opacity(s.Transparency(), s.Visibility());
-    painter->setOpacity(opacity);
+    const zm_item_paint::PaintScope scope(painter, s);
     const QRectF& r = f.rect;
     const double w = std::abs(r.width());
     const double h = std::abs(r.height());
@@ -464,8 +457,7 @@ double PaintAnalogGauge(QPainter* painter, const ZMInstrumentationSettings_Analo
         PaintTicksAndLabels(painter, levels, d);
         PaintNeedle(painter, s, d, d.q1.center());
     }
-    painter->restore();
-    return opacity;
+    return scope.opacity;
 }
 
 } // namespace zm_gauges_paint

@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QLinearGradient>
+#include <QPainter>
 #include <QPen>
 #include <QRadialGradient>
 #include <QRectF>
@@ -47,6 +48,27 @@ inline double Opacity(int transparency, bool visible)
 {
     return visible ? (100.0 - double(transparency)) / 100.0 : 0.0;
 }
+
+// Saves the painter, switches antialiasing on and sets the settings' opacity; restores on exit.
+class PaintScope
+{
+public:
+    template <class S> PaintScope(QPainter* painter, const S& s) : m_pPainter(painter)
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        opacity = Opacity(s.Transparency(), s.Visibility());
+        painter->setOpacity(opacity);
+    }
+    ~PaintScope() { m_pPainter->restore(); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+    double opacity = 0;
+
+private:
+    QPainter* m_pPainter;
+};
 
 // The colour stops every gradient of these items has: fill at 0, the light colour at the light
 // position, fill again at 1 (the light colour alone at 1 when the position is 100).

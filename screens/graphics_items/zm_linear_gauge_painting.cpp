@@ -241,10 +241,7 @@ double PaintLinearAnalogGauge(QPainter* painter,
                               const ZMInstrumentationSettings_LinearAnalogGauge& s,
                               const ZMItemPaintFrame& f)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    const double opacity = zm_item_paint::Opacity(s.Transparency(), s.Visibility());
-    painter->setOpacity(opacity);
+    const zm_item_paint::PaintScope scope(painter, s);
     const QRectF& r = f.rect;
     const double w = std::abs(r.width());
     const double h = std::abs(r.height());
@@ -279,8 +276,7 @@ double PaintLinearAnalogGauge(QPainter* painter,
         PaintBarTicksAndLabels(painter, levels, bar);
         PaintPointer(painter, s, bar);
     }
-    painter->restore();
-    return opacity;
+    return scope.opacity;
 }
 
 } // namespace zm_gauges_paint
