@@ -42,8 +42,8 @@ template <class Element> void storeShown(Element* element, const QRectF& rect)
 
 // How long the state announced at the start of a run holds against the binding.
 constexpr int kStartHoldMs = 100;
-// How often a timer that does not run looks at its settings again.
-constexpr int kIdleTimerMs = 100;
+// How often a timer looks at the load state and its settings.
+constexpr int kTimerPollMs = 5;
 
 } // namespace
 
@@ -366,25 +366,34 @@ ZMTimerGraphicsItem::ZMTimerGraphicsItem(int type, QGraphicsItem* parent)
     : ZMScreenClickableGraphicsRectItem(nullptr, type, 50, 50, parent, QString())
 {
     m_dOpacity = 0;
-    m_Timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_Timer, &QTimer::timeout, this, &ZMTimerGraphicsItem::tick);
-    m_Timer.start(kIdleTimerMs);
+    m_Period.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_Poll, &QTimer::timeout, this, &ZMTimerGraphicsItem::poll);
+    QObject::connect(&m_Period, &QTimer::timeout, this, &ZMTimerGraphicsItem::expire);
+    m_Poll.start(kTimerPollMs);
 }
 
-void ZMTimerGraphicsItem::tick()
+void ZMTimerGraphicsItem::poll()
 {
     Element* element = settingsElement();
     int interval = 0;
     bool started = false;
-    if (element) {
+    if (element && ZMScreenItemServices::ProjectRunning()) {
         const auto lock = element->SettingsReadLock();
         interval = element->GetSettings().Interval();
         started = element->GetSettings().Start();
     }
-    const bool due = started && interval > 0 && ZMScreenItemServices::ProjectRunning();
-    m_Timer.setInterval(due ? interval : kIdleTimerMs);
-    if (!due)
+    if (!started || interval <= 0) {
+        m_Period.stop();
         return;
+    }
+    if (m_Period.interval() != interval)
+        m_Period.setInterval(interval);
+    if (!m_Period.isActive())
+        m_Period.start();
+}
+
+void ZMTimerGraphicsItem::expire()
+{
     if (ZMEventsContainer* events = GetEventsContainer())
         ZMScreenRuntimeItemServices::RunEvent(*events, {ZMEventID::Timeout, Qt::NoButton, {}});
 }

@@ -25,8 +25,9 @@
 // The items act on the process only through their element's events, whose actions run through
 // the runtime's command paths (pass value, change position); no item writes a variable itself.
 //
-// Timer: raises "Timeout" every interval while the project runs and "start" is set; an interval
-// of 0 or less raises nothing. It draws nothing at run time.
+// Timer: raises "Timeout" every interval while the project runs and "start" is set, looking at
+// the load state and its settings every 5 ms; an interval of 0 or less raises nothing (it would
+// fire without pause). It draws nothing at run time.
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -122,11 +123,16 @@ public:
     ZMTimerGraphicsItem(int type, QGraphicsItem* parent);
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { m_dOpacity = 0; }
 
-    // One period: raises "Timeout" when due and sets the timer to the settings' interval.
-    void tick();
+    // One poll: runs the period timer while the project runs and "start" is set, at the
+    // settings' interval (stopped for an interval of 0 or less).
+    void poll();
+    // One period: raises "Timeout".
+    void expire();
+    bool periodRunning() const { return m_Period.isActive(); }
 
 private:
-    QTimer m_Timer;
+    QTimer m_Poll;
+    QTimer m_Period;
 };
 
 namespace zm_switches_items {

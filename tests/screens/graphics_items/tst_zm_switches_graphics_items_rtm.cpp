@@ -340,11 +340,19 @@ TEST_F(SwitchesRtmTest, TimerRaisesTimeoutEveryIntervalWhileStarted)
     EXPECT_GE(ticks, 5u);
     // An interval of 0 raises nothing and does not spin.
     s.setInterval(0);
-    wait(150);
+    wait(50);
+    EXPECT_FALSE(timer->periodRunning());
     const std::size_t after = raisedBy(timer).size();
     wait(250);
     EXPECT_EQ(raisedBy(timer).size(), after);
     EXPECT_EQ(timer->paintedOpacity(), 0.0);
+    // A stop of the project stops the period.
+    s.setInterval(20);
+    wait(50);
+    EXPECT_TRUE(timer->periodRunning());
+    m_bRunning = false;
+    wait(50);
+    EXPECT_FALSE(timer->periodRunning());
 }
 
 } // namespace
