@@ -1,13 +1,15 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
 
 #include "zm_common/zm_assert.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_entries_list.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
 
 #include <cstring>
 #include <mutex>
 
-CZMEntry::CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number)
-    : m_pOwner(owner), m_Record(record), m_Number(number), m_Data(record.value)
+CZMEntry::CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number,
+                   CZMEntriesList* list)
+    : m_pOwner(owner), m_pList(list), m_Record(record), m_Number(number), m_Data(record.value)
 {
     ZM_ASSERT(m_pOwner != nullptr);
 }
@@ -16,6 +18,11 @@ CZMEntry* CZMEntry::Clone(IZMFBDEntryOwner* owner)
 {
     std::unique_lock lock(m_Lock);
     return new CZMEntry(owner, m_Record, m_Number);
+}
+
+long CZMEntry::GetEntryIndex() const
+{
+    return m_pList ? m_pList->_IndexOf(this) : -1;
 }
 
 void CZMEntry::GetEntrySettings(Zm::CZMEntrySettings& out) const
@@ -79,6 +86,12 @@ bool CZMEntry::SetEntryTitle(const std::string& title)
     std::unique_lock lock(m_Lock);
     m_Record.title = title;
     return true;
+}
+
+void CZMEntry::ResetEntryTitle(const std::string& title)
+{
+    std::unique_lock lock(m_Lock);
+    _ResetEntryTitle(title);
 }
 
 // --- Links.
@@ -230,6 +243,24 @@ void CZMEntry::GetSafeEntryData(CZMData& out) const
 {
     std::shared_lock lock(m_Lock);
     out = m_Data;
+}
+
+bool CZMEntry::_IsDisabledByCondition() const
+{
+    if (m_Record.value.type == zmdtArray)
+        return false;
+    if (m_Record.EntryLinkType != CZMLinkType::FBDIn &&
+        m_Record.EntryLinkType != CZMLinkType::FBDOut)
+        return false;
+    ZM_ASSERT(m_pLinkToEntry != nullptr);
+    ZM_ASSERT(m_pLinkToEntry != this);
+    return m_pLinkToEntry->IsFBDDisabledByCondition();
+}
+
+bool CZMEntry::IsDisabledByCondition() const
+{
+    std::shared_lock lock(m_Lock);
+    return _IsDisabledByCondition();
 }
 
 bool CZMEntry::Select(const QString&, bool selected)

@@ -27,12 +27,17 @@
 #include <string>
 
 class CZMEntry;
+class CZMEntriesList;
 class CZMRegister;
 
 // What a pin asks of the block that owns it.
 class IZMFBDEntryOwner
 {
 public:
+    // The modified state of the whole diagram, which the block forwards.
+    virtual bool IsModified(bool reset) = 0;
+    virtual void SetModified() = 0;
+    virtual bool ResetModified() = 0;
     virtual bool IsOff() const = 0;
     virtual bool IsDisabled() const = 0;
     virtual bool IsDisabledByCondition() const = 0;
@@ -64,15 +69,24 @@ public:
     };
     static constexpr Zm::uint32_t kDefaultArrayLength = 5000;
 
-    CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number);
+    CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number,
+             CZMEntriesList* list = nullptr);
     virtual ~CZMEntry() = default;
     CZMEntry(const CZMEntry&) = delete;
     CZMEntry& operator=(const CZMEntry&) = delete;
 
+    void Release() { delete this; }
     // A new pin of the record and number, without far end; the caller owns it.
     CZMEntry* Clone(IZMFBDEntryOwner* owner);
     IZMFBDEntryOwner* GetParentFBD() const { return m_pOwner; }
+    CZMEntriesList* GetParentList() const { return m_pList; }
     Zm::uint32_t GetNumber() const { return m_Number; }
+    // The position in the owning list (by identity); -1 when not in it or without a list.
+    long GetEntryIndex() const;
+    // The whole diagram's modified state, through the owning block.
+    bool IsModified(bool reset) { return m_pOwner->IsModified(reset); }
+    void SetModified() { m_pOwner->SetModified(); }
+    bool ResetModified() { return m_pOwner->ResetModified(); }
 
     // --- Record.
     void GetEntrySettings(Zm::CZMEntrySettings& out) const;
@@ -86,6 +100,8 @@ public:
     void SetEntryDimension(CZMDataDimension dimension);
     std::string GetEntryTitle() const;
     bool SetEntryTitle(const std::string& title);
+    void ResetEntryTitle(const std::string& title);
+    void _ResetEntryTitle(const std::string& title) { m_Record.title = title; }
 
     // --- Links.
     void SetLink(CZMLinkType type, int index0, int index1);
@@ -116,6 +132,14 @@ public:
     // --- States.
     bool IsOff() const { return m_pOwner->IsOff(); }
     bool IsDisabled() const { return m_pOwner->IsDisabled(); }
+    // The owning block is disabled by its condition or by a link.
+    bool IsFBDDisabledByCondition() const
+    {
+        return m_pOwner->IsDisabledByCondition() || m_pOwner->IsDisabledByLink();
+    }
+    // Whether the block feeding this scalar input is itself disabled (through the stored far
+    // pin, not the lookup).
+    bool IsDisabledByCondition() const;
     bool IsSelected(const QString&) const { return m_Selected; }
     bool Select(const QString&, bool selected);
 
@@ -227,7 +251,10 @@ private:
     // The far pin's side of a push, under the far pin's lock.
     void takePushed(const CZMData& value, CZMDataDimension dimension);
 
+    bool _IsDisabledByCondition() const;
+
     IZMFBDEntryOwner* m_pOwner;
+    CZMEntriesList* m_pList;
     Zm::CZMEntrySettings m_Record;
     bool m_Selected = false;
     Zm::uint32_t m_Number;

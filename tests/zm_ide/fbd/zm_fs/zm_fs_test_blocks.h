@@ -17,12 +17,24 @@ struct Block : IZMFBDEntryOwner
     Diagram* diagram = nullptr;
     bool off = false;
     bool disabled = false;
+    bool disabledByCondition = false;
+    bool disabledByLink = false;
+    bool modified = false;
     std::vector<std::unique_ptr<CZMEntry>> inputs, outputs;
 
+    bool IsModified(bool reset) override
+    {
+        const bool was = modified;
+        if (reset)
+            modified = false;
+        return was;
+    }
+    void SetModified() override { modified = true; }
+    bool ResetModified() override { return IsModified(true); }
     bool IsOff() const override { return off; }
     bool IsDisabled() const override { return disabled; }
-    bool IsDisabledByCondition() const override { return false; }
-    bool IsDisabledByLink() const override { return false; }
+    bool IsDisabledByCondition() const override { return disabledByCondition; }
+    bool IsDisabledByLink() const override { return disabledByLink; }
     CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) override;
 
     CZMEntry& add(CZMDirection side, CZMDataDimension dimension, CZMDataType type = zmdtValue)
