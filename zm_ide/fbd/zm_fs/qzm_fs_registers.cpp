@@ -15,6 +15,12 @@ constexpr Zm::uint32_t kDefaultArrayLength = 5000;
 
 CZMRegister::CZMRegister(const Zm::CZMRegisterSettings& record) : m_Record(record) {}
 
+CZMRegister::CZMRegister(QObject* parent, CZMRegistersList* list,
+                         const Zm::CZMRegisterSettings& record)
+    : QObject(parent), m_pList(list), m_Record(record)
+{
+}
+
 void CZMRegister::GetRegisterSettings(Zm::CZMRegisterSettings& out) const
 {
     std::shared_lock lock(m_Lock);

@@ -5,7 +5,11 @@
 // current value the simulation computes, whether that value changed, and the debug panel's
 // forced value with the state saved before the first one.
 //
-// Ownership: the diagram's register list owns its registers; pins that link to one do not.
+// As a diagram element it also keeps its selection per diagram view (telling its list to recount
+// the view's summary), its graphics items per view and the breakpoints that watch it.
+//
+// Ownership: the diagram's register list owns its registers (and the diagram host, as their Qt
+// parent, the rest); pins that link to one do not, nor does it own its breakpoints.
 // Thread: the FBD debug thread computes values while the GUI thread draws and forces them; one
 // readers-writer lock guards the record, the values and the flags (getters shared, setters
 // exclusive). Data() and GetRegisterData() hand out the value itself for callers on the owning
@@ -13,16 +17,64 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_debug_elementsholder.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_interfaces.h"
+
+#include <QMap>
+#include <QObject>
 
 #include <shared_mutex>
+#include <vector>
 
-class CZMRegister : public IZMDebugElement
+class CZMBreakpoint;
+class CZMRegistersList;
+
+class CZMRegister : public QObject,
+                    public IZMSelectInterface,
+                    public IZMDiagramElement,
+                    public IZMGraphicsElement,
+                    public IZMDebugElement
 {
 public:
+    // A register outside any diagram (the runtime's reader, tests).
     explicit CZMRegister(const Zm::CZMRegisterSettings& record);
-    virtual ~CZMRegister() = default;
-    CZMRegister(const CZMRegister&) = delete;
-    CZMRegister& operator=(const CZMRegister&) = delete;
+    // parent is the diagram host, which deletes the register with itself.
+    CZMRegister(QObject* parent, CZMRegistersList* list, const Zm::CZMRegisterSettings& record);
+    ~CZMRegister() override = default;
+
+    // --- Diagram element (qzm_fs_registers_element.cpp).
+    void Release() override { delete this; }
+    // A new register of the given record (not this one's) for the given owners.
+    CZMRegister* Clone(QObject* parent, CZMRegistersList* list,
+                       const Zm::CZMRegisterSettings& record);
+    QObject* GetQParent() const override { return parent(); }
+    QObject* GetDiagram() const { return parent(); }
+    IZMDiagramElement* GetParentElementList() const override;
+    CZMRegistersList* GetParentList() const { return m_pList; }
+    // The position in the list; -1 when not in it (the list must be set).
+    long GetIndex() const;
+    // The same, kept in the cached index.
+    long GetRegisterIndex();
+    bool IsModified(bool reset) override;
+    void SetModified() override;
+    bool ResetModified() override;
+    bool IsSelected(const QString& view) override;
+    // True when the selection changed; the list then recounts the view's summary.
+    bool Select(const QString& view, bool selected) override;
+    QGraphicsItem* GetGraphicsItem(const QString& view) override;
+    void SetGraphicsItem(const QString& view, QGraphicsItem* item);
+
+    // The register's part of the simulation stages: nothing to do, success.
+    Zm::uint32_t Start() { return 0; }
+    Zm::uint32_t Stop() { return 0; }
+    Zm::uint32_t Reset() { return 0; }
+    Zm::uint32_t Execute(unsigned& flags, void* = nullptr);
+
+    void AddBreakpoint(CZMBreakpoint* breakpoint);
+    void RemoveBreakpoint(CZMBreakpoint* breakpoint);
+    void ClearBreakpoints();
+    std::vector<CZMBreakpoint*> GetBreakpoints() const;
+    // The breakpoints not switched off; true when there is one.
+    bool GetEnabledBreakpoints(std::vector<CZMBreakpoint*>& out) const;
 
     void GetRegisterSettings(Zm::CZMRegisterSettings& out) const;
     void SetRegisterSettings(const Zm::CZMRegisterSettings& record);
@@ -40,6 +92,8 @@ public:
     CZMDataDimension GetRegisterDimension() const;
     std::string GetTitle() const;
 
+    // The value as a double; returns 0.
+    Zm::uint32_t GetRegisterValueAnyDimensionAsDoubleForDataTypeValue(double& out) const;
     CZMData* Data() { return &m_Value; }
     CZMData* GetRegisterData() { return &m_Value; }
     void GetSafeRegisterData(CZMData& out) const;
@@ -69,6 +123,8 @@ public:
     bool ResetDebugMode() override;
 
 private:
+    CZMRegistersList* m_pList = nullptr;
+    long m_CachedIndex = -1;
     mutable std::shared_mutex m_Lock;
     Zm::CZMRegisterSettings m_Record;
     CZMData m_Value;
@@ -76,4 +132,10 @@ private:
     bool m_DataChanged = false;
     CZMData m_SavedValue;
     Zm::CZMRegisterSettings m_SavedRecord;
+    mutable std::shared_mutex m_SelectedLock;
+    QMap<QString, bool> m_Selected;
+    mutable std::shared_mutex m_GraphicsItemsLock;
+    QMap<QString, QGraphicsItem*> m_GraphicsItems;
+    mutable std::shared_mutex m_BreakpointsLock;
+    std::vector<CZMBreakpoint*> m_Breakpoints;
 };

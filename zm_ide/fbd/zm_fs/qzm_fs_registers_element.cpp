@@ -1,0 +1,134 @@
+// The register as a diagram element: identity in its list, selection, graphics items, its part
+// of the simulation stages and the breakpoints that watch it.
+
+#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+
+#include "zm_common/zm_assert.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_registers_list.h"
+
+#include <algorithm>
+#include <mutex>
+
+CZMRegister* CZMRegister::Clone(QObject* parent, CZMRegistersList* list,
+                                const Zm::CZMRegisterSettings& record)
+{
+    std::unique_lock lock(m_Lock);
+    return new CZMRegister(parent, list, record);
+}
+
+IZMDiagramElement* CZMRegister::GetParentElementList() const
+{
+    return m_pList;
+}
+
+long CZMRegister::GetIndex() const
+{
+    ZM_ASSERT(m_pList != nullptr);
+    return m_pList->_IndexOf(this);
+}
+
+long CZMRegister::GetRegisterIndex()
+{
+    return m_CachedIndex = GetIndex();
+}
+
+bool CZMRegister::IsModified(bool reset)
+{
+    return m_pList && m_pList->IsModified(reset);
+}
+
+void CZMRegister::SetModified()
+{
+    if (m_pList)
+        m_pList->SetModified();
+}
+
+bool CZMRegister::ResetModified()
+{
+    return m_pList && m_pList->ResetModified();
+}
+
+bool CZMRegister::IsSelected(const QString& view)
+{
+    std::shared_lock lock(m_SelectedLock);
+    return m_Selected.value(view, false);
+}
+
+// The selection lock is released before the list recounts, since the recount asks this register.
+bool CZMRegister::Select(const QString& view, bool selected)
+{
+    ZM_ASSERT(m_pList != nullptr);
+    {
+        std::unique_lock lock(m_SelectedLock);
+        if (m_Selected.value(view, false) == selected)
+            return false;
+        m_Selected[view] = selected;
+    }
+    m_pList->_UpdateSelectedInfo(view, false);
+    return true;
+}
+
+QGraphicsItem* CZMRegister::GetGraphicsItem(const QString& view)
+{
+    std::shared_lock lock(m_GraphicsItemsLock);
+    return m_GraphicsItems.value(view, nullptr);
+}
+
+void CZMRegister::SetGraphicsItem(const QString& view, QGraphicsItem* item)
+{
+    std::unique_lock lock(m_GraphicsItemsLock);
+    if (item)
+        m_GraphicsItems.insert(view, item);
+    else
+        m_GraphicsItems.remove(view);
+}
+
+Zm::uint32_t CZMRegister::Execute(unsigned&, void*)
+{
+    std::unique_lock lock(m_Lock);
+    return 0;
+}
+
+Zm::uint32_t CZMRegister::GetRegisterValueAnyDimensionAsDoubleForDataTypeValue(double& out) const
+{
+    std::shared_lock lock(m_Lock);
+    out = m_Value.to_double();
+    return 0;
+}
+
+void CZMRegister::AddBreakpoint(CZMBreakpoint* breakpoint)
+{
+    std::unique_lock lock(m_BreakpointsLock);
+    if (std::find(m_Breakpoints.begin(), m_Breakpoints.end(), breakpoint) == m_Breakpoints.end())
+        m_Breakpoints.push_back(breakpoint);
+}
+
+void CZMRegister::RemoveBreakpoint(CZMBreakpoint* breakpoint)
+{
+    std::unique_lock lock(m_BreakpointsLock);
+    m_Breakpoints.erase(std::remove(m_Breakpoints.begin(), m_Breakpoints.end(), breakpoint),
+                        m_Breakpoints.end());
+}
+
+void CZMRegister::ClearBreakpoints()
+{
+    std::unique_lock lock(m_BreakpointsLock);
+    m_Breakpoints.clear();
+}
+
+std::vector<CZMBreakpoint*> CZMRegister::GetBreakpoints() const
+{
+    std::shared_lock lock(m_BreakpointsLock);
+    return m_Breakpoints;
+}
+
+bool CZMRegister::GetEnabledBreakpoints(std::vector<CZMBreakpoint*>& out) const
+{
+    out.clear();
+    std::shared_lock lock(m_BreakpointsLock);
+    for (CZMBreakpoint* b : m_Breakpoints)
+        if (!b->IsDisabled())
+            out.push_back(b);
+    return !out.empty();
+}
