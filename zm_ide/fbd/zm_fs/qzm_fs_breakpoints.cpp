@@ -9,106 +9,23 @@
 
 CZMBreakpoint::CZMBreakpoint(QObject* parent, CZMBreakpointsList* list,
                              const Zm::CZMBreakpointSettings& record, bool)
-    : QObject(parent), m_pParentList(list), m_Settings(record)
+    : CZMDiagramElement(parent, list, record)
 {
 }
 
-IZMDiagramElement* CZMBreakpoint::GetParentElementList() const
+CZMBreakpoint* CZMBreakpoint::Clone(QObject* parent, CZMBreakpointsList* list) const
 {
-    return m_pParentList;
+    return new CZMBreakpoint(parent, list, copySettings());
 }
 
-CZMBreakpoint* CZMBreakpoint::Clone(QObject* parent, CZMBreakpointsList* list)
-{
-    std::shared_lock lock(m_SettingsLock);
-    return new CZMBreakpoint(parent, list, m_Settings);
-}
-
-void CZMBreakpoint::GetBreakpointSettings(Zm::CZMBreakpointSettings& out) const
-{
-    std::shared_lock lock(m_SettingsLock);
-    out = m_Settings;
-}
-
-void CZMBreakpoint::SetBreakpointSettings(const Zm::CZMBreakpointSettings& record)
-{
-    std::unique_lock lock(m_SettingsLock);
-    m_Settings = record;
-}
-
-bool CZMBreakpoint::IsDisabled() const
-{
-    std::shared_lock lock(m_SettingsLock);
-    return m_Settings.disabled;
-}
-
-// The items redraw themselves from the record when the diagram repaints.
 bool CZMBreakpoint::Disable(bool disable)
 {
-    {
-        std::unique_lock lock(m_SettingsLock);
-        if (m_Settings.disabled == disable)
+    return changeSettings([&](Zm::CZMBreakpointSettings& s) {
+        if (s.disabled == disable)
             return false;
-        m_Settings.disabled = disable;
-    }
-    SetModified();
-    return true;
-}
-
-long CZMBreakpoint::GetIndex() const
-{
-    ZM_ASSERT(m_pParentList != nullptr);
-    return m_pParentList->_IndexOf(this);
-}
-
-bool CZMBreakpoint::IsSelected(const QString& view)
-{
-    std::shared_lock lock(m_SelectedLock);
-    return m_Selected.value(view, false);
-}
-
-bool CZMBreakpoint::Select(const QString& view, bool select)
-{
-    {
-        std::unique_lock lock(m_SelectedLock);
-        if (m_Selected.value(view, false) == select)
-            return false;
-        m_Selected[view] = select;
-    }
-    if (m_pParentList)
-        m_pParentList->_UpdateSelectedInfo(view, false);
-    return true;
-}
-
-QGraphicsItem* CZMBreakpoint::GetGraphicsItem(const QString& view)
-{
-    std::shared_lock lock(m_GraphicsItemsLock);
-    return m_GraphicsItems.value(view, nullptr);
-}
-
-void CZMBreakpoint::SetGraphicsItem(const QString& view, QGraphicsItem* item)
-{
-    std::unique_lock lock(m_GraphicsItemsLock);
-    if (item)
-        m_GraphicsItems.insert(view, item);
-    else
-        m_GraphicsItems.remove(view);
-}
-
-bool CZMBreakpoint::IsModified(bool reset)
-{
-    return m_pParentList && m_pParentList->IsModified(reset);
-}
-
-void CZMBreakpoint::SetModified()
-{
-    if (m_pParentList)
-        m_pParentList->SetModified();
-}
-
-bool CZMBreakpoint::ResetModified()
-{
-    return m_pParentList && m_pParentList->ResetModified();
+        s.disabled = disable;
+        return true;
+    });
 }
 
 namespace zm_fs {

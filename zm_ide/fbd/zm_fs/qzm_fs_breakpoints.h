@@ -12,50 +12,32 @@
 // have written (damaged) never fires.
 
 #include "core/settings/qzm_fs_settings.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_baselist.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_diagram_element.h"
 
-#include <QMap>
-#include <QObject>
-
-#include <shared_mutex>
-
-class CZMBreakpointsList;
+class CZMBreakpoint;
 class CZMRegister;
 
-class CZMBreakpoint : public QObject,
-                      public IZMSelectInterface,
-                      public IZMDiagramElement,
-                      public IZMGraphicsElement
+class CZMBreakpointsList : public CZMDiagramList<CZMBreakpoint, Zm::CZMBreakpointSettings>
+{
+public:
+    using CZMDiagramList::CZMDiagramList;
+};
+
+class CZMBreakpoint : public CZMDiagramElement<CZMBreakpointsList, Zm::CZMBreakpointSettings>
 {
 public:
     // The last argument has no effect.
     CZMBreakpoint(QObject* parent, CZMBreakpointsList* list,
                   const Zm::CZMBreakpointSettings& record, bool = false);
+    // A copy of the record for the given owners; no target, not triggered, no selection.
+    CZMBreakpoint* Clone(QObject* parent, CZMBreakpointsList* list) const;
 
-    void Release() override { delete this; }
-    QObject* GetQParent() const override { return parent(); }
-    QObject* GetDiagram() const { return parent(); }
-    IZMDiagramElement* GetParentElementList() const override;
-    CZMBreakpointsList* GetParentList() const { return m_pParentList; }
-    // A copy of the record for the given owners; nothing else is copied.
-    CZMBreakpoint* Clone(QObject* parent, CZMBreakpointsList* list);
-
-    void GetBreakpointSettings(Zm::CZMBreakpointSettings& out) const;
+    void GetBreakpointSettings(Zm::CZMBreakpointSettings& out) const { getSettings(out); }
     // Does not mark anything modified.
-    void SetBreakpointSettings(const Zm::CZMBreakpointSettings& record);
-    bool IsDisabled() const;
-    // False when nothing changes; else marks the diagram modified.
+    void SetBreakpointSettings(const Zm::CZMBreakpointSettings& in) { setSettings(in); }
+    bool IsDisabled() const { return copySettings().disabled; }
+    // False when nothing changes; else repaints the items and marks the diagram modified.
     bool Disable(bool disable);
-    long GetIndex() const;
-
-    bool IsSelected(const QString& view) override;
-    bool Select(const QString& view, bool select) override;
-    QGraphicsItem* GetGraphicsItem(const QString& view) override;
-    void SetGraphicsItem(const QString& view, QGraphicsItem* item);
-
-    bool IsModified(bool reset) override;
-    void SetModified() override;
-    bool ResetModified() override;
 
     void SetBreakpointTarget(QObject* target) { m_pBreakpointTarget = target; }
     QObject* GetBreakpointTarget() const { return m_pBreakpointTarget; }
@@ -63,28 +45,8 @@ public:
     bool IsTriggered() const { return m_bTriggered; }
 
 private:
-    mutable std::shared_mutex m_SelectedLock;
-    QMap<QString, bool> m_Selected;
-    QMap<QString, QGraphicsItem*> m_GraphicsItems;
-    mutable std::shared_mutex m_GraphicsItemsLock;
-    mutable std::shared_mutex m_SettingsLock;
-    CZMBreakpointsList* m_pParentList;
-    Zm::CZMBreakpointSettings m_Settings;
     QObject* m_pBreakpointTarget = nullptr;
     bool m_bTriggered = false;
-};
-
-class IZMDiagram;
-
-class CZMBreakpointsList : public CZMBaseList<IZMDiagram, CZMBreakpoint, Zm::CZMBreakpointSettings>
-{
-public:
-    explicit CZMBreakpointsList(IZMDiagram* diagram) : CZMBaseList(diagram) {}
-    void Release() override { delete this; }
-    bool IsModified(bool reset) override { return m_pQParent->IsModified(reset); }
-    void SetModified() override { m_pQParent->SetModified(); }
-    bool ResetModified() override { return m_pQParent->ResetModified(); }
-    IZMDiagram* GetDiagram() const { return m_pQParent; }
 };
 
 namespace zm_fs {

@@ -13,11 +13,7 @@ constexpr Zm::uint32_t kDefaultArrayLength = 5000;
 
 } // namespace
 
-CZMRegister::CZMRegister(const Zm::CZMRegisterSettings& record) : m_Record(record) {}
-
-CZMRegister::CZMRegister(QObject* parent, CZMRegistersList* list,
-                         const Zm::CZMRegisterSettings& record)
-    : QObject(parent), m_pList(list), m_Record(record)
+CZMRegister::CZMRegister(const Zm::CZMRegisterSettings& record) : m_Record(record), m_Views(nullptr)
 {
 }
 

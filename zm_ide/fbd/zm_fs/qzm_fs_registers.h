@@ -17,6 +17,7 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_debug_elementsholder.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_element_views.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_interfaces.h"
 
 #include <QMap>
@@ -57,11 +58,17 @@ public:
     bool IsModified(bool reset) override;
     void SetModified() override;
     bool ResetModified() override;
-    bool IsSelected(const QString& view) override;
+    bool IsSelected(const QString& view) override { return m_Views.IsSelected(view); }
     // True when the selection changed; the list then recounts the view's summary.
     bool Select(const QString& view, bool selected) override;
-    QGraphicsItem* GetGraphicsItem(const QString& view) override;
-    void SetGraphicsItem(const QString& view, QGraphicsItem* item);
+    QGraphicsItem* GetGraphicsItem(const QString& view) override
+    {
+        return m_Views.GetGraphicsItem(view);
+    }
+    void SetGraphicsItem(const QString& view, IZMDiagramGraphicsItem* item)
+    {
+        m_Views.SetGraphicsItem(view, item);
+    }
 
     // The register's part of the simulation stages: nothing to do, success.
     Zm::uint32_t Start() { return 0; }
@@ -132,10 +139,7 @@ private:
     bool m_DataChanged = false;
     CZMData m_SavedValue;
     Zm::CZMRegisterSettings m_SavedRecord;
-    mutable std::shared_mutex m_SelectedLock;
-    QMap<QString, bool> m_Selected;
-    mutable std::shared_mutex m_GraphicsItemsLock;
-    QMap<QString, QGraphicsItem*> m_GraphicsItems;
+    CZMElementViews m_Views;
     mutable std::shared_mutex m_BreakpointsLock;
     std::vector<CZMBreakpoint*> m_Breakpoints;
 };

@@ -10,6 +10,12 @@
 #include <algorithm>
 #include <mutex>
 
+CZMRegister::CZMRegister(QObject* parent, CZMRegistersList* list,
+                         const Zm::CZMRegisterSettings& record)
+    : QObject(parent), m_pList(list), m_Record(record), m_Views(list)
+{
+}
+
 CZMRegister* CZMRegister::Clone(QObject* parent, CZMRegistersList* list,
                                 const Zm::CZMRegisterSettings& record)
 {
@@ -49,39 +55,10 @@ bool CZMRegister::ResetModified()
     return m_pList && m_pList->ResetModified();
 }
 
-bool CZMRegister::IsSelected(const QString& view)
-{
-    std::shared_lock lock(m_SelectedLock);
-    return m_Selected.value(view, false);
-}
-
-// The selection lock is released before the list recounts, since the recount asks this register.
 bool CZMRegister::Select(const QString& view, bool selected)
 {
     ZM_ASSERT(m_pList != nullptr);
-    {
-        std::unique_lock lock(m_SelectedLock);
-        if (m_Selected.value(view, false) == selected)
-            return false;
-        m_Selected[view] = selected;
-    }
-    m_pList->_UpdateSelectedInfo(view, false);
-    return true;
-}
-
-QGraphicsItem* CZMRegister::GetGraphicsItem(const QString& view)
-{
-    std::shared_lock lock(m_GraphicsItemsLock);
-    return m_GraphicsItems.value(view, nullptr);
-}
-
-void CZMRegister::SetGraphicsItem(const QString& view, QGraphicsItem* item)
-{
-    std::unique_lock lock(m_GraphicsItemsLock);
-    if (item)
-        m_GraphicsItems.insert(view, item);
-    else
-        m_GraphicsItems.remove(view);
+    return m_Views.Select(view, selected);
 }
 
 Zm::uint32_t CZMRegister::Execute(unsigned&, void*)

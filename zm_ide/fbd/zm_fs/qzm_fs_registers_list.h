@@ -12,20 +12,14 @@
 // editor does not edit the diagram while the simulation is held. Errors: a stage's nonzero result
 // is kept with the failing register's position and the last message for the debug thread.
 
-#include "zm_ide/fbd/zm_fs/qzm_fs_baselist.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_diagram_element.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_debug_host.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
 
-class CZMRegistersList : public CZMBaseList<IZMDiagram, CZMRegister, Zm::CZMRegisterSettings>
+class CZMRegistersList : public CZMDiagramList<CZMRegister, Zm::CZMRegisterSettings>
 {
 public:
-    explicit CZMRegistersList(IZMDiagram* diagram) : CZMBaseList(diagram) {}
-
-    void Release() override { delete this; }
-    bool IsModified(bool reset) override { return m_pQParent->IsModified(reset); }
-    void SetModified() override { m_pQParent->SetModified(); }
-    bool ResetModified() override { return m_pQParent->ResetModified(); }
-    IZMDiagram* GetDiagram() const { return m_pQParent; }
+    using CZMDiagramList::CZMDiagramList;
 
     // Under the list mutex; null outside the list.
     CZMRegister* GetRegister(int n);
