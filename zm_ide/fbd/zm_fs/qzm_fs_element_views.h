@@ -11,6 +11,7 @@
 
 #include "zm_ide/fbd/zm_fs/qzm_fs_interfaces.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -25,6 +26,15 @@ public:
 
 protected:
     ~IZMDiagramGraphicsItem() = default;
+};
+
+// One segment of a drawn link polyline; the segments of one polyline know each other.
+class IZMDiagramLinkItem
+{
+public:
+    virtual ~IZMDiagramLinkItem() = default;
+    // Every segment of the polyline this one belongs to, itself included.
+    virtual QList<IZMDiagramLinkItem*> getAllLines() = 0;
 };
 
 class CZMElementViews

@@ -1,11 +1,13 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
 
 #include "zm_common/zm_assert.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_element_views.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_entries_list.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 CZMEntry::CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number,
                    CZMEntriesList* list)
@@ -153,12 +155,14 @@ void CZMEntry::SetLink(CZMRegister* reg, int index0, int index1)
 }
 
 // The record's flags and value stay: a former constant remains as the fallback value. The
-// drawing of the link belongs to the diagram editor, which removes it with the link.
+// link's drawing goes with it, every segment of its polyline.
 void CZMEntry::_ClearLink()
 {
     setLinkFields(CZMLinkType::NoLink, -1, -1);
     m_pLinkToEntry = nullptr;
     m_pLinkToRegister = nullptr;
+    if (IZMDiagramLinkItem* item = std::exchange(m_pLinkItem, nullptr))
+        qDeleteAll(item->getAllLines());
 }
 
 void CZMEntry::ClearLink()
@@ -268,6 +272,62 @@ bool CZMEntry::Select(const QString&, bool selected)
     const bool changed = m_Selected != selected;
     m_Selected = selected;
     return changed;
+}
+
+// --- Drawing support.
+ZMLinkPoints CZMEntry::GetCLinkPoint(const QString& view)
+{
+    return m_pOwner->GetCLinkPoint(view, m_pList, GetEntryIndex());
+}
+
+void CZMEntry::ResetCountersOfLinks()
+{
+    std::unique_lock lock(m_CountersLock);
+    m_TotalLinks = m_VisibleLinks = m_PicturedLinks = 0;
+}
+
+void CZMEntry::IncTotalCounterOfLinks()
+{
+    std::unique_lock lock(m_CountersLock);
+    ++m_TotalLinks;
+}
+
+void CZMEntry::IncVisibleCounterOfLinks()
+{
+    std::unique_lock lock(m_CountersLock);
+    ++m_VisibleLinks;
+}
+
+void CZMEntry::IncPicturedCounterOfLinks()
+{
+    std::unique_lock lock(m_CountersLock);
+    ++m_PicturedLinks;
+}
+
+Zm::int64_t CZMEntry::GetTotalCounterOfLinks() const
+{
+    std::shared_lock lock(m_CountersLock);
+    return m_TotalLinks;
+}
+
+Zm::int64_t CZMEntry::GetVisibleCounterOfLinks() const
+{
+    std::shared_lock lock(m_CountersLock);
+    return m_VisibleLinks;
+}
+
+Zm::int64_t CZMEntry::GetPicturedCounterOfLinks() const
+{
+    std::shared_lock lock(m_CountersLock);
+    return m_PicturedLinks;
+}
+
+std::string CZMEntry::GetEntryDataAsStr(CZMDataCoding coding, bool shortArrays) const
+{
+    std::shared_lock lock(m_Lock);
+    if (m_Record.value.type == zmdtDimension)
+        return GetDimensionStr(zmdtDimension, m_Record.value.dimension);
+    return (_IsConstant() ? m_Record.value : m_Data).toString(coding, shortArrays, false);
 }
 
 // --- Debug.

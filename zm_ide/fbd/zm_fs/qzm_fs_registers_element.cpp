@@ -67,6 +67,18 @@ Zm::uint32_t CZMRegister::Execute(unsigned&, void*)
     return 0;
 }
 
+int CZMRegister::GetRegisterArrayLengthForDataTypeArray() const
+{
+    std::shared_lock lock(m_Lock);
+    return m_Record.RegisterConstant.type == zmdtArray ? int(m_Value.count) : 5000;
+}
+
+void CZMRegister::SetSafeRegisterConstant(const CZMData& value)
+{
+    std::unique_lock lock(m_Lock);
+    m_Record.RegisterConstant = value;
+}
+
 Zm::uint32_t CZMRegister::GetRegisterValueAnyDimensionAsDoubleForDataTypeValue(double& out) const
 {
     std::shared_lock lock(m_Lock);

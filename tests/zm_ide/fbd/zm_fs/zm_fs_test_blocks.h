@@ -36,6 +36,11 @@ struct Block : IZMFBDEntryOwner
     bool IsDisabledByCondition() const override { return disabledByCondition; }
     bool IsDisabledByLink() const override { return disabledByLink; }
     CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) override;
+    // The pin's number as its relative point, one row of 10 per pin.
+    ZMLinkPoints GetCLinkPoint(const QString&, CZMEntriesList*, long n) override
+    {
+        return {QPointF(0, 10.0 * n), QPointF(100, 100 + 10.0 * n), QPointF(100, 100)};
+    }
 
     CZMEntry& add(CZMDirection side, CZMDataDimension dimension, CZMDataType type = zmdtValue)
     {
