@@ -244,6 +244,7 @@ TEST_F(FbdInterpreterTest, LinksOutsideTheDiagramAreRefused)
         {"block", Pin(tdIN, LT::FBDOut, 2, 0)},
         {"pin", Pin(tdIN, LT::FBDOut, 0, 1)},
         {"input pin", Pin(tdIN, LT::FBDIn, 0, 5)},
+        {"the input itself", Pin(tdIN, LT::FBDIn, 0, 0)}, // would read itself for ever
     };
     for (const Case& c : cases) {
         DiagramHost host;

@@ -12,7 +12,12 @@
 // A block switched off does not run and keeps its outputs; a switched-off register keeps its
 // value, and pins linked to it read their stored value instead.
 //
-// Ownership: the diagram owns its records, values and blocks.
+// Registers and pins are the FBD model's own (CZMRegister, CZMEntry), so values move between
+// them as they do in the development environment's simulation: an input pin pulls from its far
+// end (a switched-off far end gives the pin's stored value), and a register's changed flag tells
+// whether a block wrote it in this run.
+//
+// Ownership: the diagram owns its records, registers, pins and blocks.
 // Thread: one thread at a time (the host serialises the calls).
 // Errors: Load refuses a diagram with a block of a class no library provides or with a link to
 // a block, pin or register the diagram lacks (kResultUnknownBlock, kResultBadLink); a run goes on
@@ -26,6 +31,7 @@
 #include <string>
 #include <vector>
 
+class CZMRegister;
 namespace zm_fbd_interpretator {
 class IZMExecuteInterface;
 }
@@ -53,7 +59,7 @@ public:
     ZMFBDResult Run(zm_fbd_interpretator::IZMExecuteInterface& host);
 
 private:
-    struct Register;
+    using Register = CZMRegister;
     struct Block;
 
     ZMFBDResult checkLinks() const;
@@ -63,8 +69,10 @@ private:
                   ZMFBDResult& result);
     void writeOutputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
 
-    std::vector<Register> m_Registers;
-    std::vector<Block> m_Blocks;
+    void linkPins();
+
+    std::vector<std::unique_ptr<Register>> m_Registers;
+    std::vector<std::unique_ptr<Block>> m_Blocks;
 };
 
 } // namespace zm_fbd_intrpr
