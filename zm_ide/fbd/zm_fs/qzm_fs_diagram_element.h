@@ -104,6 +104,10 @@ protected:
         return true;
     }
 
+    // The record itself and its lock, for an element's own locked or single-threaded use.
+    Settings& rawSettings() { return m_Settings; }
+    std::shared_mutex& settingsLock() const { return m_SettingsLock; }
+
     CZMElementViews m_Views;
 
 private:
