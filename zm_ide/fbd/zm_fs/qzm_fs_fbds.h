@@ -23,6 +23,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <shared_mutex>
@@ -122,6 +123,14 @@ public:
     bool SetOff(bool off);
     void SetDisabled(bool disabled);
     void ResetDisabledByCondition();
+    // right := left + width, bottom := top - height, each only when different.
+    bool SetFBDSize_(long width, long height);
+    // Fits the block around its caption and pin titles in the given font metrics (any class
+    // with height() and horizontalAdvance(QString)).
+    template <class Metrics> void RecalcFBDSize(const Metrics& metrics);
+    // The widest text of the constants on the input pins.
+    template <class Metrics>
+    double GetMaxConstantWidth(const Metrics& metrics, CZMDataCoding coding, bool shortArrays);
     // The block's position in its list, kept for the step.
     long GetIndex();
     void ResetCountersOfLinks();
@@ -294,6 +303,36 @@ private:
     mutable std::shared_mutex m_BreakpointsLock;
     std::vector<CZMBreakpoint*> m_Breakpoints;
 };
+
+template <class Metrics> void CZMFBD::RecalcFBDSize(const Metrics& metrics)
+{
+    const Zm::CZMFBDSettings s = copySettings();
+    const double row = std::max(double(metrics.height()) + 2.0, 20.0);
+    const double height = std::max(row * (std::max(s.in_count, s.out_count) + 3), 90.0);
+    const double caption = metrics.horizontalAdvance(QString::fromStdString(s.title));
+    const double body = std::max(
+        (GetDrawType() == CZMFBDDrawType::RightTriangle ? 2 * caption : caption) + 16.0, 50.0);
+    double widest[2] = {0, 0};
+    for (CZMDirection side : {tdIN, tdOUT})
+        for (long i = 0; i < GetEntriesList(side)->GetCount(); ++i)
+            widest[side] =
+                std::max(widest[side], double(metrics.horizontalAdvance(QString::fromStdString(
+                                           GetEntriesList(side)->GetEntryTitle(int(i), nullptr)))));
+    SetFBDSize_(long(std::max(widest[0] + widest[1] + 20.0, body)), long(height));
+}
+
+template <class Metrics>
+double CZMFBD::GetMaxConstantWidth(const Metrics& metrics, CZMDataCoding coding, bool shortArrays)
+{
+    double widest = 0;
+    for (long i = 0; i < m_pEntriesIn->GetCount(); ++i) {
+        CZMEntry* pin = m_pEntriesIn->GetEntry(i);
+        if (pin->IsConstant())
+            widest = std::max(widest, double(metrics.horizontalAdvance(QString::fromStdString(
+                                          pin->GetEntryDataAsStr(coding, shortArrays)))));
+    }
+    return widest;
+}
 
 // b when the breakpoint watching the block fires now, with text naming the block (and the pin
 // of a condition); null otherwise, also for a disabled breakpoint or a damaged condition.

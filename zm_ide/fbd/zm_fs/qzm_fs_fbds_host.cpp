@@ -35,6 +35,21 @@ void CZMFBD::GetFBDSize(long& width, long& height) const
     height = long(s.rect.Top() - s.rect.Bottom());
 }
 
+bool CZMFBD::SetFBDSize_(long width, long height)
+{
+    Zm::CZMFBDSettings& s = rawSettings();
+    bool changed = false;
+    if (s.rect.right != s.rect.left + width) {
+        s.rect.right = s.rect.left + width;
+        changed = true;
+    }
+    if (s.rect.bottom != s.rect.top - height) {
+        s.rect.bottom = s.rect.top - height;
+        changed = true;
+    }
+    return changed;
+}
+
 bool CZMFBD::SetFBDCaption(const std::string& text)
 {
     std::unique_lock lock(settingsLock());

@@ -322,4 +322,31 @@ TEST_F(FBDBlocks, PinsAndPorts)
     EXPECT_FALSE(block->SetFBDEntriesAlignment(tdIN, 1));
 }
 
+// Fixed-width metrics: every character 10 wide, lines 14 high.
+struct Metrics
+{
+    int height() const { return 14; }
+    int horizontalAdvance(const QString& text) const { return 10 * text.size(); }
+};
+
+TEST_F(FBDBlocks, SizeFitsCaptionAndPins)
+{
+    CZMFBD* block = add(1); // caption PASS, inputs "" and X, output Y
+    block->RecalcFBDSize(Metrics());
+    long width = 0, height = 0;
+    block->GetFBDSize(width, height);
+    EXPECT_EQ(height, 100); // rows of 20 for max(2, 1) + 3 pins
+    EXPECT_EQ(width, 56);   // caption 40 + 16
+    block->GetEntry(tdIN, 1)->SetConstant(CZMData(dtLREAL, zmdtValue, 2), true);
+    EXPECT_GT(block->GetMaxConstantWidth(Metrics(), zmdcDec, false), 0.0);
+
+    std::unique_ptr<CZMFBD> copy(block->Clone(&diagramObject, list.get()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetEntryInCount(), 2);
+    EXPECT_EQ(copy->GetEntryOutCount(), 1);
+    EXPECT_TRUE(copy->GetEntry(tdIN, 1)->IsConstant());
+    EXPECT_EQ(copy->GetQParent(), &diagramObject);
+    EXPECT_EQ(list->GetCount(), 1); // not added
+}
+
 } // namespace
