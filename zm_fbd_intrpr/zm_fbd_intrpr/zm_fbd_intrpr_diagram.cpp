@@ -251,8 +251,9 @@ void ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult
 {
     if (!block.object)
         return;
+    // One thread runs the diagram, so the refreshed value is read without the pin's lock.
     for (std::size_t i = 0; i < block.inputValues.size(); ++i)
-        block.inputs.GetEntry(long(i))->Update().GetSafeEntryData(block.inputValues[i]);
+        block.inputValues[i] = *block.inputs.GetEntry(long(i))->Update().Data();
     ZMFBDBlockRun run{block.inputValues, block.outputValues, &host};
     const Zm::uint32_t code = block.object->Execute(run);
     if (code != kResultOk)
