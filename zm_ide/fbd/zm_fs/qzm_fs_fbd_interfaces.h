@@ -136,6 +136,31 @@ public:
                                                    unsigned flags) = 0;
     virtual Zm::uint32_t CreateAndAddFBDStringEntry(CZMDirection direction,
                                                     const std::string& title, unsigned flags) = 0;
+    virtual Zm::uint32_t CreateAndAddFBDArrayEntry(CZMDirection direction, const std::string& title,
+                                                   CZMDataDimension dimension, const double* values,
+                                                   unsigned count, unsigned flags) = 0;
+    virtual Zm::uint32_t CreateAndAddFBDArrayConstantEntry(CZMDirection direction,
+                                                           const std::string& title,
+                                                           CZMDataDimension dimension,
+                                                           const double* values, unsigned count,
+                                                           unsigned flags) = 0;
+    virtual Zm::uint32_t CreateAndAddFBDStringEntry(CZMDirection direction,
+                                                    const std::string& title,
+                                                    const std::string& text, unsigned flags) = 0;
+    virtual Zm::uint32_t CreateAndAddFBDStringConstantEntry(CZMDirection direction,
+                                                            const std::string& title,
+                                                            const std::string& text,
+                                                            unsigned flags) = 0;
+    virtual Zm::uint32_t CreateAndAddFBDDimensionConstantEntry(CZMDirection direction,
+                                                               const std::string& title,
+                                                               CZMDataDimension dimension,
+                                                               unsigned flags) = 0;
+    // Pin i gets the title and (unless it holds a constant) the type, dimension and value; past
+    // the side's end a new value pin is appended. 87 for a bad direction.
+    virtual Zm::uint32_t ReplaceOrAddFBDValueEntry(CZMDirection direction, int i,
+                                                   const std::string& title, CZMDataType type,
+                                                   CZMDataDimension dimension, double value,
+                                                   bool resize) = 0;
 
     // --- Resets (a block's Reset); 86 or 90 without a pin, 87 for a bad direction.
     virtual Zm::uint32_t ResetValueEntryAsBit(CZMDirection d, int i, unsigned char v) = 0;
@@ -163,6 +188,17 @@ public:
         CZMDirection d, int i, CZMDataType type, CZMDataDimension dimension, unsigned length) = 0;
     virtual Zm::uint32_t ResetValueEntryAsConstant(CZMDirection d, int i,
                                                    CZMDataDimension dimension, double value) = 0;
+    // n pins from index on (index advances past each, failing or not): 86 without a pin, 94
+    // for a pin of another dimension, else each pin's ResetValueEntryAsDimension.
+    virtual Zm::uint32_t ResetValueEntriesAsDataDimension(CZMDirection d, int& index, int n,
+                                                          CZMDataDimension dimension,
+                                                          double value) = 0;
+    // Width-selected pins: input w becomes a byte pin of 8 (unless constant) and its value (1,
+    // 8, 16, 32 or 64) picks the type of output o (_01), of input a and output o (_11), of
+    // inputs a and b and output o (_21); another width picks Byte (_01) or Bit.
+    virtual Zm::uint32_t ResetValueEntryAsEntriesDimension_01(int w, int o) = 0;
+    virtual Zm::uint32_t ResetValueEntryAsEntriesDimension_11(int w, int a, int o) = 0;
+    virtual Zm::uint32_t ResetValueEntryAsEntriesDimension_21(int w, int a, int b, int o) = 0;
 
     // --- Values (a block's Execute).
     virtual Zm::uint32_t GetValueFromEntryAsBit(CZMDirection d, int i, unsigned char& v) = 0;

@@ -208,6 +208,25 @@ public:
                                            unsigned flags) override;
     Zm::uint32_t CreateAndAddFBDStringEntry(CZMDirection direction, const std::string& title,
                                             unsigned flags) override;
+    Zm::uint32_t CreateAndAddFBDArrayEntry(CZMDirection direction, const std::string& title,
+                                           CZMDataDimension dimension, const double* values,
+                                           unsigned count, unsigned flags) override;
+    Zm::uint32_t CreateAndAddFBDArrayConstantEntry(CZMDirection direction, const std::string& title,
+                                                   CZMDataDimension dimension, const double* values,
+                                                   unsigned count, unsigned flags) override;
+    Zm::uint32_t CreateAndAddFBDStringEntry(CZMDirection direction, const std::string& title,
+                                            const std::string& text, unsigned flags) override;
+    Zm::uint32_t CreateAndAddFBDStringConstantEntry(CZMDirection direction,
+                                                    const std::string& title,
+                                                    const std::string& text,
+                                                    unsigned flags) override;
+    Zm::uint32_t CreateAndAddFBDDimensionConstantEntry(CZMDirection direction,
+                                                       const std::string& title,
+                                                       CZMDataDimension dimension,
+                                                       unsigned flags) override;
+    Zm::uint32_t ReplaceOrAddFBDValueEntry(CZMDirection direction, int i, const std::string& title,
+                                           CZMDataType type, CZMDataDimension dimension,
+                                           double value, bool resize) override;
 
     Zm::uint32_t ResetValueEntryAsBit(CZMDirection d, int i, unsigned char v) override;
     Zm::uint32_t ResetValueEntryAsBool(CZMDirection d, int i, bool v) override;
@@ -236,6 +255,12 @@ public:
                                                                   unsigned length) override;
     Zm::uint32_t ResetValueEntryAsConstant(CZMDirection d, int i, CZMDataDimension dimension,
                                            double value) override;
+    Zm::uint32_t ResetValueEntriesAsDataDimension(CZMDirection d, int& index, int n,
+                                                  CZMDataDimension dimension,
+                                                  double value) override;
+    Zm::uint32_t ResetValueEntryAsEntriesDimension_01(int w, int o) override;
+    Zm::uint32_t ResetValueEntryAsEntriesDimension_11(int w, int a, int o) override;
+    Zm::uint32_t ResetValueEntryAsEntriesDimension_21(int w, int a, int b, int o) override;
 
     Zm::uint32_t GetValueFromEntryAsBit(CZMDirection d, int i, unsigned char& v) override;
     Zm::uint32_t GetValueFromEntryAsBool(CZMDirection d, int i, bool& v) override;
@@ -290,6 +315,8 @@ private:
     template <class R, class F> R onSide(CZMDirection direction, R bad, F f) const;
     Zm::uint32_t addPin(CZMDirection direction, Zm::CZMEntrySettings& record);
     void resizeToPins();
+    // The value reset by type that a width selects, applied to pin i of the side.
+    Zm::uint32_t resetByWidth(unsigned width, bool byteOtherwise, CZMDirection d, int i);
 
     QObject* m_pDiagramObject = nullptr;
     IZMExecuteFBD* m_pExecuteFBD = nullptr;

@@ -369,3 +369,154 @@ void CZMFBD::ResetAllEntry()
         }
     }
 }
+
+// --- Further pin declarations.
+Zm::uint32_t CZMFBD::CreateAndAddFBDArrayEntry(CZMDirection direction, const std::string& title,
+                                               CZMDataDimension dimension, const double* values,
+                                               unsigned count, unsigned flags)
+{
+    Zm::CZMEntrySettings r =
+        pinRecord(title, zmdtArray, direction, dimension, CZMLinkType::NoLink, flags);
+    r.InitCZMData(values, count);
+    return addPin(direction, r);
+}
+
+Zm::uint32_t CZMFBD::CreateAndAddFBDArrayConstantEntry(CZMDirection direction,
+                                                       const std::string& title,
+                                                       CZMDataDimension dimension,
+                                                       const double* values, unsigned count,
+                                                       unsigned flags)
+{
+    Zm::CZMEntrySettings r =
+        pinRecord(title, zmdtArray, direction, dimension, CZMLinkType::Constant, flags);
+    r.InitCZMData(values, count);
+    return addPin(direction, r);
+}
+
+Zm::uint32_t CZMFBD::CreateAndAddFBDStringEntry(CZMDirection direction, const std::string& title,
+                                                const std::string& text, unsigned flags)
+{
+    Zm::CZMEntrySettings r =
+        pinRecord(title, zmdtString, direction, dtINT, CZMLinkType::NoLink, flags);
+    r.InitCZMData(text);
+    return addPin(direction, r);
+}
+
+Zm::uint32_t CZMFBD::CreateAndAddFBDStringConstantEntry(CZMDirection direction,
+                                                        const std::string& title,
+                                                        const std::string& text, unsigned flags)
+{
+    Zm::CZMEntrySettings r =
+        pinRecord(title, zmdtString, direction, dtINT, CZMLinkType::Constant, flags);
+    r.InitCZMData(text);
+    return addPin(direction, r);
+}
+
+Zm::uint32_t CZMFBD::CreateAndAddFBDDimensionConstantEntry(CZMDirection direction,
+                                                           const std::string& title,
+                                                           CZMDataDimension dimension,
+                                                           unsigned flags)
+{
+    Zm::CZMEntrySettings r =
+        pinRecord(title, zmdtDimension, direction, dimension, CZMLinkType::Constant, flags);
+    return addPin(direction, r);
+}
+
+Zm::uint32_t CZMFBD::ReplaceOrAddFBDValueEntry(CZMDirection direction, int i,
+                                               const std::string& title, CZMDataType type,
+                                               CZMDataDimension dimension, double value,
+                                               bool resize)
+{
+    CZMEntriesList* list = side(direction);
+    if (!list)
+        return kFBDBadDirection;
+    const Zm::uint32_t counter =
+        direction == tdIN ? rawSettings().in_count : rawSettings().out_count;
+    if (i >= 0 && Zm::uint32_t(i) < counter) {
+        CZMEntry* pin = list->GetEntry(i);
+        ZM_ASSERT(pin != nullptr);
+        Zm::CZMEntrySettings r;
+        pin->GetEntrySettings(r);
+        r.title = title;
+        if (r.EntryLinkType != CZMLinkType::Constant) {
+            r.value = CZMData(dimension, type == zmdtDimension ? zmdtDimension : zmdtValue, 0);
+            r.InitCZMData(value);
+        }
+        pin->SetEntrySettings(r);
+    } else {
+        Zm::CZMEntrySettings r =
+            pinRecord(title, type, direction, dimension, CZMLinkType::NoLink, 0);
+        r.InitCZMData(value);
+        addPin(direction, r);
+    }
+    if (resize)
+        resizeToPins();
+    return kFBDDone;
+}
+
+Zm::uint32_t CZMFBD::ResetValueEntriesAsDataDimension(CZMDirection d, int& index, int n,
+                                                      CZMDataDimension dimension, double value)
+{
+    for (int k = 0; k < n; ++k) {
+        CZMEntry* pin = GetEntry(d, index++);
+        if (!pin)
+            return kFBDNoPin;
+        if (pin->GetEntryDimension() != dimension)
+            return kFBDWrongDimension;
+        pin->ResetValueEntryAsDimension(dimension, value);
+    }
+    return kFBDDone;
+}
+
+Zm::uint32_t CZMFBD::resetByWidth(unsigned width, bool byteOtherwise, CZMDirection d, int i)
+{
+    switch (width) {
+    case 1:
+        return ResetValueEntryAsBit(d, i, 0);
+    case 8:
+        return ResetValueEntryAsByte(d, i, 0);
+    case 16:
+        return ResetValueEntryAsWord(d, i, 0);
+    case 32:
+        return ResetValueEntryAsDWord(d, i, 0);
+    case 64:
+        return ResetValueEntryAsInt64(d, i, 0);
+    default:
+        return byteOtherwise ? ResetValueEntryAsByte(d, i, 0) : ResetValueEntryAsBit(d, i, 0);
+    }
+}
+
+namespace {
+
+// The width pin becomes a byte pin of 8 unless it holds a constant; then its value is read.
+unsigned widthOf(IZMFBD& fbd, int w)
+{
+    fbd.ResetValueEntryAsByte(tdIN, w, 8);
+    unsigned char width = 0;
+    fbd.GetValueFromEntryAsByte(tdIN, w, width);
+    return width;
+}
+
+} // namespace
+
+Zm::uint32_t CZMFBD::ResetValueEntryAsEntriesDimension_01(int w, int o)
+{
+    return resetByWidth(widthOf(*this, w), true, tdOUT, o);
+}
+
+Zm::uint32_t CZMFBD::ResetValueEntryAsEntriesDimension_11(int w, int a, int o)
+{
+    const unsigned width = widthOf(*this, w);
+    resetByWidth(width, false, tdIN, a);
+    resetByWidth(width, false, tdOUT, o);
+    return kFBDDone;
+}
+
+Zm::uint32_t CZMFBD::ResetValueEntryAsEntriesDimension_21(int w, int a, int b, int o)
+{
+    const unsigned width = widthOf(*this, w);
+    resetByWidth(width, false, tdIN, a);
+    resetByWidth(width, false, tdIN, b);
+    resetByWidth(width, false, tdOUT, o);
+    return kFBDDone;
+}

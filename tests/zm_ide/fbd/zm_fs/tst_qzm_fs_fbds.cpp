@@ -349,4 +349,46 @@ TEST_F(FBDBlocks, SizeFitsCaptionAndPins)
     EXPECT_EQ(list->GetCount(), 1); // not added
 }
 
+TEST_F(FBDBlocks, WidthSelectedPins)
+{
+    CZMFBD* block = add(1); // inputs 0 and 1, output 0
+    block->CreateAndAddFBDValueEntry(tdIN, "B", 0);
+    block->CreateAndAddFBDValueConstantEntry(tdIN, "W", dtUSINT, 16, 0); // input 3
+    EXPECT_EQ(block->ResetValueEntryAsEntriesDimension_21(3, 1, 2, 0), kFBDDone);
+    for (CZMEntry* pin :
+         {block->GetEntry(tdIN, 1), block->GetEntry(tdIN, 2), block->GetEntry(tdOUT, 0)})
+        EXPECT_EQ(pin->GetEntryDimension(), dtUINT);
+
+    Zm::CZMEntrySettings width;
+    block->GetEntry(tdIN, 3)->GetEntrySettings(width);
+    width.value = CZMData(dtUSINT, zmdtValue, 12); // no width of its own
+    block->GetEntry(tdIN, 3)->SetEntrySettings(width);
+    block->ResetValueEntryAsEntriesDimension_21(3, 1, 2, 0);
+    EXPECT_EQ(block->GetEntry(tdOUT, 0)->GetEntryDimension(), dtBIT);
+    block->ResetValueEntryAsEntriesDimension_01(3, 0);
+    EXPECT_EQ(block->GetEntry(tdOUT, 0)->GetEntryDimension(), dtUSINT);
+}
+
+TEST_F(FBDBlocks, ResetsOverSeveralPinsAndReplacements)
+{
+    CZMFBD* block = add(1);
+    block->CreateAndAddFBDValuesEntry(tdIN, "P", dtINT, 0, 3, 0); // inputs 2, 3, 4
+    block->ResetValueEntryAsDWord(tdIN, 3, 0);                    // the second differs
+    int index = 2;
+    EXPECT_EQ(block->ResetValueEntriesAsDataDimension(tdIN, index, 3, dtINT, 5),
+              kFBDWrongDimension);
+    EXPECT_EQ(index, 4);
+
+    block->CreateAndAddFBDValueConstantEntry(tdIN, "K", dtREAL, 2.5, 0); // input 5
+    EXPECT_EQ(block->ReplaceOrAddFBDValueEntry(tdIN, 5, "K2", zmdtValue, dtINT, 7, false),
+              kFBDDone);
+    EXPECT_EQ(block->GetEntryTitle(tdIN, 5, nullptr), "K2");
+    EXPECT_EQ(block->GetEntry(tdIN, 5)->GetEntryDimension(), dtREAL); // a constant keeps it
+    EXPECT_EQ(block->ReplaceOrAddFBDValueEntry(tdIN, 9, "new", zmdtValue, dtINT, 7, true),
+              kFBDDone);
+    EXPECT_EQ(block->GetEntryInCount(), 7);
+    EXPECT_EQ(block->ReplaceOrAddFBDValueEntry(CZMDirection(3), 0, "x", zmdtValue, dtINT, 0, false),
+              kFBDBadDirection);
+}
+
 } // namespace
