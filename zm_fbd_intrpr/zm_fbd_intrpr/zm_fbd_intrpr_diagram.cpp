@@ -4,6 +4,7 @@
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_entries_list.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
 
 #include <QString>
@@ -95,13 +96,71 @@ void fail(ZMFBDResult& result, Zm::uint32_t code, std::string text)
 
 } // namespace
 
+// The FBD model's block list that holds the instances of the model's blocks of this diagram.
+struct ZMFBDDiagram::ModelBlocks final : IZMDiagram
+{
+    bool IsModified(bool) override { return false; }
+    void SetModified() override {}
+    bool ResetModified() override { return false; }
+    CZMFBDsList list{this};
+};
+
+namespace {
+
+// One of the model's blocks, run through its block instance: the run's inputs go into the
+// instance's pins, its outputs come back from them.
+class ModelBlock final : public ZMFBDBlock
+{
+public:
+    explicit ModelBlock(CZMFBD* fbd) : m_pFBD(fbd) {}
+    Zm::uint32_t Execute(ZMFBDBlockRun& run) override
+    {
+        for (std::size_t i = 0; i < run.inputs.size(); ++i)
+            *m_pFBD->GetEntry(tdIN, long(i))->Data() = run.inputs[i];
+        Zm::uint32_t flags = 0;
+        const Zm::uint32_t code = m_pFBD->Execute(*m_pFBD, zmwtmRuntime, flags, nullptr);
+        for (std::size_t i = 0; i < run.outputs.size(); ++i)
+            run.outputs[i] = *m_pFBD->GetEntry(tdOUT, long(i))->Data();
+        return code;
+    }
+
+private:
+    CZMFBD* m_pFBD;
+};
+
+} // namespace
+
 ZMFBDDiagram::ZMFBDDiagram() = default;
 ZMFBDDiagram::~ZMFBDDiagram() = default;
+
+// The pins keep their records but no links: the interpreter hands them their values.
+std::unique_ptr<ZMFBDBlock> ZMFBDDiagram::makeModelBlock(const Block& block)
+{
+    if (!m_ModelBlocks)
+        m_ModelBlocks = std::make_unique<ModelBlocks>();
+    int error = 0;
+    CZMFBD* fbd = m_ModelBlocks->list.CreateFBD(block.record, false, true, error);
+    if (!fbd || !fbd->HasBlockObject())
+        return nullptr;
+    fbd->RemoveAllEntries();
+    for (CZMDirection side : {tdIN, tdOUT})
+        for (Zm::CZMEntrySettings pin : side == tdIN ? block.inputPins : block.outputPins) {
+            pin.direction = side;
+            if (pin.EntryLinkType != CZMLinkType::Constant)
+                pin.EntryLinkType = CZMLinkType::NoLink;
+            fbd->AddEntry(pin, error);
+        }
+    Zm::uint32_t flags = 0;
+    fbd->Start(*fbd);
+    fbd->Reset(*fbd, zmwtmRuntime, false, flags, nullptr);
+    return std::make_unique<ModelBlock>(fbd);
+}
 
 ZMFBDResult ZMFBDDiagram::Load(IZMExecuteInterface& host)
 {
     m_Registers.clear();
     m_Blocks.clear();
+    m_ModelBlocks.reset();
     const long registers = host.GetRegistersCount();
     for (long i = 0; i < registers; ++i) {
         Zm::CZMRegisterSettings record;
@@ -208,6 +267,8 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
             ZMFBDBlockCatalogue::Find(block.record.lib_name, block.record.class_id);
         if (maker)
             block.object = maker({block.record, block.inputPins, block.outputPins});
+        else
+            block.object = makeModelBlock(block);
         if (block.object)
             continue;
         if (!unknown.empty())
@@ -227,7 +288,8 @@ ZMFBDResult ZMFBDDiagram::Run(IZMExecuteInterface& host)
     ZMFBDResult result;
     readInputs(host, result);
     for (auto& block : m_Blocks)
-        runBlock(*block, host, result);
+        if (!runBlock(*block, host, result))
+            break;
     writeOutputs(host, result);
     return result;
 }
@@ -247,16 +309,16 @@ void ZMFBDDiagram::readInputs(IZMExecuteInterface& host, ZMFBDResult& result)
     }
 }
 
-void ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult& result)
+bool ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult& result)
 {
     if (!block.object)
-        return;
+        return true;
     // One thread runs the diagram, so the refreshed value is read without the pin's lock.
     for (std::size_t i = 0; i < block.inputValues.size(); ++i)
         block.inputValues[i] = *block.inputs.GetEntry(long(i))->Update().Data();
     ZMFBDBlockRun run{block.inputValues, block.outputValues, &host};
     const Zm::uint32_t code = block.object->Execute(run);
-    if (code != kResultOk)
+    if (code != kResultOk && code != kFBDLeaveStep)
         fail(result, kResultBlockFailed,
              "block \"" + block.record.title + "\" failed with code " + std::to_string(code));
     // The outputs keep their values as given, dimension included; a register an output writes
@@ -273,6 +335,7 @@ void ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult
         *reg->Data() = block.outputValues[i];
         reg->SetRegisterDataChanged(true);
     }
+    return code != kFBDLeaveStep;
 }
 
 void ZMFBDDiagram::writeOutputs(IZMExecuteInterface& host, ZMFBDResult& result)

@@ -19,6 +19,11 @@
 //
 // Ownership: the diagram owns its records, registers, pins and blocks.
 // Thread: one thread at a time (the host serialises the calls).
+// A class that no registration of the interpreter names is looked for among the FBD model's
+// own blocks (the built-in catalogue for "Embedded", the block libraries of the program folder
+// otherwise), which then run through a block instance of the model with the run's values; a
+// block that answers 89 ends the run's blocks without a fault.
+//
 // Errors: Load refuses a diagram with a block of a class no library provides or with a link to
 // a block, pin or register the diagram lacks (kResultUnknownBlock, kResultBadLink); a run goes on
 // past a missing variable or a failing block and reports the first such fault
@@ -65,12 +70,16 @@ private:
     ZMFBDResult checkLinks() const;
     ZMFBDResult makeBlocks();
     void readInputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
-    void runBlock(Block& block, zm_fbd_interpretator::IZMExecuteInterface& host,
+    // False when the block ended the run's blocks (89).
+    bool runBlock(Block& block, zm_fbd_interpretator::IZMExecuteInterface& host,
                   ZMFBDResult& result);
     void writeOutputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
 
     void linkPins();
+    std::unique_ptr<ZMFBDBlock> makeModelBlock(const Block& block);
 
+    struct ModelBlocks;
+    std::unique_ptr<ModelBlocks> m_ModelBlocks; // outlives the blocks that run them
     std::vector<std::unique_ptr<Register>> m_Registers;
     std::vector<std::unique_ptr<Block>> m_Blocks;
 };

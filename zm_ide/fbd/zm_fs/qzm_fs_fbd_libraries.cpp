@@ -53,9 +53,12 @@ IZMExecuteFBD* CZMFBDLibDescription::GetIZMExecuteFBD(Zm::uint32_t classId)
                            " from " + m_LibPath);
 }
 
-std::map<std::string, CZMFBDLibDescription> CZMFBDLibDescription::Scan(const QString& folder)
+std::map<std::string, CZMFBDLibDescription> CZMFBDLibDescription::Scan(const QString& folder,
+                                                                       Filter filter)
 {
     std::map<std::string, CZMFBDLibDescription> found;
+    if (!filter)
+        return found;
     QString path = folder;
     path.replace('\\', '/');
     if (!path.endsWith('/'))
@@ -65,6 +68,8 @@ std::map<std::string, CZMFBDLibDescription> CZMFBDLibDescription::Scan(const QSt
         return found;
     for (const QString& name : dir.entryList({"*.so"}, QDir::Files, QDir::Unsorted)) {
         const QString file = path + name;
+        if (!filter(file))
+            continue;
         void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_LAZY);
         if (!handle)
             continue;

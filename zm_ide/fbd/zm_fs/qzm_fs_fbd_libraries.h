@@ -50,10 +50,14 @@ public:
     // the factory, "Error loading FBD with ID = <id> from <path>" when it knows no such class.
     IZMExecuteFBD* GetIZMExecuteFBD(Zm::uint32_t classId);
 
-    // Reads the descriptions of the block libraries in a folder ("*.so" files exporting
-    // "GetZMLibDescription"), by library name; of two with one name the first listed stays.
-    // Every library is closed again afterwards.
-    static std::map<std::string, CZMFBDLibDescription> Scan(const QString& folder);
+    // Whether a file may be loaded to ask it for its description: the program folder also holds
+    // the programs' own libraries of both flavours, which must never be loaded a second time,
+    // so the program installs a check that reads the file's exports without loading it.
+    using Filter = bool (*)(const QString& path);
+    // Reads the descriptions of the block libraries in a folder ("*.so" files the filter lets
+    // through that export "GetZMLibDescription"), by library name; of two with one name the
+    // first listed stays. Without a filter nothing is loaded. Every library is closed again.
+    static std::map<std::string, CZMFBDLibDescription> Scan(const QString& folder, Filter filter);
 
 private:
     std::string m_LibName;

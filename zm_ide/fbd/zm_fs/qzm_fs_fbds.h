@@ -43,6 +43,9 @@ public:
     // The folder scanned for block libraries by the first list of the process (default: the
     // program's own folder).
     static void SetProgramDirPath(const QString& folder);
+    // The check a library file must pass before it is loaded (see CZMFBDLibDescription::Scan);
+    // the program installs it at start. Without it no library is loaded.
+    static void SetLibraryFilter(bool (*filter)(const QString& path));
     // The descriptions of the block libraries found, by library name.
     static const std::map<std::string, CZMFBDLibDescription>& GetLibsDescriptionList();
     // Forgets the descriptions (closing their libraries), so the next list scans again.

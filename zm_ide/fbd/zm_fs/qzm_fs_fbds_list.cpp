@@ -21,6 +21,7 @@ struct Libraries
 {
     std::mutex mutex;
     QString folder;
+    CZMFBDLibDescription::Filter filter = nullptr;
     std::map<std::string, CZMFBDLibDescription> descriptions;
 };
 
@@ -47,7 +48,7 @@ CZMFBDsList::CZMFBDsList(IZMDiagram* diagram) : CZMDiagramList(diagram)
                                ? QCoreApplication::applicationDirPath()
                                : l.folder;
     if (!folder.isEmpty())
-        l.descriptions = CZMFBDLibDescription::Scan(folder);
+        l.descriptions = CZMFBDLibDescription::Scan(folder, l.filter);
 }
 
 // The blocks still held go with the list, so a closed diagram leaves none behind.
@@ -60,6 +61,12 @@ void CZMFBDsList::SetProgramDirPath(const QString& folder)
 {
     std::lock_guard guard(libraries().mutex);
     libraries().folder = folder;
+}
+
+void CZMFBDsList::SetLibraryFilter(bool (*filter)(const QString& path))
+{
+    std::lock_guard guard(libraries().mutex);
+    libraries().filter = filter;
 }
 
 const std::map<std::string, CZMFBDLibDescription>& CZMFBDsList::GetLibsDescriptionList()

@@ -107,6 +107,9 @@ protected:
     {
         CZMFBDsList::ReleaseLibsDescriptionList();
         CZMFBDsList::SetProgramDirPath(ZM_TEST_BLOCK_LIBRARY_DIR);
+        // The folder holds only the test library; a program checks the file's exports.
+        CZMFBDsList::SetLibraryFilter(
+            [](const QString& path) { return path.endsWith("libzm_fs_test_blocks.so"); });
     }
     void SetUp() override { bl::ResetForRun(); }
     void TearDown() override { bl::ResetForRun(); }
@@ -173,6 +176,14 @@ TEST_F(FBDBlocks, MadeByClassIdFromTheBuiltInCatalogue)
         EXPECT_EQ(error, 1);
     }
     EXPECT_EQ(list->GetCount(), 1);
+}
+
+TEST(FBDBlockLibraries, NothingIsLoadedWithoutAFilter)
+{
+    EXPECT_TRUE(CZMFBDLibDescription::Scan(ZM_TEST_BLOCK_LIBRARY_DIR, nullptr).empty());
+    EXPECT_TRUE(CZMFBDLibDescription::Scan(ZM_TEST_BLOCK_LIBRARY_DIR, [](const QString&) {
+                    return false;
+                }).empty());
 }
 
 TEST_F(FBDBlocks, MadeFromABlockLibraryFoundInTheProgramFolder)
