@@ -5,6 +5,7 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,7 @@ TEST_F(FbdInterpreterTest, LinksOutsideTheDiagramAreRefused)
         {"block", Pin(tdIN, LT::FBDOut, 2, 0)},
         {"pin", Pin(tdIN, LT::FBDOut, 0, 1)},
         {"input pin", Pin(tdIN, LT::FBDIn, 0, 5)},
+        {"the input itself", Pin(tdIN, LT::FBDIn, 0, 0)}, // would read itself for ever
     };
     for (const Case& c : cases) {
         DiagramHost host;
@@ -284,6 +286,49 @@ TEST_F(FbdInterpreterTest, ExecuteBeforeInitialisationRunsNothing)
     EXPECT_EQ(Run(), kResultNotInitialised);
     EXPECT_EQ(m_Host.variables["sum"].stores, 0);
     EXPECT_EQ(m_pInterpreter->InitInterpretator(nullptr), kResultNotInitialised);
+}
+
+// A block of the FBD model's built-in catalogue, as the development environment runs it: input 0
+// disables, output 0 is twice input 1; with input 1 at 89 it ends the run's blocks.
+class ModelDouble final : public CZMExecuteFBDBase
+{
+public:
+    void Init(IZMFBD&) override {}
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return {"2X", fbd_draw_info::Pins(2, 1), {}}; }
+    Zm::uint32_t Execute(IZMFBD& fbd, CZMWorkingThreadMode mode, Zm::uint32_t&, QVariant*) override
+    {
+        if (fbd.GetValueFromDisableEntry(tdIN, 0, true))
+            return 0;
+        double x = 0;
+        const Zm::uint32_t code = fbd.GetValueFromEntryAsDouble(tdIN, 1, x);
+        if (x == 89)
+            return 89;
+        return code |
+               fbd.SetValueToEntryAsDouble(tdOUT, 0, mode == zmwtmRuntime ? 2 * x : -1, false);
+    }
+};
+const ZMFBDEmbeddedRegistration modelDoubleRegistration{
+    5001, [] { return static_cast<IZMExecuteFBD*>(new ModelDouble); }, nullptr, nullptr};
+
+TEST_F(FbdInterpreterTest, TheModelsOwnBlocksRunInTheRuntime)
+{
+    m_Host.registers = {Register("a", tdIN), Register("out", tdOUT), Register("after", tdOUT)};
+    m_Host.AddBlock(Block("double", 5001, 2, 1, "Embedded"),
+                    {Pin(tdIN, LT::NoLink), Pin(tdIN, LT::RegisterIn, 0)},
+                    {Pin(tdOUT, LT::RegisterOut, 1)});
+    m_Host.AddBlock(Block("count", kCount, 0, 1), {}, {Pin(tdOUT, LT::RegisterOut, 2)});
+    m_Host.SetVariable("a", 21);
+    m_Host.SetVariable("out", 0);
+    m_Host.SetVariable("after", 0);
+    ASSERT_EQ(Init(), kResultOk);
+    ASSERT_EQ(Run(), kResultOk);
+    EXPECT_EQ(m_Host.Value("out"), 42);
+    EXPECT_EQ(m_Host.Value("after"), 1);
+
+    m_Host.SetVariable("a", 89); // ends the run's blocks: the counter does not run
+    ASSERT_EQ(Run(), kResultOk);
+    EXPECT_EQ(m_Host.Value("after"), 1);
+    EXPECT_FALSE(m_Host.variables["after"].written);
 }
 
 } // namespace

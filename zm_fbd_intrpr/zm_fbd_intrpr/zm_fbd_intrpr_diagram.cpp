@@ -3,6 +3,9 @@
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_entries_list.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
 
 #include <QString>
 
@@ -12,27 +15,66 @@ namespace zm_fbd_intrpr {
 
 using namespace zm_fbd_interpretator;
 
-struct ZMFBDDiagram::Register
-{
-    Zm::CZMRegisterSettings record;
-    CZMData value;
-    bool written = false; // by a block in this run
+namespace {
 
-    bool TakesPart() const
+bool takesPart(const CZMRegister& reg)
+{
+    return !reg.IsConstant() && !reg.IsOff();
+}
+bool isInput(const CZMRegister& reg)
+{
+    return takesPart(reg) && reg.GetRegisterDirection() != tdOUT;
+}
+bool isOutput(const CZMRegister& reg)
+{
+    return takesPart(reg) && reg.GetRegisterDirection() != tdIN;
+}
+
+} // namespace
+
+// A block with its two pin lists; it answers its pins' questions about itself and finds the far
+// pins of their links in the diagram.
+struct ZMFBDDiagram::Block final : IZMFBDEntryOwner
+{
+    explicit Block(std::vector<std::unique_ptr<Block>>& diagram) : blocks(diagram) {}
+    ~Block()
     {
-        return record.RegisterLinkType != CZMLinkType::Constant && !record.isOff();
+        inputs.Clear();
+        outputs.Clear();
     }
-    bool IsInput() const { return TakesPart() && record.direction != tdOUT; }
-    bool IsOutput() const { return TakesPart() && record.direction != tdIN; }
-};
 
-struct ZMFBDDiagram::Block
-{
+    bool IsModified(bool) override { return false; }
+    void SetModified() override {}
+    bool ResetModified() override { return false; }
+    bool IsOff() const override { return record.isOff(); }
+    bool IsDisabled() const override { return false; }
+    bool IsDisabledByCondition() const override { return false; }
+    bool IsDisabledByLink() const override { return false; }
+    CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) override
+    {
+        if (block < 0 || std::size_t(block) >= blocks.size())
+            return nullptr;
+        Block& far = *blocks[std::size_t(block)];
+        return (side == tdIN ? far.inputs : far.outputs).GetEntry(pin);
+    }
+    ZMLinkPoints GetCLinkPoint(const QString&, CZMEntriesList*, long) override { return {}; }
+
+    void addPin(const Zm::CZMEntrySettings& pin, CZMDirection side)
+    {
+        CZMEntriesList& list = side == tdIN ? inputs : outputs;
+        list.InsertAfter(-1, new CZMEntry(this, pin, Zm::uint32_t(list.GetCount()), &list));
+        (side == tdIN ? inputPins : outputPins).push_back(pin);
+        (side == tdIN ? inputValues : outputValues).push_back(pin.value);
+    }
+
+    std::vector<std::unique_ptr<Block>>& blocks;
     Zm::CZMFBDSettings record;
     std::vector<Zm::CZMEntrySettings> inputPins;
     std::vector<Zm::CZMEntrySettings> outputPins;
-    std::vector<CZMData> inputs;
-    std::vector<CZMData> outputs;
+    CZMEntriesList inputs{this};
+    CZMEntriesList outputs{this};
+    std::vector<CZMData> inputValues;
+    std::vector<CZMData> outputValues;
     std::unique_ptr<ZMFBDBlock> object; // null while the block is switched off
 };
 
@@ -54,46 +96,129 @@ void fail(ZMFBDResult& result, Zm::uint32_t code, std::string text)
 
 } // namespace
 
+// The FBD model's block list that holds the instances of the model's blocks of this diagram.
+struct ZMFBDDiagram::ModelBlocks final : IZMDiagram
+{
+    bool IsModified(bool) override { return false; }
+    void SetModified() override {}
+    bool ResetModified() override { return false; }
+    CZMFBDsList list{this};
+};
+
+namespace {
+
+// One of the model's blocks, run through its block instance: the run's inputs go into the
+// instance's pins, its outputs come back from them.
+class ModelBlock final : public ZMFBDBlock
+{
+public:
+    explicit ModelBlock(CZMFBD* fbd) : m_pFBD(fbd) {}
+    Zm::uint32_t Execute(ZMFBDBlockRun& run) override
+    {
+        for (std::size_t i = 0; i < run.inputs.size(); ++i)
+            *m_pFBD->GetEntry(tdIN, long(i))->Data() = run.inputs[i];
+        Zm::uint32_t flags = 0;
+        const Zm::uint32_t code = m_pFBD->Execute(*m_pFBD, zmwtmRuntime, flags, nullptr);
+        for (std::size_t i = 0; i < run.outputs.size(); ++i)
+            run.outputs[i] = *m_pFBD->GetEntry(tdOUT, long(i))->Data();
+        return code;
+    }
+
+private:
+    CZMFBD* m_pFBD;
+};
+
+} // namespace
+
 ZMFBDDiagram::ZMFBDDiagram() = default;
 ZMFBDDiagram::~ZMFBDDiagram() = default;
+
+// The pins keep their records but no links: the interpreter hands them their values.
+std::unique_ptr<ZMFBDBlock> ZMFBDDiagram::makeModelBlock(const Block& block)
+{
+    if (!m_ModelBlocks)
+        m_ModelBlocks = std::make_unique<ModelBlocks>();
+    int error = 0;
+    CZMFBD* fbd = m_ModelBlocks->list.CreateFBD(block.record, false, true, error);
+    if (!fbd || !fbd->HasBlockObject())
+        return nullptr;
+    fbd->RemoveAllEntries();
+    for (CZMDirection side : {tdIN, tdOUT})
+        for (Zm::CZMEntrySettings pin : side == tdIN ? block.inputPins : block.outputPins) {
+            pin.direction = side;
+            if (pin.EntryLinkType != CZMLinkType::Constant)
+                pin.EntryLinkType = CZMLinkType::NoLink;
+            fbd->AddEntry(pin, error);
+        }
+    Zm::uint32_t flags = 0;
+    fbd->Start(*fbd);
+    fbd->Reset(*fbd, zmwtmRuntime, false, flags, nullptr);
+    return std::make_unique<ModelBlock>(fbd);
+}
 
 ZMFBDResult ZMFBDDiagram::Load(IZMExecuteInterface& host)
 {
     m_Registers.clear();
     m_Blocks.clear();
+    m_ModelBlocks.reset();
     const long registers = host.GetRegistersCount();
-    m_Registers.resize(std::size_t(std::max(0L, registers)));
     for (long i = 0; i < registers; ++i) {
-        Register& reg = m_Registers[std::size_t(i)];
-        host.GetRegisterSettings(i, reg.record);
-        reg.value = reg.record.RegisterConstant;
+        Zm::CZMRegisterSettings record;
+        host.GetRegisterSettings(i, record);
+        m_Registers.push_back(std::make_unique<Register>(record));
+        *m_Registers.back()->Data() = record.RegisterConstant;
     }
     const long blocks = host.GetFBDsCount();
-    m_Blocks.resize(std::size_t(std::max(0L, blocks)));
     for (long i = 0; i < blocks; ++i) {
-        Block& block = m_Blocks[std::size_t(i)];
+        m_Blocks.push_back(std::make_unique<Block>(m_Blocks));
+        Block& block = *m_Blocks.back();
         host.GetFBDSettings(i, block.record);
-        block.inputPins.resize(block.record.in_count);
-        block.outputPins.resize(block.record.out_count);
-        for (unsigned pin = 0; pin < block.record.in_count; ++pin)
-            host.GetFBDEntrySettings(i, pin, tdIN, block.inputPins[pin]);
-        for (unsigned pin = 0; pin < block.record.out_count; ++pin)
-            host.GetFBDEntrySettings(i, pin, tdOUT, block.outputPins[pin]);
-        for (const Zm::CZMEntrySettings& pin : block.inputPins)
-            block.inputs.push_back(pin.value);
-        for (const Zm::CZMEntrySettings& pin : block.outputPins)
-            block.outputs.push_back(pin.value);
+        for (CZMDirection side : {tdIN, tdOUT}) {
+            const unsigned count = side == tdIN ? block.record.in_count : block.record.out_count;
+            for (unsigned pin = 0; pin < count; ++pin) {
+                Zm::CZMEntrySettings record;
+                host.GetFBDEntrySettings(i, pin, side, record);
+                block.addPin(record, side);
+            }
+        }
     }
     ZMFBDResult result = checkLinks();
     if (result.code == kResultOk)
         result = makeBlocks();
     if (result.code != kResultOk) {
-        m_Registers.clear();
         m_Blocks.clear();
+        m_Registers.clear();
+        return result;
     }
+    linkPins();
     return result;
 }
 
+// Gives each pin its far end: input pins the block pin or register they read, output pins the
+// register they write.
+void ZMFBDDiagram::linkPins()
+{
+    for (auto& block : m_Blocks) {
+        for (CZMDirection side : {tdIN, tdOUT}) {
+            const auto& records = side == tdIN ? block->inputPins : block->outputPins;
+            CZMEntriesList& list = side == tdIN ? block->inputs : block->outputs;
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                const Zm::CZMEntrySettings& pin = records[i];
+                CZMEntry* entry = list.GetEntry(long(i));
+                if (IsRegisterLinkType(pin.EntryLinkType))
+                    entry->SetLink(m_Registers[std::size_t(pin.index_0)].get(), pin.EntryLinkType,
+                                   pin.index_0, pin.index_1);
+                else if (side == tdIN && IsBlockLinkType(pin.EntryLinkType))
+                    entry->SetLink(
+                        block->GetFBDEntry(pin.EntryLinkType == CZMLinkType::FBDOut ? tdOUT : tdIN,
+                                           pin.index_0, pin.index_1),
+                        pin.EntryLinkType, pin.index_0, pin.index_1);
+            }
+        }
+    }
+}
+
+// A link must name a block, pin or register the diagram holds, and an input never reads itself.
 ZMFBDResult ZMFBDDiagram::checkLinks() const
 {
     ZMFBDResult result;
@@ -101,7 +226,7 @@ ZMFBDResult ZMFBDDiagram::checkLinks() const
         return index >= 0 && std::size_t(index) < size;
     };
     for (std::size_t b = 0; b < m_Blocks.size(); ++b) {
-        const Block& block = m_Blocks[b];
+        const Block& block = *m_Blocks[b];
         const auto check = [&](const Zm::CZMEntrySettings& pin, bool input, std::size_t number) {
             bool good = true;
             if (IsRegisterLinkType(pin.EntryLinkType))
@@ -109,10 +234,11 @@ ZMFBDResult ZMFBDDiagram::checkLinks() const
             else if (input && IsBlockLinkType(pin.EntryLinkType)) {
                 good = inRange(pin.index_0, m_Blocks.size());
                 if (good) {
-                    const Block& far = m_Blocks[std::size_t(pin.index_0)];
-                    good = inRange(pin.index_1, pin.EntryLinkType == CZMLinkType::FBDOut
-                                                    ? far.outputs.size()
-                                                    : far.inputs.size());
+                    const Block& far = *m_Blocks[std::size_t(pin.index_0)];
+                    const bool fromOutput = pin.EntryLinkType == CZMLinkType::FBDOut;
+                    good = inRange(pin.index_1,
+                                   fromOutput ? far.outputPins.size() : far.inputPins.size()) &&
+                           !(!fromOutput && &far == &block && std::size_t(pin.index_1) == number);
                 }
             }
             if (!good)
@@ -134,13 +260,15 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
     ZMFBDResult result;
     std::string unknown;
     for (std::size_t b = 0; b < m_Blocks.size(); ++b) {
-        Block& block = m_Blocks[b];
+        Block& block = *m_Blocks[b];
         if (block.record.isOff())
             continue;
         const ZMFBDBlockMaker maker =
             ZMFBDBlockCatalogue::Find(block.record.lib_name, block.record.class_id);
         if (maker)
             block.object = maker({block.record, block.inputPins, block.outputPins});
+        else
+            block.object = makeModelBlock(block);
         if (block.object)
             continue;
         if (!unknown.empty())
@@ -159,70 +287,68 @@ ZMFBDResult ZMFBDDiagram::Run(IZMExecuteInterface& host)
 {
     ZMFBDResult result;
     readInputs(host, result);
-    for (Block& block : m_Blocks)
-        runBlock(block, host, result);
+    for (auto& block : m_Blocks)
+        if (!runBlock(*block, host, result))
+            break;
     writeOutputs(host, result);
     return result;
 }
 
 void ZMFBDDiagram::readInputs(IZMExecuteInterface& host, ZMFBDResult& result)
 {
-    for (Register& reg : m_Registers) {
-        reg.written = false;
-        if (!reg.IsInput())
+    for (auto& reg : m_Registers) {
+        reg->SetRegisterDataChanged(false);
+        if (!isInput(*reg))
             continue;
         CZMData value;
-        if (host.GetFromVariable(tdIN, QString::fromStdString(reg.record.title), value))
-            reg.value = std::move(value);
+        if (host.GetFromVariable(tdIN, QString::fromStdString(reg->GetTitle()), value))
+            *reg->Data() = std::move(value);
         else
             fail(result, kResultVariableMissing,
-                 "the program has no variable \"" + reg.record.title + "\" for its register");
+                 "the program has no variable \"" + reg->GetTitle() + "\" for its register");
     }
 }
 
-void ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult& result)
+bool ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult& result)
 {
     if (!block.object)
-        return;
-    for (std::size_t i = 0; i < block.inputPins.size(); ++i) {
-        const Zm::CZMEntrySettings& pin = block.inputPins[i];
-        const auto far = std::size_t(pin.index_0);
-        if (pin.EntryLinkType == CZMLinkType::FBDOut)
-            block.inputs[i] = m_Blocks[far].outputs[std::size_t(pin.index_1)];
-        else if (pin.EntryLinkType == CZMLinkType::FBDIn)
-            block.inputs[i] = m_Blocks[far].inputs[std::size_t(pin.index_1)];
-        else if (IsRegisterLinkType(pin.EntryLinkType) && !m_Registers[far].record.isOff())
-            block.inputs[i] = m_Registers[far].value;
-        else
-            block.inputs[i] = pin.value;
-    }
-    ZMFBDBlockRun run{block.inputs, block.outputs, &host};
+        return true;
+    // One thread runs the diagram, so the refreshed value is read without the pin's lock.
+    for (std::size_t i = 0; i < block.inputValues.size(); ++i)
+        block.inputValues[i] = *block.inputs.GetEntry(long(i))->Update().Data();
+    ZMFBDBlockRun run{block.inputValues, block.outputValues, &host};
     const Zm::uint32_t code = block.object->Execute(run);
-    if (code != kResultOk)
+    if (code != kResultOk && code != kFBDLeaveStep)
         fail(result, kResultBlockFailed,
              "block \"" + block.record.title + "\" failed with code " + std::to_string(code));
-    for (std::size_t i = 0; i < block.outputPins.size() && i < block.outputs.size(); ++i) {
-        const Zm::CZMEntrySettings& pin = block.outputPins[i];
-        if (pin.EntryLinkType != CZMLinkType::RegisterOut &&
-            pin.EntryLinkType != CZMLinkType::RegisterInOut)
+    // The outputs keep their values as given, dimension included; a register an output writes
+    // is marked written for this run.
+    for (std::size_t i = 0; i < block.outputPins.size() && i < block.outputValues.size(); ++i) {
+        CZMEntry* pin = block.outputs.GetEntry(long(i));
+        *pin->Data() = block.outputValues[i];
+        const CZMLinkType type = block.outputPins[i].EntryLinkType;
+        if (type != CZMLinkType::RegisterOut && type != CZMLinkType::RegisterInOut)
             continue;
-        Register& reg = m_Registers[std::size_t(pin.index_0)];
-        if (reg.record.isOff())
+        CZMRegister* reg = pin->GetLinkToRegister();
+        if (reg->IsOff())
             continue;
-        reg.value = block.outputs[i];
-        reg.written = true;
+        *reg->Data() = block.outputValues[i];
+        reg->SetRegisterDataChanged(true);
     }
+    return code != kFBDLeaveStep;
 }
 
 void ZMFBDDiagram::writeOutputs(IZMExecuteInterface& host, ZMFBDResult& result)
 {
-    for (const Register& reg : m_Registers) {
-        if (!reg.IsOutput())
+    for (const auto& reg : m_Registers) {
+        if (!isOutput(*reg))
             continue;
-        if (!host.SetToVariable(tdOUT, QString::fromStdString(reg.record.title), reg.value,
-                                reg.written))
+        CZMData value;
+        reg->GetSafeRegisterData(value);
+        if (!host.SetToVariable(tdOUT, QString::fromStdString(reg->GetTitle()), value,
+                                reg->IsRegisterDataChanged()))
             fail(result, kResultVariableMissing,
-                 "the program has no variable \"" + reg.record.title + "\" for its register");
+                 "the program has no variable \"" + reg->GetTitle() + "\" for its register");
     }
 }
 

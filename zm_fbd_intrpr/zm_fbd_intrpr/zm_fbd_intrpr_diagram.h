@@ -12,8 +12,18 @@
 // A block switched off does not run and keeps its outputs; a switched-off register keeps its
 // value, and pins linked to it read their stored value instead.
 //
-// Ownership: the diagram owns its records, values and blocks.
+// Registers and pins are the FBD model's own (CZMRegister, CZMEntry), so values move between
+// them as they do in the development environment's simulation: an input pin pulls from its far
+// end (a switched-off far end gives the pin's stored value), and a register's changed flag tells
+// whether a block wrote it in this run.
+//
+// Ownership: the diagram owns its records, registers, pins and blocks.
 // Thread: one thread at a time (the host serialises the calls).
+// A class that no registration of the interpreter names is looked for among the FBD model's
+// own blocks (the built-in catalogue for "Embedded", the block libraries of the program folder
+// otherwise), which then run through a block instance of the model with the run's values; a
+// block that answers 89 ends the run's blocks without a fault.
+//
 // Errors: Load refuses a diagram with a block of a class no library provides or with a link to
 // a block, pin or register the diagram lacks (kResultUnknownBlock, kResultBadLink); a run goes on
 // past a missing variable or a failing block and reports the first such fault
@@ -26,6 +36,7 @@
 #include <string>
 #include <vector>
 
+class CZMRegister;
 namespace zm_fbd_interpretator {
 class IZMExecuteInterface;
 }
@@ -53,18 +64,24 @@ public:
     ZMFBDResult Run(zm_fbd_interpretator::IZMExecuteInterface& host);
 
 private:
-    struct Register;
+    using Register = CZMRegister;
     struct Block;
 
     ZMFBDResult checkLinks() const;
     ZMFBDResult makeBlocks();
     void readInputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
-    void runBlock(Block& block, zm_fbd_interpretator::IZMExecuteInterface& host,
+    // False when the block ended the run's blocks (89).
+    bool runBlock(Block& block, zm_fbd_interpretator::IZMExecuteInterface& host,
                   ZMFBDResult& result);
     void writeOutputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
 
-    std::vector<Register> m_Registers;
-    std::vector<Block> m_Blocks;
+    void linkPins();
+    std::unique_ptr<ZMFBDBlock> makeModelBlock(const Block& block);
+
+    struct ModelBlocks;
+    std::unique_ptr<ModelBlocks> m_ModelBlocks; // outlives the blocks that run them
+    std::vector<std::unique_ptr<Register>> m_Registers;
+    std::vector<std::unique_ptr<Block>> m_Blocks;
 };
 
 } // namespace zm_fbd_intrpr

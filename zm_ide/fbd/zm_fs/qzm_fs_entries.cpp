@@ -1,13 +1,17 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
 
 #include "zm_common/zm_assert.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_element_views.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_entries_list.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
-CZMEntry::CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number)
-    : m_pOwner(owner), m_Record(record), m_Number(number), m_Data(record.value)
+CZMEntry::CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number,
+                   CZMEntriesList* list)
+    : m_pOwner(owner), m_pList(list), m_Record(record), m_Number(number), m_Data(record.value)
 {
     ZM_ASSERT(m_pOwner != nullptr);
 }
@@ -16,6 +20,11 @@ CZMEntry* CZMEntry::Clone(IZMFBDEntryOwner* owner)
 {
     std::unique_lock lock(m_Lock);
     return new CZMEntry(owner, m_Record, m_Number);
+}
+
+long CZMEntry::GetEntryIndex() const
+{
+    return m_pList ? m_pList->_IndexOf(this) : -1;
 }
 
 void CZMEntry::GetEntrySettings(Zm::CZMEntrySettings& out) const
@@ -81,6 +90,12 @@ bool CZMEntry::SetEntryTitle(const std::string& title)
     return true;
 }
 
+void CZMEntry::ResetEntryTitle(const std::string& title)
+{
+    std::unique_lock lock(m_Lock);
+    _ResetEntryTitle(title);
+}
+
 // --- Links.
 void CZMEntry::setLinkFields(CZMLinkType type, int index0, int index1)
 {
@@ -140,12 +155,14 @@ void CZMEntry::SetLink(CZMRegister* reg, int index0, int index1)
 }
 
 // The record's flags and value stay: a former constant remains as the fallback value. The
-// drawing of the link belongs to the diagram editor, which removes it with the link.
+// link's drawing goes with it, every segment of its polyline.
 void CZMEntry::_ClearLink()
 {
     setLinkFields(CZMLinkType::NoLink, -1, -1);
     m_pLinkToEntry = nullptr;
     m_pLinkToRegister = nullptr;
+    if (IZMDiagramLinkItem* item = std::exchange(m_pLinkItem, nullptr))
+        qDeleteAll(item->getAllLines());
 }
 
 void CZMEntry::ClearLink()
@@ -232,11 +249,85 @@ void CZMEntry::GetSafeEntryData(CZMData& out) const
     out = m_Data;
 }
 
+bool CZMEntry::_IsDisabledByCondition() const
+{
+    if (m_Record.value.type == zmdtArray)
+        return false;
+    if (m_Record.EntryLinkType != CZMLinkType::FBDIn &&
+        m_Record.EntryLinkType != CZMLinkType::FBDOut)
+        return false;
+    ZM_ASSERT(m_pLinkToEntry != nullptr);
+    ZM_ASSERT(m_pLinkToEntry != this);
+    return m_pLinkToEntry->IsFBDDisabledByCondition();
+}
+
+bool CZMEntry::IsDisabledByCondition() const
+{
+    std::shared_lock lock(m_Lock);
+    return _IsDisabledByCondition();
+}
+
 bool CZMEntry::Select(const QString&, bool selected)
 {
     const bool changed = m_Selected != selected;
     m_Selected = selected;
     return changed;
+}
+
+// --- Drawing support.
+ZMLinkPoints CZMEntry::GetCLinkPoint(const QString& view)
+{
+    return m_pOwner->GetCLinkPoint(view, m_pList, GetEntryIndex());
+}
+
+void CZMEntry::ResetCountersOfLinks()
+{
+    std::unique_lock lock(m_CountersLock);
+    m_TotalLinks = m_VisibleLinks = m_PicturedLinks = 0;
+}
+
+void CZMEntry::IncTotalCounterOfLinks()
+{
+    std::unique_lock lock(m_CountersLock);
+    ++m_TotalLinks;
+}
+
+void CZMEntry::IncVisibleCounterOfLinks()
+{
+    std::unique_lock lock(m_CountersLock);
+    ++m_VisibleLinks;
+}
+
+void CZMEntry::IncPicturedCounterOfLinks()
+{
+    std::unique_lock lock(m_CountersLock);
+    ++m_PicturedLinks;
+}
+
+Zm::int64_t CZMEntry::GetTotalCounterOfLinks() const
+{
+    std::shared_lock lock(m_CountersLock);
+    return m_TotalLinks;
+}
+
+Zm::int64_t CZMEntry::GetVisibleCounterOfLinks() const
+{
+    std::shared_lock lock(m_CountersLock);
+    return m_VisibleLinks;
+}
+
+Zm::int64_t CZMEntry::GetPicturedCounterOfLinks() const
+{
+    std::shared_lock lock(m_CountersLock);
+    return m_PicturedLinks;
+}
+
+std::string CZMEntry::GetEntryDataAsStr(CZMDataCoding coding, bool shortArrays) const
+{
+    std::shared_lock lock(m_Lock);
+    if (m_Record.value.type == zmdtDimension)
+        return GetDimensionStr(zmdtDimension, m_Record.value.dimension);
+    return (_IsConstant() ? m_Record.value : m_Data).toString(coding, shortArrays, false);
 }
 
 // --- Debug.

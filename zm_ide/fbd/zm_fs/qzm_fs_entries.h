@@ -23,22 +23,38 @@
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_debug_elementsholder.h"
 
+#include <QPointF>
+
 #include <shared_mutex>
 #include <string>
+#include <tuple>
 
 class CZMEntry;
+class CZMEntriesList;
 class CZMRegister;
+class IZMDiagramLinkItem;
+class QString;
+
+// Link point of a pin in one diagram view: relative to the block item, in scene coordinates, and
+// the block item's position.
+using ZMLinkPoints = std::tuple<QPointF, QPointF, QPointF>;
 
 // What a pin asks of the block that owns it.
 class IZMFBDEntryOwner
 {
 public:
+    // The modified state of the whole diagram, which the block forwards.
+    virtual bool IsModified(bool reset) = 0;
+    virtual void SetModified() = 0;
+    virtual bool ResetModified() = 0;
     virtual bool IsOff() const = 0;
     virtual bool IsDisabled() const = 0;
     virtual bool IsDisabledByCondition() const = 0;
     virtual bool IsDisabledByLink() const = 0;
     // Pin number pin of the given side of block number block of the diagram, or null.
     virtual CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) = 0;
+    // Where pin n of the block's list attaches in that view; the block must be drawn there.
+    virtual ZMLinkPoints GetCLinkPoint(const QString& view, CZMEntriesList* list, long n) = 0;
 
 protected:
     ~IZMFBDEntryOwner() = default;
@@ -64,15 +80,24 @@ public:
     };
     static constexpr Zm::uint32_t kDefaultArrayLength = 5000;
 
-    CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number);
+    CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number,
+             CZMEntriesList* list = nullptr);
     virtual ~CZMEntry() = default;
     CZMEntry(const CZMEntry&) = delete;
     CZMEntry& operator=(const CZMEntry&) = delete;
 
+    void Release() { delete this; }
     // A new pin of the record and number, without far end; the caller owns it.
     CZMEntry* Clone(IZMFBDEntryOwner* owner);
     IZMFBDEntryOwner* GetParentFBD() const { return m_pOwner; }
+    CZMEntriesList* GetParentList() const { return m_pList; }
     Zm::uint32_t GetNumber() const { return m_Number; }
+    // The position in the owning list (by identity); -1 when not in it or without a list.
+    long GetEntryIndex() const;
+    // The whole diagram's modified state, through the owning block.
+    bool IsModified(bool reset) { return m_pOwner->IsModified(reset); }
+    void SetModified() { m_pOwner->SetModified(); }
+    bool ResetModified() { return m_pOwner->ResetModified(); }
 
     // --- Record.
     void GetEntrySettings(Zm::CZMEntrySettings& out) const;
@@ -86,6 +111,8 @@ public:
     void SetEntryDimension(CZMDataDimension dimension);
     std::string GetEntryTitle() const;
     bool SetEntryTitle(const std::string& title);
+    void ResetEntryTitle(const std::string& title);
+    void _ResetEntryTitle(const std::string& title) { m_Record.title = title; }
 
     // --- Links.
     void SetLink(CZMLinkType type, int index0, int index1);
@@ -113,9 +140,34 @@ public:
     CZMData* Data() { return &m_Data; }
     void GetSafeEntryData(CZMData& out) const;
 
+    // --- Drawing support. The drawing of the link, when there is one, goes with the link.
+    void SetLinkItem(IZMDiagramLinkItem* item) { m_pLinkItem = item; }
+    IZMDiagramLinkItem* GetLinkItem() const { return m_pLinkItem; }
+    ZMLinkPoints GetCLinkPoint(const QString& view);
+    // Four words the diagram editor computes while it routes links; the pin never reads them.
+    Zm::int64_t* GetCalcEntrySettings() { return m_CalcWords; }
+    void ResetCountersOfLinks();
+    void IncTotalCounterOfLinks();
+    void IncVisibleCounterOfLinks();
+    void IncPicturedCounterOfLinks();
+    Zm::int64_t GetTotalCounterOfLinks() const;
+    Zm::int64_t GetVisibleCounterOfLinks() const;
+    Zm::int64_t GetPicturedCounterOfLinks() const;
+    // A type-only pin its dimension's name; a constant its constant; any other pin its current
+    // value as it is (not refreshed).
+    std::string GetEntryDataAsStr(CZMDataCoding coding, bool shortArrays) const;
+
     // --- States.
     bool IsOff() const { return m_pOwner->IsOff(); }
     bool IsDisabled() const { return m_pOwner->IsDisabled(); }
+    // The owning block is disabled by its condition or by a link.
+    bool IsFBDDisabledByCondition() const
+    {
+        return m_pOwner->IsDisabledByCondition() || m_pOwner->IsDisabledByLink();
+    }
+    // Whether the block feeding this scalar input is itself disabled (through the stored far
+    // pin, not the lookup).
+    bool IsDisabledByCondition() const;
     bool IsSelected(const QString&) const { return m_Selected; }
     bool Select(const QString&, bool selected);
 
@@ -184,6 +236,19 @@ public:
     Zm::uint32_t ResetValueEntryAsDouble(double value);
     // The stored fallback only; the current value follows at the next refresh.
     Zm::uint32_t ResetValueEntryAsConstant(CZMDataDimension dimension, double number);
+    // The stored value only, also on a constant pin: a scalar of the dimension holding the number
+    // (REAL clamped to its range); a buffer it held is released.
+    Zm::uint32_t ResetValueEntryAsDimension(CZMDataDimension dimension, double number);
+    // Both values of the type (zmdtValue or zmdtDimension, else 10) and dimension holding
+    // values[0] (0 without values); the count is not used.
+    Zm::uint32_t ResetValueEntryAsDataDimensionAndInitialValue(CZMDataType type,
+                                                               CZMDataDimension dimension,
+                                                               const double* values,
+                                                               unsigned count);
+    // Both values a zero of the far end's type and dimension (an unlinked pin: the given ones);
+    // nothing for a missing or switched-off far end, or an in/out register link.
+    Zm::uint32_t ResetEntryAsLinkDimension(CZMDataType type, CZMDataDimension dimension,
+                                           unsigned length);
     // Both values of the type and dimension holding 0; arrays the default length of zeros.
     Zm::uint32_t ResetEntryAsDataTypeAndDataDimensionWithZeroData(CZMDataType type,
                                                                   CZMDataDimension dimension,
@@ -227,7 +292,10 @@ private:
     // The far pin's side of a push, under the far pin's lock.
     void takePushed(const CZMData& value, CZMDataDimension dimension);
 
+    bool _IsDisabledByCondition() const;
+
     IZMFBDEntryOwner* m_pOwner;
+    CZMEntriesList* m_pList;
     Zm::CZMEntrySettings m_Record;
     bool m_Selected = false;
     Zm::uint32_t m_Number;
@@ -236,6 +304,12 @@ private:
     Zm::int32_t m_LinkIndex0 = -1;
     Zm::int32_t m_LinkIndex1 = -1;
     CZMData m_Data;
+    IZMDiagramLinkItem* m_pLinkItem = nullptr;
+    Zm::int64_t m_CalcWords[4] = {};
+    mutable std::shared_mutex m_CountersLock;
+    Zm::int64_t m_TotalLinks = 0;
+    Zm::int64_t m_VisibleLinks = 0;
+    Zm::int64_t m_PicturedLinks = 0;
     mutable std::shared_mutex m_Lock;
     bool m_DebugMode = false;
     CZMData m_SavedData;

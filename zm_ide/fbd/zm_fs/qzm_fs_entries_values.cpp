@@ -506,23 +506,126 @@ Zm::uint32_t CZMEntry::ResetValueEntryAsFloat(float v) { return resetValue(v, dt
 Zm::uint32_t CZMEntry::ResetValueEntryAsDouble(double v) { return resetValue(v, dtLREAL); }
 // clang-format on
 
+namespace {
+
+enum class RealForm
+{
+    Plain,
+    Clamped
+};
+
+// A number as the resets store it: BIT and BOOL as 1 or 0, integers truncated toward zero to 64
+// bits keeping the low bits (DINT through 32 bits when asked), ULINT and LREAL as the typed
+// store does, REAL by conversion to float (clamped to its range when asked).
+CZMData resetNumber(CZMDataType type, CZMDataDimension dimension, double number, RealForm real,
+                    bool dintThrough32 = false)
+{
+    CZMData value;
+    value.type = type;
+    value.dimension = dimension;
+    if (dimension == dtBIT || dtBOOL == dimension) {
+        value.data.bytes[0] = number != 0.0 ? 1 : 0;
+    } else if (dimension == dtREAL) {
+        const double x = real == RealForm::Clamped && !std::isnan(number)
+                             ? std::clamp(number, -kFloatLimit, kFloatLimit)
+                             : number;
+        const float f = float(x);
+        std::memcpy(value.data.bytes, &f, sizeof(f));
+    } else if (dimension == dtLREAL || dimension == dtULINT) {
+        SetCZMData(value, number, dimension);
+    } else if (dimension == dtDINT && dintThrough32) {
+        SetCZMData(value, Truncated<Zm::int32_t>(number), dimension);
+    } else if (isNumericDimension(dimension)) {
+        SetCZMData(value, Truncated<Zm::int64_t>(number), dimension);
+    }
+    value.type = type;
+    return value;
+}
+
+CZMData zeroOf(CZMDataType type, CZMDataDimension dimension)
+{
+    CZMData zero;
+    if (type == zmdtArray) {
+        zero.Resize(CZMEntry::kDefaultArrayLength);
+    } else if (type == zmdtString) {
+        zero.dimension = dimension;
+        zero.type = zmdtString; // an empty text: count 0, one terminating unit
+        zero.data.text = new char16_t[1]();
+    } else {
+        zero.dimension = dimension;
+        zero.type = type;
+    }
+    return zero;
+}
+
+} // namespace
+
 Zm::uint32_t CZMEntry::ResetValueEntryAsConstant(CZMDataDimension dimension, double number)
 {
     std::unique_lock lock(m_Lock);
     if (_IsConstant())
         return kEntryDone;
-    CZMData fallback;
-    fallback.dimension = dimension;
-    if (dimension == dtBIT || dtBOOL == dimension)
-        fallback.data.bytes[0] = number != 0.0 ? 1 : 0;
-    else if (dimension == dtREAL) {
-        const float f = float(number); // plain conversion, no clamping
-        std::memcpy(fallback.data.bytes, &f, sizeof(f));
-    } else if (dimension == dtLREAL || dimension == dtULINT)
-        SetCZMData(fallback, number, dimension);
-    else if (isNumericDimension(dimension))
-        SetCZMData(fallback, Truncated<Zm::int64_t>(number), dimension);
-    m_Record.value = std::move(fallback);
+    m_Record.value = resetNumber(zmdtValue, dimension, number, RealForm::Plain);
+    return kEntryDone;
+}
+
+Zm::uint32_t CZMEntry::ResetValueEntryAsDimension(CZMDataDimension dimension, double number)
+{
+    std::unique_lock lock(m_Lock);
+    if (m_Record.value.type == zmdtArray || m_Record.value.type == zmdtString) {
+        const CZMDataDimension kept = m_Record.value.dimension;
+        m_Record.value = CZMData();
+        m_Record.value.dimension = kept;
+    }
+    if (isNumericDimension(dimension))
+        m_Record.value = resetNumber(zmdtValue, dimension, number, RealForm::Clamped);
+    return kEntryDone;
+}
+
+// Only scalars and typed slots take a start value; other shapes are refused with 10 rather than
+// read as numbers.
+Zm::uint32_t CZMEntry::ResetValueEntryAsDataDimensionAndInitialValue(CZMDataType type,
+                                                                     CZMDataDimension dimension,
+                                                                     const double* values, unsigned)
+{
+    std::unique_lock lock(m_Lock);
+    if (_IsConstant())
+        return kEntryDone;
+    if (type != zmdtValue && type != zmdtDimension)
+        return kEntryWrongType;
+    m_Record.value = values && isNumericDimension(dimension)
+                         ? resetNumber(type, dimension, values[0], RealForm::Plain, true)
+                         : zeroOf(type, dimension);
+    m_Data = m_Record.value;
+    return kEntryDone;
+}
+
+// The pin takes its shape from its far end (an unlinked pin the given one); a far end that is
+// missing or switched off leaves it as it is.
+Zm::uint32_t CZMEntry::ResetEntryAsLinkDimension(CZMDataType type, CZMDataDimension dimension,
+                                                 unsigned)
+{
+    std::unique_lock lock(m_Lock);
+    const CZMLinkType link = m_Record.EntryLinkType;
+    if (link == CZMLinkType::FBDIn || link == CZMLinkType::FBDOut) {
+        if (!m_pLinkToEntry)
+            return kEntryDone;
+        CZMEntry* far = m_pOwner->GetFBDEntry(link == CZMLinkType::FBDIn ? tdIN : tdOUT,
+                                              m_LinkIndex0, m_LinkIndex1);
+        if (!far || far == this || far->IsOff())
+            return kEntryDone;
+        type = far->GetEntryDataType();
+        dimension = far->GetEntryDimension();
+    } else if (link == CZMLinkType::RegisterIn || link == CZMLinkType::RegisterOut) {
+        if (!m_pLinkToRegister || m_pLinkToRegister->IsOff())
+            return kEntryDone;
+        type = m_pLinkToRegister->GetRegisterDataType();
+        dimension = m_pLinkToRegister->GetRegisterDimension();
+    } else if (link != CZMLinkType::NoLink) {
+        return kEntryDone;
+    }
+    m_Record.value = zeroOf(type, dimension);
+    m_Data = m_Record.value;
     return kEntryDone;
 }
 
@@ -533,19 +636,8 @@ Zm::uint32_t CZMEntry::ResetEntryAsDataTypeAndDataDimensionWithZeroData(CZMDataT
     std::unique_lock lock(m_Lock);
     if (_IsConstant())
         return kEntryDone;
-    CZMData zero;
-    if (type == zmdtArray) {
-        zero.Resize(kDefaultArrayLength);
-    } else if (type == zmdtString) {
-        zero.dimension = dimension;
-        zero.type = zmdtString; // an empty text: count 0, one terminating unit
-        zero.data.text = new char16_t[1]();
-    } else {
-        zero.dimension = dimension;
-        zero.type = type;
-    }
-    m_Record.value = zero;
-    m_Data = std::move(zero);
+    m_Record.value = zeroOf(type, dimension);
+    m_Data = m_Record.value;
     return kEntryDone;
 }
 

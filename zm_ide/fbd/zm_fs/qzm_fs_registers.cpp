@@ -13,7 +13,9 @@ constexpr Zm::uint32_t kDefaultArrayLength = 5000;
 
 } // namespace
 
-CZMRegister::CZMRegister(const Zm::CZMRegisterSettings& record) : m_Record(record) {}
+CZMRegister::CZMRegister(const Zm::CZMRegisterSettings& record) : m_Record(record), m_Views(nullptr)
+{
+}
 
 void CZMRegister::GetRegisterSettings(Zm::CZMRegisterSettings& out) const
 {

@@ -5,7 +5,11 @@
 // current value the simulation computes, whether that value changed, and the debug panel's
 // forced value with the state saved before the first one.
 //
-// Ownership: the diagram's register list owns its registers; pins that link to one do not.
+// As a diagram element it also keeps its selection per diagram view (telling its list to recount
+// the view's summary), its graphics items per view and the breakpoints that watch it.
+//
+// Ownership: the diagram's register list owns its registers (and the diagram host, as their Qt
+// parent, the rest); pins that link to one do not, nor does it own its breakpoints.
 // Thread: the FBD debug thread computes values while the GUI thread draws and forces them; one
 // readers-writer lock guards the record, the values and the flags (getters shared, setters
 // exclusive). Data() and GetRegisterData() hand out the value itself for callers on the owning
@@ -13,16 +17,89 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_debug_elementsholder.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_element_views.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_interfaces.h"
 
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <mutex>
 #include <shared_mutex>
+#include <vector>
 
-class CZMRegister : public IZMDebugElement
+class CZMBreakpoint;
+class CZMRegistersList;
+
+// The four work words of a read/write driver tag, W0 to W3.
+struct ZMDataParams
+{
+    Zm::int32_t w[4] = {};
+};
+
+// What a register's title shows beside its name: 0 nothing, 1 to 4 one of the words W0 to W3.
+enum CZMRegistersViewMode : int
+{
+    zmrvmTitle = 0,
+    zmrvmW0 = 1,
+    zmrvmW1 = 2,
+    zmrvmW2 = 3,
+    zmrvmW3 = 4
+};
+
+class CZMRegister : public QObject,
+                    public IZMSelectInterface,
+                    public IZMDiagramElement,
+                    public IZMGraphicsElement,
+                    public IZMDebugElement
 {
 public:
+    // A register outside any diagram (the runtime's reader, tests).
     explicit CZMRegister(const Zm::CZMRegisterSettings& record);
-    virtual ~CZMRegister() = default;
-    CZMRegister(const CZMRegister&) = delete;
-    CZMRegister& operator=(const CZMRegister&) = delete;
+    // parent is the diagram host, which deletes the register with itself.
+    CZMRegister(QObject* parent, CZMRegistersList* list, const Zm::CZMRegisterSettings& record);
+    ~CZMRegister() override = default;
+
+    // --- Diagram element (qzm_fs_registers_element.cpp).
+    void Release() override { delete this; }
+    // A new register of the given record (not this one's) for the given owners.
+    CZMRegister* Clone(QObject* parent, CZMRegistersList* list,
+                       const Zm::CZMRegisterSettings& record);
+    QObject* GetQParent() const override { return parent(); }
+    QObject* GetDiagram() const { return parent(); }
+    IZMDiagramElement* GetParentElementList() const override;
+    CZMRegistersList* GetParentList() const { return m_pList; }
+    // The position in the list; -1 when not in it (the list must be set).
+    long GetIndex() const;
+    // The same, kept in the cached index.
+    long GetRegisterIndex();
+    bool IsModified(bool reset) override;
+    void SetModified() override;
+    bool ResetModified() override;
+    bool IsSelected(const QString& view) override { return m_Views.IsSelected(view); }
+    // True when the selection changed; the list then recounts the view's summary.
+    bool Select(const QString& view, bool selected) override;
+    QGraphicsItem* GetGraphicsItem(const QString& view) override
+    {
+        return m_Views.GetGraphicsItem(view);
+    }
+    void SetGraphicsItem(const QString& view, IZMDiagramGraphicsItem* item)
+    {
+        m_Views.SetGraphicsItem(view, item);
+    }
+
+    // The register's part of the simulation stages: nothing to do, success.
+    Zm::uint32_t Start() { return 0; }
+    Zm::uint32_t Stop() { return 0; }
+    Zm::uint32_t Reset() { return 0; }
+    Zm::uint32_t Execute(unsigned& flags, void* = nullptr);
+
+    void AddBreakpoint(CZMBreakpoint* breakpoint);
+    void RemoveBreakpoint(CZMBreakpoint* breakpoint);
+    void ClearBreakpoints();
+    std::vector<CZMBreakpoint*> GetBreakpoints() const;
+    // The breakpoints not switched off; true when there is one.
+    bool GetEnabledBreakpoints(std::vector<CZMBreakpoint*>& out) const;
 
     void GetRegisterSettings(Zm::CZMRegisterSettings& out) const;
     void SetRegisterSettings(const Zm::CZMRegisterSettings& record);
@@ -39,8 +116,86 @@ public:
     CZMDataType GetRegisterDataType() const;
     CZMDataDimension GetRegisterDimension() const;
     std::string GetTitle() const;
+    void GetRegisterTitle(std::string& out) const { out = GetTitle(); }
 
+    // --- Record fields for the editor (qzm_fs_registers_text.cpp).
+    void SetFlags(Zm::uint32_t flags);
+    bool IsLinks() const;
+    bool SetIsLinks(bool on);
+    bool IsExternalControl() const;
+    void SetExternalControl(bool on);
+    bool IsSaveOnDisk() const;
+    void SetSaveOnDisk(bool on);
+    bool IsGlobVar() const { return GetRegisterLinkType() == CZMLinkType::GlobalVariable; }
+    bool IsRW() const { return GetRegisterLinkType() == CZMLinkType::RWDriver; }
+    void SetRegisterDirection(CZMDirection direction);
+    Zm::int32_t GetDriverType() const;
+    void GetRegisterParams(ZMDataParams* out) const;
+    void SetRegisterParams(const ZMDataParams* in);
+    // Grid column and row words the diagram editor fills while routing (no lock).
+    Zm::int32_t* GetCalcRegisterSettings() { return m_CalcWords; }
+
+    // --- Link counters: the links meeting at the register, for spreading their drawings. The
+    // links flag follows the total (set on a new link, cleared when the last goes).
+    void IncTotalCounterOfLinks();
+    void DecTotalCounterOfLinks();
+    Zm::int64_t GetTotalCounterOfLinks() const;
+    // Leaves the links flag as it is.
+    void SetTotalCounterOfLinks(Zm::int64_t total);
+    void IncFirstVisibleCounterOfLinks() { incCounter(1); }
+    void IncLastVisibleCounterOfLinks() { incCounter(2); }
+    void IncFirstPicturedCounterOfLinks() { incCounter(3); }
+    void IncLastPicturedCounterOfLinks() { incCounter(4); }
+    Zm::int64_t GetFirstVisibleCounterOfLinks() const { return counter(1); }
+    Zm::int64_t GetLastVisibleCounterOfLinks() const { return counter(2); }
+    Zm::int64_t GetFirstPicturedCounterOfLinks() const { return counter(3); }
+    Zm::int64_t GetLastPicturedCounterOfLinks() const { return counter(4); }
+    void ResetCountersOfLinks();
+
+    // --- Text forms (UTF-8, translated in the context "CZMRegister").
+    std::string GetRegisterDirectionStr() const;
+    std::string GetRegisterRecalcStr() const;
+    std::string GetRegisterDataTypeStr() const;
+    std::string GetRegisterDimensionStr() const;
+    // A constant's constant, any other register's current value (in the record's type).
+    std::string GetRegisterDataAsStr(CZMDataCoding coding, bool shorten, bool suffix) const;
+    std::string GetRegisterInitialDataAsStr(CZMDataCoding coding, bool shorten, bool suffix) const;
+    // Word i (0 to 3) as UDINT text; empty for another i.
+    std::string GetRegisterParamAsStr(int i, CZMDataCoding coding, bool suffix) const;
+    // "W0 = ..., W1 = ..., W2 = ..., W3 = ...".
+    std::string GetRegisterParamAsStr(CZMDataCoding coding, bool suffix) const;
+    // The title, for driver tags with ":Wn:" and word n in modes 1 to 4; empty for other modes.
+    std::string GetRegisterTitle(CZMRegistersViewMode mode, CZMDataCoding coding) const;
+    // Widths in the given font metrics (any class with horizontalAdvance(QString)); the
+    // constant's width is kept for the last coding and shorten flag asked.
+    template <class Metrics> double GetTitleWidth(const Metrics& metrics) const
+    {
+        return double(metrics.horizontalAdvance(QString::fromStdString(GetTitle())));
+    }
+    template <class Metrics>
+    double GetConstantWidth(const Metrics& metrics, CZMDataCoding coding, bool shorten)
+    {
+        std::unique_lock lock(m_WidthLock);
+        if (!m_WidthStale && m_WidthCoding == coding && m_WidthShorten == shorten)
+            return m_Width;
+        CZMData constant;
+        GetSafeRegisterConstant(constant);
+        m_Width = double(metrics.horizontalAdvance(
+            QString::fromStdString(constant.toString(coding, shorten, false))));
+        m_WidthCoding = coding;
+        m_WidthShorten = shorten;
+        m_WidthStale = false;
+        return m_Width;
+    }
+
+    // The value as a double; returns 0.
+    Zm::uint32_t GetRegisterValueAnyDimensionAsDoubleForDataTypeValue(double& out) const;
+    // The value's count for an array register, else the default array length.
+    int GetRegisterArrayLengthForDataTypeArray() const;
     CZMData* Data() { return &m_Value; }
+    // The record's constant itself, for the owning thread.
+    CZMData* ConstantData() { return &m_Record.RegisterConstant; }
+    void SetSafeRegisterConstant(const CZMData& value);
     CZMData* GetRegisterData() { return &m_Value; }
     void GetSafeRegisterData(CZMData& out) const;
     void GetSafeRegisterConstant(CZMData& out) const;
@@ -69,6 +224,11 @@ public:
     bool ResetDebugMode() override;
 
 private:
+    void incCounter(int n);
+    Zm::int64_t counter(int n) const;
+
+    CZMRegistersList* m_pList = nullptr;
+    long m_CachedIndex = -1;
     mutable std::shared_mutex m_Lock;
     Zm::CZMRegisterSettings m_Record;
     CZMData m_Value;
@@ -76,4 +236,15 @@ private:
     bool m_DataChanged = false;
     CZMData m_SavedValue;
     Zm::CZMRegisterSettings m_SavedRecord;
+    CZMElementViews m_Views;
+    Zm::int32_t m_CalcWords[3] = {};
+    mutable std::shared_mutex m_CountersLock;
+    Zm::int64_t m_Counters[5] = {}; // total, first/last visible, first/last pictured
+    std::mutex m_WidthLock;
+    double m_Width = 0;
+    CZMDataCoding m_WidthCoding = zmdcDec;
+    bool m_WidthShorten = false;
+    bool m_WidthStale = true;
+    mutable std::shared_mutex m_BreakpointsLock;
+    std::vector<CZMBreakpoint*> m_Breakpoints;
 };

@@ -333,4 +333,56 @@ TEST_F(FBDPin, LinksAndClones)
     EXPECT_FALSE(in->IsLink());
 }
 
+TEST_F(FBDPin, ResetsByDimensionAndStartValue)
+{
+    Block& block = diagram.add();
+    CZMEntry& bytes = block.add(tdIN, dtUSINT, zmdtArray);
+    bytes.ResetEntryAsDataTypeAndDataDimensionWithZeroData(zmdtArray, dtUSINT, 0);
+    EXPECT_EQ(bytes.ResetValueEntryAsDimension(dtDINT, 5), kEntryDone);
+    CZMData stored;
+    bytes.GetSafeEntryConstant(stored);
+    EXPECT_EQ(stored.type, zmdtValue); // the buffer is gone
+    EXPECT_EQ(stored.dimension, dtDINT);
+    EXPECT_EQ(stored.to_double(), 5);
+    bytes.ResetValueEntryAsDimension(dtREAL, 1e39);
+    bytes.GetSafeEntryConstant(stored);
+    EXPECT_FLOAT_EQ(stored.to_float(), 3.4028235e38f); // clamped, not infinite
+
+    CZMEntry& pin = block.add(tdIN, dtINT);
+    const double start[] = {-7.9};
+    EXPECT_EQ(pin.ResetValueEntryAsDataDimensionAndInitialValue(zmdtValue, dtDINT, start, 1),
+              kEntryDone);
+    pin.GetSafeEntryConstant(stored);
+    EXPECT_EQ(stored.to_int32(), -7);
+    pin.GetSafeEntryData(stored);
+    EXPECT_EQ(stored.to_int32(), -7);
+    EXPECT_EQ(pin.ResetValueEntryAsDataDimensionAndInitialValue(zmdtArray, dtUSINT, start, 1),
+              kEntryWrongType);
+}
+
+TEST_F(FBDPin, ResetToTheFarEndsShape)
+{
+    linkBlocks(); // in <- out (INT)
+    in->ResetEntryAsLinkDimension(zmdtValue, dtLREAL, 0);
+    EXPECT_EQ(in->GetEntryDimension(), dtINT);
+    source->off = true; // a far end switched off leaves the pin alone
+    out->ResetEntryAsLinkDimension(zmdtValue, dtBOOL, 0); // unlinked: the given shape
+    in->ResetEntryAsLinkDimension(zmdtValue, dtLREAL, 0);
+    EXPECT_EQ(in->GetEntryDimension(), dtINT);
+    EXPECT_EQ(out->GetEntryDimension(), dtBOOL);
+
+    Zm::CZMRegisterSettings record(CZMLinkType::RWDriver);
+    record.RegisterConstant = CZMData(dtUINT, zmdtValue, 0);
+    CZMRegister reg(record);
+    Block& block = diagram.add();
+    CZMEntry& fromRegister = block.add(tdIN, dtBOOL);
+    fromRegister.SetLink(&reg, CZMLinkType::RegisterIn, 0, 0);
+    fromRegister.ResetEntryAsLinkDimension(zmdtValue, dtLREAL, 0);
+    EXPECT_EQ(fromRegister.GetEntryDimension(), dtUINT);
+    CZMEntry& inOut = block.add(tdIN, dtBOOL);
+    inOut.SetLink(&reg, CZMLinkType::RegisterInOut, 0, 0);
+    inOut.ResetEntryAsLinkDimension(zmdtValue, dtLREAL, 0);
+    EXPECT_EQ(inOut.GetEntryDimension(), dtBOOL);
+}
+
 } // namespace

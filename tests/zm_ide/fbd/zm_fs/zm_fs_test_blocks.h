@@ -17,13 +17,30 @@ struct Block : IZMFBDEntryOwner
     Diagram* diagram = nullptr;
     bool off = false;
     bool disabled = false;
+    bool disabledByCondition = false;
+    bool disabledByLink = false;
+    bool modified = false;
     std::vector<std::unique_ptr<CZMEntry>> inputs, outputs;
 
+    bool IsModified(bool reset) override
+    {
+        const bool was = modified;
+        if (reset)
+            modified = false;
+        return was;
+    }
+    void SetModified() override { modified = true; }
+    bool ResetModified() override { return IsModified(true); }
     bool IsOff() const override { return off; }
     bool IsDisabled() const override { return disabled; }
-    bool IsDisabledByCondition() const override { return false; }
-    bool IsDisabledByLink() const override { return false; }
+    bool IsDisabledByCondition() const override { return disabledByCondition; }
+    bool IsDisabledByLink() const override { return disabledByLink; }
     CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) override;
+    // The pin's number as its relative point, one row of 10 per pin.
+    ZMLinkPoints GetCLinkPoint(const QString&, CZMEntriesList*, long n) override
+    {
+        return {QPointF(0, 10.0 * n), QPointF(100, 100 + 10.0 * n), QPointF(100, 100)};
+    }
 
     CZMEntry& add(CZMDirection side, CZMDataDimension dimension, CZMDataType type = zmdtValue)
     {

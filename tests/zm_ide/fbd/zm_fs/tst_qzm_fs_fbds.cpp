@@ -1,0 +1,405 @@
+// Block instances and the block list: blocks made by class id from the built-in catalogue and
+// from a block library found in a folder, pins declared by the block object, a simulation step,
+// and breakpoints that hold the step until the debug controls release it.
+
+#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "zm_ide/fbd/zm_fs/qzm_stop_breakpoint_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <future>
+
+namespace {
+
+namespace bl = qzm::breakpoint_lock;
+
+int g_Destroyed = 0;
+
+// Built-in test classes: 1 passes its input on, 2 returns its input as the step's code.
+class Pass final : public CZMExecuteFBDBase
+{
+public:
+    static fbd_draw_info Info() { return {"PASS", fbd_draw_info::Pins(2, 1), {}}; }
+    static std::string Comment(unsigned) { return "Passes X on."; }
+    ~Pass() override { ++g_Destroyed; }
+    void Init(IZMFBD& fbd) override
+    {
+        fbd.ClearFBDParams();
+        fbd.SetFBDCaption("PASS");
+        fbd.CreateAndAddFBDValueEntry(tdIN, "", 0);
+        fbd.CreateAndAddFBDValueEntry(tdIN, "X", dtLREAL, 0, 0);
+        fbd.CreateAndAddFBDValueEntry(tdOUT, "Y", dtLREAL, 0, 0);
+    }
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
+    Zm::uint32_t Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
+    {
+        if (fbd.GetValueFromDisableEntry(tdIN, 0, true))
+            return 0;
+        double x = 0;
+        return fbd.GetValueFromEntryAsDouble(tdIN, 1, x) |
+               fbd.SetValueToEntryAsDouble(tdOUT, 0, x + 1, false);
+    }
+};
+
+class Code final : public CZMExecuteFBDBase
+{
+public:
+    void Init(IZMFBD& fbd) override
+    {
+        fbd.ClearFBDParams();
+        fbd.CreateAndAddFBDValueEntry(tdIN, "C", dtUDINT, 0, 0);
+    }
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return {}; }
+    Zm::uint32_t Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
+    {
+        unsigned code = 0;
+        fbd.GetValueFromEntryAsDWord(tdIN, 0, code);
+        return code;
+    }
+};
+
+const ZMFBDEmbeddedRegistration passRegistration{
+    1, [] { return static_cast<IZMExecuteFBD*>(new Pass); }, Pass::Info, Pass::Comment};
+const ZMFBDEmbeddedRegistration codeRegistration{
+    2, [] { return static_cast<IZMExecuteFBD*>(new Code); }, nullptr, nullptr};
+
+struct Diagram : IZMDiagram
+{
+    bool IsModified(bool) override { return false; }
+    void SetModified() override {}
+    bool ResetModified() override { return false; }
+};
+
+struct Host : IZMFBDDebugSettings, IZMFBDBreakpointView, IZMFBDDebugMessenger
+{
+    void SetRunState(CZMDebugRunState s) override { state = s; }
+    void SetBreakpointTriggered(CZMBreakpoint* b, bool on, bool, bool) override
+    {
+        b->SetTriggered(on);
+    }
+    void sendMessage(const QString& text, int kind) override
+    {
+        messages << text;
+        kinds.push_back(kind);
+    }
+    CZMDebugRunState state = CZMDebugRunState::Running;
+    QStringList messages;
+    std::vector<int> kinds;
+};
+
+Zm::CZMFBDSettings record(Zm::uint32_t classId, const std::string& library = "Embedded")
+{
+    Zm::CZMFBDSettings r;
+    r.class_id = classId;
+    r.lib_name = library;
+    return r;
+}
+
+class FBDBlocks : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        CZMFBDsList::SetProgramDirPath(ZM_TEST_BLOCK_LIBRARY_DIR);
+        // The folder holds only the test library; a program checks the file's exports.
+        CZMFBDsList::SetLibraryFilter(
+            [](const QString& path) { return path.endsWith("libzm_fs_test_blocks.so"); });
+    }
+    void SetUp() override { bl::ResetForRun(); }
+    void TearDown() override { bl::ResetForRun(); }
+
+    CZMFBD* add(Zm::uint32_t classId, const std::string& library = "Embedded")
+    {
+        int error = -1;
+        CZMFBD* block = list->CreateFBD(record(classId, library), false, true, error);
+        EXPECT_EQ(error, 0);
+        if (block)
+            block->Init(*block);
+        return block;
+    }
+
+    Zm::uint32_t step(std::function<bool()> onHold = [] { return false; })
+    {
+        Zm::uint32_t flags = 0;
+        auto result = std::async(std::launch::async,
+                                 [&] { return list->Execute(&host, flags, &host, &host); });
+        while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+            bool held = false;
+            {
+                std::lock_guard guard(bl::StopByBreakpointSettings.mutex);
+                held =
+                    bl::StopByBreakpointSettings.breakpoint && !bl::StopByBreakpointSettings.resume;
+            }
+            if (held)
+                bl::Release(onHold());
+        }
+        return result.get();
+    }
+
+    double output(CZMFBD* block)
+    {
+        double y = 0;
+        block->GetEntry(tdOUT, 0)->GetValueFromEntryAsDouble(y);
+        return y;
+    }
+
+    QObject diagramObject;
+    Diagram diagram;
+    std::unique_ptr<CZMFBDsList> list = std::make_unique<CZMFBDsList>(&diagram);
+    CZMBreakpointsList breakpoints{&diagram};
+    Host host;
+};
+
+TEST_F(FBDBlocks, MadeByClassIdFromTheBuiltInCatalogue)
+{
+    CZMFBD* block = add(1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->HasBlockObject());
+    EXPECT_EQ(block->GetFBDCaption(), "PASS");
+    EXPECT_EQ(block->GetEntryInCount(), 2);
+    EXPECT_EQ(block->GetEntry(tdIN, 1)->GetNumber(), 1u);
+    EXPECT_EQ(block->GetEntry(tdOUT, 0)->GetNumber(), 0u);
+    EXPECT_EQ(CZMFBDsList::GetFBDDrawInfo(1).caption, "PASS");
+    EXPECT_EQ(CZMFBDsList::GetFBDComment(1), "Passes X on.");
+    EXPECT_EQ(CZMFBDsList::GetFBDDrawInfo(0).caption, "");
+
+    for (const auto& [id, library] :
+         {std::pair<Zm::uint32_t, std::string>{9, "Embedded"}, {1, "embedded"}, {1, "Embedded "}}) {
+        int error = 0;
+        EXPECT_EQ(list->CreateFBD(record(id, library), false, true, error), nullptr) << library;
+        EXPECT_EQ(error, 1);
+    }
+    EXPECT_EQ(list->GetCount(), 1);
+}
+
+TEST(FBDBlockLibraries, NothingIsLoadedWithoutAFilter)
+{
+    EXPECT_TRUE(CZMFBDLibDescription::Scan(ZM_TEST_BLOCK_LIBRARY_DIR, nullptr).empty());
+    EXPECT_TRUE(CZMFBDLibDescription::Scan(ZM_TEST_BLOCK_LIBRARY_DIR, [](const QString&) {
+                    return false;
+                }).empty());
+}
+
+TEST_F(FBDBlocks, MadeFromABlockLibraryFoundInTheProgramFolder)
+{
+    const auto& libraries = CZMFBDsList::GetLibsDescriptionList();
+    ASSERT_EQ(libraries.count("ZMTestBlocks"), 1u);
+    const CZMFBDLibDescription& description = libraries.at("ZMTestBlocks");
+    EXPECT_EQ(description.GetTabHeader(), "Test blocks");
+    ASSERT_EQ(description.GetBlocks().size(), 1u);
+    EXPECT_EQ(description.GetBlocks()[0].caption, "ADD");
+
+    CZMFBD* adder = add(7, "ZMTestBlocks");
+    ASSERT_NE(adder, nullptr);
+    EXPECT_TRUE(adder->HasBlockObject());
+    EXPECT_EQ(adder->GetFBDCaption(), "ADD");
+    CZMFBD* unknown = add(99, "ZMTestBlocks"); // placed, but computes nothing
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_FALSE(unknown->HasBlockObject());
+
+    CZMFBDLibDescription copy(description);
+    EXPECT_THROW(copy.GetIZMExecuteFBD(99), std::logic_error);
+    CZMFBDLibDescription missing("/nonexistent/libnothing.so");
+    EXPECT_THROW(missing.Load(), std::logic_error);
+}
+
+TEST_F(FBDBlocks, AStepRunsTheBlocksInOrderThroughTheirLinks)
+{
+    CZMFBD* first = add(1);
+    CZMFBD* adder = add(7, "ZMTestBlocks");
+    first->GetEntry(tdIN, 1)->SetConstant(CZMData(dtLREAL, zmdtValue, 4), true);
+    adder->GetEntry(tdIN, 1)->SetLink(first->GetEntry(tdOUT, 0), CZMLinkType::FBDOut, 0, 0);
+    adder->GetEntry(tdIN, 2)->SetConstant(CZMData(dtLREAL, zmdtValue, 10), true);
+    Zm::uint32_t flags = 0;
+    ASSERT_EQ(list->Start(), 0u);
+    ASSERT_EQ(list->Reset(false, flags), 0u);
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(output(first), 5);
+    EXPECT_EQ(output(adder), 15);
+
+    first->SetOff(true); // an input fed by a switched-off block reads its own stored value
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(output(adder), 10);
+}
+
+TEST_F(FBDBlocks, StepCodesEndTheStep)
+{
+    CZMFBD* exit = add(2);
+    CZMFBD* after = add(1);
+    exit->GetEntry(tdIN, 0)->SetConstant(CZMData(dtUDINT, zmdtValue, kFBDLeaveStep), true);
+    EXPECT_EQ(step(), kFBDLeaveStep);
+    EXPECT_EQ(output(after), 0); // not run
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    exit->GetEntry(tdIN, 0)->SetConstant(CZMData(dtUDINT, zmdtValue, 5), true);
+    EXPECT_EQ(step(), 5u);
+    EXPECT_EQ(list->GetErrorFBDIndex(), 0);
+    EXPECT_EQ(host.messages, QStringList{"(5): Operation \"Execute FBD\", FBD: 1."});
+    EXPECT_EQ(host.kinds.back(), kDebugMessageError);
+}
+
+TEST_F(FBDBlocks, ABreakpointHoldsTheStepUntilReleased)
+{
+    CZMFBD* first = add(1);
+    CZMFBD* second = add(1);
+    Zm::CZMBreakpointSettings r;
+    auto* b = new CZMBreakpoint(&diagramObject, &breakpoints, r);
+    first->AddBreakpoint(b);
+    bool secondRanWhileHeld = true;
+    EXPECT_EQ(step([&] {
+                  secondRanWhileHeld = output(second) != 0;
+                  return false;
+              }),
+              0u);
+    EXPECT_FALSE(secondRanWhileHeld);
+    EXPECT_EQ(output(second), 1); // ran after the release
+    EXPECT_EQ(host.messages, QStringList{"Stopped by breakpoint: FBD: \"PASS\" (1)"});
+    EXPECT_EQ(host.state, CZMDebugRunState::HeldAtBreakpoint);
+    EXPECT_TRUE(b->IsTriggered());
+
+    host.messages.clear();
+    EXPECT_EQ(step([] { return true; }), 0u); // stopped while held: the step ends
+    EXPECT_EQ(output(second), 1);
+}
+
+TEST_F(FBDBlocks, BlockConditionsAndDamagedRecords)
+{
+    CZMFBD* block = add(1);
+    block->GetEntry(tdIN, 1)->SetConstant(CZMData(dtLREAL, zmdtValue, 12), true);
+    Zm::CZMBreakpointSettings r;
+    r.main_condition = 1;
+    r.condition = "1|2|10|";
+    CZMBreakpoint b(nullptr, &breakpoints, r);
+    QString text;
+    EXPECT_EQ(ExecuteStopByBreakpoint(&b, block, text), &b);
+    EXPECT_EQ(text, "\"PASS\" (1), Input \"X\" (2).");
+    r.condition = "2|4|0|"; // pin 2 is the first output
+    b.SetBreakpointSettings(r);
+    EXPECT_EQ(ExecuteStopByBreakpoint(&b, block, text), &b);
+    EXPECT_EQ(text, "\"PASS\" (1), Output \"Y\" (1).");
+
+    struct Case
+    {
+        std::string condition;
+        CZMRecordType target;
+    };
+    for (const Case& c : {Case{"", CZMRecordType::FBD}, Case{"1|2", CZMRecordType::FBD},
+                          Case{"9|2|0|", CZMRecordType::FBD}, Case{"-1|2|0|", CZMRecordType::FBD},
+                          Case{"1|2|0|", CZMRecordType::Register}}) {
+        r.condition = c.condition;
+        r.TargetType = c.target;
+        b.SetBreakpointSettings(r);
+        EXPECT_EQ(ExecuteStopByBreakpoint(&b, block, text), nullptr) << c.condition;
+    }
+}
+
+TEST_F(FBDBlocks, TheListReleasesItsBlocks)
+{
+    g_Destroyed = 0;
+    add(1);
+    add(1);
+    list.reset();
+    EXPECT_EQ(g_Destroyed, 2);
+}
+
+TEST_F(FBDBlocks, PinsAndPorts)
+{
+    CZMFBD* block = add(1);
+    EXPECT_EQ(block->ResetValueEntryAsByte(tdIN, 5, 1), kFBDNoPin);
+    EXPECT_EQ(block->ResetArrayEntryAsArray(tdIN, 5, dtUSINT, nullptr, 0), kFBDNoPinToReset);
+    EXPECT_EQ(block->SetValueToEntryAsInt(CZMDirection(2), 0, 1, false), kFBDBadDirection);
+    EXPECT_EQ(block->DeleteFBDValueEntries(CZMDirection(2), 0, true), kFBDBadDirection);
+
+    block->CreateAndAddFBDValuesEntry(tdIN, "IN", dtBOOL, 0, 3, 0);
+    EXPECT_EQ(block->GetEntryTitle(tdIN, 4, nullptr), "IN3");
+    EXPECT_EQ(block->DeleteFBDValueEntries(tdIN, 2, true), kFBDDone);
+    EXPECT_EQ(block->GetEntryInCount(), 2);
+    long width = 0, height = 0;
+    block->GetFBDSize(width, height);
+    EXPECT_EQ(height, 90);
+
+    unsigned char bytes[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    EXPECT_EQ(block->GetArrayFromPortAsByteArray(nullptr, bytes, 4, 0), 0u);
+    EXPECT_EQ(bytes[3], 0); // not left as scratch memory
+
+    EXPECT_TRUE(block->SetFBDEntriesAlignment(tdOUT, 2));
+    EXPECT_EQ(block->GetFlags() & 0xF, 0x6u);
+    EXPECT_FALSE(block->SetFBDEntriesAlignment(tdIN, 1));
+}
+
+// Fixed-width metrics: every character 10 wide, lines 14 high.
+struct Metrics
+{
+    int height() const { return 14; }
+    int horizontalAdvance(const QString& text) const { return 10 * text.size(); }
+};
+
+TEST_F(FBDBlocks, SizeFitsCaptionAndPins)
+{
+    CZMFBD* block = add(1); // caption PASS, inputs "" and X, output Y
+    block->RecalcFBDSize(Metrics());
+    long width = 0, height = 0;
+    block->GetFBDSize(width, height);
+    EXPECT_EQ(height, 100); // rows of 20 for max(2, 1) + 3 pins
+    EXPECT_EQ(width, 56);   // caption 40 + 16
+    block->GetEntry(tdIN, 1)->SetConstant(CZMData(dtLREAL, zmdtValue, 2), true);
+    EXPECT_GT(block->GetMaxConstantWidth(Metrics(), zmdcDec, false), 0.0);
+
+    std::unique_ptr<CZMFBD> copy(block->Clone(&diagramObject, list.get()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetEntryInCount(), 2);
+    EXPECT_EQ(copy->GetEntryOutCount(), 1);
+    EXPECT_TRUE(copy->GetEntry(tdIN, 1)->IsConstant());
+    EXPECT_EQ(copy->GetQParent(), &diagramObject);
+    EXPECT_EQ(list->GetCount(), 1); // not added
+}
+
+TEST_F(FBDBlocks, WidthSelectedPins)
+{
+    CZMFBD* block = add(1); // inputs 0 and 1, output 0
+    block->CreateAndAddFBDValueEntry(tdIN, "B", 0);
+    block->CreateAndAddFBDValueConstantEntry(tdIN, "W", dtUSINT, 16, 0); // input 3
+    EXPECT_EQ(block->ResetValueEntryAsEntriesDimension_21(3, 1, 2, 0), kFBDDone);
+    for (CZMEntry* pin :
+         {block->GetEntry(tdIN, 1), block->GetEntry(tdIN, 2), block->GetEntry(tdOUT, 0)})
+        EXPECT_EQ(pin->GetEntryDimension(), dtUINT);
+
+    Zm::CZMEntrySettings width;
+    block->GetEntry(tdIN, 3)->GetEntrySettings(width);
+    width.value = CZMData(dtUSINT, zmdtValue, 12); // no width of its own
+    block->GetEntry(tdIN, 3)->SetEntrySettings(width);
+    block->ResetValueEntryAsEntriesDimension_21(3, 1, 2, 0);
+    EXPECT_EQ(block->GetEntry(tdOUT, 0)->GetEntryDimension(), dtBIT);
+    block->ResetValueEntryAsEntriesDimension_01(3, 0);
+    EXPECT_EQ(block->GetEntry(tdOUT, 0)->GetEntryDimension(), dtUSINT);
+}
+
+TEST_F(FBDBlocks, ResetsOverSeveralPinsAndReplacements)
+{
+    CZMFBD* block = add(1);
+    block->CreateAndAddFBDValuesEntry(tdIN, "P", dtINT, 0, 3, 0); // inputs 2, 3, 4
+    block->ResetValueEntryAsDWord(tdIN, 3, 0);                    // the second differs
+    int index = 2;
+    EXPECT_EQ(block->ResetValueEntriesAsDataDimension(tdIN, index, 3, dtINT, 5),
+              kFBDWrongDimension);
+    EXPECT_EQ(index, 4);
+
+    block->CreateAndAddFBDValueConstantEntry(tdIN, "K", dtREAL, 2.5, 0); // input 5
+    EXPECT_EQ(block->ReplaceOrAddFBDValueEntry(tdIN, 5, "K2", zmdtValue, dtINT, 7, false),
+              kFBDDone);
+    EXPECT_EQ(block->GetEntryTitle(tdIN, 5, nullptr), "K2");
+    EXPECT_EQ(block->GetEntry(tdIN, 5)->GetEntryDimension(), dtREAL); // a constant keeps it
+    EXPECT_EQ(block->ReplaceOrAddFBDValueEntry(tdIN, 9, "new", zmdtValue, dtINT, 7, true),
+              kFBDDone);
+    EXPECT_EQ(block->GetEntryInCount(), 7);
+    EXPECT_EQ(block->ReplaceOrAddFBDValueEntry(CZMDirection(3), 0, "x", zmdtValue, dtINT, 0, false),
+              kFBDBadDirection);
+}
+
+} // namespace

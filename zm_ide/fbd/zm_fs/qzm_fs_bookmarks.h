@@ -1,0 +1,26 @@
+#pragma once
+
+// A numbered bookmark in a grid cell of an FBD diagram, with its list. The numbers (1 to 9) are
+// chosen by the editor; neither the bookmark nor its list checks them.
+
+#include "core/settings/qzm_fs_settings.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_diagram_element.h"
+
+class CZMBookmark;
+
+class CZMBookmarksList : public CZMDiagramList<CZMBookmark, Zm::CZMBookmarkSettings>
+{
+public:
+    using CZMDiagramList::CZMDiagramList;
+};
+
+class CZMBookmark : public CZMDiagramElement<CZMBookmarksList, Zm::CZMBookmarkSettings>
+{
+public:
+    CZMBookmark(QObject* parent, CZMBookmarksList* list, const Zm::CZMBookmarkSettings& record,
+                bool = false);
+    CZMBookmark* Clone(QObject* parent, CZMBookmarksList* list) const;
+
+    void GetBookmarkSettings(Zm::CZMBookmarkSettings& out) const { getSettings(out); }
+    void SetBookmarkSettings(const Zm::CZMBookmarkSettings& in) { setSettings(in); }
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+// A caption row of an FBD diagram: a line of text in the header band of a grid cell, with its
+// list. The text is stored as UTF-8 and handed out as a QString.
+
+#include "core/settings/qzm_fs_settings.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_diagram_element.h"
+
+class CZMHeader;
+
+class CZMHeadersList : public CZMDiagramList<CZMHeader, Zm::CZMHeaderSettings>
+{
+public:
+    using CZMDiagramList::CZMDiagramList;
+};
+
+class CZMHeader : public CZMDiagramElement<CZMHeadersList, Zm::CZMHeaderSettings>
+{
+public:
+    // The last argument has no effect.
+    CZMHeader(QObject* parent, CZMHeadersList* list, const Zm::CZMHeaderSettings& record,
+              bool = false);
+    // A copy of the record for the given owners; selection and items are not copied.
+    CZMHeader* Clone(QObject* parent, CZMHeadersList* list) const;
+
+    void GetHeaderSettings(Zm::CZMHeaderSettings& out) const { getSettings(out); }
+    // Marks nothing modified and repaints nothing.
+    void SetHeaderSettings(const Zm::CZMHeaderSettings& in) { setSettings(in); }
+    QString GetHeaderText() const;
+    // A different text repaints the items and marks the diagram modified.
+    void SetHeaderText(const QString& text);
+};
