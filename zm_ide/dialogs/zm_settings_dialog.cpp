@@ -27,8 +27,7 @@ const Category kCategories[] = {
     {QT_TRANSLATE_NOOP("ZMSettingsDialog", "Common"), ":/Settings/common.png", "COMMON"},
     {QT_TRANSLATE_NOOP("ZMSettingsDialog", "Screen"), ":/Settings/screen.png", "EDITORSCREEN"},
     {QT_TRANSLATE_NOOP("ZMSettingsDialog", "ST Editor"), ":/Settings/STEditor.png", "EDITORST"},
-    {QT_TRANSLATE_NOOP("ZMSettingsDialog", "FBD Editor"), ":/Settings/FBDEditor.png",
-     "EDITORFBD"},
+    {QT_TRANSLATE_NOOP("ZMSettingsDialog", "FBD Editor"), ":/Settings/FBDEditor.png", "EDITORFBD"},
     {QT_TRANSLATE_NOOP("ZMSettingsDialog", "Mouse"), ":/Settings/mouse.png", "MOUSE"},
 };
 

@@ -121,7 +121,8 @@ QString JoinReadOnlyList(const QList<int>& lines)
 
 QString DeclarationName(const QString& declaration)
 {
-    for (const QLatin1String keyword : {QLatin1String("var_input "), QLatin1String("var_output ")}) {
+    for (const QLatin1String keyword :
+         {QLatin1String("var_input "), QLatin1String("var_output ")}) {
         const int at = declaration.indexOf(keyword);
         if (at < 0)
             continue;

@@ -53,7 +53,8 @@ bool ZMMessagePanelWidget::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QRect area(mapToGlobal(rect().topLeft()), mapToGlobal(rect().bottomRight()));
         if (area.contains(mouse->globalPos())) {
-            const QTextCursor cursor = cursorForPosition(viewport()->mapFromGlobal(mouse->globalPos()));
+            const QTextCursor cursor =
+                cursorForPosition(viewport()->mapFromGlobal(mouse->globalPos()));
             doGoTo(cursor.block().text());
             return true;
         }
@@ -61,8 +62,7 @@ bool ZMMessagePanelWidget::eventFilter(QObject* watched, QEvent* event)
     return QTextEdit::eventFilter(watched, event);
 }
 
-ZMProgramSTEditorTabPanelWidget::ZMProgramSTEditorTabPanelWidget(QWidget* parent)
-    : QWidget(parent)
+ZMProgramSTEditorTabPanelWidget::ZMProgramSTEditorTabPanelWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ZMProgramSTEditorTabPanelWidget"));
     resize(400, 300);

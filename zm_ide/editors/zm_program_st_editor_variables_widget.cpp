@@ -48,8 +48,8 @@ QToolButton* toolButton(QWidget* parent, const char* icon, const char* name)
 
 CZMDataDimension dimensionOfKeyword(const QString& keyword)
 {
-    static const char* const kKeywords[] = {"BIT",  "BOOL", "SINT",  "USINT", "INT",
-                                            "UINT", "DINT", "UDINT", "LINT",  "ULINT",
+    static const char* const kKeywords[] = {"BIT",  "BOOL",  "SINT",   "USINT", "INT",
+                                            "UINT", "DINT",  "UDINT",  "LINT",  "ULINT",
                                             "REAL", "LREAL", "STRING", "COLOR"};
     for (int i = 0; i < 14; ++i)
         if (keyword == QLatin1String(kKeywords[i]))
@@ -199,8 +199,8 @@ void ZMProgramSTEditorVariablesWidget::updateElements()
     m_pScene->clear();
     int y = 0;
     for (ZMCoreProgramSTElement_Variable* variable : ownVariables()) {
-        auto* row = new ZMProgramSTEditorVariablesWidgetItem(
-            variable->GetSettings().VariableName(), m_eDirection);
+        auto* row = new ZMProgramSTEditorVariablesWidgetItem(variable->GetSettings().VariableName(),
+                                                             m_eDirection);
         row->setHolder(variable);
         row->setCore(m_pZMCore);
         variable->SetHandler(row);
@@ -253,7 +253,8 @@ void ZMProgramSTEditorVariablesWidget::SelectByHolder(ZMCoreProgramSTElement_Var
     }
 }
 
-Zm::bool_t ZMProgramSTEditorVariablesWidget::isVariable(ZMCoreProgramSTElement_Variable* variable) const
+Zm::bool_t
+ZMProgramSTEditorVariablesWidget::isVariable(ZMCoreProgramSTElement_Variable* variable) const
 {
     for (ZMProgramSTEditorVariablesWidgetItem* row : Rows())
         if (row->getHolder() == variable)
@@ -366,7 +367,8 @@ void ZMProgramSTEditorVariablesWidget::OnContextMenuEvent(QContextMenuEvent* eve
     if (selected.size() == 1 && selected.first()->GetSettings().IsLinks()) {
         ZMCoreProgramSTElement_Variable* variable = selected.first();
         QMenu* links = menu.addMenu(tr("Delete connections"));
-        QAction* all = links->addAction(tr("All"), this, &ZMProgramSTEditorVariablesWidget::OnDeleteLink);
+        QAction* all =
+            links->addAction(tr("All"), this, &ZMProgramSTEditorVariablesWidget::OnDeleteLink);
         all->setData(QVariant::fromValue(ZMProgramSTDeleteLinkHolder{variable, -1}));
         links->addSeparator();
         const ZMProgramSTVariableSettings& settings = variable->GetSettings();
@@ -422,8 +424,9 @@ QString ZMProgramSTEditorVariablesWidget::ProposedName() const
         if (ok && (suffix == -1 || suffix < number))
             suffix = number;
     }
-    return QStringLiteral("%1_%2").arg(directionWord()).arg(
-        std::max(static_cast<int>(variables.size()), suffix) + 1);
+    return QStringLiteral("%1_%2")
+        .arg(directionWord())
+        .arg(std::max(static_cast<int>(variables.size()), suffix) + 1);
 }
 
 void ZMProgramSTEditorVariablesWidget::OnAdd()
@@ -529,9 +532,10 @@ void ZMProgramSTEditorVariablesWidget::OnDeleteLink()
 {
     auto* action = qobject_cast<QAction*>(sender());
     ZM_ASSERT(action);
-    const ZMProgramSTDeleteLinkHolder holder = action->data().canConvert<ZMProgramSTDeleteLinkHolder>()
-                                        ? action->data().value<ZMProgramSTDeleteLinkHolder>()
-                                        : ZMProgramSTDeleteLinkHolder();
+    const ZMProgramSTDeleteLinkHolder holder =
+        action->data().canConvert<ZMProgramSTDeleteLinkHolder>()
+            ? action->data().value<ZMProgramSTDeleteLinkHolder>()
+            : ZMProgramSTDeleteLinkHolder();
     emit onDeleteLink(holder.variable, holder.index);
 }
 

@@ -1,6 +1,15 @@
 #include "zm_ide/editors/zm_program_st_editor_variables_widget_item.h"
 
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_element_properties_widget.h"
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "zm_common/zm_converters_helper.h"
+#include "zm_ide/widgets/zm_element_properties_row_link.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -9,6 +18,10 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QDrag>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsView>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 
@@ -40,10 +53,33 @@ QRectF placeIcon(QPainter* painter, const QPixmap& icon, QRectF& rest)
     return place;
 }
 
+// The formats a row takes, in the order they are looked for.
+constexpr const char* kRowFormats[] = {
+    zm_mime::kScreenElementProperty, zm_mime::kScreenElementItem, zm_mime::kScreenProperty,
+    zm_mime::kScreenElementEvent,    zm_mime::kDriverTag,         zm_mime::kScreen,
+    zm_mime::kScreenVariable,        zm_mime::kProgramStVariable, zm_mime::kProgramFbdVariable,
+    zm_mime::kProgramVariable};
+
+bool offersAny(const QMimeData* data, std::initializer_list<const char*> formats)
+{
+    for (const char* format : formats)
+        if (data->hasFormat(QLatin1String(format)))
+            return true;
+    return false;
+}
+
+// The property sheet the record names, when it is this program's own one.
+ZMElementPropertiesWidget* propertySheetOf(const ZMMimeData& record)
+{
+    IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget();
+    auto* widget = dynamic_cast<ZMElementPropertiesWidget*>(sheet);
+    return widget && static_cast<QWidget*>(widget) == record.Widget ? widget : nullptr;
+}
+
 } // namespace
 
-ZMProgramSTEditorVariablesWidgetItem::ZMProgramSTEditorVariablesWidgetItem(
-    const QString& name, CZMDirection direction)
+ZMProgramSTEditorVariablesWidgetItem::ZMProgramSTEditorVariablesWidgetItem(const QString& name,
+                                                                           CZMDirection direction)
     : m_sName(name), m_eDirection(direction)
 {
     setFlag(QGraphicsItem::ItemIsSelectable, true);
@@ -64,8 +100,8 @@ QPainterPath ZMProgramSTEditorVariablesWidgetItem::shape() const
     return path;
 }
 
-void ZMProgramSTEditorVariablesWidgetItem::paint(QPainter* painter,
-                                                 const QStyleOptionGraphicsItem*, QWidget*)
+void ZMProgramSTEditorVariablesWidgetItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
+                                                 QWidget*)
 {
     ZM_ASSERT(m_pHolder);
     const zm_ide::ProgramSettings& o = zm_ide::Settings::instance()->m_ProgramSettings;
@@ -75,8 +111,8 @@ void ZMProgramSTEditorVariablesWidgetItem::paint(QPainter* painter,
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QRectF box = boundingRect();
-    painter->setPen(QPen(o.GetVariablesPanelBackground(), 1, Qt::SolidLine, Qt::SquareCap,
-                         Qt::BevelJoin));
+    painter->setPen(
+        QPen(o.GetVariablesPanelBackground(), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(fill);
     painter->drawRect(box);
     const int icon = m_eDirection == tdIN ? 0 : m_eDirection == tdOUT ? 1 : 2;
@@ -148,4 +184,117 @@ void ZMProgramSTEditorVariablesWidgetItem::contextMenuEvent(QGraphicsSceneContex
         setSelected(true);
     }
     event->ignore();
+}
+
+QByteArray ZMProgramSTEditorVariablesWidgetItem::DragRecord() const
+{
+    ZM_ASSERT(m_pHolder);
+    ZMMimeData record(nullptr, nullptr, m_pHolder->GetParentID(), m_pHolder->GetID(),
+                      m_pHolder->GetName(), ZMLinkType::undefined, tdBOTH,
+                      m_pHolder->GetSettings().Dimension(), QString(), ZMEventAction(0), nullptr);
+    record.Element = m_pHolder;
+    return record.ToBytes();
+}
+
+void ZMProgramSTEditorVariablesWidgetItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    ZM_ASSERT(m_pHolder);
+    ZM_ASSERT(event);
+    const QPointF moved = event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton);
+    if (moved.manhattanLength() < QApplication::startDragDistance())
+        return;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(zm_mime::kProgramStVariable), DragRecord());
+    auto* drag = new QDrag(event->widget());
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+}
+
+Zm::bool_t ZMProgramSTEditorVariablesWidgetItem::enableDragEnterEvent(const QMimeData* data,
+                                                                      bool fromThisProcess)
+{
+    ZM_ASSERT(m_pHolder);
+    // The record holds addresses of the process that wrote it.
+    if (!data || !fromThisProcess)
+        return false;
+    bool known = false;
+    for (const char* format : kRowFormats)
+        known = known || data->hasFormat(QLatin1String(format));
+    if (!known)
+        return false;
+    m_sDragFormat = data->formats().value(0);
+    const std::optional<ZMMimeData> record = ZMMimeData::FromBytes(data->data(m_sDragFormat));
+    // A record of another size was never filled: nothing to link.
+    if (!record || record->Id == m_pHolder->GetID())
+        return false;
+    m_Record = *record;
+    m_bRecord = true;
+    return true;
+}
+
+void ZMProgramSTEditorVariablesWidgetItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    ZM_ASSERT(m_pHolder);
+    if (enableDragEnterEvent(event->mimeData(), event->source() != nullptr))
+        event->acceptProposedAction();
+}
+
+void ZMProgramSTEditorVariablesWidgetItem::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    if (enableDragEnterEvent(event->mimeData(), event->source() != nullptr) &&
+        LinkKeptRecord(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+bool ZMProgramSTEditorVariablesWidgetItem::LinkKeptRecord(const QMimeData* data)
+{
+    ZM_ASSERT(m_pHolder);
+    ZM_ASSERT(m_pZMCore);
+    if (!m_bRecord || !data)
+        return false;
+    // 1 or 3: the far end gives values; 0: it takes them; anything else names no direction.
+    const std::int32_t code = m_Record.Direction;
+    if (code != 0 && code != 1 && code != 3)
+        return false;
+    const CZMDirection own = code == 0 ? tdOUT : tdIN;
+    const CZMDirection far = code == 0 ? tdIN : tdOUT;
+    const ZMLinkType type =
+        m_Record.LinkType == 0 ? ZMLinkType::element_link : ZMLinkType(m_Record.LinkType);
+    const auto dimension = CZMDataDimension(m_Record.Dimension);
+    const bool isEvent = m_sDragFormat == QLatin1String(zm_mime::kScreenElementEvent);
+    const QString subname = m_Record.NameText();
+    ZMElementPropertiesWidget* sheet = m_Record.Widget ? propertySheetOf(m_Record) : nullptr;
+    ZMCoreBaseElement* farElement = sheet ? nullptr : m_Record.ResolveElement();
+    auto* farLinks = dynamic_cast<IZMCoreElementLinksInterface*>(farElement);
+    if ((!sheet || !m_Record.ModelItem) && !farLinks)
+        return false;
+    const long farId = long(m_Record.Id);
+    if (!m_pHolder->AddLink(farId, type, own, dimension, isEvent, subname, QString(), false))
+        return false;
+    if (sheet) {
+        QString params;
+        if (m_sDragFormat == QLatin1String(zm_mime::kScreenElementProperty) ||
+            m_sDragFormat == QLatin1String(zm_mime::kScreenElementItem) ||
+            m_sDragFormat == QLatin1String(zm_mime::kScreenProperty))
+            params = ZMConvertersHelper::GetDefaultParams(
+                dimension, m_pHolder->GetDimension(), ZMProcessing(0), QStringLiteral("0"),
+                m_Record.TextText(), QStringLiteral("0=0"));
+        m_Record.ModelItem->AddLink(farId, m_pHolder->GetID(), type, far, dimension, isEvent,
+                                    subname, params);
+        if (offersAny(data, {zm_mime::kScreenElementProperty, zm_mime::kScreenProperty}))
+            sheet->CommitProperties(false, false, false, false, false);
+        else if (data->hasFormat(QLatin1String(zm_mime::kScreenElementItem)))
+            sheet->CommitItems(false, false, false, false, ZMModifiedOp(0));
+        else
+            sheet->CommitEvents(false, false, false, false, ZMModifiedOp(0));
+        sheet->update();
+    } else {
+        farLinks->AddLink(m_pHolder->GetID(), type, far, dimension, false, subname, QString(),
+                          false);
+        farLinks->Repaint();
+    }
+    update();
+    ZMCoreChangeContainer::instance()->Repaint(QVariant());
+    m_pZMCore->SetModified(true);
+    return true;
 }

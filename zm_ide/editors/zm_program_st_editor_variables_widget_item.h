@@ -5,6 +5,13 @@
 // of its direction. The variable keeps the row as its handler, through which its repaint
 // requests reach the row.
 //
+// A row is dragged out as a "zmmimedata/programstvariable" record, and takes drops of project
+// data (screen variables and properties, driver tags, program variables): a drop links the
+// variable and the dropped element, or the property-sheet row it came from, at both ends with
+// opposite directions. Only a drag started in this process is taken, and its element only when
+// the open project's registry vouches for it; a record whose direction is neither 0, 1 nor 3
+// makes no link.
+//
 // Ownership: the panel's scene owns the row; the variable and the project are borrowed.
 // Thread: GUI thread only.
 // Errors: none.
@@ -12,9 +19,12 @@
 #include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
+#include "core/base/zm_mime_data.h"
+
 #include <QGraphicsItem>
 #include <QString>
 
+class QMimeData;
 class ZMCore;
 class ZMProgramSTVariableSettings;
 template <class Settings> class ZMCoreProgramVariableElement;
@@ -31,8 +41,7 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
-               QWidget* widget) override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // The icon rectangles of the last paint (empty when the icon was not drawn).
     QRectF LinkInRect() const { return m_LinkIn; }
@@ -40,12 +49,23 @@ public:
     // The tool tip for a hover at pos: the links of the icon's direction, else empty.
     QString ToolTipAt(const QPointF& pos) const;
 
+    // The drop check: a drag of this process (source set) offering one of the accepted formats,
+    // whose first format carries a 608-byte record of another element. Keeps the record.
+    Zm::bool_t enableDragEnterEvent(const QMimeData* data, bool fromThisProcess);
+    // Makes the link of the kept record (the drop's work); false when nothing was linked.
+    bool LinkKeptRecord(const QMimeData* data);
+    // The drag record of the row.
+    QByteArray DragRecord() const;
+
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
     ZMCore* m_pZMCore = nullptr;
@@ -54,4 +74,7 @@ private:
     ZMCoreProgramSTElement_Variable* m_pHolder = nullptr;
     QRectF m_LinkIn;
     QRectF m_LinkOut;
+    QString m_sDragFormat;
+    ZMMimeData m_Record;
+    bool m_bRecord = false;
 };

@@ -53,8 +53,7 @@ ZMCoreProgramSTElement_Variable* variableOf(const QVariant& arg)
 } // namespace
 
 ZMProgramSTEditorWidget::ZMProgramSTEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
-    : ZMAbstractEditor(element, parent),
-      m_pElement(dynamic_cast<ZMCoreProgramSTElement*>(element))
+    : ZMAbstractEditor(element, parent), m_pElement(dynamic_cast<ZMCoreProgramSTElement*>(element))
 {
     ZM_ASSERT(m_pElement);
     UseUpdateTimer();
@@ -159,8 +158,7 @@ void ZMProgramSTEditorWidget::buildToolBar(QWidget* holder)
         {"Go to    Ctrl+G", ":/STEditor/go.png", "Ctrl+G", &W::OnGo, false},
         {"Search    Ctrl+F", ":/STEditor/search.png", "Ctrl+F", &W::OnSearch, false},
         {"Replace    Ctrl+H", ":/STEditor/replace.png", "Ctrl+H", &W::OnReplace, true},
-        {"Zoom In   Ctrl+Shift++", ":/STEditor/zoom-in.png", "Ctrl+Shift++", &W::OnFontPlus,
-         false},
+        {"Zoom In   Ctrl+Shift++", ":/STEditor/zoom-in.png", "Ctrl+Shift++", &W::OnFontPlus, false},
         {"Zoom Out  Ctrl+Shift+-", ":/STEditor/zoom-out.png", "Ctrl+Shift+-", &W::OnFontMinus,
          true},
         {"Add or Delete  Ctrl+M", ":/STEditor/bookmark.png", "Ctrl+M", &W::OnBookmark, false},
@@ -353,8 +351,8 @@ void ZMProgramSTEditorWidget::changeEvent(QEvent* event)
 void ZMProgramSTEditorWidget::OnUpdateTimer()
 {
     const ZMSTEditorWidget* e = m_pEditor;
-    const bool states[] = {e->CanEditorPaste(), e->CanEditorCopy(),          e->CanEditorCut(),
-                           e->CanEditorUndo(),  e->CanEditorRedo(),          e->CanEditorDeleteSelected()};
+    const bool states[] = {e->CanEditorPaste(), e->CanEditorCopy(), e->CanEditorCut(),
+                           e->CanEditorUndo(),  e->CanEditorRedo(), e->CanEditorDeleteSelected()};
     for (int i = 0; i < 6; ++i)
         m_lActions[i]->setEnabled(states[i]);
     m_lActions[7]->setEnabled(false);

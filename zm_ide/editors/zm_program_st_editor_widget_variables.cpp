@@ -106,8 +106,8 @@ void ZMProgramSTEditorWidget::OnDeleteVariables(QList<ZMCoreProgramSTElement_Var
         return;
     cursor.Else();
     for (ZMCoreProgramSTElement_Variable* variable : variables) {
-        const int line = m_pEditor->GetReadOnlyStringIndex(
-            variable->GetSettings().VariableText(), Qt::CaseInsensitive);
+        const int line = m_pEditor->GetReadOnlyStringIndex(variable->GetSettings().VariableText(),
+                                                           Qt::CaseInsensitive);
         // A declaration missing from the text leaves the text alone; the element still goes.
         if (line >= 0)
             m_pEditor->DeleteString(line, true);
@@ -137,11 +137,10 @@ ZMCoreBaseElement* removeRecord(ZMCoreProgramSTElement_Variable* variable, int i
     const LinkRecord record = records[i];
     ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Find(record.external_id);
     if (far) {
-        const ZMLinkRemoveCmd command = record.link_type == ZMLinkType::event_link
-                                            ? ZMLinkRemoveCmd::event
-                                        : record.link_type == ZMLinkType::property
-                                            ? ZMLinkRemoveCmd::property
-                                            : ZMLinkRemoveCmd::any;
+        const ZMLinkRemoveCmd command =
+            record.link_type == ZMLinkType::event_link ? ZMLinkRemoveCmd::event
+            : record.link_type == ZMLinkType::property ? ZMLinkRemoveCmd::property
+                                                       : ZMLinkRemoveCmd::any;
         far->RemoveLink(record.self_id, record.subname, command);
     }
     records.removeAt(i);

@@ -48,11 +48,16 @@ private slots:
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("page");
-        QTest::newRow("mouse") << "MOUSE" << "ZMSettingsDialog_Mouse";
-        QTest::newRow("st") << "EDITORST" << "ZMSettingsDialog_EditorST";
-        QTest::newRow("screen") << "EDITORSCREEN" << "ZMSettingsDialog_Screen";
-        QTest::newRow("unknown") << "NONE" << "ZMSettingsDialog_Common";
-        QTest::newRow("empty") << "" << "ZMSettingsDialog_Common";
+        QTest::newRow("mouse") << "MOUSE"
+                               << "ZMSettingsDialog_Mouse";
+        QTest::newRow("st") << "EDITORST"
+                            << "ZMSettingsDialog_EditorST";
+        QTest::newRow("screen") << "EDITORSCREEN"
+                                << "ZMSettingsDialog_Screen";
+        QTest::newRow("unknown") << "NONE"
+                                 << "ZMSettingsDialog_Common";
+        QTest::newRow("empty") << ""
+                               << "ZMSettingsDialog_Common";
     }
     void eachCategoryShowsItsPage()
     {
@@ -142,7 +147,8 @@ private slots:
         ZMSettingsDialog_EditorST page(settings);
         bool seen = false;
         QTimer::singleShot(50, [&] {
-            auto* dialog = qobject_cast<ZMEditCodeTemplatesDialog*>(QApplication::activeModalWidget());
+            auto* dialog =
+                qobject_cast<ZMEditCodeTemplatesDialog*>(QApplication::activeModalWidget());
             seen = dialog != nullptr;
             if (QWidget* modal = QApplication::activeModalWidget())
                 static_cast<QDialog*>(modal)->reject();

@@ -52,13 +52,20 @@ private slots:
         QTest::addColumn<QString>("compiled");
         QTest::newRow("line end") << "IF a THEN b:=1;\nEND_IF\nx:=1;"
                                   << "IF a THEN b:=1;\nEND_IF;\nx:=1;";
-        QTest::newRow("blank") << "end_for x" << "end_for; x";
-        QTest::newRow("already") << "END_IF;\n" << "END_IF;\n";
-        QTest::newRow("text end") << "end_while" << "end_while";
-        QTest::newRow("tab") << "end_case\tx" << "end_case\tx";
-        QTest::newRow("identifier") << "myend_if x" << "myend_if; x";
-        QTest::newRow("all kinds") << "End_Repeat\nend_case\nend_while " << "End_Repeat;\nend_case;\nend_while; ";
-        QTest::newRow("crlf") << "end_if\r\nÄ := 1;" << "end_if;\nÄ := 1;";
+        QTest::newRow("blank") << "end_for x"
+                               << "end_for; x";
+        QTest::newRow("already") << "END_IF;\n"
+                                 << "END_IF;\n";
+        QTest::newRow("text end") << "end_while"
+                                  << "end_while";
+        QTest::newRow("tab") << "end_case\tx"
+                             << "end_case\tx";
+        QTest::newRow("identifier") << "myend_if x"
+                                    << "myend_if; x";
+        QTest::newRow("all kinds") << "End_Repeat\nend_case\nend_while "
+                                   << "End_Repeat;\nend_case;\nend_while; ";
+        QTest::newRow("crlf") << "end_if\r\nÄ := 1;"
+                              << "end_if;\nÄ := 1;";
     }
     void blockEndsGetTheirSemicolon()
     {

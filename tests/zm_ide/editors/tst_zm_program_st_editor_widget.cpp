@@ -14,13 +14,18 @@
 #include "zm_ide/editors/zm_editor_holder_widget.h"
 #include "zm_ide/editors/zm_program_st_editor_tab_panel_widget.h"
 #include "zm_ide/editors/zm_program_st_editor_variables_widget.h"
+#include "zm_ide/editors/zm_program_st_editor_variables_widget_item.h"
 #include "zm_ide/editors/zm_program_st_editors_registration.h"
+#include "zm_ide/dialogs/zm_program_st_dialogs.h"
+#include "zm_ide/mainwindow_program_st_commands.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
 #include <QAction>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
@@ -45,15 +50,15 @@ private:
     ZMProgramSTEditorWidget* open(const QString& name)
     {
         ZMCoreBaseElement* station = byName("Pump station");
-        auto* element = static_cast<ZMCoreProgramSTElement*>(
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(station, ZMElementType::Program_ST,
-                                                             -1, QString(), -1));
+        auto* element =
+            static_cast<ZMCoreProgramSTElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                station, ZMElementType::Program_ST, -1, QString(), -1));
         station->Add(element);
         element->SetName(name);
         m_pProgram = element;
         m_pView->OnWantEditElement(element, nullptr);
-        auto* editor = qobject_cast<ZMProgramSTEditorWidget*>(
-            m_pView->HolderOf(element)->GetEditor());
+        auto* editor =
+            qobject_cast<ZMProgramSTEditorWidget*>(m_pView->HolderOf(element)->GetEditor());
         return editor;
     }
 
@@ -183,9 +188,9 @@ private slots:
         ZMProgramSTEditorVariablesWidget* output = editor->OutputPanel();
         emit input->onAddVariable("var_input Speed:INT:=0; end_var");
         emit output->onAddVariable("var_output Alarm:BOOL:=0; end_var");
-        QCOMPARE(lines(editor), QStringList({"Program P", "var_input Speed:INT:=0; end_var",
-                                             "var_output Alarm:BOOL:=0; end_var", "",
-                                             "end_program"}));
+        QCOMPARE(lines(editor),
+                 QStringList({"Program P", "var_input Speed:INT:=0; end_var",
+                              "var_output Alarm:BOOL:=0; end_var", "", "end_program"}));
         QCOMPARE(editor->SourceEditor()->GetReadOnlyIndexes(), QList<int>({0, 1, 2, 4}));
         QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
         auto* speed = dynamic_cast<Variable*>(m_pProgram->GetChildren()[0].get());
@@ -198,7 +203,8 @@ private slots:
         auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
         emit output->onAddVariable("var_output SPEED:INT:=0; end_var");
         QVERIFY(box->shown);
-        QCOMPARE(box->text, QString("Sorry, but variable with that name \"SPEED\" already exists!"));
+        QCOMPARE(box->text,
+                 QString("Sorry, but variable with that name \"SPEED\" already exists!"));
         QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
 
         // Editing keeps the own name in another case; the line and the element change together.
@@ -237,7 +243,8 @@ private slots:
         QCOMPARE(W::FindResultText(3, W::Replace), QString("Replacements performed: 3"));
         QCOMPARE(W::FindResultText(0, W::Find), QString("Ready"));
         QCOMPARE(W::FindResultText(-2, W::Replace), QString("Text not found"));
-        QCOMPARE(W::FindResultText(-6, W::Find), QString("Text not found, start of document reached"));
+        QCOMPARE(W::FindResultText(-6, W::Find),
+                 QString("Text not found, start of document reached"));
         QCOMPARE(W::FindResultText(-7, W::Find), QString());
     }
 
@@ -306,6 +313,97 @@ private slots:
                 QString("var_input %1:INT:=0; end_var").arg(name));
         QCOMPARE(editor->InputPanel()->ProposedName(), QString("Input_8"));
         QCOMPARE(editor->OutputPanel()->ProposedName(), QString("Output_1"));
+    }
+    void aDroppedVariableIsLinkedAtBothEndsAndUnlinkedAgain()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input In1:INT:=0; end_var");
+        emit editor->OutputPanel()->onAddVariable("var_output Out1:INT:=0; end_var");
+        ZMProgramSTEditorVariablesWidgetItem* from = editor->InputPanel()->Rows().value(0);
+        ZMProgramSTEditorVariablesWidgetItem* to = editor->OutputPanel()->Rows().value(0);
+        QVERIFY(from && to);
+        QMimeData data;
+        data.setData("zmmimedata/programstvariable", from->DragRecord());
+        // A drag from another process is refused; a row is not linked to itself.
+        QVERIFY(!to->enableDragEnterEvent(&data, false));
+        QVERIFY(!from->enableDragEnterEvent(&data, true));
+        QVERIFY(to->enableDragEnterEvent(&data, true));
+        m_pCore->SetModified(false);
+        QVERIFY(to->LinkKeptRecord(&data));
+        Variable* in = from->getHolder();
+        Variable* out = to->getHolder();
+        const QList<LinkRecord> outLinks = out->GetSettings().GetLinks().GetLinkRecords();
+        const QList<LinkRecord> inLinks = in->GetSettings().GetLinks().GetLinkRecords();
+        QCOMPARE(outLinks.size(), 1);
+        QCOMPARE(inLinks.size(), 1);
+        QCOMPARE(outLinks[0].direction, tdIN);
+        QCOMPARE(inLinks[0].direction, tdOUT);
+        QCOMPARE(int(outLinks[0].link_type), 3);
+        QCOMPARE(outLinks[0].subname, QString("In1"));
+        QCOMPARE(inLinks[0].subname, QString("In1"));
+        QVERIFY(m_pCore->IsModified());
+
+        // Deleting all links of the target drops both halves.
+        m_pCore->SetModified(false);
+        emit editor->OutputPanel()->onDeleteLink(out, -1);
+        QVERIFY(out->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+        QVERIFY(in->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+        QVERIFY(m_pCore->IsModified());
+        // Nothing left to delete: the project is not marked again.
+        m_pCore->SetModified(false);
+        emit editor->OutputPanel()->onDeleteLink(out, -1);
+        emit editor->OutputPanel()->onDeleteLink(out, 0);
+        QVERIFY(!m_pCore->IsModified());
+    }
+
+    void aTemplateWithATakenNameAddsNothing()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input T:INT:=0; end_var");
+        ZMProgramSTVariableSettings copy;
+        copy.setVariableName("t");
+        copy.setVariableText("var_input t:INT:=0; end_var");
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        emit editor->InputPanel()->onAddTemlateVariable(copy);
+        QVERIFY(box->shown);
+        QCOMPARE(box->text, QString("Sorry, but variable with that name \"t\" already exists!"));
+        copy.setVariableName("T_1");
+        copy.setVariableText("var_input T_1:INT:=0; end_var");
+        emit editor->InputPanel()->onAddTemlateVariable(copy);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
+        QCOMPARE(lines(editor)[2], QString("var_input T_1:INT:=0; end_var"));
+    }
+    void theGoToCommandMovesTheCaretOfTheCurrentTab()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        for (int i = 0; i < 14; ++i)
+            editor->SourceEditor()->InsertString(2, "x := 1;", false);
+        auto answer = [](const char* line) {
+            QTimer::singleShot(20, [line] {
+                auto* dialog =
+                    qobject_cast<ZMProgramSTGoToDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                if (line) {
+                    dialog->LineEdit()->setText(line);
+                    dialog->on_pbOK_clicked();
+                } else {
+                    dialog->on_pbCancel_clicked();
+                }
+            });
+        };
+        editor->DoGoTo(1, 1, 0);
+        const QPoint start = editor->SourceEditor()->GetEditor()->GetCaretPos();
+        answer(nullptr);
+        QVERIFY(zm_ide::ExecuteProgramSTCommand(m_pView, m_pView, "program_st_go"));
+        QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(), start);
+        answer("12");
+        QVERIFY(zm_ide::ExecuteProgramSTCommand(m_pView, m_pView, "program_st_go"));
+        const QPoint moved = editor->SourceEditor()->GetEditor()->GetCaretPos();
+        editor->DoGoTo(12, 1, 0);
+        QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(), moved);
+        QVERIFY(moved != start);
+        QVERIFY(!zm_ide::ExecuteProgramSTCommand(m_pView, m_pView, "PROGRAM_ST_GO"));
     }
 };
 
