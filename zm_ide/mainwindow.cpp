@@ -317,8 +317,6 @@ void MainWindow::changeEvent(QEvent* event)
 
 // --- Commands whose panels and dialogs come later: they are wired now and do nothing yet.
 
-void MainWindow::OnShowPreferencesDialog() {}
-void MainWindow::OnProgramPreferencesApply() {}
 void MainWindow::OnWantExecuteEditorCommand(QVariant command)
 {
     if (!command.canConvert<QString>())
