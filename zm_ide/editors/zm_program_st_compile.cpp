@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -161,6 +162,18 @@ bool ParseErrorPosition(const QByteArray& content, int& line, int& column)
     const int nul = content.indexOf('\0');
     const QString text = QString::fromUtf8(nul < 0 ? content : content.left(nul));
     const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() > 2) {
+        // Warnings before the error leave their entries in front of it, with nothing between:
+        // the error, which ends the run, is the last one.
+        static const QRegularExpression kEntries(
+            QStringLiteral("^(?:e:\\s*(\\d+)\\s*,\\s*(\\d+)\\s*)+$"));
+        const QRegularExpressionMatch match = kEntries.match(text);
+        if (!match.hasMatch())
+            return false;
+        line = match.captured(1).toInt();
+        column = match.captured(2).toInt();
+        return true;
+    }
     if (parts.size() != 2 || parts[0] != QLatin1String("e"))
         return false;
     const QStringList position = parts[1].split(QLatin1Char(','));

@@ -40,8 +40,8 @@ QString CompilerSource(const QString& editorText);
 // A folder path with "/" separators and a trailing "/".
 QString NormalisedFolder(const QString& folder);
 
-// The error file's position "e:<line>,<column>" (bytes after a NUL ignored); false for any
-// other content.
+// The error file's position "e:<line>,<column>" (bytes after a NUL ignored); of several entries
+// written one after another (warnings, then the error) the last one; false for any other content.
 bool ParseErrorPosition(const QByteArray& content, int& line, int& column);
 
 struct CompileResult

@@ -134,6 +134,10 @@ ZMProgramSTEditorVariablesWidget::ZMProgramSTEditorVariablesWidget(QWidget* pare
 
 ZMProgramSTEditorVariablesWidget::~ZMProgramSTEditorVariablesWidget()
 {
+    // A panel closed without ReleaseAll must not leave its variables pointing at deleted rows.
+    for (ZMProgramSTEditorVariablesWidgetItem* row : Rows())
+        if (row->getHolder() && row->getHolder()->Handler() == row)
+            row->getHolder()->SetHandler(nullptr);
     if (ZMCoreChangeContainer::isInstance())
         disconnect(ZMCoreChangeContainer::instance(), nullptr, this, nullptr);
 }

@@ -101,6 +101,8 @@ private slots:
         QTest::newRow("no comma") << QByteArray("e:12") << false << 0 << 0;
         QTest::newRow("two commas") << QByteArray("e:1,2,3") << false << 0 << 0;
         QTest::newRow("empty") << QByteArray() << false << 0 << 0;
+        QTest::newRow("warnings first") << QByteArray("e:2,1e:3,7e:9,4") << true << 9 << 4;
+        QTest::newRow("warning and junk") << QByteArray("e:2,1w:3,7") << false << 0 << 0;
     }
     void errorFilePosition()
     {
