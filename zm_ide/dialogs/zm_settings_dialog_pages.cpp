@@ -217,55 +217,10 @@ void ZMSettingsDialog_Screen::OnGrabbersLineColorCommitAndClose()
 ZMSettingsDialog_EditorST::ZMSettingsDialog_EditorST(zm_ide::ProgramSettings& settings)
     : ZMSettingsDialogPage(settings, "ZMSettingsDialog_EditorST", 400, 559)
 {
+    buildTextGroup();
+    buildEditorGroup();
+    buildWheelGroup();
     QWidget* parent = content()->parentWidget();
-    auto* text = new QGroupBox(tr("Text"), parent);
-    text->setObjectName(QStringLiteral("gbText"));
-    auto* textLayout = new QVBoxLayout(text);
-    m_pcbColorScheme = new QComboBox(text);
-    m_pcbColorScheme->setObjectName(QStringLiteral("cbColorScheme"));
-    m_pcbColorScheme->setMinimumWidth(200);
-    m_pcbFont = new QFontComboBox(text);
-    m_pcbFont->setObjectName(QStringLiteral("cbFont"));
-    m_psbFontSize = new QSpinBox(text);
-    m_psbFontSize->setObjectName(QStringLiteral("sbFontSize"));
-    m_psbFontSize->setMinimumWidth(100);
-    m_psbFontSize->setRange(8, 32);
-    addRow(textLayout, {new QLabel(tr("Color scheme:"), text), m_pcbColorScheme});
-    addRow(textLayout, {new QLabel(tr("Font:"), text), m_pcbFont});
-    addRow(textLayout, {new QLabel(tr("Font size:"), text), m_psbFontSize});
-    content()->addWidget(text);
-
-    auto* editor = new QGroupBox(tr("Editor"), parent);
-    editor->setObjectName(QStringLiteral("gbEditor"));
-    auto* editorLayout = new QVBoxLayout(editor);
-    static const char* const kAreas[][2] = {
-        {"cbShowCodeFoldingArea", "Show code folding area"},
-        {"cbShowCodeBookmarksArea", "Show code bookmarks area"},
-        {"cbShowCodeChangeMarkArea", "Show code change mark area"},
-        {"cbShowCodeLineNumbersArea", "Show code line numbers area"},
-        {"cbShowWhitespaceCharacters", "Show whitespace characters"},
-    };
-    for (int i = 0; i < 5; ++i) {
-        m_pcbShowArea[i] = checkBox(editor, kAreas[i][0], tr(kAreas[i][1]));
-        addRow(editorLayout, {m_pcbShowArea[i]});
-    }
-    content()->addWidget(editor);
-
-    auto* wheel = new QGroupBox(tr("Scrolling with the mouse wheel"), parent);
-    wheel->setObjectName(QStringLiteral("gbScrollingMouseWheel"));
-    auto* wheelLayout = new QVBoxLayout(wheel);
-    wheelLayout->setSpacing(0);
-    m_phsVerticalMouseWheelCount = wheelSlider(wheel, "hsVerticalMouseWheelCount");
-    m_phsHorizontalMouseWheelCount = wheelSlider(wheel, "hsHorizontalMouseWheelCount");
-    auto* gap = new QWidget(wheel);
-    gap->setMinimumHeight(2);
-    wheelLayout->addWidget(new QLabel(tr("Vertical:"), wheel));
-    wheelLayout->addWidget(m_phsVerticalMouseWheelCount);
-    wheelLayout->addWidget(gap);
-    wheelLayout->addWidget(new QLabel(tr("Horizontal:"), wheel));
-    wheelLayout->addWidget(m_phsHorizontalMouseWheelCount);
-    content()->addWidget(wheel);
-
     auto* templates = new QGroupBox(tr("Code templates"), parent);
     templates->setObjectName(QStringLiteral("gbCodeTemplates"));
     auto* templatesLayout = new QVBoxLayout(templates);
@@ -287,11 +242,73 @@ ZMSettingsDialog_EditorST::ZMSettingsDialog_EditorST(zm_ide::ProgramSettings& se
         m_pcbColorScheme->addItem(QStringLiteral("Night Dark"), 3);
     }
     showValues();
+    connectFields();
+}
 
+void ZMSettingsDialog_EditorST::buildTextGroup()
+{
+    auto* text = new QGroupBox(tr("Text"), content()->parentWidget());
+    text->setObjectName(QStringLiteral("gbText"));
+    auto* textLayout = new QVBoxLayout(text);
+    m_pcbColorScheme = new QComboBox(text);
+    m_pcbColorScheme->setObjectName(QStringLiteral("cbColorScheme"));
+    m_pcbColorScheme->setMinimumWidth(200);
+    m_pcbFont = new QFontComboBox(text);
+    m_pcbFont->setObjectName(QStringLiteral("cbFont"));
+    m_psbFontSize = new QSpinBox(text);
+    m_psbFontSize->setObjectName(QStringLiteral("sbFontSize"));
+    m_psbFontSize->setMinimumWidth(100);
+    m_psbFontSize->setRange(8, 32);
+    addRow(textLayout, {new QLabel(tr("Color scheme:"), text), m_pcbColorScheme});
+    addRow(textLayout, {new QLabel(tr("Font:"), text), m_pcbFont});
+    addRow(textLayout, {new QLabel(tr("Font size:"), text), m_psbFontSize});
+    content()->addWidget(text);
+}
+
+void ZMSettingsDialog_EditorST::buildEditorGroup()
+{
+    auto* editor = new QGroupBox(tr("Editor"), content()->parentWidget());
+    editor->setObjectName(QStringLiteral("gbEditor"));
+    auto* editorLayout = new QVBoxLayout(editor);
+    static const char* const kAreas[][2] = {
+        {"cbShowCodeFoldingArea", QT_TR_NOOP("Show code folding area")},
+        {"cbShowCodeBookmarksArea", QT_TR_NOOP("Show code bookmarks area")},
+        {"cbShowCodeChangeMarkArea", QT_TR_NOOP("Show code change mark area")},
+        {"cbShowCodeLineNumbersArea", QT_TR_NOOP("Show code line numbers area")},
+        {"cbShowWhitespaceCharacters", QT_TR_NOOP("Show whitespace characters")},
+    };
+    for (int i = 0; i < 5; ++i) {
+        m_pcbShowArea[i] = checkBox(editor, kAreas[i][0], tr(kAreas[i][1]));
+        addRow(editorLayout, {m_pcbShowArea[i]});
+    }
+    content()->addWidget(editor);
+}
+
+void ZMSettingsDialog_EditorST::buildWheelGroup()
+{
+    auto* wheel = new QGroupBox(tr("Scrolling with the mouse wheel"), content()->parentWidget());
+    wheel->setObjectName(QStringLiteral("gbScrollingMouseWheel"));
+    auto* wheelLayout = new QVBoxLayout(wheel);
+    wheelLayout->setSpacing(0);
+    m_phsVerticalMouseWheelCount = wheelSlider(wheel, "hsVerticalMouseWheelCount");
+    m_phsHorizontalMouseWheelCount = wheelSlider(wheel, "hsHorizontalMouseWheelCount");
+    auto* gap = new QWidget(wheel);
+    gap->setObjectName(QStringLiteral("widget"));
+    gap->setMinimumHeight(2);
+    wheelLayout->addWidget(new QLabel(tr("Vertical:"), wheel));
+    wheelLayout->addWidget(m_phsVerticalMouseWheelCount);
+    wheelLayout->addWidget(gap);
+    wheelLayout->addWidget(new QLabel(tr("Horizontal:"), wheel));
+    wheelLayout->addWidget(m_phsHorizontalMouseWheelCount);
+    content()->addWidget(wheel);
+}
+
+void ZMSettingsDialog_EditorST::connectFields()
+{
+    using P = ZMSettingsDialog_EditorST;
     connect(m_pcbColorScheme, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &ZMSettingsDialog_EditorST::OnCurrentSchemeChanged);
-    connect(m_pcbFont, &QFontComboBox::currentFontChanged, this,
-            &ZMSettingsDialog_EditorST::on_cbFont_currentFontChanged);
+            &P::OnCurrentSchemeChanged);
+    connect(m_pcbFont, &QFontComboBox::currentFontChanged, this, &P::on_cbFont_currentFontChanged);
     connect(m_psbFontSize, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
         if (m_bInit)
             m_Settings.SetEditorSTFontSize(value);
@@ -309,10 +326,9 @@ ZMSettingsDialog_EditorST::ZMSettingsDialog_EditorST(zm_ide::ProgramSettings& se
         if (m_bInit)
             m_Settings.SetEditorSTHorizontalWheelCount(value);
     });
-    connect(m_ppbByDefault, &QPushButton::clicked, this,
-            &ZMSettingsDialog_EditorST::on_pbByDefault_clicked);
+    connect(m_ppbByDefault, &QPushButton::clicked, this, &P::on_pbByDefault_clicked);
     connect(m_ppbEditCodeTemplates, &QPushButton::clicked, this,
-            &ZMSettingsDialog_EditorST::on_pbEditCodeTemplates_clicked);
+            &P::on_pbEditCodeTemplates_clicked);
 }
 
 void ZMSettingsDialog_EditorST::showValues()

@@ -114,6 +114,10 @@ public slots:
     void on_pbEditCodeTemplates_clicked();
 
 private:
+    void buildTextGroup();
+    void buildEditorGroup();
+    void buildWheelGroup();
+    void connectFields();
     // Shows the record's values (construction, "By default").
     void showValues();
 };

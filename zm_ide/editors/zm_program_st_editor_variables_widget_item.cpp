@@ -246,6 +246,30 @@ void ZMProgramSTEditorVariablesWidgetItem::dropEvent(QGraphicsSceneDragDropEvent
         event->acceptProposedAction();
 }
 
+void ZMProgramSTEditorVariablesWidgetItem::linkSheetRow(ZMElementPropertiesWidget* sheet,
+                                                        const QMimeData* data, ZMLinkType type,
+                                                        CZMDirection direction,
+                                                        CZMDataDimension dimension, bool isEvent,
+                                                        const QString& subname)
+{
+    QString params;
+    if (m_sDragFormat == QLatin1String(zm_mime::kScreenElementProperty) ||
+        m_sDragFormat == QLatin1String(zm_mime::kScreenElementItem) ||
+        m_sDragFormat == QLatin1String(zm_mime::kScreenProperty))
+        params = ZMConvertersHelper::GetDefaultParams(dimension, m_pHolder->GetDimension(),
+                                                      ZMProcessing(0), QStringLiteral("0"),
+                                                      m_Record.TextText(), QStringLiteral("0=0"));
+    m_Record.ModelItem->AddLink(long(m_Record.Id), m_pHolder->GetID(), type, direction, dimension,
+                                isEvent, subname, params);
+    if (offersAny(data, {zm_mime::kScreenElementProperty, zm_mime::kScreenProperty}))
+        sheet->CommitProperties(false, false, false, false, false);
+    else if (data->hasFormat(QLatin1String(zm_mime::kScreenElementItem)))
+        sheet->CommitItems(false, false, false, false, ZMModifiedOp(0));
+    else
+        sheet->CommitEvents(false, false, false, false, ZMModifiedOp(0));
+    sheet->update();
+}
+
 bool ZMProgramSTEditorVariablesWidgetItem::LinkKeptRecord(const QMimeData* data)
 {
     ZM_ASSERT(m_pHolder);
@@ -272,22 +296,7 @@ bool ZMProgramSTEditorVariablesWidgetItem::LinkKeptRecord(const QMimeData* data)
     if (!m_pHolder->AddLink(farId, type, own, dimension, isEvent, subname, QString(), false))
         return false;
     if (sheet) {
-        QString params;
-        if (m_sDragFormat == QLatin1String(zm_mime::kScreenElementProperty) ||
-            m_sDragFormat == QLatin1String(zm_mime::kScreenElementItem) ||
-            m_sDragFormat == QLatin1String(zm_mime::kScreenProperty))
-            params = ZMConvertersHelper::GetDefaultParams(
-                dimension, m_pHolder->GetDimension(), ZMProcessing(0), QStringLiteral("0"),
-                m_Record.TextText(), QStringLiteral("0=0"));
-        m_Record.ModelItem->AddLink(farId, m_pHolder->GetID(), type, far, dimension, isEvent,
-                                    subname, params);
-        if (offersAny(data, {zm_mime::kScreenElementProperty, zm_mime::kScreenProperty}))
-            sheet->CommitProperties(false, false, false, false, false);
-        else if (data->hasFormat(QLatin1String(zm_mime::kScreenElementItem)))
-            sheet->CommitItems(false, false, false, false, ZMModifiedOp(0));
-        else
-            sheet->CommitEvents(false, false, false, false, ZMModifiedOp(0));
-        sheet->update();
+        linkSheetRow(sheet, data, type, far, dimension, isEvent, subname);
     } else {
         farLinks->AddLink(m_pHolder->GetID(), type, far, dimension, false, subname, QString(),
                           false);

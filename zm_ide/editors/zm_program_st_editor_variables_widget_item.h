@@ -25,6 +25,7 @@
 #include <QString>
 
 class QMimeData;
+class ZMElementPropertiesWidget;
 class ZMCore;
 class ZMProgramSTVariableSettings;
 template <class Settings> class ZMCoreProgramVariableElement;
@@ -68,6 +69,11 @@ protected:
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
+    // The far half on the property-sheet row the record names.
+    void linkSheetRow(ZMElementPropertiesWidget* sheet, const QMimeData* data, ZMLinkType type,
+                      CZMDirection direction, CZMDataDimension dimension, bool isEvent,
+                      const QString& subname);
+
     ZMCore* m_pZMCore = nullptr;
     QString m_sName;
     CZMDirection m_eDirection;

@@ -98,7 +98,25 @@ void ZMProgramSTEditorWidget::buildForm()
 
     m_pInputPanel = new ZMProgramSTEditorVariablesWidget(m_pSplitter);
     m_pInputPanel->setMinimumWidth(100);
-    auto* center = new QWidget(m_pSplitter);
+    buildCenter(new QWidget(m_pSplitter));
+    m_pOutputPanel = new ZMProgramSTEditorVariablesWidget(m_pSplitter);
+    m_pOutputPanel->setMinimumWidth(100);
+    m_pSplitter->setStretchFactor(0, 0);
+    m_pSplitter->setStretchFactor(1, 1);
+    m_pSplitter->setStretchFactor(2, 0);
+
+    m_pMessages->hide();
+    m_pInputControl->setCollapsed(true);
+    m_pOutputControl->setCollapsed(true);
+    m_pInputPanel->hide();
+    m_pOutputPanel->hide();
+    buildToolBar(this);
+    toolBarRow->addWidget(findChild<QToolBar*>(QStringLiteral("Program_st_toolbar")));
+    changeEvent(nullptr);
+}
+
+void ZMProgramSTEditorWidget::buildCenter(QWidget* center)
+{
     auto* centerLayout = new QVBoxLayout(center);
     centerLayout->setContentsMargins(0, 0, 0, 0);
     centerLayout->setSpacing(0);
@@ -125,22 +143,8 @@ void ZMProgramSTEditorWidget::buildForm()
     messages->addWidget(caption);
     m_pPanel = new ZMProgramSTEditorTabPanelWidget(m_pMessages);
     messages->addWidget(m_pPanel, 1);
-    m_pOutputPanel = new ZMProgramSTEditorVariablesWidget(m_pSplitter);
-    m_pOutputPanel->setMinimumWidth(100);
-    m_pSplitter->setStretchFactor(0, 0);
-    m_pSplitter->setStretchFactor(1, 1);
-    m_pSplitter->setStretchFactor(2, 0);
     connect(m_ptbCloseMessageWidget, &QToolButton::clicked, this,
             &ZMProgramSTEditorWidget::on_tbCloseMessageWidget_clicked);
-
-    m_pMessages->hide();
-    m_pInputControl->setCollapsed(true);
-    m_pOutputControl->setCollapsed(true);
-    m_pInputPanel->hide();
-    m_pOutputPanel->hide();
-    buildToolBar(this);
-    toolBarRow->addWidget(findChild<QToolBar*>(QStringLiteral("Program_st_toolbar")));
-    changeEvent(nullptr);
 }
 
 void ZMProgramSTEditorWidget::buildToolBar(QWidget* holder)

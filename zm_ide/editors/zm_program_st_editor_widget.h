@@ -117,6 +117,8 @@ protected:
 
 private:
     void buildForm();
+    // The source editor above the message panel.
+    void buildCenter(QWidget* center);
     void buildToolBar(QWidget* holder);
     void connectPanel(ZMProgramSTEditorVariablesWidget* panel, bool input);
     void UpdateWidgetEditorST();
