@@ -27,17 +27,50 @@
 
 namespace {
 
-// The row pictures, loaded once per process.
+// A drawn stand-in for a picture the program's resources lack: an arrow pointing right (into
+// the program) or left, on a rounded square for the direction icons.
+QPixmap drawnPicture(int index)
+{
+    const int size = index < 3 ? 28 : 24;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QColor colour = index == 0 || index == 3 ? QColor(4, 185, 127) : QColor(230, 160, 40);
+    if (index < 3) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour.darker(160));
+        painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), 5, 5);
+    }
+    painter.setPen(QPen(index < 3 ? Qt::white : colour, 3, Qt::SolidLine, Qt::RoundCap));
+    const double mid = size / 2.0;
+    const bool right = index == 0 || index == 3;
+    const double tip = right ? size - 6 : 6;
+    painter.drawLine(QPointF(6, mid), QPointF(size - 6, mid));
+    if (index == 2) {
+        painter.drawLine(QPointF(6, mid), QPointF(11, mid - 5));
+        painter.drawLine(QPointF(size - 6, mid), QPointF(size - 11, mid + 5));
+    } else {
+        const double back = right ? tip - 6 : tip + 6;
+        painter.drawLine(QPointF(tip, mid), QPointF(back, mid - 6));
+        painter.drawLine(QPointF(tip, mid), QPointF(back, mid + 6));
+    }
+    return pixmap;
+}
+
+// The row pictures, loaded (or drawn) once per process.
 const QPixmap& picture(int index)
 {
-    static const QPixmap kPictures[] = {
-        QPixmap(QStringLiteral(":/Tree/st_input.png")),
-        QPixmap(QStringLiteral(":/Tree/st_output.png")),
-        QPixmap(QStringLiteral(":/Tree/st_input_output.png")),
-        QPixmap(QStringLiteral(":/Tree/link_in_24.png")),
-        QPixmap(QStringLiteral(":/Tree/link_out_24.png")),
-    };
-    return kPictures[index];
+    static const char* const kNames[] = {":/Tree/st_input.png", ":/Tree/st_output.png",
+                                         ":/Tree/st_input_output.png", ":/Tree/link_in_24.png",
+                                         ":/Tree/link_out_24.png"};
+    static QPixmap pictures[5];
+    if (pictures[index].isNull()) {
+        pictures[index] = QPixmap(QLatin1String(kNames[index]));
+        if (pictures[index].isNull())
+            pictures[index] = drawnPicture(index);
+    }
+    return pictures[index];
 }
 
 // Draws an icon at the left edge of rest, centred in the row, and moves rest past it; the
