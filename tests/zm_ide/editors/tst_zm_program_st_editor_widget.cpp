@@ -6,6 +6,7 @@
 #include "zm_ide/editors/zm_program_st_editor_widget.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -424,6 +425,37 @@ private slots:
         QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(), moved);
         QVERIFY(moved != start);
         QVERIFY(!zm_ide::ExecuteProgramSTCommand(m_pView, m_pView, "PROGRAM_ST_GO"));
+    }
+    void aStoredTextOpensAsStoredAndAVariableIsRevealed()
+    {
+        ZMCoreBaseElement* station = byName("Pump station");
+        auto* element =
+            static_cast<ZMCoreProgramSTElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                station, ZMElementType::Program_ST, -1, QString(), -1));
+        station->Add(element);
+        element->GetSettings().m_sText = "Program Q\nx := 1;\nend_program";
+        element->GetSettings().m_sROIndexes.clear();
+        auto* variable = static_cast<Variable*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            element, ZMElementType::Program_ST_Variable, -1, QString(), -1));
+        variable->GetSettings().setDirection(tdOUT);
+        variable->GetSettings().setVariableName("Y");
+        element->Add(variable);
+        m_pView->OnWantEditElement(element, nullptr);
+        auto* editor =
+            qobject_cast<ZMProgramSTEditorWidget*>(m_pView->HolderOf(element)->GetEditor());
+        QVERIFY(editor);
+        // An empty list reads as line 0.
+        QCOMPARE(editor->SourceEditor()->GetReadOnlyIndexes(), QList<int>({0}));
+        QVERIFY(editor->OutputPanel()->isHidden());
+        editor->Update(QVariant::fromValue<ZMCoreBaseElement*>(variable));
+        QVERIFY(!editor->OutputPanel()->isHidden());
+        QCOMPARE(editor->OutputPanel()->SelectedVariables(), QList<Variable*>({variable}));
+        QVERIFY(editor->InputPanel()->isHidden());
+
+        editor->ReleaseAll();
+        QVERIFY(variable->Handler() == nullptr);
+        editor->OutputPanel()->updateVariablesPanel(false);
+        QVERIFY(editor->OutputPanel()->Rows().isEmpty());
     }
 };
 
