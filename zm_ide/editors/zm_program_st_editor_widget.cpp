@@ -151,25 +151,29 @@ void ZMProgramSTEditorWidget::buildToolBar(QWidget* holder)
 {
     using W = ZMProgramSTEditorWidget;
     static const ActionRow kRows[] = {
-        {"Paste    Ctrl+V", ":/ScreenEditor/Paste.png", "Ctrl+V", nullptr, false},
-        {"Copy    Ctrl+C", ":/ScreenEditor/Copy.png", "Ctrl+C", nullptr, false},
-        {"Cut    Ctrl+X", ":/ScreenEditor/Cut.png", "Ctrl+X", nullptr, true},
-        {"Undo    Ctrl+Z", ":/Icons/editUndo.png", "Ctrl+Z", nullptr, false},
-        {"Redo    Ctrl+Y", ":/Icons/editRedo.png", "Ctrl+Y", nullptr, true},
-        {"Delete selected   DEL", ":/ScreenEditor/Delete.png", "Delete", nullptr, true},
-        {"Compile  Ctrl+F5", ":/STEditor/compile.png", "Ctrl+F5", &W::OnCompile, false},
-        {"Debugging mode F9", ":/Icons/begin_debug.png", "F9", nullptr, true},
-        {"Go to    Ctrl+G", ":/STEditor/go.png", "Ctrl+G", &W::OnGo, false},
-        {"Search    Ctrl+F", ":/STEditor/search.png", "Ctrl+F", &W::OnSearch, false},
-        {"Replace    Ctrl+H", ":/STEditor/replace.png", "Ctrl+H", &W::OnReplace, true},
-        {"Zoom In   Ctrl+Shift++", ":/STEditor/zoom-in.png", "Ctrl+Shift++", &W::OnFontPlus, false},
-        {"Zoom Out  Ctrl+Shift+-", ":/STEditor/zoom-out.png", "Ctrl+Shift+-", &W::OnFontMinus,
-         true},
-        {"Add or Delete  Ctrl+M", ":/STEditor/bookmark.png", "Ctrl+M", &W::OnBookmark, false},
-        {"Next  Ctrl+,", ":/STEditor/bookmark_next.png", "Ctrl+,", &W::OnBookmarkNext, false},
-        {"Previous  Ctrl+.", ":/STEditor/bookmark_prev.png", "Ctrl+.", &W::OnBookmarkPrev, false},
-        {"Delete All  Ctrl+B", ":/STEditor/bookmarkDeleteAll.png", "Ctrl+B", &W::OnBookmarkDel,
+        {QT_TR_NOOP("Paste    Ctrl+V"), ":/ScreenEditor/Paste.png", "Ctrl+V", nullptr, false},
+        {QT_TR_NOOP("Copy    Ctrl+C"), ":/ScreenEditor/Copy.png", "Ctrl+C", nullptr, false},
+        {QT_TR_NOOP("Cut    Ctrl+X"), ":/ScreenEditor/Cut.png", "Ctrl+X", nullptr, true},
+        {QT_TR_NOOP("Undo    Ctrl+Z"), ":/Icons/editUndo.png", "Ctrl+Z", nullptr, false},
+        {QT_TR_NOOP("Redo    Ctrl+Y"), ":/Icons/editRedo.png", "Ctrl+Y", nullptr, true},
+        {QT_TR_NOOP("Delete selected   DEL"), ":/ScreenEditor/Delete.png", "Delete", nullptr, true},
+        {QT_TR_NOOP("Compile  Ctrl+F5"), ":/STEditor/compile.png", "Ctrl+F5", &W::OnCompile, false},
+        {QT_TR_NOOP("Debugging mode F9"), ":/Icons/begin_debug.png", "F9", nullptr, true},
+        {QT_TR_NOOP("Go to    Ctrl+G"), ":/STEditor/go.png", "Ctrl+G", &W::OnGo, false},
+        {QT_TR_NOOP("Search    Ctrl+F"), ":/STEditor/search.png", "Ctrl+F", &W::OnSearch, false},
+        {QT_TR_NOOP("Replace    Ctrl+H"), ":/STEditor/replace.png", "Ctrl+H", &W::OnReplace, true},
+        {QT_TR_NOOP("Zoom In   Ctrl+Shift++"), ":/STEditor/zoom-in.png", "Ctrl+Shift++",
+         &W::OnFontPlus, false},
+        {QT_TR_NOOP("Zoom Out  Ctrl+Shift+-"), ":/STEditor/zoom-out.png", "Ctrl+Shift+-",
+         &W::OnFontMinus, true},
+        {QT_TR_NOOP("Add or Delete  Ctrl+M"), ":/STEditor/bookmark.png", "Ctrl+M", &W::OnBookmark,
          false},
+        {QT_TR_NOOP("Next  Ctrl+,"), ":/STEditor/bookmark_next.png", "Ctrl+,", &W::OnBookmarkNext,
+         false},
+        {QT_TR_NOOP("Previous  Ctrl+."), ":/STEditor/bookmark_prev.png", "Ctrl+.",
+         &W::OnBookmarkPrev, false},
+        {QT_TR_NOOP("Delete All  Ctrl+B"), ":/STEditor/bookmarkDeleteAll.png", "Ctrl+B",
+         &W::OnBookmarkDel, false},
     };
     auto* bar = new QToolBar(tr("Edit"), holder);
     bar->setObjectName(QStringLiteral("Program_st_toolbar"));
@@ -549,13 +553,13 @@ QString ZMProgramSTEditorWidget::FindResultText(int result, EFindWhat what)
         return (what == Replace ? tr("Replacements performed: %1") : tr("Records found: %1"))
             .arg(result);
     static const char* const kTexts[] = {
-        "Ready",
-        "Error",
-        "Text not found",
-        "Text not found, end of selection reached",
-        "Text not found, start of selection reached",
-        "Text not found, end of document reached",
-        "Text not found, start of document reached",
+        QT_TR_NOOP("Ready"),
+        QT_TR_NOOP("Error"),
+        QT_TR_NOOP("Text not found"),
+        QT_TR_NOOP("Text not found, end of selection reached"),
+        QT_TR_NOOP("Text not found, start of selection reached"),
+        QT_TR_NOOP("Text not found, end of document reached"),
+        QT_TR_NOOP("Text not found, start of document reached"),
     };
     return result >= -6 ? tr(kTexts[-result]) : QString();
 }
