@@ -11,6 +11,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/editors/zm_editors_registration.h"
+#include "zm_ide/mainwindow_program_st_commands.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -316,9 +317,12 @@ void MainWindow::changeEvent(QEvent* event)
 
 // --- Commands whose panels and dialogs come later: they are wired now and do nothing yet.
 
-void MainWindow::OnShowPreferencesDialog() {}
-void MainWindow::OnProgramPreferencesApply() {}
-void MainWindow::OnWantExecuteEditorCommand(QVariant) {}
+void MainWindow::OnWantExecuteEditorCommand(QVariant command)
+{
+    if (!command.canConvert<QString>())
+        return;
+    zm_ide::ExecuteProgramSTCommand(this, m_pMainTabViewWidget, command.toString());
+}
 void MainWindow::OnCtrlDropElement(QWidget*, ZMCoreBaseElement*) {}
 
 void MainWindow::OnHelp()

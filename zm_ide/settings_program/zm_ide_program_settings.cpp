@@ -309,3 +309,20 @@ void ProgramSettings::OverwriteImage(const QByteArray& bytes)
 }
 
 } // namespace zm_ide
+
+namespace zm_ide {
+
+void ProgramSettings::SetEditorSTFontFamily(const QString& family)
+{
+    const QByteArray utf8 = family.toUtf8();
+    const std::size_t size = std::min<std::size_t>(utf8.size(), 255);
+    std::memcpy(&m_Image[2954], utf8.constData(), size);
+    m_Image[2954 + size] = 0;
+}
+
+void ProgramSettings::ClearEditorSTFontFamily()
+{
+    std::memset(&m_Image[2954], 0, 256);
+}
+
+} // namespace zm_ide

@@ -76,6 +76,22 @@ public:
     void SetEditorSTScheme(int scheme) { setU8(2932, scheme); }
     double GetEditorSTFontSize() const;
     QString GetEditorSTFontFamily() const;
+    void SetEditorSTFontSize(double size) { setF64(2946, size); }
+    // The family as UTF-8, cut at 255 bytes and ended by a zero byte; the bytes after it stay.
+    void SetEditorSTFontFamily(const QString& family);
+    // The ST editor's display areas: 0 folding, 1 bookmarks, 2 change marks, 3 line numbers,
+    // 4 whitespace characters.
+    bool GetEditorSTShowArea(int area) const { return u8(2933 + area) != 0; }
+    void SetEditorSTShowArea(int area, bool on) { setU8(2933 + area, on ? 1 : 0); }
+    int GetEditorSTVerticalWheelCount() const { return i32(2938); }
+    void SetEditorSTVerticalWheelCount(int count) { setI32(2938, count); }
+    int GetEditorSTHorizontalWheelCount() const { return i32(2942); }
+    void SetEditorSTHorizontalWheelCount(int count) { setI32(2942, count); }
+    // The ST settings page's "By default": clears the family slot first.
+    void ClearEditorSTFontFamily();
+    void SetHighlightFocusedText(bool on) { setU8(10, on ? 1 : 0); }
+    void SetInvertMouseWheel(bool on) { setU8(12, on ? 1 : 0); }
+    void SetMouseKeysScheme(int scheme) { setU8(13, scheme); }
 
     // Colour slots as QColor stores them: model, then five 16-bit components.
     QColor color(std::size_t offset) const;

@@ -1,0 +1,162 @@
+// The program settings dialog and its pages over the program's real options record: the page
+// each category shows, "Ready" and "Apply" following the working copy, pages that write nothing
+// while they are built, the ST editor page's fields and "By default", and the code templates
+// dialog it opens.
+
+#include "zm_ide/dialogs/zm_settings_dialog.h"
+
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
+#include "zm_ide/dialogs/zm_settings_dialog_pages.h"
+#include "zm_ide/property_editors/zm_color_editor_control.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+zm_ide::ProgramSettings& program()
+{
+    return zm_ide::Settings::instance()->m_ProgramSettings;
+}
+
+} // namespace
+
+class SettingsDialogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    zm_ide_test::SettingsStore m_Store;
+
+private slots:
+    void init()
+    {
+        program() = zm_ide::ProgramSettings();
+        program().SetDefault();
+        program().SetEditorFBDScheme(2);
+    }
+
+    void eachCategoryShowsItsPage_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("mouse") << "MOUSE"
+                               << "ZMSettingsDialog_Mouse";
+        QTest::newRow("st") << "EDITORST"
+                            << "ZMSettingsDialog_EditorST";
+        QTest::newRow("screen") << "EDITORSCREEN"
+                                << "ZMSettingsDialog_Screen";
+        QTest::newRow("unknown") << "NONE"
+                                 << "ZMSettingsDialog_Common";
+        QTest::newRow("empty") << ""
+                               << "ZMSettingsDialog_Common";
+    }
+    void eachCategoryShowsItsPage()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, page);
+        const QByteArray before = program().Image();
+        ZMSettingsDialog dialog(nullptr, category, nullptr);
+        QCOMPARE(dialog.CurrentPage()->objectName(), page);
+        // Building a page writes nothing.
+        QCOMPARE(dialog.WorkingCopy().Image(), before);
+        QVERIFY(!dialog.ReadyButton()->isEnabled());
+        QVERIFY(!dialog.ApplyButton()->isEnabled());
+    }
+
+    void stPageEditsTheWorkingCopyOnly()
+    {
+        ZMSettingsDialog dialog(nullptr, "EDITORST", nullptr);
+        auto* page = qobject_cast<ZMSettingsDialog_EditorST*>(dialog.CurrentPage());
+        QVERIFY(page);
+        page->m_psbFontSize->setValue(20);
+        page->m_pcbShowArea[4]->setChecked(true);
+        page->m_phsVerticalMouseWheelCount->setValue(7);
+        QCOMPARE(dialog.WorkingCopy().GetEditorSTFontSize(), 20.0);
+        QVERIFY(dialog.WorkingCopy().GetEditorSTShowArea(4));
+        QCOMPARE(dialog.WorkingCopy().GetEditorSTVerticalWheelCount(), 7);
+        QCOMPARE(program().GetEditorSTFontSize(), 10.0);
+        QTRY_VERIFY(dialog.ApplyButton()->isEnabled());
+
+        // Another category and back: a new page shows the changed copy.
+        dialog.CategoryTree()->setCurrentItem(dialog.CategoryTree()->topLevelItem(4));
+        dialog.CategoryTree()->setCurrentItem(dialog.CategoryTree()->topLevelItem(2));
+        page = qobject_cast<ZMSettingsDialog_EditorST*>(dialog.CurrentPage());
+        QCOMPARE(page->m_psbFontSize->value(), 20);
+
+        QSignalSpy applied(&dialog, &ZMSettingsDialog::onSettingsApply);
+        dialog.ApplyButton()->click();
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(program().GetEditorSTFontSize(), 20.0);
+        page->m_psbFontSize->setValue(12);
+        dialog.findChild<QPushButton*>("pbCancel")->click();
+        QCOMPARE(program().GetEditorSTFontSize(), 20.0);
+    }
+
+    void byDefaultKeepsTheSchemesOfTheTheme_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<int>("scheme");
+        QTest::newRow("dark") << 0 << 2;
+        QTest::newRow("light") << 1 << 0;
+    }
+    void byDefaultKeepsTheSchemesOfTheTheme()
+    {
+        QFETCH(int, theme);
+        QFETCH(int, scheme);
+        zm_ide::ProgramSettings settings = program();
+        settings.SetCurrentThemeInTheProgram(theme);
+        settings.SetEditorSTScheme(1);
+        settings.SetEditorSTVerticalWheelCount(9);
+        ZMSettingsDialog_EditorST page(settings);
+        page.Init();
+        page.on_pbByDefault_clicked();
+        QCOMPARE(settings.GetEditorSTScheme(), scheme);
+        QCOMPARE(settings.GetEditorSTVerticalWheelCount(), 3);
+        QCOMPARE(settings.GetEditorSTHorizontalWheelCount(), 4);
+        QVERIFY(settings.GetEditorSTShowArea(3));
+        QVERIFY(!settings.GetEditorSTShowArea(4));
+        QCOMPARE(page.m_pcbColorScheme->currentData().toInt(), scheme);
+    }
+
+    void repairsAndColours()
+    {
+        zm_ide::ProgramSettings settings = program();
+        settings.SetMouseKeysScheme(5);
+        ZMSettingsDialog_Mouse mouse(settings);
+        QCOMPARE(settings.GetMouseKeysScheme(), 0);
+        QCOMPARE(mouse.m_pcbMouseKeysScheme->currentText(), QString("Desktop"));
+
+        ZMSettingsDialog_Screen screen(settings);
+        screen.m_pGrabbersColorWidget->SetValue("#80FF0000", false);
+        screen.OnGrabbersColorCommitAndClose();
+        QCOMPARE(settings.GetScreenGrabbersColor(), QColor(255, 0, 0, 128));
+    }
+
+    void editCodeTemplatesOpensItsDialog()
+    {
+        zm_ide::ProgramSettings settings = program();
+        ZMSettingsDialog_EditorST page(settings);
+        bool seen = false;
+        QTimer::singleShot(50, [&] {
+            auto* dialog =
+                qobject_cast<ZMEditCodeTemplatesDialog*>(QApplication::activeModalWidget());
+            seen = dialog != nullptr;
+            if (QWidget* modal = QApplication::activeModalWidget())
+                static_cast<QDialog*>(modal)->reject();
+        });
+        page.m_ppbEditCodeTemplates->click();
+        QVERIFY(seen);
+    }
+};
+
+QTEST_MAIN(SettingsDialogTest)
+#include "tst_zm_settings_dialog.moc"

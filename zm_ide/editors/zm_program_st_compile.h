@@ -1,0 +1,83 @@
+#pragma once
+
+// The ST editor's compile step without its window: the text rules of the editor's stored fields
+// (read-only line lists, declaration lines), the preparation of the source for the compiler and
+// one run of the compiler program qzmstcmp on it.
+//
+// A run works in a folder of its own, made below the given temporary folder and removed with
+// everything in it when the run ends, so two editors (or two development environments started
+// from one program directory) never read each other's work files. The compiler's exit status is
+// examined: a compiler that crashed or is still running after the time-out (it is then killed)
+// gives no result, so its half-written files are never taken for code.
+//
+// Thread: any thread; a run blocks its caller until the compiler has ended or was killed.
+// Errors: reported in ZMProgramSTCompileResult, never thrown.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace zm_st_compile {
+
+// The 0-based read-only line numbers of a stored list: split at "," (empty parts count), each
+// part read as a decimal number, white space around it ignored, 0 for a part that is none. An
+// empty list therefore reads as the single line 0.
+QList<int> ParseReadOnlyList(const QString& text);
+// The stored form of the line numbers: decimal, joined by "," without blanks.
+QString JoinReadOnlyList(const QList<int>& lines);
+
+// The variable name of a declaration line "var_input <name>:..." or "var_output <name>:...": the
+// text between the keyword and the first ":" after it, unchanged. Empty when the line holds
+// neither keyword or no ":" follows it.
+QString DeclarationName(const QString& declaration);
+
+// The source as the compiler gets it: every line ending "\r\n" made "\n", and a ";" put after
+// each block end (end_if, end_case, end_while, end_repeat, end_for, in any letter case) that a
+// line break or a blank follows. Word boundaries are not looked at.
+QString CompilerSource(const QString& editorText);
+
+// A folder path with "/" separators and a trailing "/".
+QString NormalisedFolder(const QString& folder);
+
+// The error file's position "e:<line>,<column>" (bytes after a NUL ignored); of several entries
+// written one after another (warnings, then the error) the last one; false for any other content.
+bool ParseErrorPosition(const QByteArray& content, int& line, int& column);
+
+struct CompileResult
+{
+    // True when the compiler ran to its end and left its result file: the code and flags are then
+    // to be stored (code empty unless the exit code was 0).
+    bool finished = false;
+    // The message that ended the run early, or the one about the code or error file of a
+    // finished run; empty when there is nothing to say.
+    QString message;
+    int exitCode = -1;
+    // The compiler's result file, shown in the build log.
+    QString resultText;
+    QString code;
+    // The source position the error file names (1-based), for an exit code other than 0.
+    bool hasErrorPosition = false;
+    int errorLine = 0;
+    int errorColumn = 0;
+};
+
+struct CompileRequest
+{
+    // The program directory, where qzmstcmp lies.
+    QString programDir;
+    // The program's temporary folder; created (one level) when missing.
+    QString tempDir;
+    // The text as the editor holds it.
+    QString source;
+    int startTimeoutMs = 30000;
+    int finishTimeoutMs = 30000;
+    // Called once the work file is written, before the compiler starts (the editor paints its
+    // "Compilation process started..." there).
+    std::function<void()> started;
+};
+
+// Runs the compiler with the arguments <in> <out> -r -l -m -i -e.
+CompileResult Compile(const CompileRequest& request);
+
+} // namespace zm_st_compile
