@@ -374,16 +374,52 @@ void ZMScreenEditorVariablesWidget::addVariable(const QString& text)
 void ZMScreenEditorVariablesWidget::editVariable(ZMCoreScreenElement_Variable* variable,
                                                  const QString& text)
 {
+    ZM_ASSERT(m_pElement && m_pZMCore);
     VariableRecord record;
     if (!variable || !readRecord(text, record))
         return;
-    variable->SetName(record.name);
-    ZMScreenVariableSettings& settings = variable->GetSettings();
-    settings.setDimension(record.dimension);
-    settings.setInitialValue(record.initialValue);
-    // The edit is not one of the panel's undo steps: the history no longer fits the variable.
+    const ZMScreenVariableValues before = valuesOf(variable);
+    const ZMScreenVariableValues after{record.name, record.dimension, record.direction,
+                                       record.initialValue};
+    // A dialog confirmed without a change is no edit: the history stays as it is.
+    if (before == after)
+        return;
+    setValues(variable, after);
     if (m_pUndoRedo)
-        m_pUndoRedo->clear();
+        m_pUndoRedo->addUndo(
+            new ZMUndoEditScreenVariable(this, m_pElement->IndexOf(variable), before, after));
+    updateVariablesPanel(true);
+    SelectByHolder(variable);
+}
+
+ZMScreenVariableValues
+ZMScreenEditorVariablesWidget::valuesOf(ZMCoreScreenElement_Variable* variable)
+{
+    const ZMScreenVariableSettings& settings = variable->GetSettings();
+    return {variable->GetName(), settings.Dimension(), settings.Direction(),
+            settings.InitialValue()};
+}
+
+void ZMScreenEditorVariablesWidget::setValues(ZMCoreScreenElement_Variable* variable,
+                                              const ZMScreenVariableValues& values)
+{
+    if (variable->GetName() != values.name)
+        variable->SetName(values.name);
+    ZMScreenVariableSettings& settings = variable->GetSettings();
+    settings.setDimension(values.dimension);
+    settings.setDirection(values.direction);
+    settings.setInitialValue(values.initialValue);
+}
+
+void ZMScreenEditorVariablesWidget::applyVariableValues(int index,
+                                                        const ZMScreenVariableValues& values)
+{
+    ZM_ASSERT(m_pElement);
+    auto* variable = dynamic_cast<ZMCoreScreenElement_Variable*>(m_pElement->Get(index));
+    if (!variable)
+        return;
+    setValues(variable, values);
+    variable->Repaint();
     updateVariablesPanel(true);
     SelectByHolder(variable);
 }

@@ -4,8 +4,8 @@
 // (in child order, 34 pixels apart), tool buttons and a context menu to add, edit and delete
 // variables, to find the screen item a link leads to and to delete links. The panel checks no
 // names and asks nothing itself: it emits its requests and the editor tab, after its checks,
-// calls addVariable, editVariable or deleteVariables back. Additions and deletions are one undo
-// step each on the screen editor's stack.
+// calls addVariable, editVariable or deleteVariables back. Additions, edits and deletions are one
+// undo step each on the screen editor's stack; an edit that changes nothing records nothing.
 //
 // The variable dialog lives in a library above the editors: the program installs how it is run
 // (SetVariableDialog); without one, adding and editing offer nothing.
@@ -127,6 +127,10 @@ public:
     // --- Undo entry points.
     void undoAddVariables(const QList<ZMScreenVariableTuple>& variables);
     void undoDeleteVariables(const QList<int>& indexes);
+    // Gives the variable at index among the screen's children these values; nothing when no
+    // variable stands there.
+    void applyVariableValues(int index, const ZMScreenVariableValues& values);
+    static ZMScreenVariableValues valuesOf(ZMCoreScreenElement_Variable* variable);
     // The tuple of a variable as it is now.
     ZMScreenVariableTuple tupleOf(ZMCoreScreenElement_Variable* variable) const;
 
@@ -164,6 +168,8 @@ protected:
 
 private:
     void retranslate();
+    static void setValues(ZMCoreScreenElement_Variable* variable,
+                          const ZMScreenVariableValues& values);
     // Makes a variable child from a tuple at its index; its links' far halves come back.
     ZMCoreScreenElement_Variable* restore(const ZMScreenVariableTuple& tuple);
     void addFindLinkActions(QMenu* menu, ZMCoreScreenElement_Variable* variable);

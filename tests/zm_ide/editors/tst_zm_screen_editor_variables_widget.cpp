@@ -24,9 +24,17 @@
 #include "zm_ide/editors/zm_screen_editor_widget.h"
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+#include "core/base/zm_core_ide_services.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -41,12 +49,13 @@ namespace {
 constexpr int kRectangle = 200;
 const QString kFillColour = QStringLiteral("Filling | Color");
 
-QString record(const QString& name, int dimension = 4)
+QString record(const QString& name, int dimension = 4, const QString& initial = "0")
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<record name=\"%1\" "
-                          "dimension=\"%2\" direction=\"2\" init_v=\"0\"/>")
+                          "dimension=\"%2\" direction=\"2\" init_v=\"%3\"/>")
         .arg(name)
-        .arg(dimension);
+        .arg(dimension)
+        .arg(initial);
 }
 
 class VariablesPanelTest : public CoreTest
@@ -189,6 +198,38 @@ TEST_F(VariablesPanelTest, AddsRefusesDuplicatesAndProposesNames)
     EXPECT_EQ(variable(2)->GetName(), QStringLiteral("FLOW"));
 }
 
+TEST_F(VariablesPanelTest, AnEditIsOneUndoStepAndAnUnchangedEditKeepsTheHistory)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    ASSERT_NE(addVariable(QStringLiteral("Flow")), nullptr);
+    ASSERT_EQ(stack()->undoCount(), 2);
+    m_pProject->Core().SetModified(false);
+    // The dialog confirmed without a change: no step, the history stays, nothing is modified.
+    m_pEditor->OnEditVariable(level, record(QStringLiteral("Level")));
+    EXPECT_EQ(stack()->undoCount(), 2);
+    EXPECT_FALSE(m_pProject->Core().IsModified());
+
+    m_pEditor->OnEditVariable(level, record(QStringLiteral("Height"), 6, QStringLiteral("2.5")));
+    ASSERT_EQ(stack()->undoCount(), 3) << "the earlier steps stay";
+    EXPECT_TRUE(m_pProject->Core().IsModified());
+    EXPECT_EQ(level->GetName(), QStringLiteral("Height"));
+    EXPECT_EQ(int(level->GetSettings().Dimension()), 6);
+    EXPECT_EQ(level->GetSettings().InitialValue(), QStringLiteral("2.5"));
+
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(level->GetName(), QStringLiteral("Level"));
+    EXPECT_EQ(int(level->GetSettings().Dimension()), 4);
+    EXPECT_EQ(level->GetSettings().InitialValue(), QStringLiteral("0"));
+    EXPECT_EQ(panel()->selectedVariables(), QList<ZMCoreScreenElement_Variable*>{level});
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(level->GetName(), QStringLiteral("Height"));
+    EXPECT_EQ(level->GetSettings().InitialValue(), QStringLiteral("2.5"));
+    // The earlier additions are still undoable after the edit.
+    ASSERT_TRUE(stack()->undo());
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(panel()->variables(), QList<ZMCoreScreenElement_Variable*>{level});
+}
+
 TEST_F(VariablesPanelTest, AdditionAndDeletionAreUndoneWithIdPlaceAndLinks)
 {
     ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
@@ -293,6 +334,135 @@ TEST_F(VariablesPanelTest, LinkStepWithAGoneOwnElementChangesNoEnd)
     step.undo();
     EXPECT_TRUE(colourLinks().isEmpty());
     EXPECT_TRUE(linksOf(level).isEmpty());
+}
+
+// The rectangle shown in a property sheet registered as the program's; the colour field's row
+// dragged out of it as the sheet's drag record.
+struct SheetOfRectangle
+{
+    SheetOfRectangle(ZMScreenBaseGraphicsItemElement* item, ZMCore* core)
+    {
+        sheet.SetCore(core);
+        sheet.resize(400, 600);
+        ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
+        sheet.SetProperties(item->GetProperties(QFlags<GetPropertiesFlag>()));
+        sheet.SetIHandler(item);
+        for (const auto& group : sheet.Rows())
+            for (const auto& row : group->Children())
+                if (row->IsLinkable() && row->GetSubName() == kFillColour)
+                    colour = row.data();
+    }
+    ~SheetOfRectangle()
+    {
+        sheet.Reset();
+        ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
+    }
+    ZMMimeData record(ZMScreenBaseGraphicsItemElement* item, ZMScreenEditorWidgetUndoRedo* stack)
+    {
+        return ZMMimeData(&sheet, colour, item->GetParentID(), item->GetID(), colour->GetSubName(),
+                          ZMLinkType::property, tdIN, CZMDataDimension(colour->GetDimension()),
+                          QString::fromStdString(colour->GetValue()), ZMEventAction::Undefined,
+                          stack);
+    }
+    static std::unique_ptr<QMimeData> data(const ZMMimeData& record)
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(QLatin1String(zm_mime::kScreenElementProperty), record.ToBytes());
+        return data;
+    }
+    ZMElementPropertiesWidget sheet;
+    ZMElementPropertiesModelItem* colour = nullptr;
+};
+
+TEST_F(VariablesPanelTest, APropertyRowDroppedOnAVariableLinksBothEndsAsOneStep)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(0));
+    SheetOfRectangle shown(item, &m_pProject->Core());
+    ASSERT_NE(shown.colour, nullptr);
+    ZMScreenEditorVariablesWidgetItem* row = panel()->rowOf(level);
+    const ZMMimeData record = shown.record(item, stack());
+
+    // A row of an item of another screen, and a row the sheet does not hold, are not linked.
+    ZMMimeData otherScreen = record;
+    otherScreen.ParentId = 987654;
+    EXPECT_FALSE(row->enableDragEnterEvent(SheetOfRectangle::data(otherScreen).get()));
+    ZMMimeData forged = record;
+    forged.ModelItem = reinterpret_cast<IZMElementPropertiesModelItem*>(std::uintptr_t(0x1000));
+    EXPECT_FALSE(row->dropData(SheetOfRectangle::data(forged).get()));
+    EXPECT_TRUE(linksOf(level).isEmpty());
+
+    const int steps = stack()->undoCount();
+    ASSERT_TRUE(row->dropData(SheetOfRectangle::data(record).get()));
+    ASSERT_EQ(linksOf(level).size(), 1);
+    EXPECT_EQ(linksOf(level)[0].direction, tdOUT);
+    EXPECT_EQ(linksOf(level)[0].external_id, item->GetID());
+    ASSERT_EQ(colourLinks().size(), 1);
+    EXPECT_EQ(colourLinks()[0].direction, tdIN);
+    EXPECT_EQ(colourLinks()[0].external_id, level->GetID());
+    // The property's converter starts from its present value and the one-entry table.
+    EXPECT_TRUE(colourLinks()[0].params.endsWith(QStringLiteral("0=0")))
+        << colourLinks()[0].params.toStdString();
+    EXPECT_EQ(stack()->undoCount(), steps + 1);
+
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_TRUE(linksOf(level).isEmpty());
+    EXPECT_TRUE(colourLinks().isEmpty());
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(linksOf(level).size(), 1);
+    EXPECT_EQ(colourLinks().size(), 1);
+}
+
+// The index of element in the tree's model, the rows fetched on the way.
+QModelIndex indexOf(ZMProjectTreeModel* model, const QModelIndex& parent,
+                    ZMCoreBaseElement* element)
+{
+    if (model->canFetchMore(parent))
+        model->fetchMore(parent);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->Get(index) == element)
+            return index;
+        const QModelIndex below = indexOf(model, index, element);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+TEST_F(VariablesPanelTest, APropertyRowDroppedOnTheTreesVariableLinksBothEndsAsOneStep)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(0));
+    SheetOfRectangle shown(item, &m_pProject->Core());
+    ASSERT_NE(shown.colour, nullptr);
+    const auto data = SheetOfRectangle::data(shown.record(item, stack()));
+    {
+        ZMProjectsTreeWidget tree;
+        tree.resize(400, 600);
+        tree.SetCore(&m_pProject->Core());
+        tree.show();
+        const QModelIndex index = indexOf(tree.Model(), QModelIndex(), level);
+        ASSERT_TRUE(index.isValid());
+        tree.TreeView()->scrollTo(index);
+        const QPoint pos = tree.TreeView()->visualRect(index).center();
+        QDragEnterEvent enter(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        ASSERT_TRUE(tree.enableDragEnterEvent(&enter, true));
+        ASSERT_TRUE(tree.enableDragMoveEvent(&drop, pos));
+        const int steps = stack()->undoCount();
+        tree.dropAt(&drop, pos);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(stack()->undoCount(), steps + 1);
+    }
+    ZMProjectsTreeWidgetContainer::releaseInstance();
+    ASSERT_EQ(linksOf(level).size(), 1);
+    EXPECT_EQ(linksOf(level)[0].direction, tdOUT);
+    ASSERT_EQ(colourLinks().size(), 1);
+    EXPECT_EQ(colourLinks()[0].external_id, level->GetID());
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_TRUE(linksOf(level).isEmpty());
+    EXPECT_TRUE(colourLinks().isEmpty());
 }
 
 TEST_F(VariablesPanelTest, CtrlDragPlacesABoundValueElement)
