@@ -12,6 +12,7 @@
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/base/izm_node_editable_graphics_item.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
@@ -34,6 +35,8 @@
 #include "core/base/zm_core_ide_services.h"
 
 #include <QAction>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QDragEnterEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QMenu>
@@ -463,6 +466,104 @@ TEST_F(VariablesPanelTest, APropertyRowDroppedOnTheTreesVariableLinksBothEndsAsO
     ASSERT_TRUE(stack()->undo());
     EXPECT_TRUE(linksOf(level).isEmpty());
     EXPECT_TRUE(colourLinks().isEmpty());
+}
+
+QStringList textsOf(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->menu() ? action->menu()->title() : action->text());
+    return texts;
+}
+
+QAction* actionOf(const QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+TEST_F(VariablesPanelTest, CanvasMenuEditsALinksConverterAndFindsTheItemInTheList)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    bindToColour(level);
+    // The empty canvas: the tab's own entries only.
+    std::unique_ptr<QMenu> empty(m_pEditor->BuildContextMenu(nullptr));
+    ASSERT_TRUE(empty);
+    const QStringList plain = textsOf(empty.get());
+    EXPECT_FALSE(plain.contains(QStringLiteral("Configure Connections")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("Find in the List")));
+    ASSERT_TRUE(plain.contains(QStringLiteral("Position on Z")));
+    EXPECT_EQ(empty->actions().last()->menu()->actions().size(), 4);
+    EXPECT_EQ(empty->actions()[empty->actions().size() - 2]->menu()->actions().size(), 8);
+
+    std::unique_ptr<QMenu> menu(m_pEditor->BuildContextMenu(rectangle()->GetGraphicsItem()));
+    ASSERT_TRUE(menu);
+    const QStringList texts = textsOf(menu.get());
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts[0], QStringLiteral("Configure Connections"));
+    EXPECT_EQ(texts[2], QStringLiteral("Find in the List"));
+    QAction* colour = actionOf(menu->actions()[0]->menu(), kFillColour);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->isEnabled());
+
+    const QString before = colourLinks()[0].params;
+    QString title;
+    QString edited = before;
+    ZMScreenEditorWidget::SetConverterDialog(
+        [&](QWidget*, const QString& caption, const QString& params, QString* result) {
+            title = caption;
+            *result = edited;
+            return params == before;
+        });
+    // Accepting the text as it was changes nothing.
+    m_pProject->Core().SetModified(false);
+    colour->trigger();
+    EXPECT_EQ(title, kFillColour);
+    EXPECT_FALSE(m_pProject->Core().IsModified());
+    edited = before + QStringLiteral(";1=1");
+    colour->trigger();
+    EXPECT_EQ(colourLinks()[0].params, edited);
+    EXPECT_TRUE(m_pProject->Core().IsModified());
+    ZMScreenEditorWidget::SetConverterDialog(nullptr);
+
+    actionOf(menu.get(), QStringLiteral("Find in the List"))->trigger();
+    EXPECT_EQ(m_pPalette->Tabs()->currentIndex(), 1);
+    EXPECT_EQ(m_pPalette->ElementsTable()->currentRow(), 0);
+}
+
+TEST_F(VariablesPanelTest, CanvasMenuSwitchesNodeEditingOfTheItemOnly)
+{
+    constexpr int kPolygon = 208;
+    ZMScreenBaseGraphicsItemElement* added = m_pProject->Add(kPolygon);
+    ASSERT_NE(added, nullptr);
+    m_pEditor->Canvas()->setElement(m_pScreen, {}, QPointF(0, 0));
+    auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(1));
+    ASSERT_NE(element, nullptr);
+    QGraphicsItem* polygon = element->GetGraphicsItem();
+    auto* editable = dynamic_cast<IZMNodeEditableGraphicsItem*>(polygon);
+    ASSERT_NE(editable, nullptr);
+    // The rectangle has no nodes to edit.
+    std::unique_ptr<QMenu> plain(m_pEditor->BuildContextMenu(rectangle()->GetGraphicsItem()));
+    EXPECT_EQ(actionOf(plain.get(), QStringLiteral("Edit Nodes")), nullptr);
+
+    std::unique_ptr<QMenu> first(m_pEditor->BuildContextMenu(polygon));
+    QAction* edit = actionOf(first.get(), QStringLiteral("Edit Nodes"));
+    ASSERT_NE(edit, nullptr);
+    edit->trigger();
+    EXPECT_TRUE(editable->isEditMode());
+    std::unique_ptr<QMenu> second(m_pEditor->BuildContextMenu(polygon));
+    QAction* cancel = actionOf(second.get(), QStringLiteral("Cancel Edit Nodes"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->trigger();
+    EXPECT_FALSE(editable->isEditMode());
+    // Only the latest menu's entry of each kind counts.
+    std::unique_ptr<QMenu> third(m_pEditor->BuildContextMenu(polygon));
+    edit->trigger();
+    EXPECT_FALSE(editable->isEditMode());
+    actionOf(third.get(), QStringLiteral("Edit Nodes"))->trigger();
+    EXPECT_TRUE(editable->isEditMode());
 }
 
 TEST_F(VariablesPanelTest, CtrlDragPlacesABoundValueElement)
