@@ -40,6 +40,7 @@ class ZMScreenEditorScreenWidget;
 class ZMScreenEditorVariablesWidget;
 class ZMScreenEditorWidgetUndoRedo;
 class ZMCoreScreenElement_Variable;
+class ZMScreenVariableSettings;
 
 class ZMScreenEditorWidget : public ZMAbstractEditor, public IZMScreenEditor
 {
@@ -114,6 +115,7 @@ public slots:
     void OnSplitterMoved(int pos, int index);
     // The variables panel's requests, checked here and carried out by the panel.
     void OnAddVariable(const QString& variableText);
+    void OnAddTemlateVariable(const ZMScreenVariableSettings& variableTemplate);
     void OnEditVariable(ZMCoreScreenElement_Variable* variable, const QString& variableText);
     void OnDeleteVariables(const QList<ZMCoreScreenElement_Variable*>& variables);
     void OnDeleteLink(ZMCoreScreenElement_Variable* variable, int index);

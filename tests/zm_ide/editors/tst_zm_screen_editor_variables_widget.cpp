@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace zm_test;
 using zm_ide_test::answerNextBox;
 
@@ -110,10 +112,18 @@ protected:
 
     ZMScreenEditorVariablesWidget* panel() const { return m_pEditor->VariablesPanel(); }
     ZMScreenEditorWidgetUndoRedo* stack() const { return m_pEditor->UndoRedo(); }
+    // The screen's k-th item element; new variables stand before the items.
+    ZMScreenBaseGraphicsItemElement* itemElement(int k = 0) const
+    {
+        for (const auto& child : std::as_const(*m_pScreen).GetChildren())
+            if (auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data()))
+                if (k-- == 0)
+                    return item;
+        return nullptr;
+    }
     ZMRectangleGraphicsItem* rectangle() const
     {
-        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(0));
-        return dynamic_cast<ZMRectangleGraphicsItem*>(element->GetGraphicsElement());
+        return dynamic_cast<ZMRectangleGraphicsItem*>(itemElement()->GetGraphicsElement());
     }
     ZMCoreScreenElement_Variable* variable(int k) const { return panel()->variables().value(k); }
     ZMCoreScreenElement_Variable* addVariable(const QString& name)
@@ -127,7 +137,7 @@ protected:
     QList<LinkRecord> colourLinks() const
     {
         auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>*>(
-            m_pScreen->Get(0));
+            itemElement());
         return element->GetSettings().m_FillingColor.GetLinkRecords();
     }
     static QList<LinkRecord> linksOf(ZMCoreScreenElement_Variable* v)
@@ -231,6 +241,52 @@ TEST_F(VariablesPanelTest, AnEditIsOneUndoStepAndAnUnchangedEditKeepsTheHistory)
     ASSERT_TRUE(stack()->undo());
     ASSERT_TRUE(stack()->undo());
     EXPECT_EQ(panel()->variables(), QList<ZMCoreScreenElement_Variable*>{level});
+}
+
+QAction* actionOf(const QMenu* menu, const QString& text);
+
+QStringList namesOf(const QList<ZMCoreScreenElement_Variable*>& variables)
+{
+    QStringList names;
+    for (ZMCoreScreenElement_Variable* v : variables)
+        names << v->GetName();
+    return names;
+}
+
+TEST_F(VariablesPanelTest, CreateByTemplateMakesNumberedCopiesWithoutLinksAsOneStep)
+{
+    ZMCoreScreenElement_Variable* pump = addVariable(QStringLiteral("Pump"));
+    ASSERT_NE(addVariable(QStringLiteral("Pump_2")), nullptr);
+    bindToColour(pump);
+    // New variables stand right after the last variable, before the screen's items.
+    EXPECT_EQ(m_pScreen->IndexOf(pump), 0);
+    panel()->SelectByHolder(pump);
+    QMenu menu;
+    panel()->contextActions(&menu);
+    QAction* entry = actionOf(&menu, QStringLiteral("Create by Template"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+
+    // A cancelled dialog makes nothing.
+    ZMScreenEditorVariablesWidget::SetTemplateDialog([](QWidget*) { return 0; });
+    const int steps = stack()->undoCount();
+    entry->trigger();
+    EXPECT_EQ(stack()->undoCount(), steps);
+    ZMScreenEditorVariablesWidget::SetTemplateDialog([](QWidget*) { return 3; });
+    entry->trigger();
+    const QStringList made{"Pump", "Pump_2", "Pump_1", "Pump_2_2", "Pump_3"};
+    EXPECT_EQ(namesOf(panel()->variables()), made);
+    for (ZMCoreScreenElement_Variable* copy : panel()->variables().mid(2)) {
+        EXPECT_TRUE(linksOf(copy).isEmpty());
+        EXPECT_EQ(int(copy->GetSettings().Dimension()), 4);
+    }
+    EXPECT_EQ(linksOf(pump).size(), 1);
+    ASSERT_EQ(stack()->undoCount(), steps + 1);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(namesOf(panel()->variables()), made.mid(0, 2));
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(namesOf(panel()->variables()), made);
+    ZMScreenEditorVariablesWidget::SetTemplateDialog(nullptr);
 }
 
 TEST_F(VariablesPanelTest, AdditionAndDeletionAreUndoneWithIdPlaceAndLinks)
@@ -380,7 +436,7 @@ struct SheetOfRectangle
 TEST_F(VariablesPanelTest, APropertyRowDroppedOnAVariableLinksBothEndsAsOneStep)
 {
     ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
-    auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(0));
+    ZMScreenBaseGraphicsItemElement* item = itemElement();
     SheetOfRectangle shown(item, &m_pProject->Core());
     ASSERT_NE(shown.colour, nullptr);
     ZMScreenEditorVariablesWidgetItem* row = panel()->rowOf(level);
@@ -436,7 +492,7 @@ QModelIndex indexOf(ZMProjectTreeModel* model, const QModelIndex& parent,
 TEST_F(VariablesPanelTest, APropertyRowDroppedOnTheTreesVariableLinksBothEndsAsOneStep)
 {
     ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
-    auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(0));
+    ZMScreenBaseGraphicsItemElement* item = itemElement();
     SheetOfRectangle shown(item, &m_pProject->Core());
     ASSERT_NE(shown.colour, nullptr);
     const auto data = SheetOfRectangle::data(shown.record(item, stack()));
@@ -539,7 +595,7 @@ TEST_F(VariablesPanelTest, CanvasMenuSwitchesNodeEditingOfTheItemOnly)
     ZMScreenBaseGraphicsItemElement* added = m_pProject->Add(kPolygon);
     ASSERT_NE(added, nullptr);
     m_pEditor->Canvas()->setElement(m_pScreen, {}, QPointF(0, 0));
-    auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(1));
+    ZMScreenBaseGraphicsItemElement* element = itemElement(1);
     ASSERT_NE(element, nullptr);
     QGraphicsItem* polygon = element->GetGraphicsItem();
     auto* editable = dynamic_cast<IZMNodeEditableGraphicsItem*>(polygon);
