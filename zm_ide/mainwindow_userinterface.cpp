@@ -23,6 +23,7 @@
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+#include "zm_ide/zm_ide_appearance.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -59,7 +60,7 @@ QString trMain(const char* text)
 
 void MainWindow::SetLanguage()
 {
-    // The translations of the program's texts are installed here once they are delivered.
+    zm_ide::InstallProgramTranslations(zm_ide::Settings::instance()->GetLanguageDirPath());
 }
 
 void MainWindow::LoadProgramParams()
@@ -101,19 +102,18 @@ void MainWindow::ShowWindowTitle()
 
 void MainWindow::SetProgramStyleSheet()
 {
-    // The style sheets of the two themes come with the appearance preferences.
+    zm_ide::ProgramSettings& options = zm_ide::Settings::instance()->m_ProgramSettings;
+    qApp->setStyleSheet(zm_ide::ThemeStyleSheet(options.GetThemeInTheProgram(), options));
 }
 
 void MainWindow::SetProgramFont()
 {
-    QFont font = QApplication::font();
-    font.setPointSize(zm_ide::Settings::instance()->m_ProgramSettings.GetProgramFontSize());
-    QApplication::setFont(font);
+    zm_ide::ApplyProgramFont(zm_ide::Settings::instance()->m_ProgramSettings.GetProgramFontSize());
 }
 
 void MainWindow::UpdateGeneralTRs()
 {
-    // The shared texts of the data files are translated here once the translations exist.
+    zm_ide::RegisterDataFileTexts();
 }
 
 void MainWindow::SetMainMenuShortcuts()

@@ -14,6 +14,8 @@
 
 class IZMPropertiesHandler;
 class IZMElementPropertiesModelItem;
+class ZMCoreBaseElement;
+struct ZMMimeData;
 
 class IZMElementPropertiesWidget
 {
@@ -29,6 +31,14 @@ public:
     // Breaks the links of a row of the sheet (a drag record names the row) as the first step of
     // an undo group that the caller's next step ends; false when the row has no links.
     virtual bool DeletePropertiesLink(IZMElementPropertiesModelItem*) { return false; }
+    // Whether a drag record that left the sheet still names a row the sheet shows (the record's
+    // addresses are only compared with the sheet's own, never followed).
+    virtual bool ShowsDraggedRow(const ZMMimeData&) const { return false; }
+    // Links the row a drag record names to far, the element the row was dropped on (a screen
+    // variable, a project-tree element), as the sheet links an element dropped onto the row:
+    // both ends, one undo step of the screen that shows the row's element. False when the sheet
+    // no longer shows the row or nothing was linked.
+    virtual bool LinkDraggedRow(const ZMMimeData&, ZMCoreBaseElement*) { return false; }
 
 protected:
     ~IZMElementPropertiesWidget() = default;

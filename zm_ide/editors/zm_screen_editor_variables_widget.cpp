@@ -11,6 +11,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_screen_editor_variables_widget_item.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>
@@ -30,6 +31,12 @@ namespace {
 ZMScreenEditorVariablesWidget::VariableDialog& variableDialog()
 {
     static ZMScreenEditorVariablesWidget::VariableDialog dialog;
+    return dialog;
+}
+
+ZMScreenEditorVariablesWidget::TemplateDialog& templateDialog()
+{
+    static ZMScreenEditorVariablesWidget::TemplateDialog dialog;
     return dialog;
 }
 
@@ -78,6 +85,11 @@ QString ZMScreenEditorVariablesWidget::RecordName(const QString& text)
 void ZMScreenEditorVariablesWidget::SetVariableDialog(VariableDialog dialog)
 {
     variableDialog() = std::move(dialog);
+}
+
+void ZMScreenEditorVariablesWidget::SetTemplateDialog(TemplateDialog dialog)
+{
+    templateDialog() = std::move(dialog);
 }
 
 void ZMScreenEditorVariablesWidget_View::mousePressEvent(QMouseEvent* event)
@@ -269,10 +281,12 @@ void ZMScreenEditorVariablesWidget::SelectAll(bool select)
 
 void ZMScreenEditorVariablesWidget::updateVariablesPanel(bool modified)
 {
-    ZMCoreChangeContainer::instance()->AboutChanged();
+    if (!m_bTemplateMode)
+        ZMCoreChangeContainer::instance()->AboutChanged();
     Resize();
     updateElements();
-    ZMCoreChangeContainer::instance()->Changed(QVariant());
+    if (!m_bTemplateMode)
+        ZMCoreChangeContainer::instance()->Changed(QVariant());
     if (modified && m_pZMCore)
         m_pZMCore->SetModified(true);
 }
@@ -344,23 +358,46 @@ void ZMScreenEditorVariablesWidget::OnDelete()
         emit onDeleteVariables(selected);
 }
 
+ZMCoreScreenElement_Variable*
+ZMScreenEditorVariablesWidget::insertNewVariable(const QString& name, CZMDirection direction,
+                                                 CZMDataDimension dimension,
+                                                 const QString& initialValue)
+{
+    auto* variable = dynamic_cast<ZMCoreScreenElement_Variable*>(
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(m_pElement, ZMElementType::Screen_Variable,
+                                                         -1, QString()));
+    ZM_ASSERT(variable);
+    variable->SetName(name);
+    ZMScreenVariableSettings& settings = variable->GetSettings();
+    settings.setDirection(direction);
+    settings.setDimension(dimension);
+    settings.setInitialValue(initialValue);
+    const ChildElements_sp_t& children =
+        static_cast<const ZMCoreBaseElement*>(m_pElement)->GetChildren();
+    int index = children.size();
+    while (index > 0 && !dynamic_cast<ZMCoreScreenElement_Variable*>(children[index - 1].data()))
+        --index;
+    m_pElement->Insert(index, variable);
+    return variable;
+}
+
+bool ZMScreenEditorVariablesWidget::nameInUse(const QString& name) const
+{
+    for (ZMCoreScreenElement_Variable* variable : variables())
+        if (variable->GetName() == name || variable->GetSettings().VariableName() == name)
+            return true;
+    return false;
+}
+
 void ZMScreenEditorVariablesWidget::addVariable(const QString& text)
 {
     ZM_ASSERT(m_pElement && m_pZMCore);
     VariableRecord record;
     if (!readRecord(text, record))
         return;
-    auto* variable = dynamic_cast<ZMCoreScreenElement_Variable*>(
-        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(m_pElement, ZMElementType::Screen_Variable,
-                                                         -1, QString()));
-    ZM_ASSERT(variable);
-    variable->SetName(record.name);
-    ZMScreenVariableSettings& settings = variable->GetSettings();
-    settings.setDirection(record.direction);
-    settings.setDimension(record.dimension);
-    settings.setInitialValue(record.initialValue);
     ZMCoreChangeContainer::instance()->AboutChanged();
-    m_pElement->Add(variable);
+    ZMCoreScreenElement_Variable* variable =
+        insertNewVariable(record.name, record.direction, record.dimension, record.initialValue);
     if (m_pUndoRedo)
         m_pUndoRedo->addUndo(
             new ZMUndoAddScreenVariables(this, QList<ZMScreenVariableTuple>{tupleOf(variable)}));
@@ -371,19 +408,112 @@ void ZMScreenEditorVariablesWidget::addVariable(const QString& text)
     m_pZMCore->SetModified(true);
 }
 
+void ZMScreenEditorVariablesWidget::addVariable(const ZMScreenVariableSettings& settings,
+                                                bool templateCopy)
+{
+    ZM_ASSERT(m_pElement && m_pZMCore);
+    if (!templateCopy)
+        ZMCoreChangeContainer::instance()->AboutChanged();
+    ZMCoreScreenElement_Variable* variable =
+        insertNewVariable(settings.VariableName(), settings.Direction(), settings.Dimension(),
+                          settings.InitialValue());
+    const ZMScreenVariableTuple tuple = tupleOf(variable);
+    if (templateCopy) {
+        m_lTemplateCopies << tuple;
+        return;
+    }
+    if (m_pUndoRedo)
+        m_pUndoRedo->addUndo(new ZMUndoAddScreenVariables(this, {tuple}));
+    updateVariablesPanel(true);
+    SelectByHolder(variable);
+}
+
+void ZMScreenEditorVariablesWidget::OnCreateByTemplate()
+{
+    ZM_ASSERT(m_pElement);
+    const QList<ZMCoreScreenElement_Variable*> selected = selectedVariables();
+    if (selected.size() != 1 || !templateDialog())
+        return;
+    const int count = templateDialog()(this);
+    if (count <= 0)
+        return;
+    WaitCursor busy;
+    ZMCoreScreenElement_Variable* source = selected.first();
+    const QString base = source->GetName();
+    // The copies take the variable's kind and initial value, but none of its links.
+    ZMScreenVariableSettings copy = source->GetSettings();
+    copy.setVariableName(base);
+    copy.GetLinks().SetLinkRecords({});
+    m_lTemplateCopies.clear();
+    emit onBeginAddTemlateVariables();
+    m_bTemplateMode = true;
+    for (int i = 1; i <= count; ++i) {
+        const QString suffix = QStringLiteral("_%1").arg(i);
+        QString candidate = base + suffix;
+        while (nameInUse(candidate))
+            candidate += suffix;
+        copy.setVariableName(candidate);
+        emit onAddTemlateVariable(copy);
+    }
+    updateVariablesPanel(true);
+    m_bTemplateMode = false;
+    if (m_pUndoRedo)
+        m_pUndoRedo->addUndo(new ZMUndoAddScreenVariables(this, m_lTemplateCopies));
+    m_lTemplateCopies.clear();
+    emit onEndAddTemlateVariables();
+    ZMCoreChangeContainer::instance()->AboutChanged();
+    ZMCoreChangeContainer::instance()->Changed(QVariant());
+}
+
 void ZMScreenEditorVariablesWidget::editVariable(ZMCoreScreenElement_Variable* variable,
                                                  const QString& text)
 {
+    ZM_ASSERT(m_pElement && m_pZMCore);
     VariableRecord record;
     if (!variable || !readRecord(text, record))
         return;
-    variable->SetName(record.name);
-    ZMScreenVariableSettings& settings = variable->GetSettings();
-    settings.setDimension(record.dimension);
-    settings.setInitialValue(record.initialValue);
-    // The edit is not one of the panel's undo steps: the history no longer fits the variable.
+    const ZMScreenVariableValues before = valuesOf(variable);
+    const ZMScreenVariableValues after{record.name, record.dimension, record.direction,
+                                       record.initialValue};
+    // A dialog confirmed without a change is no edit: the history stays as it is.
+    if (before == after)
+        return;
+    setValues(variable, after);
     if (m_pUndoRedo)
-        m_pUndoRedo->clear();
+        m_pUndoRedo->addUndo(
+            new ZMUndoEditScreenVariable(this, m_pElement->IndexOf(variable), before, after));
+    updateVariablesPanel(true);
+    SelectByHolder(variable);
+}
+
+ZMScreenVariableValues
+ZMScreenEditorVariablesWidget::valuesOf(ZMCoreScreenElement_Variable* variable)
+{
+    const ZMScreenVariableSettings& settings = variable->GetSettings();
+    return {variable->GetName(), settings.Dimension(), settings.Direction(),
+            settings.InitialValue()};
+}
+
+void ZMScreenEditorVariablesWidget::setValues(ZMCoreScreenElement_Variable* variable,
+                                              const ZMScreenVariableValues& values)
+{
+    if (variable->GetName() != values.name)
+        variable->SetName(values.name);
+    ZMScreenVariableSettings& settings = variable->GetSettings();
+    settings.setDimension(values.dimension);
+    settings.setDirection(values.direction);
+    settings.setInitialValue(values.initialValue);
+}
+
+void ZMScreenEditorVariablesWidget::applyVariableValues(int index,
+                                                        const ZMScreenVariableValues& values)
+{
+    ZM_ASSERT(m_pElement);
+    auto* variable = dynamic_cast<ZMCoreScreenElement_Variable*>(m_pElement->Get(index));
+    if (!variable)
+        return;
+    setValues(variable, values);
+    variable->Repaint();
     updateVariablesPanel(true);
     SelectByHolder(variable);
 }

@@ -4,8 +4,9 @@
 // (in child order, 34 pixels apart), tool buttons and a context menu to add, edit and delete
 // variables, to find the screen item a link leads to and to delete links. The panel checks no
 // names and asks nothing itself: it emits its requests and the editor tab, after its checks,
-// calls addVariable, editVariable or deleteVariables back. Additions and deletions are one undo
-// step each on the screen editor's stack.
+// calls addVariable, editVariable or deleteVariables back. Additions, edits and deletions are one
+// undo step each on the screen editor's stack; an edit that changes nothing records nothing, and
+// the numbered copies of one "Create by Template" run are one step together.
 //
 // The variable dialog lives in a library above the editors: the program installs how it is run
 // (SetVariableDialog); without one, adding and editing offer nothing.
@@ -91,6 +92,10 @@ public:
     using VariableDialog = std::function<QString(QWidget*, bool, const QString&, CZMDataDimension,
                                                  CZMDirection, const QString&, const QString&)>;
     static void SetVariableDialog(VariableDialog dialog);
+    // Runs the dialog of "Create by Template": (parent) -> the number of copies, 0 when it was
+    // cancelled.
+    using TemplateDialog = std::function<int(QWidget*)>;
+    static void SetTemplateDialog(TemplateDialog dialog);
     // The name a variable record text carries; empty for a text without a "record" element.
     static QString RecordName(const QString& text);
 
@@ -121,17 +126,30 @@ public:
 
     // --- Edits carried out for the editor tab.
     void addVariable(const QString& record);
+    // A variable made from settings (its variable name, direction, data type and initial
+    // value); a copy of "Create by Template" is recorded with the run's one step instead of its
+    // own, and the panel is refreshed once at the run's end.
+    void addVariable(const ZMScreenVariableSettings& settings, bool templateCopy);
     void editVariable(ZMCoreScreenElement_Variable* variable, const QString& record);
     void deleteVariables(const QList<ZMCoreScreenElement_Variable*>& variables);
 
     // --- Undo entry points.
     void undoAddVariables(const QList<ZMScreenVariableTuple>& variables);
     void undoDeleteVariables(const QList<int>& indexes);
+    // Gives the variable at index among the screen's children these values; nothing when no
+    // variable stands there.
+    void applyVariableValues(int index, const ZMScreenVariableValues& values);
+    static ZMScreenVariableValues valuesOf(ZMCoreScreenElement_Variable* variable);
     // The tuple of a variable as it is now.
     ZMScreenVariableTuple tupleOf(ZMCoreScreenElement_Variable* variable) const;
 
 signals:
     void onAddVariable(QString record);
+    // "Create by Template": once before the copies, once per copy (the tab checks the name and
+    // calls addVariable(settings, true)), once after the run's undo step was recorded.
+    void onBeginAddTemlateVariables();
+    void onAddTemlateVariable(const ZMScreenVariableSettings& variableTemplate);
+    void onEndAddTemlateVariables();
     void onDeleteVariables(QList<ZMCoreScreenElement_Variable*> variables);
     void onEditVariable(ZMCoreScreenElement_Variable* variable, QString record);
     void onDeleteLink(ZMCoreScreenElement_Variable* variable, int index);
@@ -141,6 +159,7 @@ signals:
 public slots:
     void OnRepaint();
     void OnAdd();
+    void OnCreateByTemplate();
     void OnDelete();
     void OnEdit();
     void OnDeleteLink();
@@ -164,6 +183,15 @@ protected:
 
 private:
     void retranslate();
+    // A new variable child named name, inserted right after the last variable of the screen (at
+    // index 0 when there is none).
+    ZMCoreScreenElement_Variable* insertNewVariable(const QString& name, CZMDirection direction,
+                                                    CZMDataDimension dimension,
+                                                    const QString& initialValue);
+    // Whether a variable of the screen is called name, as element or in its settings.
+    bool nameInUse(const QString& name) const;
+    static void setValues(ZMCoreScreenElement_Variable* variable,
+                          const ZMScreenVariableValues& values);
     // Makes a variable child from a tuple at its index; its links' far halves come back.
     ZMCoreScreenElement_Variable* restore(const ZMScreenVariableTuple& tuple);
     void addFindLinkActions(QMenu* menu, ZMCoreScreenElement_Variable* variable);
@@ -178,4 +206,8 @@ private:
     ZMCore* m_pZMCore = nullptr;
     ZMCoreScreenElement* m_pElement = nullptr;
     ZMScreenEditorWidgetUndoRedo* m_pUndoRedo = nullptr;
+    // While "Create by Template" runs: the project tree is told once, at the end, and the copies
+    // made so far are gathered for the run's one undo step.
+    bool m_bTemplateMode = false;
+    QList<ZMScreenVariableTuple> m_lTemplateCopies;
 };

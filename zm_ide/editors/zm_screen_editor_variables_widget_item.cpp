@@ -4,6 +4,8 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/izm_element_properties_widget.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "zm_ide/editors/zm_screen_editor_variables_widget.h"
@@ -26,14 +28,31 @@
 
 namespace {
 
-// The project elements a row links by a drop, in the order a drag's data is asked for them.
-const QStringList& elementFormats()
+// What a row links by a drop, in the order a drag's data is asked for them: rows of the property
+// sheet first, then project elements.
+const QStringList& dropFormats()
 {
-    static const QStringList formats{
-        QLatin1String(zm_mime::kDriverTag), QLatin1String(zm_mime::kScreen),
-        QLatin1String(zm_mime::kProgramStVariable), QLatin1String(zm_mime::kProgramFbdVariable),
-        QLatin1String(zm_mime::kProgramVariable)};
+    static const QStringList formats{QLatin1String(zm_mime::kScreenElementProperty),
+                                     QLatin1String(zm_mime::kScreenElementItem),
+                                     QLatin1String(zm_mime::kScreenProperty),
+                                     QLatin1String(zm_mime::kScreenElementEvent),
+                                     QLatin1String(zm_mime::kDriverTag),
+                                     QLatin1String(zm_mime::kScreen),
+                                     QLatin1String(zm_mime::kProgramStVariable),
+                                     QLatin1String(zm_mime::kProgramFbdVariable),
+                                     QLatin1String(zm_mime::kProgramVariable)};
     return formats;
+}
+
+bool isSheetFormat(const QString& format)
+{
+    return dropFormats().indexOf(format) < 4;
+}
+
+// Rows of a screen item (properties, items, events) link only to the item's own screen.
+bool needsOwnScreen(const QString& format)
+{
+    return format != QLatin1String(zm_mime::kScreenProperty) && isSheetFormat(format);
 }
 
 constexpr int kNameLeft = 40;
@@ -161,11 +180,13 @@ bool ZMScreenEditorVariablesWidgetItem::enableDragEnterEvent(const QMimeData* da
 {
     if (!m_pHolder || !data)
         return false;
-    for (const QString& format : elementFormats()) {
+    for (const QString& format : dropFormats()) {
         if (!data->hasFormat(format))
             continue;
         std::optional<ZMMimeData> record = ZMMimeData::FromBytes(data->data(format));
         if (!record || record->Id == m_pHolder->GetID())
+            return false;
+        if (needsOwnScreen(format) && record->ParentId != m_pHolder->GetParentID())
             return false;
         m_sDragType = format;
         m_Record = *record;
@@ -192,6 +213,8 @@ bool ZMScreenEditorVariablesWidgetItem::dropData(const QMimeData* data)
 {
     if (!enableDragEnterEvent(data) || !m_pZMCore)
         return false;
+    if (isSheetFormat(m_sDragType))
+        return dropSheetRow();
     // The registry vouches for the dragged element; one it does not know is not linked.
     ZMCoreBaseElement* far = m_Record.ResolveElement();
     auto* farLinks = dynamic_cast<IZMCoreElementLinksInterface*>(far);
@@ -224,5 +247,19 @@ bool ZMScreenEditorVariablesWidgetItem::dropData(const QMimeData* data)
     if (m_pUndoRedo)
         m_pUndoRedo->addUndo(new ZMUndoScreenItemAddingLink2(screen, variableIndex, m_pPanel,
                                                              before, after, m_pZMCore));
+    return true;
+}
+
+bool ZMScreenEditorVariablesWidgetItem::dropSheetRow()
+{
+    // The sheet makes both ends and records the step on the stack of the screen showing the
+    // row's element; it vouches for the record's row before it touches it.
+    IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget();
+    if (!sheet || !sheet->LinkDraggedRow(m_Record, m_pHolder))
+        return false;
+    m_pHolder->Repaint();
+    update();
+    ZMCoreChangeContainer::instance()->Repaint(QVariant());
+    m_pZMCore->SetModified(true);
     return true;
 }

@@ -5,7 +5,9 @@
 // variable's 608-byte record under "zmmimedata/screenvariable" (screen items bind it); with Ctrl
 // alone held the row asks for a bound "Value" element instead (onCtrlDropElement). A project
 // element dragged from the tree (a driver tag, a screen, a program variable) or from another
-// variables panel and dropped onto the row is linked to the variable, as one undo step.
+// variables panel and dropped onto the row is linked to the variable, as one undo step. So is a
+// row of the property sheet (a property of the screen, or a property, item or event parameter
+// of an item of the variable's own screen): the sheet links both ends and records the step.
 //
 // Ownership: made and deleted by the panel's rebuild, owned by the panel's scene; the variable,
 // the project and the undo stack are plain pointers.
@@ -71,6 +73,8 @@ protected:
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
+    bool dropSheetRow();
+
     QString m_sName;
     CZMDirection m_eDirection;
     ZMScreenEditorVariablesWidget* m_pPanel;

@@ -71,6 +71,7 @@ QList<QAction*> ZMScreenEditorVariablesWidget::contextActions(QObject* parent)
         addFindLinkActions(menu, selected.first());
     using Self = ZMScreenEditorVariablesWidget;
     menu->addAction(tr("Add"), this, &Self::OnAdd);
+    QAction* copies = menu->addAction(tr("Create by Template"), this, &Self::OnCreateByTemplate);
     QAction* edit = menu->addAction(tr("Edit"), this, &Self::OnEdit);
     menu->addSeparator();
     QAction* selectAll = menu->addAction(tr("Select All"), this, &Self::OnSelectAll);
@@ -79,6 +80,7 @@ QList<QAction*> ZMScreenEditorVariablesWidget::contextActions(QObject* parent)
     QAction* remove = menu->addAction(tr("Delete"), this, &Self::OnDelete);
     OnUpdateTimer();
     edit->setEnabled(selected.size() == 1);
+    copies->setEnabled(selected.size() == 1);
     remove->setEnabled(!selected.isEmpty());
     selectAll->setEnabled(rows > 0 && selected.size() < rows);
     unselectAll->setEnabled(rows > 0 && !selected.isEmpty());

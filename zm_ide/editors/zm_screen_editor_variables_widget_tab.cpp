@@ -62,6 +62,7 @@ void ZMScreenEditorWidget::connectVariablesPanel()
     using Self = ZMScreenEditorWidget;
     connect(m_pVariablesPanel, &Panel::onAddVariable, this, &Self::OnAddVariable);
     connect(m_pVariablesPanel, &Panel::onEditVariable, this, &Self::OnEditVariable);
+    connect(m_pVariablesPanel, &Panel::onAddTemlateVariable, this, &Self::OnAddTemlateVariable);
     connect(m_pVariablesPanel, &Panel::onDeleteVariables, this, &Self::OnDeleteVariables);
     connect(m_pVariablesPanel, &Panel::onDeleteLink, this, &Self::OnDeleteLink);
     connect(m_pVariablesPanel, &Panel::onFindLink, this, &Self::OnFindLink);
@@ -125,6 +126,14 @@ void ZMScreenEditorWidget::OnAddVariable(const QString& variableText)
     if (name.isEmpty() || variableNameTaken(name, nullptr))
         return;
     m_pVariablesPanel->addVariable(variableText);
+}
+
+void ZMScreenEditorWidget::OnAddTemlateVariable(const ZMScreenVariableSettings& variableTemplate)
+{
+    // A taken name stops only its own copy.
+    WaitCursor busy;
+    if (!variableNameTaken(variableTemplate.VariableName(), nullptr))
+        m_pVariablesPanel->addVariable(variableTemplate, true);
 }
 
 void ZMScreenEditorWidget::OnEditVariable(ZMCoreScreenElement_Variable* variable,

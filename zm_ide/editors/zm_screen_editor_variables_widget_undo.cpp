@@ -140,6 +140,24 @@ void ZMUndoAddScreenVariables::redo()
     m_pPanel->undoAddVariables(m_lVariables);
 }
 
+ZMUndoEditScreenVariable::ZMUndoEditScreenVariable(ZMScreenEditorVariablesWidget* panel,
+                                                   int variableIndex, ZMScreenVariableValues before,
+                                                   ZMScreenVariableValues after)
+    : m_pPanel(panel), m_iVariableIndex(variableIndex), m_Before(std::move(before)),
+      m_After(std::move(after))
+{
+}
+
+void ZMUndoEditScreenVariable::undo()
+{
+    m_pPanel->applyVariableValues(m_iVariableIndex, m_Before);
+}
+
+void ZMUndoEditScreenVariable::redo()
+{
+    m_pPanel->applyVariableValues(m_iVariableIndex, m_After);
+}
+
 ZMUndoScreenItemDeletingLink2::ZMUndoScreenItemDeletingLink2(ZMCoreScreenElement* screen,
                                                              int variableIndex,
                                                              ZMScreenEditorVariablesWidget* panel,

@@ -33,6 +33,22 @@ class ZMScreenEditorVariablesWidget;
 using ZMScreenVariableTuple =
     std::tuple<int, ZMScreenVariableSettings, QString, long, QString, QString>;
 
+// What the variable dialog edits of a variable: its name, data type, direction and initial value.
+struct ZMScreenVariableValues
+{
+    QString name;
+    CZMDataDimension dimension = CZMDataDimension(0);
+    CZMDirection direction = CZMDirection(0);
+    QString initialValue;
+
+    bool operator==(const ZMScreenVariableValues& other) const
+    {
+        return name == other.name && dimension == other.dimension && direction == other.direction &&
+               initialValue == other.initialValue;
+    }
+    bool operator!=(const ZMScreenVariableValues& other) const { return !(*this == other); }
+};
+
 namespace zm_screen_variable_links {
 
 // The opposite direction: IN for OUT and OUT for IN; any other value stays.
@@ -76,6 +92,24 @@ public:
     int category() const override { return 16; }
     void undo() override { ZMUndoAddScreenVariables::redo(); }
     void redo() override { ZMUndoAddScreenVariables::undo(); }
+};
+
+// A variable edited through the variable dialog: undo gives the variable at its index among the
+// screen's children its old values back, redo the new ones.
+class ZMUndoEditScreenVariable : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    ZMUndoEditScreenVariable(ZMScreenEditorVariablesWidget* panel, int variableIndex,
+                             ZMScreenVariableValues before, ZMScreenVariableValues after);
+    int category() const override { return 20; }
+    void undo() override;
+    void redo() override;
+
+private:
+    ZMScreenEditorVariablesWidget* m_pPanel;
+    int m_iVariableIndex;
+    ZMScreenVariableValues m_Before;
+    ZMScreenVariableValues m_After;
 };
 
 // Links of a screen variable deleted from the panel: undo puts the removed records back and

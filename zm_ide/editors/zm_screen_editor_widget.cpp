@@ -107,6 +107,7 @@ ZMScreenEditorWidget::ZMScreenEditorWidget(ZMCoreBaseElement* element, QWidget* 
             &ZMAbstractEditor::onScreenScrollContents);
     connect(m_pCanvas, &Canvas::onSelectAll, this, &ZMScreenEditorWidget::OnSelectAll);
     connect(m_pCanvas, &Canvas::onUnselectAll, this, &ZMScreenEditorWidget::OnUnselectAll);
+    connect(m_pCanvas, &Canvas::onWantContextMenu, this, &ZMScreenEditorWidget::OnWantContextMenu);
 
     m_pToolBar = new QToolBar(tr("Edit"), this);
     m_pToolBar->setObjectName(QStringLiteral("Screen_toolbar"));

@@ -23,9 +23,15 @@
 #include "zm_ide/editors/zm_abstract_editor.h"
 
 #include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QPointer>
+
+#include <functional>
 
 class QAction;
 class QGraphicsItem;
+class QMenu;
 class QSplitter;
 class QToolBar;
 class ZMCoreScreenElement;
@@ -34,6 +40,7 @@ class ZMScreenEditorScreenWidget;
 class ZMScreenEditorVariablesWidget;
 class ZMScreenEditorWidgetUndoRedo;
 class ZMCoreScreenElement_Variable;
+class ZMScreenVariableSettings;
 
 class ZMScreenEditorWidget : public ZMAbstractEditor, public IZMScreenEditor
 {
@@ -81,6 +88,14 @@ public:
     SelectedInfo_t GetSelectedInfo() const;
     // One tick of the update timer.
     void UpdateActions() { OnUpdateTimer(); }
+    // The canvas's context menu for item (null: the empty canvas), not yet shown; null when the
+    // item belongs to no element. The menu is a child of the tab.
+    QMenu* BuildContextMenu(QGraphicsItem* item);
+    // Runs the converter dialog of a link: (parent, title, parameter text, edited text) -> true
+    // when accepted. The program installs the converter editors' dialog; without one
+    // "Configure Connections" changes nothing.
+    using ConverterDialog = std::function<bool(QWidget*, const QString&, const QString&, QString*)>;
+    static void SetConverterDialog(ConverterDialog dialog);
 
 public slots:
     void OnTopZ();
@@ -100,11 +115,17 @@ public slots:
     void OnSplitterMoved(int pos, int index);
     // The variables panel's requests, checked here and carried out by the panel.
     void OnAddVariable(const QString& variableText);
+    void OnAddTemlateVariable(const ZMScreenVariableSettings& variableTemplate);
     void OnEditVariable(ZMCoreScreenElement_Variable* variable, const QString& variableText);
     void OnDeleteVariables(const QList<ZMCoreScreenElement_Variable*>& variables);
     void OnDeleteLink(ZMCoreScreenElement_Variable* variable, int index);
     void OnFindLink(QGraphicsItem* item, const QString& caption);
     void OnCtrlDropVariableElement(QWidget* sender, ZMCoreBaseElement* v, int dimension);
+    // The canvas's context menu, shown at screenPos without blocking, and its own entries.
+    void OnWantContextMenu(QGraphicsItem* item, QPoint screenPos, QPointF scenePos);
+    void OnConfigureMenuAction();
+    void OnFindInListAction();
+    void OnTriggerEditNodeMode();
 
 protected:
     void OnUpdateTimer() override;
@@ -130,6 +151,9 @@ private:
     ZMScaleSlider* m_pScaleSlider = nullptr;
     QAction* m_pScale100 = nullptr;
     QList<QAction*> m_lActions;
+    // The node-editing entries of the last context menu; only these take effect.
+    QPointer<QAction> m_pEditNodesAction;
+    QPointer<QAction> m_pCancelEditNodesAction;
     bool m_bReleased = false;
 };
 

@@ -56,6 +56,7 @@ public:
     bool GetInvertMouseWheel() const { return u8(12) != 0; }
     int GetMouseKeysScheme() const { return u8(13); }
     QColor GetScreenSurroundColor() const { return color(46); }
+    void SetScreenSurroundColor(const QColor& value) { setColor(46, value); }
     QColor GetScreenOutlineColor() const { return color(62); }
     int GetPaletteIconSize() const { return u8(86); }
     void SetPaletteIconSize(int size) { setU8(86, size); }
@@ -64,6 +65,7 @@ public:
     QColor GetGrabbersLineColor() const { return color(30); }
     void SetGrabbersLineColor(const QColor& value) { setColor(30, value); }
     QColor GetVariablesPanelBackground() const { return color(87); }
+    void SetVariablesPanelBackground(const QColor& value) { setColor(87, value); }
     // The data type (CZMDataDimension number) last chosen for a new variable.
     int GetLastVariableDimension() const { return i32(78); }
     void SetLastVariableDimension(int dimension) { setI32(78, dimension); }

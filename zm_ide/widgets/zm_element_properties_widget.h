@@ -80,6 +80,8 @@ public:
     // Breaks the links of a row of any tab as the first step of an undo group, which the caller
     // closes with its next step; false for a row without links.
     bool DeletePropertiesLink(IZMElementPropertiesModelItem* row) override;
+    bool ShowsDraggedRow(const ZMMimeData& record) const override;
+    bool LinkDraggedRow(const ZMMimeData& record, ZMCoreBaseElement* far) override;
     void Recalculate();
     // Writes the properties tab back into a tree and hands it to the shown element; the flags
     // ask the element how to record the change for undo (no flag raised: its ordinary step).
@@ -246,7 +248,10 @@ private:
     void commitTab(boost::property_tree::ptree& tree, QVariant verbs, QWidget* view);
     bool confirmPaste();
     struct LinkDrop;
-    void addRowLink(const LinkDrop& drop, const std::function<void()>& commit);
+    bool addRowLink(const LinkDrop& drop, const std::function<void()>& commit);
+    // The row of the sheet a drag record names (its address compared with the rows held); null
+    // when the sheet shows another element or no longer holds the row.
+    IZMElementPropertiesModelItem* draggedRow(const ZMMimeData& record) const;
     // Removes the row's link records last to first, each with its mirror and one commit, then
     // records the change; false when the row had none.
     struct LinkDeletion;

@@ -31,6 +31,7 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <optional>
 
 // --- Links dropped on rows.
 
@@ -44,6 +45,9 @@ struct ZMElementPropertiesWidget::LinkDrop
     long far;
     ZMCoreBaseElement* source;
     bool events;
+    // The row's direction when it is not the kind's usual one (an event parameter that takes
+    // its value); the far end takes the opposite.
+    std::optional<CZMDirection> rowDirection = std::nullopt;
 };
 
 namespace {
@@ -70,14 +74,14 @@ IZMScreenUndoRedo* undoStackOf(ZMCoreBaseElement* element, ZMCoreScreenElement*&
 
 } // namespace
 
-void ZMElementPropertiesWidget::addRowLink(const LinkDrop& drop,
+bool ZMElementPropertiesWidget::addRowLink(const LinkDrop& drop,
                                            const std::function<void()>& commit)
 {
     ZM_ASSERT(m_pIHandler);
     // A drag record carries any element; one that cannot hold the mirror is no link end.
     auto* far = dynamic_cast<IZMCoreElementLinksInterface*>(drop.source);
     if (!far)
-        return;
+        return false;
     const QList<LinkRecord> before = drop.link->GetLinkRecords();
     const ZMLinkType type = drop.events ? ZMLinkType::event_link : ZMLinkType::property;
     const QString params =
@@ -85,10 +89,11 @@ void ZMElementPropertiesWidget::addRowLink(const LinkDrop& drop,
                     : ZMConvertersHelper::GetDefaultParams(
                           drop.dimension, far->GetDimension(), ZMProcessing(0), QStringLiteral("0"),
                           QString::fromStdString(drop.value), QStringLiteral("0=0"));
-    if (!zm_ide::ReplaceRowLink(*drop.link, drop.self, drop.far, type, drop.events ? tdOUT : tdIN,
-                                drop.dimension, drop.events, drop.subname, params))
-        return;
-    far->AddLink(drop.self, type, drop.events ? tdIN : tdOUT, drop.dimension, drop.events,
+    const CZMDirection rowDirection = drop.rowDirection.value_or(drop.events ? tdOUT : tdIN);
+    if (!zm_ide::ReplaceRowLink(*drop.link, drop.self, drop.far, type, rowDirection, drop.dimension,
+                                drop.events, drop.subname, params))
+        return false;
+    far->AddLink(drop.self, type, MirrorDirection(rowDirection), drop.dimension, drop.events,
                  drop.subname, QString(), false);
     const QString guid = drop.link->GetLinkGUID();
     const QList<LinkRecord> after = drop.link->GetLinkRecords();
@@ -103,6 +108,7 @@ void ZMElementPropertiesWidget::addRowLink(const LinkDrop& drop,
     if (IZMScreenUndoRedo* stack = element ? undoStackOf(element, screen, index) : nullptr)
         stack->addItemStep(std::make_unique<ZMUndoScreenItemAddingLink1>(
             screen, index, guid, before, after, drop.events));
+    return true;
 }
 
 void ZMElementPropertiesWidget::OnAddPropertiesLink(ZMElementPropertiesModelItem* row, long self,
@@ -142,6 +148,68 @@ void ZMElementPropertiesWidget::OnAddItemsLink(ZMElementItemsModelItem* row, lon
     addRowLink({row->GetLink(), row->GetSubName(), row->GetDimension(), row->GetValue(), self, far,
                 source, false},
                [this] { OnItemsValuesChanged(false, false, false, false); });
+}
+
+namespace {
+
+// The row of rows or of their descendants whose address is wanted.
+template <class Row>
+Row* findRow(const QList<QSharedPointer<Row>>& rows, const IZMElementPropertiesModelItem* wanted)
+{
+    for (const QSharedPointer<Row>& row : rows) {
+        if (static_cast<const IZMElementPropertiesModelItem*>(row.data()) == wanted)
+            return row.data();
+        if (Row* found = findRow(row->Children(), wanted))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+IZMElementPropertiesModelItem* ZMElementPropertiesWidget::draggedRow(const ZMMimeData& record) const
+{
+    auto* element = dynamic_cast<ZMCoreBaseElement*>(m_pIHandler);
+    if (record.Widget != static_cast<const QWidget*>(this) || !element ||
+        element->GetID() != long(record.Id) || !record.ModelItem)
+        return nullptr;
+    if (ZMElementPropertiesModelItem* row = findRow(m_lRows, record.ModelItem))
+        return row;
+    if (ZMElementEventsModelItem* row = findRow(m_lEventsRows, record.ModelItem))
+        return row;
+    return findRow(m_lItemsRows, record.ModelItem);
+}
+
+bool ZMElementPropertiesWidget::ShowsDraggedRow(const ZMMimeData& record) const
+{
+    return draggedRow(record) != nullptr;
+}
+
+bool ZMElementPropertiesWidget::LinkDraggedRow(const ZMMimeData& record, ZMCoreBaseElement* far)
+{
+    IZMElementPropertiesModelItem* row = draggedRow(record);
+    if (!row || !far || !row->IsLinkable())
+        return false;
+    const long self = long(record.Id);
+    const long farId = far->GetID();
+    if (auto* property = dynamic_cast<ZMElementPropertiesModelItem*>(row))
+        return addRowLink({property->GetLink(), property->GetSubName(),
+                           CZMDataDimension(property->GetDimension()), property->GetValue(), self,
+                           farId, far, false},
+                          [this] { CommitProperties(false, false, false, false, true); });
+    if (auto* event = dynamic_cast<ZMElementEventsModelItem*>(row)) {
+        if (!event->GetParent() || eventLinkTaken(event, self, farId))
+            return false;
+        // A parameter that takes its value is fed by the element; any other feeds it.
+        const CZMDirection direction = event->GetDirection() == tdIN ? tdIN : tdOUT;
+        return addRowLink({event->GetLink(), event->GetSubName(), event->GetDimension(),
+                           event->GetValue(), self, farId, far, true, direction},
+                          [this] { OnEventsValuesChanged(false, false, false, false); });
+    }
+    auto* item = dynamic_cast<ZMElementItemsModelItem*>(row);
+    return item && addRowLink({item->GetLink(), item->GetSubName(), item->GetDimension(),
+                               item->GetValue(), self, farId, far, false},
+                              [this] { OnItemsValuesChanged(false, false, false, false); });
 }
 
 bool ZMElementPropertiesWidget::eventLinkTaken(ZMElementEventsModelItem* row, long self,

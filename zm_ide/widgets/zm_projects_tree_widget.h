@@ -98,6 +98,10 @@ public:
     bool enableDragMoveEvent(QDropEvent* event, const QPoint& pos);
     void dropAt(QDropEvent* event, const QPoint& pos);
 
+private:
+    // The end of a drop that linked: the view repaints, the project is modified, the drop taken.
+    void linked(QDropEvent* event);
+
 public slots:
     void OnAboutChanged();
     void OnChanged();

@@ -1,12 +1,16 @@
 // Drops of links onto the project tree: an element dragged out of another tree view of this
 // process (a variable, tag, system variable or program variable) is linked to the element it is
-// dropped on, at both ends.
+// dropped on, at both ends. A row dragged out of the property sheet (a property, item or event
+// parameter of a screen or screen item) is linked by the sheet, which records the step on the
+// undo stack of the screen that shows the row's element.
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/base/izm_element_properties_widget.h"
+#include "core/base/zm_core_ide_services.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 
@@ -74,6 +78,12 @@ struct Directions
     CZMDirection source;
 };
 
+// The property sheet when the record comes from it (it names a sheet widget).
+IZMElementPropertiesWidget* sheetOf(const ZMMimeData& record)
+{
+    return record.Widget ? ZMCoreIDEServices::PropertiesWidget() : nullptr;
+}
+
 std::optional<Directions> directionsOf(std::int32_t code)
 {
     if (code == 0)
@@ -102,8 +112,11 @@ bool ZMProjectsTreeWidget::enableDragEnterEvent(QDropEvent* event, bool read)
             return false;
         m_DragRecord = *record;
     }
-    // Only an element of the open project, dragged in this process, can be linked: a record from
-    // another process or of an element that is gone names nothing here.
+    // Only an element of the open project, or a row the property sheet shows, dragged in this
+    // process, can be linked: a record from another process or of an element that is gone
+    // names nothing here.
+    if (const IZMElementPropertiesWidget* sheet = sheetOf(m_DragRecord))
+        return sheet->ShowsDraggedRow(m_DragRecord);
     if (!m_DragRecord.ResolveElement())
         return false;
     return m_DragRecord.SourceWidget != static_cast<QWidget*>(this);
@@ -130,6 +143,15 @@ void ZMProjectsTreeWidget::dropAt(QDropEvent* event, const QPoint& pos)
     ZMCoreBaseElement* target =
         index.isValid() && m_pProjectsTreeModel ? m_pProjectsTreeModel->Get(index) : nullptr;
     auto* targetLinks = dynamic_cast<IZMCoreElementLinksInterface*>(target);
+    if (IZMElementPropertiesWidget* sheet = sheetOf(m_DragRecord)) {
+        if (!targetLinks || !sheet->LinkDraggedRow(m_DragRecord, target)) {
+            event->ignore();
+            return;
+        }
+        targetLinks->Repaint();
+        linked(event);
+        return;
+    }
     ZMCoreBaseElement* source = m_DragRecord.ResolveElement();
     auto* sourceLinks = dynamic_cast<IZMCoreElementLinksInterface*>(source);
     const std::optional<Directions> directions = directionsOf(m_DragRecord.Direction);
@@ -156,6 +178,11 @@ void ZMProjectsTreeWidget::dropAt(QDropEvent* event, const QPoint& pos)
     }
     targetLinks->Repaint();
     sourceLinks->Repaint();
+    linked(event);
+}
+
+void ZMProjectsTreeWidget::linked(QDropEvent* event)
+{
     m_pTreeView->viewport()->update();
     if (m_pCore)
         m_pCore->SetModified(true);

@@ -12,6 +12,7 @@
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/base/izm_node_editable_graphics_item.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
@@ -24,14 +25,26 @@
 #include "zm_ide/editors/zm_screen_editor_widget.h"
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+#include "core/base/zm_core_ide_services.h"
 
 #include <QAction>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QDragEnterEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QMenu>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace zm_test;
 using zm_ide_test::answerNextBox;
@@ -41,12 +54,13 @@ namespace {
 constexpr int kRectangle = 200;
 const QString kFillColour = QStringLiteral("Filling | Color");
 
-QString record(const QString& name, int dimension = 4)
+QString record(const QString& name, int dimension = 4, const QString& initial = "0")
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<record name=\"%1\" "
-                          "dimension=\"%2\" direction=\"2\" init_v=\"0\"/>")
+                          "dimension=\"%2\" direction=\"2\" init_v=\"%3\"/>")
         .arg(name)
-        .arg(dimension);
+        .arg(dimension)
+        .arg(initial);
 }
 
 class VariablesPanelTest : public CoreTest
@@ -98,10 +112,18 @@ protected:
 
     ZMScreenEditorVariablesWidget* panel() const { return m_pEditor->VariablesPanel(); }
     ZMScreenEditorWidgetUndoRedo* stack() const { return m_pEditor->UndoRedo(); }
+    // The screen's k-th item element; new variables stand before the items.
+    ZMScreenBaseGraphicsItemElement* itemElement(int k = 0) const
+    {
+        for (const auto& child : std::as_const(*m_pScreen).GetChildren())
+            if (auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data()))
+                if (k-- == 0)
+                    return item;
+        return nullptr;
+    }
     ZMRectangleGraphicsItem* rectangle() const
     {
-        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(0));
-        return dynamic_cast<ZMRectangleGraphicsItem*>(element->GetGraphicsElement());
+        return dynamic_cast<ZMRectangleGraphicsItem*>(itemElement()->GetGraphicsElement());
     }
     ZMCoreScreenElement_Variable* variable(int k) const { return panel()->variables().value(k); }
     ZMCoreScreenElement_Variable* addVariable(const QString& name)
@@ -115,7 +137,7 @@ protected:
     QList<LinkRecord> colourLinks() const
     {
         auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>*>(
-            m_pScreen->Get(0));
+            itemElement());
         return element->GetSettings().m_FillingColor.GetLinkRecords();
     }
     static QList<LinkRecord> linksOf(ZMCoreScreenElement_Variable* v)
@@ -187,6 +209,84 @@ TEST_F(VariablesPanelTest, AddsRefusesDuplicatesAndProposesNames)
     answerNextBox(QMessageBox::Ok);
     m_pEditor->OnEditVariable(variable(2), record(QStringLiteral("variable_1")));
     EXPECT_EQ(variable(2)->GetName(), QStringLiteral("FLOW"));
+}
+
+TEST_F(VariablesPanelTest, AnEditIsOneUndoStepAndAnUnchangedEditKeepsTheHistory)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    ASSERT_NE(addVariable(QStringLiteral("Flow")), nullptr);
+    ASSERT_EQ(stack()->undoCount(), 2);
+    m_pProject->Core().SetModified(false);
+    // The dialog confirmed without a change: no step, the history stays, nothing is modified.
+    m_pEditor->OnEditVariable(level, record(QStringLiteral("Level")));
+    EXPECT_EQ(stack()->undoCount(), 2);
+    EXPECT_FALSE(m_pProject->Core().IsModified());
+
+    m_pEditor->OnEditVariable(level, record(QStringLiteral("Height"), 6, QStringLiteral("2.5")));
+    ASSERT_EQ(stack()->undoCount(), 3) << "the earlier steps stay";
+    EXPECT_TRUE(m_pProject->Core().IsModified());
+    EXPECT_EQ(level->GetName(), QStringLiteral("Height"));
+    EXPECT_EQ(int(level->GetSettings().Dimension()), 6);
+    EXPECT_EQ(level->GetSettings().InitialValue(), QStringLiteral("2.5"));
+
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(level->GetName(), QStringLiteral("Level"));
+    EXPECT_EQ(int(level->GetSettings().Dimension()), 4);
+    EXPECT_EQ(level->GetSettings().InitialValue(), QStringLiteral("0"));
+    EXPECT_EQ(panel()->selectedVariables(), QList<ZMCoreScreenElement_Variable*>{level});
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(level->GetName(), QStringLiteral("Height"));
+    EXPECT_EQ(level->GetSettings().InitialValue(), QStringLiteral("2.5"));
+    // The earlier additions are still undoable after the edit.
+    ASSERT_TRUE(stack()->undo());
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(panel()->variables(), QList<ZMCoreScreenElement_Variable*>{level});
+}
+
+QAction* actionOf(const QMenu* menu, const QString& text);
+
+QStringList namesOf(const QList<ZMCoreScreenElement_Variable*>& variables)
+{
+    QStringList names;
+    for (ZMCoreScreenElement_Variable* v : variables)
+        names << v->GetName();
+    return names;
+}
+
+TEST_F(VariablesPanelTest, CreateByTemplateMakesNumberedCopiesWithoutLinksAsOneStep)
+{
+    ZMCoreScreenElement_Variable* pump = addVariable(QStringLiteral("Pump"));
+    ASSERT_NE(addVariable(QStringLiteral("Pump_2")), nullptr);
+    bindToColour(pump);
+    // New variables stand right after the last variable, before the screen's items.
+    EXPECT_EQ(m_pScreen->IndexOf(pump), 0);
+    panel()->SelectByHolder(pump);
+    QMenu menu;
+    panel()->contextActions(&menu);
+    QAction* entry = actionOf(&menu, QStringLiteral("Create by Template"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+
+    // A cancelled dialog makes nothing.
+    ZMScreenEditorVariablesWidget::SetTemplateDialog([](QWidget*) { return 0; });
+    const int steps = stack()->undoCount();
+    entry->trigger();
+    EXPECT_EQ(stack()->undoCount(), steps);
+    ZMScreenEditorVariablesWidget::SetTemplateDialog([](QWidget*) { return 3; });
+    entry->trigger();
+    const QStringList made{"Pump", "Pump_2", "Pump_1", "Pump_2_2", "Pump_3"};
+    EXPECT_EQ(namesOf(panel()->variables()), made);
+    for (ZMCoreScreenElement_Variable* copy : panel()->variables().mid(2)) {
+        EXPECT_TRUE(linksOf(copy).isEmpty());
+        EXPECT_EQ(int(copy->GetSettings().Dimension()), 4);
+    }
+    EXPECT_EQ(linksOf(pump).size(), 1);
+    ASSERT_EQ(stack()->undoCount(), steps + 1);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(namesOf(panel()->variables()), made.mid(0, 2));
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(namesOf(panel()->variables()), made);
+    ZMScreenEditorVariablesWidget::SetTemplateDialog(nullptr);
 }
 
 TEST_F(VariablesPanelTest, AdditionAndDeletionAreUndoneWithIdPlaceAndLinks)
@@ -293,6 +393,233 @@ TEST_F(VariablesPanelTest, LinkStepWithAGoneOwnElementChangesNoEnd)
     step.undo();
     EXPECT_TRUE(colourLinks().isEmpty());
     EXPECT_TRUE(linksOf(level).isEmpty());
+}
+
+// The rectangle shown in a property sheet registered as the program's; the colour field's row
+// dragged out of it as the sheet's drag record.
+struct SheetOfRectangle
+{
+    SheetOfRectangle(ZMScreenBaseGraphicsItemElement* item, ZMCore* core)
+    {
+        sheet.SetCore(core);
+        sheet.resize(400, 600);
+        ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
+        sheet.SetProperties(item->GetProperties(QFlags<GetPropertiesFlag>()));
+        sheet.SetIHandler(item);
+        for (const auto& group : sheet.Rows())
+            for (const auto& row : group->Children())
+                if (row->IsLinkable() && row->GetSubName() == kFillColour)
+                    colour = row.data();
+    }
+    ~SheetOfRectangle()
+    {
+        sheet.Reset();
+        ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
+    }
+    ZMMimeData record(ZMScreenBaseGraphicsItemElement* item, ZMScreenEditorWidgetUndoRedo* stack)
+    {
+        return ZMMimeData(&sheet, colour, item->GetParentID(), item->GetID(), colour->GetSubName(),
+                          ZMLinkType::property, tdIN, CZMDataDimension(colour->GetDimension()),
+                          QString::fromStdString(colour->GetValue()), ZMEventAction::Undefined,
+                          stack);
+    }
+    static std::unique_ptr<QMimeData> data(const ZMMimeData& record)
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(QLatin1String(zm_mime::kScreenElementProperty), record.ToBytes());
+        return data;
+    }
+    ZMElementPropertiesWidget sheet;
+    ZMElementPropertiesModelItem* colour = nullptr;
+};
+
+TEST_F(VariablesPanelTest, APropertyRowDroppedOnAVariableLinksBothEndsAsOneStep)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    ZMScreenBaseGraphicsItemElement* item = itemElement();
+    SheetOfRectangle shown(item, &m_pProject->Core());
+    ASSERT_NE(shown.colour, nullptr);
+    ZMScreenEditorVariablesWidgetItem* row = panel()->rowOf(level);
+    const ZMMimeData record = shown.record(item, stack());
+
+    // A row of an item of another screen, and a row the sheet does not hold, are not linked.
+    ZMMimeData otherScreen = record;
+    otherScreen.ParentId = 987654;
+    EXPECT_FALSE(row->enableDragEnterEvent(SheetOfRectangle::data(otherScreen).get()));
+    ZMMimeData forged = record;
+    forged.ModelItem = reinterpret_cast<IZMElementPropertiesModelItem*>(std::uintptr_t(0x1000));
+    EXPECT_FALSE(row->dropData(SheetOfRectangle::data(forged).get()));
+    EXPECT_TRUE(linksOf(level).isEmpty());
+
+    const int steps = stack()->undoCount();
+    ASSERT_TRUE(row->dropData(SheetOfRectangle::data(record).get()));
+    ASSERT_EQ(linksOf(level).size(), 1);
+    EXPECT_EQ(linksOf(level)[0].direction, tdOUT);
+    EXPECT_EQ(linksOf(level)[0].external_id, item->GetID());
+    ASSERT_EQ(colourLinks().size(), 1);
+    EXPECT_EQ(colourLinks()[0].direction, tdIN);
+    EXPECT_EQ(colourLinks()[0].external_id, level->GetID());
+    // The property's converter starts from its present value and the one-entry table.
+    EXPECT_TRUE(colourLinks()[0].params.endsWith(QStringLiteral("0=0")))
+        << colourLinks()[0].params.toStdString();
+    EXPECT_EQ(stack()->undoCount(), steps + 1);
+
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_TRUE(linksOf(level).isEmpty());
+    EXPECT_TRUE(colourLinks().isEmpty());
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(linksOf(level).size(), 1);
+    EXPECT_EQ(colourLinks().size(), 1);
+}
+
+// The index of element in the tree's model, the rows fetched on the way.
+QModelIndex indexOf(ZMProjectTreeModel* model, const QModelIndex& parent,
+                    ZMCoreBaseElement* element)
+{
+    if (model->canFetchMore(parent))
+        model->fetchMore(parent);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->Get(index) == element)
+            return index;
+        const QModelIndex below = indexOf(model, index, element);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+TEST_F(VariablesPanelTest, APropertyRowDroppedOnTheTreesVariableLinksBothEndsAsOneStep)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    ZMScreenBaseGraphicsItemElement* item = itemElement();
+    SheetOfRectangle shown(item, &m_pProject->Core());
+    ASSERT_NE(shown.colour, nullptr);
+    const auto data = SheetOfRectangle::data(shown.record(item, stack()));
+    {
+        ZMProjectsTreeWidget tree;
+        tree.resize(400, 600);
+        tree.SetCore(&m_pProject->Core());
+        tree.show();
+        const QModelIndex index = indexOf(tree.Model(), QModelIndex(), level);
+        ASSERT_TRUE(index.isValid());
+        tree.TreeView()->scrollTo(index);
+        const QPoint pos = tree.TreeView()->visualRect(index).center();
+        QDragEnterEvent enter(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        ASSERT_TRUE(tree.enableDragEnterEvent(&enter, true));
+        ASSERT_TRUE(tree.enableDragMoveEvent(&drop, pos));
+        const int steps = stack()->undoCount();
+        tree.dropAt(&drop, pos);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(stack()->undoCount(), steps + 1);
+    }
+    ZMProjectsTreeWidgetContainer::releaseInstance();
+    ASSERT_EQ(linksOf(level).size(), 1);
+    EXPECT_EQ(linksOf(level)[0].direction, tdOUT);
+    ASSERT_EQ(colourLinks().size(), 1);
+    EXPECT_EQ(colourLinks()[0].external_id, level->GetID());
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_TRUE(linksOf(level).isEmpty());
+    EXPECT_TRUE(colourLinks().isEmpty());
+}
+
+QStringList textsOf(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->menu() ? action->menu()->title() : action->text());
+    return texts;
+}
+
+QAction* actionOf(const QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+TEST_F(VariablesPanelTest, CanvasMenuEditsALinksConverterAndFindsTheItemInTheList)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    bindToColour(level);
+    // The empty canvas: the tab's own entries only.
+    std::unique_ptr<QMenu> empty(m_pEditor->BuildContextMenu(nullptr));
+    ASSERT_TRUE(empty);
+    const QStringList plain = textsOf(empty.get());
+    EXPECT_FALSE(plain.contains(QStringLiteral("Configure Connections")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("Find in the List")));
+    ASSERT_TRUE(plain.contains(QStringLiteral("Position on Z")));
+    EXPECT_EQ(empty->actions().last()->menu()->actions().size(), 4);
+    EXPECT_EQ(empty->actions()[empty->actions().size() - 2]->menu()->actions().size(), 8);
+
+    std::unique_ptr<QMenu> menu(m_pEditor->BuildContextMenu(rectangle()->GetGraphicsItem()));
+    ASSERT_TRUE(menu);
+    const QStringList texts = textsOf(menu.get());
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts[0], QStringLiteral("Configure Connections"));
+    EXPECT_EQ(texts[2], QStringLiteral("Find in the List"));
+    QAction* colour = actionOf(menu->actions()[0]->menu(), kFillColour);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->isEnabled());
+
+    const QString before = colourLinks()[0].params;
+    QString title;
+    QString edited = before;
+    ZMScreenEditorWidget::SetConverterDialog(
+        [&](QWidget*, const QString& caption, const QString& params, QString* result) {
+            title = caption;
+            *result = edited;
+            return params == before;
+        });
+    // Accepting the text as it was changes nothing.
+    m_pProject->Core().SetModified(false);
+    colour->trigger();
+    EXPECT_EQ(title, kFillColour);
+    EXPECT_FALSE(m_pProject->Core().IsModified());
+    edited = before + QStringLiteral(";1=1");
+    colour->trigger();
+    EXPECT_EQ(colourLinks()[0].params, edited);
+    EXPECT_TRUE(m_pProject->Core().IsModified());
+    ZMScreenEditorWidget::SetConverterDialog(nullptr);
+
+    actionOf(menu.get(), QStringLiteral("Find in the List"))->trigger();
+    EXPECT_EQ(m_pPalette->Tabs()->currentIndex(), 1);
+    EXPECT_EQ(m_pPalette->ElementsTable()->currentRow(), 0);
+}
+
+TEST_F(VariablesPanelTest, CanvasMenuSwitchesNodeEditingOfTheItemOnly)
+{
+    constexpr int kPolygon = 208;
+    ZMScreenBaseGraphicsItemElement* added = m_pProject->Add(kPolygon);
+    ASSERT_NE(added, nullptr);
+    m_pEditor->Canvas()->setElement(m_pScreen, {}, QPointF(0, 0));
+    ZMScreenBaseGraphicsItemElement* element = itemElement(1);
+    ASSERT_NE(element, nullptr);
+    QGraphicsItem* polygon = element->GetGraphicsItem();
+    auto* editable = dynamic_cast<IZMNodeEditableGraphicsItem*>(polygon);
+    ASSERT_NE(editable, nullptr);
+    // The rectangle has no nodes to edit.
+    std::unique_ptr<QMenu> plain(m_pEditor->BuildContextMenu(rectangle()->GetGraphicsItem()));
+    EXPECT_EQ(actionOf(plain.get(), QStringLiteral("Edit Nodes")), nullptr);
+
+    std::unique_ptr<QMenu> first(m_pEditor->BuildContextMenu(polygon));
+    QAction* edit = actionOf(first.get(), QStringLiteral("Edit Nodes"));
+    ASSERT_NE(edit, nullptr);
+    edit->trigger();
+    EXPECT_TRUE(editable->isEditMode());
+    std::unique_ptr<QMenu> second(m_pEditor->BuildContextMenu(polygon));
+    QAction* cancel = actionOf(second.get(), QStringLiteral("Cancel Edit Nodes"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->trigger();
+    EXPECT_FALSE(editable->isEditMode());
+    // Only the latest menu's entry of each kind counts.
+    std::unique_ptr<QMenu> third(m_pEditor->BuildContextMenu(polygon));
+    edit->trigger();
+    EXPECT_FALSE(editable->isEditMode());
+    actionOf(third.get(), QStringLiteral("Edit Nodes"))->trigger();
+    EXPECT_TRUE(editable->isEditMode());
 }
 
 TEST_F(VariablesPanelTest, CtrlDragPlacesABoundValueElement)

@@ -11,6 +11,8 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/mainwindow.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
+#include "core/base/zm_core_ide_services.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_link_deletion.h"
 #include "zm_ide/widgets/zm_projects_tree_delegate.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
@@ -214,6 +216,30 @@ private slots:
         reopen();
         QVERIFY(!links("Valve")->IsLinks());
         QVERIFY(!links("Pump")->IsLinks());
+    }
+
+    void aSheetRowTheSheetDoesNotShowIsRefused()
+    {
+        // The property sheet vouches for the rows of its records; it shows the screen, whose
+        // rows a record from elsewhere (another process, a sheet shown anew) cannot name.
+        ZMCoreBaseElement* screen = ZMCoreIDContainer::instance()->Get(4);
+        QVERIFY(screen && screen->GetType() == ZMElementType::Screen);
+        ZMElementPropertiesWidget sheet;
+        sheet.SetCore(m_pCore);
+        ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
+        sheet.SetProperties(screen->GetProperties(QFlags<GetPropertiesFlag>()));
+        sheet.SetIHandler(dynamic_cast<IZMPropertiesHandler*>(screen));
+        ZMMimeData forged(
+            &sheet, reinterpret_cast<IZMElementPropertiesModelItem*>(std::uintptr_t(0x1000)),
+            screen->GetParentID(), screen->GetID(), QStringLiteral("Color"), ZMLinkType::property,
+            tdIN, CZMDataDimension(4), QString(), ZMEventAction::Undefined, nullptr);
+        QMimeData data;
+        data.setData(zm_mime::kScreenProperty, forged.ToBytes());
+        const bool linked = drop(m_pUpper, &data, "Valve");
+        sheet.Reset();
+        ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
+        QVERIFY(!linked);
+        QVERIFY(!links("Valve")->IsLinks());
     }
 
     void deleteAllOnAnElementWithoutLinksChangesNothing()
