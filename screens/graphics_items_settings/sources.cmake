@@ -15,4 +15,5 @@ set(ZM_SCREENS_ITEM_SETTINGS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_pipes_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_building_elements_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_timer_settings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_settings.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_settings.cpp)
