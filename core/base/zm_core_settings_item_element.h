@@ -20,6 +20,8 @@
 //   std::vector<ZMLinkBase*> LinkFields()    the link parts of S's linkable fields in the class's
 //                                         fixed walk order; GetLink, RemoveLink, RemoveLinks and
 //                                         UpdateLink visit them in this order, the events last
+//   std::vector<ZMLinkBase*> RemovalFields()  optional; the order in which RemoveLink tries the
+//                                         fields, where it differs from LinkFields
 //   static constexpr bool kExhaustiveRemoveLink   optional; when true, RemoveLink asks every
 //                                         field instead of stopping at the first that removed
 //   static constexpr bool kRemoveLinksResetsLayer optional; when true, RemoveLinks moves the
@@ -87,6 +89,23 @@ struct ExhaustiveRemoveLink<S, std::void_t<decltype(S::kExhaustiveRemoveLink)>>
     : std::bool_constant<S::kExhaustiveRemoveLink>
 {
 };
+
+// The fields in the order RemoveLink tries them: S's RemovalFields() where it has one.
+template <class S, class = void> struct HasRemovalFields : std::false_type
+{
+};
+template <class S>
+struct HasRemovalFields<S, std::void_t<decltype(std::declval<S&>().RemovalFields())>>
+    : std::true_type
+{
+};
+template <class S> std::vector<ZMLinkBase*> RemovalOrder(S& settings)
+{
+    if constexpr (HasRemovalFields<S>::value)
+        return settings.RemovalFields();
+    else
+        return settings.LinkFields();
+}
 
 // Whether S's element goes to layer 0 when its links are removed.
 template <class S, class = void> struct RemoveLinksResetsLayer : std::false_type
@@ -296,7 +315,8 @@ public:
         if (value != static_cast<Zm::uint32_t>(ZMLinkRemoveCmd::any) &&
             value != static_cast<Zm::uint32_t>(ZMLinkRemoveCmd::property))
             return false;
-        if (zm_item_links::RemoveFromFields(m_Settings.LinkFields(), externalId, subname,
+        if (zm_item_links::RemoveFromFields(zm_item_links::RemovalOrder(m_Settings), externalId,
+                                            subname,
                                             zm_item_links::ExhaustiveRemoveLink<TSettings>::value))
             return true;
         if (command == ZMLinkRemoveCmd::property)

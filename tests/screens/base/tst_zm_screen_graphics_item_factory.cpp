@@ -67,7 +67,8 @@ bool elementBuilt(const ZMScreenElementTypeInfo& row)
                             row.family == ZMScreenElementFamily::Pipes ||
                             row.family == ZMScreenElementFamily::BuildingElements ||
                             row.family == ZMScreenElementFamily::Timer ||
-                            row.family == ZMScreenElementFamily::Electrics);
+                            row.family == ZMScreenElementFamily::Electrics ||
+                            row.family == ZMScreenElementFamily::Ventilation);
 }
 
 TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemAndElement)

@@ -15,6 +15,7 @@
 #include "screens/graphics_items_settings/zm_electrical_settings.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
+#include "screens/graphics_items_settings/zm_ventilation_settings.h"
 
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -306,6 +307,44 @@ TEST_F(ItemSettingsRtmTest, SwitchesAndSlidersLoadAndBindByDisplayName)
     const ZMProgressBarSettings_RoundSlider round;
     EXPECT_EQ(attributes::GetAttributesArr<ZMProgressBarSettings>().size(), 10u);
     EXPECT_EQ(attributes::GetAttributesArr<ZMProgressBarSettings_RoundSlider>().size(), 10u);
+// The ventilation elements of the runtime's build: loaded by the model's factory, their linked
+// fields reached by display name in registry order.
+TEST_F(ItemSettingsRtmTest, VentilationElementsLoadAndBindByDisplayName)
+{
+    auto shutter = loaded<ZMVentilationSettings_Zshutter>(
+        1708, 25,
+        propertiesNode({{"shutter_count", "7.5"}, {"shutter_color", "#FFFF0000"}, {"layer", "2"}}));
+    ASSERT_NE(shutter, nullptr);
+    EXPECT_EQ(shutter->GetSettings().GetShutterCount(), 7.5);
+    EXPECT_EQ(shutter->GetLayerIndex(), 2);
+    bool ok = false;
+    ZMLinkColor blade = attributes::GetValue<ZMVentilationSettings_Zshutter, ZMLinkColor>(
+        &shutter->GetSettings(), QStringLiteral("General properties | Shutter color"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(blade.m_Value, QColor(Qt::red));
+    blade.m_Value = QColor(Qt::blue);
+    attributes::SetValue(&shutter->GetSettings(),
+                         QStringLiteral("General properties | Shutter color"), std::move(blade),
+                         &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(shutter->GetSettings().GetShutterColor(), QColor(Qt::blue));
+    EXPECT_EQ(shutter->GetSettings().GetBorderColor(), QColor(Qt::black));
+    EXPECT_EQ(attributes::GetAttributesArr<ZMVentilationSettings_Zshutter>().size(), 7u);
+
+    auto yz = loaded<ZMVentilationSettings_XYZelem>(
+        1715, 26, propertiesNode({{"border_style", "2"}, {"m_width", "90"}}));
+    ASSERT_NE(yz, nullptr);
+    EXPECT_EQ(yz->GetSettings().BorderStyle(), 2);
+    ZMLinkColor filling = attributes::GetValue<ZMVentilationSettings_XYZelem, ZMLinkColor>(
+        &yz->GetSettings(), QStringLiteral("General properties | Color"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(filling.m_Value, QColor(Qt::white));
+    EXPECT_EQ(attributes::GetAttributesArr<ZMVentilationSettings_XYZelem>().size(), 7u);
+    auto transit =
+        loaded<ZMVentilationSettings_XtransitOne>(1709, 27, propertiesNode({{"m_bwidth", "40"}}));
+    ASSERT_NE(transit, nullptr);
+    EXPECT_EQ(transit->GetSettings().GetBackWidth(), 40.0);
+    EXPECT_EQ(attributes::GetAttributesArr<ZMVentilationSettings_XtransitOne>().size(), 6u);
 }
 
 } // namespace
