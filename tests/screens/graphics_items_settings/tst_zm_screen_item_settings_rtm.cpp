@@ -307,6 +307,8 @@ TEST_F(ItemSettingsRtmTest, SwitchesAndSlidersLoadAndBindByDisplayName)
     const ZMProgressBarSettings_RoundSlider round;
     EXPECT_EQ(attributes::GetAttributesArr<ZMProgressBarSettings>().size(), 10u);
     EXPECT_EQ(attributes::GetAttributesArr<ZMProgressBarSettings_RoundSlider>().size(), 10u);
+}
+
 // The ventilation elements of the runtime's build: loaded by the model's factory, their linked
 // fields reached by display name in registry order.
 TEST_F(ItemSettingsRtmTest, VentilationElementsLoadAndBindByDisplayName)
