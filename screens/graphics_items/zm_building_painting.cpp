@@ -109,6 +109,30 @@ SwingDoor SwingDoorOf(const ZMBuildingElementsSettings_Door_3& s, const ZMItemPa
     return d;
 }
 
+// The four wings of the revolving door, thin quadrilaterals from the centre to the drum, their
+// tips cut toward zero to whole numbers; a diamond of ct stays open at the centre.
+QPainterPath RevolvingDoorWings(QPointF c, double kx, double ky, double radius, double ct)
+{
+    const double cx = c.x(), cy = c.y();
+    // Each wing: its angle and the signs of its two offsets from the centre and the tip.
+    struct Wing
+    {
+        double angle, ox, oy;
+    };
+    QPainterPath wings;
+    for (const Wing& wing :
+         {Wing{4.19, -1, -1}, Wing{2.09, -1, 1}, Wing{1.05, 1, 1}, Wing{5.24, 1, -1}}) {
+        const QPointF tip(std::trunc(cx + kx * radius * std::cos(wing.angle)),
+                          std::trunc(cy + ky * radius * std::sin(wing.angle)));
+        wings.moveTo(cx, cy + wing.oy * ky * ct);
+        wings.lineTo(tip);
+        wings.lineTo(tip.x() + wing.ox * kx * ct, tip.y() - wing.oy * ky * ct);
+        wings.lineTo(cx + wing.ox * kx * ct, cy);
+        wings.lineTo(cx, cy + wing.oy * ky * ct);
+    }
+    return wings;
+}
+
 void DrawSwingDoor(QPainter* p, const ZMBuildingElementsSettings_Door_3& s,
                    const ZMItemPaintFrame& f, bool twoLeaves)
 {
@@ -395,22 +419,7 @@ void DrawDoor3(QPainter* p, const ZMBuildingElementsSettings_Door_3& s, const ZM
     drum.arcMoveTo(drumRect, 300);
     drum.arcTo(drumRect, 300, 120);
 
-    // Each wing: its angle and the signs of its two offsets from the centre and the tip.
-    struct Wing
-    {
-        double angle, ox, oy;
-    };
-    QPainterPath wings;
-    for (const Wing& wing :
-         {Wing{4.19, -1, -1}, Wing{2.09, -1, 1}, Wing{1.05, 1, 1}, Wing{5.24, 1, -1}}) {
-        const QPointF tip(std::trunc(cx + kx * radius * std::cos(wing.angle)),
-                          std::trunc(cy + ky * radius * std::sin(wing.angle)));
-        wings.moveTo(cx, cy + wing.oy * ky * ct);
-        wings.lineTo(tip);
-        wings.lineTo(tip.x() + wing.ox * kx * ct, tip.y() - wing.oy * ky * ct);
-        wings.lineTo(cx + wing.ox * kx * ct, cy);
-        wings.lineTo(cx, cy + wing.oy * ky * ct);
-    }
+    const QPainterPath wings = RevolvingDoorWings(QPointF(cx, cy), kx, ky, radius, ct);
     QPainterPath opening;
     if (s.Opening())
         opening.addRect(QRectF(x0 + b, cy - wt / 2, side - 2 * b, wt));

@@ -165,6 +165,36 @@ void DrawStraight(QPainter* p, const S& s, const ZMItemPaintFrame& f, bool horiz
     }
 }
 
+// The corner pipe's two arms and its walls, on the corner square and the key coordinates.
+struct KneePaths
+{
+    QPainterPath armX, armY, outline;
+};
+
+KneePaths KneePathsOf(const QRectF& corner, double x0, double x1, double x2, double y0, double y1,
+                      double y2)
+{
+    KneePaths k;
+    // The x arm reaches past the diagonal; the y arm, drawn over it, ends on the diagonal.
+    k.armX.moveTo(x1, y1);
+    k.armX.lineTo(x2, y1);
+    k.armX.lineTo(x2, y0);
+    k.armX.arcTo(corner, 90, 70);
+    k.armX.closeSubpath();
+    k.armY.moveTo(x1, y1);
+    k.armY.lineTo(x1, y2);
+    k.armY.lineTo(x0, y2);
+    k.armY.arcTo(corner, 180, -45);
+    k.armY.closeSubpath();
+    k.outline.moveTo(x2, y0);
+    k.outline.arcTo(corner, 90, 90);
+    k.outline.lineTo(x0, y2);
+    k.outline.moveTo(x1, y2);
+    k.outline.lineTo(x1, y1);
+    k.outline.lineTo(x2, y1);
+    return k;
+}
+
 } // namespace
 
 QPainterPath RectanglePath(QPointF c, double w, double h, int orientation)
@@ -248,27 +278,7 @@ void DrawCornerPipe(QPainter* p, const ZMPipesSettings_CornerPipe& s, const ZMIt
                  y2 = centre.y() + sy * std::abs(h) - ry;
     const QRectF corner(x0, y0, 2 * rx, 2 * ry);
 
-    // The x arm reaches past the diagonal; the y arm, drawn over it, ends on the diagonal.
-    QPainterPath armX;
-    armX.moveTo(x1, y1);
-    armX.lineTo(x2, y1);
-    armX.lineTo(x2, y0);
-    armX.arcTo(corner, 90, 70);
-    armX.closeSubpath();
-    QPainterPath armY;
-    armY.moveTo(x1, y1);
-    armY.lineTo(x1, y2);
-    armY.lineTo(x0, y2);
-    armY.arcTo(corner, 180, -45);
-    armY.closeSubpath();
-    QPainterPath outline;
-    outline.moveTo(x2, y0);
-    outline.arcTo(corner, 90, 90);
-    outline.lineTo(x0, y2);
-    outline.moveTo(x1, y2);
-    outline.lineTo(x1, y1);
-    outline.lineTo(x2, y1);
-
+    const KneePaths knee = KneePathsOf(corner, x0, x1, x2, y0, y1, y2);
     QPen fillPen(QBrush(Qt::transparent), 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     fillPen.setMiterLimit(0.2);
     p->setPen(fillPen);
@@ -276,12 +286,12 @@ void DrawCornerPipe(QPainter* p, const ZMPipesSettings_CornerPipe& s, const ZMIt
     const bool shaded = s.GetIsGradient();
     const QColor colour = s.GetCenterColor(), lit = s.GetCenterGradientColor();
     p->setBrush(shaded ? LinearGradient(centre, sy * s0, colour, lit, light, 2) : QBrush(colour));
-    p->drawPath(armX);
+    p->drawPath(knee.armX);
     p->setBrush(shaded ? LinearGradient(centre, sx * s0, colour, lit, light, 1) : QBrush(colour));
-    p->drawPath(armY);
+    p->drawPath(knee.armY);
     p->setBrush(Qt::NoBrush);
     p->setPen(QPen(QBrush(s.GetBorderColor()), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p->drawPath(outline);
+    p->drawPath(knee.outline);
 }
 
 } // namespace zm_pipes_paint
