@@ -1,30 +1,19 @@
 #include "screens/graphics_items/zm_pipes_painting.h"
 
 #include "screens/graphics_items/zm_item_paint_p.h"
+#include "screens/graphics_items/zm_vessel_shapes_p.h"
 
-#include <QLinearGradient>
 #include <QPainter>
-#include <QTransform>
 
 #include <cmath>
 
 namespace zm_pipes_paint {
 
-namespace {
+using zm_vessel_shape::LinearGradient;
+using zm_vessel_shape::RectanglePath;
+using zm_vessel_shape::RoundRectangle2Path;
 
-QPainterPath Turned(const QPainterPath& path, QPointF c, int orientation)
-{
-    double angle = 0;
-    if (orientation == 2)
-        angle = -90;
-    else if (orientation == 3)
-        angle = -180;
-    else if (orientation == 4)
-        angle = -270;
-    if (angle == 0)
-        return path;
-    return QTransform().translate(c.x(), c.y()).rotate(angle).translate(-c.x(), -c.y()).map(path);
-}
+namespace {
 
 QPen PartPen(const QColor& colour)
 {
@@ -196,56 +185,6 @@ KneePaths KneePathsOf(const QRectF& corner, double x0, double x1, double x2, dou
 }
 
 } // namespace
-
-QPainterPath RectanglePath(QPointF c, double w, double h, int orientation)
-{
-    QPainterPath path;
-    path.moveTo(c.x() - w / 2, c.y() - h / 2);
-    path.lineTo(c.x() + w / 2, c.y() - h / 2);
-    path.lineTo(c.x() + w / 2, c.y() + h / 2);
-    path.lineTo(c.x() - w / 2, c.y() + h / 2);
-    path.closeSubpath();
-    return Turned(path, c, orientation);
-}
-
-QPainterPath RoundRectangle2Path(QPointF c, double a, double b, double t, double kx, double ky,
-                                 int orientation)
-{
-    const double r =
-        std::abs(a) - std::abs(b) > std::abs(t) ? std::abs(t) / 2 : std::abs(a - b) / 2;
-    const double rx = kx * r, ry = ky * r;
-    const double l = c.x() - a / 2, g = c.x() + a / 2, top = c.y() - t / 2, q = c.y() + t / 2;
-    QPainterPath path;
-    path.moveTo(l + rx, top);
-    path.arcTo(QRectF(g - 2 * rx, top, 2 * rx, 2 * ry), 90, -90);
-    path.arcTo(QRectF(g - 2 * rx, q - 2 * ry, 2 * rx, 2 * ry), 0, -90);
-    path.arcTo(QRectF(l, q - 2 * ry, 2 * rx, 2 * ry), 270, -90);
-    path.arcTo(QRectF(l, top, 2 * rx, 2 * ry), 180, -90);
-    path.closeSubpath();
-    return Turned(path, c, orientation);
-}
-
-QBrush LinearGradient(QPointF c, double span, const QColor& edge, const QColor& lightColour,
-                      double light, int orientation)
-{
-    double before = span / 2, after = span / 2;
-    if (light > 0.5)
-        after = 2 * light * span - span / 2;
-    else
-        before = 2 * (1 - light) * span - span / 2;
-    QLinearGradient gradient;
-    if (orientation == 1 || orientation == 3) {
-        gradient.setStart(c.x() - before, c.y());
-        gradient.setFinalStop(c.x() + after, c.y());
-    } else {
-        gradient.setStart(c.x(), c.y() - before);
-        gradient.setFinalStop(c.x(), c.y() + after);
-    }
-    gradient.setColorAt(0, edge);
-    gradient.setColorAt(0.5, lightColour);
-    gradient.setColorAt(1, edge);
-    return QBrush(gradient);
-}
 
 void DrawVerticalPipe(QPainter* painter, const ZMPipesSettings_VerticalPipe& s,
                       const ZMItemPaintFrame& f)

@@ -24,19 +24,6 @@ class QPainter;
 
 namespace zm_pipes_paint {
 
-// The orientation codes of the shapes: 1 along y, 3 along y turned by a half turn, 2 and 4 the
-// same turned by a quarter turn (along x).
-// A rectangle w wide and h high centred on c, turned by the orientation code.
-QPainterPath RectanglePath(QPointF c, double w, double h, int orientation);
-// A ring a wide and t high centred on c with corners rounded by the overhang (a - b) / 2 over
-// a body b wide, capped at half of t, scaled by kx and ky (the mirror signs); then turned.
-QPainterPath RoundRectangle2Path(QPointF c, double a, double b, double t, double kx, double ky,
-                                 int orientation);
-// The shading across a part of signed width span centred on c: edge colour at both sides, the
-// light colour at fraction light from the c - span / 2 side; along x for codes 1 and 3, else y.
-QBrush LinearGradient(QPointF c, double span, const QColor& edge, const QColor& lightColour,
-                      double light, int orientation);
-
 // Vertical pipe (700) from top to bottom, horizontal pipe (701) from left to right: the top
 // ring settings are the upper (left) end's, the bottom ring's the lower (right) end's.
 void DrawVerticalPipe(QPainter* painter, const ZMPipesSettings_VerticalPipe& s,

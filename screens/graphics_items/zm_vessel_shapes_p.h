@@ -1,6 +1,7 @@
 #pragma once
 
-// The outlines and shading brushes of a vessel's pieces (body, end parts, rings, centre band).
+// The outlines and shading brushes of the pieces of vessels and pipes (body, end parts, rings,
+// centre band).
 // Each piece is built upright about its centre c, with signed sizes (a negative width or height
 // gives the mirror image), and then turned by its turn code: 1 (or any unknown code) as built,
 // 2 a quarter turn counter-clockwise on screen, 3 a half turn, 4 a quarter turn clockwise. The
