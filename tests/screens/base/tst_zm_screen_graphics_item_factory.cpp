@@ -99,12 +99,13 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         // Of the devices, the ventilator and the two customizable ones are not built yet.
         const bool builtDevice = row.family == ZMScreenElementFamily::Devices && row.id != 406 &&
                                  row.id != 409 && row.id != 410;
-        const bool built = !row.library &&
-                           (row.family == ZMScreenElementFamily::Texts ||
-                            row.family == ZMScreenElementFamily::Lines ||
-                            row.family == ZMScreenElementFamily::FlatFigures ||
-                            row.family == ZMScreenElementFamily::Vessels || builtDevice ||
-                            (row.id >= 300 && row.id <= 302) || (row.id >= 1000 && row.id <= 1001));
+        const bool built = !row.library && (row.family == ZMScreenElementFamily::Texts ||
+                                            row.family == ZMScreenElementFamily::Lines ||
+                                            row.family == ZMScreenElementFamily::FlatFigures ||
+                                            row.family == ZMScreenElementFamily::Vessels ||
+                                            builtDevice || (row.id >= 300 && row.id <= 302) ||
+                                            (row.id >= 1000 && row.id <= 1001) ||
+                                            row.family == ZMScreenElementFamily::Electrics);
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)
                                     : typeid(*item) == typeid(FixtureItem));
