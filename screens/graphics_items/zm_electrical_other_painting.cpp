@@ -4,9 +4,7 @@
 #include "screens/graphics_items/zm_electrical_painting_p.h"
 #include "screens/graphics_items/zm_text_painting.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include <cstdint>
 
@@ -26,22 +24,6 @@ void DrawSolid(QPainter* p, const S& s, const QRectF& r, const QPainterPath& pat
     p->setPen(OutlinePen(colour, s.GetBorderThickness()));
     p->setClipRect(r, Qt::ReplaceClip);
     p->drawPath(path);
-}
-
-// The condition's font: the font string's family and styles, its size in points turned into
-// pixels at the primary screen's logical resolution (a size of 0 or less keeps the default).
-QFont ConditionFont(const QString& text)
-{
-    QFont font = zm_text_paint::ParseFont(text);
-    const QStringList parts = text.split(QLatin1Char(','));
-    bool ok = false;
-    const int points = parts.size() > 1 ? parts.at(1).toInt(&ok) : 0;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-    const int pixels = Truncated(double(ok ? points : 0) * dpi / 72.0);
-    if (pixels > 0)
-        font.setPixelSize(pixels);
-    return font;
 }
 
 int ConditionFlags(int alignment)
@@ -105,7 +87,8 @@ void DrawCondition(QPainter* p, const ZMElectroSettings_Condition& s, const ZMIt
     p->setClipRect(R, Qt::ReplaceClip);
     p->drawPath(frame);
     p->setPen(QPen(s.GetTextColor()));
-    p->setFont(ConditionFont(s.GetTextFont()));
+    // The text items' font rule: family, styles, points at the primary screen's resolution.
+    p->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
     p->drawText(textRect, ConditionFlags(s.GetAlignment()), s.GetText());
 }
 

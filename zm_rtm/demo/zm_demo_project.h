@@ -30,6 +30,8 @@ inline constexpr char kPushButtonItem[] = "SineButton";
 inline constexpr char kAnalogGaugeItem[] = "SawGauge";
 inline constexpr char kPumpItem[] = "SinePump";
 inline constexpr char kTankItem[] = "SawTank";
+// The switch of the electrical row; the row's other symbols are named "Electrical <type id>".
+inline constexpr char kSwitchItem[] = "SineSwitch";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.

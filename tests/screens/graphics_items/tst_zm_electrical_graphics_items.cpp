@@ -385,6 +385,14 @@ TEST_F(ElectricalTest, BusMarksEndAndNeverLoop)
     EXPECT_EQ(BusMarkLefts(r, 0, 1, 0).first(), 2);
     // A thickness far beyond the step would move the marks back: the row ends.
     EXPECT_EQ(BusMarkLefts(QRectF(0, 0, 5000, 10), 5, 3, 400).size(), 1);
+    // The paint draws a too small size and step as 3 but leaves the stored values alone.
+    auto* bus = m_pScreen->Place(1618);
+    auto& s = settings<ZMElectroSettings_Bus>(bus);
+    s.SetBusSize(1);
+    s.SetMarksStep(-4);
+    expectProbes(bus, {{15, 50, kBlack}}, "small marks");
+    EXPECT_EQ(s.GetBusSize(), 1);
+    EXPECT_EQ(s.GetMarksStep(), -4);
     // A very long bus ends after its last mark, bounded.
     EXPECT_LE(BusMarkLefts(QRectF(0, 0, 1e9, 10), 3, 3, 0).size(), 100000);
 }
