@@ -17,6 +17,7 @@
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
 #include "screens/graphics_items_settings/zm_devices_settings.h"
+#include "screens/graphics_items_settings/zm_electrical_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
@@ -207,6 +208,7 @@ void AddCustomizableButtons(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariabl
 }
 void AddSwitchesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
                      ZMCoreVariableElement* saw);
+void AddElectricalDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine);
 
 void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* sine,
                ZMCoreVariableElement* saw)
@@ -252,6 +254,7 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
     AddCustomizableButtons(b, screen, saw);
     AddPipesAndBuilding(b, screen, sine, saw);
     AddSwitchesDemo(b, screen, sine, saw);
+    AddElectricalDemo(b, screen, sine);
 }
 
 // A pump whose left half turns green while the sine is above its middle, and a tank that fades
@@ -400,6 +403,59 @@ void AddSwitchesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElemen
     auto* timer = b.Item<ZMTimerSettings>(screen, 600, kTimerItem, QRectF(320, 1030, 30, 30));
     Bind(timer->GetSettings().m_Start, timer, QStringLiteral("Start"), dtBOOL, sine, above("5"));
     dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 1090));
+}
+
+// One symbol of each electrical kind, in two rows below the switches and sliders, whose colour
+// turns green while the sine is above its middle and red otherwise.
+template <class S>
+S& AddElectricalSymbol(Builder& b, ZMCoreBaseElement* screen, int typeId, QRectF r,
+                       ZMCoreVariableElement* sine, const char* fieldName = nullptr,
+                       ZMLinkColor S::*field = nullptr)
+{
+    const QString name = typeId == 1600 ? QString::fromLatin1(kElectricalSwitchItem)
+                                        : QStringLiteral("Electrical %1").arg(typeId);
+    auto* item = b.Item<S>(screen, typeId, name, r);
+    S& s = item->GetSettings();
+    Bind(field ? s.*field : s.m_FillingColor, item,
+         QLatin1String(fieldName ? fieldName : "General properties | Color"), dtCOLOR, sine,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtCOLOR, ZMProcessing::ValueMoreConst,
+                                              QStringLiteral("5"), QStringLiteral("#FF808080"),
+                                              QStringLiteral("1=#FF00C000,0=#FFE00000")));
+    return s;
+}
+
+void AddElectricalDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine)
+{
+    const auto at = [](int column, int row) {
+        return QRectF(20 + 62 * column, 1120 + 80 * row, 60, 60);
+    };
+    AddElectricalSymbol<ZMElectroSettings_Switch>(b, screen, 1600, at(0, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_Rolley>(b, screen, 1601, at(1, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_Disconnector>(b, screen, 1602, at(2, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_Separator>(b, screen, 1603, at(3, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_Grounding>(b, screen, 1604, at(4, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_GroundingKnife>(b, screen, 1605, at(5, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_Breaker>(b, screen, 1606, at(6, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_KnifeTwo>(b, screen, 1607, at(7, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_BreakerTwo>(b, screen, 1608, at(8, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_Transformator>(b, screen, 1609, at(9, 0), sine);
+    AddElectricalSymbol<ZMElectroSettings_TransformatorTwo>(b, screen, 1610, at(0, 1), sine,
+                                                            "General properties | Color 1");
+    AddElectricalSymbol<ZMElectroSettings_TransformatorThree>(b, screen, 1611, at(1, 1), sine,
+                                                              "General properties | Color 1");
+    AddElectricalSymbol<ZMElectroSettings_Reactor>(b, screen, 1612, at(2, 1), sine);
+    AddElectricalSymbol<ZMElectroSettings_DoubleReactor>(b, screen, 1613, at(3, 1), sine);
+    AddElectricalSymbol<ZMElectroSettings_ReactorSh>(b, screen, 1614, at(4, 1), sine);
+    AddElectricalSymbol<ZMElectroSettings_Armature>(b, screen, 1615, at(5, 1), sine);
+    AddElectricalSymbol<ZMElectroSettings_Agregat>(b, screen, 1616, at(6, 1), sine);
+    ZMElectroSettings_Condition& condition = AddElectricalSymbol<ZMElectroSettings_Condition>(
+        b, screen, 1617, at(7, 1), sine, "Text | Color", &ZMElectroSettings_Condition::m_TextColor);
+    condition.SetText(QStringLiteral("ON"));
+    condition.SetTextFont(QStringLiteral("DejaVu Sans,12,Bold"));
+    AddElectricalSymbol<ZMElectroSettings_Bus>(b, screen, 1618, at(8, 1), sine,
+                                               "General properties | Points color",
+                                               &ZMElectroSettings_Bus::m_MarkColor);
+    dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 1280));
 }
 
 void AddUsers(Builder& b, ZMCoreBaseElement* arm)

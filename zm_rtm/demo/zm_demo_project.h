@@ -51,6 +51,8 @@ inline constexpr char kProgressBarItem[] = "SawProgressBar";
 inline constexpr char kSliderItem[] = "SawSlider";
 inline constexpr char kRoundSliderItem[] = "SineRoundSlider";
 inline constexpr char kTimerItem[] = "SineTimer";
+// The switch of the electrical row; the row's other symbols are named "Electrical <type id>".
+inline constexpr char kElectricalSwitchItem[] = "SineElectricalSwitch";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.

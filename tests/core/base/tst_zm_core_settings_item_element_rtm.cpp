@@ -12,6 +12,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
+#include "screens/graphics_items_settings/zm_electrical_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
@@ -395,6 +396,49 @@ TEST_F(BindingRegistryTest, EveryRegisteredFieldIsBoundInRegistryOrderByItsLinkT
         ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Channel, 0, QString()));
     setValue(far.get(), 7);
     for (const RegistryRow& row : registryRows())
+        row.check(row, far.get());
+}
+
+// The electrical symbols: one colour ahead of the tail, or the transformers' two and three
+// colours, the condition's text and text colour, the bus's marks colour.
+std::vector<RegistryRow> electricalRegistryRows()
+{
+    const QStringList colour = {"General properties | Color:ZMLinkColor"};
+    const QStringList c1 = {"General properties | Color 1:ZMLinkColor"};
+    const QStringList c2 = {"General properties | Color 2:ZMLinkColor"};
+    const QStringList c3 = {"General properties | Color 3:ZMLinkColor"};
+    return {
+        {1600, withTail(colour), &Registry<ZMElectroSettings_Switch>::check},
+        {1601, withTail(colour), &Registry<ZMElectroSettings_Rolley>::check},
+        {1602, withTail(colour), &Registry<ZMElectroSettings_Disconnector>::check},
+        {1603, withTail(colour), &Registry<ZMElectroSettings_Separator>::check},
+        {1604, withTail(colour), &Registry<ZMElectroSettings_Grounding>::check},
+        {1605, withTail(colour), &Registry<ZMElectroSettings_GroundingKnife>::check},
+        {1606, withTail(colour), &Registry<ZMElectroSettings_Breaker>::check},
+        {1607, withTail(colour), &Registry<ZMElectroSettings_KnifeTwo>::check},
+        {1608, withTail(colour), &Registry<ZMElectroSettings_BreakerTwo>::check},
+        {1609, withTail(colour), &Registry<ZMElectroSettings_Transformator>::check},
+        {1610, withTail(c1 + c2), &Registry<ZMElectroSettings_TransformatorTwo>::check},
+        {1611, withTail(c1 + c2 + c3), &Registry<ZMElectroSettings_TransformatorThree>::check},
+        {1612, withTail(colour), &Registry<ZMElectroSettings_Reactor>::check},
+        {1613, withTail(colour), &Registry<ZMElectroSettings_DoubleReactor>::check},
+        {1614, withTail(colour), &Registry<ZMElectroSettings_ReactorSh>::check},
+        {1615, withTail(colour), &Registry<ZMElectroSettings_Armature>::check},
+        {1616, withTail(colour), &Registry<ZMElectroSettings_Agregat>::check},
+        {1617,
+         withTail(colour + QStringList{"Text | Text:ZMLinkString", "Text | Color:ZMLinkColor"}),
+         &Registry<ZMElectroSettings_Condition>::check},
+        {1618, withTail(colour + QStringList{"General properties | Points color:ZMLinkColor"}),
+         &Registry<ZMElectroSettings_Bus>::check},
+    };
+}
+
+TEST_F(BindingRegistryTest, EveryElectricalFieldIsBoundInRegistryOrderByItsLinkType)
+{
+    std::unique_ptr<ZMCoreBaseElement> far(
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Channel, 0, QString()));
+    setValue(far.get(), 7);
+    for (const RegistryRow& row : electricalRegistryRows())
         row.check(row, far.get());
 }
 

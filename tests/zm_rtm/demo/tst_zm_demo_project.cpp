@@ -18,6 +18,7 @@
 #include "screens/graphics_items/zm_building_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_devices_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_electrical_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_gauges_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
@@ -54,6 +55,7 @@ private slots:
     void runningThePumpAndTheTankFollowTheGenerators();
     void runningThePipesAndTheBuildingFollowTheGenerators();
     void runningTheSwitchesAndSlidersFollowTheGenerators();
+    void runningTheElectricalSymbolsFollowTheSine();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -447,6 +449,48 @@ void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
     QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 15 && grabbedAt(fifth) != red &&
                                  grabbedAt(fifth).isValid(),
                              25000);
+    stop();
+}
+
+// The row of electrical symbols, one of each kind: the switch's square is green while the sine
+// is above 5 and red otherwise, and changes with it; every symbol's linked colour agrees.
+void DemoProjectTest::runningTheElectricalSymbolsFollowTheSine()
+{
+    openDemo();
+    auto* switchElement = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+        find(QLatin1String(zm_demo::kElectricalSwitchItem)));
+    QVERIFY(switchElement);
+    QVERIFY(dynamic_cast<ZMSwitchGraphicsItem*>(switchElement->GetGraphicsItem()));
+    for (int id = 1601; id <= 1618; ++id) {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+            find(QStringLiteral("Electrical %1").arg(id)));
+        QVERIFY2(element && element->GetGraphicsItem(), qPrintable(QString::number(id)));
+        QCOMPARE(element->GetSubtype(), id);
+    }
+    QVERIFY(dynamic_cast<ZMBusGraphicsItem*>(
+        dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QStringLiteral("Electrical 1618")))
+            ->GetGraphicsItem()));
+    startAndWaitForCycles();
+
+    // The row lies below the window's first view: shown before it is grabbed.
+    const QPointF square(20 + 30, 1120 + 30);
+    screenWidget()->getView()->ensureVisible(QRectF(20, 1120, 600, 140));
+    const QColor green(0, 192, 0), red(224, 0, 0);
+    QTRY_VERIFY(grabbedAt(square) == green || grabbedAt(square) == red);
+    const QColor first = grabbedAt(square);
+    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(square) != first && grabbedAt(square).isValid(), 12000);
+
+    auto* bus = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMElectroSettings_Bus>*>(
+        find(QStringLiteral("Electrical 1618")));
+    QVERIFY(bus);
+    const auto marks = [bus] {
+        const auto lock = bus->SettingsReadLock();
+        return bus->GetSettings().GetMarkColor();
+    };
+    const auto expected = [this] {
+        return variable(zm_demo::kSineVariable) > 5 ? QColor(0, 192, 0) : QColor(224, 0, 0);
+    };
+    QTRY_VERIFY(marks() == expected());
     stop();
 }
 

@@ -1,0 +1,9 @@
+#include "screens/graphics_items/zm_electrical_graphics_items.h"
+
+#include "screens/base/zm_screen_graphics_item_factory.h"
+
+namespace {
+
+ZM_ELECTRICAL_GRAPHICS_ITEMS(ZM_REGISTER_ELECTRICAL_GRAPHICS_ITEM)
+
+} // namespace

@@ -1,0 +1,440 @@
+// The editor's electrical items made by the real item factory for their elements, painted into
+// images: each symbol's strokes and fills at known points, the size rules, the mirror flags and
+// the sign of the height, the grounding colour, the transformers' windings and marks, the
+// reactors' loops and arrows, the condition's frame and text, the bus's marks, opacity from
+// transparency and visibility; a dropped variable bound to a field in one undo step.
+
+#include "screens/graphics_items/zm_electrical_graphics_items.h"
+#include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
+
+#include <typeindex>
+
+namespace zm_test {
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kOrange(255, 153, 0);
+
+bool near(const QColor& a, const QColor& b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+#define EXPECT_COLOUR(actual, expected)                                                            \
+    EXPECT_TRUE(near(actual, expected))                                                            \
+        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
+
+// A point of an item and the colour it must show.
+struct Probe
+{
+    double x, y;
+    QColor colour;
+};
+
+class ElectricalTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        m_pScreen = std::make_unique<EditedScreen>();
+    }
+    void TearDown() override
+    {
+        m_pScreen.reset();
+        CoreTest::TearDown();
+    }
+    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
+    {
+        return m_pScreen->SettingsOf<S>(item);
+    }
+    void expectProbes(IZMScreenBaseGraphicsItemInterface* item, const std::vector<Probe>& probes,
+                      const std::string& what)
+    {
+        const QImage image = paintedItem(item);
+        for (const Probe& probe : probes)
+            EXPECT_COLOUR(at(image, probe.x, probe.y), probe.colour)
+                << what << " at " << probe.x << ", " << probe.y;
+    }
+
+    std::unique_ptr<EditedScreen> m_pScreen;
+};
+
+TEST_F(ElectricalTest, FactoryMakesEachItemForItsElement)
+{
+    const std::vector<std::pair<int, std::type_index>> rows = {
+        {1600, typeid(ZMSwitchGraphicsItem)},
+        {1601, typeid(ZMRolleyGraphicsItem)},
+        {1602, typeid(ZMDisconnectorGraphicsItem)},
+        {1603, typeid(ZMSeparatorGraphicsItem)},
+        {1604, typeid(ZMGroundingGraphicsItem)},
+        {1605, typeid(ZMGroundingKnifeGraphicsItem)},
+        {1606, typeid(ZMBreakerGraphicsItem)},
+        {1607, typeid(ZMKnifeTwoGraphicsItem)},
+        {1608, typeid(ZMBreakerTwoGraphicsItem)},
+        {1609, typeid(ZMTransformatorGraphicsItem)},
+        {1610, typeid(ZMTransformatorTwoGraphicsItem)},
+        {1611, typeid(ZMTransformatorThreeGraphicsItem)},
+        {1612, typeid(ZMReactorGraphicsItem)},
+        {1613, typeid(ZMDoubleReactorGraphicsItem)},
+        {1614, typeid(ZMReactorShGraphicsItem)},
+        {1615, typeid(ZMArmatureGraphicsItem)},
+        {1616, typeid(ZMAgregatGraphicsItem)},
+        {1617, typeid(ZMConditionGraphicsItem)},
+        {1618, typeid(ZMBusGraphicsItem)},
+    };
+    for (const auto& row : rows) {
+        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.first);
+        ASSERT_NE(item, nullptr) << row.first;
+        EXPECT_EQ(std::type_index(typeid(*item)), row.second) << row.first;
+        EXPECT_EQ(item->getDefaultSize(), QSizeF(100, 100)) << row.first;
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.first;
+        // Every item paints its settings' defaults without a fault, inside its rectangle.
+        const QImage image = paintedItem(item);
+        EXPECT_COLOUR(at(image, 50, -5), kWhite) << row.first;
+        EXPECT_COLOUR(at(image, 50, 105), kWhite) << row.first;
+    }
+}
+
+// The default symbols on a 100 x 100 item (bounding rectangle -0.5 to 100.5, centre 50, 50).
+TEST_F(ElectricalTest, SwitchingSymbolsDrawTheirPieces)
+{
+    struct Row
+    {
+        int id;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Row> rows = {
+        // The square of side 50 and the leads to both edges.
+        {1600,
+         {{50, 50, kBlack},
+          {27, 30, kBlack},
+          {50, 10, kBlack},
+          {50, 90, kBlack},
+          {20, 50, kWhite},
+          {40, 10, kWhite}}},
+        // The square, the inner leads and chevrons; nothing beside the leads.
+        {1601,
+         {{50, 50, kBlack},
+          {50, 20, kBlack},
+          {50, 80, kBlack},
+          {20, 50, kWhite},
+          {30, 10, kWhite}}},
+        // Two bars 50 apart, the blade between them short of both.
+        {1602,
+         {{30, 25, kBlack},
+          {70, 75, kBlack},
+          {50, 50, kBlack},
+          {50, 27.5, kWhite},
+          {53, 50, kWhite},
+          {30, 50, kWhite}}},
+        // The disconnector and its 6 x 6 square right of the centre line.
+        {1603, {{30, 25, kBlack}, {50, 27.5, kWhite}, {53, 50, kBlack}, {47, 47, kWhite}}},
+        // The lead from 2 below the top to the first bar at 75; bars at 75, 80 and 85.
+        {1604,
+         {{50, 40, kBlack},
+          {30, 75, kBlack},
+          {45, 85, kBlack},
+          {35, 85, kWhite},
+          {80, 1.5, kWhite}}},
+        // The lead to the upper bar (25), the blade from 30 to 75, lower bar 80, the earth.
+        {1605,
+         {{50, 10, kBlack},
+          {40, 25, kBlack},
+          {50, 50, kBlack},
+          {50, 27.5, kWhite},
+          {30, 85, kBlack},
+          {45, 95, kBlack},
+          {53, 50, kWhite}}},
+        {1606, {{50, 10, kBlack}, {40, 25, kBlack}, {53, 50, kBlack}, {30, 85, kBlack}}},
+        // The lead from the left edge to the first bar at 50; bars at 50, 55, 60.
+        {1607,
+         {{20, 50, kBlack},
+          {50, 30, kBlack},
+          {60, 45, kBlack},
+          {80, 50, kWhite},
+          {60, 10, kWhite}}},
+        // Grounding knife 2 and the lead and arrowhead over the last bar.
+        {1608,
+         {{20, 50, kBlack},
+          {50, 30, kBlack},
+          {60, 10, kBlack},
+          {60, 25.5, kBlack},
+          {80, 50, kWhite}}},
+    };
+    for (const Row& row : rows)
+        expectProbes(m_pScreen->Place(row.id), row.probes, std::to_string(row.id));
+}
+
+TEST_F(ElectricalTest, SizeRuleClampsToTheHeightFirstThenTheWidth)
+{
+    // Switch of size 50 in an item 20 wide and 40 high: the height wins, the square (40) is
+    // wider than the item and fills it whole.
+    auto* item = m_pScreen->Place(1600, QRectF(0, 0, 20, 40));
+    expectProbes(item, {{2, 5, kBlack}, {18, 35, kBlack}}, "height limit");
+    // 30 wide and 100 high: the width limits the square to 30, leads above and below.
+    item = m_pScreen->Place(1600, QRectF(0, 0, 30, 100));
+    expectProbes(item, {{2, 50, kBlack}, {2, 30, kWhite}, {15, 20, kBlack}}, "width limit");
+    // The separator is not clamped: in a 100 x 30 item its bars lie outside and only the
+    // blade and the square remain.
+    item = m_pScreen->Place(1603, QRectF(0, 0, 100, 30));
+    expectProbes(item, {{53, 15, kBlack}, {30, 2, kWhite}, {50, 2, kBlack}}, "separator");
+}
+
+TEST_F(ElectricalTest, GroundingTipAndMirrors)
+{
+    struct Row
+    {
+        bool jtip, flipLeftRight, flipTopBottom;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Row> rows = {
+        {true, false, false, {{80, 1.5, kBlack}, {20, 1.5, kWhite}, {30, 75, kBlack}}},
+        {true, true, false, {{20, 1.5, kBlack}, {80, 1.5, kWhite}, {30, 75, kBlack}}},
+        // Top to bottom: the earth above the centre, the tip along the lower edge.
+        {true,
+         false,
+         true,
+         {{30, 25, kBlack}, {30, 75, kWhite}, {80, 98.5, kBlack}, {80, 1.5, kWhite}}},
+        {true, true, true, {{20, 98.5, kBlack}, {80, 98.5, kWhite}}},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(1604);
+        settings<ZMElectroSettings_Grounding>(item).SetJTip(row.jtip);
+        item->setFlipVertically(row.flipLeftRight);
+        item->setFlipHorizontally(row.flipTopBottom);
+        expectProbes(item, row.probes,
+                     "flips " + std::to_string(row.flipLeftRight) +
+                         std::to_string(row.flipTopBottom));
+    }
+}
+
+TEST_F(ElectricalTest, KnifeEarthColourMirrorAndNegativeHeight)
+{
+    auto* knife = m_pScreen->Place(1605);
+    auto& s = settings<ZMElectroSettings_GroundingKnife>(knife);
+    s.SetGroundingColor(1);
+    expectProbes(knife, {{30, 85, kOrange}, {50, 82.5, kOrange}, {40, 25, kBlack}}, "orange");
+    // An unknown choice keeps the filling colour.
+    s.SetGroundingColor(7);
+    expectProbes(knife, {{30, 85, kBlack}}, "unknown choice");
+    // Flipped top to bottom the earth lies above the knife.
+    knife->setFlipHorizontally(true);
+    expectProbes(knife, {{30, 15, kBlack}, {30, 85, kWhite}, {40, 75, kBlack}}, "flipped");
+    // The left-to-right flag changes nothing on the vertical symbols.
+    auto* breaker = m_pScreen->Place(1606);
+    breaker->setFlipVertically(true);
+    expectProbes(breaker, {{53, 50, kBlack}, {30, 85, kBlack}, {47, 47, kWhite}}, "no mirror");
+}
+
+TEST_F(ElectricalTest, HorizontalGroundingMirrorsLeftToRight)
+{
+    auto* item = m_pScreen->Place(1608);
+    item->setFlipVertically(true);
+    expectProbes(item, {{80, 50, kBlack}, {20, 50, kWhite}, {39.5, 10, kBlack}, {60, 10, kWhite}},
+                 "left to right");
+    item->setFlipVertically(false);
+    item->setFlipHorizontally(true);
+    expectProbes(item, {{20, 50, kBlack}, {60, 10, kBlack}}, "top to bottom ignored");
+}
+
+TEST_F(ElectricalTest, TransformerWindingsCirclesAndMarks)
+{
+    // One circle of 30 about the centre, outlined only; the red lead from the top edge.
+    auto* one = m_pScreen->Place(1609);
+    expectProbes(one, {{35, 50, kBlack}, {50, 50, kWhite}, {50, 10, kRed}, {50, 90, kWhite}},
+                 "one winding");
+    auto& s = settings<ZMElectroSettings_Transformator>(one);
+    s.SetMarkType(1);
+    s.SetArrow(true);
+    s.SetArrowColor(kBlue);
+    // The triangle mark filled by the arrow's brush, the arrow's shaft through the centre.
+    expectProbes(one, {{50, 50, kBlue}, {66, 33, kBlue}}, "arrow and triangle");
+    // Flipped, the winding turns: the lead comes from the bottom edge; the arrow stays.
+    one->setFlipHorizontally(true);
+    expectProbes(one, {{50, 90, kRed}, {50, 10, kWhite}, {66, 33, kBlue}}, "flipped");
+    // An unknown coil type draws no winding.
+    s.SetCoilType(5);
+    expectProbes(one, {{50, 90, kWhite}}, "unknown coil");
+
+    // Two circles (centres 38 and 62): the first black with its lead up, the second red down.
+    auto* two = m_pScreen->Place(1610);
+    expectProbes(
+        two, {{35, 38, kBlack}, {50, 10, kBlack}, {35, 62, kRed}, {50, 90, kRed}, {50, 40, kWhite}},
+        "two windings");
+    two->setFlipHorizontally(true);
+    expectProbes(two, {{35, 38, kRed}, {50, 10, kRed}, {35, 62, kBlack}, {50, 90, kBlack}},
+                 "two flipped");
+
+    // Three circles: black above, blue lower left, red lower right, each with its lead.
+    auto* three = m_pScreen->Place(1611);
+    expectProbes(three,
+                 {{50, 23, kBlack},
+                  {50, 10, kBlack},
+                  {23, 62, kBlue},
+                  {38, 90, kBlue},
+                  {77, 62, kRed},
+                  {62, 90, kRed}},
+                 "three windings");
+    three->setFlipHorizontally(true);
+    expectProbes(three, {{50, 77, kBlack}, {50, 90, kBlack}, {77, 38, kBlue}, {23, 38, kRed}},
+                 "three flipped");
+}
+
+TEST_F(ElectricalTest, ReactorLoopsLeadsAndArrow)
+{
+    // The loop of 50 open at the upper left, its radius to the left point and both leads.
+    auto* reactor = m_pScreen->Place(1612);
+    const std::vector<Probe> upright = {{50, 10, kBlack}, {50, 90, kBlack}, {75, 50, kBlack},
+                                        {35, 50, kBlack}, {32, 32, kWhite}, {67, 67, kBlack}};
+    expectProbes(reactor, upright, "reactor");
+    // Flipped top to bottom the opening is at the lower left.
+    reactor->setFlipHorizontally(true);
+    expectProbes(reactor, {{32, 67, kWhite}, {32, 32, kBlack}}, "reactor flipped");
+    // A rectangle given from its lower edge draws the same mirror image.
+    {
+        QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(10, 10);
+        const ZMElectroSettings_Reactor defaults;
+        zm_electrical_paint::Paint<ZMElectroSettings_Reactor, zm_electrical_paint::DrawReactor>(
+            &painter, defaults, ZMItemPaintFrame{QRectF(-0.5, 100.5, 101, -101)});
+        painter.end();
+        EXPECT_COLOUR(at(image, 32, 68), kWhite);
+        EXPECT_COLOUR(at(image, 32, 32), kBlack);
+        EXPECT_COLOUR(at(image, 50, 10), kBlack);
+    }
+
+    auto* arrowed = m_pScreen->Place(1612);
+    auto& s = settings<ZMElectroSettings_Reactor>(arrowed);
+    s.SetArrow(true);
+    s.SetArrowColor(kBlue);
+    expectProbes(arrowed, {{80, 19, kBlue}, {32, 32, kWhite}}, "arrow");
+
+    // The twin reactor: the tap, the side leads and the opening at the bottom.
+    auto* twin = m_pScreen->Place(1613);
+    expectProbes(twin,
+                 {{50, 10, kBlack},
+                  {10, 50, kBlack},
+                  {90, 50, kBlack},
+                  {50, 76, kWhite},
+                  {50, 24.5, kBlack}},
+                 "twin");
+    // The shunt reactor: the lead from the centre to its earth bars near the bottom edge.
+    auto* shunt = m_pScreen->Place(1614);
+    expectProbes(shunt,
+                 {{50, 10, kBlack}, {50, 80, kBlack}, {30, 90.5, kBlack}, {20, 90.5, kWhite}},
+                 "shunt");
+}
+
+TEST_F(ElectricalTest, ValveUnitConditionAndBus)
+{
+    // The bow-tie: its triangles filled above and below the centre, empty beside it.
+    expectProbes(m_pScreen->Place(1615),
+                 {{50, 30, kBlack}, {50, 70, kBlack}, {30, 50, kWhite}, {50, 10, kBlack}}, "valve");
+    // The unit's disc of 50.
+    expectProbes(m_pScreen->Place(1616), {{30, 50, kBlack}, {50, 50, kBlack}, {20, 50, kWhite}},
+                 "unit");
+
+    // The condition: its frame along the edges, the text in its colour inside.
+    auto* condition = m_pScreen->Place(1617);
+    auto& c = settings<ZMElectroSettings_Condition>(condition);
+    c.SetBorderThickness(4);
+    c.SetText(QStringLiteral("MMMM"));
+    c.SetTextColor(kRed);
+    QImage image = paintedItem(condition);
+    EXPECT_COLOUR(at(image, 0.5, 50), kBlack);
+    EXPECT_COLOUR(at(image, 50, 0.5), kBlack);
+    int red = 0;
+    for (int y = 20; y < 80; ++y)
+        for (int x = 20; x < 80; ++x)
+            red += near(at(image, x, y), kRed, 60) ? 1 : 0;
+    EXPECT_GT(red, 20);
+    // Left aligned the text leaves the right part empty.
+    c.SetAlignment(0);
+    image = paintedItem(condition);
+    int right = 0;
+    for (int y = 20; y < 80; ++y)
+        for (int x = 80; x < 95; ++x)
+            right += near(at(image, x, y), kRed, 60) ? 1 : 0;
+    EXPECT_EQ(right, 0);
+
+    // The bus: the blue line of 12 across the middle, black marks every 30 from x = 16.
+    auto* bus = m_pScreen->Place(1618);
+    expectProbes(bus,
+                 {{5, 45, kBlue},
+                  {33, 50, kBlue},
+                  {18.5, 50.5, kBlack},
+                  {48.5, 50.5, kBlack},
+                  {50, 30, kWhite}},
+                 "bus");
+}
+
+TEST_F(ElectricalTest, BusMarksEndAndNeverLoop)
+{
+    using zm_electrical_paint::BusMarkLefts;
+    const QRectF r(-0.5, -0.5, 101, 101);
+    // The last mark is the first to reach the limit and may pass the right edge.
+    EXPECT_EQ(BusMarkLefts(r, 5, 30, 12), (QVector<int>{16, 46, 76, 106}));
+    // A size and step of 2 or less count as 3.
+    EXPECT_EQ(BusMarkLefts(r, 0, 1, 0).first(), 2);
+    // A thickness far beyond the step would move the marks back: the row ends.
+    EXPECT_EQ(BusMarkLefts(QRectF(0, 0, 5000, 10), 5, 3, 400).size(), 1);
+    // The paint draws a too small size and step as 3 but leaves the stored values alone.
+    auto* bus = m_pScreen->Place(1618);
+    auto& s = settings<ZMElectroSettings_Bus>(bus);
+    s.SetBusSize(1);
+    s.SetMarksStep(-4);
+    expectProbes(bus, {{15, 50, kBlack}}, "small marks");
+    EXPECT_EQ(s.GetBusSize(), 1);
+    EXPECT_EQ(s.GetMarksStep(), -4);
+    // A very long bus ends after its last mark, bounded.
+    EXPECT_LE(BusMarkLefts(QRectF(0, 0, 1e9, 10), 3, 3, 0).size(), 100000);
+}
+
+TEST_F(ElectricalTest, OpacityFollowsTransparencyAndVisibility)
+{
+    auto* item = m_pScreen->Place<ZMSwitchGraphicsItem>(1600);
+    auto& s = settings<ZMElectroSettings_Switch>(item);
+    s.setTransparency(30);
+    QImage image = paintedItem(item);
+    EXPECT_DOUBLE_EQ(item->paintedOpacity(), 0.7);
+    EXPECT_COLOUR(at(image, 50, 50), QColor(77, 77, 77));
+    s.setTransparency(0);
+    s.setVisibility(false);
+    image = paintedItem(item);
+    EXPECT_DOUBLE_EQ(item->paintedOpacity(), 0.0);
+    EXPECT_EQ(at(image, 50, 50), kWhite);
+    // Beyond 100 nothing is drawn; the painter limits the opacity.
+    s.setVisibility(true);
+    s.setTransparency(150);
+    image = paintedItem(item);
+    EXPECT_DOUBLE_EQ(item->paintedOpacity(), -0.5);
+    EXPECT_EQ(at(image, 50, 50), kWhite);
+}
+
+TEST_F(ElectricalTest, DroppedVariableBindsAFieldInOneUndoStep)
+{
+    auto* item = m_pScreen->Place<ZMSwitchGraphicsItem>(1600);
+    auto* bus = m_pScreen->Place<ZMBusGraphicsItem>(1618);
+    ZMCoreScreenElement_Variable* variable = m_pScreen->AddVariable(QStringLiteral("Breaker"));
+    item->autoCreateLink(variable, dtCOLOR, QStringLiteral("General properties | Color"), false,
+                         true);
+    EXPECT_EQ(settings<ZMElectroSettings_Switch>(item).m_FillingColor.GetLinkRecords().size(), 1);
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 1);
+    bus->autoCreateLink(variable, dtCOLOR, QStringLiteral("General properties | Points color"),
+                        false, true);
+    EXPECT_EQ(settings<ZMElectroSettings_Bus>(bus).m_MarkColor.GetLinkRecords().size(), 1);
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 2);
+    ASSERT_TRUE(m_pScreen->m_Stack.undo());
+    EXPECT_TRUE(settings<ZMElectroSettings_Bus>(bus).m_MarkColor.GetLinkRecords().isEmpty());
+    EXPECT_EQ(settings<ZMElectroSettings_Switch>(item).m_FillingColor.GetLinkRecords().size(), 1);
+}
+
+} // namespace
+} // namespace zm_test

@@ -1,0 +1,195 @@
+// The runtime's electrical items: made by the runtime's item factory for elements of the real
+// element factory and painted into images; the same routines as the editor's draw the symbols,
+// a linked colour bound in a cycle shows at the next paint, and a hidden item draws nothing and
+// takes no input.
+
+#include "screens/graphics_items/zm_electrical_graphics_items_rtm.h"
+
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "tests/core/zm_core_test_support.h"
+#include "zm_common/zm_converters_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <typeindex>
+
+namespace {
+
+using namespace zm_test;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_electrical_graphics_items_rtm";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+class ElectricalRtmTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        CoreTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TearDownItem();
+        m_pElement.reset();
+        CoreTest::TearDown();
+    }
+    // An element of typeId with its runtime item placed at rect; one per test at a time.
+    IZMScreenBaseGraphicsItemInterface* place(int typeId, const QRectF& rect)
+    {
+        TearDownItem();
+        m_pElement.reset(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, ++m_lId, QStringLiteral("I"), typeId,
+            QString(), false));
+        m_pItem =
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
+        m_pItem->setHolder(holder());
+        m_pItem->setRect(rect);
+        holder()->SetGraphicsElement(m_pItem);
+        return m_pItem;
+    }
+    void TearDownItem()
+    {
+        if (!m_pItem)
+            return;
+        holder()->SetGraphicsElement(nullptr);
+        delete m_pItem->GetGraphicsItem();
+        m_pItem = nullptr;
+    }
+    ZMScreenBaseGraphicsItemElement* holder()
+    {
+        return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pElement.get());
+    }
+    template <class S> S& settings()
+    {
+        auto* typed = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(m_pElement.get());
+        EXPECT_NE(typed, nullptr);
+        return typed->GetSettings();
+    }
+    // The item painted on white in scene coordinates of a 220 x 220 image.
+    QImage paint()
+    {
+        QImage image(220, 220, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        m_pItem->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
+        return image;
+    }
+
+    long m_lId = 500;
+    std::unique_ptr<ZMCoreBaseElement> m_pElement;
+    IZMScreenBaseGraphicsItemInterface* m_pItem = nullptr;
+};
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 30 && std::abs(a.green() - b.green()) <= 30 &&
+           std::abs(a.blue() - b.blue()) <= 30;
+}
+
+TEST_F(ElectricalRtmTest, FactoryMakesClickableItemsForEveryElectricalId)
+{
+    const std::vector<std::pair<int, std::type_index>> rows = {
+        {1600, typeid(ZMSwitchGraphicsItem)},
+        {1601, typeid(ZMRolleyGraphicsItem)},
+        {1602, typeid(ZMDisconnectorGraphicsItem)},
+        {1603, typeid(ZMSeparatorGraphicsItem)},
+        {1604, typeid(ZMGroundingGraphicsItem)},
+        {1605, typeid(ZMGroundingKnifeGraphicsItem)},
+        {1606, typeid(ZMBreakerGraphicsItem)},
+        {1607, typeid(ZMKnifeTwoGraphicsItem)},
+        {1608, typeid(ZMBreakerTwoGraphicsItem)},
+        {1609, typeid(ZMTransformatorGraphicsItem)},
+        {1610, typeid(ZMTransformatorTwoGraphicsItem)},
+        {1611, typeid(ZMTransformatorThreeGraphicsItem)},
+        {1612, typeid(ZMReactorGraphicsItem)},
+        {1613, typeid(ZMDoubleReactorGraphicsItem)},
+        {1614, typeid(ZMReactorShGraphicsItem)},
+        {1615, typeid(ZMArmatureGraphicsItem)},
+        {1616, typeid(ZMAgregatGraphicsItem)},
+        {1617, typeid(ZMConditionGraphicsItem)},
+        {1618, typeid(ZMBusGraphicsItem)},
+    };
+    for (const auto& row : rows) {
+        IZMScreenBaseGraphicsItemInterface* item = place(row.first, QRectF(10, 10, 100, 100));
+        ASSERT_NE(item, nullptr) << row.first;
+        EXPECT_EQ(std::type_index(typeid(*item)), row.second) << row.first;
+        EXPECT_EQ(item->getDefaultSize(), QSizeF(100, 100)) << row.first;
+        EXPECT_FALSE(item->GetGraphicsItem()->acceptDrops()) << row.first;
+        EXPECT_EQ(item->GetGraphicsItem()->acceptedMouseButtons(), Qt::LeftButton | Qt::RightButton)
+            << row.first;
+        // Every symbol draws something of its defaults.
+        const QImage image = paint();
+        int drawn = 0;
+        for (int y = 10; y < 110; ++y)
+            for (int x = 10; x < 110; ++x)
+                drawn += image.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+        EXPECT_GT(drawn, 50) << row.first;
+    }
+}
+
+TEST_F(ElectricalRtmTest, SymbolsDrawAsInTheEditorAndHiddenDrawsNothing)
+{
+    place(1600, QRectF(10, 10, 100, 100));
+    auto& sw = settings<ZMElectroSettings_Switch>();
+    sw.SetFillingColor(QColor(0, 160, 0));
+    QImage image = paint();
+    EXPECT_TRUE(near(image.pixelColor(60, 60), QColor(0, 160, 0)));
+    EXPECT_TRUE(near(image.pixelColor(60, 20), QColor(0, 160, 0)));
+    EXPECT_EQ(image.pixelColor(30, 60), QColor(Qt::white));
+    sw.setVisibility(false);
+    image = paint();
+    EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::white));
+
+    // The grounding knife's earth in the standard orange.
+    place(1605, QRectF(10, 10, 100, 100));
+    settings<ZMElectroSettings_GroundingKnife>().SetGroundingColor(1);
+    image = paint();
+    EXPECT_TRUE(near(image.pixelColor(40, 95), QColor(255, 153, 0)));
+    EXPECT_TRUE(near(image.pixelColor(50, 35), QColor(0, 0, 0)));
+}
+
+// A switch whose colour follows a variable: closed (1 or more) red, open green, converted in
+// the cycle's read and shown at the next paint.
+TEST_F(ElectricalRtmTest, SwitchFollowsItsLinkedVariableCycleByCycle)
+{
+    std::unique_ptr<ZMCoreBaseElement> far(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Channel, 0, QString()));
+    auto* datable = dynamic_cast<IZMCoreDatableElement*>(far.get());
+    ASSERT_NE(datable, nullptr);
+    place(1600, QRectF(10, 10, 100, 100));
+    auto& sw = settings<ZMElectroSettings_Switch>();
+    LinkRecord record;
+    record.self_id = holder()->GetID();
+    record.external_id = far->GetID();
+    record.link_type = ZMLinkType::property;
+    record.direction = tdIN;
+    record.dimension = dtLREAL;
+    record.params = ZMConvertersHelper::GetDefaultParams(
+        dtLREAL, dtLREAL, ZMProcessing::ValueMoreOrEqualConst, QStringLiteral("1"), QString(),
+        QStringLiteral("1=#FFC80000,0=#FF00C800"));
+    sw.m_FillingColor.GetLinkRecords().append(record);
+    const std::pair<double, QColor> steps[] = {
+        {1, QColor(200, 0, 0)}, {0, QColor(0, 200, 0)}, {1, QColor(200, 0, 0)}};
+    for (const auto& step : steps) {
+        datable->setData(CZMData(dtLREAL, zmdtValue, step.first), true, false, true);
+        holder()->DoThreadRead(nullptr);
+        const QColor shown = paint().pixelColor(60, 60);
+        EXPECT_TRUE(near(shown, step.second)) << step.first << " " << shown.name().toStdString();
+    }
+}
+
+} // namespace
