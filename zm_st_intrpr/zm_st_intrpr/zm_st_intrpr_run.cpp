@@ -149,7 +149,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
     return true;
 }
 
-bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
 {
     const Function& function = functions_[op.target];
     callStack_.push_back(static_cast<Zm::uint32_t>(op.after));
@@ -177,7 +177,7 @@ bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
     return true;
 }
 
-bool CZM_STInterpretator_Code::Return(Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Return(Zm::int32_t& k)
 {
     if (callStack_.empty() || !top_)
         return false;
