@@ -250,6 +250,18 @@ TEST(StInterpreterDecoded, CraftedCallsRunAlike)
         // The main body's RET while a call is open; a RET back into a function's label.
         {"F: BODY: MOV 1 #A0 JMP L9", "CAL F L9: MOV #A0 @r"},
         {"F: x V DINT 2 BODY: MOV @x #A0 RET", "CAL F L1: MOV #A0 @r CAL F"},
+        // Arguments taken straight into the callee's set: each converted into its variable's
+        // type, A0 left with the last one; too few values on the stack for them all; a value
+        // returned by the MOV before RET, and a main body ending in such a pair.
+        {"F: b VA BOOL 0 s VA SINT 0 f VA REAL 0 BODY: MOV $POP #A0 MOV #A0 @f MOV $POP #A0 "
+         "MOV #A0 @s MOV $POP #A0 MOV #A0 @b ADD @s #A0 ADD @f #A0 ADD @b #A0 RET",
+         "MOV 2.5 #A0 MOV #A0 $PUSH MOV 300 #A0 MOV #A0 $PUSH MOV 1234567.875 #A0 MOV #A0 $PUSH "
+         "CAL F MOV #A0 @r"},
+        {"F: x VA DINT 0 y VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @y MOV $POP #A0 MOV #A0 @x "
+         "MOV @x #A0 RET",
+         "MOV 4 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        {"F: x VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @x MOV @x #A0 RET",
+         "MOV @a #A0 RET MOV 1 #A0 MOV #A0 @r"},
         // Deep recursion down to a counter.
         {"F: n VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @n MOV @n #A0 MOV #A0 $PUSH MOV 0 #A0 "
          "GT $POP #A0 TST #A0 JMPF L1 MOV @n #A0 MOV #A0 $PUSH MOV 1 #A0 SUB $POP #A0 "

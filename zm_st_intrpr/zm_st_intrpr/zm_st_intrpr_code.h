@@ -85,7 +85,8 @@ enum Handler : Zm::uint8_t
     // step, into A0 with the expression's store, push or jump.
     kIntegerFirst,
     kIntegerLast = kIntegerFirst + (kOpLe - kOpAdd + 1) * 9 - 1,
-    kForStepInteger // kForStep of an integer variable and increment
+    kForStepInteger, // kForStep of an integer variable and increment
+    kMoveReturn      // a MOV into a register followed by RET: a function's value and return
 };
 
 inline constexpr int BinaryHandler(Zm::uint8_t code, SourceKind x, SourceKind y)
@@ -150,6 +151,11 @@ struct Function
     Zm::int32_t labelStart = 0;
     std::unique_ptr<CZM_Vars> prototype; // the set a call starts with
     Zm::int32_t body = 0;                // first operation of the body
+    // The body's leading MOV $POP #A0 MOV #A0 @v pairs that take the arguments off the value
+    // stack: the index of each v in the set, in the order they are taken, and the operation
+    // behind them. A call with enough values on the stack stores them straight into its set.
+    std::vector<std::size_t> arguments;
+    Zm::int32_t entry = 0;
 };
 
 } // namespace code
@@ -188,6 +194,8 @@ private:
     bool FuseExpression(Zm::int32_t k, code::Op& fused) const;
     bool FuseTail(Zm::int32_t k, code::Op& fused) const;
     bool FuseForStep(Zm::int32_t k, code::Op& fused) const;
+    // Finds each function's argument stores and its returns with a value.
+    void FuseCalls();
     // Replaces the expression starting at operation k by integer steps where every operand is
     // an integer; false when it is none of that shape.
     bool FuseInteger(Zm::int32_t k);

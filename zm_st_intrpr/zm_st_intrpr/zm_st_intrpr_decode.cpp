@@ -356,6 +356,30 @@ void CZM_STInterpretator_Code::Fuse()
     for (std::size_t k = 1; k < count; ++k)
         if (!inForStep[k] && ops_[k].handler != kForStep && ops_[k].handler != kForStepInteger)
             FuseInteger(static_cast<Zm::int32_t>(k));
+    FuseCalls();
+}
+
+void CZM_STInterpretator_Code::FuseCalls()
+{
+    for (Function& function : functions_) {
+        Zm::int32_t k = function.body;
+        // Only MOV $POP #A0 MOV #A0 @v, nothing fused behind it: a reference argument goes by
+        // MOVA and ends the run of stores.
+        while (k > 0 && ops_[k].handler == kLoadPop && ops_[k].count == 2 && ops_[k].store >= 0 &&
+               !ops_[k].push && ops_[k].branch == kNoBranch) {
+            const Token& token = *slots_[ops_[k].store].token;
+            const Var* var = function.prototype->find(token.text, token.hash);
+            if (!var)
+                break;
+            function.arguments.push_back(var->index);
+            k = ops_[k].next;
+        }
+        function.entry = k;
+    }
+    for (std::size_t k = 1; k < plain_.size(); ++k)
+        if (ops_[k].handler == kMove && ops_[k].destination == kDstRegister &&
+            ops_[ops_[k].next].handler == kRet)
+            ops_[k].handler = kMoveReturn;
 }
 
 bool CZM_STInterpretator_Code::FuseAt(Zm::int32_t k, Op& fused) const

@@ -51,12 +51,6 @@ CZM_Vars& CZM_STInterpretator_Lists::PushLocalSet()
     return set;
 }
 
-void CZM_STInterpretator_Lists::PopLocalSet()
-{
-    sets_[--depth_]->setSerial(0);
-    top_ = depth_ > 0 ? sets_[depth_ - 1].get() : nullptr;
-}
-
 void CZM_STInterpretator_Lists::ClearLocalSets()
 {
     while (depth_ > 0)

@@ -66,7 +66,11 @@ protected:
         set.setSerial(nextSerial_++);
         top_ = &set;
     }
-    void PopLocalSet();
+    void PopLocalSet()
+    {
+        sets_[--depth_]->setSerial(0);
+        top_ = depth_ > 0 ? sets_[depth_ - 1].get() : nullptr;
+    }
     void ClearLocalSets();
     void RenewGlobals();
 

@@ -149,18 +149,35 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
     return true;
 }
 
-bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
 {
     const Function& function = functions_[op.target];
     callStack_.push_back(static_cast<Zm::uint32_t>(op.after));
     PushLocalSet(*function.prototype);
     ++activeCalls_;
     ZM_ST_COUNT_INSTRUCTION();
-    k = function.body;
+    const std::size_t count = function.arguments.size();
+    if (count == 0 || stack_.size() < count) {
+        k = function.body;
+        return true;
+    }
+    // The body's argument stores, each as MOV $POP #A0 MOV #A0 @v: the values taken from the
+    // top down, A0 left with the last one taken.
+    const ZM_StackValue* top = stack_.data() + stack_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ZM_StackValue& value = *--top;
+        Var& var = *top_->at(function.arguments[i]);
+        ConvertDim(value.value, var.VarValue, static_cast<char>(var.type));
+    }
+    registers_[0] = top->value;
+    registerTypes_[0] = top->type;
+    stack_.resize(stack_.size() - count);
+    ZM_ST_COUNT_INSTRUCTIONS(2 * count);
+    k = function.entry;
     return true;
 }
 
-bool CZM_STInterpretator_Code::Return(Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Return(Zm::int32_t& k)
 {
     if (callStack_.empty() || !top_)
         return false;
@@ -578,10 +595,11 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
                                             &&forStep,
                                             ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)
                                                     ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_LABEL) &&
-                                                forStepInteger};
+                                                forStepInteger,
+                                            &&moveReturn};
 #undef ZM_ST_INTEGER_LABEL
 #undef ZM_ST_BINARY_LABEL
-    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kForStepInteger + 1,
+    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kMoveReturn + 1,
                   "a handler for each operation");
     Zm::int32_t k = OpAt(cursor_);
     const Op* op = &ops_[k];
@@ -644,6 +662,13 @@ tst:
     ZM_ST_RUN(forCheck, ForCheck(*op, k))
     ZM_ST_RUN(forStep, ForStep(*op, k))
     ZM_ST_RUN(forStepInteger, ForStepInteger(*op, k))
+moveReturn:
+    // The MOV, then the RET behind it, which its own handler runs where it is no plain return.
+    if (!Move(*op, k))
+        goto slow;
+    if (activeCalls_ != 0)
+        Return(k);
+    ZM_ST_NEXT();
     ZM_ST_BINARY_ALL(ZM_ST_BINARY_RUN)
     ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_RUN)
 slow:
