@@ -211,9 +211,14 @@ TEST_P(ErrorTest, StopsWithOneErrorAndNoCodeFile)
     }
     ASSERT_EQ(errors.size(), 1) << result.console.toStdString();
     EXPECT_EQ(errors.front().toStdString(), GetParam().error);
-    // The result file ends with the same line; the error file's last entry is a position.
+    // The result file ends with the same line; the error file's last entry is the position the
+    // message names ("Error: Line L, Column C: ..." and "e:L,C").
     EXPECT_TRUE(result.res.endsWith(errors.front() + '\n')) << result.res.toStdString();
-    EXPECT_TRUE(result.err.contains("e:")) << result.err.toStdString();
+    const QList<QByteArray> where = errors.front().split(':').value(1).split(',');
+    const QByteArray entry = "e:" + where.value(0).trimmed().split(' ').last() + ',' +
+                             where.value(1).trimmed().split(' ').last();
+    EXPECT_TRUE(result.err.endsWith(entry))
+        << result.err.toStdString() << " " << entry.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(St, ErrorTest, ::testing::ValuesIn(kErrors),

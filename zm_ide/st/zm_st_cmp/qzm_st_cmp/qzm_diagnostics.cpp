@@ -49,14 +49,17 @@ void StCompiler::Warning(const QString& message)
 
 void StCompiler::Warning(const TokenPos& position, const QString& message)
 {
-    WriteToOutputFiles(MessageLine(MSG_WARNING, position, message), TWS_MESSAGE, false);
+    // The error file names the message's own position, which the editor moves its cursor to.
+    if (!out_.Write(MessageLine(MSG_WARNING, position, message), TWS_MESSAGE, false, position.line,
+                    position.column))
+        Abort(QString::fromLatin1(MSG_PROBLEM_WRITING_OUTPUT_FILE));
 }
 
 void StCompiler::Abort(const QString& message, bool consoleOnly)
 {
     // Written directly: a failed write must not start a second abort.
     out_.Write(MessageLine(MSG_ERROR, tokenPosBeg_, message), TWS_MESSAGE, consoleOnly,
-               currentLine_, currentColumn_);
+               tokenPosBeg_.line, tokenPosBeg_.column);
     CloseAllFiles();
     out_.DeleteCode();
     throw AbortCompilation{};

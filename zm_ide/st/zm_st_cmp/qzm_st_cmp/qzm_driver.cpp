@@ -98,7 +98,7 @@ int StCompiler::RunChecked(const QStringList& arguments)
         // The last lines could not be written: the build must not pass for complete.
         out_.DeleteCode();
         out_.Write(MessageLine(MSG_ERROR, tokenPosBeg_, MSG_PROBLEM_WRITING_OUTPUT_FILE),
-                   TWS_MESSAGE, false, currentLine_, currentColumn_);
+                   TWS_MESSAGE, false, tokenPosBeg_.line, tokenPosBeg_.column);
         return 1;
     }
     return 0;
