@@ -11,9 +11,11 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/editors/zm_editors_registration.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 #include "zm_ide/mainwindow_program_st_commands.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_help_client.h"
+#include "zm_ide/settings_program/zm_elf_exports.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_ide/splash/zm_splash_form.h"
@@ -70,6 +72,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     zm_ide::Settings::instance()->SetProgramDirPath(programDir);
     zm_ide::RegisterAllEditors();
     ZMPluginsContainer::instance(programDir)->PluginsScan();
+    // Only block libraries are opened for FBD blocks, never the program's own libraries.
+    CZMFBDsList::SetProgramDirPath(programDir);
+    CZMFBDsList::SetLibraryFilter([](const QString& path) {
+        return zm_elf::ExportsSymbol(path, "GetZMLibDescription");
+    });
 
     SetLanguage();
     LoadProgramParams();
