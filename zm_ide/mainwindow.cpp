@@ -74,12 +74,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     ZMPluginsContainer::instance(programDir)->PluginsScan();
     // Only block libraries are opened for FBD blocks, never the program's own libraries.
     CZMFBDsList::SetProgramDirPath(programDir);
-    CZMFBDsList::SetLibraryFilter([](const QString& path) {
-        return zm_elf::ExportsSymbol(path, "GetZMLibDescription");
-    });
+    CZMFBDsList::SetLibraryFilter(
+        [](const QString& path) { return zm_elf::ExportsSymbol(path, "GetZMLibDescription"); });
 
     SetLanguage();
     LoadProgramParams();
+    m_iTmpFontSizeInTheProgram =
+        zm_ide::Settings::instance()->m_ProgramSettings.GetProgramFontSize();
+    m_iTmpThemeInTheProgram =
+        zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram();
     SetMainTabView();
     ShowWindowTitle();
     SetProgramStyleSheet();

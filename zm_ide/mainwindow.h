@@ -134,6 +134,9 @@ private slots:
     void OnDockResize();
     void OnShowPreferencesDialog();
     void OnProgramPreferencesApply();
+    // Tells the panels and the open editors of the new preferences; a new font size or theme
+    // takes effect only at the next start, so it asks whether to leave the program now.
+    void ApplyProgramPreferences();
     void OnHelp();
     void OnAboutProgram();
     void OnLoading(Zm::int32_t total, Zm::uint32_t step);
@@ -169,6 +172,9 @@ private:
     QRect m_rectNormalGeometry;
     QTimer* m_pUpdateTimer = nullptr;
     bool m_bAskOnExit = true;
+    // The font size and theme in effect when the preferences dialog was last opened.
+    int m_iTmpFontSizeInTheProgram = 0;
+    int m_iTmpThemeInTheProgram = 0;
     QToolBar* m_pProjectsToolBar = nullptr;
     QToolButton* m_pOpenButton = nullptr;
     QLabel* m_pModifiedLabel = nullptr;

@@ -144,6 +144,30 @@ private slots:
         QVERIFY(window->close());
     }
 
+    // A new font size takes effect at the next start: applying it asks, "Later" keeps the
+    // program, "Exit from program" stores the options and closes without the exit question.
+    void aNewFontSizeAsksForARestart()
+    {
+        auto window = makeWindow();
+        zm_ide::ProgramSettings& options = zm_ide::Settings::instance()->m_ProgramSettings;
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::No);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "OnProgramPreferencesApply"));
+        QTest::qWait(100);
+        QVERIFY(!seen->shown); // nothing changed: nothing asked
+        options.SetProgramFontSize(options.GetProgramFontSize() + 2);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "OnProgramPreferencesApply"));
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text,
+                 QString("Changes in some parameters require a restart of the program."));
+        QCOMPARE(seen->icon, QMessageBox::Information);
+        QVERIFY(window->isVisible());
+
+        seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "OnProgramPreferencesApply"));
+        QTRY_VERIFY(seen->shown);
+        QTRY_VERIFY(!window->isVisible());
+    }
+
     void closingTheWindowEndsTheEventLoopWithZero()
     {
         auto window = makeWindow();

@@ -54,6 +54,9 @@ ShowCenteredMessageBox(QWidget* parent, const MessageBoxRequest& request, WaitCu
     if (request.buttons & request.escapeButton)
         box.setEscapeButton(request.escapeButton);
     translateButtons(box);
+    for (const auto& [button, text] : request.buttonTexts)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(text);
     cursor.Restore();
 
     // The box has its final size only once its own event loop runs.

@@ -7,7 +7,9 @@
 //
 // Thread: GUI thread only. Returns the button chosen (the escape button when the box is closed).
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 
 class QRect;
 class QSize;
@@ -23,6 +25,8 @@ struct MessageBoxRequest
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
     QMessageBox::StandardButton escapeButton = QMessageBox::Ok;
+    // Texts of buttons that say more than the standard captions (applied after those).
+    QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts;
 };
 
 QMessageBox::StandardButton
