@@ -21,13 +21,8 @@ const QColor kWhite(255, 255, 255);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 10)
 {
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return ColoursNear(a, b, tolerance);
 }
-#define EXPECT_COLOUR(actual, expected)                                                            \
-    EXPECT_TRUE(near(actual, expected))                                                            \
-        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
 
 class DevicesTest : public CoreTest
 {

@@ -20,13 +20,8 @@ const QColor kOrange(255, 153, 0);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 40)
 {
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return ColoursNear(a, b, tolerance);
 }
-#define EXPECT_COLOUR(actual, expected)                                                            \
-    EXPECT_TRUE(near(actual, expected))                                                            \
-        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
 
 // A point of an item and the colour it must show.
 struct Probe

@@ -19,13 +19,8 @@ const QColor kWhite(255, 255, 255);
 // Close enough for antialiased and gradient pixels.
 bool near(const QColor& a, const QColor& b, int tolerance = 8)
 {
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return ColoursNear(a, b, tolerance);
 }
-#define EXPECT_COLOUR(actual, expected)                                                            \
-    EXPECT_TRUE(near(actual, expected))                                                            \
-        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
 
 class FlatFiguresTest : public CoreTest
 {

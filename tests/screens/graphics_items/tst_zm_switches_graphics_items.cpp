@@ -22,13 +22,8 @@ const QColor kLightGray(192, 192, 192);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 12)
 {
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return ColoursNear(a, b, tolerance);
 }
-#define EXPECT_COLOUR(actual, expected)                                                            \
-    EXPECT_TRUE(near(actual, expected))                                                            \
-        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
 
 class SwitchesItemsTest : public CoreTest
 {

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace zm_test {
 
 class EditedScreen
@@ -133,5 +135,18 @@ inline QColor at(const QImage& image, double x, double y)
 {
     return image.pixelColor(int(x + 10), int(y + 10));
 }
+
+// Whether two colours agree within tolerance in each of red, green and blue.
+inline bool ColoursNear(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Checks a pixel against a colour with the near() of the test file, which sets its tolerance.
+#define EXPECT_COLOUR(actual, expected)                                                            \
+    EXPECT_TRUE(near(actual, expected))                                                            \
+        << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
 
 } // namespace zm_test
