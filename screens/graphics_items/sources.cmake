@@ -14,6 +14,8 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_gauges_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_linear_gauge_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_devices_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_detector_recolouring.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_resources_from_file_image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_vessel_shapes_p.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_vessel_shapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_vessels_painting.cpp

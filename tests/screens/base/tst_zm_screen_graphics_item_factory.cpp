@@ -68,7 +68,9 @@ bool elementBuilt(const ZMScreenElementTypeInfo& row)
                             row.family == ZMScreenElementFamily::BuildingElements ||
                             row.family == ZMScreenElementFamily::Timer ||
                             row.family == ZMScreenElementFamily::Electrics ||
-                            row.family == ZMScreenElementFamily::Ventilation);
+                            row.family == ZMScreenElementFamily::Ventilation ||
+                            row.family == ZMScreenElementFamily::FireAlarmSymbols ||
+                            row.family == ZMScreenElementFamily::Resources || row.id == 2900);
 }
 
 TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemAndElement)

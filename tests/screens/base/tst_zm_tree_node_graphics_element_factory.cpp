@@ -8,11 +8,13 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_triple.h"
+#include "screens/graphics_items_settings/zm_resources_settings.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
 
 #include <gtest/gtest.h>
@@ -78,10 +80,13 @@ TEST_F(ResourceElementTest, ResourceElementsTakeTheInitialValueAndTheirOwnName)
     EXPECT_FALSE(dynamic_cast<FixtureElement&>(*empty).m_Initial.has_value());
     EXPECT_EQ(empty->GetName(), QStringLiteral("Vector Image"));
 
-    // Families not built yet: placeholders, still named as the resource kind.
+    // The video clip's own element takes its clip; both are named as the resource kind.
     auto video = stored(TypeIds::VideoClip, {},
                         triple<QByteArray, QPixmap, QString>{"clip", QPixmap(), QString()}, 79);
-    EXPECT_EQ(typeid(*video), typeid(ZMScreenPlaceholderItemElement));
+    auto* clip =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMResourcesVideoSettings>*>(video.get());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetSettings().GetImage(), QByteArray("clip"));
     EXPECT_EQ(video->GetName(), QStringLiteral("Video \u0421lip"));
     auto text = stored(TypeIds::Text, {}, {}, 80);
     EXPECT_EQ(text->GetName(), QStringLiteral("Text"));

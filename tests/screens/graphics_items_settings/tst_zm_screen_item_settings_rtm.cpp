@@ -16,6 +16,9 @@
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_ventilation_settings.h"
+#include "screens/graphics_items_settings/zm_detector_settings.h"
+#include "screens/graphics_items_settings/zm_resources_from_file_settings.h"
+#include "screens/graphics_items_settings/zm_resources_settings.h"
 
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -347,6 +350,46 @@ TEST_F(ItemSettingsRtmTest, VentilationElementsLoadAndBindByDisplayName)
     ASSERT_NE(transit, nullptr);
     EXPECT_EQ(transit->GetSettings().GetBackWidth(), 40.0);
     EXPECT_EQ(attributes::GetAttributesArr<ZMVentilationSettings_XtransitOne>().size(), 6u);
+}
+
+// The fire-alarm symbols and the resource elements of the runtime's build: loaded by the model's
+// factory, the state and the clip's play flag reached by display name as the binding writes them.
+TEST_F(ItemSettingsRtmTest, DetectorAndResourceElementsLoadAndBindByDisplayName)
+{
+    auto detector = loaded<ZMDetectorSettings>(
+        2507, 40, propertiesNode({{"detector_state", "3"}, {"state72", "#FF010203"}}));
+    ASSERT_NE(detector, nullptr);
+    EXPECT_EQ(detector->GetSettings().Colors()[7].color2, QColor(1, 2, 3));
+    bool ok = false;
+    ZMLinkInt state = attributes::GetValue<ZMDetectorSettings, ZMLinkInt>(
+        &detector->GetSettings(), QStringLiteral("State"), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(state.m_Value, 3);
+    state.m_Value = 7;
+    attributes::SetValue(&detector->GetSettings(), QStringLiteral("State"), std::move(state), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(detector->GetSettings().DetectorState(), 7);
+    EXPECT_EQ(attributes::GetAttributesArr<ZMDetectorSettings>().size(), 6u);
+
+    auto video = loaded<ZMResourcesVideoSettings>(3002, 41, propertiesNode({{"volume", "70"}}));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->GetSettings().GetVolume(), 70);
+    ZMLinkBool play = attributes::GetValue<ZMResourcesVideoSettings, ZMLinkBool>(
+        &video->GetSettings(), QStringLiteral("Video Clip | Play"), &ok);
+    ASSERT_TRUE(ok);
+    play.m_Value = true;
+    attributes::SetValue(&video->GetSettings(), QStringLiteral("Video Clip | Play"),
+                         std::move(play), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(video->GetSettings().GetPlay());
+
+    auto file =
+        loaded<ZMResourcesFromFile_Image>(2900, 42, propertiesNode({{"image_name", "./a.png"}}));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetSettings().GetImageFileName(), QStringLiteral("./a.png"));
+    EXPECT_NE(loaded<ZMResourcesImageSettings>(3000, 43, ptree()), nullptr);
+    EXPECT_NE(loaded<ZMResourcesSVGSettings>(3001, 44, ptree()), nullptr);
+    EXPECT_NE(loaded<ZMResourcesTextSettings>(3003, 45, ptree()), nullptr);
 }
 
 } // namespace
