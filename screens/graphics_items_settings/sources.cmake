@@ -17,4 +17,5 @@ set(ZM_SCREENS_ITEM_SETTINGS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_timer_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_switches_settings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_progressbar_settings.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_progressbar_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_items_settings.cpp)
