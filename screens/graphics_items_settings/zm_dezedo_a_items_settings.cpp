@@ -121,15 +121,15 @@ template <class S> Rows<S> DetectorRows(QString name = QString())
 
 // --- The KDRN controller's own rows.
 
-template <class S> ZMSettingsField<S> BlockRow(const char* key, int parts::KdrnAddresses::*member,
-                                               const char* title)
+template <class S>
+ZMSettingsField<S> BlockRow(const char* key, int parts::KdrnAddresses::*member, const char* title)
 {
     return ZMSettingsField<S>::Int(key, Of<S>(member), 0).Sheet(kDevice, title, kUInt);
 }
 
-template <class S> ZMSettingsField<S> BlockInputRow(const char* key,
-                                                    ZMLinkInt parts::KdrnInputs::*member,
-                                                    const char* name, const char* title)
+template <class S>
+ZMSettingsField<S> BlockInputRow(const char* key, ZMLinkInt parts::KdrnInputs::*member,
+                                 const char* name, const char* title)
 {
     return ZMSettingsField<S>::Link(key, Of<S>(member), 0, name).SheetRoot(title, "int");
 }
@@ -139,8 +139,8 @@ template <class S> ZMSettingsField<S> BlockInputRow(const char* key,
 constexpr char kSettings[] = QT_TRANSLATE_NOOP("QObject", "Settings");
 
 template <class S>
-ZMSettingsField<S> NetworkText(const char* key, QString parts::PanelNetwork::*member,
-                               QString value, const char* title)
+ZMSettingsField<S> NetworkText(const char* key, QString parts::PanelNetwork::*member, QString value,
+                               const char* title)
 {
     return ZMSettingsField<S>::Text(key, Of<S>(member), std::move(value))
         .Sheet(kSettings, title, "text");
@@ -173,11 +173,10 @@ constexpr char kIfGradient[] = "disable_if_zero:fill_gradient";
 
 const ZMScreenGraphicsElementRegistration kPanels{
     {1, 2, 3, 4, 5}, ElementOf<ZMDezedoSettings>(), true};
-const ZMScreenGraphicsElementRegistration kThermal{{6}, ElementOf<ZMThermalDetectorSettings>(),
-                                                   true};
+const ZMScreenGraphicsElementRegistration kThermal{
+    {6}, ElementOf<ZMThermalDetectorSettings>(), true};
 const ZMScreenGraphicsElementRegistration kFume{{7}, ElementOf<ZMFumeDetectorSettings>(), true};
-const ZMScreenGraphicsElementRegistration kManual{{8}, ElementOf<ZMManualDetectorSettings>(),
-                                                  true};
+const ZMScreenGraphicsElementRegistration kManual{{8}, ElementOf<ZMManualDetectorSettings>(), true};
 const ZMScreenGraphicsElementRegistration kRemoteLaunch{
     {9}, ElementOf<ZMRemoteLaunchDetectorSettings>(), true};
 const ZMScreenGraphicsElementRegistration kCombi{{10}, ElementOf<ZMCombiSettings>(), true};
@@ -236,8 +235,7 @@ ZM_FIRE_DETECTOR_TABLE(ZMThermalDetectorSettings)
 ZM_FIRE_DETECTOR_TABLE(ZMRemoteLaunchDetectorSettings)
 ZM_FIRE_DETECTOR_TABLE(ZMFumeDetectorSettings)
 ZM_FIRE_DETECTOR_TABLE(ZMCombiSettings,
-                       QString::fromUtf8(
-                           "Извещатель пожарный автоматический комбинированный"))
+                       QString::fromUtf8("Извещатель пожарный автоматический комбинированный"))
 
 #undef ZM_FIRE_DETECTOR_TABLE
 
@@ -398,8 +396,8 @@ const ZMSettingsFieldTable<ZMZoneSettings>& ZMZoneSettings::Fields()
                 .Options(kIfFilling),
             F::Int("fill_gradient", Of<S>(&zm_item_parts::FillPattern::m_iFillGradient), 0)
                 .Sheet(kGradient, kStyle, "gradient_style"),
-            F::Colour("light_source_color",
-                      Of<S>(&zm_item_parts::FillPattern::m_LightSourceColor), QColor(Qt::white))
+            F::Colour("light_source_color", Of<S>(&zm_item_parts::FillPattern::m_LightSourceColor),
+                      QColor(Qt::white))
                 .Sheet(kGradient, kColour)
                 .Options(kIfGradient),
             F::Int("light_position", Of<S>(&zm_item_parts::FillPattern::m_iLightPosition), 50)
@@ -412,16 +410,37 @@ const ZMSettingsFieldTable<ZMZoneSettings>& ZMZoneSettings::Fields()
         rows.insert(rows.end(), rotation.begin() + 4, rotation.end());
         append(rows, CommonRows<S>());
         orderAs(rows,
-                {"device_name", "adress_IP", "register_adressIP", "device_ppkpu", "border_color",
-                 "border_thickness", "border_style", "is_filling", "filling_color",
-                 "filling_style", "fill_gradient", "light_source_color", "light_position",
-                 "rotation_type", "rotation_center", "direction_of_rotation", "initial_angle",
-                 "rotation_speed", "rotation_step", "rotation_start", "rotation_angle",
-                 "input_value", "ethernet", "transparency", "visibility", "tooltip", "layer"},
+                {"device_name",
+                 "adress_IP",
+                 "register_adressIP",
+                 "device_ppkpu",
+                 "border_color",
+                 "border_thickness",
+                 "border_style",
+                 "is_filling",
+                 "filling_color",
+                 "filling_style",
+                 "fill_gradient",
+                 "light_source_color",
+                 "light_position",
+                 "rotation_type",
+                 "rotation_center",
+                 "direction_of_rotation",
+                 "initial_angle",
+                 "rotation_speed",
+                 "rotation_step",
+                 "rotation_start",
+                 "rotation_angle",
+                 "input_value",
+                 "ethernet",
+                 "transparency",
+                 "visibility",
+                 "tooltip",
+                 "layer"},
                 &F::SheetPosition);
         const std::initializer_list<std::string_view> links{
-            "border_color",   "filling_color",  "input_value",  "ethernet", "rotation_start",
-            "rotation_angle", "transparency", "visibility", "tooltip"};
+            "border_color",   "filling_color", "input_value", "ethernet", "rotation_start",
+            "rotation_angle", "transparency",  "visibility",  "tooltip"};
         orderAs(rows, links, &F::WalkPosition);
         orderAs(rows, links, &F::RegistryPosition);
         return rows;
@@ -443,8 +462,7 @@ const ZMSettingsFieldTable<ZMConsoleSettings>& ZMConsoleSettings::Fields()
 
 void ZMDezedoSettings::UpdateProperties(ptree& tree)
 {
-    ZMCoreBaseElement* const sources =
-        ZMCoreConfigContainer::instance()->m_pSourcesDestinations;
+    ZMCoreBaseElement* const sources = ZMCoreConfigContainer::instance()->m_pSourcesDestinations;
     // Row by row, so that a new name reaches the driver under the old one and the addresses
     // after it under the new one. An unreadable value hands the panel's present one on.
     zm_ptree::ForEachEditedRow(tree, [&](const std::string& name, const ptree& row) {

@@ -162,8 +162,14 @@ struct PanelNetwork
 struct PanelStatus
 {
 #define ZM_PANEL_STATUS(Name, setter)                                                              \
-    int Name() const { return m_##Name.m_Value; }                                                  \
-    void setter(int value) { m_##Name.m_Value = value; }                                           \
+    int Name() const                                                                               \
+    {                                                                                              \
+        return m_##Name.m_Value;                                                                   \
+    }                                                                                              \
+    void setter(int value)                                                                         \
+    {                                                                                              \
+        m_##Name.m_Value = value;                                                                  \
+    }                                                                                              \
     ZMLinkInt m_##Name;
 
     ZM_PANEL_STATUS(ValueOpeningCase, setValueOpeningCase)

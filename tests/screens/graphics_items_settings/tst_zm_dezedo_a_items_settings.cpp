@@ -27,8 +27,8 @@ using T = ZMElementType;
 const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
 const QString kCombiName = QString::fromUtf8("Извещатель пожарный автоматический комбинированный");
 
-const QStringList kRotation{"rotation_type=0",   "rotation_center=0", "direction_of_rotation=0",
-                            "initial_angle=0",   "rotation_speed=10", "rotation_step=3"};
+const QStringList kRotation{"rotation_type=0", "rotation_center=0", "direction_of_rotation=0",
+                            "initial_angle=0", "rotation_speed=10", "rotation_step=3"};
 const QStringList kRotationLinks{"rotation_start=false", "rotation_angle=1"};
 const QStringList kCommon{"transparency=0", "visibility=true", "tooltip=", "layer=0"};
 
@@ -40,11 +40,10 @@ QStringList detector(const QString& name = QString())
            QStringList{"input_value=0", "ethernet=0"} + kCommon;
 }
 
-const QStringList kStatusKeys{"value_opening_case",          "line_control_value1",
-                              "line_control_value2",         "line_control_value_RIP",
-                              "status_value_ethernet_portA", "status_value_ethernet_portB",
-                              "value_main_power220V",        "value_backup_power220V",
-                              "value_main_backup_power220V"};
+const QStringList kStatusKeys{
+    "value_opening_case",     "line_control_value1",         "line_control_value2",
+    "line_control_value_RIP", "status_value_ethernet_portA", "status_value_ethernet_portB",
+    "value_main_power220V",   "value_backup_power220V",      "value_main_backup_power220V"};
 
 std::vector<StoredDefaults> fireAlarm()
 {
@@ -77,18 +76,34 @@ std::vector<StoredDefaults> fireAlarm()
          {18, 19, 20, 22},
          QStringList{"device_name=", "adress_IP=0", "notifier_number=0", "register_adressIP=0",
                      "device_ppkpu=", "device_shleif=0"} +
-             kRotation + QStringList{"KDRN_id=0", "special_id=0", "KDRN_name="} +
-             kRotationLinks + QStringList{"input_value=0", "ethernet=0"} + kCommon,
+             kRotation + QStringList{"KDRN_id=0", "special_id=0", "KDRN_name="} + kRotationLinks +
+             QStringList{"input_value=0", "ethernet=0"} + kCommon,
          kLibrary},
         {"zone",
          {21},
-         QStringList{"border_color=#FF000000", "device_name=", "adress_IP=0",
-                     "register_adressIP=0", "device_ppkpu=", "special_id=0",
-                     "border_thickness=1", "border_style=0", "ethernet=1", "is_filling=true",
-                     "filling_color=#FF009000", "filling_style=0", "fill_gradient=0",
-                     "light_source_color=#FFFFFFFF", "light_position=50", "polygon=AAAAAA==",
-                     "rotation_type=0", "rotation_center=0", "direction_of_rotation=0",
-                     "initial_angle=0", "input_value=0", "rotation_speed=10", "rotation_step=3"} +
+         QStringList{"border_color=#FF000000",
+                     "device_name=",
+                     "adress_IP=0",
+                     "register_adressIP=0",
+                     "device_ppkpu=",
+                     "special_id=0",
+                     "border_thickness=1",
+                     "border_style=0",
+                     "ethernet=1",
+                     "is_filling=true",
+                     "filling_color=#FF009000",
+                     "filling_style=0",
+                     "fill_gradient=0",
+                     "light_source_color=#FFFFFFFF",
+                     "light_position=50",
+                     "polygon=AAAAAA==",
+                     "rotation_type=0",
+                     "rotation_center=0",
+                     "direction_of_rotation=0",
+                     "initial_angle=0",
+                     "input_value=0",
+                     "rotation_speed=10",
+                     "rotation_step=3"} +
              kRotationLinks + kCommon,
          kLibrary},
     };
@@ -191,8 +206,8 @@ TEST_F(FireAlarmSettingsTest, SheetGroupsAndRowsOfEachClass)
     for (const QString& key : kStatusKeys)
         statuses << "/" + key;
     EXPECT_EQ(sheetLayout<ZMDezedoSettings>(),
-              QStringList({"Settings(6)", "Rotation(8)", "/input_value", "/ethernet"}) +
-                  statuses + tail);
+              QStringList({"Settings(6)", "Rotation(8)", "/input_value", "/ethernet"}) + statuses +
+                  tail);
     EXPECT_EQ(sheetLayout<ZMNotifierDetectorSettings>(),
               QStringList({"Device settings(7)", "Rotation(8)", "/input_value", "/ethernet"}) +
                   tail);
@@ -200,7 +215,8 @@ TEST_F(FireAlarmSettingsTest, SheetGroupsAndRowsOfEachClass)
               QStringList({"Device settings(4)", "Border(3)", "Filling(3)", "Fill Gradient(3)",
                            "Rotation(8)", "/input_value", "/ethernet"}) +
                   tail);
-    EXPECT_EQ(sheetLayout<ZMConsoleSettings>(), QStringList({"Rotation(8)", "/input_value"}) + tail);
+    EXPECT_EQ(sheetLayout<ZMConsoleSettings>(),
+              QStringList({"Rotation(8)", "/input_value"}) + tail);
 
     // Row order inside the device groups.
     const auto groupRows = [](const ptree& sheet, const std::string& group) {
@@ -351,8 +367,8 @@ TEST_F(FireAlarmSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel
         const char* value;
         int address;
     };
-    const Case cases[] = {{"12", 12},  {" 12 ", 12}, {"-3", -3},       {"abc", 7},
-                          {"12x", 7},  {"1.5", 7},   {"", 7},          {"3000000000", 7}};
+    const Case cases[] = {{"12", 12}, {" 12 ", 12}, {"-3", -3}, {"abc", 7},
+                          {"12x", 7}, {"1.5", 7},   {"", 7},    {"3000000000", 7}};
     for (const Case& c : cases) {
         ZMManualDetectorSettings manual;
         manual.setAdressIP(7);
@@ -396,8 +412,8 @@ TEST_F(FireAlarmSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
     const auto check = [&](auto* tag, int typeId, const QStringList& names, const Keys& stored) {
         using S = std::remove_pointer_t<decltype(tag)>;
         SCOPED_TRACE(typeId);
-        auto* item = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(
-            project.Add(typeId, kLibrary));
+        auto* item =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId, kLibrary));
         ASSERT_NE(item, nullptr);
         project.Add(typeId, kLibrary);
         EXPECT_EQ(registryOf<S>(), names);
@@ -415,18 +431,17 @@ TEST_F(FireAlarmSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
           rotation + value + ethernet +
               QStringList{"Offset400Value:ZMLinkInt", "Offset600Value:ZMLinkInt"} + common,
           keys({"input_value", "ethernet", "input_value_offset_400", "input_value_offset_600"}));
-    QStringList statusNames{"ValueOpeningCase",         "LineControlValue1",
-                            "LineControlValue2",        "LineControlValueRIP",
-                            "StatusValueEthernetPortA", "StatusValueEthernetPortB",
-                            "ValueMainPower220V",       "ValueBackupPower220V",
-                            "ValueMainBackupPower220V"};
+    QStringList statusNames{
+        "ValueOpeningCase",    "LineControlValue1",        "LineControlValue2",
+        "LineControlValueRIP", "StatusValueEthernetPortA", "StatusValueEthernetPortB",
+        "ValueMainPower220V",  "ValueBackupPower220V",     "ValueMainBackupPower220V"};
     for (QString& name : statusNames)
         name += ":ZMLinkInt";
     Keys panelKeys{"ethernet", "input_value"};
     for (const QString& key : kStatusKeys)
         panelKeys.push_back(key.toStdString());
-    check(static_cast<ZMDezedoSettings*>(nullptr), 4, rotation + ethernet + value + statusNames + common,
-          keys(panelKeys));
+    check(static_cast<ZMDezedoSettings*>(nullptr), 4,
+          rotation + ethernet + value + statusNames + common, keys(panelKeys));
     check(static_cast<ZMZoneSettings*>(nullptr), 21,
           QStringList{"Border | Color:ZMLinkColor", "Filling | Color:ZMLinkColor"} + value +
               ethernet + rotation + common,
@@ -435,8 +450,8 @@ TEST_F(FireAlarmSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 
     // The link walk visits the panel's state word before its connection state, although the
     // registry lists them the other way round.
-    auto* panel =
-        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMDezedoSettings>*>(project.Add(1, kLibrary));
+    auto* panel = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMDezedoSettings>*>(
+        project.Add(1, kLibrary));
     ASSERT_NE(panel, nullptr);
     for (ZMLinkBase* field : {static_cast<ZMLinkBase*>(&panel->GetSettings().m_Ethernet),
                               static_cast<ZMLinkBase*>(&panel->GetSettings().m_InputValue)})
@@ -499,18 +514,18 @@ TEST_F(FireAlarmSettingsTest, StoredRowsReadByTheirTypesAndLaterDuplicatesWin)
     EXPECT_EQ(console.Value(), 5);
     ptree consoleNode;
     console.Save(consoleNode, std::string());
-    EXPECT_EQ(storedChildren(consoleNode),
-              kRotation.mid(0, 5) +
-                  QStringList({"rotation_step=0.10000000000000001",
-                               "special_id=9223372036854775807"}) +
-                  kRotationLinks +
-                  QStringList({"input_value=5", "transparency=0", "visibility=true", "tooltip=",
-                               "layer=0"}));
-    EXPECT_EQ(registryOf<ZMConsoleSettings>(),
-              QStringList({"Rotation | Rotation Start:ZMLinkBool",
-                           "Rotation | Rotation Angle:ZMLinkDouble", "Value:ZMLinkInt",
-                           "Transparency:ZMLinkInt", "Visibility:ZMLinkBool",
-                           "Tooltip:ZMLinkString"}));
+    EXPECT_EQ(
+        storedChildren(consoleNode),
+        kRotation.mid(0, 5) +
+            QStringList({"rotation_step=0.10000000000000001", "special_id=9223372036854775807"}) +
+            kRotationLinks +
+            QStringList(
+                {"input_value=5", "transparency=0", "visibility=true", "tooltip=", "layer=0"}));
+    EXPECT_EQ(
+        registryOf<ZMConsoleSettings>(),
+        QStringList({"Rotation | Rotation Start:ZMLinkBool",
+                     "Rotation | Rotation Angle:ZMLinkDouble", "Value:ZMLinkInt",
+                     "Transparency:ZMLinkInt", "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"}));
 
     // The annunciator's controller id needs more than 32 bits.
     ZMNotifierDetectorSettings notifier;
@@ -642,9 +657,9 @@ protected:
     void SetUp() override
     {
         FireAlarmSettingsTest::SetUp();
-        for (ZMCoreBaseElement* folder : {addNew(&m_Sources, T::Net_RS_Protocols),
-                                          addNew(&m_Sources, T::Net_RS_Protocols),
-                                          static_cast<ZMCoreBaseElement*>(&m_Sources)}) {
+        for (ZMCoreBaseElement* folder :
+             {addNew(&m_Sources, T::Net_RS_Protocols), addNew(&m_Sources, T::Net_RS_Protocols),
+              static_cast<ZMCoreBaseElement*>(&m_Sources)}) {
             auto* driver =
                 dynamic_cast<ZMCoreDriverModbusTCPElement*>(AddModbusDriver(folder, T::Modbus));
             ASSERT_NE(driver, nullptr);
