@@ -21,4 +21,5 @@ set(ZM_SCREENS_ITEM_SETTINGS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_detector_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_settings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_resources_from_file_settings.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_resources_from_file_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_items_settings.cpp)

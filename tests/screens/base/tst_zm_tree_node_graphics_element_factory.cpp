@@ -234,8 +234,8 @@ TEST_F(LibraryDialogTest, LoadedOrUnregisteredLibraryElementsNeverOpenADialog)
         false));
     EXPECT_EQ(typeid(*loaded), typeid(FixtureElement));
     EXPECT_EQ(loaded->GetSaveFlags(), 0);
-    // Placing a kind whose family is not built gives a placeholder.
-    auto plain = place(9, 105);
+    // Placing a kind whose family is not built (the customizable button) gives a placeholder.
+    auto plain = place(23, 105);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(typeid(*plain), typeid(ZMScreenPlaceholderItemElement));
     EXPECT_EQ(plain->GetSaveFlags(), 0);
@@ -286,7 +286,7 @@ const PlacedItem kPlaced[] = {
     {1518, "", 5, 200, 120, 80, 30.5},
     {TypeIds::MessageLog, "", 200, 200, 455, 180, 0},
     {2902, "", 7, 7, 10, 10, 0}, // unlisted
-    {7, TypeIds::kFireAlarmLibraryName, 300, 40, 33, 33, 0},
+    {23, TypeIds::kFireAlarmLibraryName, 300, 40, 33, 33, 0},
     {200, TypeIds::kFireAlarmLibraryName, 320, 40, 20, 20, 0}, // unlisted library id
 };
 

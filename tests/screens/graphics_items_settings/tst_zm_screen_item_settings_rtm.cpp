@@ -13,6 +13,8 @@
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
 #include "screens/graphics_items_settings/zm_timer_settings.h"
 #include "screens/graphics_items_settings/zm_electrical_settings.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_ventilation_settings.h"
@@ -390,6 +392,39 @@ TEST_F(ItemSettingsRtmTest, DetectorAndResourceElementsLoadAndBindByDisplayName)
     EXPECT_NE(loaded<ZMResourcesImageSettings>(3000, 43, ptree()), nullptr);
     EXPECT_NE(loaded<ZMResourcesSVGSettings>(3001, 44, ptree()), nullptr);
     EXPECT_NE(loaded<ZMResourcesTextSettings>(3003, 45, ptree()), nullptr);
+}
+
+// The fire-alarm elements of the runtime's build: loaded by the model's factory under the
+// element library's name, their state words reached by display name.
+TEST_F(ItemSettingsRtmTest, FireAlarmElementsLoadAndBindByDisplayName)
+{
+    std::unique_ptr<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        nullptr, ZMElementType::Screen_Graphics_Item, 31, QStringLiteral("R"), 11,
+        QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName), false));
+    auto* kdrn = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMKDRNSettings>*>(element.get());
+    ASSERT_NE(kdrn, nullptr);
+    kdrn->Load(propertiesNode({{"adress_IP", "12"},
+                               {"adressIPOffset0", "2012"},
+                               {"input_value_offset_600", "9"},
+                               {"special_id", "4294967301"},
+                               {"layer", "2"}}),
+               std::string());
+    const ZMKDRNSettings& settings = kdrn->GetSettings();
+    EXPECT_EQ(settings.AdressIP(), 12);
+    EXPECT_EQ(settings.AdressIPOffset0(), 2012);
+    EXPECT_EQ(settings.Offset600InputValue(), 9);
+    EXPECT_EQ(settings.SpecialId(), 4294967301L);
+    EXPECT_EQ(kdrn->GetLayerIndex(), 2);
+    bool ok = false;
+    ZMLinkInt block = attributes::GetValue<ZMKDRNSettings, ZMLinkInt>(
+        &kdrn->GetSettings(), QStringLiteral("Offset400Value"), &ok);
+    ASSERT_TRUE(ok);
+    block.m_Value = 33;
+    attributes::SetValue(&kdrn->GetSettings(), QStringLiteral("Offset400Value"), std::move(block),
+                         &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(settings.Offset400InputValue(), 33);
+    EXPECT_EQ(attributes::GetAttributesArr<ZMKDRNSettings>().size(), 9u);
 }
 
 } // namespace

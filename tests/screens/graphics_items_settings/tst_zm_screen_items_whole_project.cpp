@@ -123,10 +123,10 @@ TEST(ScreenItemsWholeProject, EveryBuiltKindSavesOpensAndSavesAgainToTheSameXml)
         ASSERT_NE(variableEnd, nullptr);
 
         for (const ZMScreenElementTypeInfo& row : ZMScreenElementTypeIds::All()) {
-            if (row.library || !ZMTreeNodeGraphicsElementFactory::HasCreator(row.id, false))
+            if (!ZMTreeNodeGraphicsElementFactory::HasCreator(row.id, row.library))
                 continue;
             SCOPED_TRACE(row.id);
-            ZMScreenBaseGraphicsItemElement* item = project.Add(row.id);
+            ZMScreenBaseGraphicsItemElement* item = project.Add(row.id, row.LibraryName());
             item->Load(changedNode(*item), std::string());
             // Every linkable row of the sheet linked to the variable, both halves.
             ptree sheet = item->GetProperties(QFlags<GetPropertiesFlag>());

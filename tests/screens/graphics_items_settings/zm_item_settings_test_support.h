@@ -82,12 +82,13 @@ public:
         screens->Add(m_pScreen);
     }
 
-    // A new item of typeId placed on the screen, made by the screen-element factory.
-    ZMScreenBaseGraphicsItemElement* Add(int typeId)
+    // A new item of typeId (of the element library libraryName when not empty) placed on the
+    // screen, made by the screen-element factory.
+    ZMScreenBaseGraphicsItemElement* Add(int typeId, const QString& libraryName = QString())
     {
         ZMScreenBaseGraphicsItemElement* item =
             ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                m_pScreen, ZMElementType::Screen_Graphics_Item, typeId, QString(), {}, false,
+                m_pScreen, ZMElementType::Screen_Graphics_Item, typeId, libraryName, {}, false,
                 nullptr);
         EXPECT_NE(item, nullptr);
         m_pScreen->Add(item);
@@ -120,6 +121,8 @@ struct StoredDefaults
     const char* name;
     std::vector<int> typeIds;
     QStringList rows;
+    // The element library of the ids; empty for built-in kinds.
+    QString library = QString();
 };
 
 // Every type id of table placed in one project saved to file: the stored rows of each, read from
@@ -132,7 +135,7 @@ inline void expectStoredDefaults(const std::vector<StoredDefaults>& table, const
         ItemProject project;
         for (const StoredDefaults& kind : table)
             for (int typeId : kind.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &kind);
+                placed.emplace_back(project.Add(typeId, kind.library)->GetID(), &kind);
         ASSERT_TRUE(project.Save(file));
     }
     const ptree document = readProjectFile(file);
