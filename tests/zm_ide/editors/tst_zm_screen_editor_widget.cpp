@@ -522,7 +522,7 @@ bool FailingElement::s_bFail = false;
 TEST_F(ScreenEditorTest, AFailedRestoreIsReportedAndLeavesTheScreenAsItWas)
 {
     // A kind this build does not make stands for an element whose restoration fails.
-    constexpr int kUnbuilt = 2500;
+    constexpr int kUnbuilt = 2700; // the trend chart
     ASSERT_FALSE(ZMTreeNodeGraphicsElementFactory::HasCreator(kUnbuilt, false));
     ZMTreeNodeGraphicsElementFactory::SetCreator(
         kUnbuilt, false, ZMTreeNodeGraphicsElementFactory::ConstructElement<FailingElement>());
