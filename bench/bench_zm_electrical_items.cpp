@@ -5,9 +5,7 @@
 #include "screens/graphics_items/zm_electrical_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
 
-#include "core/base/zm_core_settings_item_element.h"
-#include "core/base/zm_tree_node_elements_factory.h"
-#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "bench/zm_bench_screen_items.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,46 +20,20 @@ namespace {
 
 constexpr int kItems = 1900;
 
-struct Screen
+// Items of 60 x 60 on a grid of 38 columns.
+struct Screen : zm_bench::ScreenItems
 {
-    std::vector<std::unique_ptr<ZMCoreBaseElement>> elements;
-    std::vector<QGraphicsItem*> items;
-
-    // typeOf(i) is the element type of item i.
-    template <class TypeOf> explicit Screen(TypeOf typeOf)
+    template <class TypeOf>
+    explicit Screen(TypeOf typeOf)
+        : ScreenItems(kItems, 5000, typeOf,
+                      [](int i) { return QRectF((i % 38) * 62, (i / 38) * 62, 60, 60); })
     {
-        for (int i = 0; i < kItems; ++i) {
-            const int typeId = typeOf(i);
-            elements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-                nullptr, ZMElementType::Screen_Graphics_Item, 5000 + i, QStringLiteral("I"), typeId,
-                QString(), false));
-            auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(elements.back().get());
-            IZMScreenBaseGraphicsItemInterface* item =
-                ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
-            item->setHolder(holder);
-            item->setRect(QRectF((i % 38) * 62, (i / 38) * 62, 60, 60));
-            holder->SetGraphicsElement(item);
-            items.push_back(item->GetGraphicsItem());
-        }
-    }
-    ~Screen()
-    {
-        for (size_t i = 0; i < items.size(); ++i) {
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(elements[i].get())
-                ->SetGraphicsElement(nullptr);
-            delete items[i];
-        }
-        elements.clear();
     }
 };
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "bench_zm_electrical_items";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return zm_bench::Application("bench_zm_electrical_items");
 }
 
 template <class TypeOf> void PaintScreen(benchmark::State& state, TypeOf typeOf)

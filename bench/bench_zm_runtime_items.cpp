@@ -8,9 +8,7 @@
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
 
 #include "core/base/zm_core_id_container.h"
-#include "core/base/zm_core_settings_item_element.h"
-#include "core/base/zm_tree_node_elements_factory.h"
-#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "bench/zm_bench_screen_items.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,49 +25,20 @@ namespace {
 
 constexpr int kItems = 1000;
 
-struct Screen
+// Rectangles and value texts in turn, 38 x 23 on a grid of 25 columns.
+struct Screen : zm_bench::ScreenItems
 {
-    std::vector<std::unique_ptr<ZMCoreBaseElement>> elements;
-    std::vector<QGraphicsItem*> items;
-
     Screen()
+        : ScreenItems(
+              kItems, 1000, [](int i) { return i % 2 ? 11 : 200; },
+              [](int i) { return QRectF((i % 25) * 40, (i / 25) * 25, 38, 23); })
     {
-        for (int i = 0; i < kItems; ++i) {
-            const int typeId = i % 2 ? 11 : 200;
-            elements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-                nullptr, ZMElementType::Screen_Graphics_Item, 1000 + i, QStringLiteral("I"), typeId,
-                QString(), false));
-            auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(elements.back().get());
-            IZMScreenBaseGraphicsItemInterface* item =
-                ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
-            item->setHolder(holder);
-            item->setRect(QRectF((i % 25) * 40, (i / 25) * 25, 38, 23));
-            holder->SetGraphicsElement(item);
-            items.push_back(item->GetGraphicsItem());
-        }
-    }
-    ~Screen()
-    {
-        for (size_t i = 0; i < items.size(); ++i) {
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(elements[i].get())
-                ->SetGraphicsElement(nullptr);
-            delete items[i];
-        }
-    }
-    template <class S> S& settings(int i)
-    {
-        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(elements[i].get())
-            ->GetSettings();
     }
 };
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "bench_zm_runtime_items";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return zm_bench::Application("bench_zm_runtime_items");
 }
 
 void PaintThroughItems(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 
-#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items/zm_buttons_and_gauges_graphics_items_ids_p.h"
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -156,16 +157,6 @@ template class ZMRuntimeButtonGraphicsItem<ZMPushButtonSettings_CustomizableButt
 
 namespace {
 
-using Factory = ZMScreenGraphicsItemFactory;
-const ZMScreenGraphicsItemRegistration
-    kPushButton({300}, Factory::ConstructFromId<ZMPushButtonGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kImagesButton({301}, Factory::ConstructFromId<ZMImagesButtonGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kSvgsButton({302}, Factory::ConstructFromId<ZMSVGsButtonGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kCustomizableButton({303}, Factory::ConstructFromId<ZMCustomizableButtonGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kCustomizableSvgButton({304}, Factory::ConstructFromId<ZMCustomizableButtonSVGGraphicsItem>());
+ZM_BUTTONS_GRAPHICS_ITEMS(ZM_REGISTER_GRAPHICS_ITEM)
 
 } // namespace

@@ -24,8 +24,3 @@
     X(504, ZMCapacitiesReactorGraphicsItem)                                                        \
     X(505, ZMCapacitiesTankGraphicsItem)                                                           \
     X(506, ZMCapacitiesBarrelGraphicsItem)
-
-// One registration with the graphics item factory per listed item.
-#define ZM_REGISTER_DEVICES_GRAPHICS_ITEM(id, Item)                                                \
-    const ZMScreenGraphicsItemRegistration kRegistration##Item(                                    \
-        {id}, ZMScreenGraphicsItemFactory::ConstructFromId<Item>());

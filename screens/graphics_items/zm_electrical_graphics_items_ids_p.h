@@ -27,8 +27,3 @@
     X(1616, ZMAgregatGraphicsItem, ZMElectroSettings_Agregat, DrawAgregat)                         \
     X(1617, ZMConditionGraphicsItem, ZMElectroSettings_Condition, DrawCondition)                   \
     X(1618, ZMBusGraphicsItem, ZMElectroSettings_Bus, DrawBus)
-
-// One registration with the graphics item factory per listed item.
-#define ZM_REGISTER_ELECTRICAL_GRAPHICS_ITEM(id, Item, Settings, Draw)                             \
-    const ZMScreenGraphicsItemRegistration kRegistration##Item(                                    \
-        {id}, ZMScreenGraphicsItemFactory::ConstructFromId<Item>());

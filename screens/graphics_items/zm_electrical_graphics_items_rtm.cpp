@@ -1,9 +1,10 @@
 #include "screens/graphics_items/zm_electrical_graphics_items_rtm.h"
 
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 
 namespace {
 
-ZM_ELECTRICAL_GRAPHICS_ITEMS(ZM_REGISTER_ELECTRICAL_GRAPHICS_ITEM)
+ZM_ELECTRICAL_GRAPHICS_ITEMS(ZM_REGISTER_GRAPHICS_ITEM)
 
 } // namespace

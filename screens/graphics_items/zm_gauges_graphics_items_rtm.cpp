@@ -1,15 +1,10 @@
 #include "screens/graphics_items/zm_gauges_graphics_items_rtm.h"
 
-#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items/zm_buttons_and_gauges_graphics_items_ids_p.h"
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 
 namespace {
 
-using Factory = ZMScreenGraphicsItemFactory;
-const ZMScreenGraphicsItemRegistration
-    kRingScale({1000}, Factory::ConstructFromId<ZMRingScaleGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kAnalogGauge({1001}, Factory::ConstructFromId<ZMAnalogGaugeGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kLinearGauge({1002}, Factory::ConstructFromId<ZMLinearAnalogGaugeGraphicsItem>());
+ZM_GAUGES_GRAPHICS_ITEMS(ZM_REGISTER_GRAPHICS_ITEM)
 
 } // namespace

@@ -21,10 +21,6 @@
     X(2906, ZMSliderGraphicsItem)                                                                  \
     X(2907, ZMRoundSliderGraphicsItem)
 
-#define ZM_REGISTER_SWITCHES_GRAPHICS_ITEM(id, Item)                                               \
-    const ZMScreenGraphicsItemRegistration kRegistration##Item(                                    \
-        {id}, ZMScreenGraphicsItemFactory::ConstructFromId<Item>());
-
 namespace zm_switches_items {
 
 template <class S>

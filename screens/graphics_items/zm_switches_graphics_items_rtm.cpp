@@ -1,6 +1,7 @@
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/graphics_items/zm_switches_graphics_items_p.h"
 
 #include <QGraphicsScene>
@@ -400,6 +401,6 @@ void ZMTimerGraphicsItem::expire()
 
 namespace {
 
-ZM_SWITCHES_GRAPHICS_ITEMS(ZM_REGISTER_SWITCHES_GRAPHICS_ITEM)
+ZM_SWITCHES_GRAPHICS_ITEMS(ZM_REGISTER_GRAPHICS_ITEM)
 
 } // namespace
