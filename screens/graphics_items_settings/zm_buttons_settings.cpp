@@ -253,18 +253,8 @@ template <class S> Rows<S> buttonRows(Rows<S> own, bool trackMouse = false)
     append(own, BehaviourRows<S>(trackMouse));
     append(own, RotationRows<S>());
     append(own, CommonRows<S>());
-    static constexpr const char* kLinkOrder[] = {"text",       "rotation_start", "rotation_angle",
-                                                 "down",       "disable",        "transparency",
-                                                 "visibility", "tooltip"};
-    for (ZMSettingsField<S>& row : own) {
-        if (!row.IsLink())
-            continue;
-        const auto* at =
-            std::find_if(std::begin(kLinkOrder), std::end(kLinkOrder),
-                         [&](const char* key) { return std::strcmp(key, row.Key()) == 0; });
-        const int position = static_cast<int>(at - std::begin(kLinkOrder));
-        row.RegistryPosition(position).WalkPosition(position);
-    }
+    OrderLinks<S>(own, {"text", "rotation_start", "rotation_angle", "down", "disable",
+                        "transparency", "visibility", "tooltip"});
     return own;
 }
 

@@ -123,6 +123,19 @@ void reorder(Rows<S>& rows, std::initializer_list<Move> moves,
         (rows[order[place]].*position)(static_cast<int>(place));
 }
 
+// Gives every link row its place in the registry and in the link walk by its key's place in
+// keys (a key not listed goes after all listed ones).
+template <class S> void OrderLinks(Rows<S>& rows, std::initializer_list<std::string_view> keys)
+{
+    for (ZMSettingsField<S>& row : rows) {
+        if (!row.IsLink())
+            continue;
+        const auto at = std::find(keys.begin(), keys.end(), std::string_view(row.Key()));
+        const int position = static_cast<int>(at - keys.begin());
+        row.RegistryPosition(position).WalkPosition(position);
+    }
+}
+
 template <class S> Rows<S> CommonRows()
 {
     using F = ZMSettingsField<S>;

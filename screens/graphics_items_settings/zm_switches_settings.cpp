@@ -5,10 +5,6 @@
 
 #include <QObject>
 
-#include <algorithm>
-#include <cstring>
-#include <iterator>
-
 template class ZMScreenItemSettings<ZMSwitchesSettings_Switch1, ZMContainerEventsType::Switch>;
 template class ZMScreenItemSettings<ZMSwitchesSettings_CheckBox, ZMContainerEventsType::Switch>;
 template class ZMScreenItemSettings<ZMSwitchesSettings_RadioButton, ZMContainerEventsType::Switch>;
@@ -126,18 +122,8 @@ template <class S> Rows<S> closed(Rows<S> rows, std::initializer_list<Move> shee
     append(rows, RotationRows<S>());
     append(rows, CommonRows<S>());
     reorder<S>(rows, sheetMoves, &ZMSettingsField<S>::SheetPosition);
-    static constexpr const char* kLinkOrder[] = {"text",       "rotation_start", "rotation_angle",
-                                                 "down",       "disable",        "transparency",
-                                                 "visibility", "tooltip"};
-    for (ZMSettingsField<S>& row : rows) {
-        if (!row.IsLink())
-            continue;
-        const auto* at =
-            std::find_if(std::begin(kLinkOrder), std::end(kLinkOrder),
-                         [&](const char* key) { return std::strcmp(key, row.Key()) == 0; });
-        const int position = static_cast<int>(at - std::begin(kLinkOrder));
-        row.RegistryPosition(position).WalkPosition(position);
-    }
+    OrderLinks<S>(rows, {"text", "rotation_start", "rotation_angle", "down", "disable",
+                         "transparency", "visibility", "tooltip"});
     return rows;
 }
 
