@@ -19,6 +19,7 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_detector_recolouring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_from_file_image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_video_playback.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items_ids_p.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_detector_symbols.qrc
     ${CMAKE_CURRENT_LIST_DIR}/zm_vessel_shapes_p.h

@@ -4,6 +4,9 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_resources_graphics_items_ids_p.h"
 #include "screens/graphics_items/zm_resources_painting.h"
+#include "screens/graphics_items/zm_video_playback.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -81,16 +84,30 @@ void ZMSVGGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*
 ZMVideoGraphicsItem::ZMVideoGraphicsItem(const ZMScreenGraphicsItemArgs& a)
     : ZMScreenDropsGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
                                     QString()),
-      m_Frame(std::any_cast<QPixmap>(a.content))
+      m_Frame(std::any_cast<QPixmap>(a.content)), m_pPlayback(std::make_unique<ZMVideoPlayback>())
 {
 }
+
+ZMVideoGraphicsItem::~ZMVideoGraphicsItem() = default;
 
 void ZMVideoGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     if (const ZMResourcesVideoSettings* held = getSettings())
-        m_opacity = zm_resources_paint::PaintVideoFrame(painter, *held, frameOf(this));
+        m_opacity = m_pPlayback->Paint(painter, *held, frameOf(this), [this] { scheduleChild(); });
     else
         zm_resources_paint::PaintPlainFrame(painter, m_Frame, boundingRect());
+}
+
+void ZMVideoGraphicsItem::scheduleChild()
+{
+    if (m_bChildScheduled)
+        return;
+    m_bChildScheduled = true;
+    QTimer::singleShot(100, this, [this] {
+        if (const ZMResourcesVideoSettings* held = getSettings())
+            m_pPlayback->Create(*held, this, frameOf(this));
+        update();
+    });
 }
 
 ZMResourcesTextGraphicsItem::ZMResourcesTextGraphicsItem(const ZMScreenGraphicsItemArgs& a)

@@ -4,6 +4,9 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_resources_graphics_items_ids_p.h"
 #include "screens/graphics_items/zm_resources_painting.h"
+#include "screens/graphics_items/zm_video_playback.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -73,15 +76,32 @@ void ZMSVGGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*
 
 ZMVideoGraphicsItem::ZMVideoGraphicsItem(const ZMScreenGraphicsItemArgs& a)
     : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
-                                        QString())
+                                        QString()),
+      m_pPlayback(std::make_unique<ZMVideoPlayback>())
 {
 }
+
+ZMVideoGraphicsItem::~ZMVideoGraphicsItem() = default;
 
 void ZMVideoGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const ZMItemPaintFrame frame = frameOf(this);
     paintSettings([&](const ZMResourcesVideoSettings& s) {
-        return zm_resources_paint::PaintVideoFrame(painter, s, frame);
+        return m_pPlayback->Paint(painter, s, frame, [this] { scheduleChild(); });
+    });
+}
+
+void ZMVideoGraphicsItem::scheduleChild()
+{
+    if (m_bChildScheduled || !settingsElement())
+        return;
+    m_bChildScheduled = true;
+    QTimer::singleShot(100, this, [this] {
+        if (auto* element = settingsElement()) {
+            const auto lock = element->SettingsReadLock();
+            m_pPlayback->Create(element->GetSettings(), this, frameOf(this));
+        }
+        update();
     });
 }
 

@@ -20,9 +20,12 @@
 #include <QPixmap>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QStyleOptionGraphicsItem;
 class QWidget;
+class ZMVideoPlayback;
 struct ZMScreenGraphicsItemArgs;
 
 class ZMDetector1GraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMDetectorSettings>
@@ -67,7 +70,16 @@ class ZMVideoGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMResources
 {
 public:
     explicit ZMVideoGraphicsItem(const ZMScreenGraphicsItemArgs& args);
+    ~ZMVideoGraphicsItem() override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // The child that plays the clip: none until 100 ms after the first paint with the element.
+    const ZMVideoPlayback& Playback() const { return *m_pPlayback; }
+
+private:
+    void scheduleChild();
+
+    std::unique_ptr<ZMVideoPlayback> m_pPlayback;
+    bool m_bChildScheduled = false;
 };
 
 class ZMResourcesTextGraphicsItem
