@@ -78,8 +78,10 @@ ZMVideoGraphicsSlaveItem::ZMVideoGraphicsSlaveItem(const QByteArray& data, const
 
 ZMVideoGraphicsSlaveItem::~ZMVideoGraphicsSlaveItem()
 {
+    // The player goes before the video output it renders into and the playlist it reads.
     m_pPlayer->stop();
     m_pPlayer->setMedia(QMediaContent());
+    delete m_pPlayer;
 }
 
 void ZMVideoGraphicsSlaveItem::Init()
@@ -136,7 +138,7 @@ ZMGraphicsMovieItem::~ZMGraphicsMovieItem()
         // Stopped first, so that no frame reaches this item while it goes.
         m_Movie->stop();
         QObject::disconnect(m_FrameConnection);
-        m_Movie->deleteLater();
+        delete m_Movie;
     }
 }
 

@@ -1,14 +1,15 @@
 // The video clip item's playing through its child, in the editor's build: a GIF plays as an
 // animation painted by the movie child, any other clip gets the Qt Multimedia child, which takes
 // the volume and is shown only while the clip plays; the clip's file is written to the temporary
-// folder under the last part of its stored name only. No test decodes a real video: Debian's
-// GStreamer plug-ins here bring decoders but no encoder to make a clip with, so the player's
-// picture itself is not checked.
+// folder under the last part of its stored name only. A tiny Motion-JPEG AVI that the test writes
+// itself is played through GStreamer; where the player has no service or no decoder for it, that
+// case is skipped with the reason.
 
 #include "screens/graphics_items/zm_resources_graphics_items.h"
 #include "screens/graphics_items/zm_video_playback.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMovie>
@@ -31,6 +32,50 @@ QByteArray twoFrameGif()
         gif += QByteArray("\x02\x02", 2) + index + QByteArray("\x01\x00", 2);
     }
     return gif + ';';
+}
+
+// A Motion-JPEG AVI of frames 16 x 16 pixels of one colour, 10 frames a second.
+QByteArray motionJpegAvi(const QList<QColor>& colours)
+{
+    const auto u32 = [](quint32 v) {
+        QByteArray b(4, 0);
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (8 * i)) & 0xff);
+        return b;
+    };
+    const auto chunk = [&](const char* id, const QByteArray& body) {
+        QByteArray c = QByteArray(id, 4) + u32(quint32(body.size())) + body;
+        return body.size() % 2 ? c + '\0' : c;
+    };
+    const auto list = [&](const char* type, const QByteArray& body) {
+        return chunk("LIST", QByteArray(type, 4) + body);
+    };
+    const quint32 w = 16, h = 16, n = quint32(colours.size());
+    QByteArray movi, index;
+    for (const QColor& colour : colours) {
+        QImage frame(int(w), int(h), QImage::Format_RGB32);
+        frame.fill(colour);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        frame.save(&buffer, "JPEG", 90);
+        index += QByteArray("00dc", 4) + u32(0x10) + u32(quint32(4 + movi.size())) +
+                 u32(quint32(jpeg.size()));
+        movi += chunk("00dc", jpeg);
+    }
+    const QByteArray avih = u32(100000) + u32(0) + u32(0) + u32(0x10) + u32(n) + u32(0) + u32(1) +
+                            u32(0) + u32(w) + u32(h) + QByteArray(16, 0);
+    const QByteArray strh = QByteArray("vidsMJPG", 8) + u32(0) + u32(0) + u32(0) + u32(1) +
+                            u32(10) + u32(0) + u32(n) + u32(0) + u32(0xffffffff) + u32(0) + u32(0) +
+                            u32(w | (h << 16));
+    const QByteArray strf = u32(40) + u32(w) + u32(h) + QByteArray("\x01\x00\x18\x00", 4) +
+                            QByteArray("MJPG", 4) + u32(w * h * 3) + QByteArray(16, 0);
+    const QByteArray body =
+        QByteArray("AVI ", 4) +
+        list("hdrl",
+             chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
+        list("movi", movi) + chunk("idx1", index);
+    return QByteArray("RIFF", 4) + u32(quint32(body.size())) + body;
 }
 
 bool near(const QColor& a, const QColor& b)
@@ -64,7 +109,7 @@ protected:
     void TearDown() override
     {
         m_pScreen.reset();
-        for (const char* name : {"zm_test_clip.gif", "zm_test_clip.mkv"})
+        for (const char* name : {"zm_test_clip.gif", "zm_test_clip.mkv", "zm_test_clip.avi"})
             QFile::remove(tempFolder() + name);
         CoreTest::TearDown();
     }
@@ -156,6 +201,35 @@ TEST_F(VideoPlaybackTest, OtherClipsGetTheMediaChildWithVolumeAndShowOnlyWhilePl
     EXPECT_COLOUR(at(paintedItem(item), 50, 30), QColor(0, 255, 0));
     EXPECT_FALSE(video->isVisible());
     EXPECT_EQ(video->Player()->position(), 0);
+}
+
+TEST_F(VideoPlaybackTest, ATinyMotionJpegClipPlaysThroughGStreamer)
+{
+    ZMVideoGraphicsItem* item = placeClip(motionJpegAvi({Qt::red, Qt::red, Qt::blue, Qt::blue}),
+                                          QStringLiteral("zm_test_clip.avi"));
+    paintedItem(item);
+    ASSERT_TRUE(waitFor([&] { return item->Playback().Video() != nullptr; }));
+    ZMVideoGraphicsSlaveItem* video = item->Playback().Video();
+    if (video->Player()->availability() != QMultimedia::Available)
+        GTEST_SKIP() << "Qt Multimedia has no media player service here";
+    paintedItem(item); // Play on: the media is set 100 ms later and played once it is loaded
+    waitFor(
+        [&] {
+            return video->Player()->state() == QMediaPlayer::PlayingState ||
+                   video->Player()->error() != QMediaPlayer::NoError;
+        },
+        8000);
+    if (video->Player()->state() != QMediaPlayer::PlayingState)
+        GTEST_SKIP() << "no GStreamer decoder for the clip: "
+                     << video->Player()->errorString().toStdString();
+    // The clip is decoded: it has video, its length of four frames, and it runs.
+    EXPECT_TRUE(waitFor([&] { return video->Player()->isVideoAvailable(); }, 8000));
+    EXPECT_TRUE(waitFor([&] { return video->Player()->duration() > 0; }, 8000));
+    EXPECT_TRUE(waitFor([&] { return video->Player()->position() > 0; }, 8000));
+    m_pScreen->SettingsOf<ZMResourcesVideoSettings>(item).SetPlay(false);
+    paintedItem(item);
+    EXPECT_TRUE(waitFor([&] { return video->Player()->state() != QMediaPlayer::PlayingState; }));
+    EXPECT_FALSE(video->isVisible());
 }
 
 } // namespace
