@@ -64,8 +64,14 @@ void checkResourceValue(ZMScreenResourceKind kind, const std::any& value)
 // kind, which takes over again when this library goes.
 const ZMTreeNodeElementRegistration<ZMScreenBaseGraphicsItemElement> screenItemKind{
     {ZMElementType::Screen_Graphics_Item}, [](const ZMTreeNodeElementArgs& a) {
-        return ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-            a.parent, a.type, a.id, a.name, a.subtype, a.position, std::any(), false, nullptr);
+        ZMScreenBaseGraphicsItemElement* element =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                a.parent, a.type, a.id, a.name, a.subtype, a.position, std::any(), false, nullptr);
+        // A loaded or pasted resource element keeps the name it was stored with; only a new one
+        // is named after its kind.
+        if (!a.name.isEmpty())
+            element->SetName(a.name);
+        return element;
     }};
 
 } // namespace

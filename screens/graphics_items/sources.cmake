@@ -18,6 +18,10 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_devices_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_detector_recolouring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_from_file_image.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_resources_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_video_playback.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items_ids_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/zm_detector_symbols.qrc
     ${CMAKE_CURRENT_LIST_DIR}/zm_vessel_shapes_p.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_vessel_shapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_vessels_painting.cpp
@@ -43,7 +47,8 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_pipes_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_building_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_switches_graphics_items.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_graphics_items_rtm.cpp
@@ -54,4 +59,5 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_pipes_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_building_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_switches_graphics_items_rtm.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items_rtm.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items_rtm.cpp)

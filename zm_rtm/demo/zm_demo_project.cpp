@@ -16,6 +16,7 @@
 #include "screens/graphics_items_settings/zm_building_elements_settings.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
+#include "screens/graphics_items_settings/zm_detector_settings.h"
 #include "screens/graphics_items_settings/zm_devices_settings.h"
 #include "screens/graphics_items_settings/zm_electrical_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
@@ -23,11 +24,15 @@
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_pipes_settings.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
+#include "screens/graphics_items_settings/zm_resources_from_file_settings.h"
+#include "screens/graphics_items_settings/zm_resources_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "screens/graphics_items_settings/zm_timer_settings.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_common/zm_link_fields.h"
+
+#include <algorithm>
 
 namespace zm_demo {
 
@@ -209,6 +214,8 @@ void AddCustomizableButtons(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariabl
 void AddSwitchesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
                      ZMCoreVariableElement* saw);
 void AddElectricalDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine);
+void AddResourcesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                      ZMCoreVariableElement* saw);
 
 void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* sine,
                ZMCoreVariableElement* saw)
@@ -255,6 +262,7 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
     AddPipesAndBuilding(b, screen, sine, saw);
     AddSwitchesDemo(b, screen, sine, saw);
     AddElectricalDemo(b, screen, sine);
+    AddResourcesDemo(b, screen, sine, saw);
 }
 
 // A pump whose left half turns green while the sine is above its middle, and a tank that fades
@@ -456,6 +464,70 @@ void AddElectricalDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElem
                                                "General properties | Points color",
                                                &ZMElectroSettings_Bus::m_MarkColor);
     dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings().setSize(QSize(640, 1280));
+}
+
+// A fire-alarm symbol in alarm (red on yellow) while the sine is above 5, a blue picture whose
+// level is the saw, a vector picture fading with the saw, a text and a video clip's first frame
+// shown while the sine is above 5, and an image file that is not there (its marker) fading with
+// the saw; the screen grows to the bottom of their row.
+void AddResourcesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
+                      ZMCoreVariableElement* saw)
+{
+    const auto sineAbove5 = [&](auto* item, auto& field, const char* name, CZMDataDimension type) {
+        Bind(field, item, QLatin1String(name), type, sine,
+             ZMConvertersHelper::GetDefaultParams(dtLREAL, type, ZMProcessing::ValueMoreConst,
+                                                  QStringLiteral("5"), QStringLiteral("0"),
+                                                  QStringLiteral("1=1,0=0")));
+    };
+    const auto sawAsIs = [&](auto* item, ZMLinkInt& field, const char* name) {
+        Bind(field, item, QLatin1String(name), dtINT, saw,
+             ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No,
+                                                  QStringLiteral("0"), QStringLiteral("0"),
+                                                  QStringLiteral("0=0")));
+    };
+    auto* detector =
+        b.Item<ZMDetectorSettings>(screen, 2502, kResourcesDetectorItem, QRectF(20, 1430, 64, 64));
+    QList<ZMDetectorSettings::ColorPair> colours = detector->GetSettings().Colors();
+    colours[1] = {QColor(255, 0, 0), QColor(255, 255, 0)};
+    detector->GetSettings().setColors(colours);
+    sineAbove5(detector, detector->GetSettings().m_DetectorState, "State", dtINT);
+
+    auto* image = b.Item<ZMResourcesImageSettings>(screen, 3000, kResourcesImageItem,
+                                                   QRectF(110, 1430, 100, 100));
+    QImage picture(20, 20, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 0, 255));
+    image->GetSettings().SetImage(picture);
+    image->GetSettings().m_bClippingEnable = true;
+    sawAsIs(image, image->GetSettings().m_ClippingPercent, "Clipping | Percent");
+
+    auto* svg = b.Item<ZMResourcesSVGSettings>(screen, 3001, kResourcesSvgItem,
+                                               QRectF(230, 1430, 100, 100));
+    svg->GetSettings().SetImage(QByteArrayLiteral(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40' viewBox='0 0 40 40'>"
+        "<circle cx='20' cy='20' r='18' fill='#00a000'/></svg>"));
+    sawAsIs(svg, svg->GetSettings().m_Transparency, "Transparency");
+
+    auto* text = b.Item<ZMResourcesTextSettings>(screen, 3003, kResourcesTextItem,
+                                                 QRectF(350, 1430, 130, 50));
+    text->GetSettings().SetText(QStringLiteral("Sine above 5"));
+    text->GetSettings().SetTextColor(QColor(200, 0, 0));
+    text->GetSettings().SetTextFont(QStringLiteral("DejaVu Sans,12,Bold"));
+    sineAbove5(text, text->GetSettings().m_Visibility, "Visibility", dtBOOL);
+
+    auto* video = b.Item<ZMResourcesVideoSettings>(screen, 3002, kResourcesVideoItem,
+                                                   QRectF(500, 1430, 120, 60));
+    QPixmap frame(24, 12);
+    frame.fill(QColor(255, 140, 0));
+    video->GetSettings().SetFrame(frame);
+    video->GetSettings().SetFileName(QStringLiteral("zm_demo_clip.avi"));
+    sineAbove5(video, video->GetSettings().m_Visibility, "Visibility", dtBOOL);
+
+    auto* file = b.Item<ZMResourcesFromFile_Image>(screen, 2900, kResourcesImageFileItem,
+                                                   QRectF(500, 1500, 120, 50));
+    file->GetSettings().SetImageFileName(QStringLiteral("./zm_demo_no_such_picture.png"));
+    sawAsIs(file, file->GetSettings().m_Transparency, "Transparency");
+    auto& size = dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings();
+    size.setSize(QSize(640, std::max(size.getSize().height(), 1560)));
 }
 
 void AddUsers(Builder& b, ZMCoreBaseElement* arm)

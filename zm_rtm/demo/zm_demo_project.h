@@ -53,6 +53,13 @@ inline constexpr char kRoundSliderItem[] = "SineRoundSlider";
 inline constexpr char kTimerItem[] = "SineTimer";
 // The switch of the electrical row; the row's other symbols are named "Electrical <type id>".
 inline constexpr char kElectricalSwitchItem[] = "SineElectricalSwitch";
+// The row of fire-alarm symbols and resources.
+inline constexpr char kResourcesDetectorItem[] = "SineDetector";
+inline constexpr char kResourcesImageItem[] = "SawImage";
+inline constexpr char kResourcesSvgItem[] = "SawSvg";
+inline constexpr char kResourcesTextItem[] = "SineText";
+inline constexpr char kResourcesVideoItem[] = "SineVideo";
+inline constexpr char kResourcesImageFileItem[] = "SawImageFile";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.

@@ -106,15 +106,19 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         // The timer, switches, check boxes, radio buttons, progress bar and sliders.
         const bool builtControl =
             !row.library && (row.id == 600 || (row.id >= 2901 && row.id <= 2907));
-        const bool built = !row.library &&
-                           (row.family == ZMScreenElementFamily::Texts ||
-                            row.family == ZMScreenElementFamily::Pipes ||
-                            row.family == ZMScreenElementFamily::BuildingElements ||
-                            row.family == ZMScreenElementFamily::Lines ||
-                            row.family == ZMScreenElementFamily::FlatFigures ||
-                            row.family == ZMScreenElementFamily::Vessels ||
-                            row.family == ZMScreenElementFamily::Electrics || builtDevice ||
-                            (row.id >= 300 && row.id <= 304) || (row.id >= 1000 && row.id <= 1002));
+        const bool built =
+            !row.library &&
+            (row.family == ZMScreenElementFamily::Texts ||
+             row.family == ZMScreenElementFamily::Pipes ||
+             row.family == ZMScreenElementFamily::BuildingElements ||
+             row.family == ZMScreenElementFamily::Lines ||
+             row.family == ZMScreenElementFamily::FlatFigures ||
+             row.family == ZMScreenElementFamily::Vessels ||
+             row.family == ZMScreenElementFamily::Electrics || builtDevice ||
+             (row.id >= 300 && row.id <= 304) || (row.id >= 1000 && row.id <= 1002) ||
+             // The fire-alarm symbols, the resources and the image from file.
+             row.family == ZMScreenElementFamily::FireAlarmSymbols ||
+             row.family == ZMScreenElementFamily::Resources || row.id == 2900);
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)
                                     : typeid(*item) == typeid(FixtureItem));

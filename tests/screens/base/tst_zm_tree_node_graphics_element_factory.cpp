@@ -136,6 +136,19 @@ TEST_F(ElementFactoryTest, ProjectModelCreatesScreenItemsThroughTheFactory)
     EXPECT_FALSE(hasAngleRow(*timer));
 }
 
+TEST_F(ElementFactoryTest, LoadedResourceElementsKeepTheirStoredName)
+{
+    // Read from a file: named as stored, not after the resource kind.
+    long id = 91;
+    for (int typeId :
+         {TypeIds::BitmapImage, TypeIds::VectorImage, TypeIds::VideoClip, TypeIds::Text}) {
+        std::unique_ptr<ZMCoreBaseElement> element(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, T::Screen_Graphics_Item, id++, QStringLiteral("Plant picture"), typeId,
+            QString(), false));
+        EXPECT_EQ(element->GetName(), QStringLiteral("Plant picture")) << typeId;
+    }
+}
+
 // --- Library elements and their configuration dialog
 
 class LibraryDialogTest : public ElementFactoryTest

@@ -23,6 +23,7 @@
 #include "screens/graphics_items/zm_gauges_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_pipes_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_resources_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
@@ -56,6 +57,7 @@ private slots:
     void runningThePipesAndTheBuildingFollowTheGenerators();
     void runningTheSwitchesAndSlidersFollowTheGenerators();
     void runningTheElectricalSymbolsFollowTheSine();
+    void runningTheSymbolAndResourcesFollowTheGenerators();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -491,6 +493,43 @@ void DemoProjectTest::runningTheElectricalSymbolsFollowTheSine()
         return variable(zm_demo::kSineVariable) > 5 ? QColor(0, 192, 0) : QColor(224, 0, 0);
     };
     QTRY_VERIFY(marks() == expected());
+    stop();
+}
+
+// The row of the fire-alarm symbol and the resources: the symbol's background is yellow (state
+// 1) while the sine is above 5 and white (state 0) otherwise, and the blue picture's level rises
+// with the saw.
+void DemoProjectTest::runningTheSymbolAndResourcesFollowTheGenerators()
+{
+    openDemo();
+    const auto item = [this](const char* name) {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QLatin1String(name)));
+        return element ? element->GetGraphicsItem() : nullptr;
+    };
+    QVERIFY(dynamic_cast<ZMDetector1GraphicsItem*>(item(zm_demo::kResourcesDetectorItem)));
+    QVERIFY(dynamic_cast<ZMImageGraphicsItem*>(item(zm_demo::kResourcesImageItem)));
+    QVERIFY(dynamic_cast<ZMSVGGraphicsItem*>(item(zm_demo::kResourcesSvgItem)));
+    QVERIFY(dynamic_cast<ZMResourcesTextGraphicsItem*>(item(zm_demo::kResourcesTextItem)));
+    QVERIFY(dynamic_cast<ZMVideoGraphicsItem*>(item(zm_demo::kResourcesVideoItem)));
+    QVERIFY(dynamic_cast<ZMImageFromFileGraphicsItem*>(item(zm_demo::kResourcesImageFileItem)));
+    startAndWaitForCycles();
+
+    screenWidget()->getView()->ensureVisible(QRectF(20, 1420, 600, 140));
+    const QPointF background(20 + 10, 1430 + 10);
+    const QColor yellow(255, 255, 0), white(255, 255, 255);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        variable(zm_demo::kSineVariable) > 5.5 && grabbedAt(background) == yellow, 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        variable(zm_demo::kSineVariable) < 4.5 && grabbedAt(background) == white, 12000);
+
+    // 40 % down the picture: shown while more than 60 % of its height is.
+    const QPointF level(110 + 50, 1430 + 40);
+    const QColor blue(0, 0, 255);
+    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 65 && grabbedAt(level) == blue,
+                             25000);
+    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 55 && grabbedAt(level) != blue &&
+                                 grabbedAt(level).isValid(),
+                             25000);
     stop();
 }
 

@@ -1,0 +1,100 @@
+#pragma once
+
+// The editor's items of the fire-alarm symbols (2500 to 2516, one class for all seventeen) and of
+// the resource elements: image from file (2900), bitmap image (3000), vector image (3001), video
+// clip (3002) and text (3003). Each is the drop-target item over its settings class and paints
+// through zm_resources_painting.h, as the runtime's item of the same element does. A resource item
+// that has no element yet (a library resource being placed) draws the content it was made with;
+// a symbol or image-from-file item without one draws the class's defaults.
+//
+// Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h); the video
+// item owns its playback child.
+
+#include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/graphics_items/zm_resources_from_file_image.h"
+#include "screens/graphics_items_settings/zm_detector_settings.h"
+#include "screens/graphics_items_settings/zm_resources_from_file_settings.h"
+#include "screens/graphics_items_settings/zm_resources_settings.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QStyleOptionGraphicsItem;
+class QWidget;
+class ZMVideoPlayback;
+struct ZMScreenGraphicsItemArgs;
+
+class ZMDetector1GraphicsItem : public ZMScreenDropsGraphicsRectItem<ZMDetectorSettings>
+{
+public:
+    // The symbol's picture and default size come from its type row.
+    explicit ZMDetector1GraphicsItem(const ZMScreenGraphicsItemArgs& args);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // The symbol's SVG text as the last paint recoloured it.
+    const QByteArray& SvgData() const { return m_svgData; }
+
+private:
+    QByteArray m_svgData;
+};
+
+class ZMImageFromFileGraphicsItem : public ZMScreenDropsGraphicsRectItem<ZMResourcesFromFile_Image>
+{
+public:
+    explicit ZMImageFromFileGraphicsItem(const ZMScreenGraphicsItemArgs& args);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    ZMImageFileSource m_Source;
+};
+
+class ZMImageGraphicsItem : public ZMScreenDropsGraphicsRectItem<ZMResourcesImageSettings>
+{
+public:
+    explicit ZMImageGraphicsItem(const ZMScreenGraphicsItemArgs& args);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    QImage m_image;
+};
+
+class ZMSVGGraphicsItem : public ZMScreenDropsGraphicsRectItem<ZMResourcesSVGSettings>
+{
+public:
+    explicit ZMSVGGraphicsItem(const ZMScreenGraphicsItemArgs& args);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    QByteArray m_svgData;
+};
+
+class ZMVideoGraphicsItem : public ZMScreenDropsGraphicsRectItem<ZMResourcesVideoSettings>
+{
+public:
+    explicit ZMVideoGraphicsItem(const ZMScreenGraphicsItemArgs& args);
+    ~ZMVideoGraphicsItem() override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // The child that plays the clip: none until 100 ms after the first paint with the element.
+    const ZMVideoPlayback& Playback() const { return *m_pPlayback; }
+
+private:
+    void scheduleChild();
+
+    QPixmap m_Frame;
+    std::unique_ptr<ZMVideoPlayback> m_pPlayback;
+    bool m_bChildScheduled = false;
+};
+
+class ZMResourcesTextGraphicsItem : public ZMScreenDropsGraphicsRectItem<ZMResourcesTextSettings>
+{
+public:
+    explicit ZMResourcesTextGraphicsItem(const ZMScreenGraphicsItemArgs& args);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    QString m_text;
+};

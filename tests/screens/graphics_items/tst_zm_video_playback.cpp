@@ -1,0 +1,236 @@
+// The video clip item's playing through its child, in the editor's build: a GIF plays as an
+// animation painted by the movie child, any other clip gets the Qt Multimedia child, which takes
+// the volume and is shown only while the clip plays; the clip's file is written to the temporary
+// folder under the last part of its stored name only. A tiny Motion-JPEG AVI that the test writes
+// itself is played through GStreamer; where the player has no service or no decoder for it, that
+// case is skipped with the reason.
+
+#include "screens/graphics_items/zm_resources_graphics_items.h"
+#include "screens/graphics_items/zm_video_playback.h"
+#include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMovie>
+#include <QStandardPaths>
+
+#include <functional>
+
+namespace zm_test {
+namespace {
+
+// An animated GIF of one pixel: a red frame, then a blue one, 100 ms each.
+QByteArray twoFrameGif()
+{
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+    gif += QByteArray("\xff\x00\x00\x00\x00\xff", 6);                  // colours 0 red, 1 blue
+    gif += QByteArray("!\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
+    for (char index : {'\x44', '\x4c'}) {
+        gif += QByteArray("!\xf9\x04\x00\x0a\x00\x00\x00", 8);
+        gif += QByteArray(",\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+        gif += QByteArray("\x02\x02", 2) + index + QByteArray("\x01\x00", 2);
+    }
+    return gif + ';';
+}
+
+// A Motion-JPEG AVI of frames 16 x 16 pixels of one colour, 10 frames a second.
+QByteArray motionJpegAvi(const QList<QColor>& colours)
+{
+    const auto u32 = [](quint32 v) {
+        QByteArray b(4, 0);
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (8 * i)) & 0xff);
+        return b;
+    };
+    const auto chunk = [&](const char* id, const QByteArray& body) {
+        QByteArray c = QByteArray(id, 4) + u32(quint32(body.size())) + body;
+        return body.size() % 2 ? c + '\0' : c;
+    };
+    const auto list = [&](const char* type, const QByteArray& body) {
+        return chunk("LIST", QByteArray(type, 4) + body);
+    };
+    const quint32 w = 16, h = 16, n = quint32(colours.size());
+    QByteArray movi, index;
+    for (const QColor& colour : colours) {
+        QImage frame(int(w), int(h), QImage::Format_RGB32);
+        frame.fill(colour);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        frame.save(&buffer, "JPEG", 90);
+        index += QByteArray("00dc", 4) + u32(0x10) + u32(quint32(4 + movi.size())) +
+                 u32(quint32(jpeg.size()));
+        movi += chunk("00dc", jpeg);
+    }
+    const QByteArray avih = u32(100000) + u32(0) + u32(0) + u32(0x10) + u32(n) + u32(0) + u32(1) +
+                            u32(0) + u32(w) + u32(h) + QByteArray(16, 0);
+    const QByteArray strh = QByteArray("vidsMJPG", 8) + u32(0) + u32(0) + u32(0) + u32(1) +
+                            u32(10) + u32(0) + u32(n) + u32(0) + u32(0xffffffff) + u32(0) + u32(0) +
+                            u32(w | (h << 16));
+    const QByteArray strf = u32(40) + u32(w) + u32(h) + QByteArray("\x01\x00\x18\x00", 4) +
+                            QByteArray("MJPG", 4) + u32(w * h * 3) + QByteArray(16, 0);
+    const QByteArray body =
+        QByteArray("AVI ", 4) +
+        list("hdrl",
+             chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
+        list("movi", movi) + chunk("idx1", index);
+    return QByteArray("RIFF", 4) + u32(quint32(body.size())) + body;
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return ColoursNear(a, b, 12);
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+QString tempFolder()
+{
+    QString folder = QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0);
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
+class VideoPlaybackTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        m_pScreen = std::make_unique<EditedScreen>();
+    }
+    void TearDown() override
+    {
+        m_pScreen.reset();
+        for (const char* name : {"zm_test_clip.gif", "zm_test_clip.mkv", "zm_test_clip.avi"})
+            QFile::remove(tempFolder() + name);
+        CoreTest::TearDown();
+    }
+    ZMVideoGraphicsItem* placeClip(const QByteArray& clip, const QString& name)
+    {
+        auto* item = m_pScreen->Place<ZMVideoGraphicsItem>(3002, QRectF(0, 0, 100, 60));
+        ZMResourcesVideoSettings& s = m_pScreen->SettingsOf<ZMResourcesVideoSettings>(item);
+        QPixmap frame(10, 6);
+        frame.fill(QColor(0, 255, 0));
+        s.SetFrame(frame);
+        s.SetImage(clip);
+        s.SetFileName(name);
+        s.SetPlay(true);
+        return item;
+    }
+    std::unique_ptr<EditedScreen> m_pScreen;
+};
+
+TEST(VideoClipPath, OnlyTheNamesLastPartInTheTemporaryFolder)
+{
+    const struct
+    {
+        const char* stored;
+        const char* file;
+    } cases[] = {
+        {"clip.avi", "clip.avi"},  {"../../escape.avi", "escape.avi"},
+        {"/etc/passwd", "passwd"}, {"folder\\inner.gif", "inner.gif"},
+        {"", "zm_clip"},           {"..", "zm_clip"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZMVideoClipPath(QString::fromUtf8(c.stored)), tempFolder() + c.file) << c.stored;
+}
+
+TEST_F(VideoPlaybackTest, GifPlaysThroughTheMovieChildAndStopsWithPlay)
+{
+    ZMVideoGraphicsItem* item = placeClip(twoFrameGif(), QStringLiteral("zm_test_clip.gif"));
+    ZMResourcesVideoSettings& s = m_pScreen->SettingsOf<ZMResourcesVideoSettings>(item);
+    // The first paint shows the preview and asks for the child.
+    EXPECT_COLOUR(at(paintedItem(item), 50, 30), QColor(0, 255, 0));
+    EXPECT_EQ(item->Playback().Movie(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return item->Playback().Movie() != nullptr; }));
+    EXPECT_EQ(item->Playback().Video(), nullptr);
+    QFile written(ZMVideoClipPath(s.GetFileName()));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), twoFrameGif());
+
+    // Playing: the item draws nothing over the shown, running child, which paints the frames.
+    EXPECT_COLOUR(at(paintedItem(item), 50, 30), QColor(255, 255, 255));
+    ZMGraphicsMovieItem* movie = item->Playback().Movie();
+    EXPECT_TRUE(movie->isVisible());
+    ASSERT_NE(movie->Movie(), nullptr);
+    EXPECT_EQ(movie->Movie()->state(), QMovie::Running);
+    EXPECT_EQ(movie->size(), QSizeF(101, 61));
+    QImage frame(101, 61, QImage::Format_ARGB32);
+    frame.fill(Qt::white);
+    {
+        QPainter painter(&frame);
+        movie->paint(&painter, nullptr, nullptr);
+    }
+    const QColor shown = frame.pixelColor(50, 30);
+    EXPECT_TRUE(shown == QColor(255, 0, 0) || shown == QColor(0, 0, 255))
+        << shown.name().toStdString();
+
+    s.SetPlay(false);
+    EXPECT_COLOUR(at(paintedItem(item), 50, 30), QColor(0, 255, 0));
+    EXPECT_FALSE(movie->isVisible());
+    EXPECT_EQ(movie->Movie()->state(), QMovie::NotRunning);
+}
+
+TEST_F(VideoPlaybackTest, OtherClipsGetTheMediaChildWithVolumeAndShowOnlyWhilePlaying)
+{
+    ZMVideoGraphicsItem* item = placeClip(QByteArray("\x1a\x45\xdf\xa3 no real clip", 16),
+                                          QStringLiteral("../zm_test_clip.mkv"));
+    ZMResourcesVideoSettings& s = m_pScreen->SettingsOf<ZMResourcesVideoSettings>(item);
+    paintedItem(item);
+    ASSERT_TRUE(waitFor([&] { return item->Playback().Video() != nullptr; }));
+    EXPECT_EQ(item->Playback().Movie(), nullptr);
+    ZMVideoGraphicsSlaveItem* video = item->Playback().Video();
+    EXPECT_FALSE(video->isVisible());
+    EXPECT_TRUE(QFile::exists(tempFolder() + "zm_test_clip.mkv"));
+
+    s.SetVolume(30);
+    paintedItem(item);
+    EXPECT_TRUE(video->isVisible());
+    EXPECT_EQ(video->Player()->volume(), 30);
+    EXPECT_EQ(video->size(), QSizeF(101, 61));
+
+    s.SetPlay(false);
+    EXPECT_COLOUR(at(paintedItem(item), 50, 30), QColor(0, 255, 0));
+    EXPECT_FALSE(video->isVisible());
+    EXPECT_EQ(video->Player()->position(), 0);
+}
+
+TEST_F(VideoPlaybackTest, ATinyMotionJpegClipPlaysThroughGStreamer)
+{
+    ZMVideoGraphicsItem* item = placeClip(motionJpegAvi({Qt::red, Qt::red, Qt::blue, Qt::blue}),
+                                          QStringLiteral("zm_test_clip.avi"));
+    paintedItem(item);
+    ASSERT_TRUE(waitFor([&] { return item->Playback().Video() != nullptr; }));
+    ZMVideoGraphicsSlaveItem* video = item->Playback().Video();
+    if (video->Player()->availability() != QMultimedia::Available)
+        GTEST_SKIP() << "Qt Multimedia has no media player service here";
+    paintedItem(item); // Play on: the media is set 100 ms later and played once it is loaded
+    waitFor(
+        [&] {
+            return video->Player()->state() == QMediaPlayer::PlayingState ||
+                   video->Player()->error() != QMediaPlayer::NoError;
+        },
+        8000);
+    if (video->Player()->state() != QMediaPlayer::PlayingState)
+        GTEST_SKIP() << "no GStreamer decoder for the clip: "
+                     << video->Player()->errorString().toStdString();
+    // The clip is decoded: it has video, its length of four frames, and it runs.
+    EXPECT_TRUE(waitFor([&] { return video->Player()->isVideoAvailable(); }, 8000));
+    EXPECT_TRUE(waitFor([&] { return video->Player()->duration() > 0; }, 8000));
+    EXPECT_TRUE(waitFor([&] { return video->Player()->position() > 0; }, 8000));
+    m_pScreen->SettingsOf<ZMResourcesVideoSettings>(item).SetPlay(false);
+    paintedItem(item);
+    EXPECT_TRUE(waitFor([&] { return video->Player()->state() != QMediaPlayer::PlayingState; }));
+    EXPECT_FALSE(video->isVisible());
+}
+
+} // namespace
+} // namespace zm_test
