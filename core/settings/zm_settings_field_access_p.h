@@ -2,8 +2,9 @@
 
 // Internal to the field table (core/settings/zm_settings_field_table.h): the value codecs of the
 // plain rows and what each kind of row does with a settings object. Rows hold their access by a
-// shared pointer to const; an access refers to a member of S (or to a part of S), never to an
-// object, and is immutable once made, so any thread may use it. Not for use outside the table.
+// shared pointer to const; an access refers to a member of its settings class (or to a part of
+// it), never to an object, and is immutable once made, so any thread may use it. Not for use
+// outside the table.
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_settings_link_field.h"
@@ -14,6 +15,8 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -118,273 +121,304 @@ struct TextCodec
     }
 };
 
-// --- What a row does with a settings object. Plain rows implement the value operations, link
-// rows and link ends the node operations.
+// --- What a row does with a settings object. The object is passed untyped (the settings object
+// itself, or the part of it a part row works on): the table's operations are then compiled once,
+// not once per settings class; only the few lines that know S (finding a member, projecting to a
+// part, registering an attribute) are made per class. Plain rows implement the value operations,
+// link rows and link ends the node operations.
 
-template <class S> class Access
+class Access
 {
 public:
     virtual ~Access() = default;
 
-    virtual void setDefault(S& s) const = 0;
-    virtual bool same(const S& a, const S& b) const = 0;
+    virtual void setDefault(void* s) const = 0;
+    virtual bool same(const void* a, const void* b) const = 0;
 
     // The stored text, and reading it back (false: refused, value kept).
-    virtual std::string write(const S&) const { return std::string(); }
-    virtual bool read(S&, const std::string&) const { return false; }
+    virtual std::string write(const void*) const { return std::string(); }
+    virtual bool read(void*, const std::string&) const { return false; }
     // The sheet's text: the stored one, but for passwords.
-    virtual std::string show(const S& s) const { return write(s); }
-    virtual bool take(S& s, const std::string& text) const { return read(s, text); }
+    virtual std::string show(const void* s) const { return write(s); }
+    virtual bool take(void* s, const std::string& text) const { return read(s, text); }
 
-    virtual void loadNode(S&, const ptree&, const std::string&, const std::string&) const {}
-    virtual void saveNode(const S&, ptree&, const std::string&, const std::string&) const {}
+    virtual void loadNode(void*, const ptree&, const std::string&, const std::string&) const {}
+    virtual void saveNode(const void*, ptree&, const std::string&, const std::string&) const {}
     // The row it appended, or null.
-    virtual ptree* describeNode(const S&, ptree&, const std::string&, const std::string&,
+    virtual ptree* describeNode(const void*, ptree&, const std::string&, const std::string&,
                                 const std::string&) const
     {
         return nullptr;
     }
-    virtual void updateNode(S&, ptree&, const std::string&) const {}
-    virtual ZMLinkBase* link(S&) const { return nullptr; }
-    // Adds the row's field to the attribute registry of S; link rows only.
+    virtual void updateNode(void*, ptree&, const std::string&) const {}
+    virtual ZMLinkBase* link(void*) const { return nullptr; }
+    // Adds the row's field to the attribute registry of its class; link rows only.
     virtual void registerAttribute() const {}
 };
 
-template <class S, class T> class MemberAccess final : public Access<S>
+// Storage for a member pointer or a projection of a settings class, with the class erased: the
+// pointer's bytes, taken back by the function made for that class.
+struct ErasedBytes
+{
+    template <class M> explicit ErasedBytes(M value)
+    {
+        static_assert(std::is_trivially_copyable_v<M> && sizeof(M) <= sizeof(m_aBytes),
+                      "member pointers of single, non-virtual inheritance only");
+        std::memcpy(m_aBytes, &value, sizeof(M));
+    }
+    template <class M> M As() const
+    {
+        M value;
+        std::memcpy(&value, m_aBytes, sizeof(M));
+        return value;
+    }
+
+    alignas(std::max_align_t) unsigned char m_aBytes[2 * sizeof(void*)];
+};
+
+// The data member T S::* of some class S: finds the member in an untyped S.
+template <class T> class ErasedMember
+{
+public:
+    template <class S> explicit ErasedMember(T S::*member) : m_Member(member), m_Locate(&locate<S>)
+    {
+        ZM_ASSERT(member != nullptr);
+    }
+
+    T& operator()(void* s) const { return *m_Locate(s, m_Member); }
+    const T& operator()(const void* s) const { return *m_Locate(const_cast<void*>(s), m_Member); }
+    // The member pointer again, for the one caller that knows S.
+    template <class S> T S::*Of() const { return m_Member.As<T S::*>(); }
+
+private:
+    template <class S> static T* locate(void* s, const ErasedBytes& member)
+    {
+        return &(static_cast<S*>(s)->*member.As<T S::*>());
+    }
+
+    ErasedBytes m_Member;
+    T* (*m_Locate)(void*, const ErasedBytes&);
+};
+
+// From an untyped S to a part of it: a base class, a member held by value, or the links of a
+// link end.
+class Projection
+{
+public:
+    // The base class P of S.
+    template <class S, class P> static Projection Base()
+    {
+        static_assert(std::is_base_of_v<P, S>, "a base projection takes a base class");
+        return Projection(ErasedBytes(0), [](void* s, const ErasedBytes&) -> void* {
+            return static_cast<P*>(static_cast<S*>(s));
+        });
+    }
+    // The member of S held by value.
+    template <class S, class P> static Projection Member(P S::*member)
+    {
+        ZM_ASSERT(member != nullptr);
+        return Projection(ErasedBytes(member), [](void* s, const ErasedBytes& bytes) -> void* {
+            return &(static_cast<S*>(s)->*bytes.As<P S::*>());
+        });
+    }
+    // The links of S's ZMSettingsLinkField base (a ZMLinkBase).
+    template <class S> static Projection LinksOfBase()
+    {
+        return Projection(ErasedBytes(0), [](void* s, const ErasedBytes&) -> void* {
+            ZMLinkBase& links = static_cast<ZMSettingsLinkField&>(*static_cast<S*>(s)).GetLinks();
+            return &links;
+        });
+    }
+
+    void* operator()(void* s) const { return m_Project(s, m_Bytes); }
+    const void* operator()(const void* s) const { return m_Project(const_cast<void*>(s), m_Bytes); }
+
+private:
+    using Project = void* (*)(void*, const ErasedBytes&);
+    Projection(ErasedBytes bytes, Project project) : m_Bytes(bytes), m_Project(project) {}
+
+    ErasedBytes m_Bytes;
+    Project m_Project;
+};
+
+template <class T> class MemberAccess final : public Access
 {
 public:
     using Reader = bool (*)(const std::string&, T&);
     using Writer = std::string (*)(const T&);
 
-    MemberAccess(T S::*member, T defaultValue, Reader reader, Writer writer)
+    MemberAccess(ErasedMember<T> member, T defaultValue, Reader reader, Writer writer)
         : m_Member(member), m_Default(std::move(defaultValue)), m_Read(reader), m_Write(writer)
     {
-        ZM_ASSERT(member != nullptr && writer != nullptr);
+        ZM_ASSERT(writer != nullptr);
     }
 
-    void setDefault(S& s) const override { s.*m_Member = m_Default; }
-    bool same(const S& a, const S& b) const override { return a.*m_Member == b.*m_Member; }
-    std::string write(const S& s) const override { return m_Write(s.*m_Member); }
-    bool read(S& s, const std::string& text) const override
+    void setDefault(void* s) const override { m_Member(s) = m_Default; }
+    bool same(const void* a, const void* b) const override { return m_Member(a) == m_Member(b); }
+    std::string write(const void* s) const override { return m_Write(m_Member(s)); }
+    bool read(void* s, const std::string& text) const override
     {
-        return m_Read != nullptr && m_Read(text, s.*m_Member);
+        return m_Read != nullptr && m_Read(text, m_Member(s));
     }
 
 private:
-    T S::*m_Member;
+    ErasedMember<T> m_Member;
     T m_Default;
     Reader m_Read;
     Writer m_Write;
 };
 
-template <class S> class PasswordAccess final : public Access<S>
+// The access kinds below do not depend on the value type; zm_settings_field_table.cpp defines them.
+class PasswordAccess final : public Access
 {
 public:
-    PasswordAccess(QString S::*clear, QString S::*unreadable)
+    PasswordAccess(ErasedMember<QString> clear, ErasedMember<QString> unreadable)
         : m_Clear(clear), m_Unreadable(unreadable)
     {
-        ZM_ASSERT(clear != nullptr && unreadable != nullptr);
     }
 
-    void setDefault(S& s) const override
-    {
-        (s.*m_Clear).clear();
-        (s.*m_Unreadable).clear();
-    }
-    bool same(const S& a, const S& b) const override
-    {
-        return a.*m_Clear == b.*m_Clear && a.*m_Unreadable == b.*m_Unreadable;
-    }
-    std::string write(const S& s) const override
-    {
-        return ProtectedPasswordText(s.*m_Clear, s.*m_Unreadable);
-    }
-    bool read(S& s, const std::string& text) const override
-    {
-        ReadProtectedPassword(text, s.*m_Clear, s.*m_Unreadable);
-        return true;
-    }
-    std::string show(const S& s) const override { return zm_ptree::Text(s.*m_Clear); }
-    bool take(S& s, const std::string& text) const override
-    {
-        const QString clear = zm_ptree::FromText(text);
-        if (clear != s.*m_Clear) {
-            s.*m_Clear = clear;
-            (s.*m_Unreadable).clear();
-        }
-        return true;
-    }
+    void setDefault(void* s) const override;
+    bool same(const void* a, const void* b) const override;
+    std::string write(const void* s) const override;
+    bool read(void* s, const std::string& text) const override;
+    std::string show(const void* s) const override;
+    bool take(void* s, const std::string& text) const override;
 
 private:
-    QString S::*m_Clear;
-    QString S::*m_Unreadable;
+    ErasedMember<QString> m_Clear;
+    ErasedMember<QString> m_Unreadable;
 };
 
-template <class S, class L> class LinkAccess final : public Access<S>
+template <class L> class LinkAccess final : public Access
 {
 public:
-    LinkAccess(L S::*member, typename L::value_type defaultValue, QString fieldName)
-        : m_Member(member), m_Default(std::move(defaultValue)), m_sFieldName(std::move(fieldName))
+    using Register = void (*)(const ErasedMember<L>&, const QString&);
+
+    LinkAccess(ErasedMember<L> member, typename L::value_type defaultValue, QString fieldName,
+               Register registerField)
+        : m_Member(member), m_Default(std::move(defaultValue)), m_sFieldName(std::move(fieldName)),
+          m_Register(registerField)
     {
-        ZM_ASSERT(member != nullptr);
     }
 
     // A fresh field: no links, a new link GUID, the default value and the field name.
-    void setDefault(S& s) const override { s.*m_Member = L(m_Default, m_sFieldName); }
-    bool same(const S& a, const S& b) const override
+    void setDefault(void* s) const override { m_Member(s) = L(m_Default, m_sFieldName); }
+    bool same(const void* a, const void* b) const override
     {
-        const L& x = a.*m_Member;
-        const L& y = b.*m_Member;
+        const L& x = m_Member(a);
+        const L& y = m_Member(b);
         return x.m_Value == y.m_Value && x.GetLinkRecords() == y.GetLinkRecords();
     }
-    void loadNode(S& s, const ptree& node, const std::string& key,
+    void loadNode(void* s, const ptree& node, const std::string& key,
                   const std::string& mode) const override
     {
-        (s.*m_Member).Load(node, key, mode);
+        m_Member(s).Load(node, key, mode);
     }
-    void saveNode(const S& s, ptree& node, const std::string& key,
+    void saveNode(const void* s, ptree& node, const std::string& key,
                   const std::string& mode) const override
     {
-        (s.*m_Member).Save(node, key, mode);
+        m_Member(s).Save(node, key, mode);
     }
-    ptree* describeNode(const S& s, ptree& parent, const std::string& key, const std::string& title,
-                        const std::string& editor) const override
+    ptree* describeNode(const void* s, ptree& parent, const std::string& key,
+                        const std::string& title, const std::string& editor) const override
     {
         if constexpr (std::is_same_v<L, ZMLinkColor>) {
             static_cast<void>(editor); // a colour field always has the colour editor
-            return &(s.*m_Member).GetProperties(parent, key, title);
+            return &m_Member(s).GetProperties(parent, key, title);
         } else {
-            return &(s.*m_Member).GetProperties(parent, key, title, editor);
+            return &m_Member(s).GetProperties(parent, key, title, editor);
         }
     }
-    void updateNode(S& s, ptree& tree, const std::string& key) const override
+    void updateNode(void* s, ptree& tree, const std::string& key) const override
     {
-        (s.*m_Member).UpdateProperties(tree, key);
+        m_Member(s).UpdateProperties(tree, key);
     }
-    ZMLinkBase* link(S& s) const override { return &(s.*m_Member); }
-    void registerAttribute() const override
+    ZMLinkBase* link(void* s) const override { return &m_Member(s); }
+    void registerAttribute() const override { m_Register(m_Member, m_sFieldName); }
+
+    // The registration of the field in the attribute registry of S.
+    template <class S> static void RegisterIn(const ErasedMember<L>& member, const QString& name)
     {
-        const attributes::AttributeField<S> entry(m_Member, attributes::MakeAttr<L>(m_sFieldName));
+        const attributes::AttributeField<S> entry(member.template Of<S>(),
+                                                  attributes::MakeAttr<L>(name));
         static_cast<void>(entry);
     }
 
 private:
-    L S::*m_Member;
+    ErasedMember<L> m_Member;
     typename L::value_type m_Default;
     QString m_sFieldName;
+    Register m_Register;
 };
 
-// The P inside an S: a base class, or a member held by value.
-template <class S, class P> struct BaseProjection
-{
-    P& operator()(S& s) const { return s; }
-    const P& operator()(const S& s) const { return s; }
-};
-template <class S, class P> struct MemberProjection
-{
-    P S::*member;
-    P& operator()(S& s) const { return s.*member; }
-    const P& operator()(const S& s) const { return s.*member; }
-};
-
-inline ZMLinkBase& linksOf(ZMSettingsLinkField& field)
-{
-    return field.GetLinks();
-}
-inline const ZMLinkBase& linksOf(const ZMSettingsLinkField& field)
-{
-    return field.GetLinks();
-}
-inline ZMLinkBase& linksOf(ZMLinkBase& links)
-{
-    return links;
-}
-inline const ZMLinkBase& linksOf(const ZMLinkBase& links)
-{
-    return links;
-}
-
-// The link field of a link end (a ZMSettingsLinkField base or a ZMLinkBase member), stored as
-// "link" children of the owner's node without far-end GUIDs whatever the mode. When the node has
-// "link" children the links are replaced by exactly them; a node without any leaves them.
-template <class S, class Projection> class LinkEndAccess final : public Access<S>
+// The link field of a link end (a ZMSettingsLinkField base or a ZMLinkBase member, reached
+// through the projection), stored as "link" children of the owner's node without far-end GUIDs
+// whatever the mode. When the node has "link" children the links are replaced by exactly them; a
+// node without any leaves them.
+class LinkEndAccess final : public Access
 {
 public:
-    explicit LinkEndAccess(Projection projection) : m_Project(projection) {}
+    explicit LinkEndAccess(Projection links) : m_Links(links) {}
 
     // No links; the link GUID stays.
-    void setDefault(S& s) const override { links(s).Clear(); }
-    bool same(const S& a, const S& b) const override
-    {
-        return links(a).GetLinkRecords() == links(b).GetLinkRecords();
-    }
-    void loadNode(S& s, const ptree& node, const std::string&, const std::string&) const override
-    {
-        if (node.find("link") != node.not_found())
-            links(s).FromPropertyTree(node);
-    }
-    void saveNode(const S& s, ptree& node, const std::string&, const std::string&) const override
-    {
-        links(s).ToPropertyTree(node, std::string());
-    }
-    ZMLinkBase* link(S& s) const override { return &links(s); }
+    void setDefault(void* s) const override;
+    bool same(const void* a, const void* b) const override;
+    void loadNode(void* s, const ptree& node, const std::string&,
+                  const std::string&) const override;
+    void saveNode(const void* s, ptree& node, const std::string&,
+                  const std::string&) const override;
+    ZMLinkBase* link(void* s) const override;
 
 private:
-    ZMLinkBase& links(S& s) const { return linksOf(m_Project(s)); }
-    const ZMLinkBase& links(const S& s) const { return linksOf(m_Project(s)); }
+    ZMLinkBase& links(void* s) const { return *static_cast<ZMLinkBase*>(m_Links(s)); }
+    const ZMLinkBase& links(const void* s) const
+    {
+        return *static_cast<const ZMLinkBase*>(m_Links(s));
+    }
 
-    Projection m_Project;
+    Projection m_Links;
 };
 
 // A row of P's table, applied to the P inside an S. Its link field stays registered under P.
-template <class S, class P, class Projection> class PartAccess final : public Access<S>
+class PartAccess final : public Access
 {
 public:
-    PartAccess(std::shared_ptr<const Access<P>> inner, Projection projection)
+    PartAccess(std::shared_ptr<const Access> inner, Projection projection)
         : m_pInner(std::move(inner)), m_Project(projection)
     {
     }
 
-    void setDefault(S& s) const override { m_pInner->setDefault(m_Project(s)); }
-    bool same(const S& a, const S& b) const override
-    {
-        return m_pInner->same(m_Project(a), m_Project(b));
-    }
-    std::string write(const S& s) const override { return m_pInner->write(m_Project(s)); }
-    bool read(S& s, const std::string& text) const override
-    {
-        return m_pInner->read(m_Project(s), text);
-    }
-    std::string show(const S& s) const override { return m_pInner->show(m_Project(s)); }
-    bool take(S& s, const std::string& text) const override
-    {
-        return m_pInner->take(m_Project(s), text);
-    }
-    void loadNode(S& s, const ptree& node, const std::string& key,
-                  const std::string& mode) const override
-    {
-        m_pInner->loadNode(m_Project(s), node, key, mode);
-    }
-    void saveNode(const S& s, ptree& node, const std::string& key,
-                  const std::string& mode) const override
-    {
-        m_pInner->saveNode(m_Project(s), node, key, mode);
-    }
-    ptree* describeNode(const S& s, ptree& parent, const std::string& key, const std::string& title,
-                        const std::string& editor) const override
-    {
-        return m_pInner->describeNode(m_Project(s), parent, key, title, editor);
-    }
-    void updateNode(S& s, ptree& tree, const std::string& key) const override
-    {
-        m_pInner->updateNode(m_Project(s), tree, key);
-    }
-    ZMLinkBase* link(S& s) const override { return m_pInner->link(m_Project(s)); }
+    void setDefault(void* s) const override;
+    bool same(const void* a, const void* b) const override;
+    std::string write(const void* s) const override;
+    bool read(void* s, const std::string& text) const override;
+    std::string show(const void* s) const override;
+    bool take(void* s, const std::string& text) const override;
+    void loadNode(void* s, const ptree& node, const std::string& key,
+                  const std::string& mode) const override;
+    void saveNode(const void* s, ptree& node, const std::string& key,
+                  const std::string& mode) const override;
+    ptree* describeNode(const void* s, ptree& parent, const std::string& key,
+                        const std::string& title, const std::string& editor) const override;
+    void updateNode(void* s, ptree& tree, const std::string& key) const override;
+    ZMLinkBase* link(void* s) const override;
 
 private:
-    std::shared_ptr<const Access<P>> m_pInner;
+    std::shared_ptr<const Access> m_pInner;
     Projection m_Project;
 };
+
+// The value types most rows hold are compiled once, in zm_settings_field_table.cpp.
+extern template class MemberAccess<int>;
+extern template class MemberAccess<bool>;
+extern template class MemberAccess<double>;
+extern template class MemberAccess<QColor>;
+extern template class MemberAccess<QString>;
+extern template class LinkAccess<ZMLinkColor>;
+extern template class LinkAccess<ZMLinkInt>;
+extern template class LinkAccess<ZMLinkBool>;
+extern template class LinkAccess<ZMLinkDouble>;
+extern template class LinkAccess<ZMLinkString>;
 
 template <class T> struct Identity
 {

@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cstring>
+
 namespace zm_settings {
 
 namespace {
@@ -51,6 +54,334 @@ std::string ProtectedPasswordText(const QString& clear, const QString& unreadabl
     const QString stored = ZMProtectedPassword::Protect(clear, &warning);
     warn(warning);
     return zm_ptree::Text(stored);
+}
+
+// --- The access kinds that do not depend on a value type.
+
+void PasswordAccess::setDefault(void* s) const
+{
+    m_Clear(s).clear();
+    m_Unreadable(s).clear();
+}
+
+bool PasswordAccess::same(const void* a, const void* b) const
+{
+    return m_Clear(a) == m_Clear(b) && m_Unreadable(a) == m_Unreadable(b);
+}
+
+std::string PasswordAccess::write(const void* s) const
+{
+    return ProtectedPasswordText(m_Clear(s), m_Unreadable(s));
+}
+
+bool PasswordAccess::read(void* s, const std::string& text) const
+{
+    ReadProtectedPassword(text, m_Clear(s), m_Unreadable(s));
+    return true;
+}
+
+std::string PasswordAccess::show(const void* s) const
+{
+    return zm_ptree::Text(m_Clear(s));
+}
+
+bool PasswordAccess::take(void* s, const std::string& text) const
+{
+    const QString clear = zm_ptree::FromText(text);
+    if (clear != m_Clear(s)) {
+        m_Clear(s) = clear;
+        m_Unreadable(s).clear();
+    }
+    return true;
+}
+
+void LinkEndAccess::setDefault(void* s) const
+{
+    links(s).Clear();
+}
+
+bool LinkEndAccess::same(const void* a, const void* b) const
+{
+    return links(a).GetLinkRecords() == links(b).GetLinkRecords();
+}
+
+void LinkEndAccess::loadNode(void* s, const ptree& node, const std::string&,
+                             const std::string&) const
+{
+    if (node.find("link") != node.not_found())
+        links(s).FromPropertyTree(node);
+}
+
+void LinkEndAccess::saveNode(const void* s, ptree& node, const std::string&,
+                             const std::string&) const
+{
+    links(s).ToPropertyTree(node, std::string());
+}
+
+ZMLinkBase* LinkEndAccess::link(void* s) const
+{
+    return &links(s);
+}
+
+void PartAccess::setDefault(void* s) const
+{
+    m_pInner->setDefault(m_Project(s));
+}
+
+bool PartAccess::same(const void* a, const void* b) const
+{
+    return m_pInner->same(m_Project(a), m_Project(b));
+}
+
+std::string PartAccess::write(const void* s) const
+{
+    return m_pInner->write(m_Project(s));
+}
+
+bool PartAccess::read(void* s, const std::string& text) const
+{
+    return m_pInner->read(m_Project(s), text);
+}
+
+std::string PartAccess::show(const void* s) const
+{
+    return m_pInner->show(m_Project(s));
+}
+
+bool PartAccess::take(void* s, const std::string& text) const
+{
+    return m_pInner->take(m_Project(s), text);
+}
+
+void PartAccess::loadNode(void* s, const ptree& node, const std::string& key,
+                          const std::string& mode) const
+{
+    m_pInner->loadNode(m_Project(s), node, key, mode);
+}
+
+void PartAccess::saveNode(const void* s, ptree& node, const std::string& key,
+                          const std::string& mode) const
+{
+    m_pInner->saveNode(m_Project(s), node, key, mode);
+}
+
+ptree* PartAccess::describeNode(const void* s, ptree& parent, const std::string& key,
+                                const std::string& title, const std::string& editor) const
+{
+    return m_pInner->describeNode(m_Project(s), parent, key, title, editor);
+}
+
+void PartAccess::updateNode(void* s, ptree& tree, const std::string& key) const
+{
+    m_pInner->updateNode(m_Project(s), tree, key);
+}
+
+ZMLinkBase* PartAccess::link(void* s) const
+{
+    return m_pInner->link(m_Project(s));
+}
+
+template class MemberAccess<int>;
+template class MemberAccess<bool>;
+template class MemberAccess<double>;
+template class MemberAccess<QColor>;
+template class MemberAccess<QString>;
+template class LinkAccess<ZMLinkColor>;
+template class LinkAccess<ZMLinkInt>;
+template class LinkAccess<ZMLinkBool>;
+template class LinkAccess<ZMLinkDouble>;
+template class LinkAccess<ZMLinkString>;
+
+// --- Rows.
+
+FieldRow::FieldRow(const FieldRow& partRow, Projection projection)
+    : FieldRow(partRow.m_pKey, partRow.m_eCodec, partRow.m_pEditor,
+               std::make_shared<PartAccess>(partRow.m_pAccess, projection))
+{
+    m_eStorage = partRow.m_eStorage;
+    m_pGroup = partRow.m_pGroup;
+    m_pTitle = partRow.m_pTitle;
+    m_pOptions = partRow.m_pOptions;
+    m_bMissingValueAsEmpty = partRow.m_bMissingValueAsEmpty;
+    m_bFromPart = true;
+}
+
+void FieldRow::setSheet(const char* group, const char* title, const char* editor)
+{
+    ZM_ASSERT(group != nullptr && title != nullptr);
+    m_pGroup = group;
+    m_pTitle = title;
+    if (editor != nullptr)
+        m_pEditor = editor;
+}
+
+// --- The table.
+
+FieldTable::FieldTable(std::vector<FieldRow> rows) : m_lRows(std::move(rows))
+{
+    for (std::size_t i = 0; i < m_lRows.size(); ++i) {
+        const FieldRow& row = m_lRows[i];
+        if (row.IsLink())
+            m_lWalk.push_back(i);
+        else
+            m_lByKey.emplace_back(row.Key(), i);
+        if (row.IsShown())
+            m_lSheet.push_back(i);
+    }
+    std::sort(m_lByKey.begin(), m_lByKey.end());
+    for (std::size_t i = 1; i < m_lByKey.size(); ++i) {
+        const bool oneRowPerStoredKey = m_lByKey[i - 1].first != m_lByKey[i].first;
+        ZM_ASSERT(oneRowPerStoredKey);
+    }
+    sortBy(m_lSheet, &FieldRow::SheetPosition);
+    sortBy(m_lWalk, &FieldRow::WalkPosition);
+    std::vector<std::size_t> registered;
+    for (std::size_t i = 0; i < m_lRows.size(); ++i) {
+        if (m_lRows[i].RegistersAttribute())
+            registered.push_back(i);
+    }
+    sortBy(registered, &FieldRow::RegistryPosition);
+    for (const std::size_t i : registered)
+        m_lRows[i].Access().registerAttribute();
+}
+
+const FieldRow* FieldTable::Find(std::string_view key) const
+{
+    const auto it = std::lower_bound(m_lByKey.begin(), m_lByKey.end(), key,
+                                     [](const std::pair<std::string_view, std::size_t>& e,
+                                        std::string_view k) { return e.first < k; });
+    return it != m_lByKey.end() && it->first == key ? &m_lRows[it->second] : nullptr;
+}
+
+void FieldTable::setDefaults(void* s) const
+{
+    for (const FieldRow& row : m_lRows)
+        row.Access().setDefault(s);
+}
+
+void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
+{
+    for (const auto& child : node) {
+        if (child.first != zm_ptree::kProperty)
+            continue;
+        const auto name = zm_ptree::Attribute(child.second, zm_ptree::kName);
+        const FieldRow* row = name ? Find(*name) : nullptr;
+        if (row == nullptr || !row->IsRead())
+            continue;
+        if (const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue))
+            row->Access().read(s, *value);
+        else if (row->ReadsMissingValueAsEmpty())
+            row->Access().read(s, std::string());
+    }
+    for (const std::size_t i : m_lWalk) {
+        const FieldRow& row = m_lRows[i];
+        if (row.IsRead())
+            row.Access().loadNode(s, node, row.Key(), mode);
+    }
+}
+
+void FieldTable::save(const void* s, ptree& node, const std::string& mode) const
+{
+    for (const FieldRow& row : m_lRows) {
+        if (row.GetStorage() == Storage::NotStored)
+            continue;
+        if (row.IsLink())
+            row.Access().saveNode(s, node, row.Key(), mode);
+        else
+            zm_ptree::AppendProperty(node, row.Key(), row.Access().write(s));
+    }
+}
+
+void FieldTable::getProperties(const void* s, ptree& tree) const
+{
+    ptree* group = nullptr;
+    const char* groupTitle = nullptr;
+    for (const std::size_t i : m_lSheet) {
+        const FieldRow& row = m_lRows[i];
+        ptree* parent = &tree;
+        if (row.IsShownAtRoot()) {
+            group = nullptr;
+            groupTitle = nullptr;
+        } else {
+            if (group == nullptr || std::strcmp(groupTitle, row.Group()) != 0) {
+                group = &zm_ptree::AppendGroup(tree, Translated(row.Group()));
+                groupTitle = row.Group();
+            }
+            parent = group;
+        }
+        describe(s, row, *parent);
+    }
+}
+
+void FieldTable::updateProperties(void* s, ptree& tree) const
+{
+    const auto take = [&](const ptree& edited, bool atRoot) {
+        const auto name = zm_ptree::Attribute(edited, zm_ptree::kName);
+        const FieldRow* row = name ? Find(*name) : nullptr;
+        if (row == nullptr || !row->IsShown() || row->IsShownAtRoot() != atRoot)
+            return;
+        if (const auto value = zm_ptree::Attribute(edited, zm_ptree::kValue))
+            row->Access().take(s, *value);
+    };
+    for (const auto& child : tree) {
+        if (child.first == zm_ptree::kGroup) {
+            for (const auto& inner : child.second) {
+                if (inner.first == zm_ptree::kProperty)
+                    take(inner.second, false);
+            }
+        } else if (child.first == zm_ptree::kProperty) {
+            take(child.second, true);
+        }
+    }
+    for (const std::size_t i : m_lWalk) {
+        const FieldRow& row = m_lRows[i];
+        if (row.IsShown())
+            row.Access().updateNode(s, tree, row.Key());
+    }
+}
+
+std::vector<ZMLinkBase*> FieldTable::linkFields(void* s) const
+{
+    std::vector<ZMLinkBase*> fields;
+    fields.reserve(m_lWalk.size());
+    for (const std::size_t i : m_lWalk)
+        fields.push_back(m_lRows[i].Access().link(s));
+    return fields;
+}
+
+std::vector<std::string> FieldTable::differences(const void* a, const void* b) const
+{
+    std::vector<std::string> keys;
+    for (const FieldRow& row : m_lRows) {
+        if (!row.Access().same(a, b))
+            keys.emplace_back(row.Key());
+    }
+    return keys;
+}
+
+void FieldTable::describe(const void* s, const FieldRow& row, ptree& parent) const
+{
+    const QString title = Translated(row.Title());
+    const char* editor = row.Editor() != nullptr ? row.Editor() : "text";
+    const char* options = row.EditorOptions() != nullptr ? row.EditorOptions() : "";
+    if (!row.IsLink()) {
+        zm_ptree::AppendRow(parent, row.Key(), title, editor, row.Access().show(s), options);
+        return;
+    }
+    ptree* described =
+        row.Access().describeNode(s, parent, row.Key(), zm_ptree::Text(title), editor);
+    if (described != nullptr && *options != '\0')
+        zm_ptree::AppendAttribute(*described, zm_ptree::kEditorOptions, options);
+}
+
+void FieldTable::sortBy(std::vector<std::size_t>& order, int (FieldRow::*position)() const) const
+{
+    const auto key = [&](std::size_t i) {
+        const int given = (m_lRows[i].*position)();
+        return given >= 0 ? static_cast<long>(given) : static_cast<long>(i);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
 }
 
 } // namespace zm_settings

@@ -126,11 +126,105 @@ enum class Storage
 
 } // namespace zm_settings
 
+namespace zm_settings {
+
+// A row with its settings class erased: what the table's operations read. Made through
+// ZMSettingsField<S>, which checks the members against S.
+class FieldRow
+{
+public:
+    const char* Key() const { return m_pKey; }
+    Codec GetCodec() const { return m_eCodec; }
+    Storage GetStorage() const { return m_eStorage; }
+    bool IsRead() const { return m_eStorage == Storage::ReadWrite; }
+    bool ReadsMissingValueAsEmpty() const { return m_bMissingValueAsEmpty; }
+    bool IsLink() const { return m_eCodec == Codec::Link || m_eCodec == Codec::LinkEnd; }
+    bool IsShown() const { return m_pTitle != nullptr; }
+    bool IsShownAtRoot() const { return IsShown() && *m_pGroup == '\0'; }
+    // Source texts; null when not shown.
+    const char* Group() const { return m_pGroup; }
+    const char* Title() const { return m_pTitle; }
+    const char* Editor() const { return m_pEditor; }
+    const char* EditorOptions() const { return m_pOptions; }
+    int SheetPosition() const { return m_iSheetPosition; }
+    int WalkPosition() const { return m_iWalkPosition; }
+    int RegistryPosition() const { return m_iRegistryPosition; }
+    // Whether this row registers its field for its class (a part's link rows are registered by
+    // the part's own table).
+    bool RegistersAttribute() const { return m_eCodec == Codec::Link && !m_bFromPart; }
+    // What the row does; it takes the object the row belongs to (a pointer to the S itself).
+    const zm_settings::Access& Access() const { return *m_pAccess; }
+
+protected:
+    FieldRow(const char* key, Codec codec, const char* editor,
+             std::shared_ptr<const zm_settings::Access> access)
+        : m_pKey(key), m_eCodec(codec), m_pEditor(editor), m_pAccess(std::move(access))
+    {
+        ZM_ASSERT(key != nullptr && *key != '\0');
+    }
+    // The row of a part, working through projection on the part inside the owner.
+    FieldRow(const FieldRow& partRow, Projection projection);
+
+    void setSheet(const char* group, const char* title, const char* editor);
+
+    const char* m_pKey;
+    Codec m_eCodec;
+    Storage m_eStorage = Storage::ReadWrite;
+    const char* m_pEditor;
+    const char* m_pGroup = nullptr;
+    const char* m_pTitle = nullptr;
+    const char* m_pOptions = nullptr;
+    int m_iSheetPosition = -1;
+    int m_iWalkPosition = -1;
+    int m_iRegistryPosition = -1;
+    bool m_bMissingValueAsEmpty = false;
+    bool m_bFromPart = false;
+    std::shared_ptr<const zm_settings::Access> m_pAccess;
+};
+
+// The table's operations over untyped objects, defined once in zm_settings_field_table.cpp;
+// ZMSettingsFieldTable<S> gives them their types.
+class FieldTable
+{
+public:
+    FieldTable(const FieldTable&) = delete;
+    FieldTable& operator=(const FieldTable&) = delete;
+
+    const std::vector<FieldRow>& Rows() const { return m_lRows; }
+    // The plain row stored under key, or null (link rows are not looked up by key).
+    const FieldRow* Find(std::string_view key) const;
+
+protected:
+    // Builds the indexes and registers the link rows' fields in the attribute registry.
+    explicit FieldTable(std::vector<FieldRow> rows);
+    ~FieldTable() = default;
+
+    void setDefaults(void* s) const;
+    void load(void* s, const ptree& node, const std::string& mode) const;
+    void save(const void* s, ptree& node, const std::string& mode) const;
+    void getProperties(const void* s, ptree& tree) const;
+    void updateProperties(void* s, ptree& tree) const;
+    std::vector<ZMLinkBase*> linkFields(void* s) const;
+    std::vector<std::string> differences(const void* a, const void* b) const;
+
+private:
+    void describe(const void* s, const FieldRow& row, ptree& parent) const;
+    void sortBy(std::vector<std::size_t>& order, int (FieldRow::*position)() const) const;
+
+    std::vector<FieldRow> m_lRows;
+    // Plain rows by stored key, sorted; link rows in walk order; shown rows in sheet order.
+    std::vector<std::pair<std::string_view, std::size_t>> m_lByKey;
+    std::vector<std::size_t> m_lWalk;
+    std::vector<std::size_t> m_lSheet;
+};
+
+} // namespace zm_settings
+
 // One row of the field table of S: made by one of the factories, then adjusted by the chained
 // setters (Sheet, SheetRoot, Options, SheetPosition, WalkPosition, RegistryPosition, WriteOnly,
 // NotStored, MissingValueAsEmpty).
 // A plain value: copies share the row's access.
-template <class S> class ZMSettingsField
+template <class S> class ZMSettingsField : public zm_settings::FieldRow
 {
 public:
     using Codec = zm_settings::Codec;
@@ -180,8 +274,10 @@ public:
     // clear holds the password; unreadable the stored text that Load could not take back.
     static ZMSettingsField Password(const char* key, QString S::*clear, QString S::*unreadable)
     {
-        return ZMSettingsField(key, Codec::Password, "password",
-                               std::make_shared<zm_settings::PasswordAccess<S>>(clear, unreadable));
+        using M = zm_settings::ErasedMember<QString>;
+        return ZMSettingsField(
+            key, Codec::Password, "password",
+            std::make_shared<zm_settings::PasswordAccess>(M(clear), M(unreadable)));
     }
     // reader null: written, never read.
     template <class T>
@@ -203,9 +299,11 @@ public:
                                 const char* displayName)
     {
         static_assert(attributes::IsLinkValue<L>, "Link rows hold typed link fields");
-        return ZMSettingsField(key, Codec::Link, zm_settings::LinkEditor<L>(),
-                               std::make_shared<zm_settings::LinkAccess<S, L>>(
-                                   member, std::move(value), zm_settings::Translated(displayName)));
+        using A = zm_settings::LinkAccess<L>;
+        return ZMSettingsField(
+            key, Codec::Link, zm_settings::LinkEditor<L>(),
+            std::make_shared<A>(zm_settings::ErasedMember<L>(member), std::move(value),
+                                zm_settings::Translated(displayName), &A::template RegisterIn<S>));
     }
     // The link field of S's ZMSettingsLinkField base.
     static ZMSettingsField LinkEnd()
@@ -213,31 +311,28 @@ public:
         static_assert(
             std::is_base_of_v<ZMSettingsLinkField, S>,
             "LinkEnd() needs a ZMSettingsLinkField base; name a ZMLinkBase member otherwise");
-        using Projection = zm_settings::BaseProjection<S, ZMSettingsLinkField>;
-        return ZMSettingsField(
-            "link", Codec::LinkEnd, nullptr,
-            std::make_shared<zm_settings::LinkEndAccess<S, Projection>>(Projection{}));
+        return ZMSettingsField("link", Codec::LinkEnd, nullptr,
+                               std::make_shared<zm_settings::LinkEndAccess>(
+                                   zm_settings::Projection::LinksOfBase<S>()));
     }
     // The link field held in that member.
     static ZMSettingsField LinkEnd(ZMLinkBase S::*member)
     {
-        ZM_ASSERT(member != nullptr);
-        using Projection = zm_settings::MemberProjection<S, ZMLinkBase>;
-        return ZMSettingsField(
-            "link", Codec::LinkEnd, nullptr,
-            std::make_shared<zm_settings::LinkEndAccess<S, Projection>>(Projection{member}));
+        return ZMSettingsField("link", Codec::LinkEnd, nullptr,
+                               std::make_shared<zm_settings::LinkEndAccess>(
+                                   zm_settings::Projection::Member<S, ZMLinkBase>(member)));
     }
     // The rows of the base class P's table (P::Fields()), at this place.
     template <class P> static std::vector<ZMSettingsField> BasePart()
     {
         static_assert(std::is_base_of_v<P, S>, "BasePart takes a base class");
-        return lifted<P>(P::Fields(), zm_settings::BaseProjection<S, P>{}, true);
+        return lifted(P::Fields(), zm_settings::Projection::Base<S, P>(), true);
     }
     // The rows of the table of the member's class (P::Fields()), at this place. The member's
     // class may have no link rows: the attribute registry cannot name a field inside a member.
     template <class P> static std::vector<ZMSettingsField> MemberPart(P S::*member)
     {
-        return lifted<P>(P::Fields(), zm_settings::MemberProjection<S, P>{member}, false);
+        return lifted(P::Fields(), zm_settings::Projection::Member<S, P>(member), false);
     }
 
     // --- Chained setters.
@@ -245,21 +340,14 @@ public:
     // row title and the editor kind (the codec's when null).
     ZMSettingsField& Sheet(const char* group, const char* title, const char* editor = nullptr)
     {
-        ZM_ASSERT(group != nullptr && *group != '\0' && title != nullptr);
-        m_pGroup = group;
-        m_pTitle = title;
-        if (editor != nullptr)
-            m_pEditor = editor;
+        ZM_ASSERT(group != nullptr && *group != '\0');
+        setSheet(group, title, editor);
         return *this;
     }
     // Shown directly under the description's root.
     ZMSettingsField& SheetRoot(const char* title, const char* editor = nullptr)
     {
-        ZM_ASSERT(title != nullptr);
-        m_pGroup = "";
-        m_pTitle = title;
-        if (editor != nullptr)
-            m_pEditor = editor;
+        setSheet("", title, editor);
         return *this;
     }
     ZMSettingsField& Options(const char* editorOptions)
@@ -304,88 +392,36 @@ public:
         return *this;
     }
 
-    // --- The row.
-    const char* Key() const { return m_pKey; }
-    Codec GetCodec() const { return m_eCodec; }
-    Storage GetStorage() const { return m_eStorage; }
-    bool IsRead() const { return m_eStorage == Storage::ReadWrite; }
-    bool ReadsMissingValueAsEmpty() const { return m_bMissingValueAsEmpty; }
-    bool IsLink() const { return m_eCodec == Codec::Link || m_eCodec == Codec::LinkEnd; }
-    bool IsShown() const { return m_pTitle != nullptr; }
-    bool IsShownAtRoot() const { return IsShown() && *m_pGroup == '\0'; }
-    // Source texts; null when not shown.
-    const char* Group() const { return m_pGroup; }
-    const char* Title() const { return m_pTitle; }
-    const char* Editor() const { return m_pEditor; }
-    const char* EditorOptions() const { return m_pOptions; }
-    int SheetPosition() const { return m_iSheetPosition; }
-    int WalkPosition() const { return m_iWalkPosition; }
-    int RegistryPosition() const { return m_iRegistryPosition; }
-    // Whether this row registers its field for S (a part's link rows are registered by the
-    // part's own table).
-    bool RegistersAttribute() const { return m_eCodec == Codec::Link && !m_bFromPart; }
-    const zm_settings::Access<S>& Access() const { return *m_pAccess; }
-
 private:
-    template <class> friend class ZMSettingsField;
-
-    ZMSettingsField(const char* key, Codec codec, const char* editor,
-                    std::shared_ptr<const zm_settings::Access<S>> access)
-        : m_pKey(key), m_eCodec(codec), m_pEditor(editor), m_pAccess(std::move(access))
-    {
-        ZM_ASSERT(key != nullptr && *key != '\0');
-    }
+    using FieldRow::FieldRow;
 
     template <class T>
     static ZMSettingsField valueRow(const char* key, Codec codec, const char* editor, T S::*member,
-                                    T value,
-                                    typename zm_settings::MemberAccess<S, T>::Reader reader,
-                                    typename zm_settings::MemberAccess<S, T>::Writer writer)
+                                    T value, typename zm_settings::MemberAccess<T>::Reader reader,
+                                    typename zm_settings::MemberAccess<T>::Writer writer)
     {
-        return ZMSettingsField(key, codec, editor,
-                               std::make_shared<zm_settings::MemberAccess<S, T>>(
-                                   member, std::move(value), reader, writer));
+        return ZMSettingsField(
+            key, codec, editor,
+            std::make_shared<zm_settings::MemberAccess<T>>(zm_settings::ErasedMember<T>(member),
+                                                           std::move(value), reader, writer));
     }
 
-    template <class P, class Table, class Projection>
-    static std::vector<ZMSettingsField> lifted(const Table& part, Projection projection,
+    static std::vector<ZMSettingsField> lifted(const zm_settings::FieldTable& part,
+                                               const zm_settings::Projection& projection,
                                                bool linksAllowed)
     {
         std::vector<ZMSettingsField> rows;
         rows.reserve(part.Rows().size());
-        for (const ZMSettingsField<P>& row : part.Rows()) {
+        for (const FieldRow& row : part.Rows()) {
             ZM_ASSERT(linksAllowed || row.GetCodec() != Codec::Link);
-            auto access = std::make_shared<zm_settings::PartAccess<S, P, Projection>>(row.m_pAccess,
-                                                                                      projection);
-            ZMSettingsField copy(row.m_pKey, row.m_eCodec, row.m_pEditor, std::move(access));
-            copy.m_eStorage = row.m_eStorage;
-            copy.m_pGroup = row.m_pGroup;
-            copy.m_pTitle = row.m_pTitle;
-            copy.m_pOptions = row.m_pOptions;
-            copy.m_bMissingValueAsEmpty = row.m_bMissingValueAsEmpty;
-            copy.m_bFromPart = true;
-            rows.push_back(std::move(copy));
+            rows.push_back(ZMSettingsField(row, projection));
         }
         return rows;
     }
-
-    const char* m_pKey;
-    Codec m_eCodec;
-    Storage m_eStorage = Storage::ReadWrite;
-    const char* m_pEditor;
-    const char* m_pGroup = nullptr;
-    const char* m_pTitle = nullptr;
-    const char* m_pOptions = nullptr;
-    int m_iSheetPosition = -1;
-    int m_iWalkPosition = -1;
-    int m_iRegistryPosition = -1;
-    bool m_bMissingValueAsEmpty = false;
-    bool m_bFromPart = false;
-    std::shared_ptr<const zm_settings::Access<S>> m_pAccess;
 };
 
-// The table: the rows in stored order, with the derived operations.
-template <class S> class ZMSettingsFieldTable
+// The table of S: the rows in stored order, with the derived operations.
+template <class S> class ZMSettingsFieldTable : public zm_settings::FieldTable
 {
 public:
     using Field = ZMSettingsField<S>;
@@ -396,202 +432,53 @@ public:
     {
     public:
         Entry(Field row) : m_lRows{std::move(row)} {}
-        Entry(std::vector<Field> rows) : m_lRows(std::move(rows)) {}
+        Entry(std::vector<Field> rows) : m_lRows(rows.begin(), rows.end()) {}
 
     private:
         friend class ZMSettingsFieldTable;
-        std::vector<Field> m_lRows;
+        std::vector<zm_settings::FieldRow> m_lRows;
     };
 
     // Builds the indexes and registers the link rows' fields in the attribute registry of S.
-    ZMSettingsFieldTable(std::initializer_list<Entry> entries)
-    {
-        for (const Entry& entry : entries)
-            m_lRows.insert(m_lRows.end(), entry.m_lRows.begin(), entry.m_lRows.end());
-        for (std::size_t i = 0; i < m_lRows.size(); ++i) {
-            const Field& row = m_lRows[i];
-            if (row.IsLink())
-                m_lWalk.push_back(i);
-            else
-                m_lByKey.emplace_back(row.Key(), i);
-            if (row.IsShown())
-                m_lSheet.push_back(i);
-        }
-        std::sort(m_lByKey.begin(), m_lByKey.end());
-        for (std::size_t i = 1; i < m_lByKey.size(); ++i) {
-            const bool oneRowPerStoredKey = m_lByKey[i - 1].first != m_lByKey[i].first;
-            ZM_ASSERT(oneRowPerStoredKey);
-        }
-        sortBy(m_lSheet, &Field::SheetPosition);
-        sortBy(m_lWalk, &Field::WalkPosition);
-        std::vector<std::size_t> registered;
-        for (std::size_t i = 0; i < m_lRows.size(); ++i) {
-            if (m_lRows[i].RegistersAttribute())
-                registered.push_back(i);
-        }
-        sortBy(registered, &Field::RegistryPosition);
-        for (const std::size_t i : registered)
-            m_lRows[i].Access().registerAttribute();
-    }
-    ZMSettingsFieldTable(const ZMSettingsFieldTable&) = delete;
-    ZMSettingsFieldTable& operator=(const ZMSettingsFieldTable&) = delete;
-
-    const std::vector<Field>& Rows() const { return m_lRows; }
-    // The plain row stored under key, or null (link rows are not looked up by key).
-    const Field* Find(std::string_view key) const
-    {
-        const auto it = std::lower_bound(m_lByKey.begin(), m_lByKey.end(), key,
-                                         [](const std::pair<std::string_view, std::size_t>& e,
-                                            std::string_view k) { return e.first < k; });
-        return it != m_lByKey.end() && it->first == key ? &m_lRows[it->second] : nullptr;
-    }
+    ZMSettingsFieldTable(std::initializer_list<Entry> entries) : FieldTable(joined(entries)) {}
 
     // Every row to its default; a link field becomes a fresh one (new link GUID), a link end
     // loses its links and keeps its GUID.
-    void SetDefaults(S& s) const
-    {
-        for (const Field& row : m_lRows)
-            row.Access().setDefault(s);
-    }
-
+    void SetDefaults(S& s) const { setDefaults(&s); }
     // Reads the stored rows from node (an element node: the stored "property" children and, for
     // link rows, their "link" children). mode goes to the typed link fields. True.
     bool Load(S& s, const ptree& node, const std::string& mode = std::string()) const
     {
-        for (const auto& child : node) {
-            if (child.first != zm_ptree::kProperty)
-                continue;
-            const auto name = zm_ptree::Attribute(child.second, zm_ptree::kName);
-            const Field* row = name ? Find(*name) : nullptr;
-            if (row == nullptr || !row->IsRead())
-                continue;
-            if (const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue))
-                row->Access().read(s, *value);
-            else if (row->ReadsMissingValueAsEmpty())
-                row->Access().read(s, std::string());
-        }
-        for (const std::size_t i : m_lWalk) {
-            const Field& row = m_lRows[i];
-            if (row.IsRead())
-                row.Access().loadNode(s, node, row.Key(), mode);
-        }
+        load(&s, node, mode);
         return true;
     }
-
     // Appends the stored rows to node in table order.
     void Save(const S& s, ptree& node, const std::string& mode = std::string()) const
     {
-        for (const Field& row : m_lRows) {
-            if (row.GetStorage() == zm_settings::Storage::NotStored)
-                continue;
-            if (row.IsLink())
-                row.Access().saveNode(s, node, row.Key(), mode);
-            else
-                zm_ptree::AppendProperty(node, row.Key(), row.Access().write(s));
-        }
+        save(&s, node, mode);
     }
-
     // Appends the shown rows to tree and returns it.
     ptree& GetProperties(const S& s, ptree& tree) const
     {
-        ptree* group = nullptr;
-        const char* groupTitle = nullptr;
-        for (const std::size_t i : m_lSheet) {
-            const Field& row = m_lRows[i];
-            ptree* parent = &tree;
-            if (row.IsShownAtRoot()) {
-                group = nullptr;
-                groupTitle = nullptr;
-            } else {
-                if (group == nullptr || std::strcmp(groupTitle, row.Group()) != 0) {
-                    group = &zm_ptree::AppendGroup(tree, zm_settings::Translated(row.Group()));
-                    groupTitle = row.Group();
-                }
-                parent = group;
-            }
-            describe(s, row, *parent);
-        }
+        getProperties(&s, tree);
         return tree;
     }
-
     // Takes the shown rows back from an edited description.
-    void UpdateProperties(S& s, ptree& tree) const
-    {
-        const auto take = [&](const ptree& edited, bool atRoot) {
-            const auto name = zm_ptree::Attribute(edited, zm_ptree::kName);
-            const Field* row = name ? Find(*name) : nullptr;
-            if (row == nullptr || !row->IsShown() || row->IsShownAtRoot() != atRoot)
-                return;
-            if (const auto value = zm_ptree::Attribute(edited, zm_ptree::kValue))
-                row->Access().take(s, *value);
-        };
-        for (const auto& child : tree) {
-            if (child.first == zm_ptree::kGroup) {
-                for (const auto& inner : child.second) {
-                    if (inner.first == zm_ptree::kProperty)
-                        take(inner.second, false);
-                }
-            } else if (child.first == zm_ptree::kProperty) {
-                take(child.second, true);
-            }
-        }
-        for (const std::size_t i : m_lWalk) {
-            const Field& row = m_lRows[i];
-            if (row.IsShown())
-                row.Access().updateNode(s, tree, row.Key());
-        }
-    }
-
+    void UpdateProperties(S& s, ptree& tree) const { updateProperties(&s, tree); }
     // The link parts of the link rows in walk order.
-    std::vector<ZMLinkBase*> LinkFields(S& s) const
-    {
-        std::vector<ZMLinkBase*> fields;
-        fields.reserve(m_lWalk.size());
-        for (const std::size_t i : m_lWalk)
-            fields.push_back(m_lRows[i].Access().link(s));
-        return fields;
-    }
-
+    std::vector<ZMLinkBase*> LinkFields(S& s) const { return linkFields(&s); }
     // The keys of the rows whose values differ between a and b, in table order.
     std::vector<std::string> Differences(const S& a, const S& b) const
     {
-        std::vector<std::string> keys;
-        for (const Field& row : m_lRows) {
-            if (!row.Access().same(a, b))
-                keys.emplace_back(row.Key());
-        }
-        return keys;
+        return differences(&a, &b);
     }
 
 private:
-    void describe(const S& s, const Field& row, ptree& parent) const
+    static std::vector<zm_settings::FieldRow> joined(std::initializer_list<Entry> entries)
     {
-        const QString title = zm_settings::Translated(row.Title());
-        const char* editor = row.Editor() != nullptr ? row.Editor() : "text";
-        const char* options = row.EditorOptions() != nullptr ? row.EditorOptions() : "";
-        if (!row.IsLink()) {
-            zm_ptree::AppendRow(parent, row.Key(), title, editor, row.Access().show(s), options);
-            return;
-        }
-        ptree* described =
-            row.Access().describeNode(s, parent, row.Key(), zm_ptree::Text(title), editor);
-        if (described != nullptr && *options != '\0')
-            zm_ptree::AppendAttribute(*described, zm_ptree::kEditorOptions, options);
+        std::vector<zm_settings::FieldRow> rows;
+        for (const Entry& entry : entries)
+            rows.insert(rows.end(), entry.m_lRows.begin(), entry.m_lRows.end());
+        return rows;
     }
-
-    void sortBy(std::vector<std::size_t>& order, int (Field::*position)() const) const
-    {
-        const auto key = [&](std::size_t i) {
-            const int given = (m_lRows[i].*position)();
-            return given >= 0 ? static_cast<long>(given) : static_cast<long>(i);
-        };
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
-    }
-
-    std::vector<Field> m_lRows;
-    // Plain rows by stored key, sorted; link rows in walk order; shown rows in sheet order.
-    std::vector<std::pair<std::string_view, std::size_t>> m_lByKey;
-    std::vector<std::size_t> m_lWalk;
-    std::vector<std::size_t> m_lSheet;
 };

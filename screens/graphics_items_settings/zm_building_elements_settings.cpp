@@ -309,7 +309,7 @@ void ZMBuildingElementsSettings_Stairs<kTypeId>::UpdateProperties(ptree& tree)
         if (name != "wall_thickness" && name != "box_thickness")
             return;
         if (const auto value = zm_ptree::Attribute(row, zm_ptree::kValue))
-            Fields().Find(name)->Access().take(*this, *value);
+            Fields().Find(name)->Access().take(this, *value);
     });
 }
 
