@@ -219,7 +219,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
     registers_[0] = value.value;
     registerTypes_[0] = value.type;
     if (op.push)
-        stack_.push_back({value.value, value.type});
+        PushValue(value.value, value.type);
     if (store) {
         ConvertDim(value.value, store->VarValue, static_cast<char>(store->type));
         if (store->kind == kKindVO)
@@ -280,7 +280,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Move(const Op& op, Zm::int32_t& k)
         if (var->kind == kKindVO)
             var->Rewrited = true;
     } else if (op.destination == kDstPush) {
-        stack_.push_back({value.value, value.type});
+        PushValue(value.value, value.type);
     } else if (op.reg < 3) {
         registers_[op.reg] = value.value;
         registerTypes_[op.reg] = value.type;
@@ -456,7 +456,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerResult(const Op& op, Zm::int6
     registers_[0] = result;
     registerTypes_[0] = type;
     if (op.push)
-        stack_.push_back({result, type});
+        PushValue(result, type);
     if (op.test)
         flag_ = value != 0;
     if (store)
