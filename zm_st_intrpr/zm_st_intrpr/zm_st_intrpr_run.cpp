@@ -205,6 +205,25 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(const Source& to)
     return true;
 }
 
+namespace {
+
+// Stores a value into a variable as ConvertDim does. A value already converted into the
+// variable's own type (read from a variable of that type, or the result of ADD to LE, whose
+// type tells its form) is stored as it is where converting it again gives it unchanged: for
+// BOOL to UDINT and LREAL, not for REAL, whose bound is rounded to a float only the second time.
+ZM_ST_INLINE void StoreTyped(Var& var, double value, char type, bool converted)
+{
+    if (converted && static_cast<char>(var.type) == type &&
+        ((var.type >= kTypBool && var.type <= kTypUDInt) || var.type == kTypLReal))
+        var.VarValue = value;
+    else
+        ConvertDim(value, var.VarValue, static_cast<char>(var.type));
+    if (var.kind == kKindVO)
+        var.Rewrited = true;
+}
+
+} // namespace
+
 template <SourceKind X>
 ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
 {
@@ -220,11 +239,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
     registerTypes_[0] = value.type;
     if (op.push)
         PushValue(value.value, value.type);
-    if (store) {
-        ConvertDim(value.value, store->VarValue, static_cast<char>(store->type));
-        if (store->kind == kKindVO)
-            store->Rewrited = true;
-    }
+    if (store)
+        StoreTyped(*store, value.value, value.type, X == kSrcVar);
     ZM_ST_COUNT_INSTRUCTIONS(op.count);
     k = Follow(op);
     return true;
@@ -255,11 +271,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Binary(const Op& op, Zm::int32_t& k)
         stack_.pop_back();
     registers_[0] = result.value;
     registerTypes_[0] = result.type;
-    if (store) {
-        ConvertDim(result.value, store->VarValue, static_cast<char>(store->type));
-        if (store->kind == kKindVO)
-            store->Rewrited = true;
-    }
+    if (store)
+        StoreTyped(*store, result.value, result.type, code >= kOpAdd && code <= kOpLe);
     ZM_ST_COUNT_INSTRUCTIONS(op.count);
     k = Follow(op);
     return true;
@@ -276,9 +289,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Move(const Op& op, Zm::int32_t& k)
     if (op.x.kind == kSrcPop)
         stack_.pop_back();
     if (var) {
-        ConvertDim(value.value, var->VarValue, static_cast<char>(var->type));
-        if (var->kind == kKindVO)
-            var->Rewrited = true;
+        StoreTyped(*var, value.value, value.type, op.x.kind == kSrcVar);
     } else if (op.destination == kDstPush) {
         PushValue(value.value, value.type);
     } else if (op.reg < 3) {
