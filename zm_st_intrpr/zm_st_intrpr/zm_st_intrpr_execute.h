@@ -58,11 +58,18 @@ public:
         top.value = value;
         top.type = type;
     }
-    void resize(std::size_t size);
+    ZM_ST_INLINE void resize(std::size_t size)
+    {
+        if (size > size_)
+            GrowTo(size);
+        size_ = size;
+    }
     void clear() { size_ = 0; }
 
 private:
     void Grow();
+    // Makes places up to size, the new ones zero.
+    void GrowTo(std::size_t size);
 
     std::vector<ZM_StackValue> places_;
     std::size_t size_ = 0;

@@ -27,7 +27,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Fetch(const Source& source, TypedVal
         if (!var)
             return false;
         value.type = static_cast<char>(var->type);
-        ConvertDim(var->VarValue, value.value, value.type);
+        value.value = ConvertedValue(var->VarValue, value.type);
         return true;
     }
     case kSrcNumber:
@@ -54,7 +54,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::FetchAs(const Source& source, TypedV
         if (!var)
             return false;
         value.type = static_cast<char>(var->type);
-        ConvertDim(var->VarValue, value.value, value.type);
+        value.value = ConvertedValue(var->VarValue, value.type);
         return true;
     } else if constexpr (Kind == kSrcNumber) {
         value = source.number;
