@@ -227,6 +227,34 @@ TEST(StInterpreterDecoded, CraftedCodeRunsAlike)
         ExpectAlike(Program(declarations, body), {{"N", 0}});
 }
 
+TEST(StInterpreterDecoded, StoresBetweenTypesRunAlike)
+{
+    // Declared values outside their types' ranges and forms, moved between variables of the
+    // same and of other types, plain and as an operator's result.
+    const QByteArray declarations =
+        "d VO DINT 1000.5 e VO DINT 0 s VO SINT 300 t VO SINT 0 u VO UDINT -1 w VO UDINT 0 "
+        "c VO BOOL 2 k VO BOOL 0 f VO REAL 1.0E40 g VO REAL 0 l VO LREAL 0.1 n VI DINT 0";
+    const QByteArray bodies[] = {
+        "MOV @d #A0 MOV #A0 @e MOV @s #A0 MOV #A0 @t MOV @u #A0 MOV #A0 @w",
+        "MOV @c #A0 MOV #A0 @k MOV @f #A0 MOV #A0 @g MOV @l #A0 MOV #A0 @g",
+        "MOV @d #A0 MOV #A0 @t MOV @s #A0 MOV #A0 @w MOV @f #A0 MOV #A0 @e MOV @u #A0 MOV #A0 @k",
+        "MOV @u #A0 MOV #A0 @e MOV @l #A0 MOV #A0 @f MOV @d #A0 MOV #A0 @c",
+        "MOV @d @e MOV @s @t MOV @f @g MOV @l @d MOV @c @k",
+        "MOV @s #A0 MOV #A0 $PUSH MOV @s #A0 ADD $POP #A0 MOV #A0 @t",
+        "MOV @u #A0 MOV #A0 $PUSH MOV @u #A0 MUL $POP #A0 MOV #A0 @w",
+        "MOV @f #A0 MOV #A0 $PUSH MOV @l #A0 ADD $POP #A0 MOV #A0 @g",
+        "MOV @d #A0 MOV #A0 $PUSH MOV @c #A0 GT $POP #A0 MOV #A0 @k",
+        "MOV @u #A0 MOV #A0 $PUSH MOV @s #A0 SHL $POP #A0 MOV #A0 @w",
+        "MOV 3 #A0 MOV #A0 $PUSH MOV @s #A0 ROL $POP #A0 MOV #A0 @t",
+    };
+    for (const QByteArray& body : bodies) {
+        Observed loads(false);
+        EXPECT_EQ(loads.InitInterpretator(Program(declarations, body).toStdString()), 0u)
+            << body.constData();
+        ExpectAlike(Program(declarations, body), {{"N", 0}});
+    }
+}
+
 TEST(StInterpreterDecoded, CraftedCallsRunAlike)
 {
     const QByteArray declarations = "a VO DINT 5 r VO DINT 0";

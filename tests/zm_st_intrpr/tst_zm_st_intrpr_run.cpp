@@ -180,6 +180,26 @@ TEST(StInterpreterRun, DeepRecursionDoesNotExhaustTheMachineStack)
     EXPECT_EQ(host.Value("d"), 100000);
 }
 
+TEST(StInterpreterRun, ValuesPiledUpByRecursionComeBackInOrder)
+{
+    // Each level leaves its n on the value stack across the call below it, so the stack grows
+    // to thousands of values and is taken down again; the second run reuses its places.
+    const QByteArray code =
+        Compile("FUNCTION Sum : DINT VAR_ARG n : DINT; END_VAR\n"
+                "IF n <= 0 THEN RESULT := 0; ELSE RESULT := n * 3 - Sum(n - 1); END_IF;\n"
+                "END_FUNCTION\n"
+                "PROGRAM P VAR_OUTPUT s : DINT; END_VAR s := Sum(5001); END_PROGRAM\n");
+    ASSERT_FALSE(code.isEmpty());
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(code), 0u);
+    // 3 * (5001 - 5000 + 4999 - ... + 1): the order of the values taken back matters.
+    for (int run = 0; run < 2; ++run) {
+        TestHost host;
+        EXPECT_EQ(interpreter->Execute(&host), 0u) << run;
+        EXPECT_EQ(host.Value("s"), 3 * 2501) << run;
+    }
+}
+
 TEST(StInterpreterRun, TickCountsMilliseconds)
 {
     Interpreter interpreter;

@@ -170,7 +170,7 @@ protected:
     Zm::uint32_t Run();
 
 private:
-    Zm::int32_t OpAt(Zm::int32_t pos) const
+    ZM_ST_INLINE Zm::int32_t OpAt(Zm::int32_t pos) const
     {
         return pos >= 0 && pos < static_cast<Zm::int32_t>(posToOp_.size()) ? posToOp_[pos] : 0;
     }

@@ -78,6 +78,21 @@ Var* CZM_STInterpretator_Lists::Resolve(double reference) const
     return nullptr;
 }
 
+// ---- Value stack --------------------------------------------------------------------------
+
+void ZM_ValueStack::Grow()
+{
+    places_.resize(std::max<std::size_t>(64, places_.size() * 2));
+}
+
+void ZM_ValueStack::GrowTo(std::size_t size)
+{
+    while (size > places_.size())
+        Grow();
+    for (std::size_t i = size_; i < size; ++i)
+        places_[i] = {0.0, 0};
+}
+
 // ---- Registers ----------------------------------------------------------------------------
 
 // ---- Run loop -----------------------------------------------------------------------------

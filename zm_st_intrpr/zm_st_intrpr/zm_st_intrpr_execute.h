@@ -34,6 +34,47 @@ struct ZM_StackValue
     char type;
 };
 
+// The value stack: a vector's operations, all inlined into the run loop but the growth, which
+// keeps its places for later runs.
+class ZM_ValueStack
+{
+public:
+    ZM_ST_INLINE bool empty() const { return size_ == 0; }
+    ZM_ST_INLINE std::size_t size() const { return size_; }
+    ZM_ST_INLINE ZM_StackValue& back() { return places_[size_ - 1]; }
+    ZM_ST_INLINE const ZM_StackValue& back() const { return places_[size_ - 1]; }
+    ZM_ST_INLINE ZM_StackValue* data() { return places_.data(); }
+    ZM_ST_INLINE const ZM_StackValue* begin() const { return places_.data(); }
+    ZM_ST_INLINE const ZM_StackValue* end() const { return places_.data() + size_; }
+    ZM_ST_INLINE void pop_back() { --size_; }
+    // The fields are written one by one: a value built whole and copied in would be stored in
+    // two parts and read back as one, which the processor cannot forward from its stores, so
+    // it waits for them to reach the cache.
+    ZM_ST_INLINE void push(double value, char type)
+    {
+        if (size_ == places_.size())
+            Grow();
+        ZM_StackValue& top = places_[size_++];
+        top.value = value;
+        top.type = type;
+    }
+    ZM_ST_INLINE void resize(std::size_t size)
+    {
+        if (size > size_)
+            GrowTo(size);
+        size_ = size;
+    }
+    void clear() { size_ = 0; }
+
+private:
+    void Grow();
+    // Makes places up to size, the new ones zero.
+    void GrowTo(std::size_t size);
+
+    std::vector<ZM_StackValue> places_;
+    std::size_t size_ = 0;
+};
+
 class CZM_STInterpretator_Lists : public CZM_STInterpretator_Base
 {
 protected:
@@ -57,7 +98,7 @@ protected:
     // Makes an empty set with a new serial the innermost one.
     CZM_Vars& PushLocalSet();
     // PushLocalSet filled as a copy of a function's set.
-    void PushLocalSet(const CZM_Vars& prototype)
+    ZM_ST_INLINE void PushLocalSet(const CZM_Vars& prototype)
     {
         if (depth_ == sets_.size())
             sets_.push_back(std::make_unique<CZM_Vars>(false));
@@ -66,7 +107,7 @@ protected:
         set.setSerial(nextSerial_++);
         top_ = &set;
     }
-    void PopLocalSet()
+    ZM_ST_INLINE void PopLocalSet()
     {
         sets_[--depth_]->setSerial(0);
         top_ = depth_ > 0 ? sets_[depth_ - 1].get() : nullptr;
@@ -121,9 +162,10 @@ protected:
     }
     Zm::uint32_t Push(char type, double value)
     {
-        stack_.push_back({value, type});
+        PushValue(value, type);
         return kOk;
     }
+    ZM_ST_INLINE void PushValue(double value, char type) { stack_.push(value, type); }
     Zm::uint32_t Pop(char& type, double& value)
     {
         if (stack_.empty())
@@ -170,7 +212,7 @@ protected:
     double registers_[3] = {0.0, 0.0, 0.0};
     char registerTypes_[3] = {0, 0, 0};
     bool flag_ = false;
-    std::vector<ZM_StackValue> stack_;
+    ZM_ValueStack stack_;
     std::vector<Zm::uint32_t> callStack_; // return positions
     std::size_t activeCalls_ = 0;         // function bodies being run
     double tickCounter_ = 0.0;

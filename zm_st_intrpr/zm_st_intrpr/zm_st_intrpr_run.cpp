@@ -27,7 +27,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Fetch(const Source& source, TypedVal
         if (!var)
             return false;
         value.type = static_cast<char>(var->type);
-        ConvertDim(var->VarValue, value.value, value.type);
+        value.value = ConvertedValue(var->VarValue, value.type);
         return true;
     }
     case kSrcNumber:
@@ -54,7 +54,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::FetchAs(const Source& source, TypedV
         if (!var)
             return false;
         value.type = static_cast<char>(var->type);
-        ConvertDim(var->VarValue, value.value, value.type);
+        value.value = ConvertedValue(var->VarValue, value.type);
         return true;
     } else if constexpr (Kind == kSrcNumber) {
         value = source.number;
@@ -205,6 +205,25 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(const Source& to)
     return true;
 }
 
+namespace {
+
+// Stores a value into a variable as ConvertDim does. A value already converted into the
+// variable's own type (read from a variable of that type, or the result of ADD to LE, whose
+// type tells its form) is stored as it is where converting it again gives it unchanged: for
+// BOOL to UDINT and LREAL, not for REAL, whose bound is rounded to a float only the second time.
+ZM_ST_INLINE void StoreTyped(Var& var, double value, char type, bool converted)
+{
+    if (converted && static_cast<char>(var.type) == type &&
+        ((var.type >= kTypBool && var.type <= kTypUDInt) || var.type == kTypLReal))
+        var.VarValue = value;
+    else
+        ConvertDim(value, var.VarValue, static_cast<char>(var.type));
+    if (var.kind == kKindVO)
+        var.Rewrited = true;
+}
+
+} // namespace
+
 template <SourceKind X>
 ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
 {
@@ -219,12 +238,9 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
     registers_[0] = value.value;
     registerTypes_[0] = value.type;
     if (op.push)
-        stack_.push_back({value.value, value.type});
-    if (store) {
-        ConvertDim(value.value, store->VarValue, static_cast<char>(store->type));
-        if (store->kind == kKindVO)
-            store->Rewrited = true;
-    }
+        PushValue(value.value, value.type);
+    if (store)
+        StoreTyped(*store, value.value, value.type, X == kSrcVar);
     ZM_ST_COUNT_INSTRUCTIONS(op.count);
     k = Follow(op);
     return true;
@@ -255,11 +271,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Binary(const Op& op, Zm::int32_t& k)
         stack_.pop_back();
     registers_[0] = result.value;
     registerTypes_[0] = result.type;
-    if (store) {
-        ConvertDim(result.value, store->VarValue, static_cast<char>(store->type));
-        if (store->kind == kKindVO)
-            store->Rewrited = true;
-    }
+    if (store)
+        StoreTyped(*store, result.value, result.type, code >= kOpAdd && code <= kOpLe);
     ZM_ST_COUNT_INSTRUCTIONS(op.count);
     k = Follow(op);
     return true;
@@ -276,11 +289,9 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Move(const Op& op, Zm::int32_t& k)
     if (op.x.kind == kSrcPop)
         stack_.pop_back();
     if (var) {
-        ConvertDim(value.value, var->VarValue, static_cast<char>(var->type));
-        if (var->kind == kKindVO)
-            var->Rewrited = true;
+        StoreTyped(*var, value.value, value.type, op.x.kind == kSrcVar);
     } else if (op.destination == kDstPush) {
-        stack_.push_back({value.value, value.type});
+        PushValue(value.value, value.type);
     } else if (op.reg < 3) {
         registers_[op.reg] = value.value;
         registerTypes_[op.reg] = value.type;
@@ -456,7 +467,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerResult(const Op& op, Zm::int6
     registers_[0] = result;
     registerTypes_[0] = type;
     if (op.push)
-        stack_.push_back({result, type});
+        PushValue(result, type);
     if (op.test)
         flag_ = value != 0;
     if (store)

@@ -94,6 +94,19 @@ ZM_ST_INLINE Zm::uint32_t ConvertDim(double value, double& result, char type)
     }
 }
 
+// What ConvertDim gives into a zeroed result, returned rather than stored: the common types'
+// values then stay in registers instead of passing through memory on their way.
+ZM_ST_INLINE double ConvertedValue(double value, char type)
+{
+    if (static_cast<Zm::uint8_t>(type) == kTypDInt)
+        return static_cast<Zm::int32_t>(TruncateTo64(value));
+    if (static_cast<Zm::uint8_t>(type) == kTypLReal)
+        return value;
+    double result = 0.0;
+    ConvertDim(value, result, type);
+    return result;
+}
+
 // One operand of an operator as it was read: its value and its type code.
 struct TypedValue
 {
