@@ -2,6 +2,7 @@
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramlinkitem.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
 
 #include "zm_common/zm_assert.h"
@@ -283,6 +284,8 @@ QVariant ZMDiagramRegisterItem::itemChange(GraphicsItemChange change, const QVar
     if (change == QGraphicsItem::ItemSelectedChange) {
         ZM_ASSERT(m_pRegister != nullptr);
         m_pRegister->Select(viewGUID(), value.toBool());
+        if (m_pLinkItem)
+            m_pLinkItem->selectAll(value.toBool());
     }
     return QGraphicsItem::itemChange(change, value);
 }

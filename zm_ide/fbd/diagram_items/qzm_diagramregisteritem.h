@@ -11,6 +11,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagram_basegraphicsitem.h"
 
 class CZMRegister;
+class ZMDiagramLinkItem;
 class IDiagramGrid;
 
 class ZMDiagramRegisterItem : public ZMRegAndFBDGraphicsItem
@@ -33,6 +34,9 @@ public:
     QPointF GetCLeftLinkPoint(bool atConnector) const;
     QPointF GetCRightLinkPoint(bool atConnector) const;
     QString getToolTipStr() const;
+    // The last link piece drawn to the register; its chain follows the register's selection.
+    void SetLinkItem(ZMDiagramLinkItem* item) { m_pLinkItem = item; }
+    ZMDiagramLinkItem* GetLinkItem() const { return m_pLinkItem; }
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
@@ -54,6 +58,7 @@ private:
     QRectF m_BoundingRect;
     QRectF m_BodyRect;
     double m_LeftConstantWidth;
+    ZMDiagramLinkItem* m_pLinkItem = nullptr;
     mutable QList<QRectF> m_ConnectorRects;
     bool m_bPressed = false;
 };

@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 
 class IZMDiagramHost;
+class ZMDiagramLinkItem;
 
 class ZMDiagramGraphicsScene : public QGraphicsScene
 {
@@ -21,6 +22,8 @@ public:
     // The selected items in the scene's order, without value labels (and, withoutLinks, without
     // link segments).
     QList<QGraphicsItem*> SelectedItems(bool withoutLinks) const;
+    // One entry per link with a selected piece: its first piece, in selection order.
+    QList<ZMDiagramLinkItem*> SelectedLinks() const;
 
 private:
     QString m_DiagramGUID;

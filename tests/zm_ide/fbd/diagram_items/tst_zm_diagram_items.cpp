@@ -4,6 +4,7 @@
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramlinkitem.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QFontMetricsF>
@@ -228,6 +229,70 @@ TEST_F(DiagramItems, DraggedVariablesAreTakenOnlyOnAFittingPinOfThisProgram)
     EXPECT_FALSE(dragAccepted(add, variableRecord(id + 1, "Speed", 0), input));
     EXPECT_FALSE(dragAccepted(add, variableRecord(id, "Speed", 2), input));
     EXPECT_FALSE(dragAccepted(add, variableRecord(id, "Speed", 0, 607), input));
+}
+
+TEST_F(DiagramItems, LinkPiecesAreSelectedAsOneChain)
+{
+    buildFixture();
+    open();
+    ZMDiagramGraphicsScene* scene = widget()->GetScene();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* next = host->GetFBDsList()->Get(1);
+    const auto chain = [&](ZMDrawLinkType type, CZMRegister* reg, int pieces) {
+        QList<ZMDiagramLinkItem*> made;
+        ZMDiagramLinkItem* previous = nullptr;
+        for (int i = 0; i < pieces; ++i) {
+            auto* piece =
+                new ZMDiagramLinkItem(host.get(), i % 2 ? QLineF(0, 0, 0, 50) : QLineF(0, 0, 30, 0),
+                                      previous, false, false,
+                                      ZMDiagramLinkParams{type, next->GetEntry(tdIN, 0),
+                                                          add->GetEntry(tdOUT, 0), reg, host.get()},
+                                      guid());
+            if (previous)
+                previous->setNextLine(piece);
+            scene->addItem(piece);
+            made.append(piece);
+            previous = piece;
+        }
+        return made;
+    };
+    const QList<ZMDiagramLinkItem*> between = chain(InToOut, nullptr, 3);
+    const QList<ZMDiagramLinkItem*> other = chain(InToOut, nullptr, 2);
+    EXPECT_EQ(between[1]->boundingRect(), QRectF(0, -3, 8, 56));
+    EXPECT_EQ(between[2]->getFirstLine(), between[0]);
+    EXPECT_EQ(between[0]->getAllLines().size(), 3);
+    // Walking backwards lights the pieces up to the first one only.
+    between[1]->setSelected(true);
+    EXPECT_TRUE(between[0]->isHighlighted() && between[1]->isHighlighted());
+    EXPECT_FALSE(between[2]->isHighlighted());
+    between[1]->setUnselected(true);
+    // Clicking a piece lights its whole chain and no other.
+    between[1]->QGraphicsItem::setSelected(true);
+    for (ZMDiagramLinkItem* piece : between)
+        EXPECT_TRUE(piece->isHighlighted());
+    EXPECT_FALSE(other[0]->isHighlighted());
+    between[2]->QGraphicsItem::setSelected(true);
+    other[1]->QGraphicsItem::setSelected(true);
+    const QList<ZMDiagramLinkItem*> links = scene->SelectedLinks();
+    EXPECT_EQ(links.size(), 2);
+    EXPECT_TRUE(links.contains(between[0]) && links.contains(other[0]));
+    EXPECT_TRUE(scene->SelectedItems(true).isEmpty());
+    const QString tip = between[0]->getToolTipStr();
+    EXPECT_TRUE(tip.contains("Block \"ADD\": Output \"Q\"  (1:1)")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Block \"NEXT\": Input \"A\"  (2:1)"));
+    widget()->UnselectAll(false);
+    for (ZMDiagramLinkItem* piece : between)
+        EXPECT_FALSE(piece->isHighlighted());
+
+    // A register link hands the selection to the register, whose selection lights the chain.
+    CZMRegister* reg = host->GetRegistersList()->Get(0);
+    const QList<ZMDiagramLinkItem*> toRegister = chain(InToRegisterIn, reg, 2);
+    toRegister[0]->QGraphicsItem::setSelected(true);
+    auto* regItem = itemOf<ZMDiagramRegisterItem>(reg);
+    EXPECT_TRUE(regItem->isSelected());
+    EXPECT_FALSE(toRegister[0]->isSelected());
+    EXPECT_TRUE(toRegister[0]->isHighlighted() && toRegister[1]->isHighlighted());
+    EXPECT_TRUE(toRegister[0]->getToolTipStr().contains("Variable \"Speed\""));
 }
 
 TEST(RecalcBoxHolder, PicksAppendThePreviousOne)
