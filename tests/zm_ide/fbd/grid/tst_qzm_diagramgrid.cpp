@@ -19,6 +19,7 @@ protected:
     {
         zm_ide::Settings::instance()->m_ProgramSettings.SetFBDMinimumCellSize(50);
     }
+    void TearDown() override { zm_ide::Settings::releaseInstance(); }
     ZMDiagramGrid grid;
 };
 

@@ -23,6 +23,7 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_debug_elementsholder.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_headers.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers_list.h"
@@ -102,6 +103,8 @@ protected:
     void TearDown() override
     {
         host.reset();
+        zm_ide::Settings::releaseInstance();
+        ZMDebugElementsHolder::releaseInstance();
         CoreTest::TearDown();
     }
 
