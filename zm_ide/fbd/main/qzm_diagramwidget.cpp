@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QUuid>
 
 #include <limits>
@@ -109,11 +110,20 @@ void ZMDiagramWidget::DiagramShow()
     if (m_bShown)
         return;
     RecalcDiagram(qzm::rfNone, true);
-    const QRectF r = m_pView->sceneRect();
-    m_pView->scale(m_PageParams.zoom, m_PageParams.zoom);
-    m_pView->centerOn(r.x() + m_PageParams.center_x * r.width(),
-                      r.y() + m_PageParams.center_y * r.height());
     m_bShown = true;
+    const ZMPageParams params = m_PageParams;
+    restoreView(params);
+    // The view has its final size and scroll ranges only once the layout has run; the scrolling
+    // meanwhile must not replace the stored place, so the place kept here is taken again then.
+    QTimer::singleShot(0, this, [this, params] { restoreView(params); });
+}
+
+void ZMDiagramWidget::restoreView(const ZMPageParams& params)
+{
+    const QRectF r = m_pView->sceneRect();
+    m_pView->setTransform(QTransform::fromScale(params.zoom, params.zoom));
+    m_pView->centerOn(r.x() + params.center_x * r.width(), r.y() + params.center_y * r.height());
+    SaveParams();
 }
 
 void ZMDiagramWidget::DiagramHide()

@@ -189,6 +189,8 @@ protected:
 private:
     // --- The layout pass (qzm_diagramwidget_recalc.cpp).
     void forgetItems();
+    // Zoom and centre of the view as the parameters give them.
+    void restoreView(const ZMPageParams& params);
     void ToCalcGridSettings();
     void ToCalcHeadersSettings();
     void ToCalcBookmarksSettings();

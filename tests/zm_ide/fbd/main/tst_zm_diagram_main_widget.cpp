@@ -245,3 +245,38 @@ TEST_F(DiagramHost, SelectionQueriesAndTriggeredBreakpoint)
 }
 
 } // namespace
+
+namespace {
+
+using namespace zm_fbd_test;
+
+TEST_F(DiagramHost, FirstShowingRestoresTheStoredZoomAndCentre)
+{
+    buildFixture();
+    ZMPageParams params;
+    params.zoom = 2.0;
+    params.zoom_percent = 150;
+    params.center_x = 0.25;
+    params.center_y = 0.5;
+    program->setDiagramParams(params);
+    host = std::make_unique<ZMDiagramMainWidget>();
+    host->SetCore(&core);
+    host->SetVariablesInterface(&inputs, tdIN);
+    host->SetVariablesInterface(&outputs, tdOUT);
+    host->SetElement(program);
+    host->resize(800, 600);
+    host->show();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view()->getCurrentZoom(), 2.0);
+    const QRectF scene = view()->sceneRect();
+    const QPointF centre = view()->mapToScene(view()->viewport()->rect().center());
+    EXPECT_NEAR(centre.x(), scene.width() * 0.25, 2);
+    EXPECT_NEAR(centre.y(), scene.height() * 0.5, 2);
+    // Scrolling stores the view's place back into the program.
+    view()->centerOn(scene.width() * 0.75, scene.height() * 0.5);
+    QApplication::processEvents();
+    EXPECT_NEAR(program->DiagramParams().center_x, 0.75, 0.01);
+    EXPECT_DOUBLE_EQ(program->DiagramParams().zoom, 2.0);
+}
+
+} // namespace
