@@ -95,7 +95,17 @@ void ZMDiagramWidget::forgetItems()
             [&](CZMComment* e, long) { e->SetGraphicsItem(view, nullptr); });
     forEach(m_pDiagram->GetRegistersList(),
             [&](CZMRegister* e, long) { e->SetGraphicsItem(view, nullptr); });
-    forEach(m_pDiagram->GetFBDsList(), [&](CZMFBD* e, long) { e->SetGraphicsItem(view, nullptr); });
+    forEach(m_pDiagram->GetFBDsList(), [&](CZMFBD* e, long) {
+        e->SetGraphicsItem(view, nullptr);
+        // The drawn links go with the scene too; a pin must not delete them again later.
+        for (CZMDirection side : {tdIN, tdOUT})
+            for (long i = 0; i < e->GetEntriesList(side)->GetCount(); ++i) {
+                CZMEntry* pin = e->GetEntriesList(side)->GetEntry(i);
+                auto* drawn = dynamic_cast<QGraphicsItem*>(pin->GetLinkItem());
+                if (drawn && drawn->scene() == m_pScene)
+                    pin->SetLinkItem(nullptr);
+            }
+    });
     std::unique_lock lock(m_Lock);
     m_BreakpointItems.clear();
 }

@@ -293,6 +293,14 @@ TEST_F(DiagramItems, LinkPiecesAreSelectedAsOneChain)
     EXPECT_FALSE(toRegister[0]->isSelected());
     EXPECT_TRUE(toRegister[0]->isHighlighted() && toRegister[1]->isHighlighted());
     EXPECT_TRUE(toRegister[0]->getToolTipStr().contains("Variable \"Speed\""));
+
+    // The pieces go with the scene at the next layout pass: the pin that held its drawing
+    // forgets it, so clearing the link later deletes nothing twice.
+    CZMEntry* input = next->GetEntry(tdIN, 0);
+    input->SetLinkItem(between[2]);
+    widget()->doRecalcDiagram();
+    EXPECT_EQ(input->GetLinkItem(), nullptr);
+    input->ClearLink();
 }
 
 TEST(RecalcBoxHolder, PicksAppendThePreviousOne)
