@@ -326,3 +326,23 @@ void ProgramSettings::ClearEditorSTFontFamily()
 }
 
 } // namespace zm_ide
+
+namespace zm_ide {
+
+double ProgramSettings::fontSize(std::size_t offset) const
+{
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | m_Image[offset + i];
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+QString ProgramSettings::fontFamily(std::size_t offset) const
+{
+    const char* text = reinterpret_cast<const char*>(&m_Image[offset + 8]);
+    return QString::fromUtf8(text, static_cast<int>(strnlen(text, 256)));
+}
+
+} // namespace zm_ide

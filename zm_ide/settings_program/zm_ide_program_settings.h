@@ -95,6 +95,20 @@ public:
     void SetInvertMouseWheel(bool on) { setU8(12, on ? 1 : 0); }
     void SetMouseKeysScheme(int scheme) { setU8(13, scheme); }
 
+    // The FBD diagram's options (the FBD page of the settings dialog).
+    int GetFBDDataCoding() const { return i32(167); }
+    bool GetFBDShowShortArray() const { return u8(171) != 0; }
+    bool GetFBDShowGrid() const { return u8(172) != 0; }
+    int GetFBDGridBorderWidth() const { return i32(173); }
+    int GetFBDMinimumCellSize() const { return i32(177); }
+    void SetFBDMinimumCellSize(int size) { setI32(177, size); }
+    bool GetFBDConnectorToolTips() const { return u8(182) != 0; }
+    bool GetFBDBlockToolTips() const { return u8(183) != 0; }
+    bool GetFBDPinToolTips() const { return u8(184) != 0; }
+    // A font slot: its point size and its family.
+    double fontSize(std::size_t offset) const;
+    QString fontFamily(std::size_t offset) const;
+
     // Colour slots as QColor stores them: model, then five 16-bit components.
     QColor color(std::size_t offset) const;
     void setColor(std::size_t offset, const QColor& value);

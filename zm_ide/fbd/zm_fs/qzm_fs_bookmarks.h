@@ -5,6 +5,7 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_diagram_element.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_element_interfaces.h"
 
 class CZMBookmark;
 
@@ -14,13 +15,14 @@ public:
     using CZMDiagramList::CZMDiagramList;
 };
 
-class CZMBookmark : public CZMDiagramElement<CZMBookmarksList, Zm::CZMBookmarkSettings>
+class CZMBookmark : public CZMDiagramElement<CZMBookmarksList, Zm::CZMBookmarkSettings>,
+                    public IZMBookmark
 {
 public:
     CZMBookmark(QObject* parent, CZMBookmarksList* list, const Zm::CZMBookmarkSettings& record,
                 bool = false);
     CZMBookmark* Clone(QObject* parent, CZMBookmarksList* list) const;
 
-    void GetBookmarkSettings(Zm::CZMBookmarkSettings& out) const { getSettings(out); }
+    void GetBookmarkSettings(Zm::CZMBookmarkSettings& out) const override { getSettings(out); }
     void SetBookmarkSettings(const Zm::CZMBookmarkSettings& in) { setSettings(in); }
 };

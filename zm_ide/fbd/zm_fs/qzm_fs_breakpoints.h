@@ -13,6 +13,7 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_diagram_element.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_element_interfaces.h"
 
 class CZMBreakpoint;
 class CZMRegister;
@@ -23,7 +24,8 @@ public:
     using CZMDiagramList::CZMDiagramList;
 };
 
-class CZMBreakpoint : public CZMDiagramElement<CZMBreakpointsList, Zm::CZMBreakpointSettings>
+class CZMBreakpoint : public CZMDiagramElement<CZMBreakpointsList, Zm::CZMBreakpointSettings>,
+                      public IZMBreakpoint
 {
 public:
     // The last argument has no effect.
@@ -32,7 +34,7 @@ public:
     // A copy of the record for the given owners; no target, not triggered, no selection.
     CZMBreakpoint* Clone(QObject* parent, CZMBreakpointsList* list) const;
 
-    void GetBreakpointSettings(Zm::CZMBreakpointSettings& out) const { getSettings(out); }
+    void GetBreakpointSettings(Zm::CZMBreakpointSettings& out) const override { getSettings(out); }
     // Does not mark anything modified.
     void SetBreakpointSettings(const Zm::CZMBreakpointSettings& in) { setSettings(in); }
     bool IsDisabled() const { return copySettings().disabled; }

@@ -5,6 +5,7 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_diagram_element.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_element_interfaces.h"
 
 #include <string>
 
@@ -16,14 +17,15 @@ public:
     using CZMDiagramList::CZMDiagramList;
 };
 
-class CZMComment : public CZMDiagramElement<CZMCommentsList, Zm::CZMCommentSettings>
+class CZMComment : public CZMDiagramElement<CZMCommentsList, Zm::CZMCommentSettings>,
+                   public IZMComment
 {
 public:
     CZMComment(QObject* parent, CZMCommentsList* list, const Zm::CZMCommentSettings& record,
                bool = false);
     virtual CZMComment* Clone(QObject* parent, CZMCommentsList* list) const;
 
-    void GetCommentSettings(Zm::CZMCommentSettings& out) const { getSettings(out); }
+    void GetCommentSettings(Zm::CZMCommentSettings& out) const override { getSettings(out); }
     void SetCommentSettings(const Zm::CZMCommentSettings& in) { setSettings(in); }
     std::string GetCommentText() const;
     // A different text repaints the items and marks the diagram modified.

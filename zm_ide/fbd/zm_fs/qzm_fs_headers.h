@@ -5,6 +5,7 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_diagram_element.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_element_interfaces.h"
 
 class CZMHeader;
 
@@ -14,7 +15,7 @@ public:
     using CZMDiagramList::CZMDiagramList;
 };
 
-class CZMHeader : public CZMDiagramElement<CZMHeadersList, Zm::CZMHeaderSettings>
+class CZMHeader : public CZMDiagramElement<CZMHeadersList, Zm::CZMHeaderSettings>, public IZMHeader
 {
 public:
     // The last argument has no effect.
@@ -23,7 +24,7 @@ public:
     // A copy of the record for the given owners; selection and items are not copied.
     CZMHeader* Clone(QObject* parent, CZMHeadersList* list) const;
 
-    void GetHeaderSettings(Zm::CZMHeaderSettings& out) const { getSettings(out); }
+    void GetHeaderSettings(Zm::CZMHeaderSettings& out) const override { getSettings(out); }
     // Marks nothing modified and repaints nothing.
     void SetHeaderSettings(const Zm::CZMHeaderSettings& in) { setSettings(in); }
     QString GetHeaderText() const;

@@ -17,6 +17,7 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_debug_elementsholder.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_element_interfaces.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_element_views.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_interfaces.h"
 
@@ -51,7 +52,8 @@ class CZMRegister : public QObject,
                     public IZMSelectInterface,
                     public IZMDiagramElement,
                     public IZMGraphicsElement,
-                    public IZMDebugElement
+                    public IZMDebugElement,
+                    public IZMRegister
 {
 public:
     // A register outside any diagram (the runtime's reader, tests).
@@ -101,7 +103,7 @@ public:
     // The breakpoints not switched off; true when there is one.
     bool GetEnabledBreakpoints(std::vector<CZMBreakpoint*>& out) const;
 
-    void GetRegisterSettings(Zm::CZMRegisterSettings& out) const;
+    void GetRegisterSettings(Zm::CZMRegisterSettings& out) const override;
     void SetRegisterSettings(const Zm::CZMRegisterSettings& record);
     // The flags bits set in mask keep their old values.
     void SetRegisterSettings(const Zm::CZMRegisterSettings& record, Zm::uint32_t mask);

@@ -1,0 +1,282 @@
+// The diagram host over a real FBD program element: a fixture program opens, its grabbed image
+// shows every kind of element in its cell, the project tree follows the diagram, and stored
+// programs that break the diagram's rules are repaired with a warning.
+
+#include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
+
+namespace {
+
+using namespace zm_fbd_test;
+
+TEST_F(DiagramHost, FixtureProgramShowsEveryElementInItsCell)
+{
+    buildFixture();
+    open();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    ASSERT_EQ(host->GetFBDsList()->GetCount(), 2);
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* next = host->GetFBDsList()->Get(1);
+    auto* addItem = itemOf<ZMDiagramFBDItem>(add);
+    auto* regItem = itemOf<ZMDiagramRegisterItem>(host->GetRegistersList()->Get(0));
+    auto* headerItem = itemOf<ZMDiagramHeaderItem>(host->GetHeadersList()->Get(0));
+    auto* bookmarkItem = itemOf<ZMDiagramBookmarkItem>(host->GetBookmarksList()->Get(0));
+    auto* breakpointItem = itemOf<ZMDiagramBreakpointItem>(host->GetBreakpointsList()->Get(0));
+    auto* commentItem = itemOf<ZMDiagramCommentItem>(host->GetCommentsList()->Get(0));
+    ASSERT_TRUE(addItem && itemOf<ZMDiagramFBDItem>(next) && regItem && headerItem &&
+                bookmarkItem && breakpointItem && commentItem);
+
+    // Every item stands in its element's cell.
+    ZMDiagramGrid* grid = widget()->GetGrid();
+    const auto inCell = [&](QGraphicsItem* item, std::size_t x, std::size_t y) {
+        const QRectF cell = grid->GetCellRect(x, y);
+        const QPointF p = item->mapToScene(item->boundingRect().center());
+        return cell.contains(p);
+    };
+    EXPECT_TRUE(inCell(addItem, 1, 1));
+    EXPECT_TRUE(inCell(itemOf<ZMDiagramFBDItem>(next), 3, 1));
+    EXPECT_TRUE(inCell(regItem, 0, 2));
+    EXPECT_TRUE(inCell(headerItem, 1, 1));
+    EXPECT_TRUE(inCell(bookmarkItem, 1, 1));
+    EXPECT_TRUE(inCell(breakpointItem, 1, 1));
+    // The breakpoint watches the block of its cell, below the cell's bookmark.
+    EXPECT_EQ(host->GetBreakpointsList()->Get(0)->GetBreakpointTarget(), add);
+    EXPECT_GT(breakpointItem->y(), bookmarkItem->y() + 20);
+    EXPECT_LT(headerItem->y(), addItem->y());
+
+    // The grabbed picture, in the dark scheme's colours.
+    const QImage image = grab();
+    if (qEnvironmentVariableIsSet("ZM_FBD_GRAB_FILE"))
+        image.save(qEnvironmentVariable("ZM_FBD_GRAB_FILE"));
+    const QRectF body = addItem->GetBodyRect();
+    EXPECT_EQ(pixel(image, view(), addItem, body.center() + QPointF(0, 12)), rgb(0, 128, 0));
+    const QRectF regBody = regItem->GetBodyRect();
+    EXPECT_EQ(pixel(image, view(), regItem, regBody.center() + QPointF(0, 12)), rgb(128, 128, 0));
+    EXPECT_EQ(pixel(image, view(), headerItem, QPointF(1.5, 1.5)), rgb(255, 255, 225));
+    EXPECT_EQ(pixel(image, view(), bookmarkItem, QPointF(3, 4)), rgb(0, 255, 0));
+    EXPECT_EQ(pixel(image, view(), breakpointItem, QPointF(7, 12)), rgb(255, 0, 0));
+    EXPECT_EQ(pixel(image, view(), commentItem, QPointF(6, 8)), rgb(0, 255, 255));
+    // Pins: the dot of the register-fed input, and the constant's text beside its arrow.
+    const QRectF y = addItem->InConnectors().at(2);
+    EXPECT_EQ(pixel(image, view(), addItem, y.center()), rgb(255, 255, 255));
+    const QRectF x = addItem->InConnectors().at(1);
+    EXPECT_GT(x.width(), 15);
+    int textPixels = 0;
+    for (double px = x.left(); px < x.right() - 16; px += 1)
+        for (double py = x.top() + 2; py < x.bottom() - 2; py += 1)
+            textPixels += pixel(image, view(), addItem, {px, py}).lightness() > 200;
+    EXPECT_GT(textPixels, 5);
+    // The diagram's background between the elements.
+    EXPECT_EQ(image.pixelColor(view()->mapFromScene(grid->GetCellRect(6, 6).center())),
+              rgb(35, 29, 30));
+}
+
+TEST_F(DiagramHost, ProjectTreeFollowsTheDiagram)
+{
+    buildFixture();
+    open();
+    for (const auto& child : program->GetChildren()) {
+        if (auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(child.data()))
+            EXPECT_NE(block->GetHandlerElement(), nullptr);
+        if (auto* header = dynamic_cast<ZMCoreProgramFBD_Element_Header*>(child.data()))
+            EXPECT_EQ(header->m_pHandler, host->GetHeadersList()->Get(0));
+    }
+    // An edit of a live element is written back into its tree element.
+    host->GetHeadersList()->Get(0)->SetHeaderText("Pumps");
+    auto headers = [&] {
+        QList<ZMCoreProgramFBD_Element_Header*> found;
+        for (const auto& child : program->GetChildren())
+            if (auto* h = dynamic_cast<ZMCoreProgramFBD_Element_Header*>(child.data()))
+                found.append(h);
+        return found;
+    };
+    ASSERT_EQ(headers().size(), 1);
+    EXPECT_EQ(headers().first()->m_Settings.text, "Pumps");
+
+    // A new register's tree element goes after the last register, before the blocks.
+    auto* reg = new CZMRegister(host.get(), host->GetRegistersList(), Zm::CZMRegisterSettings());
+    host->GetRegistersList()->InsertAfter(-1, reg);
+    host->AddElement(host->GetRegistersList(), reg);
+    const auto& children = program->GetChildren();
+    int firstBlock = -1, lastRegister = -1;
+    for (int i = 0; i < children.size(); ++i) {
+        if (children[i]->GetType() == ZMElementType::FBD && firstBlock < 0)
+            firstBlock = i;
+        if (children[i]->GetType() == ZMElementType::Register)
+            lastRegister = i;
+    }
+    EXPECT_EQ(lastRegister + 1, firstBlock);
+    host->RemoveElement(host->GetRegistersList(), reg);
+    EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                            [](const auto& c) { return c->GetType() == ZMElementType::Register; }),
+              1);
+
+    // A tree that no longer mirrors the lists is made anew at the next layout pass.
+    program->Remove(headers().first());
+    ASSERT_TRUE(headers().isEmpty());
+    widget()->doRecalcDiagram();
+    ASSERT_EQ(headers().size(), 1);
+    EXPECT_EQ(headers().first()->m_pHandler, host->GetHeadersList()->Get(0));
+    EXPECT_EQ(warnings.size(), 1);
+
+    EXPECT_EQ(host->GetUsingBookmarkNumbers(), QList<int>{4});
+    EXPECT_EQ(host->GetAvailableBookmarkNumbers(), (QList<int>{1, 2, 3, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(DiagramHost, DamagedStoredProgramIsRepairedWithWarnings)
+{
+    buildFixture();
+    // Cells far outside the grid, a second bookmark of number 4, a breakpoint on an empty cell,
+    // a link to a block that does not exist and a block whose class is not installed.
+    auto* header = add<ZMCoreProgramFBD_Element_Header>(ZMElementType::Header);
+    header->m_Settings = Zm::CZMHeaderSettings("Far away", 5000, -3);
+    auto* twin = add<ZMCoreProgramFBD_Element_Bookmark>(ZMElementType::Bookmark);
+    twin->m_Settings = Zm::CZMBookmarkSettings(4, 3, 1);
+    auto* lonely = add<ZMCoreProgramFBD_Element_Breakpoint>(ZMElementType::Breakpoint);
+    lonely->m_Settings.index_x = 7;
+    lonely->m_Settings.index_y = 7;
+    addBlock("BROKEN", 5, 1, {pin("A", tdIN, CZMLinkType::FBDOut, 7, 0)}, {});
+    auto* missing = addBlock("GONE", 6, 1, {pin("A", tdIN)}, {}, 424242);
+    open();
+
+    Zm::CZMHeaderSettings far;
+    host->GetHeadersList()->Get(1)->GetHeaderSettings(far);
+    EXPECT_EQ(far.index_x, 199);
+    EXPECT_EQ(far.index_y, 0);
+    EXPECT_NE(host->GetHeadersList()->Get(1)->GetGraphicsItem(guid()), nullptr);
+    EXPECT_EQ(host->GetBreakpointsList()->Get(1)->GetBreakpointTarget(), nullptr);
+    EXPECT_NE(host->GetBreakpointsList()->Get(1)->GetGraphicsItem(guid()), nullptr);
+    CZMEntry* broken = host->GetFBDsList()->Get(2)->GetEntry(tdIN, 0);
+    EXPECT_EQ(broken->GetEntryLinkType(), CZMLinkType::NoLink);
+    EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+    EXPECT_EQ(missing->GetHandlerElement(), nullptr);
+    // One warning per repair: the cell, the link, the missing class, the bookmark number, the
+    // breakpoint; a second pass repeats none of them.
+    EXPECT_EQ(warnings.size(), 5) << warnings.join('\n').toStdString();
+    widget()->doRecalcDiagram();
+    EXPECT_EQ(warnings.size(), 5);
+    // The block that could not be made keeps its tree element and its stored records.
+    host->SetModified();
+    bool kept = false;
+    for (const auto& child : program->GetChildren())
+        kept = kept || child.data() == missing;
+    EXPECT_TRUE(kept);
+    Zm::CZMFBDSettings stored;
+    missing->GetFBDSettings(stored);
+    EXPECT_EQ(stored.title, "GONE");
+    EXPECT_EQ(missing->EntryInCount(), 1);
+    // Going to bookmark 4 goes to the first one of that number.
+    widget()->SetBookmarkSelectedAndMoveToCenter(4);
+    EXPECT_TRUE(host->GetBookmarksList()->Get(0)->IsSelected(guid()));
+    EXPECT_FALSE(host->GetBookmarksList()->Get(1)->IsSelected(guid()));
+}
+
+TEST_F(DiagramHost, ElementsForgetTheItemsOfAClearedOrDestroyedScene)
+{
+    buildFixture();
+    open();
+    CZMHeader* header = host->GetHeadersList()->Get(0);
+    CZMFBD* block = host->GetFBDsList()->Get(0);
+    long index = -1;
+    auto second = std::make_unique<ZMDiagramWidget>(nullptr, host.get(), index, dwtWindow);
+    second->RecalcDiagram(qzm::rfNone, false);
+    const QString other = second->GetDiagramGUID();
+    // Each widget keeps its own item in every element.
+    QGraphicsItem* mine = header->GetGraphicsItem(guid());
+    QGraphicsItem* theirs = header->GetGraphicsItem(other);
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_NE(mine, theirs);
+    second->RecalcDiagram(qzm::rfNone, false);
+    EXPECT_EQ(header->GetGraphicsItem(guid()), mine);
+    EXPECT_EQ(second->GetScene()->items().count(header->GetGraphicsItem(other)), 1);
+    second.reset();
+    EXPECT_EQ(header->GetGraphicsItem(other), nullptr);
+    EXPECT_EQ(block->GetGraphicsItem(other), nullptr);
+    EXPECT_EQ(header->GetGraphicsItem(guid()), mine);
+}
+
+TEST_F(DiagramHost, ValueLabelsOnlyWhileTheSimulationRuns)
+{
+    buildFixture();
+    open();
+    const auto labels = [&] {
+        int n = 0;
+        for (QGraphicsItem* item : widget()->GetScene()->items())
+            n += dynamic_cast<ZMDiagramValueItem*>(item) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(labels(), 0);
+    widget()->SetRun(true, false);
+    // Block ADD: three inputs less the constant, one output; block NEXT: one and one; the
+    // register.
+    EXPECT_EQ(labels(), 2 + 1 + 2 + 1);
+    widget()->SetRun(false, false);
+    EXPECT_EQ(labels(), 0);
+}
+
+TEST_F(DiagramHost, SelectionQueriesAndTriggeredBreakpoint)
+{
+    buildFixture();
+    open();
+    EXPECT_FALSE(widget()->IsSelected(qzm::tsfAny));
+    auto* addItem = itemOf<ZMDiagramFBDItem>(host->GetFBDsList()->Get(0));
+    addItem->setSelected(true);
+    EXPECT_TRUE(widget()->IsSelected(qzm::tsfFBDsOnly));
+    EXPECT_TRUE(host->GetFBDsList()->Get(0)->IsSelected(guid()));
+    itemOf<ZMDiagramRegisterItem>(host->GetRegistersList()->Get(0))->setSelected(true);
+    EXPECT_FALSE(widget()->IsSelected(qzm::tsfFBDsOnly));
+    // A recreated item keeps its element's selection.
+    widget()->doRecalcDiagram();
+    EXPECT_TRUE(itemOf<ZMDiagramFBDItem>(host->GetFBDsList()->Get(0))->isSelected());
+    widget()->UnselectAll(false);
+    EXPECT_FALSE(widget()->IsSelected(qzm::tsfAny));
+
+    CZMBreakpoint* breakpoint = host->GetBreakpointsList()->Get(0);
+    widget()->SetBreakpointTriggered(breakpoint, true, true, false);
+    auto* item = itemOf<ZMDiagramBreakpointItem>(breakpoint);
+    EXPECT_TRUE(item->IsChecked());
+    EXPECT_TRUE(breakpoint->IsTriggered());
+    EXPECT_TRUE(item->isSelected());
+    // The mark survives a layout pass, and its summary names the watched block.
+    widget()->doRecalcDiagram();
+    EXPECT_TRUE(itemOf<ZMDiagramBreakpointItem>(breakpoint)->IsChecked());
+    const QString tip = itemOf<ZMDiagramBreakpointItem>(breakpoint)->getToolTipStr();
+    EXPECT_TRUE(tip.contains("Functional block (1)")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Always"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace zm_fbd_test;
+
+TEST_F(DiagramHost, FirstShowingRestoresTheStoredZoomAndCentre)
+{
+    buildFixture();
+    ZMPageParams params;
+    params.zoom = 2.0;
+    params.zoom_percent = 150;
+    params.center_x = 0.25;
+    params.center_y = 0.5;
+    program->setDiagramParams(params);
+    host = std::make_unique<ZMDiagramMainWidget>();
+    host->SetCore(&core);
+    host->SetVariablesInterface(&inputs, tdIN);
+    host->SetVariablesInterface(&outputs, tdOUT);
+    host->SetElement(program);
+    host->resize(800, 600);
+    host->show();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view()->getCurrentZoom(), 2.0);
+    const QRectF scene = view()->sceneRect();
+    const QPointF centre = view()->mapToScene(view()->viewport()->rect().center());
+    EXPECT_NEAR(centre.x(), scene.width() * 0.25, 2);
+    EXPECT_NEAR(centre.y(), scene.height() * 0.5, 2);
+    // Scrolling stores the view's place back into the program.
+    view()->centerOn(scene.width() * 0.75, scene.height() * 0.5);
+    QApplication::processEvents();
+    EXPECT_NEAR(program->DiagramParams().center_x, 0.75, 0.01);
+    EXPECT_DOUBLE_EQ(program->DiagramParams().zoom, 2.0);
+}
+
+} // namespace

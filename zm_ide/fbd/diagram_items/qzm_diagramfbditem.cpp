@@ -1,0 +1,585 @@
+#include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
+
+#include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+
+#include "zm_common/zm_assert.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstring>
+
+using namespace zm_fbd_look;
+
+namespace {
+
+constexpr char kVariableFormat[] = "zmmimedata/programfbdvariable";
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+const char kParagraph[] =
+    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+    "-qt-block-indent:0; text-indent:0px;\">";
+
+QString dimensionName(int dimension)
+{
+    static const char* const names[] = {"BIT",  "BOOL",  "SINT",  "USINT", "INT",  "UINT",
+                                        "DINT", "UDINT", "INT64", nullptr, "REAL", "LREAL"};
+    if (dimension < 0 || dimension > 11 || !names[dimension])
+        return tr("Undefined");
+    return tr(names[dimension]);
+}
+
+// A dragged variable: the owning program, its name and its direction.
+struct DraggedVariable
+{
+    Zm::int64_t owner = 0;
+    QString name;
+    Zm::int32_t direction = -1;
+};
+
+DraggedVariable readRecord(const QByteArray& record)
+{
+    DraggedVariable v;
+    std::memcpy(&v.owner, record.constData() + 24, sizeof v.owner);
+    v.name =
+        QString::fromUtf8(record.constData() + 56, int(strnlen(record.constData() + 56, 592 - 56)));
+    std::memcpy(&v.direction, record.constData() + 592, sizeof v.direction);
+    return v;
+}
+
+} // namespace
+
+ZMDiagramFBDItem::ZMDiagramFBDItem(IZMDiagramGraphicsView* view, IDiagramGrid* grid, CZMFBD* fbd,
+                                   const double& W, const double& H, const double& w,
+                                   const double& h, const double& L,
+                                   const GraphicsItemDrawState& state)
+    : ZMRegAndFBDGraphicsItem(view, state), m_pGrid(grid), m_pFBD(fbd), m_BoundingRect(0, 0, W, H),
+      m_BodyRect(30 + L, 0, w, h), m_LeftConstantWidth(L)
+{
+    setFlag(QGraphicsItem::ItemIsSelectable);
+    setAcceptHoverEvents(true);
+    setAcceptDrops(true);
+    if (m_pFBD && view && m_pFBD->IsSelected(view->GetDiagramGUID()))
+        setSelected(true);
+    if (OnDiagram())
+        setCursor(HandCursor());
+}
+
+bool ZMDiagramFBDItem::isOff() const
+{
+    return m_pFBD && m_pFBD->IsOff();
+}
+
+IZMDiagramElement* ZMDiagramFBDItem::getDiagramElement()
+{
+    return m_pFBD ? static_cast<IZMDiagramElement*>(m_pFBD) : nullptr;
+}
+
+bool ZMDiagramFBDItem::recalcMode() const
+{
+    IZMDiagramHost* host = m_pFBD ? IZMDiagramHost::Of(m_pFBD->GetDiagram()) : nullptr;
+    return host && host->GetDiagramMode() == zmfdmRecalcIndexes;
+}
+
+ZMDiagramFBDItem::Rows ZMDiagramFBDItem::rows() const
+{
+    Rows r;
+    const double fh = QFontMetricsF(FontOf(Font::Block)).height();
+    r.rowH = fh + 2;
+    r.step = fh <= 17 ? 20 : r.rowH;
+    Zm::CZMFBDSettings s;
+    m_pFBD->GetFBDSettings(s);
+    r.nIn = long(s.in_count);
+    r.nOut = long(s.out_count);
+    const double by = m_BodyRect.y(), bh = m_BodyRect.height();
+    const auto first = [&](bool top, bool bottom, long n) {
+        if (top)
+            return 2 * r.rowH;
+        if (bottom)
+            return by + bh - r.rowH - double(n) * r.step;
+        return r.rowH + r.step;
+    };
+    r.yIn = first(s.isLeftTopAligment(), s.isLeftBottomAligment(), r.nIn);
+    r.yOut = first(s.isRightTopAligment(), s.isRightBottomAligment(), r.nOut);
+    return r;
+}
+
+QPainterPath ZMDiagramFBDItem::computeShape() const
+{
+    m_InConnectorRects.clear();
+    m_OutConnectorRects.clear();
+    m_ConstantTexts.clear();
+    QPainterPath path;
+    if (!m_pFBD)
+        return path;
+    const Rows r = rows();
+    const double bx = m_BodyRect.x(), by = m_BodyRect.y();
+    const double bw = m_BodyRect.width(), bh = m_BodyRect.height();
+    const bool triangle = m_pFBD->GetDrawType() != CZMFBDDrawType::Rectangle;
+    CZMEntriesList* inputs = m_pFBD->GetEntriesList(tdIN);
+    ZM_ASSERT(inputs != nullptr);
+    QFont bold = FontOf(Font::Block);
+    const QFont plain = bold;
+    bold.setWeight(75);
+
+    QPolygonF outline;
+    outline << QPointF(bx, by);
+    if (triangle) {
+        const double cy = by + bh / 2;
+        outline << QPointF(bx + bw / 2, by) << QPointF(bx + bw - 1, cy - 1.5)
+                << QPointF(bx + bw + 7.5, cy - 1.5) << QPointF(bx + bw + 7.5, cy - 8)
+                << QPointF(bx + bw + 22.5, cy - 8) << QPointF(bx + bw + 22.5, cy + 8)
+                << QPointF(bx + bw + 7.5, cy + 8) << QPointF(bx + bw + 7.5, cy + 1.5)
+                << QPointF(bx + bw - 1, cy + 1.5) << QPointF(bx + bw / 2, by + bh)
+                << QPointF(bx, by + bh);
+        m_OutConnectorRects.append(QRectF(bx + bw + 7.5, cy - 8, 15, 16));
+    } else {
+        outline << QPointF(bx + bw, by);
+        for (long j = 0; j < r.nOut; ++j) {
+            const double px = bx + bw, py = r.yOut + double(j) * r.step;
+            outline << QPointF(px, py - 1) << QPointF(px + 7.5, py - 1)
+                    << QPointF(px + 7.5, py - 7.5) << QPointF(px + 22.5, py - 7.5)
+                    << QPointF(px + 22.5, py + 7.5) << QPointF(px + 7.5, py + 7.5)
+                    << QPointF(px + 7.5, py + 1) << QPointF(px, py + 1);
+            m_OutConnectorRects.append(QRectF(px + 7.5, py - 7.5, 15, 15));
+        }
+        outline << QPointF(bx + bw, by + bh) << QPointF(bx, by + bh);
+    }
+    path.addPolygon(outline);
+    path.closeSubpath();
+
+    QPolygonF left;
+    left << QPointF(bx, by);
+    for (long i = 0; i < r.nIn; ++i) {
+        double cw = 0;
+        CZMEntry* pin = inputs->GetEntry(i);
+        if (OnDiagram() && pin && pin->GetEntryLinkType() == CZMLinkType::Constant) {
+            const QString text = QString::fromStdString(
+                pin->GetEntryDataAsStr(CZMDataCoding(DataCoding()), ShortArrays()));
+            cw = QFontMetricsF(pin->IsDebugMode() ? bold : plain).horizontalAdvance(text);
+            m_ConstantTexts.insert(int(i), {text, pin});
+        }
+        const double px = bx, py = r.yIn + double(i) * r.step;
+        left << QPointF(px, py - 1) << QPointF(px - 7.5, py - 1) << QPointF(px - 7.5, py - 7.5)
+             << QPointF(px - 22.5 - cw, py - 7.5) << QPointF(px - 22.5 - cw, py + 7.5)
+             << QPointF(px - 7.5, py + 7.5) << QPointF(px - 7.5, py + 1) << QPointF(px, py + 1);
+        m_InConnectorRects.append(QRectF(px - 22.5 - cw, py - 7.5, 15 + cw, 15));
+    }
+    left << QPointF(bx, by + bh);
+    QPainterPath inputsPath;
+    inputsPath.addPolygon(left);
+    inputsPath.closeSubpath();
+    return path.united(inputsPath);
+}
+
+QPainterPath ZMDiagramFBDItem::shape() const
+{
+    return computeShape();
+}
+
+ZMEntryAt ZMDiagramFBDItem::GetEntryAt(const QPointF& pos) const
+{
+    for (int i = 0; i < m_InConnectorRects.size(); ++i)
+        if (m_InConnectorRects[i].contains(pos))
+            return {i, tdIN, true};
+    for (int i = 0; i < m_OutConnectorRects.size(); ++i)
+        if (m_OutConnectorRects[i].contains(pos))
+            return {i, tdOUT, true};
+    return {0, tdIN, false};
+}
+
+QPointF ZMDiagramFBDItem::GetCLinkPoint(CZMDirection dir, long index) const
+{
+    if (m_InConnectorRects.isEmpty() && m_OutConnectorRects.isEmpty())
+        computeShape();
+    if (dir == tdIN) {
+        ZM_ASSERT(index >= 0 && index < m_InConnectorRects.size());
+        return m_InConnectorRects[int(index)].center();
+    }
+    ZM_ASSERT(dir == tdOUT);
+    ZM_ASSERT(index >= 0 && index < m_OutConnectorRects.size());
+    return m_OutConnectorRects[int(index)].center();
+}
+
+std::pair<int, long> ZMDiagramFBDItem::connectorAt(const QPointF& p) const
+{
+    const ZMEntryAt at = GetEntryAt(p);
+    if (!std::get<2>(at))
+        return {-1, 0};
+    return {int(std::get<1>(at)), std::get<0>(at)};
+}
+
+void ZMDiagramFBDItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    setOpacity(1.0);
+    if (!m_pFBD)
+        return;
+    paintBody(painter, m_pFBD->GetDrawType() != CZMFBDDrawType::Rectangle);
+    if (isSelected() && recalcMode())
+        paintRecalcIndexes(painter);
+}
+
+void ZMDiagramFBDItem::paintBody(QPainter* painter, bool triangle)
+{
+    computeShape();
+    Zm::CZMFBDSettings s;
+    m_pFBD->GetFBDSettings(s);
+    const bool selected = OnDiagram() && isSelected();
+    const QColor outline = ColourOf(Colour::BlockBorder);
+    const QColor selectedOutline = ColourOf(Colour::HighlightedBlockBorder);
+    QColor fill = ColourOf(Colour::Block);
+    QColor selectedFill = ColourOf(Colour::HighlightedBlock);
+    const QColor text = ColourOf(Colour::BlockText);
+    QColor selectedText = ColourOf(Colour::HighlightedBlockText);
+    if (GetDrawState() == kItemAdding)
+        fill = selectedFill = Qt::transparent;
+    if (OnDiagram() && s.isOff())
+        selectedText = text;
+    const double bx = m_BodyRect.x(), by = m_BodyRect.y();
+    const double bw = m_BodyRect.width(), bh = m_BodyRect.height();
+    const QRectF R(bx + 1.5, by + 1.5, bw - 3, bh - 3);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(selected ? selectedOutline : outline, 3.0, Qt::SolidLine, Qt::SquareCap,
+                         Qt::BevelJoin));
+    painter->setBrush(selected ? selectedFill : fill);
+    if (triangle) {
+        painter->drawPolygon(QPolygonF(QVector<QPointF>{{R.left(), R.top()},
+                                                        {R.left() + R.width() / 2, R.top()},
+                                                        {R.right(), R.top() + R.height() / 2},
+                                                        {R.left() + R.width() / 2, R.bottom()},
+                                                        {R.left(), R.bottom()}}));
+    } else {
+        painter->drawRoundedRect(R, 4, 4);
+    }
+    const QPen thin(outline, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter->setPen(thin);
+    for (int i = 0; i < m_InConnectorRects.size(); ++i) {
+        const QRectF& r = m_InConnectorRects[i];
+        const double cy = r.center().y();
+        if (m_ConstantTexts.contains(i)) {
+            painter->drawLine(QPointF(r.right(), cy), QPointF(bx, cy));
+            painter->drawLine(QPointF(r.right(), cy), QPointF(r.right() - 7.5, r.top() + 1));
+            painter->drawLine(QPointF(r.right(), cy), QPointF(r.right() - 7.5, r.bottom() - 1));
+        } else {
+            painter->drawLine(r.center(), QPointF(bx, cy));
+        }
+    }
+    if (!m_InConnectorRects.isEmpty()) {
+        painter->setBrush(Qt::white);
+        painter->drawEllipse(QPointF(R.left(), m_InConnectorRects[0].center().y()), 4, 4);
+    }
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    const QFont font = FontOf(Font::Block);
+    const QFontMetricsF metrics(font);
+    const int half = int(metrics.height() + 2) / 2;
+    for (int i = 0; i < m_InConnectorRects.size(); ++i) {
+        const QRectF& r = m_InConnectorRects[i];
+        const double cy = r.center().y();
+        const auto constant = m_ConstantTexts.constFind(i);
+        if (constant == m_ConstantTexts.constEnd()) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(outline);
+            painter->drawEllipse(r.center(), 3, 3);
+            continue;
+        }
+        ZM_ASSERT(constant->second != nullptr);
+        QFont constantFont = font;
+        painter->setPen(thin);
+        if (constant->second->IsDebugMode()) {
+            constantFont.setWeight(75);
+            painter->setPen(Qt::red);
+        }
+        painter->setFont(constantFont);
+        painter->drawText(QRectF(r.left(), cy - half, r.width() - 8.5, 2 * half),
+                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, constant->first);
+    }
+    for (const QRectF& r : qAsConst(m_OutConnectorRects)) {
+        painter->setPen(thin);
+        painter->drawLine(QPointF(bx + bw, r.center().y()), r.center());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(outline);
+        painter->drawEllipse(r.center(), 3, 3);
+    }
+    painter->setPen(QPen(selected ? selectedText : text, 1.0));
+    painter->setFont(font);
+    const int rT = std::max(20, int(metrics.height()) + 2);
+    const double tx = bx + 5, ty = by + 4, tw = bw - 9;
+    const double nameWidth = triangle ? tw / 2 : tw;
+    painter->drawText(QRectF(tx, ty, nameWidth, rT),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      QString::fromStdString(s.title));
+    for (int i = 0; i < m_InConnectorRects.size(); ++i) {
+        const double cy = m_InConnectorRects[i].center().y();
+        painter->drawText(QRectF(tx, cy - rT / 2, nameWidth, 2 * (rT / 2)),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          QString::fromStdString(m_pFBD->GetEntryTitle(tdIN, i, nullptr)));
+    }
+    for (int j = 0; j < m_OutConnectorRects.size(); ++j) {
+        const double cy = m_OutConnectorRects[j].center().y();
+        painter->drawText(QRectF(tx, cy - rT / 2, triangle ? bw - 13 : tw, 2 * (rT / 2)),
+                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                          QString::fromStdString(m_pFBD->GetEntryTitle(tdOUT, j, nullptr)));
+    }
+    if (OnDiagram()) {
+        const QString number = QString::number(m_pFBD->GetFBDIndex() + 1);
+        if (triangle)
+            painter->drawText(QRectF(tx, ty + bh - 9 - rT, nameWidth, rT),
+                              Qt::AlignRight | Qt::AlignVCenter, number);
+        else
+            painter->drawText(QRectF(tx + 2, ty + bh - 9 - rT, tw - 4, rT),
+                              Qt::AlignRight | Qt::AlignVCenter, number);
+    }
+}
+
+void ZMDiagramFBDItem::paintRecalcIndexes(QPainter* painter)
+{
+    if (GetView() && GetView()->isDisabled())
+        return;
+    QFont font = FontOf(Font::RecalcBox);
+    font.setWeight(75);
+    const QFontMetricsF metrics(font);
+    const QString text = QString::number(m_pFBD->GetFBDIndex() + 1);
+    const double width = metrics.horizontalAdvance(text) + 6;
+    const double height = metrics.height() + 10;
+    m_RecalcBoxRect = QRectF(m_BodyRect.x() + (m_BodyRect.width() - width) / 2,
+                             m_BodyRect.y() + (m_BodyRect.height() - height) / 2, width, height);
+    ZMRegAndFBDRecalcBoxHolder* holder = ZMRegAndFBDRecalcBoxHolder::instance();
+    const Colour role = holder->IsCurrent(m_pFBD)  ? Colour::SelectedRecalcBox
+                        : holder->IsInList(m_pFBD) ? Colour::RecalcedBox
+                                                   : Colour::RecalcBox;
+    QColor fill = ColourOf(role);
+    fill.setAlpha(150);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(m_RecalcBoxRect, 2, 2);
+    painter->setPen(ColourOf(Colour::RecalcBoxText));
+    painter->setFont(font);
+    painter->drawText(m_RecalcBoxRect, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+QString ZMDiagramFBDItem::PinToolTip(CZMDirection side, long index) const
+{
+    CZMEntriesList* list = m_pFBD->GetEntriesList(side);
+    CZMEntry* pin = list ? list->GetEntry(index) : nullptr;
+    if (!pin)
+        return {};
+    const QString p = QString::fromLatin1(kParagraph);
+    const QString labelLine =
+        p + QStringLiteral("<span style=\" font-weight:600;\">%1 </span>%2</p>");
+    const int type = pin->GetEntryDataType();
+    static const char* const types[] = {"Value", "Array", "Dimension", "String"};
+    const QString typeWord = type >= 0 && type <= 3 ? tr(types[type]) : tr("Undefined");
+    QString third;
+    if (type == zmdtDimension)
+        third = labelLine.arg(tr("Value:"), dimensionName(pin->GetEntryDimension()));
+    else if (type == zmdtArray)
+        third = labelLine.arg(tr("Dimension:"),
+                              QStringLiteral("%1[%2]").arg(
+                                  QStringLiteral("USINT"),
+                                  QString::number(pin->GetEntryArrayLengthForDataTypeArray())));
+    else
+        third = labelLine.arg(tr("Dimension:"), type == zmdtValue
+                                                    ? dimensionName(pin->GetEntryDimension())
+                                                : type == zmdtString ? tr("String")
+                                                                     : tr("Undefined"));
+    return QStringLiteral("%1%2%3").arg(
+        p + QStringLiteral("<span style=\" font-weight:600; color:#008000;\">%1 %2</span></p>")
+                .arg(side == tdIN ? tr("Input:") : tr("Output:"),
+                     QString::fromStdString(pin->GetEntryTitle())),
+        labelLine.arg(tr("Data type:"), typeWord), third);
+}
+
+QString ZMDiagramFBDItem::blockToolTip() const
+{
+    Zm::CZMFBDSettings s;
+    m_pFBD->GetFBDSettings(s);
+    const QString comment = QString::fromStdString(m_pFBD->GetCommentText());
+    if (s.lib_name != "zm_st_blocks.dll")
+        return comment;
+    return tr(comment.toUtf8().constData())
+        .arg(QString::fromStdString(m_pFBD->GetFBDCaption()), QString());
+}
+
+void ZMDiagramFBDItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (recalcMode()) {
+        event->accept();
+        return;
+    }
+    setToolTip(QString());
+    m_bPressed = false;
+    QGraphicsItem::hoverEnterEvent(event);
+}
+
+void ZMDiagramFBDItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (recalcMode()) {
+        event->accept();
+        return;
+    }
+    setToolTip(QString());
+    m_bPressed = false;
+    QGraphicsItem::hoverLeaveEvent(event);
+}
+
+void ZMDiagramFBDItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (recalcMode() || !BlockToolTips()) {
+        setToolTip(QString());
+        event->accept();
+        return;
+    }
+    QGraphicsItem::hoverMoveEvent(event);
+    const QPointF p = event->pos();
+    if (!m_bPressed && m_BodyRect.contains(p)) {
+        if (toolTip().isEmpty())
+            setToolTip(blockToolTip());
+        return;
+    }
+    const auto [side, index] = connectorAt(p);
+    if (PinToolTips() && !m_bPressed && side >= 0)
+        setToolTip(PinToolTip(CZMDirection(side), index));
+    else
+        setToolTip(QString());
+}
+
+void ZMDiagramFBDItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (recalcMode()) {
+        event->accept();
+        if (m_RecalcBoxRect.contains(event->pos())) {
+            ZMRegAndFBDRecalcBoxHolder::instance()->AddItem(m_pFBD);
+            if (scene())
+                scene()->update();
+        }
+        if (GetView())
+            GetView()->recalcBoxClick(this, event->pos());
+        return;
+    }
+    QGraphicsItem::mousePressEvent(event);
+    m_bPressed = true;
+}
+
+void ZMDiagramFBDItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (recalcMode()) {
+        event->accept();
+        return;
+    }
+    QGraphicsItem::mouseReleaseEvent(event);
+    m_bPressed = false;
+}
+
+void ZMDiagramFBDItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (recalcMode()) {
+        event->accept();
+        return;
+    }
+    const QPointF p = event->pos();
+    const bool ctrlDrag =
+        (event->buttons() & Qt::LeftButton) && (event->modifiers() & Qt::ControlModifier);
+    const bool inBody = m_BodyRect.contains(p);
+    const auto [side, index] = connectorAt(p);
+    if (ctrlDrag && GetView()) {
+        if (!isSelected() && (inBody || side >= 0)) {
+            GetView()->unselectAllElements();
+            setSelected(true);
+        } else if (isSelected() && inBody) {
+            GetView()->beginElementMove(this, event->scenePos() -
+                                                  (pos() + QPointF(m_LeftConstantWidth, 0)));
+        } else if (isSelected() && side >= 0) {
+            ZM_ASSERT(m_pFBD->GetFBDIndex() >= 0);
+            GetView()->beginFBDLinkMove(this, mapToScene(GetCLinkPoint(CZMDirection(side), index)),
+                                        CZMDirection(side), m_pFBD->GetFBDIndex(), index);
+        }
+    }
+    QGraphicsItem::mouseMoveEvent(event);
+}
+
+void ZMDiagramFBDItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (recalcMode()) {
+        event->accept();
+        return;
+    }
+    m_bPressed = false;
+    QGraphicsItem::mouseDoubleClickEvent(event);
+    if (event->modifiers() != Qt::NoModifier || !(event->buttons() & Qt::LeftButton) || !GetView())
+        return;
+    const QPointF p = event->pos();
+    const bool inBody = m_BodyRect.contains(p);
+    const auto [side, index] = connectorAt(p);
+    if (!inBody && side < 0)
+        return;
+    GetView()->unselectAllElements();
+    setSelected(true);
+    if (inBody) {
+        GetView()->elementDoubleClick(this, event->scenePos());
+    } else if (ProjectLoaded()) {
+        ZM_ASSERT(m_pFBD->GetFBDIndex() >= 0);
+        GetView()->entryFBDDoubleClick(this, mapToScene(GetCLinkPoint(CZMDirection(side), index)),
+                                       CZMDirection(side), m_pFBD->GetFBDIndex(), index);
+    }
+}
+
+QVariant ZMDiagramFBDItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == QGraphicsItem::ItemSelectedChange) {
+        ZM_ASSERT(m_pFBD != nullptr);
+        m_pFBD->Select(viewGUID(), value.toBool());
+    }
+    return QGraphicsItem::itemChange(change, value);
+}
+
+void ZMDiagramFBDItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (recalcMode() || !data || !data->hasFormat(kVariableFormat) || data->formats().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    m_DragFormat = data->formats().first();
+    const QByteArray record = data->data(m_DragFormat);
+    if (record.size() != kDragRecordSize) {
+        event->ignore();
+        return;
+    }
+    m_DragRecord = record;
+    const DraggedVariable v = readRecord(record);
+    IZMDiagramHost* host = IZMDiagramHost::Of(m_pFBD->GetDiagram());
+    const auto [side, index] = connectorAt(event->pos());
+    const bool fits = (v.direction == 0 && side == tdIN) || (v.direction == 1 && side == tdOUT);
+    if (host && v.owner == host->GetElementID() && fits)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ZMDiagramFBDItem::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    if (recalcMode() || m_DragRecord.size() != kDragRecordSize || !GetView()) {
+        event->ignore();
+        return;
+    }
+    const DraggedVariable v = readRecord(m_DragRecord);
+    const auto [side, index] = connectorAt(event->pos());
+    if (side < 0 || (v.direction != 0 && v.direction != 1) || side != v.direction)
+        return;
+    ZM_ASSERT(m_pFBD->GetFBDIndex() >= 0);
+    GetView()->entryFBDDragClick(this, mapToScene(GetCLinkPoint(CZMDirection(side), index)),
+                                 CZMDirection(side), m_pFBD->GetFBDIndex(), index, v.name);
+}

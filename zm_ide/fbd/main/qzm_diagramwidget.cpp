@@ -1,0 +1,433 @@
+#include "zm_ide/fbd/main/qzm_diagramwidget.h"
+
+#include "zm_ide/editors/zm_resources_current_theme.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_headers.h"
+
+#include "zm_common/zm_assert.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QUuid>
+
+#include <limits>
+#include <mutex>
+
+ZMDiagramWidget::ZMDiagramWidget(QWidget* parent, IZMDiagramHost* diagram, long& nextExecIndex,
+                                 DiagramWidgetType type)
+    : QWidget(parent), m_DiagramGUID(QUuid::createUuid().toString()), m_pDiagram(diagram),
+      m_WidgetType(type), m_rNextExecIndex(nextExecIndex)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("ZMDiagramWidget"));
+    resize(400, 300);
+    setWindowTitle(QStringLiteral("Form"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    installEventFilter(this);
+
+    m_pScene = new ZMDiagramGraphicsScene(m_pDiagram, m_DiagramGUID, this);
+    m_pScene->setSceneRect(m_pScene->grid()->GetSceneRect());
+    m_pScene->setBackgroundBrush(QBrush(QPixmap(ZMResourcesCurrentTheme::GetBackground())));
+    auto* layout = new QHBoxLayout;
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pView = new ZMDiagramGraphicsView(m_pDiagram, m_DiagramGUID, m_pScene, nullptr);
+    m_pView->setCacheMode(QGraphicsView::CacheNone);
+    m_pView->setOptimizationFlags(QGraphicsView::DontSavePainterState |
+                                  QGraphicsView::DontAdjustForAntialiasing);
+    m_pView->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    m_pView->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    m_pView->setDragMode(QGraphicsView::ScrollHandDrag);
+
+    using V = ZMDiagramGraphicsView;
+    using W = ZMDiagramWidget;
+    connect(m_pView, &V::OnMouseWheelEvent, this, &W::doMouseWheelEvent);
+    connect(m_pView, &V::OnMousePressEvent, this, &W::doMousePressEvent);
+    connect(m_pView, &V::OnMouseReleaseEvent, this, &W::doMouseReleaseEvent);
+    connect(m_pView, &V::OnMouseMoveEvent, this, &W::doMouseMoveEvent);
+    connect(m_pView, &V::OnBeginElementMoveEvent, this, &W::doBeginElementMoveEvent);
+    connect(m_pView, &V::OnBeginFBDLinkMoveEvent, this, &W::doBeginFBDLinkMoveEvent);
+    connect(m_pView, &V::OnElementDoubleClick, this, &W::doElementDoubleClick);
+    connect(m_pView, &V::OnEntryFBDDoubleClick, this, &W::doEntryFBDDoubleClick);
+    connect(m_pView, &V::OnEntryFBDDragClick, this, &W::doEntryFBDDragClick);
+    connect(m_pView, &V::OnEntryRegisterDoubleClick, this, &W::doEntryRegisterDoubleClick);
+    connect(m_pView, &V::OnEntryValueDoubleClick, this, &W::doEntryValueDoubleClick);
+    connect(m_pView, &V::OnWantContextMenu, this, &W::doWantContextMenu);
+    connect(m_pView, &V::OnRecalcBoxClick, this, &W::doRecalcBoxClick);
+    layout->addWidget(m_pView);
+    connect(m_pView, &V::OnShow, this, &W::DiagramShow);
+    connect(m_pView, &V::OnHide, this, &W::DiagramHide);
+    connect(m_pView, &V::OnScrollContents, this, &W::DiagramScrollContents);
+    setLayout(layout);
+}
+
+ZMDiagramWidget::~ZMDiagramWidget()
+{
+    // The scene goes with the widget: no element may keep pointing at its items.
+    forgetItems();
+    ReleaseEntryConstantDialog();
+    ReleaseEntryVariableDialog();
+}
+
+ZMDiagramGrid* ZMDiagramWidget::GetGrid() const
+{
+    return m_pScene->grid();
+}
+
+void ZMDiagramWidget::InitLinks()
+{
+    m_pDiagram->InitLinks(false);
+}
+
+void ZMDiagramWidget::RestoreLinks()
+{
+    m_pDiagram->RestoreLinks();
+}
+
+void ZMDiagramWidget::UpdateLinks()
+{
+    m_pDiagram->UpdateLinks();
+}
+
+void ZMDiagramWidget::setDiagramParams(ZMCoreProgramFBDElement* element, const ZMPageParams& params)
+{
+    m_pElement = element;
+    m_PageParams = params;
+}
+
+void ZMDiagramWidget::DiagramShow()
+{
+    m_bVisible = true;
+    if (m_bShown)
+        return;
+    RecalcDiagram(qzm::rfNone, true);
+    m_bShown = true;
+    const ZMPageParams params = m_PageParams;
+    restoreView(params);
+    // The view has its final size and scroll ranges only once the layout has run; the scrolling
+    // meanwhile must not replace the stored place, so the place kept here is taken again then.
+    QTimer::singleShot(0, this, [this, params] { restoreView(params); });
+}
+
+void ZMDiagramWidget::restoreView(const ZMPageParams& params)
+{
+    const QRectF r = m_pView->sceneRect();
+    m_pView->setTransform(QTransform::fromScale(params.zoom, params.zoom));
+    m_pView->centerOn(r.x() + params.center_x * r.width(), r.y() + params.center_y * r.height());
+    SaveParams();
+}
+
+void ZMDiagramWidget::DiagramHide()
+{
+    ReleaseEntryConstantDialog();
+    ReleaseEntryVariableDialog();
+}
+
+void ZMDiagramWidget::DiagramScrollContents()
+{
+    ReleaseEntryConstantDialog();
+    ReleaseEntryVariableDialog();
+    SaveParams();
+}
+
+void ZMDiagramWidget::ReleaseEntryConstantDialog()
+{
+    delete m_pEntryConstantDialog.data();
+    m_pEntryConstantDialog = nullptr;
+}
+
+void ZMDiagramWidget::ReleaseEntryVariableDialog()
+{
+    delete m_pEntryVariableDialog.data();
+    m_pEntryVariableDialog = nullptr;
+}
+
+void ZMDiagramWidget::SaveParams()
+{
+    if (!m_bVisible)
+        return;
+    const QPoint centre(int((m_pView->viewport()->width() + 1) * 0.5),
+                        int((m_pView->viewport()->height() + 1) * 0.5));
+    const QPointF p = m_pView->mapToScene(centre);
+    const QRectF r = m_pView->sceneRect();
+    m_PageParams.center_x = r.width() >= 0 ? (p.x() - r.x()) / r.width() : 0;
+    m_PageParams.center_y = r.height() >= 0 ? (p.y() - r.y()) / r.height() : 0;
+    m_PageParams.zoom = m_pView->getCurrentZoom();
+    m_pDiagram->SaveDiagramParams();
+}
+
+void ZMDiagramWidget::SetSceneScale(int percent, double factor, bool atPoint, QPoint point)
+{
+    doPressEscape();
+    m_PageParams.zoom_percent = percent;
+    if (atPoint)
+        m_pView->zoomAt(point, factor);
+    else
+        m_pView->zoomAt(factor);
+    m_pDiagram->SaveDiagramParams();
+}
+
+void ZMDiagramWidget::KeepDiagramAnchor(qzm::TRecalcFlags flags)
+{
+    if (m_bFirstRecalc || !(flags & qzm::rfKeepAnchor))
+        return;
+    ZMDiagramGrid* grid = GetGrid();
+    const QPointF c = m_pView->mapToScene(
+        QPoint((m_pView->viewport()->width() - 1) / 2, (m_pView->viewport()->height() - 1) / 2));
+    bool inX = false, inY = false;
+    m_DiagramAnchor.cellX = Zm::int64_t(grid->GetIndexX(c.x() + 5, &inX));
+    m_DiagramAnchor.cellY = Zm::int64_t(grid->GetIndexY(c.y() + 5, &inY));
+    m_DiagramAnchor.valid = inX && inY;
+    if (!m_DiagramAnchor.valid)
+        return;
+    const auto x = std::size_t(m_DiagramAnchor.cellX), y = std::size_t(m_DiagramAnchor.cellY);
+    m_DiagramAnchor.dxPermille = (c.x() - grid->GetX(x)) / grid->GetWidthX(x) * 1000;
+    m_DiagramAnchor.dyPermille = (c.y() - grid->GetY(y)) / grid->GetWidthY(y) * 1000;
+}
+
+void ZMDiagramWidget::RestoreDiagramAnchor(qzm::TRecalcFlags flags)
+{
+    if (m_bFirstRecalc || !(flags & qzm::rfKeepAnchor) || !m_DiagramAnchor.valid)
+        return;
+    ZMDiagramGrid* grid = GetGrid();
+    const auto x = std::size_t(m_DiagramAnchor.cellX), y = std::size_t(m_DiagramAnchor.cellY);
+    m_pView->centerOn(grid->GetX(x) + m_DiagramAnchor.dxPermille * grid->GetWidthX(x) / 1000,
+                      grid->GetY(y) + m_DiagramAnchor.dyPermille * grid->GetWidthY(y) / 1000);
+}
+
+void ZMDiagramWidget::UpdateDiagram(bool viewportOnly, bool notify)
+{
+    QRectF rect = GetGrid()->GetSceneRect();
+    if (viewportOnly)
+        rect = QRectF(m_pView->mapToScene(QPoint(0, 0)),
+                      m_pView->mapToScene(QPoint(m_pView->viewport()->width() - 1,
+                                                 m_pView->viewport()->height() - 1)));
+    m_pScene->invalidate(rect, QGraphicsScene::ItemLayer);
+    m_pScene->update(rect);
+    if (notify)
+        emit OnUpdateDiagram(viewportOnly, this);
+}
+
+void ZMDiagramWidget::ReleaseAll()
+{
+    ZM_ASSERT(m_pDiagram != nullptr);
+    SaveParams();
+    ReleaseEntryConstantDialog();
+    ReleaseEntryVariableDialog();
+    m_pDiagram->ReleaseAll(m_DiagramGUID);
+}
+
+void ZMDiagramWidget::SetRun(bool run, bool notify)
+{
+    m_bRun = run;
+    if (!m_bShown)
+        return;
+    doPressEscape();
+    RecalcDiagram(qzm::rfNone, notify);
+}
+
+void ZMDiagramWidget::UpdateSelectedInfo(const QString& DiagramGUID, bool flag)
+{
+    ZM_ASSERT(m_pDiagram->GetFBDsList() && m_pDiagram->GetHeadersList() &&
+              m_pDiagram->GetBookmarksList() && m_pDiagram->GetBreakpointsList() &&
+              m_pDiagram->GetCommentsList());
+    m_pDiagram->GetFBDsList()->_UpdateSelectedInfo(DiagramGUID, flag);
+    m_pDiagram->GetHeadersList()->_UpdateSelectedInfo(DiagramGUID, flag);
+    m_pDiagram->GetBookmarksList()->_UpdateSelectedInfo(DiagramGUID, flag);
+    m_pDiagram->GetBreakpointsList()->_UpdateSelectedInfo(DiagramGUID, flag);
+    m_pDiagram->GetCommentsList()->_UpdateSelectedInfo(DiagramGUID, flag);
+}
+
+bool ZMDiagramWidget::IsSelected(qzm::TSelectFlags flags) const
+{
+    if (flags == qzm::tsfFBDsOnly) {
+        const QList<QGraphicsItem*> items = m_pScene->SelectedItems(true);
+        if (items.isEmpty())
+            return false;
+        for (QGraphicsItem* item : items)
+            if (!dynamic_cast<ZMDiagramFBDItem*>(item))
+                return false;
+        return true;
+    }
+    return !m_pScene->SelectedItems(false).isEmpty();
+}
+
+void ZMDiagramWidget::UnselectAll(bool flag)
+{
+    for (QGraphicsItem* item : m_pScene->SelectedItems(false))
+        item->setSelected(false);
+    UpdateSelectedInfo(m_DiagramGUID, flag);
+}
+
+void ZMDiagramWidget::SelectAll()
+{
+    for (QGraphicsItem* item : m_pScene->items())
+        item->setSelected(true);
+    UpdateSelectedInfo(m_DiagramGUID, false);
+}
+
+QPointF ZMDiagramWidget::GetMultipleSelectedElementsBasePoint() const
+{
+    const QList<QGraphicsItem*> items = m_pScene->SelectedItems(true);
+    if (items.isEmpty())
+        return {0, 0};
+    double x = std::numeric_limits<double>::max(), y = x;
+    for (QGraphicsItem* item : items) {
+        QPointF p = item->pos();
+        if (auto* reg = dynamic_cast<ZMDiagramRegisterItem*>(item))
+            p.rx() += reg->GetBodyRect().x();
+        x = std::min(x, p.x());
+        y = std::min(y, p.y());
+    }
+    return {x, y};
+}
+
+void ZMDiagramWidget::SetItemSelectedAndMoveToCenter(IZMGraphicsElement* element)
+{
+    doPressEscape();
+    auto* target = dynamic_cast<IZMSelectInterface*>(element);
+    QGraphicsItem* found = nullptr;
+    for (QGraphicsItem* item : m_pScene->items()) {
+        auto* diagramItem = dynamic_cast<ZMDiagramBaseGraphicsItem*>(item);
+        if (diagramItem &&
+            dynamic_cast<IZMSelectInterface*>(diagramItem->getDiagramElement()) == target) {
+            found = item;
+            break;
+        }
+    }
+    if (!found)
+        return;
+    for (QGraphicsItem* item : m_pScene->SelectedItems(true))
+        item->setSelected(item == found);
+    if (!found->isSelected())
+        found->setSelected(true);
+    m_pView->centerOn(found);
+}
+
+void ZMDiagramWidget::SetBookmarkSelectedAndMoveToCenter(int number)
+{
+    std::shared_lock lock(m_DiagramBookmarksLock);
+    const auto it = m_DiagramBookmarksMap.find(unsigned(number));
+    if (it == m_DiagramBookmarksMap.end())
+        return;
+    if (auto* element = dynamic_cast<IZMGraphicsElement*>(it->second))
+        SetItemSelectedAndMoveToCenter(element);
+}
+
+ZMDiagramBreakpointItem* ZMDiagramWidget::BreakpointItem(CZMBreakpoint* breakpoint) const
+{
+    std::shared_lock lock(m_Lock);
+    return m_BreakpointItems.value(breakpoint, nullptr);
+}
+
+void ZMDiagramWidget::SetBreakpointTriggered(CZMBreakpoint* breakpoint, bool triggered, bool select,
+                                             bool center)
+{
+    std::shared_lock lock(m_Lock);
+    ZMDiagramBreakpointItem* item = m_BreakpointItems.value(breakpoint, nullptr);
+    if (!item)
+        return;
+    item->SetTriggered(triggered);
+    breakpoint->SetTriggered(triggered);
+    if (select) {
+        UnselectAll(true);
+        item->setSelected(true);
+    }
+    if (center)
+        m_pView->centerOn(item);
+    item->update();
+}
+
+IZMDiagramElement* ZMDiagramWidget::FBDAt(Zm::int32_t column, Zm::int32_t row) const
+{
+    return m_FBDsMap.value(ZMCellKey(column, row), nullptr);
+}
+
+IZMDiagramElement* ZMDiagramWidget::RegisterAt(Zm::int32_t column, Zm::int32_t row) const
+{
+    return m_RegistersMap.value(ZMCellKey(column, row), nullptr);
+}
+
+IZMDiagramElement* ZMDiagramWidget::HeaderAt(Zm::int32_t column, Zm::int32_t row) const
+{
+    return m_HeadersMap.value(ZMCellKey(column, row), nullptr);
+}
+
+bool ZMDiagramWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Control && m_pView->dragMode() == QGraphicsView::RubberBandDrag)
+            m_pView->setDragMode(QGraphicsView::ScrollHandDrag);
+        if (key == Qt::Key_Escape)
+            doPressEscape();
+    }
+    return QWidget::eventFilter(object, event);
+}
+
+void ZMDiagramWidget::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_C:
+    case Qt::Key_X:
+    case Qt::Key_V:
+    case Qt::Key_Escape:
+        doPressEscape();
+        break;
+    case Qt::Key_Control:
+        m_pView->setDragMode(QGraphicsView::RubberBandDrag);
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZMDiagramWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Control) {
+        if (m_EditMode == 2)
+            doPressEscape();
+        m_pView->setDragMode(QGraphicsView::ScrollHandDrag);
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void ZMDiagramWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ReleaseEntryConstantDialog();
+    ReleaseEntryVariableDialog();
+}
+
+void ZMDiagramWidget::doPressEscape()
+{
+    const int mode = m_EditMode;
+    m_EditMode = 0;
+    ReleaseEntryConstantDialog();
+    ReleaseEntryVariableDialog();
+    m_rNextExecIndex = -1;
+    m_pView->setInteractive(true);
+    m_pView->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    if (mode != 0)
+        emit OnPressEscape();
+}
+
+void ZMDiagramWidget::doWantContextMenu(QGraphicsItem* item, QPoint screenPos, QPointF scenePos)
+{
+    emit OnWantContextMenu(this, item, screenPos, scenePos);
+}
+
+void ZMDiagramWidget::doRecalcBoxClick(QGraphicsItem* item)
+{
+    emit OnRecalcBoxClick(this, item);
+}

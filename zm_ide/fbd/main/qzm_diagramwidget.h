@@ -1,0 +1,246 @@
+#pragma once
+
+// The widget that shows one FBD program on its cell grid. It owns the scene and the view, the
+// lookup tables of the elements by cell that every layout pass refills, and the view state kept
+// with the program (zoom and centre). Every change of the diagram ends with RecalcDiagram, which
+// clears the scene and builds every item anew from the live model held by the diagram host
+// (qzm_diagramwidget_recalc.cpp). The interactive editing works through the view's signals,
+// connected here to the mouse handlers (qzm_diagramwidget_mouseevents.cpp).
+//
+// Ownership: the host owns the widget; the widget owns scene and view; the elements belong to
+// the host's lists. Thread: GUI thread; the two readers-writer locks guard the tables that the
+// simulation's breakpoint marking and the bookmark navigation read. Errors: a stored program
+// that breaks the diagram's rules (a bookmark number used twice, a breakpoint on a cell without
+// block or register, a project tree that does not mirror the lists) is repaired and reported
+// once, never asserted.
+
+#include "core/settings/zm_program_fbd_settings.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
+
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <map>
+#include <shared_mutex>
+
+class CZMBreakpoint;
+class CZMEntry;
+class CZMFBD;
+class CZMRegister;
+class IZMGraphicsElement;
+class ZMCoreProgramFBDElement;
+class ZMDiagramBreakpointItem;
+class ZMDiagramGraphicsScene;
+class ZMDiagramGraphicsView;
+class ZMDiagramGrid;
+
+namespace qzm {
+enum TSelectFlags : unsigned
+{
+    tsfAny = 0,
+    tsfFBDsOnly = 0x200
+};
+enum TRecalcFlags : unsigned
+{
+    rfNone = 0,
+    rfKeepAnchor = 0x1
+};
+} // namespace qzm
+
+enum DiagramWidgetType : int
+{
+    dwtEmbedded = 0,
+    dwtWindow = 1
+};
+
+// The view centre's place across a layout pass: its cell and its per-mille place in it.
+struct DiagramAnchor
+{
+    bool valid = false;
+    Zm::int64_t cellX = 0, cellY = 0;
+    double dxPermille = 0, dyPermille = 0;
+};
+
+class IZMDiagramWidget
+{
+public:
+    virtual ~IZMDiagramWidget() = default;
+    virtual void UpdateDiagram(bool viewportOnly, bool notify) = 0;
+    virtual void RecalcDiagram(qzm::TRecalcFlags flags, bool notify) = 0;
+    virtual void UnselectAll(bool flag) = 0;
+    virtual void UpdateSelectedInfo(const QString& DiagramGUID, bool flag) = 0;
+    virtual void UpdateLinks() = 0;
+    virtual void InitLinks() = 0;
+    virtual void RestoreLinks() = 0;
+    virtual IZMDiagramHost* GetDiagram() const = 0;
+};
+
+// The cell key of the lookup tables: column in the high 32 bits, row in the low ones.
+inline unsigned long ZMCellKey(Zm::int32_t column, Zm::int32_t row)
+{
+    return (static_cast<unsigned long>(static_cast<Zm::uint32_t>(column)) << 32) |
+           static_cast<Zm::uint32_t>(row);
+}
+
+class ZMDiagramWidget : public QWidget, public IZMDiagramWidget
+{
+    Q_OBJECT
+
+public:
+    ZMDiagramWidget(QWidget* parent, IZMDiagramHost* diagram, long& nextExecIndex,
+                    DiagramWidgetType type);
+    ~ZMDiagramWidget() override;
+
+    IZMDiagramHost* GetDiagram() const override { return m_pDiagram; }
+    QString GetDiagramGUID() const { return m_DiagramGUID; }
+    ZMDiagramGraphicsScene* GetScene() const { return m_pScene; }
+    ZMDiagramGraphicsView* GetView() const { return m_pView; }
+    ZMDiagramGrid* GetGrid() const;
+    int GetEditMode() const { return m_EditMode; }
+
+    void InitLinks() override;
+    void RestoreLinks() override;
+    void UpdateLinks() override;
+    void UpdateDiagram(bool viewportOnly, bool notify) override;
+    void RecalcDiagram(qzm::TRecalcFlags flags, bool notify) override;
+    void UpdateSelectedInfo(const QString& DiagramGUID, bool flag) override;
+    void UnselectAll(bool flag) override;
+
+    // --- View state.
+    ZMPageParams DiagramParams() const { return m_PageParams; }
+    void setDiagramParams(ZMCoreProgramFBDElement* element, const ZMPageParams& params);
+    void SaveParams();
+    void SetSceneScale(int percent, double factor, bool atPoint, QPoint point);
+    void KeepDiagramAnchor(qzm::TRecalcFlags flags);
+    void RestoreDiagramAnchor(qzm::TRecalcFlags flags);
+    void ReleaseEntryConstantDialog();
+    void ReleaseEntryVariableDialog();
+    void ReleaseAll();
+    void SetRun(bool run, bool notify);
+    bool IsRun() const { return m_bRun; }
+
+    // --- Selection.
+    bool IsSelected(qzm::TSelectFlags flags) const;
+    void SelectAll();
+    QPointF GetMultipleSelectedElementsBasePoint() const;
+    void SetItemSelectedAndMoveToCenter(IZMGraphicsElement* element);
+    void SetBookmarkSelectedAndMoveToCenter(int number);
+    void SetBreakpointTriggered(CZMBreakpoint* breakpoint, bool triggered, bool select,
+                                bool center);
+    // The item of a breakpoint in this widget, or null.
+    ZMDiagramBreakpointItem* BreakpointItem(CZMBreakpoint* breakpoint) const;
+    // The element standing in a cell, or null.
+    IZMDiagramElement* FBDAt(Zm::int32_t column, Zm::int32_t row) const;
+    IZMDiagramElement* RegisterAt(Zm::int32_t column, Zm::int32_t row) const;
+    IZMDiagramElement* HeaderAt(Zm::int32_t column, Zm::int32_t row) const;
+
+    // The register body's width and height.
+    static QSizeF CalcRegisterSize(CZMRegister* reg);
+
+public slots:
+    void doRecalcDiagram() { RecalcDiagram(qzm::rfNone, true); }
+    void doPressEscape();
+    void DiagramShow();
+    void DiagramHide();
+    void DiagramScrollContents();
+
+    // The view's mouse and item signals; the editing gestures are handled in the mouse events'
+    // own source.
+    void doMouseWheelEvent(QPointF mpos, QRectF mrect, bool Control);
+    void doMousePressEvent(Qt::MouseButton button, QPointF mpos, QRectF mrect, bool Control);
+    void doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, QRectF mrect, bool Control);
+    void doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect, bool Control);
+    void doBeginElementMoveEvent(QGraphicsItem* sender, Qt::MouseButtons buttons, QPointF mpos,
+                                 QRectF mrect, QPointF offset);
+    void doBeginFBDLinkMoveEvent(QGraphicsItem* sender, Qt::MouseButtons buttons, QPointF mpos,
+                                 QRectF mrect, CZMDirection Direction, long FBDIndex,
+                                 long EntryIndex);
+    void doElementDoubleClick(QGraphicsItem* sender, QPointF mpos);
+    void doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
+                               CZMDirection Direction, long FBDIndex, long EntryIndex);
+    void doEntryFBDDragClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
+                             CZMDirection Direction, long FBDIndex, long EntryIndex, QString Name);
+    void doEntryRegisterDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
+                                    CZMLinkType LinkType, CZMDirection Direction, long GroupIndex);
+    void doEntryValueDoubleClick(QGraphicsItem* sender, ZMDiagramValueItemParams& Params);
+    void doWantContextMenu(QGraphicsItem* item, QPoint screenPos, QPointF scenePos);
+    void doRecalcBoxClick(QGraphicsItem* item);
+
+signals:
+    void OnElementDoubleClick(ZMDiagramWidget* sender, QGraphicsItem* graphicsItem, QPointF mpos);
+    void OnWantContextMenu(ZMDiagramWidget* sender, QGraphicsItem* graphicsItem, QPoint screenPos,
+                           QPointF scenePos);
+    void OnRecalcDiagram(ZMDiagramWidget* sender, unsigned flags);
+    void OnUpdateDiagram(bool viewportOnly, ZMDiagramWidget* sender);
+    void OnPressEscape();
+    void OnRecalcBoxClick(ZMDiagramWidget* sender, QGraphicsItem* item);
+    void OnEntryValueDoubleClick(ZMDiagramWidget* widget, QGraphicsItem* item,
+                                 ZMDiagramValueItemParams& Params);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // --- The layout pass (qzm_diagramwidget_recalc.cpp).
+    void forgetItems();
+    // Zoom and centre of the view as the parameters give them.
+    void restoreView(const ZMPageParams& params);
+    void ToCalcGridSettings();
+    void ToCalcHeadersSettings();
+    void ToCalcBookmarksSettings();
+    void ToCalcBreakpointsSettings();
+    void ToCalcRegistersSettings();
+    void ToCalcFBDsSettings();
+    void ToCalcFBDsEntriesSettings();
+    void ToCalcRegistersEntriesSettings();
+    void ToCalcLinksSettings();
+    void ToCalcBreakpointsTargets();
+    void ToResetGridCounts();
+    void ToDrawHeaders();
+    void ToDrawBookmarks();
+    void ToDrawBreakpoints();
+    void ToDrawComments();
+    void ToDrawRegisters();
+    void ToDrawFBDs();
+    void ToDrawLinks();
+    void ToDrawValues();
+    // Binds the live elements to their project-tree elements; a tree that does not mirror the
+    // lists is rebuilt from them.
+    void bindTree();
+    // Tells the user once per element about a repair of the stored program.
+    void warnOnce(const void* element, const QString& text);
+
+    int m_EditMode = 0;
+    QString m_DiagramGUID;
+    ZMCoreProgramFBDElement* m_pElement = nullptr;
+    IZMDiagramHost* m_pDiagram;
+    DiagramWidgetType m_WidgetType;
+    ZMDiagramGraphicsScene* m_pScene = nullptr;
+    ZMDiagramGraphicsView* m_pView = nullptr;
+    QPointer<QWidget> m_pEntryConstantDialog;
+    QPointer<QWidget> m_pEntryVariableDialog;
+    bool m_bVisible = false;
+    bool m_bShown = false;
+    bool m_bRun = false;
+    long m_TabIndex = -1;
+    long& m_rNextExecIndex;
+    ZMPageParams m_PageParams;
+    bool m_bFirstRecalc = true;
+    DiagramAnchor m_DiagramAnchor;
+    mutable std::shared_mutex m_Lock;
+    QHash<unsigned long, IZMDiagramElement*> m_HeadersMap;
+    QHash<unsigned long, IZMDiagramElement*> m_FBDsMap;
+    QHash<unsigned long, IZMDiagramElement*> m_RegistersMap;
+    QHash<unsigned long, QList<IZMDiagramElement*>> m_BookmarksMap;
+    QHash<unsigned long, QList<IZMDiagramElement*>> m_BreakpointsMap;
+    QMap<CZMBreakpoint*, ZMDiagramBreakpointItem*> m_BreakpointItems;
+    std::map<unsigned int, IZMDiagramElement*> m_DiagramBookmarksMap;
+    mutable std::shared_mutex m_DiagramBookmarksLock;
+    QSet<const void*> m_Warned;
+};

@@ -1,0 +1,155 @@
+#pragma once
+
+// The host of one FBD program's diagram inside the FBD program editor: it owns the program's
+// seven element lists and the diagram widget, answers for the diagram as IZMDiagramHost, builds
+// the live diagram from the program's project-tree elements, keeps those elements in step with
+// the diagram (one per register, block, header, comment, bookmark and breakpoint, holding a
+// copy of its record) and rebuilds the pins' links from their stored indexes.
+//
+// A stored program may carry damage: cells outside the grid are brought inside it, links that
+// name no block, pin or register are dropped, and a block whose class cannot be made is left out;
+// each repair is told to the user once, as a warning.
+//
+// Ownership: the lists and the diagram widget are the host's; the live registers, headers,
+// bookmarks, comments and breakpoints are its Qt children; the program element owns the tree
+// elements. Thread: GUI thread only. Errors: InitLinks and RestoreLinks report what they could not
+// link through the warning above and go on.
+
+#include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
+
+#include "core/settings/qzm_fs_settings.h"
+
+class CZMEntry;
+class QVBoxLayout;
+class ZMCore;
+class ZMCoreProgramFBD_Element_FBD;
+class ZMCoreBaseElement;
+class ZMCoreProgramFBDElement;
+class ZMDiagramWidget;
+
+// One of the program editor's two variable panels (inputs, outputs).
+class IZMProgramFBDEditorVariablesWidgetInterface
+{
+public:
+    virtual ~IZMProgramFBDEditorVariablesWidgetInterface() = default;
+    virtual QStringList GetVariablesNames(CZMDirection direction) = 0;
+    virtual CZMDataDimension GetVariableDimension(const QString& name) = 0;
+    virtual QString GetVariableInitialValue(const QString& name) = 0;
+};
+
+class ZMDiagramMainWidget : public IZMDiagramHost
+{
+    Q_OBJECT
+
+public:
+    explicit ZMDiagramMainWidget(QWidget* parent = nullptr);
+    ~ZMDiagramMainWidget() override;
+
+    void SetCore(ZMCore* core);
+    void SetElement(ZMCoreProgramFBDElement* program);
+    void ReleaseAll();
+    void SetVariablesInterface(IZMProgramFBDEditorVariablesWidgetInterface* panel,
+                               CZMDirection direction);
+    void SetZMScaleSlider(ZMScaleSlider* slider) { m_pScaleSlider = slider; }
+    void SetCurrentScale(int step, double factor, bool atPoint, QPoint point);
+    ZMDiagramWidget* GetDiagramWidget() const { return m_pDiagramWidget; }
+    ZMCoreProgramFBDElement* GetElement() const { return m_pElement; }
+    void DoRecalcDiagram();
+    void DoRepaintDiagram();
+    QList<int> GetAvailableBookmarkNumbers();
+    QList<int> GetUsingBookmarkNumbers();
+
+    // --- IZMDiagram.
+    bool IsModified(bool) override { return false; }
+    void SetModified() override;
+    bool ResetModified() override { return false; }
+
+    // --- IZMDiagramHost.
+    QString GetDiagramGUID() const override;
+    bool IsOff() override { return false; }
+    CZMHeadersList* GetHeadersList() override { return m_pHeaders; }
+    CZMBookmarksList* GetBookmarksList() override { return m_pBookmarks; }
+    CZMBreakpointsList* GetBreakpointsList() override { return m_pBreakpoints; }
+    CZMCommentsList* GetCommentsList() override { return m_pComments; }
+    CZMFBDsList* GetFBDsList() override { return m_pFBDs; }
+    CZMRegistersList* GetRegistersList() override { return m_pRegisters; }
+    CZMLinksList* GetLinksList() override { return m_pLinks; }
+    CZMRegister* GetRegister(int index) override;
+    bool InitLinks(bool) override;
+    bool RestoreLinks() override;
+    void UpdateLinks() override;
+    QColor GetDiagramColor() override;
+    QColor GetDiagramBorderColor() override;
+    QColor GetDiagramGridColor() override;
+    bool ShowDiagramGrid() override;
+    int GetGridBorderWidth() override;
+    bool IsInvertMouseWheel() override;
+    int GetMouseKeysScheme() override;
+    void SetMouseKeysScheme(int scheme) override;
+    bool IsRecalcIndexesF() override { return m_DiagramMode == zmfdmRecalcIndexes; }
+    bool IsRecalcIndexesR() override { return m_DiagramMode == zmfdmRecalcIndexes; }
+    QString GetLastProjectFileName() override;
+    int GetCurrentDataCoding() override;
+    bool ShowShortArray() override;
+    int GetFBDFontHeight() override;
+    QString GetFBDDataFontFamily() override;
+    int GetHeaderFontHeight() override;
+    QString GetHeaderDataFontFamily() override;
+    ZMScaleSlider* GetZMScaleSlider() override { return m_pScaleSlider; }
+    void SaveDiagramParams() override;
+    ZMFBDDiagramMode GetDiagramMode() override { return m_DiagramMode; }
+    void SetDiagramMode(ZMFBDDiagramMode mode) override { m_DiagramMode = mode; }
+    long GetElementID() override;
+    void AddElement(IZMDiagramElement* list, IZMDiagramElement* object) override;
+    void RemoveElement(IZMDiagramElement* list, IZMDiagramElement* object) override;
+    void MoveElement(IZMDiagramElement* list, long from, long to) override;
+    void GetDiagramSettings(Zm::CZMDiagramSettings& out) override { out = m_DiagramSettings; }
+    void ReleaseAll(const QString& view) override;
+    QStringList GetVariablesNames(CZMDirection direction) override;
+    CZMDataDimension GetVariableDimension(CZMDirection direction, const QString& name) override;
+    QString GetVariableInitialValue(CZMDirection direction, const QString& name) override;
+    void RebuildTreeElements() override;
+
+signals:
+    void onSetModified();
+    void onAddElement(IZMDiagramElement* list, IZMDiagramElement* object);
+    void onRemoveElement(IZMDiagramElement* list, IZMDiagramElement* object);
+
+public slots:
+    void OnRecalcBoxClick(ZMDiagramWidget* widget, QGraphicsItem* item);
+    void OnResetRecalcIndexes();
+
+private:
+    // --- Loading (zm_diagram_main_widget.cpp).
+    void loadChild(ZMCoreBaseElement* child);
+    void loadBlock(ZMCoreProgramFBD_Element_FBD* tree);
+    void warn(const QString& text);
+    // Links one pin from its record; false for damaged link data.
+    bool linkInput(CZMEntry* pin, bool onlyUnlinked);
+    bool linkOutput(CZMEntry* pin, bool onlyUnlinked);
+
+    // --- The project tree (zm_diagram_main_widget_updates.cpp).
+    void insertTreeElement(ZMCoreBaseElement* tree, std::initializer_list<int> after);
+    ZMCoreBaseElement* findTreeElement(IZMDiagramElement* list, IZMDiagramElement* object);
+    void writeBack(ZMCoreBaseElement* child);
+
+    ZMCore* m_pZMCore = nullptr;
+    ZMCoreProgramFBDElement* m_pElement = nullptr;
+    ZMDiagramWidget* m_pDiagramWidget = nullptr;
+    CZMHeadersList* m_pHeaders = nullptr;
+    CZMBookmarksList* m_pBookmarks = nullptr;
+    CZMBreakpointsList* m_pBreakpoints = nullptr;
+    CZMCommentsList* m_pComments = nullptr;
+    CZMFBDsList* m_pFBDs = nullptr;
+    CZMRegistersList* m_pRegisters = nullptr;
+    CZMLinksList* m_pLinks = nullptr;
+    ZMScaleSlider* m_pScaleSlider = nullptr;
+    Zm::CZMDiagramSettings m_DiagramSettings;
+    IZMProgramFBDEditorVariablesWidgetInterface* m_pInputs = nullptr;
+    IZMProgramFBDEditorVariablesWidgetInterface* m_pOutputs = nullptr;
+    ZMFBDDiagramMode m_DiagramMode = zmfdmEdit;
+    long m_NextExecIndex = -1;
+    bool m_bReleased = false;
+    bool m_bLoading = false;
+    QVBoxLayout* m_pInnerLayout = nullptr;
+};
