@@ -117,8 +117,8 @@ protected:
         field.AddLink(item->GetID(), variable->GetID(), ZMLinkType::property, tdIN, dimension,
                       false, name, params, QString(), true);
         variable->GetSettings().GetLinks().AddLink(variable->GetID(), item->GetID(),
-                                                   ZMLinkType::property, tdOUT, dtDINT, false,
-                                                   name, QString(), QString(), true);
+                                                   ZMLinkType::property, tdOUT, dtDINT, false, name,
+                                                   QString(), QString(), true);
     }
     // An action of code under trigger whose target parameter passes to variable; value is the
     // pass-value action's value (unused by a position change).
@@ -133,10 +133,9 @@ protected:
                 parameter->SetEventValue(QString::fromLatin1(value));
             if (parameter->GetEventAction() != code)
                 continue;
-            parameter->GetLinks().AddLink(item->GetID(), variable->GetID(),
-                                          ZMLinkType::event_link, tdOUT, dtDINT, true,
-                                          parameter->GetEventSubName(), QString(), QString(),
-                                          false);
+            parameter->GetLinks().AddLink(item->GetID(), variable->GetID(), ZMLinkType::event_link,
+                                          tdOUT, dtDINT, true, parameter->GetEventSubName(),
+                                          QString(), QString(), false);
             variable->GetSettings().GetLinks().AddLink(
                 variable->GetID(), item->GetID(), ZMLinkType::event_link, tdIN, dtDINT, true,
                 parameter->GetEventSubName(), QString(), QString(), false);
@@ -179,10 +178,10 @@ protected:
         act(*s->GetSettings().GetEventsContainer(), s, ZMEventID::SwitchOn,
             ZMEventAction::PassValue, sw, "1");
 
-        auto* a = item<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioA",
-                                                       QRectF(20, 100, 150, 40));
-        auto* b = item<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioB",
-                                                       QRectF(20, 160, 150, 40));
+        auto* a =
+            item<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioA", QRectF(20, 100, 150, 40));
+        auto* b =
+            item<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioB", QRectF(20, 160, 150, 40));
         for (auto* r : {a, b}) {
             r->GetSettings().SetSize(30);
             r->GetSettings().SetUpGroup(1);
@@ -260,8 +259,7 @@ protected:
         event.setScenePos(at);
         event.setScreenPos(at.toPoint());
         event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton
-                                                                   : Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
         QApplication::sendEvent(scene(), &event);
     }
     // What the screen shows, painted as a visible window would (the offscreen window paints
@@ -301,8 +299,8 @@ protected:
                 if (!sw || !b || !slider)
                     return true;
                 click(sw->mapToScene(sw->boundingRect().center()));
-                const QRectF indicator = zm_switches_paint::IndicatorSquare(
-                    30, {b->boundingRect(), false, false});
+                const QRectF indicator =
+                    zm_switches_paint::IndicatorSquare(30, {b->boundingRect(), false, false});
                 click(b->mapToScene(indicator.center()));
                 const QRectF track = slider->boundingRect();
                 mouse(QEvent::GraphicsSceneMousePress,
