@@ -22,6 +22,10 @@ void registerArgumentTypes()
     qRegisterMetaType<Zm::bool_t>("Zm::bool_t");
 }
 
+// The innermost operator scope of each thread: the GUI thread opens them around the operator's
+// input, the worker never does.
+thread_local ZMCoreBaseElement* t_pOperatorItem = nullptr;
+
 } // namespace
 
 ZMCoreRTMCommandContainer* ZMCoreRTMCommandContainer::instance()
@@ -44,11 +48,27 @@ bool ZMCoreRTMCommandContainer::isInstance()
     return s_pInstance != nullptr;
 }
 
+ZMCoreRTMCommandContainer::OperatorInput::OperatorInput(ZMCoreBaseElement* item)
+    : m_pPrevious(t_pOperatorItem)
+{
+    t_pOperatorItem = item;
+}
+
+ZMCoreRTMCommandContainer::OperatorInput::~OperatorInput()
+{
+    t_pOperatorItem = m_pPrevious;
+}
+
+ZMCoreBaseElement* ZMCoreRTMCommandContainer::OperatorItem()
+{
+    return t_pOperatorItem;
+}
+
 void ZMCoreRTMCommandContainer::PassValue(ZMCoreBaseElement* screen, int number, const double& v,
                                           const int& type, const QString& message,
                                           bool showInProtocol)
 {
-    emit onPassValue(screen, number, v, type, message, showInProtocol);
+    emit onPassValue(screen, number, v, type, message, showInProtocol, t_pOperatorItem);
 }
 
 void ZMCoreRTMCommandContainer::OpenScreen(ZMCoreBaseElement* screen, int number,
@@ -128,5 +148,5 @@ void ZMCoreRTMCommandContainer::SoundOff(int number, const QString& message)
 void ZMCoreRTMCommandContainer::ChangePosition(ZMCoreBaseElement* screen, int number,
                                                const double& v, const QString& message)
 {
-    emit onChangePosition(screen, number, v, message);
+    emit onChangePosition(screen, number, v, message, t_pOperatorItem);
 }

@@ -10,6 +10,11 @@
 // number counts the actions of one event dispatched before this one (0 for the first, and for
 // requests that come from no event); message is the action's text.
 //
+// A value passed or a position changed while an OperatorInput lives on the calling thread is
+// the operator's: its signal carries, last, the screen item the operator acted on (origin), so
+// that the listener can check the operator's right on that item's screen. Every other request
+// (the cycle, a timer, a state announced without the operator) carries a null origin.
+//
 // Ownership: a process-wide QObject without parent (instance() creates it, releaseInstance()
 // deletes it). Element pointers are not owned; no element goes while a cycle runs.
 // Thread: any thread. The main window connects the signals automatically (at once on the GUI
@@ -33,6 +38,22 @@ public:
     static ZMCoreRTMCommandContainer* instance();
     static void releaseInstance();
     static bool isInstance();
+
+    // While it lives, the value and position requests made on this thread carry item as their
+    // origin (null: not the operator's). Scopes nest; each restores the one it replaced.
+    class OperatorInput
+    {
+    public:
+        explicit OperatorInput(ZMCoreBaseElement* item);
+        ~OperatorInput();
+        OperatorInput(const OperatorInput&) = delete;
+        OperatorInput& operator=(const OperatorInput&) = delete;
+
+    private:
+        ZMCoreBaseElement* m_pPrevious;
+    };
+    // The item of the innermost OperatorInput of this thread, or null.
+    static ZMCoreBaseElement* OperatorItem();
 
     // v is the value to store, or (by type) what the operator is asked for.
     void PassValue(ZMCoreBaseElement* screen, int number, const double& v, const int& type,
@@ -61,7 +82,8 @@ public:
 
 signals:
     void onPassValue(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::double_t v,
-                     Zm::int32_t type, QString message, Zm::bool_t showInProtocol);
+                     Zm::int32_t type, QString message, Zm::bool_t showInProtocol,
+                     ZMCoreBaseElement* origin);
     void onOpenScreen(ZMCoreBaseElement* screen, Zm::int32_t number, QString message,
                       QString title);
     void onOpenScreen1(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
@@ -80,7 +102,7 @@ signals:
                    Zm::int32_t Category);
     void onSoundOff(Zm::int32_t number, QString message);
     void onChangePosition(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::double_t v,
-                          QString message);
+                          QString message, ZMCoreBaseElement* origin);
 
 private:
     ZMCoreRTMCommandContainer() = default;

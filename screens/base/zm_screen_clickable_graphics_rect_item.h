@@ -11,7 +11,9 @@
 //
 // Events are raised, and tooltips set, only while the project runs
 // (ZMScreenItemServices::ProjectRunning); the actions are run by the event runner of
-// ZMScreenRuntimeItemServices.
+// ZMScreenRuntimeItemServices. What the operator does on the item is raised with the item's
+// element as its origin; a switch raised without a button and a position announced by the item
+// itself are not the operator's and carry none.
 // A press whose actions ask for it gets a release at once, delivered through the item's own
 // (possibly overridden) release handler; an element with any event link takes the whole press,
 // so that its release reaches it too.
@@ -83,16 +85,27 @@ public:
     }
 
     // Raise "Switch On" or "Switch Off", and "Change Position" with the value, for the button
-    // (Qt::NoButton for a change made without the mouse); they work on invisible items too.
+    // (Qt::NoButton for a change made without the mouse); they work on invisible items too. A
+    // switch with a button and every position change are the operator's.
     virtual void SwitchEvent(Qt::MouseButton button, bool on)
     {
-        if (raise(on ? ZMEventID::SwitchOn : ZMEventID::SwitchOff, button,
-                  button == Qt::NoButton ? QStringLiteral("no_button") : QString()))
-            clearTooltip();
+        RaiseSwitch(button, on, button == Qt::NoButton ? nullptr : getHolder());
     }
     virtual void ChangePositionEvent(Qt::MouseButton button, double value)
     {
-        if (raise(ZMEventID::ChangePosition, button, zm_clickable::PositionText(value)))
+        RaisePosition(button, value, getHolder());
+    }
+    // The same with the origin given: the element of the item the operator acted on (which may
+    // be another item whose input switched this one), or null when it is not the operator's.
+    void RaiseSwitch(Qt::MouseButton button, bool on, ZMCoreBaseElement* origin)
+    {
+        if (raise(on ? ZMEventID::SwitchOn : ZMEventID::SwitchOff, button,
+                  button == Qt::NoButton ? QStringLiteral("no_button") : QString(), origin))
+            clearTooltip();
+    }
+    void RaisePosition(Qt::MouseButton button, double value, ZMCoreBaseElement* origin)
+    {
+        if (raise(ZMEventID::ChangePosition, button, zm_clickable::PositionText(value), origin))
             clearTooltip();
     }
 
@@ -135,7 +148,7 @@ protected:
             return;
         // The toolkit's default hands the second click to mousePressEvent first.
         ZMScreenBaseGraphicsRectItem::mouseDoubleClickEvent(event);
-        raise(ZMEventID::MouseDoubleClick, event->button());
+        raise(ZMEventID::MouseDoubleClick, event->button(), QString(), getHolder());
     }
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override
     {
@@ -155,7 +168,7 @@ protected:
             return;
         event->accept();
         QGraphicsRectItem::hoverEnterEvent(event);
-        if (!raise(ZMEventID::MouseEnter, Qt::NoButton))
+        if (!raise(ZMEventID::MouseEnter, Qt::NoButton, QString(), getHolder()))
             return;
         QString text;
         if (Element* element = settingsElement()) {
@@ -172,7 +185,7 @@ protected:
             return;
         event->accept();
         QGraphicsRectItem::hoverLeaveEvent(event);
-        if (raise(ZMEventID::MouseLeave, Qt::NoButton))
+        if (raise(ZMEventID::MouseLeave, Qt::NoButton, QString(), getHolder()))
             clearTooltip();
     }
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override
@@ -204,8 +217,8 @@ protected:
         if (!events)
             return;
         const bool links = events->IsLinks();
-        if (ZMScreenRuntimeItemServices::RunEvent(*events,
-                                                  {ZMEventID::MousePress, event->button(), {}})) {
+        if (ZMScreenRuntimeItemServices::RunEvent(
+                *events, {ZMEventID::MousePress, event->button(), {}, getHolder()})) {
             QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
             release.setWidget(event->widget());
             release.setPos(event->pos());
@@ -225,8 +238,8 @@ protected:
         if (!events)
             return;
         const bool links = events->IsLinks();
-        ZMScreenRuntimeItemServices::RunEvent(*events,
-                                              {ZMEventID::MouseRelease, event->button(), {}});
+        ZMScreenRuntimeItemServices::RunEvent(
+            *events, {ZMEventID::MouseRelease, event->button(), {}, getHolder()});
         if (links)
             event->accept();
     }
@@ -254,12 +267,13 @@ private:
         return GetEventsContainer();
     }
     // Runs the trigger's actions; false when nothing could run (not running, no holder).
-    bool raise(ZMEventID trigger, Qt::MouseButton button, const QString& value = QString())
+    bool raise(ZMEventID trigger, Qt::MouseButton button, const QString& value,
+               ZMCoreBaseElement* origin)
     {
         ZMEventsContainer* events = runningEvents();
         if (!events)
             return false;
-        ZMScreenRuntimeItemServices::RunEvent(*events, {trigger, button, value});
+        ZMScreenRuntimeItemServices::RunEvent(*events, {trigger, button, value, origin});
         return true;
     }
 };

@@ -18,6 +18,7 @@
 
 #include <functional>
 
+class ZMCoreBaseElement;
 class ZMEventsContainer;
 
 // One trigger of an element's events, as an item raises it.
@@ -30,6 +31,10 @@ struct ZMScreenItemEvent
     // The value text the actions receive ("no_button" for a switch without button, the position
     // of a change in the general format with 6 significant digits); empty for the mouse triggers.
     QString value;
+    // The element of the item the operator acted on; null for what the operator did not do (a
+    // timer's period, a state announced at the start of a run or reset at its stop). The runner
+    // makes the operator's value changes answer to the operator's right on the item's screen.
+    ZMCoreBaseElement* origin = nullptr;
 };
 
 class ZMScreenRuntimeItemServices

@@ -200,10 +200,10 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::updateGroup(int group)
     }
     for (const QPointer<QObject>& other : others)
         if (other)
-            static_cast<ZM_SWITCH*>(other.data())->GroupSetUp(group);
+            static_cast<ZM_SWITCH*>(other.data())->GroupSetUp(group, this->getHolder());
 }
 
-ZM_SWITCH_TEMPLATE void ZM_SWITCH::GroupSetUp(int group)
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::GroupSetUp(int group, ZMCoreBaseElement* origin)
 {
     auto* element = this->settingsElement();
     if (!element || !m_bDown)
@@ -216,7 +216,7 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::GroupSetUp(int group)
     m_bDown = false;
     writeDown();
     this->update();
-    this->SwitchEvent(Qt::NoButton, false);
+    this->RaiseSwitch(Qt::NoButton, false, origin);
 }
 
 ZM_SWITCH_TEMPLATE void ZM_SWITCH::SetDefaultButtonsPressState()
@@ -271,9 +271,10 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::paint(QPainter* painter, const QStyleOptionGr
         const S& s = element->GetSettings();
         shown = s.ValueType() == 0 ? s.CurrentValue() : s.ClippingPercent();
     }
-    // Once for each button: the event's own button choice decides which one runs.
-    this->ChangePositionEvent(Qt::LeftButton, shown);
-    this->ChangePositionEvent(Qt::RightButton, shown);
+    // Once for each button: the event's own button choice decides which one runs. The item
+    // announces itself; the operator did nothing.
+    this->RaisePosition(Qt::LeftButton, shown, nullptr);
+    this->RaisePosition(Qt::RightButton, shown, nullptr);
 }
 
 ZM_SLIDER_TEMPLATE void ZM_SLIDER::moveTo(QPointF point, Qt::MouseButton button)

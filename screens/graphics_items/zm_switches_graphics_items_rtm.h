@@ -24,6 +24,9 @@
 //
 // The items act on the process only through their element's events, whose actions run through
 // the runtime's command paths (pass value, change position); no item writes a variable itself.
+// The operator's switching, the group members it switches off and every drag are raised as the
+// operator's (with the item's element as origin), so the command paths can refuse a user who
+// may not operate the screen; the state announced at the start or reset at the stop is not.
 //
 // Timer: raises "Timeout" every interval while the project runs and "start" is set, looking at
 // the load state and its settings every 5 ms; an interval of 0 or less raises nothing (it would
@@ -59,8 +62,9 @@ public:
     void SetDefaultButtonsPressState() override;
 
     bool IsDown() const { return m_bDown; }
-    // Switches this item off when it is on and belongs to group.
-    void GroupSetUp(int group);
+    // Switches this item off when it is on and belongs to group; origin is the element of the
+    // member the operator switched on (null when the operator did not).
+    void GroupSetUp(int group, ZMCoreBaseElement* origin = nullptr);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;

@@ -18,6 +18,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 
 #include <QMessageBox>
@@ -87,6 +88,21 @@ void soundOff(int number, const QString& message)
         ZMSoundSystem::instance()->OnSoundOff(number, message);
 }
 
+bool currentUserMayOperate(long screenId)
+{
+    return ZMUsersContainer::isInstance() &&
+           ZMUsersContainer::instance()->GetOperateScreenRoot(screenId);
+}
+
+// The screen an item element stands on (through any groups of items), or null.
+ZMCoreScreenElement* screenOf(ZMCoreBaseElement* item)
+{
+    for (ZMCoreBaseElement* up = item; up; up = up->GetParent())
+        if (auto* screen = dynamic_cast<ZMCoreScreenElement*>(up))
+            return screen;
+    return nullptr;
+}
+
 bool confirmQuestion(QWidget* parent, const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
@@ -118,6 +134,8 @@ ZMMainWindowCommands::ZMMainWindowCommands(QWidget* window, CommandServices serv
         m_Services.soundOn = soundOn;
     if (!m_Services.soundOff)
         m_Services.soundOff = soundOff;
+    if (!m_Services.mayOperateScreen)
+        m_Services.mayOperateScreen = currentUserMayOperate;
 }
 
 void ZMMainWindowCommands::ConnectBus()
@@ -175,6 +193,25 @@ void ZMMainWindowCommands::logCommand(const QString& message)
     const int priority =
         ZMCoreCategoriesContainer::instance()->GetPriority(QLatin1String(kCommandCategory));
     m_Services.writeLog(QLatin1String(kCommandCategory), priority, message, operatorSender());
+}
+
+bool ZMMainWindowCommands::operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBaseElement* target)
+{
+    if (!origin)
+        return true;
+    ZMCoreBaseElement* item = liveElement(origin);
+    if (!item)
+        return false;
+    const ZMCoreScreenElement* screen = screenOf(item);
+    if (m_Services.mayOperateScreen(screen ? screen->GetID() : -1L))
+        return true;
+    const int priority =
+        ZMCoreCategoriesContainer::instance()->GetPriority(QLatin1String(kCommandCategory));
+    const QString text =
+        tr("The change of \"%1\" was refused: the user may not operate the screen \"%2\".")
+            .arg(target->GetName(), screen ? screen->GetName() : QString());
+    m_Services.writeLog(QLatin1String(kCommandCategory), priority, text, operatorSender());
+    return false;
 }
 
 bool ZMMainWindowCommands::passwordSystemDisabled() const
@@ -355,21 +392,22 @@ void ZMMainWindowCommands::StoreNumber(ZMCoreBaseElement* element, double number
 }
 
 void ZMMainWindowCommands::OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t, Zm::double_t v,
-                                         QString message)
+                                         QString message, ZMCoreBaseElement* origin)
 {
     ZMCoreBaseElement* element = liveElement(screen);
-    if (!dynamic_cast<ZMCoreDatableElement*>(element))
+    if (!dynamic_cast<ZMCoreDatableElement*>(element) || !operatorMayChange(origin, element))
         return;
     StoreNumber(element, v);
     logCommand(message);
 }
 
 void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Zm::double_t v,
-                                       Zm::int32_t type, QString message, Zm::bool_t showInProtocol)
+                                       Zm::int32_t type, QString message, Zm::bool_t showInProtocol,
+                                       ZMCoreBaseElement* origin)
 {
     ZMCoreBaseElement* element = liveElement(screen);
     auto* datable = dynamic_cast<ZMCoreDatableElement*>(element);
-    if (!datable)
+    if (!datable || !operatorMayChange(origin, element))
         return;
     if (type == 1) {
         CZMData present;

@@ -7,6 +7,12 @@
 // write a record into the event log for every command that carries a message text. The menu's
 // change-user, change-password and change-name commands share their work.
 //
+// A value passed or a position changed by the operator on a screen item (the bus's origin) is
+// carried out only when the current user may operate that item's screen; otherwise nothing is
+// stored, no dialog is shown, and the refusal is written into the event log as a command record
+// under the operator's name. Requests of the cycle and of timers carry no origin and are not
+// checked.
+//
 //   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands
 //   commands->ConnectBus();
 //
@@ -77,6 +83,9 @@ struct CommandServices
     std::function<void(int number, const QString& message)> soundOff;
     // The exit command's question box (Yes, the default, and Cancel); true for Yes.
     std::function<bool(QWidget* parent, const QString& caption, const QString& text)> confirm;
+    // Whether the current operator may operate the items of the screen with this element id (-1
+    // for an item on no screen); the users container's answer.
+    std::function<bool(long screenId)> mayOperateScreen;
 };
 
 class ZMMainWindowCommands : public QObject
@@ -106,8 +115,10 @@ public:
     static void StoreNumber(ZMCoreBaseElement* element, double number);
 
 public slots:
+    // origin: the screen item the operator acted on, null for a request not made by the operator.
     void OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::double_t v,
-                     Zm::int32_t type, QString message, Zm::bool_t showInProtocol);
+                     Zm::int32_t type, QString message, Zm::bool_t showInProtocol,
+                     ZMCoreBaseElement* origin = nullptr);
     void OnOpenScreen(ZMCoreBaseElement* screen, Zm::int32_t number, QString message,
                       QString title);
     void OnOpenScreen1(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
@@ -125,7 +136,7 @@ public slots:
                    Zm::int32_t Category);
     void OnSoundOff(Zm::int32_t number, QString message);
     void OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::double_t v,
-                       QString message);
+                       QString message, ZMCoreBaseElement* origin = nullptr);
     void OnCloseMessage(QAbstractButton* button);
 
     // --- The Actions menu.
@@ -139,6 +150,9 @@ private:
     // The command record, when the message text is not blank.
     void logCommand(const QString& message);
     bool passwordSystemDisabled() const;
+    // True when the change of target may go on: no origin, or the current user may operate the
+    // screen of the live origin item. A refusal is logged; a stale origin is dropped silently.
+    bool operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBaseElement* target);
     void exitNow();
 
     QWidget* m_pWindow;

@@ -291,6 +291,19 @@ bool ZMUsersContainer::GetDebugRoot() const
     return groupRight(GroupRight::Debug);
 }
 
+bool ZMUsersContainer::GetOperateScreenRoot(long screenId) const
+{
+    QReadLocker lock(&m_Lock);
+    if (!isUser(m_pCurrent))
+        return false;
+    ZMCoreBaseElement* group = m_pCurrent->GetParent();
+    ZM_ASSERT(group);
+    if (group->GetType() == ZMElementType::Default_Users)
+        return true;
+    auto* standard = dynamic_cast<ZMCoreUsersStandardGroupElement*>(group);
+    return standard && standard->GetSettings()->screensID().contains(screenId);
+}
+
 void ZMUsersContainer::newPassword(const QString& password)
 {
     QWriteLocker lock(&m_Lock);

@@ -71,6 +71,11 @@ public:
     bool GetStopRTMRoot() const;
     bool GetReceiptRoot() const;
     bool GetDebugRoot() const;
+    // Whether the current user may operate the items of the screen with element id screenId
+    // (change values through them): a user of the default users group any screen, a user of a
+    // standard group the screens of the group's list ("Access to screens"); false without a
+    // current user.
+    bool GetOperateScreenRoot(long screenId) const;
 
     // Stores a new verifier for the current user (in the loaded project only).
     void newPassword(const QString& password);

@@ -1,5 +1,6 @@
 #include "zm_rtm/widgets/zm_screen_item_services_rtm.h"
 
+#include "core/base/zm_core_rtm_command_container.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "zm_common/zm_events_link_types.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
@@ -13,8 +14,11 @@ namespace {
 
 // One trigger raised by a screen item, run through the element's events container as the
 // operator's input of that kind; true when an action asks the item to end the press at once.
+// The values its actions pass are the operator's when the item says so (its origin), and never
+// those of an outer input that is still being handled (a modal box opened by an action).
 bool runItemEvent(ZMEventsContainer& events, const ZMScreenItemEvent& raised)
 {
+    const ZMCoreRTMCommandContainer::OperatorInput input(raised.origin);
     const auto mouse = [&raised](QEvent::Type type) {
         auto event = std::make_unique<QGraphicsSceneMouseEvent>(type);
         event->setButton(raised.button);

@@ -1,6 +1,7 @@
 // The runtime's command bus: each request reaches its listener with its arguments in order, a
 // request from the worker thread over a blocking queued connection returns only after the GUI
-// thread ran the listener, and a request nobody listens to is lost.
+// thread ran the listener, a request nobody listens to is lost, and the value and position
+// requests carry the item of the operator's input open on their own thread only.
 
 #include "core/base/zm_core_rtm_command_container.h"
 
@@ -106,6 +107,45 @@ TEST_F(CommandBusTest, AWorkerRequestOverABlockingConnectionWaitsForTheGuiThread
 
     bus->CloseScreen(&screen, 1, QStringLiteral("gone"));
     EXPECT_EQ(closed.load(), 2);
+}
+
+TEST_F(CommandBusTest, OnlyRequestsInsideAnOperatorsInputOfTheirThreadCarryItsItem)
+{
+    using Input = ZMCoreRTMCommandContainer::OperatorInput;
+    ZMCoreRTMCommandContainer* bus = ZMCoreRTMCommandContainer::instance();
+    ZMCoreBaseElement target(nullptr, ZMElementType::Channel, 9, QStringLiteral("V"));
+    ZMCoreBaseElement item(nullptr, ZMElementType::Screen_Graphics_Item, 10, QStringLiteral("I"));
+    QList<ZMCoreBaseElement*> origins;
+    QObject listener;
+    QObject::connect(
+        bus, &ZMCoreRTMCommandContainer::onPassValue, &listener,
+        [&](ZMCoreBaseElement*, Zm::int32_t, Zm::double_t, Zm::int32_t, QString, Zm::bool_t,
+            ZMCoreBaseElement* origin) { origins << origin; },
+        Qt::DirectConnection);
+    QObject::connect(
+        bus, &ZMCoreRTMCommandContainer::onChangePosition, &listener,
+        [&](ZMCoreBaseElement*, Zm::int32_t, Zm::double_t, QString, ZMCoreBaseElement* origin) {
+            origins << origin;
+        },
+        Qt::DirectConnection);
+
+    bus->PassValue(&target, 0, 1, 0, QString(), false);
+    {
+        const Input outer(&item);
+        bus->ChangePosition(&target, 0, 2, QString());
+        {
+            const Input inner(nullptr);
+            bus->PassValue(&target, 0, 3, 0, QString(), false);
+        }
+        bus->PassValue(&target, 0, 4, 0, QString(), false);
+        // Another thread meanwhile: the cycle's requests are never the operator's.
+        std::thread worker([&] { bus->ChangePosition(&target, 0, 5, QString()); });
+        worker.join();
+    }
+    bus->ChangePosition(&target, 0, 6, QString());
+    EXPECT_EQ(origins,
+              (QList<ZMCoreBaseElement*>{nullptr, &item, nullptr, &item, nullptr, nullptr}));
+    EXPECT_EQ(ZMCoreRTMCommandContainer::OperatorItem(), nullptr);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // factory for elements of the real element factory and driven through a real scene under
 // synthesised mouse input: the start state announced and written, the operator's switch on the
 // hit area only, groups, prohibition, the stop's reset, a slider dragged writing its value and
-// raising "Change Position" (never a variable directly), a zero range, and the timer's period.
+// raising "Change Position" (never a variable directly), a zero range, the timer's period, and
+// which raises are the operator's (they name the item's element as origin).
 
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 
@@ -45,6 +46,7 @@ struct Raised
     ZMEventID trigger;
     Qt::MouseButton button;
     QString value;
+    const ZMCoreBaseElement* origin;
 };
 
 class SwitchesRtmTest : public CoreTest
@@ -60,7 +62,8 @@ protected:
                                                            const ZMScreenItemEvent& event) {
             if (event.trigger == ZMEventID::SwitchOn || event.trigger == ZMEventID::SwitchOff ||
                 event.trigger == ZMEventID::ChangePosition || event.trigger == ZMEventID::Timeout)
-                m_lRaised.push_back({&container, event.trigger, event.button, event.value});
+                m_lRaised.push_back(
+                    {&container, event.trigger, event.button, event.value, event.origin});
             return false;
         });
     }
@@ -250,6 +253,55 @@ TEST_F(SwitchesRtmTest, CheckBoxSwitchesOnItsIndicatorOnlyAndGroupsKeepOneOn)
 }
 
 // The check box's press and release take the button its "Releasing the Mouse" event wants.
+// The operator's clicks and drags name the item's element, also for the group member a click
+// switches off; the start announcements and the stop's reset name none, so the command paths
+// never refuse them for the user's rights nor let the operator's own pass unchecked.
+TEST_F(SwitchesRtmTest, OnlyTheOperatorsInputNamesTheItemAsItsOrigin)
+{
+    auto* a = add<ZMRadioButtonGraphicsItem>(2904, QRectF(0, 0, 200, 50));
+    auto* b = add<ZMRadioButtonGraphicsItem>(2904, QRectF(0, 100, 200, 50));
+    auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, 200, 200, 100));
+    for (auto* r : {a, b}) {
+        settingsOf<ZMSwitchesSettings_RadioButton>(r).SetSize(30);
+        settingsOf<ZMSwitchesSettings_RadioButton>(r).SetUpGroup(1);
+    }
+    settingsOf<ZMSwitchesSettings_RadioButton>(a).SetSwitchOnAtStart(true);
+    for (QGraphicsItem* item : m_pScene->items())
+        painted(item);
+    ASSERT_EQ(m_lRaised.size(), 4u); // a on, b off, the slider's value for each button
+    for (const Raised& r : m_lRaised)
+        EXPECT_EQ(r.origin, nullptr) << static_cast<int>(r.trigger);
+    m_lRaised.clear();
+
+    click(zm_switches_paint::IndicatorSquare(30, {b->boundingRect(), false, false}).center());
+    mouse(QEvent::GraphicsSceneMousePress, {100, 250});
+    mouse(QEvent::GraphicsSceneMouseMove, {145, 250});
+    mouse(QEvent::GraphicsSceneMouseMove, {250, 250});
+    mouse(QEvent::GraphicsSceneMouseRelease, {250, 250});
+    struct Expected
+    {
+        IZMScreenBaseGraphicsItemInterface* by;
+        ZMEventID trigger;
+        IZMScreenBaseGraphicsItemInterface* origin;
+    };
+    const Expected expected[] = {{b, kOn, b},
+                                 {a, kOff, b},
+                                 {slider, ZMEventID::ChangePosition, slider},
+                                 {slider, ZMEventID::ChangePosition, slider}};
+    ASSERT_EQ(m_lRaised.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(m_lRaised[i].by, expected[i].by->GetEventsContainer()) << i;
+        EXPECT_EQ(m_lRaised[i].trigger, expected[i].trigger) << i;
+        EXPECT_EQ(m_lRaised[i].origin, expected[i].origin->getHolder()) << i;
+    }
+
+    // Set back while the project runs (a stop that is not yet complete): none either.
+    m_lRaised.clear();
+    b->SetDefaultButtonsPressState();
+    ASSERT_EQ(m_lRaised.size(), 1u);
+    EXPECT_EQ(m_lRaised[0].origin, nullptr);
+}
+
 TEST_F(SwitchesRtmTest, CheckBoxTakesTheButtonItsReleaseEventWants)
 {
     auto* box = add<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));

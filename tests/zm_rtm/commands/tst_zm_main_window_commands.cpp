@@ -1,5 +1,6 @@
 // The main window's command handlers over an opened project: values passed and positions
-// changed by the target's dimension and direction, messages, the exit command, screens opened,
+// changed by the target's dimension and direction, the operator's changes refused on a screen
+// the user may not operate, messages, the exit command, screens opened,
 // closed and layered, programs called, and commands naming what is not in the project.
 
 #include "zm_rtm/commands/zm_main_window_commands.h"
@@ -90,6 +91,10 @@ protected:
         };
         services.changePasswordEnabled = [this] { return m_bChangePasswordEnabled; };
         services.runResetPasswordDialog = [this] { ++m_iPasswordDialogs; };
+        services.mayOperateScreen = [this](long screenId) {
+            m_lOperateAsked << screenId;
+            return m_lOperable.contains(screenId);
+        };
         m_pCommands = new ZMMainWindowCommands(m_pWindow.get(), services);
         m_pCommands->ConnectBus();
     }
@@ -193,6 +198,8 @@ protected:
     int m_iStartStops = 0;
     int m_iCloses = 0;
     int m_iLeaves = 0;
+    QList<long> m_lOperable;
+    QList<long> m_lOperateAsked;
 };
 
 // --- Values.
@@ -269,6 +276,70 @@ TEST_F(CommandsTest, APassedValueAskedForIsLoggedBeforeTheCommandAndACancelStore
     // Type 0 stores the command's own value.
     Bus()->PassValue(target, 0, 3, 0, QString(), true);
     EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(target)), 3);
+    EXPECT_TRUE(m_lLog.empty());
+}
+
+// A change the operator made on a screen goes on only where the user may operate that screen; a
+// refusal stores nothing, asks for nothing and is one command record. What the operator did not
+// do is not checked.
+TEST_F(CommandsTest, AnOperatorsChangeIsCarriedOutOnlyOnAScreenTheUserMayOperate)
+{
+    using Input = ZMCoreRTMCommandContainer::OperatorInput;
+    ZMCoreBaseElement* target = Find(QStringLiteral("lreal"));
+    ZMCoreScreenElement* other = Screen("Other");
+    const auto stored = [&] { return zm_values::ToNumber(Value(target)); };
+    m_dEntered = 9;
+    {
+        const Input input(other);
+        Bus()->PassValue(target, 0, 3, 1, QStringLiteral("set"), true);
+        Bus()->ChangePosition(target, 0, 4, QStringLiteral("moved"));
+    }
+    EXPECT_DOUBLE_EQ(stored(), 0);
+    EXPECT_EQ(m_lOperateAsked, (QList<long>{other->GetID(), other->GetID()}));
+    ASSERT_EQ(m_lLog.size(), 2u);
+    for (const LogRecord& r : m_lLog) {
+        EXPECT_EQ(r.category, QStringLiteral("command"));
+        EXPECT_EQ(r.sender, QStringLiteral("Operator"));
+        EXPECT_EQ(r.message, QStringLiteral("The change of \"lreal\" was refused: the user may "
+                                            "not operate the screen \"Other\"."));
+    }
+
+    m_lLog.clear();
+    m_lOperable << other->GetID();
+    {
+        const Input input(other);
+        Bus()->PassValue(target, 0, 3, 1, QString(), false);
+        EXPECT_DOUBLE_EQ(stored(), 9);
+        Bus()->ChangePosition(target, 0, 4, QString());
+        EXPECT_DOUBLE_EQ(stored(), 4);
+    }
+    EXPECT_TRUE(m_lLog.empty());
+
+    // Not the operator's, also inside an operator's input: not checked.
+    m_lOperable.clear();
+    m_lOperateAsked.clear();
+    Bus()->PassValue(target, 0, 5, 0, QString(), false);
+    EXPECT_DOUBLE_EQ(stored(), 5);
+    {
+        const Input outer(other);
+        {
+            const Input inner(nullptr);
+            Bus()->ChangePosition(target, 0, 6, QString());
+        }
+        EXPECT_DOUBLE_EQ(stored(), 6);
+        Bus()->ChangePosition(target, 0, 7, QString());
+        EXPECT_DOUBLE_EQ(stored(), 6);
+    }
+    EXPECT_EQ(m_lOperateAsked, QList<long>{other->GetID()});
+
+    // An origin that is no part of the project: dropped without a record.
+    m_lLog.clear();
+    ZMCoreVariableElement stranger(nullptr, T::Channel, 999998, QStringLiteral("gone"));
+    {
+        const Input input(&stranger);
+        Bus()->PassValue(target, 0, 8, 0, QStringLiteral("m"), true);
+    }
+    EXPECT_DOUBLE_EQ(stored(), 6);
     EXPECT_TRUE(m_lLog.empty());
 }
 

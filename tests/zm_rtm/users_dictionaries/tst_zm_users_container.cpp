@@ -1,6 +1,6 @@
 // The runtime's users: the users section reaching the container when a project opens, the
-// operator's display name, rights from the user's own group, the login lookup against stored
-// verifiers, and the current user forgotten when the list changes.
+// operator's display name, rights from the user's own group, the screens a user may operate, the
+// login lookup against stored verifiers, and the current user forgotten when the list changes.
 
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
@@ -106,6 +106,34 @@ TEST_F(UsersContainerTest, RightsComeFromTheUsersOwnGroup)
     EXPECT_FALSE(container()->GetReceiptRoot());
     EXPECT_TRUE(container()->GetDebugRoot());
     EXPECT_TRUE(container()->GetResetPasRoot()) << "the user's own flag, not the group's";
+}
+
+// A standard group's users operate the screens of its list only, a default user every screen.
+TEST_F(UsersContainerTest, ScreensAUserMayOperateComeFromTheGroupsList)
+{
+    auto* listed = addGroup();
+    listed->GetSettings()->setScreensID({12, 9000000000L});
+    auto* empty = addGroup();
+    auto* defaults = addDefaultGroup();
+    auto* ann = addUser(listed, "ann", "pw");
+    auto* bob = addUser(empty, "bob", "pw");
+    auto* admin = addDefaultUser(defaults, "admin");
+
+    struct Case
+    {
+        ZMCoreBaseElement* user;
+        long screen;
+        bool may;
+    };
+    const Case cases[] = {
+        {nullptr, 12, false}, {ann, 12, true},  {ann, 9000000000L, true}, {ann, 13, false},
+        {ann, -1, false},     {bob, 12, false}, {admin, 12, true},        {admin, -1, true},
+    };
+    for (const Case& c : cases) {
+        container()->SetCurrent(c.user);
+        EXPECT_EQ(container()->GetOperateScreenRoot(c.screen), c.may)
+            << (c.user ? c.user->GetName().toStdString() : "nobody") << " " << c.screen;
+    }
 }
 
 TEST_F(UsersContainerTest, DefaultUserAndLookupsFollowListOrder)

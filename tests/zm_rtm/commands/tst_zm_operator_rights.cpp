@@ -1,0 +1,383 @@
+// The operator's right to change values through a runtime screen, in a running cycle headless:
+// the worker thread, the runtime core, the main screen area with the runtime's own switch, radio
+// buttons and slider, the users container and the command handlers together. A user whose group
+// lists the screen changes the variables by clicking and dragging; a user whose group does not
+// changes nothing (the radio button that the click switched off included), each refusal is a
+// command record in the event log, and the items go back to what their variables say.
+
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_rtm_command_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_core_value_links.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "screens/base/zm_screen_item_services.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
+#include "tests/core/zm_runtime_cycle_test_support.h"
+#include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
+#include "zm_common/zm_converters_helper.h"
+#include "zm_common/zm_link_fields.h"
+#include "zm_rtm/commands/zm_main_window_commands.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+using namespace zm_test;
+using T = ZMElementType;
+
+namespace {
+
+struct LogRecord
+{
+    QString category;
+    QString message;
+    QString sender;
+};
+
+class OperatorRightsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        widgetApplication();
+        m_pWindow = std::make_unique<QWidget>();
+        m_pHarness = std::make_unique<ZMRuntimeCycleHarness>();
+        build();
+        ASSERT_TRUE(m_pHarness->Open());
+        m_pArea = new ZMMainWidget(m_pWindow.get());
+        m_pWindow->resize(800, 600);
+        m_pWindow->show();
+
+        CommandServices services;
+        services.core = [this] { return &m_pHarness->Core(); };
+        services.mainWidget = [this] { return m_pArea; };
+        services.writeLog = [this](const QString& category, int, const QString& message,
+                                   const QString& sender) {
+            m_lLog.push_back({category, message, sender});
+        };
+        m_pCommands = new ZMMainWindowCommands(m_pWindow.get(), services);
+        m_pCommands->ConnectBus();
+        ZMScreenItemServices::SetRunningQuery([this] { return m_bRunning; });
+
+        auto* main = dynamic_cast<ZMCoreScreenElement*>(m_pHarness->Core().GetMainScreen());
+        ASSERT_NE(main, nullptr);
+        m_pArea->InsertScreen(main->GetEditor(m_pWindow.get(), nullptr), &m_pHarness->Core(), main,
+                              QString(), true);
+        runQueued();
+    }
+    void TearDown() override
+    {
+        m_pArea->Clear();
+        runQueued();
+        delete m_pCommands;
+        ZMScreenItemServices::SetRunningQuery({});
+        ZMUsersContainer::releaseInstance();
+        m_lGroups.clear();
+        ZMCoreRTMCommandContainer::releaseInstance();
+        m_pHarness.reset();
+        ZMCoreCategoriesContainer::releaseInstance();
+        m_pWindow.reset();
+    }
+
+    // A screen item of typeId named name on screen.
+    template <class S>
+    ZMScreenSettingsGraphicsItemElement<S>* item(ZMCoreBaseElement* screen, int typeId,
+                                                 const char* name, QRectF r)
+    {
+        ZMScreenBaseGraphicsItemElement* element =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                screen, T::Screen_Graphics_Item, typeId, QString(), {}, false, nullptr);
+        element->SetName(QString::fromLatin1(name));
+        element->SetLeft(r.left());
+        element->SetTop(r.top());
+        element->SetWidth(r.width());
+        element->SetHeight(r.height());
+        screen->Add(element);
+        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element);
+    }
+    // The field takes the variable's value through the converter text params.
+    static void bind(ZMLinkBase& field, ZMCoreBaseElement* item, const char* fieldName,
+                     CZMDataDimension dimension, ZMCoreVariableElement* variable,
+                     const QString& params)
+    {
+        const QString name = QString::fromLatin1(fieldName);
+        field.AddLink(item->GetID(), variable->GetID(), ZMLinkType::property, tdIN, dimension,
+                      false, name, params, QString(), true);
+        variable->GetSettings().GetLinks().AddLink(variable->GetID(), item->GetID(),
+                                                   ZMLinkType::property, tdOUT, dtDINT, false, name,
+                                                   QString(), QString(), true);
+    }
+    // An action of code under trigger whose target parameter passes to variable; value is the
+    // pass-value action's value (unused by a position change).
+    static void act(ZMEventsContainer& events, ZMCoreBaseElement* item, ZMEventID trigger,
+                    ZMEventAction code, ZMCoreVariableElement* variable, const char* value = "")
+    {
+        ZMEvent_sp action = CreateEventAction(trigger, code);
+        ASSERT_FALSE(action.isNull());
+        events.GetNode(ZMEventNodeType::Event_Category, trigger)->GetEvents().append(action);
+        for (const ZMEvent_sp& parameter : action->GetEvents()) {
+            if (parameter->GetEventAction() == ZMEventAction::Value)
+                parameter->SetEventValue(QString::fromLatin1(value));
+            if (parameter->GetEventAction() != code)
+                continue;
+            parameter->GetLinks().AddLink(item->GetID(), variable->GetID(), ZMLinkType::event_link,
+                                          tdOUT, dtDINT, true, parameter->GetEventSubName(),
+                                          QString(), QString(), false);
+            variable->GetSettings().GetLinks().AddLink(
+                variable->GetID(), item->GetID(), ZMLinkType::event_link, tdIN, dtDINT, true,
+                parameter->GetEventSubName(), QString(), QString(), false);
+        }
+    }
+    static QString above(const char* limit)
+    {
+        return ZMConvertersHelper::GetDefaultParams(dtLREAL, dtBOOL, ZMProcessing::ValueMoreConst,
+                                                    QLatin1String(limit), QStringLiteral("0"),
+                                                    QStringLiteral("1=1,0=0"));
+    }
+
+    // The switch passes 1 when switched on; radio button B of group 1 passes 2 to "radio" when
+    // switched on, and A, on at the start, passes 10 to "radioOff" when B's click switches it
+    // off; the slider passes its position. The switch, B and the slider show their variables.
+    void build()
+    {
+        ZMRuntimeCycleHarness& h = *m_pHarness;
+        ZMCoreBaseElement* arm = h.AddWorkstation(20);
+        ZMCoreBaseElement* channels = h.Add(arm, T::Channels);
+        const auto variable = [&](const char* name) {
+            auto* v = dynamic_cast<ZMCoreVariableElement*>(h.Add(channels, T::Channel));
+            v->SetName(QString::fromLatin1(name));
+            v->GetSettings().setDimension(dtLREAL);
+            v->GetSettings().setInitialValue(QStringLiteral("0"));
+            return v;
+        };
+        ZMCoreVariableElement* sw = variable("switch");
+        ZMCoreVariableElement* radio = variable("radio");
+        ZMCoreVariableElement* radioOff = variable("radioOff");
+        ZMCoreVariableElement* slider = variable("slider");
+        ZMCoreBaseElement* graphics = h.Add(arm, T::Graphic_Objects);
+        auto* screen = dynamic_cast<ZMCoreScreenElement*>(h.Add(graphics, T::Screen));
+        screen->SetName(QStringLiteral("Main"));
+        screen->GetSettings().setSetAsStart(true);
+        h.Add(graphics, T::Screen)->SetName(QStringLiteral("Other"));
+
+        auto* s = item<ZMSwitchesSettings_Switch1>(screen, 2901, "Switch", QRectF(20, 20, 110, 40));
+        bind(s->GetSettings().m_Down, s, "Switch on", dtBOOL, sw, above("0.5"));
+        act(*s->GetSettings().GetEventsContainer(), s, ZMEventID::SwitchOn,
+            ZMEventAction::PassValue, sw, "1");
+
+        auto* a =
+            item<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioA", QRectF(20, 100, 150, 40));
+        auto* b =
+            item<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioB", QRectF(20, 160, 150, 40));
+        for (auto* r : {a, b}) {
+            r->GetSettings().SetSize(30);
+            r->GetSettings().SetUpGroup(1);
+        }
+        a->GetSettings().SetSwitchOnAtStart(true);
+        act(*a->GetSettings().GetEventsContainer(), a, ZMEventID::SwitchOff,
+            ZMEventAction::PassValue, radioOff, "10");
+        bind(b->GetSettings().m_Down, b, "RadioButton on", dtBOOL, radio, above("1.5"));
+        act(*b->GetSettings().GetEventsContainer(), b, ZMEventID::SwitchOn,
+            ZMEventAction::PassValue, radio, "2");
+
+        auto* bar =
+            item<ZMProgressBarSettings_Slider>(screen, 2906, "Slider", QRectF(20, 220, 300, 60));
+        bar->GetSettings().setCurrentValue(0);
+        bind(bar->GetSettings().m_CurrentValue, bar, "Slider | Current Value", dtINT, slider,
+             ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No,
+                                                  QStringLiteral("0"), QStringLiteral("0"),
+                                                  QStringLiteral("0=0")));
+        act(*bar->GetSettings().GetEventsContainer(), bar, ZMEventID::ChangePosition,
+            ZMEventAction::ChangePosition, slider);
+    }
+
+    // One user, current, in a standard group that may operate the screens of the list.
+    void logIn(const QList<long>& screens)
+    {
+        auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Group_Users, 0,
+                                                             QString()));
+        ASSERT_NE(group, nullptr);
+        m_lGroups.append(QSharedPointer<ZMCoreBaseElement>(group));
+        group->GetSettings()->setScreensID(screens);
+        ZMCoreBaseElement* user =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(group, T::Standard_User, 0, QString());
+        group->Add(user);
+        ZMUsersContainer* users = ZMUsersContainer::instance(m_lGroups);
+        users->SetUsers(m_lGroups);
+        users->SetCurrent(user);
+    }
+
+    ZMCoreBaseElement* find(const char* name) const
+    {
+        ZMCore& core = m_pHarness->Core();
+        for (ChildElements_sp_t* list : {core.GetScreens(), core.GetVariables()}) {
+            for (const auto& element : *list)
+                if (element->GetName() == QString::fromLatin1(name))
+                    return element.data();
+        }
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    double value(const char* name) const
+    {
+        CZMData data;
+        dynamic_cast<IZMCoreDatableElement*>(find(name))->getData(data, true);
+        return zm_values::ToNumber(data);
+    }
+    QGraphicsScene* scene() const
+    {
+        return m_pArea->GetScreen(dynamic_cast<ZMCoreScreenElement*>(find("Main")))->getScene();
+    }
+    template <class Item> Item* shown(const char* name) const
+    {
+        for (QGraphicsItem* graphics : scene()->items()) {
+            auto* typed = dynamic_cast<Item*>(graphics);
+            if (typed && typed->getHolder() &&
+                typed->getHolder()->GetName() == QString::fromLatin1(name))
+                return typed;
+        }
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    void mouse(QEvent::Type type, QPointF at)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(at);
+        event.setScreenPos(at.toPoint());
+        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+        QApplication::sendEvent(scene(), &event);
+    }
+    // What the screen shows, painted as a visible window would (the offscreen window paints
+    // nothing by itself).
+    void paintAll()
+    {
+        QImage image(400, 300, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        scene()->render(&painter);
+    }
+    void click(QPointF at)
+    {
+        mouse(QEvent::GraphicsSceneMousePress, at);
+        mouse(QEvent::GraphicsSceneMouseRelease, at);
+    }
+
+    // Starts a run; once the start announcements are over (300 ms), clicks the switch and radio
+    // button B and drags the slider to its right end; the run ends when settled() holds, or
+    // after another second.
+    void operate(const std::function<bool()>& settled)
+    {
+        paintAll();
+        m_bRunning = true;
+        QElapsedTimer clock;
+        clock.start();
+        bool acted = false;
+        const auto outcome = m_pHarness->Run([&] {
+            paintAll();
+            if (!acted) {
+                if (clock.elapsed() < 300)
+                    return false;
+                acted = true;
+                clock.restart();
+                auto* sw = shown<ZMSwitch1GraphicsItem>("Switch");
+                auto* b = shown<ZMRadioButtonGraphicsItem>("RadioB");
+                auto* slider = shown<ZMSliderGraphicsItem>("Slider");
+                if (!sw || !b || !slider)
+                    return true;
+                click(sw->mapToScene(sw->boundingRect().center()));
+                const QRectF indicator =
+                    zm_switches_paint::IndicatorSquare(30, {b->boundingRect(), false, false});
+                click(b->mapToScene(indicator.center()));
+                const QRectF track = slider->boundingRect();
+                mouse(QEvent::GraphicsSceneMousePress,
+                      slider->mapToScene(QPointF(track.right() - 2, track.center().y())));
+                mouse(QEvent::GraphicsSceneMouseRelease,
+                      slider->mapToScene(QPointF(track.right() - 2, track.center().y())));
+                return false;
+            }
+            return clock.elapsed() > 1000 || (clock.elapsed() > 200 && settled());
+        });
+        m_bRunning = false;
+        EXPECT_TRUE(acted);
+        EXPECT_TRUE(outcome.errors.isEmpty());
+    }
+    std::vector<LogRecord> refusals() const
+    {
+        std::vector<LogRecord> out;
+        for (const LogRecord& r : m_lLog)
+            if (r.message.contains(QLatin1String("refused")))
+                out.push_back(r);
+        return out;
+    }
+
+    std::unique_ptr<QWidget> m_pWindow;
+    std::unique_ptr<ZMRuntimeCycleHarness> m_pHarness;
+    ZMMainWidget* m_pArea = nullptr;
+    ZMMainWindowCommands* m_pCommands = nullptr;
+    ChildElements_sp_t m_lGroups;
+    std::vector<LogRecord> m_lLog;
+    bool m_bRunning = false;
+};
+
+TEST_F(OperatorRightsTest, AUserWhoseGroupListsTheScreenChangesTheVariables)
+{
+    logIn({find("Other")->GetID(), find("Main")->GetID()});
+    operate([this] {
+        return value("switch") == 1 && value("radio") == 2 && value("radioOff") == 10 &&
+               value("slider") > 90;
+    });
+    EXPECT_EQ(value("switch"), 1);
+    EXPECT_EQ(value("radio"), 2);
+    EXPECT_EQ(value("radioOff"), 10);
+    EXPECT_GT(value("slider"), 90);
+    EXPECT_TRUE(refusals().empty());
+}
+
+TEST_F(OperatorRightsTest, AUserWhoseGroupDoesNotListTheScreenChangesNothingAndIsLogged)
+{
+    logIn({find("Other")->GetID()});
+    operate([this] {
+        auto* sw = shown<ZMSwitch1GraphicsItem>("Switch");
+        auto* b = shown<ZMRadioButtonGraphicsItem>("RadioB");
+        return sw && b && !sw->IsDown() && !b->IsDown();
+    });
+    EXPECT_EQ(value("switch"), 0);
+    EXPECT_EQ(value("radio"), 0);
+    EXPECT_EQ(value("radioOff"), 0);
+    EXPECT_EQ(value("slider"), 0);
+    // The items went back to their variables.
+    EXPECT_FALSE(shown<ZMSwitch1GraphicsItem>("Switch")->IsDown());
+    EXPECT_FALSE(shown<ZMRadioButtonGraphicsItem>("RadioB")->IsDown());
+    // One record per refused change: the switch, the two radio buttons, the slider's one
+    // position.
+    const std::vector<LogRecord> records = refusals();
+    ASSERT_EQ(records.size(), 4u);
+    const char* targets[] = {"switch", "radio", "radioOff", "slider"};
+    for (const char* target : targets) {
+        bool found = false;
+        for (const LogRecord& r : records)
+            found = found || r.message.contains(QStringLiteral("\"%1\"").arg(target));
+        EXPECT_TRUE(found) << target;
+    }
+    for (const LogRecord& r : records) {
+        EXPECT_EQ(r.category, QStringLiteral("command"));
+        EXPECT_EQ(r.sender, QStringLiteral("Operator"));
+        EXPECT_TRUE(r.message.contains(QLatin1String("\"Main\""))) << r.message.toStdString();
+    }
+}
+
+} // namespace
