@@ -11,7 +11,9 @@
 // From these the frame makes the static Info() and GetCommentText(unsigned), Init (clear, caption,
 // disable input, inputs, outputs), the empty Update, Reset (disable input, ResetPins, then Execute
 // when asked) and Execute (disable check, Compute). A class that departs from the frame overrides
-// the operation itself. The group's source then registers its classes by id:
+// the operation itself; one whose description is another class's defines its own static
+// GetCommentText(unsigned) returning that class's. The group's source then registers its classes
+// by id:
 //
 //   class FBDInversion : public ZMEmbeddedFBD<FBDInversion>
 //   {

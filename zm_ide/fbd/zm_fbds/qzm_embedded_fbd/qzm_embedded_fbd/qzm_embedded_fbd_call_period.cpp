@@ -48,7 +48,10 @@ public:
     static const ZMEmbeddedFBDFrame& Frame()
     {
         static const ZMEmbeddedFBDFrame frame{
-            "TSTEP", {}, {"IIM"}, "Program Call Period.",
+            "TSTEP",
+            {},
+            {"IIM"},
+            "Program Call Period.",
             "The output IIM is of UDINT type.\n"
             "IIM := the mean time between the last executions of the block\n"
             "(up to 100 of them), in whole milliseconds."};
@@ -70,7 +73,10 @@ public:
     static const ZMEmbeddedFBDFrame& Frame()
     {
         static const ZMEmbeddedFBDFrame frame{
-            "TperS", {}, {"1T", "TS"}, "Ticks per Second.",
+            "TperS",
+            {},
+            {"1T", "TS"},
+            "Ticks per Second.",
             "The outputs 1T and TS are of LREAL type.\n"
             "1T := the mean time between the last executions of the block\n"
             "(up to 100 of them), in milliseconds; TS := 1000 / 1T, executions per second."};

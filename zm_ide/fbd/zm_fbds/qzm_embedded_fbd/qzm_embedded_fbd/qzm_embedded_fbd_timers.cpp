@@ -9,8 +9,8 @@
 // ends in the first step more than T after its start, when OUTP follows INP again. Leaving the
 // starting value cancels it. T and dT are in milliseconds, or whole seconds with Seconds; the
 // time is measured in 64-bit milliseconds, so neither the length of a run nor a large T wraps.
-template <class Block, bool TurnOn, bool Seconds> class ZMEmbeddedDelayBlock
-    : public ZMEmbeddedFBD<Block>
+template <class Block, bool TurnOn, bool Seconds>
+class ZMEmbeddedDelayBlock : public ZMEmbeddedFBD<Block>
 {
 public:
     void Init(IZMFBD& fbd) override
@@ -91,13 +91,9 @@ private:
         static constexpr Zm::uint32_t kClassId = Id;                                               \
         static const ZMEmbeddedFBDFrame& Frame()                                                   \
         {                                                                                          \
-            static const ZMEmbeddedFBDFrame frame{Caption,                                         \
-                                                  {"INP", "T"},                                    \
-                                                  {"OUTP", "dT"},                                  \
-                                                  Title,                                           \
-                                                  Body,                                            \
-                                                  CZMFBDDrawType::Rectangle,                       \
-                                                  InfoCaption};                                    \
+            static const ZMEmbeddedFBDFrame frame{                                                 \
+                Caption,    {"INP", "T"}, {"OUTP", "dT"}, Title, Body, CZMFBDDrawType::Rectangle,  \
+                InfoCaption};                                                                      \
             return frame;                                                                          \
         }                                                                                          \
     };

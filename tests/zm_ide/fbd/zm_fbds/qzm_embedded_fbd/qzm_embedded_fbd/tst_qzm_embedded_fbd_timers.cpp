@@ -57,7 +57,9 @@ TEST_F(EmbeddedFbdTimers, TurnOnDelayInMilliseconds)
               {5000, true, 1000, 1, 0},
               {1, false, 1000, 0, 0}});
     // Off again before T: never on.
-    run(709, {{0, true, 1000, 0, 0}, {600, true, 1000, 0, 600}, {1, false, 1000, 0, 0},
+    run(709, {{0, true, 1000, 0, 0},
+              {600, true, 1000, 0, 600},
+              {1, false, 1000, 0, 0},
               {2000, false, 1000, 0, 0}});
     // T = 0 ends at the first step at least 1 ms after the start.
     run(709, {{0, true, 0, 0, 0}, {0, true, 0, 0, 0}, {1, true, 0, 1, 0}});
@@ -76,8 +78,11 @@ TEST_F(EmbeddedFbdTimers, TurnOffDelayInMilliseconds)
               {201, false, 500, 0, 0},
               {1, false, 500, 0, 0}});
     // Back on within T: OUTP stays on and dT returns to 0.
-    run(710, {{0, true, 500, 1, 0}, {0, false, 500, 1, 0}, {100, false, 500, 1, 100},
-              {1, true, 500, 1, 0}, {1000, true, 500, 1, 0}});
+    run(710, {{0, true, 500, 1, 0},
+              {0, false, 500, 1, 0},
+              {100, false, 500, 1, 100},
+              {1, true, 500, 1, 0},
+              {1000, true, 500, 1, 0}});
 }
 
 TEST_F(EmbeddedFbdTimers, DelaysInSecondsCountWholeSecondsWithoutWrapping)
@@ -112,7 +117,8 @@ TEST_F(EmbeddedFbdTimers, PinOnlyTimersLeaveTheirPinsAlone)
         const char* caption;
         long inputs, outputs;
     };
-    for (const Case& c : {Case{711, "TON", 3, 2}, Case{712, "TOF", 3, 2}, Case{713, "nWRK", 5, 3}}) {
+    for (const Case& c :
+         {Case{711, "TON", 3, 2}, Case{712, "TOF", 3, 2}, Case{713, "nWRK", 5, 3}}) {
         SCOPED_TRACE(c.caption);
         ZMEmbeddedFBDTestBench bench;
         CZMFBD* block = bench.Place(c.id);
