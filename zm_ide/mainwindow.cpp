@@ -11,11 +11,12 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/editors/zm_editors_registration.h"
+#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 #include "zm_ide/mainwindow_program_st_commands.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_help_client.h"
-#include "zm_ide/settings_program/zm_elf_exports.h"
+#include "zm_common/zm_elf_exports.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_ide/splash/zm_splash_form.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     CZMFBDsList::SetProgramDirPath(programDir);
     CZMFBDsList::SetLibraryFilter(
         [](const QString& path) { return zm_elf::ExportsSymbol(path, "GetZMLibDescription"); });
+    zm_embedded_fbd::ClassIds(); // the built-in blocks join the catalogue with their library
 
     SetLanguage();
     LoadProgramParams();
