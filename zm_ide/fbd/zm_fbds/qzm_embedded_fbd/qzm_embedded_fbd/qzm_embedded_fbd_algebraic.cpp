@@ -14,10 +14,22 @@ namespace {
 using namespace zm_fbd_calc;
 using S = ZMCalcState;
 
-ZMCalcOutcome finite(double x) { return std::isinf(x) ? Fail(kInfinite) : Give(x); }
-ZMCalcOutcome exponent(const double* x, S&) { return finite(std::exp(x[1])); }
-ZMCalcOutcome naturalLog(const double* x, S&) { return finite(std::log(x[1])); }
-ZMCalcOutcome decimalLog(const double* x, S&) { return finite(std::log10(x[1])); }
+ZMCalcOutcome finite(double x)
+{
+    return std::isinf(x) ? Fail(kInfinite) : Give(x);
+}
+ZMCalcOutcome exponent(const double* x, S&)
+{
+    return finite(std::exp(x[1]));
+}
+ZMCalcOutcome naturalLog(const double* x, S&)
+{
+    return finite(std::log(x[1]));
+}
+ZMCalcOutcome decimalLog(const double* x, S&)
+{
+    return finite(std::log10(x[1]));
+}
 ZMCalcOutcome polynomial(const double* x, S&)
 {
     const double v = x[4];

@@ -22,8 +22,8 @@ const ZMCalcSpec& archive(Zm::uint32_t id)
         Reserved(1301, "KRB Fail", module, {"O"}),
         Reserved(1302, "PLV Fail", module, {"O"}),
         Reserved(1303, "GNW Fail", module, {"O"}),
-        Reserved(1304, "\u041a\u0420\u04112 Fail", {"VP1", "VS1", "MF1", "MO1", "VP2", "VS2", "MF2", "MO2"},
-                 {"O"}),
+        Reserved(1304, "\u041a\u0420\u04112 Fail",
+                 {"VP1", "VS1", "MF1", "MO1", "VP2", "VS2", "MF2", "MO2"}, {"O"}),
         Reserved(1305, "Unit Fail", unitInputs(), {"O"}),
     };
     return Find(table, id);

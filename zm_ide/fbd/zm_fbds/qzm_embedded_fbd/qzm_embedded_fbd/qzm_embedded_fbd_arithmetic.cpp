@@ -13,10 +13,22 @@ namespace {
 using namespace zm_fbd_calc;
 using S = ZMCalcState;
 
-ZMCalcOutcome add(const double* x, S&) { return Give(x[1] + x[2]); }
-ZMCalcOutcome add4(const double* x, S&) { return Give(((x[1] + x[2]) + x[3]) + x[4]); }
-ZMCalcOutcome subtract(const double* x, S&) { return Give(x[1] - x[2]); }
-ZMCalcOutcome multiply(const double* x, S&) { return Give(x[1] * x[2]); }
+ZMCalcOutcome add(const double* x, S&)
+{
+    return Give(x[1] + x[2]);
+}
+ZMCalcOutcome add4(const double* x, S&)
+{
+    return Give(((x[1] + x[2]) + x[3]) + x[4]);
+}
+ZMCalcOutcome subtract(const double* x, S&)
+{
+    return Give(x[1] - x[2]);
+}
+ZMCalcOutcome multiply(const double* x, S&)
+{
+    return Give(x[1] * x[2]);
+}
 ZMCalcOutcome divide(const double* x, S&)
 {
     return x[2] == 0.0 ? Fail(kUndefined) : Give(x[1] / x[2]);
@@ -30,28 +42,46 @@ ZMCalcOutcome power(const double* x, S&)
     const double p = std::pow(x[1], x[2]);
     return std::isinf(p) ? Fail(kInfinite) : Give(p);
 }
-ZMCalcOutcome absolute(const double* x, S&) { return Give(std::fabs(x[1])); }
-ZMCalcOutcome negate(const double* x, S&) { return Give(-x[1]); }
-ZMCalcOutcome floorOf(const double* x, S&) { return Give(std::floor(x[1])); }
+ZMCalcOutcome absolute(const double* x, S&)
+{
+    return Give(std::fabs(x[1]));
+}
+ZMCalcOutcome negate(const double* x, S&)
+{
+    return Give(-x[1]);
+}
+ZMCalcOutcome floorOf(const double* x, S&)
+{
+    return Give(std::floor(x[1]));
+}
 ZMCalcOutcome inverse(const double* x, S&)
 {
     return x[1] == 0.0 ? Fail(kUndefined) : Give(1.0 / x[1]);
 }
-ZMCalcOutcome sumOfSquares(const double* x, S&) { return Give(x[1] * x[1] + x[2] * x[2]); }
-ZMCalcOutcome square(const double* x, S&) { return Give(x[1] * x[1]); }
+ZMCalcOutcome sumOfSquares(const double* x, S&)
+{
+    return Give(x[1] * x[1] + x[2] * x[2]);
+}
+ZMCalcOutcome square(const double* x, S&)
+{
+    return Give(x[1] * x[1]);
+}
 ZMCalcOutcome root(const double* x, S&)
 {
     return x[1] < 0.0 ? Fail(kUndefined) : Give(std::sqrt(x[1]));
 }
-ZMCalcOutcome scale(const double* x, S&) { return Give(x[1] * x[2] + x[3]); }
+ZMCalcOutcome scale(const double* x, S&)
+{
+    return Give(x[1] * x[2] + x[3]);
+}
 
 #define ZM_ANY "Any data type can be supplied to the inputs of this block,\n"
 #define ZM_LARGEST "the output type is equal to the largest input type."
 #define ZM_CONVERTED                                                                               \
-    "the output type is equal to the largest input type,\nwith the output value being converted " \
+    "the output type is equal to the largest input type,\nwith the output value being converted "  \
     "to match the input type."
 #define ZM_CORRESPONDING                                                                           \
-    "the output type is equal to the largest input type with the corresponding\nconversion of "   \
+    "the output type is equal to the largest input type with the corresponding\nconversion of "    \
     "the output value."
 #define ZM_SAME "The output type is the same as the input type."
 
@@ -59,12 +89,13 @@ const ZMCalcSpec& arithmetic(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
         Block(201, "A+B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Addition."),
-              QT_TRANSLATE_NOOP("QObject", "Addition of two elements: O = A + B.\n" ZM_ANY ZM_LARGEST),
+              QT_TRANSLATE_NOOP("QObject",
+                                "Addition of two elements: O = A + B.\n" ZM_ANY ZM_LARGEST),
               add),
         Block(202, "+", {"A", "B", "C", "D"}, {"O"},
               QT_TRANSLATE_NOOP("QObject", "Addition of four elements."),
-              QT_TRANSLATE_NOOP("QObject",
-                                "Addition of four elements: O = A + B + C + D.\n" ZM_ANY ZM_LARGEST),
+              QT_TRANSLATE_NOOP(
+                  "QObject", "Addition of four elements: O = A + B + C + D.\n" ZM_ANY ZM_LARGEST),
               add4),
         Block(203, "A-B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Subtraction."),
               QT_TRANSLATE_NOOP("QObject",
@@ -75,9 +106,10 @@ const ZMCalcSpec& arithmetic(Zm::uint32_t id)
                                 "Multiplication of two elements: O = A * B.\n" ZM_ANY ZM_CONVERTED),
               multiply),
         Block(205, "A/B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Division."),
-              QT_TRANSLATE_NOOP("QObject", "Division of two elements: O = A / B.\n" ZM_ANY ZM_CONVERTED
-                                           "\nIn case B = 0, an error is generated \u2013 division "
-                                           "by zero."),
+              QT_TRANSLATE_NOOP("QObject",
+                                "Division of two elements: O = A / B.\n" ZM_ANY ZM_CONVERTED
+                                "\nIn case B = 0, an error is generated \u2013 division "
+                                "by zero."),
               divide),
         Block(206, "A%B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Modulus."),
               QT_TRANSLATE_NOOP("QObject",
@@ -94,7 +126,8 @@ const ZMCalcSpec& arithmetic(Zm::uint32_t id)
         Block(209, "-A", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Sign Change."),
               QT_TRANSLATE_NOOP("QObject", "Sign change: O = -A.\n" ZM_SAME), negate),
         Block(210, "floor", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Floor Value."),
-              QT_TRANSLATE_NOOP("QObject", "The largest integral value not greater than A.\n" ZM_SAME),
+              QT_TRANSLATE_NOOP("QObject",
+                                "The largest integral value not greater than A.\n" ZM_SAME),
               floorOf),
         Block(211, "1/A", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Inverse Value."),
               QT_TRANSLATE_NOOP("QObject", "Inverse value: O = 1 / A.\n" ZM_ANY ZM_CORRESPONDING
@@ -102,7 +135,8 @@ const ZMCalcSpec& arithmetic(Zm::uint32_t id)
                                            "by zero."),
               inverse),
         Block(212, "HYPOT", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Sum of Squares."),
-              QT_TRANSLATE_NOOP("QObject", "Sum of squares: O = A**2 + B**2.\n" ZM_ANY ZM_CORRESPONDING),
+              QT_TRANSLATE_NOOP("QObject",
+                                "Sum of squares: O = A**2 + B**2.\n" ZM_ANY ZM_CORRESPONDING),
               sumOfSquares),
         Block(213, "A**2", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Squaring."),
               QT_TRANSLATE_NOOP("QObject", "Square: O = A * A.\n" ZM_SAME), square),
@@ -111,13 +145,14 @@ const ZMCalcSpec& arithmetic(Zm::uint32_t id)
                                            "\nIn case A < 0, an error is generated."),
               root),
         Block(215, "K*A+C", {"K", "A", "C"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Scaling."),
-              QT_TRANSLATE_NOOP("QObject", "Scaling: O = K * A + C.\n" ZM_ANY ZM_CORRESPONDING), scale),
+              QT_TRANSLATE_NOOP("QObject", "Scaling: O = K * A + C.\n" ZM_ANY ZM_CORRESPONDING),
+              scale),
     };
     return Find(table, id);
 }
 
-const ZMCalcGroup<&arithmetic, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213,
-                  214, 215>
+const ZMCalcGroup<&arithmetic, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214,
+                  215>
     arithmeticClasses;
 
 } // namespace

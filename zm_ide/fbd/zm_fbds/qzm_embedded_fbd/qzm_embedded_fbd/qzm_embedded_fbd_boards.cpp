@@ -30,8 +30,14 @@ void initReader(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame, const char* bits)
     fbd.CreateAndAddFBDValueEntry(tdOUT, "State", dtUINT, 65535.0, 0);
     fbd.CreateAndAddFBDValuesEntry(tdOUT, bits, dtBOOL, 0.0, 8, 0);
 }
-void initInputs(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame) { initReader(fbd, frame, "In"); }
-void initOutputs(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame) { initReader(fbd, frame, "Out"); }
+void initInputs(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
+{
+    initReader(fbd, frame, "In");
+}
+void initOutputs(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
+{
+    initReader(fbd, frame, "Out");
+}
 void initControl(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
 {
     fbd.ClearFBDParams();
@@ -111,8 +117,7 @@ const ZMCalcSpec& boards(Zm::uint32_t id)
               readModule<0>),
         board(1402, "Adam4055 O", {}, {"Error", "State", "Out"}, initOutputs, resetReader,
               readModule<1>),
-        board(1403, "Adam4055 OC", {"Out1", "Out2"}, {}, initControl, resetControl,
-              controlModule),
+        board(1403, "Adam4055 OC", {"Out1", "Out2"}, {}, initControl, resetControl, controlModule),
     };
     return Find(table, id);
 }

@@ -70,9 +70,15 @@ double Millionths(double x)
 
 namespace {
 
-bool has(unsigned mask, int i) { return (mask >> i) & 1u; }
+bool has(unsigned mask, int i)
+{
+    return (mask >> i) & 1u;
+}
 
-int inputCount(const ZMCalcSpec& spec) { return int(spec.frame.inputs.size()); }
+int inputCount(const ZMCalcSpec& spec)
+{
+    return int(spec.frame.inputs.size());
+}
 
 } // namespace
 
@@ -181,7 +187,10 @@ std::atomic<ZMCalendarClock>& calendarClock()
 
 } // namespace
 
-Zm::int64_t CalendarSeconds() { return calendarClock().load()(); }
+Zm::int64_t CalendarSeconds()
+{
+    return calendarClock().load()();
+}
 void SetCalendarClock(ZMCalendarClock clock)
 {
     calendarClock().store(clock ? clock : systemCalendarSeconds);

@@ -46,8 +46,14 @@ struct ZMCalcOutcome
     Zm::uint32_t code = 0;
     double out[2] = {};
 };
-inline ZMCalcOutcome Fail(Zm::uint32_t code) { return {code, {}}; }
-inline ZMCalcOutcome Give(double a, double b = 0) { return {0, {a, b}}; }
+inline ZMCalcOutcome Fail(Zm::uint32_t code)
+{
+    return {code, {}};
+}
+inline ZMCalcOutcome Give(double a, double b = 0)
+{
+    return {0, {a, b}};
+}
 
 // in[1..n] are the data inputs (in[0] is not used); state is a copy, kept when the cycle succeeds.
 using ZMCalcCompute = ZMCalcOutcome (*)(const double* in, ZMCalcState& state);

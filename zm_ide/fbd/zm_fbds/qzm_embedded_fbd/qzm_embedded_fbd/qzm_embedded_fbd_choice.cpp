@@ -122,7 +122,8 @@ template <Zm::uint32_t Id>
 ZMCalcSpec choice(const char* caption, std::vector<std::string> inputs,
                   std::vector<std::string> outputs, const char* title, const char* body)
 {
-    ZMCalcSpec spec = Block(Id, caption, std::move(inputs), std::move(outputs), title, body, nullptr);
+    ZMCalcSpec spec =
+        Block(Id, caption, std::move(inputs), std::move(outputs), title, body, nullptr);
     spec.resetPins = resetOf<Id>;
     spec.cycle = cycleOf<Id>;
     return spec;
@@ -144,20 +145,20 @@ const ZMCalcSpec& choices(Zm::uint32_t id)
                     ZM_T("SEL = INk, where k is INP rounded to the nearest integer (0 or 1).\n"
                          "For any other INP, SEL = CLR.\n" ZM_ANY
                          "The output takes the type of the chosen input.")),
-        choice<603>("SEL8", {"INP", ZM_EIGHT}, {"RES", "SEL"}, ZM_T("Choice from Eight."),
-                    ZM_T("SEL = INk, where k is INP rounded to the nearest integer, K = 0,1,2\u20267.\n"
-                         "For any other INP, RES = TRUE and SEL keeps its value.\n" ZM_ANY ZM_RES)),
-        choice<604>("RSEL8", {"INP", ZM_EIGHT, "CLR"}, {"SEL"},
-                    ZM_T("Choice from Eight with Reset."),
-                    ZM_T("SEL = INk, where k is INP rounded to the nearest integer, K = 0,1,2\u20267.\n"
-                         "For any other INP, SEL = CLR.\n" ZM_ANY
-                         "The output takes the type of the chosen input.")),
+        choice<603>(
+            "SEL8", {"INP", ZM_EIGHT}, {"RES", "SEL"}, ZM_T("Choice from Eight."),
+            ZM_T("SEL = INk, where k is INP rounded to the nearest integer, K = 0,1,2\u20267.\n"
+                 "For any other INP, RES = TRUE and SEL keeps its value.\n" ZM_ANY ZM_RES)),
+        choice<604>(
+            "RSEL8", {"INP", ZM_EIGHT, "CLR"}, {"SEL"}, ZM_T("Choice from Eight with Reset."),
+            ZM_T("SEL = INk, where k is INP rounded to the nearest integer, K = 0,1,2\u20267.\n"
+                 "For any other INP, SEL = CLR.\n" ZM_ANY
+                 "The output takes the type of the chosen input.")),
         choice<605>("BTSEL", {"INP", ZM_EIGHT}, {"RES", "SEL"}, ZM_T("Bit Selection."),
                     ZM_T("SEL = INk, where k is the lowest bit set in the byte INP,\n"
                          "for example INP = 02h (00000010b) selects IN1.\n"
                          "With no bit set, RES = TRUE and SEL keeps its value.\n" ZM_RES)),
-        choice<606>("RBSEL", {"INP", ZM_EIGHT, "CLR"}, {"SEL"},
-                    ZM_T("Bit Selection with Reset."),
+        choice<606>("RBSEL", {"INP", ZM_EIGHT, "CLR"}, {"SEL"}, ZM_T("Bit Selection with Reset."),
                     ZM_T("SEL = INk, where k is the lowest bit set in the byte INP,\n"
                          "for example INP = 02h (00000010b) selects IN1.\n"
                          "With no bit set, SEL = CLR.")),

@@ -10,18 +10,51 @@ namespace {
 using namespace zm_fbd_calc;
 using S = ZMCalcState;
 
-double r1(const double* x) { return Millionths(x[1]); }
-double r2(const double* x) { return Millionths(x[2]); }
+double r1(const double* x)
+{
+    return Millionths(x[1]);
+}
+double r2(const double* x)
+{
+    return Millionths(x[2]);
+}
 
-ZMCalcOutcome eq(const double* x, S&) { return Give(r1(x) == r2(x)); }
-ZMCalcOutcome ne(const double* x, S&) { return Give(r1(x) != r2(x)); }
-ZMCalcOutcome gt(const double* x, S&) { return Give(r1(x) > r2(x)); }
-ZMCalcOutcome ge(const double* x, S&) { return Give(r1(x) >= r2(x)); }
-ZMCalcOutcome lt(const double* x, S&) { return Give(r1(x) < r2(x)); }
-ZMCalcOutcome le(const double* x, S&) { return Give(r1(x) <= r2(x)); }
-ZMCalcOutcome zero(const double* x, S&) { return Give(r1(x) == 0.0); }
-ZMCalcOutcome nonZero(const double* x, S&) { return Give(r1(x) != 0.0); }
-ZMCalcOutcome sign(const double* x, S&) { return Give(r1(x) > 0.0, r1(x) < 0.0); }
+ZMCalcOutcome eq(const double* x, S&)
+{
+    return Give(r1(x) == r2(x));
+}
+ZMCalcOutcome ne(const double* x, S&)
+{
+    return Give(r1(x) != r2(x));
+}
+ZMCalcOutcome gt(const double* x, S&)
+{
+    return Give(r1(x) > r2(x));
+}
+ZMCalcOutcome ge(const double* x, S&)
+{
+    return Give(r1(x) >= r2(x));
+}
+ZMCalcOutcome lt(const double* x, S&)
+{
+    return Give(r1(x) < r2(x));
+}
+ZMCalcOutcome le(const double* x, S&)
+{
+    return Give(r1(x) <= r2(x));
+}
+ZMCalcOutcome zero(const double* x, S&)
+{
+    return Give(r1(x) == 0.0);
+}
+ZMCalcOutcome nonZero(const double* x, S&)
+{
+    return Give(r1(x) != 0.0);
+}
+ZMCalcOutcome sign(const double* x, S&)
+{
+    return Give(r1(x) > 0.0, r1(x) < 0.0);
+}
 
 ZMCalcSpec test(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
                 std::vector<std::string> outputs, const char* title, const char* body,
@@ -36,7 +69,7 @@ ZMCalcSpec test(Zm::uint32_t id, const char* caption, std::vector<std::string> i
 
 #define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
 #define ZM_BOOL                                                                                    \
-    "Any data type can be supplied to the inputs of this block,\nthe output is always of BOOL "   \
+    "Any data type can be supplied to the inputs of this block,\nthe output is always of BOOL "    \
     "type.\n"
 #define ZM_ROUNDED "\nThe values are compared rounded to millionths."
 

@@ -19,8 +19,14 @@ bool occurs(const double* x)
     return false;
 }
 
-ZMCalcOutcome found(const double* x, S&) { return Give(occurs(x)); }
-ZMCalcOutcome absent(const double* x, S&) { return Give(!occurs(x)); }
+ZMCalcOutcome found(const double* x, S&)
+{
+    return Give(occurs(x));
+}
+ZMCalcOutcome absent(const double* x, S&)
+{
+    return Give(!occurs(x));
+}
 
 ZMCalcSpec analysis(ZMCalcSpec spec)
 {
@@ -30,7 +36,10 @@ ZMCalcSpec analysis(ZMCalcSpec spec)
 }
 
 #define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
-#define ZM_LIST {"INP", "I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"}
+#define ZM_LIST                                                                                    \
+    {                                                                                              \
+        "INP", "I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"                                      \
+    }
 
 const ZMCalcSpec& equality(Zm::uint32_t id)
 {

@@ -102,8 +102,14 @@ void resetLargest(ZMEmbeddedFBDPins& pins, int inputs)
         largest = Largest({largest, ResetByLink(fbd, i, dtSINT)});
     fbd.ResetEntryAsDataTypeAndDataDimensionWithZeroData(tdOUT, 0, zmdtValue, largest, 0);
 }
-void resetTwo(ZMEmbeddedFBDPins& pins, ZMCalcState&) { resetLargest(pins, 2); }
-void resetThree(ZMEmbeddedFBDPins& pins, ZMCalcState&) { resetLargest(pins, 3); }
+void resetTwo(ZMEmbeddedFBDPins& pins, ZMCalcState&)
+{
+    resetLargest(pins, 2);
+}
+void resetThree(ZMEmbeddedFBDPins& pins, ZMCalcState&)
+{
+    resetLargest(pins, 3);
+}
 void resetTest(ZMEmbeddedFBDPins& pins, ZMCalcState&)
 {
     for (int i = 1; i <= 3; ++i)
@@ -139,8 +145,8 @@ ZMCalcSpec custom(ZMCalcSpec spec, void (*reset)(ZMEmbeddedFBDPins&, ZMCalcState
     return spec;
 }
 
-ZMCalcSpec interval(ZMCalcSpec spec, Zm::uint32_t (*cycle)(IZMFBD&, ZMCalcState&,
-                                                           CZMWorkingThreadMode))
+ZMCalcSpec interval(ZMCalcSpec spec,
+                    Zm::uint32_t (*cycle)(IZMFBD&, ZMCalcState&, CZMWorkingThreadMode))
 {
     spec = custom(std::move(spec), resetInterval, cycle);
     spec.init = initInterval;
@@ -200,7 +206,8 @@ const ZMCalcSpec& extremes(Zm::uint32_t id)
                  intervalCycle<false>),
         Reserved(613, "PRIOR", {"IN1", "IN2", "IN3", "IN4", "IN5", "IN6", "BLK"}, {"CMD", "SEL"}),
         [] {
-            ZMCalcSpec spec = Reserved(614, "<>F", {"INP", "MIN", "MAX", "I<<", "<I<", "<<I"}, {"Q"});
+            ZMCalcSpec spec =
+                Reserved(614, "<>F", {"INP", "MIN", "MAX", "I<<", "<I<", "<<I"}, {"Q"});
             spec.frame.title = kIntervalTitle;
             spec.frame.body = kIntervalByMinBody;
             return spec;

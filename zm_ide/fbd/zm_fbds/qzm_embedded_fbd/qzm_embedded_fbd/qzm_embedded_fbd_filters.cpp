@@ -27,7 +27,8 @@ ZMCalcOutcome speedLimit(const double* x, S&)
     return Give(std::fabs(d) > lim ? iq + s * lim : inp);
 }
 
-// PEACK: the first cycle of a jump beyond LIM keeps IQ; value[0] previous IQ, value[1] previous INP.
+// PEACK: the first cycle of a jump beyond LIM keeps IQ; value[0] previous IQ, value[1] previous
+// INP.
 ZMCalcOutcome peaks(const double* x, S& s)
 {
     const double iq = x[1], inp = x[2], lim = x[3];
@@ -44,7 +45,10 @@ ZMCalcOutcome aperture(const double* x, S&)
     return Give(std::fabs(x[2] - x[1]) < x[3] ? x[1] : x[2]);
 }
 
-ZMCalcOutcome deadZone(const double* x, S&) { return Give(x[2] > std::fabs(x[1]) ? 0.0 : x[1]); }
+ZMCalcOutcome deadZone(const double* x, S&)
+{
+    return Give(x[2] > std::fabs(x[1]) ? 0.0 : x[1]);
+}
 
 ZMCalcOutcome deadZone2(const double* x, S&)
 {
@@ -112,7 +116,10 @@ ZMCalcOutcome differentiation(const double* x, S& s)
     return Give(q, inp);
 }
 
-void clearAll(S& s) { s = S(); }
+void clearAll(S& s)
+{
+    s = S();
+}
 void clearDelay(S& s)
 {
     s.count[0] = 0;

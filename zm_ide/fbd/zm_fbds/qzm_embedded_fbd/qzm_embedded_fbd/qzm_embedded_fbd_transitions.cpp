@@ -23,7 +23,10 @@ enum class Gate
     LessOrEqual
 };
 
-Gate gateOf(Zm::uint32_t id) { return Gate(id - 901); }
+Gate gateOf(Zm::uint32_t id)
+{
+    return Gate(id - 901);
+}
 
 // Whether the value passes: exact double relations; a NaN makes a blocking relation false.
 bool passes(Gate gate, double x, double v, bool cond)
@@ -99,18 +102,19 @@ template <Zm::uint32_t Id> Zm::uint32_t gateCycle(IZMFBD& fbd, ZMCalcState&, CZM
 #define ZM_IN "Inputs:\nAny data type can be supplied to the IN input of this block.\n"
 #define ZM_VAL "Any data type can be supplied to the VAL input of this block.\n"
 #define ZM_COND                                                                                    \
-    "Any data type can be supplied to the COND input of this block, but it will always be "       \
+    "Any data type can be supplied to the COND input of this block, but it will always be "        \
     "converted to BOOL type.\n"
 #define ZM_OUT                                                                                     \
-    "Outputs:\nOut \u2013 the size of the output matches the size of the data at the IN input.\n" \
+    "Outputs:\nOut \u2013 the size of the output matches the size of the data at the IN input.\n"  \
     "Algorithm:\n"
 #define ZM_ALGORITHM(condition)                                                                    \
-    "The value supplied to the IN input is transferred to the Out output if the condition "       \
-    condition ".\nIf the condition " condition " is not met, the entire chain of blocks "         \
+    "The value supplied to the IN input is transferred to the Out output if the "                  \
+    "condition " condition ".\nIf the condition " condition                                        \
+    " is not met, the entire chain of blocks "                                                     \
     "connected to the Out output\nis excluded from recalculation in the ZM FBD diagram."
 
-template <Zm::uint32_t Id> ZMCalcSpec gate(const char* caption, const char* input,
-                                           const char* title, const char* body)
+template <Zm::uint32_t Id>
+ZMCalcSpec gate(const char* caption, const char* input, const char* title, const char* body)
 {
     ZMCalcSpec spec = Block(Id, caption, {"IN", input}, {"Out "}, title, body, nullptr);
     spec.frame.drawType = CZMFBDDrawType::RightTriangle;
@@ -153,7 +157,8 @@ const ZMCalcSpec& transitions(Zm::uint32_t id)
                   ZM_T(ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is greater than or equal to VAL"))),
         gate<908>("IF <=", "VAL", ZM_T("If Less or Equal."),
                   ZM_T(ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is less than or equal to VAL"))),
-        Reserved(909, "KLP", {"CMD", "IOP", "ICL", "PT", "CSC", "CDI"}, {"OPN", "CLS", "Q%L", "ALR"}),
+        Reserved(909, "KLP", {"CMD", "IOP", "ICL", "PT", "CSC", "CDI"},
+                 {"OPN", "CLS", "Q%L", "ALR"}),
         Reserved(910, "SdV", {"IDH", "IDO", "IDC"}, {"QDH", "QDO", "QDC"}),
         oneOutput(Reserved(911, "SMTH2", {"IQ", "INP", "PT"}, {"Q", "", ""})),
         Reserved(912, "PWM", {"INP", "CLR"}, {"QH", "QL"}),

@@ -13,15 +13,42 @@ namespace {
 using namespace zm_fbd_calc;
 using S = ZMCalcState;
 
-ZMCalcOutcome sine(const double* x, S&) { return Give(std::sin(x[1])); }
-ZMCalcOutcome cosine(const double* x, S&) { return Give(std::cos(x[1])); }
-ZMCalcOutcome tangent(const double* x, S&) { return Give(std::tan(x[1])); }
-ZMCalcOutcome arcsine(const double* x, S&) { return Give(std::asin(x[1])); }
-ZMCalcOutcome arccosine(const double* x, S&) { return Give(std::acos(x[1])); }
-ZMCalcOutcome arctangent(const double* x, S&) { return Give(std::atan(x[1])); }
-ZMCalcOutcome toRadians(const double* x, S&) { return Give(x[1] * 0.017453292519943295); }
-ZMCalcOutcome toDegrees(const double* x, S&) { return Give(x[1] * 57.29577951308232); }
-ZMCalcOutcome pointAngle(const double* x, S&) { return Give(std::atan2(x[2], x[1])); }
+ZMCalcOutcome sine(const double* x, S&)
+{
+    return Give(std::sin(x[1]));
+}
+ZMCalcOutcome cosine(const double* x, S&)
+{
+    return Give(std::cos(x[1]));
+}
+ZMCalcOutcome tangent(const double* x, S&)
+{
+    return Give(std::tan(x[1]));
+}
+ZMCalcOutcome arcsine(const double* x, S&)
+{
+    return Give(std::asin(x[1]));
+}
+ZMCalcOutcome arccosine(const double* x, S&)
+{
+    return Give(std::acos(x[1]));
+}
+ZMCalcOutcome arctangent(const double* x, S&)
+{
+    return Give(std::atan(x[1]));
+}
+ZMCalcOutcome toRadians(const double* x, S&)
+{
+    return Give(x[1] * 0.017453292519943295);
+}
+ZMCalcOutcome toDegrees(const double* x, S&)
+{
+    return Give(x[1] * 57.29577951308232);
+}
+ZMCalcOutcome pointAngle(const double* x, S&)
+{
+    return Give(std::atan2(x[2], x[1]));
+}
 ZMCalcOutcome polar(const double* x, S&)
 {
     return Give(x[1] * std::cos(x[2]), x[1] * std::sin(x[2]));
