@@ -8,6 +8,7 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -30,6 +31,7 @@ struct ZMCalcCase
     double out;
     CZMDataDimension dimension;
     int output = 0;
+    bool kept = false; // the output keeps what it held although the cycle succeeded
 };
 
 inline std::ostream& operator<<(std::ostream& os, const ZMCalcCase& c)
@@ -55,12 +57,15 @@ inline void ZMCalcRun(const ZMCalcCase& c)
 {
     ZMEmbeddedFBDTestBench bench;
     ASSERT_NE(bench.Place(c.classId), nullptr) << c;
-    for (std::size_t i = 0; i < c.inputs.size(); ++i)
+    // Rows may share an input list with a variant that has one input more (CLR).
+    const std::size_t n =
+        std::min(c.inputs.size(), std::size_t(bench.Block()->GetEntryInCount() - 1));
+    for (std::size_t i = 0; i < n; ++i)
         bench.In(int(i) + 1, c.inputs[i].dimension, c.inputs[i].value);
     bench.Reset();
     bench.Block()->SetDoubleValueToEntryByDimension(tdOUT, c.output, kMarker, dtLREAL, false);
     EXPECT_EQ(bench.Step(), c.code) << c;
-    if (c.code != 0) {
+    if (c.code != 0 || c.kept) {
         EXPECT_EQ(bench.Out(c.output), kMarker) << c << ": written despite the code";
         return;
     }
