@@ -11,6 +11,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/editors/zm_editors_registration.h"
+#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 #include "zm_ide/mainwindow_program_st_commands.h"
 #include "zm_ide/mainwindow_ui.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     CZMFBDsList::SetProgramDirPath(programDir);
     CZMFBDsList::SetLibraryFilter(
         [](const QString& path) { return zm_elf::ExportsSymbol(path, "GetZMLibDescription"); });
+    zm_embedded_fbd::ClassIds(); // the built-in blocks join the catalogue with their library
 
     SetLanguage();
     LoadProgramParams();

@@ -5,8 +5,6 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 
-#include <QtGlobal>
-
 #include <cmath>
 
 namespace {
@@ -84,41 +82,37 @@ ZMCalcSpec percentIn(ZMCalcSpec spec)
     return spec;
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
 #define ZM_SAME "The output type is the same as the input type."
 
 const ZMCalcSpec& algebraic(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
-        Block(401, "EXP", {"INP"}, {"Q"}, ZM_T("Exponential."),
-              ZM_T("Exponent: Q = e ** INP.\n" ZM_SAME "\nAn infinite result is an error."),
-              exponent),
-        Block(402, "LN", {"INP"}, {"Q"}, ZM_T("Natural Logarithm."),
-              ZM_T("Natural logarithm: Q = ln(INP).\n" ZM_SAME "\nAn infinite result is an error."),
+        Block(401, "EXP", {"INP"}, {"Q"}, ("Exponential."),
+              ("Exponent: Q = e ** INP.\n" ZM_SAME "\nAn infinite result is an error."), exponent),
+        Block(402, "LN", {"INP"}, {"Q"}, ("Natural Logarithm."),
+              ("Natural logarithm: Q = ln(INP).\n" ZM_SAME "\nAn infinite result is an error."),
               naturalLog),
-        Block(403, "LOG", {"INP"}, {"Q"}, ZM_T("Decimal Logarithm."),
-              ZM_T("Decimal logarithm: Q = log10(INP).\n" ZM_SAME
-                   "\nAn infinite result is an error."),
+        Block(403, "LOG", {"INP"}, {"Q"}, ("Decimal Logarithm."),
+              ("Decimal logarithm: Q = log10(INP).\n" ZM_SAME "\nAn infinite result is an error."),
               decimalLog),
-        Block(404, "POL", {"K2", "K1", "ADD", "INP"}, {"Q"}, ZM_T("Second Degree Polynomial."),
-              ZM_T("Second degree polynomial: Q = K2 * INP**2 + K1 * INP + ADD.\n"
-                   "Any data type can be supplied to the inputs of this block,\n"
-                   "the output type is equal to the largest input type."),
+        Block(404, "POL", {"K2", "K1", "ADD", "INP"}, {"Q"}, ("Second Degree Polynomial."),
+              ("Second degree polynomial: Q = K2 * INP**2 + K1 * INP + ADD.\n"
+               "Any data type can be supplied to the inputs of this block,\n"
+               "the output type is equal to the largest input type."),
               polynomial),
         Reserved(405, "STAT", {"INP", "CLR"}, {"MIN", "MAX", "AVR", "SUM"}),
-        lrealOut(Block(406, "T%", {"MIN", "INP", "MAX"}, {"Q%"}, ZM_T("Conversion to Percentage."),
-                       ZM_T("The block calculates the ratio of the input value (INP)\n"
-                            "to the specified range (in percentage):\n"
-                            "Q = ((INP - MIN)/(MAX - MIN)) * 100.\n"
-                            "Any data type can be supplied to the inputs of this block,\n"
-                            "the output type is LREAL."),
+        lrealOut(Block(406, "T%", {"MIN", "INP", "MAX"}, {"Q%"}, ("Conversion to Percentage."),
+                       ("The block calculates the ratio of the input value (INP)\n"
+                        "to the specified range (in percentage):\n"
+                        "Q = ((INP - MIN)/(MAX - MIN)) * 100.\n"
+                        "Any data type can be supplied to the inputs of this block,\n"
+                        "the output type is LREAL."),
                        toPercent)),
-        percentIn(Block(407, "F%", {"MIN", "IN%", "MAX"}, {"Q"},
-                        ZM_T("Conversion from Percentage."),
-                        ZM_T("The block converts the percentage IN% of the specified range\n"
-                             "to a value: Q = (MAX - MIN) * IN% / 100 + MIN.\n"
-                             "IN% is limited to 0...100; the output type is the largest\n"
-                             "of the MIN and MAX types."),
+        percentIn(Block(407, "F%", {"MIN", "IN%", "MAX"}, {"Q"}, ("Conversion from Percentage."),
+                        ("The block converts the percentage IN% of the specified range\n"
+                         "to a value: Q = (MAX - MIN) * IN% / 100 + MIN.\n"
+                         "IN% is limited to 0...100; the output type is the largest\n"
+                         "of the MIN and MAX types."),
                         fromPercent)),
         Reserved(408, "AVR3", {"IN1", "IN2", "IN3"}, {"Q"}),
         Reserved(409, "AVR8", {"IN1", "IN2", "IN3", "IN4", "IN5", "IN6", "IN7", "IN8"}, {"Q"}),

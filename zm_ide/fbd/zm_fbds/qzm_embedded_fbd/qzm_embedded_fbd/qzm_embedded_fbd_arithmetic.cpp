@@ -4,8 +4,6 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 
-#include <QtGlobal>
-
 #include <cmath>
 
 namespace {
@@ -88,65 +86,47 @@ ZMCalcOutcome scale(const double* x, S&)
 const ZMCalcSpec& arithmetic(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
-        Block(201, "A+B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Addition."),
-              QT_TRANSLATE_NOOP("QObject",
-                                "Addition of two elements: O = A + B.\n" ZM_ANY ZM_LARGEST),
-              add),
-        Block(202, "+", {"A", "B", "C", "D"}, {"O"},
-              QT_TRANSLATE_NOOP("QObject", "Addition of four elements."),
-              QT_TRANSLATE_NOOP(
-                  "QObject", "Addition of four elements: O = A + B + C + D.\n" ZM_ANY ZM_LARGEST),
-              add4),
-        Block(203, "A-B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Subtraction."),
-              QT_TRANSLATE_NOOP("QObject",
-                                "Subtraction of two elements: O = A - B.\n" ZM_ANY ZM_CONVERTED),
-              subtract),
-        Block(204, "A*B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Multiplication."),
-              QT_TRANSLATE_NOOP("QObject",
-                                "Multiplication of two elements: O = A * B.\n" ZM_ANY ZM_CONVERTED),
-              multiply),
-        Block(205, "A/B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Division."),
-              QT_TRANSLATE_NOOP("QObject",
-                                "Division of two elements: O = A / B.\n" ZM_ANY ZM_CONVERTED
-                                "\nIn case B = 0, an error is generated \u2013 division "
-                                "by zero."),
+        Block(201, "A+B", {"A", "B"}, {"O"}, ("Addition."),
+              ("Addition of two elements: O = A + B.\n" ZM_ANY ZM_LARGEST), add),
+        Block(202, "+", {"A", "B", "C", "D"}, {"O"}, ("Addition of four elements."),
+              ("Addition of four elements: O = A + B + C + D.\n" ZM_ANY ZM_LARGEST), add4),
+        Block(203, "A-B", {"A", "B"}, {"O"}, ("Subtraction."),
+              ("Subtraction of two elements: O = A - B.\n" ZM_ANY ZM_CONVERTED), subtract),
+        Block(204, "A*B", {"A", "B"}, {"O"}, ("Multiplication."),
+              ("Multiplication of two elements: O = A * B.\n" ZM_ANY ZM_CONVERTED), multiply),
+        Block(205, "A/B", {"A", "B"}, {"O"}, ("Division."),
+              ("Division of two elements: O = A / B.\n" ZM_ANY ZM_CONVERTED
+               "\nIn case B = 0, an error is generated \u2013 division "
+               "by zero."),
               divide),
-        Block(206, "A%B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Modulus."),
-              QT_TRANSLATE_NOOP("QObject",
-                                "Remainder of the division of two elements: O = A % B,\n"
-                                "the remainder has the sign of A.\n" ZM_ANY ZM_CONVERTED
-                                "\nIn case B = 0, an error is generated \u2013 division by zero."),
+        Block(206, "A%B", {"A", "B"}, {"O"}, ("Modulus."),
+              ("Remainder of the division of two elements: O = A % B,\n"
+               "the remainder has the sign of A.\n" ZM_ANY ZM_CONVERTED
+               "\nIn case B = 0, an error is generated \u2013 division by zero."),
               remainder),
-        Block(207, "A**B", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Exponentiation."),
-              QT_TRANSLATE_NOOP("QObject", "Raising to a power: O = A ** B.\n" ZM_ANY ZM_CONVERTED
-                                           "\nAn infinite result is an error."),
+        Block(207, "A**B", {"A", "B"}, {"O"}, ("Exponentiation."),
+              ("Raising to a power: O = A ** B.\n" ZM_ANY ZM_CONVERTED
+               "\nAn infinite result is an error."),
               power),
-        Block(208, "abs", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Absolute Value."),
-              QT_TRANSLATE_NOOP("QObject", "Absolute value: O = |A|.\n" ZM_SAME), absolute),
-        Block(209, "-A", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Sign Change."),
-              QT_TRANSLATE_NOOP("QObject", "Sign change: O = -A.\n" ZM_SAME), negate),
-        Block(210, "floor", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Floor Value."),
-              QT_TRANSLATE_NOOP("QObject",
-                                "The largest integral value not greater than A.\n" ZM_SAME),
-              floorOf),
-        Block(211, "1/A", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Inverse Value."),
-              QT_TRANSLATE_NOOP("QObject", "Inverse value: O = 1 / A.\n" ZM_ANY ZM_CORRESPONDING
-                                           "\nIn case A = 0, an error is generated \u2013 division "
-                                           "by zero."),
+        Block(208, "abs", {"A"}, {"O"}, ("Absolute Value."), ("Absolute value: O = |A|.\n" ZM_SAME),
+              absolute),
+        Block(209, "-A", {"A"}, {"O"}, ("Sign Change."), ("Sign change: O = -A.\n" ZM_SAME),
+              negate),
+        Block(210, "floor", {"A"}, {"O"}, ("Floor Value."),
+              ("The largest integral value not greater than A.\n" ZM_SAME), floorOf),
+        Block(211, "1/A", {"A"}, {"O"}, ("Inverse Value."),
+              ("Inverse value: O = 1 / A.\n" ZM_ANY ZM_CORRESPONDING
+               "\nIn case A = 0, an error is generated \u2013 division "
+               "by zero."),
               inverse),
-        Block(212, "HYPOT", {"A", "B"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Sum of Squares."),
-              QT_TRANSLATE_NOOP("QObject",
-                                "Sum of squares: O = A**2 + B**2.\n" ZM_ANY ZM_CORRESPONDING),
-              sumOfSquares),
-        Block(213, "A**2", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Squaring."),
-              QT_TRANSLATE_NOOP("QObject", "Square: O = A * A.\n" ZM_SAME), square),
-        Block(214, "sqrt(A)", {"A"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Square Root."),
-              QT_TRANSLATE_NOOP("QObject", "Square root: O = sqrt(A).\n" ZM_SAME
-                                           "\nIn case A < 0, an error is generated."),
+        Block(212, "HYPOT", {"A", "B"}, {"O"}, ("Sum of Squares."),
+              ("Sum of squares: O = A**2 + B**2.\n" ZM_ANY ZM_CORRESPONDING), sumOfSquares),
+        Block(213, "A**2", {"A"}, {"O"}, ("Squaring."), ("Square: O = A * A.\n" ZM_SAME), square),
+        Block(214, "sqrt(A)", {"A"}, {"O"}, ("Square Root."),
+              ("Square root: O = sqrt(A).\n" ZM_SAME "\nIn case A < 0, an error is generated."),
               root),
-        Block(215, "K*A+C", {"K", "A", "C"}, {"O"}, QT_TRANSLATE_NOOP("QObject", "Scaling."),
-              QT_TRANSLATE_NOOP("QObject", "Scaling: O = K * A + C.\n" ZM_ANY ZM_CORRESPONDING),
-              scale),
+        Block(215, "K*A+C", {"K", "A", "C"}, {"O"}, ("Scaling."),
+              ("Scaling: O = K * A + C.\n" ZM_ANY ZM_CORRESPONDING), scale),
     };
     return Find(table, id);
 }

@@ -1,5 +1,6 @@
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
 
+#include "zm_ide/fbd/zm_fs/qzm_fs_entries_list.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ namespace {
 
 std::string translated(const char* source)
 {
-    return QCoreApplication::translate("QObject", source).toStdString();
+    return QCoreApplication::translate("QObject", source).toUtf8().toStdString();
 }
 
 struct Linked
@@ -30,15 +31,17 @@ Linked& linked()
 
 } // namespace
 
+// The whole English text is the translation's source, so a translator sees the block's text as
+// one piece.
 std::string DescriptionText(const ZMEmbeddedFBDFrame& frame)
 {
     if (!frame.title || !*frame.title)
         return {};
-    std::string text = "Functional block \"" + frame.caption + "\".\n" + translated(frame.title) +
-                       "\nDescription:";
+    std::string text =
+        "Functional block \"" + frame.caption + "\".\n" + frame.title + "\nDescription:";
     if (frame.body && *frame.body)
-        text += "\n" + translated(frame.body);
-    return text;
+        text += std::string("\n") + frame.body;
+    return translated(text.c_str());
 }
 
 fbd_draw_info DrawInfo(const ZMEmbeddedFBDFrame& frame)
@@ -153,4 +156,10 @@ CZMDataDimension ZMEmbeddedFBDPins::Dimension(CZMDirection d, int i)
     CZMDataDimension dimension = dtBIT;
     Add(m_Fbd.GetValueEntryDataDimension(d, i, dimension));
     return dimension;
+}
+
+CZMEntry* ZMEmbeddedFBDPins::Entry(CZMDirection d, int i)
+{
+    CZMEntriesList* list = d == tdIN || d == tdOUT ? m_Fbd.GetEntriesList(d) : nullptr;
+    return list ? list->GetEntry(i) : nullptr;
 }

@@ -20,8 +20,7 @@
 //       static const ZMEmbeddedFBDFrame& Frame()
 //       {
 //           static const ZMEmbeddedFBDFrame frame{
-//               "!X", {"X"}, {"!X"}, QT_TRANSLATE_NOOP("QObject", "Inversion."),
-//               QT_TRANSLATE_NOOP("QObject", "...")};
+//               "!X", {"X"}, {"!X"}, "Inversion.", "X = 0 gives TRUE..."};
 //           return frame;
 //       }
 //       void ResetPins(ZMEmbeddedFBDPins& pins) { pins.ResetLinked(1, dtSINT); pins.ResetBool(0); }
@@ -43,14 +42,16 @@
 #include <string>
 #include <vector>
 
+class CZMEntry;
 class ZMFBDEmbeddedRegistration;
 
-// What a block class shows and says of itself. Texts are source texts, translated in the
-// context "QObject" when asked for; an empty title means the class has no description.
+// What a block class shows and says of itself. The description is formed from the caption, the
+// title and the body and translated as a whole in the context "QObject" when asked for; an empty
+// title means the class has no description.
 struct ZMEmbeddedFBDFrame
 {
     std::string caption;
-    std::vector<std::string> inputs;  // after the disable input
+    std::vector<std::string> inputs; // after the disable input
     std::vector<std::string> outputs;
     const char* title = "";
     const char* body = "";
@@ -61,8 +62,8 @@ struct ZMEmbeddedFBDFrame
 
 namespace zm_embedded_fbd {
 
-// The description: "Functional block "<caption>".", the title, "Description:", the body; all
-// translated; empty without a title. UTF-8.
+// The description: "Functional block "<caption>".", the title, "Description:", the body, one
+// line each (the body may hold several), translated; empty without a title. UTF-8.
 std::string DescriptionText(const ZMEmbeddedFBDFrame& frame);
 // Caption, pin counts (the disable input counted) and draw type of the frame.
 fbd_draw_info DrawInfo(const ZMEmbeddedFBDFrame& frame);
@@ -100,6 +101,8 @@ public:
     unsigned DWord(int i);
     Zm::int64_t Int64(int i);
     CZMDataDimension Dimension(CZMDirection d, int i);
+    // The pin itself, for blocks that move whole values; null when the side has no such pin.
+    CZMEntry* Entry(CZMDirection d, int i);
     // The typed reads by value type: unsigned char (a byte), unsigned short, unsigned, int64.
     template <class T> T Get(int i);
 
@@ -225,10 +228,22 @@ private:
     std::vector<std::unique_ptr<ZMFBDEmbeddedRegistration>> m_Registrations;
 };
 
-template <> inline unsigned char ZMEmbeddedFBDPins::Get<unsigned char>(int i) { return Byte(i); }
-template <> inline unsigned short ZMEmbeddedFBDPins::Get<unsigned short>(int i) { return Word(i); }
-template <> inline unsigned ZMEmbeddedFBDPins::Get<unsigned>(int i) { return DWord(i); }
-template <> inline Zm::int64_t ZMEmbeddedFBDPins::Get<Zm::int64_t>(int i) { return Int64(i); }
+template <> inline unsigned char ZMEmbeddedFBDPins::Get<unsigned char>(int i)
+{
+    return Byte(i);
+}
+template <> inline unsigned short ZMEmbeddedFBDPins::Get<unsigned short>(int i)
+{
+    return Word(i);
+}
+template <> inline unsigned ZMEmbeddedFBDPins::Get<unsigned>(int i)
+{
+    return DWord(i);
+}
+template <> inline Zm::int64_t ZMEmbeddedFBDPins::Get<Zm::int64_t>(int i)
+{
+    return Int64(i);
+}
 template <> inline void ZMEmbeddedFBDPins::Set<unsigned char>(int k, unsigned char v)
 {
     SetByte(k, v);
@@ -237,7 +252,10 @@ template <> inline void ZMEmbeddedFBDPins::Set<unsigned short>(int k, unsigned s
 {
     SetWord(k, v);
 }
-template <> inline void ZMEmbeddedFBDPins::Set<unsigned>(int k, unsigned v) { SetDWord(k, v); }
+template <> inline void ZMEmbeddedFBDPins::Set<unsigned>(int k, unsigned v)
+{
+    SetDWord(k, v);
+}
 template <> inline void ZMEmbeddedFBDPins::Set<Zm::int64_t>(int k, Zm::int64_t v)
 {
     SetInt64(k, v);

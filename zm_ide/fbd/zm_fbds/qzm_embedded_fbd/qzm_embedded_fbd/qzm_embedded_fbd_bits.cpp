@@ -10,7 +10,10 @@ namespace {
 // The unsigned form of the value type, for the shifts that must not depend on the sign.
 template <class T> using Bits = std::make_unsigned_t<T>;
 
-template <class T> constexpr unsigned widthOf() { return sizeof(T) * 8; }
+template <class T> constexpr unsigned widthOf()
+{
+    return sizeof(T) * 8;
+}
 
 // The reduced count: modulo 32 below 64 bits, the low six bits at 64.
 template <class T> unsigned reduced(T count)
@@ -79,17 +82,17 @@ template <class T> void sawtooth(T limit, T& value)
 #define ZM_EMBEDDED_FBD_DEFINE(N, T)                                                               \
     Zm::uint32_t ZMMultiplying##N(T a, T b, T& result)                                             \
     {                                                                                              \
-        result = static_cast<T>(a & b);                                                                         \
+        result = static_cast<T>(a & b);                                                            \
         return 0;                                                                                  \
     }                                                                                              \
     Zm::uint32_t ZMAdding##N(T a, T b, T& result)                                                  \
     {                                                                                              \
-        result = static_cast<T>(a | b);                                                                         \
+        result = static_cast<T>(a | b);                                                            \
         return 0;                                                                                  \
     }                                                                                              \
     Zm::uint32_t ZMExceptingOr##N(T a, T b, T& result)                                             \
     {                                                                                              \
-        result = static_cast<T>(a ^ b);                                                                         \
+        result = static_cast<T>(a ^ b);                                                            \
         return 0;                                                                                  \
     }
 
@@ -99,7 +102,7 @@ ZM_EMBEDDED_FBD_WIDTHS(ZM_EMBEDDED_FBD_DEFINE)
 #define ZM_EMBEDDED_FBD_DEFINE(N, T)                                                               \
     Zm::uint32_t ZMInversion##N(T& value)                                                          \
     {                                                                                              \
-        value = static_cast<T>(~value);                                                                         \
+        value = static_cast<T>(~value);                                                            \
         return 0;                                                                                  \
     }                                                                                              \
     Zm::uint32_t ZMLeftShift##N(T& value, T count)                                                 \
@@ -142,14 +145,14 @@ ZM_EMBEDDED_FBD_WIDTHS(ZM_EMBEDDED_FBD_DEFINE)
     {                                                                                              \
         unsigned bit = 0;                                                                          \
         if (bitOf(k, bit))                                                                         \
-            value = static_cast<T>(Bits<T>(value) & ~(Bits<T>(1) << bit));                                      \
+            value = static_cast<T>(Bits<T>(value) & ~(Bits<T>(1) << bit));                         \
         return 0;                                                                                  \
     }                                                                                              \
     Zm::uint32_t ZMSetBit##N(T k, T& value)                                                        \
     {                                                                                              \
         unsigned bit = 0;                                                                          \
         if (bitOf(k, bit))                                                                         \
-            value = static_cast<T>(Bits<T>(value) | (Bits<T>(1) << bit));                                       \
+            value = static_cast<T>(Bits<T>(value) | (Bits<T>(1) << bit));                          \
         return 0;                                                                                  \
     }
 
@@ -179,8 +182,14 @@ Zm::uint32_t ZMRightShift1(unsigned char& value, unsigned char)
     return 0;
 }
 
-Zm::uint32_t ZMCiclicLeftShift1(unsigned char&, unsigned char) { return 0; }
-Zm::uint32_t ZMCiclicRightShift1(unsigned char&, unsigned char) { return 0; }
+Zm::uint32_t ZMCiclicLeftShift1(unsigned char&, unsigned char)
+{
+    return 0;
+}
+Zm::uint32_t ZMCiclicRightShift1(unsigned char&, unsigned char)
+{
+    return 0;
+}
 
 Zm::uint32_t ZMFloatingUnit1(unsigned char& value)
 {

@@ -5,8 +5,6 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 
-#include <QtGlobal>
-
 #include <cmath>
 #include <optional>
 
@@ -129,7 +127,6 @@ ZMCalcSpec choice(const char* caption, std::vector<std::string> inputs,
     return spec;
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
 #define ZM_EIGHT "IN0", "IN1", "IN2", "IN3", "IN4", "IN5", "IN6", "IN7"
 #define ZM_ANY "Any data type can be supplied to the inputs of this block.\n"
 #define ZM_RES "The output RES is always of BOOL type."
@@ -137,31 +134,28 @@ ZMCalcSpec choice(const char* caption, std::vector<std::string> inputs,
 const ZMCalcSpec& choices(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
-        choice<601>("SEL2", {"INP", "IN0", "IN1"}, {"RES", "SEL"}, ZM_T("Choice from Two."),
-                    ZM_T("SEL = INk, where k is INP rounded to the nearest integer (0 or 1).\n"
-                         "For any other INP, RES = TRUE and SEL keeps its value.\n" ZM_ANY ZM_RES)),
-        choice<602>("RSEL2", {"INP", "IN0", "IN1", "CLR"}, {"SEL"},
-                    ZM_T("Choice from Two with Reset."),
-                    ZM_T("SEL = INk, where k is INP rounded to the nearest integer (0 or 1).\n"
-                         "For any other INP, SEL = CLR.\n" ZM_ANY
-                         "The output takes the type of the chosen input.")),
-        choice<603>(
-            "SEL8", {"INP", ZM_EIGHT}, {"RES", "SEL"}, ZM_T("Choice from Eight."),
-            ZM_T("SEL = INk, where k is INP rounded to the nearest integer, K = 0,1,2\u20267.\n"
-                 "For any other INP, RES = TRUE and SEL keeps its value.\n" ZM_ANY ZM_RES)),
-        choice<604>(
-            "RSEL8", {"INP", ZM_EIGHT, "CLR"}, {"SEL"}, ZM_T("Choice from Eight with Reset."),
-            ZM_T("SEL = INk, where k is INP rounded to the nearest integer, K = 0,1,2\u20267.\n"
-                 "For any other INP, SEL = CLR.\n" ZM_ANY
-                 "The output takes the type of the chosen input.")),
-        choice<605>("BTSEL", {"INP", ZM_EIGHT}, {"RES", "SEL"}, ZM_T("Bit Selection."),
-                    ZM_T("SEL = INk, where k is the lowest bit set in the byte INP,\n"
-                         "for example INP = 02h (00000010b) selects IN1.\n"
-                         "With no bit set, RES = TRUE and SEL keeps its value.\n" ZM_RES)),
-        choice<606>("RBSEL", {"INP", ZM_EIGHT, "CLR"}, {"SEL"}, ZM_T("Bit Selection with Reset."),
-                    ZM_T("SEL = INk, where k is the lowest bit set in the byte INP,\n"
-                         "for example INP = 02h (00000010b) selects IN1.\n"
-                         "With no bit set, SEL = CLR.")),
+        choice<601>("SEL2", {"INP", "IN0", "IN1"}, {"RES", "SEL"}, ("Choice from Two."),
+                    ("SEL = INk, where k is INP rounded to the nearest integer (0 or 1).\n"
+                     "For any other INP, RES = TRUE and SEL keeps its value.\n" ZM_ANY ZM_RES)),
+        choice<602>("RSEL2", {"INP", "IN0", "IN1", "CLR"}, {"SEL"}, ("Choice from Two with Reset."),
+                    ("SEL = INk, where k is INP rounded to the nearest integer (0 or 1).\n"
+                     "For any other INP, SEL = CLR.\n" ZM_ANY
+                     "The output takes the type of the chosen input.")),
+        choice<603>("SEL8", {"INP", ZM_EIGHT}, {"RES", "SEL"}, ("Choice from Eight."),
+                    ("SEL = INk, where k is INP rounded to the nearest integer, K = 0,1,2\u20267.\n"
+                     "For any other INP, RES = TRUE and SEL keeps its value.\n" ZM_ANY ZM_RES)),
+        choice<604>("RSEL8", {"INP", ZM_EIGHT, "CLR"}, {"SEL"}, ("Choice from Eight with Reset."),
+                    ("SEL = INk, where k is INP rounded to the nearest integer, K = 0,1,2\u20267.\n"
+                     "For any other INP, SEL = CLR.\n" ZM_ANY
+                     "The output takes the type of the chosen input.")),
+        choice<605>("BTSEL", {"INP", ZM_EIGHT}, {"RES", "SEL"}, ("Bit Selection."),
+                    ("SEL = INk, where k is the lowest bit set in the byte INP,\n"
+                     "for example INP = 02h (00000010b) selects IN1.\n"
+                     "With no bit set, RES = TRUE and SEL keeps its value.\n" ZM_RES)),
+        choice<606>("RBSEL", {"INP", ZM_EIGHT, "CLR"}, {"SEL"}, ("Bit Selection with Reset."),
+                    ("SEL = INk, where k is the lowest bit set in the byte INP,\n"
+                     "for example INP = 02h (00000010b) selects IN1.\n"
+                     "With no bit set, SEL = CLR.")),
     };
     return Find(table, id);
 }

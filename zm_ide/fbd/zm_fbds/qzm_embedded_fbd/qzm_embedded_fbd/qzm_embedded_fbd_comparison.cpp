@@ -3,8 +3,6 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 
-#include <QtGlobal>
-
 namespace {
 
 using namespace zm_fbd_calc;
@@ -67,7 +65,6 @@ ZMCalcSpec test(Zm::uint32_t id, const char* caption, std::vector<std::string> i
     return spec;
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
 #define ZM_BOOL                                                                                    \
     "Any data type can be supplied to the inputs of this block,\nthe output is always of BOOL "    \
     "type.\n"
@@ -76,41 +73,41 @@ ZMCalcSpec test(Zm::uint32_t id, const char* caption, std::vector<std::string> i
 const ZMCalcSpec& comparison(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
-        test(501, "==", {"IN1", "IN2"}, {"EQ"}, ZM_T("Equality Test."),
-             ZM_T("Equality check.\n" ZM_BOOL "If IN1 = IN2, then EQ = TRUE,\notherwise EQ = "
-                  "FALSE." ZM_ROUNDED),
+        test(501, "==", {"IN1", "IN2"}, {"EQ"}, ("Equality Test."),
+             ("Equality check.\n" ZM_BOOL "If IN1 = IN2, then EQ = TRUE,\notherwise EQ = "
+              "FALSE." ZM_ROUNDED),
              eq),
-        test(502, "<>", {"IN1", "IN2"}, {"NE"}, ZM_T("Inequality Test."),
-             ZM_T("Inequality check.\n" ZM_BOOL "If IN1 <> IN2, then NE = TRUE,\notherwise NE = "
-                  "FALSE." ZM_ROUNDED),
+        test(502, "<>", {"IN1", "IN2"}, {"NE"}, ("Inequality Test."),
+             ("Inequality check.\n" ZM_BOOL "If IN1 <> IN2, then NE = TRUE,\notherwise NE = "
+              "FALSE." ZM_ROUNDED),
              ne),
-        test(503, ">", {"IN1", "IN2"}, {"GT"}, ZM_T("Greater Than Test."),
-             ZM_T("Greater than check.\n" ZM_BOOL "If IN1 > IN2, then GT = TRUE,\notherwise GT = "
-                  "FALSE."),
+        test(503, ">", {"IN1", "IN2"}, {"GT"}, ("Greater Than Test."),
+             ("Greater than check.\n" ZM_BOOL "If IN1 > IN2, then GT = TRUE,\notherwise GT = "
+              "FALSE."),
              gt),
-        test(504, ">=", {"IN1", "IN2"}, {"GE"}, ZM_T("Greater or Equal Test."),
-             ZM_T("Greater or equal check.\n" ZM_BOOL "If IN1 >= IN2, then GE = TRUE,\notherwise "
-                  "GE = FALSE." ZM_ROUNDED),
+        test(504, ">=", {"IN1", "IN2"}, {"GE"}, ("Greater or Equal Test."),
+             ("Greater or equal check.\n" ZM_BOOL "If IN1 >= IN2, then GE = TRUE,\notherwise "
+              "GE = FALSE." ZM_ROUNDED),
              ge),
-        test(505, "<", {"IN1", "IN2"}, {"LT"}, ZM_T("Less Than Test."),
-             ZM_T("Less than check.\n" ZM_BOOL "If IN1 < IN2, then LT = TRUE,\notherwise LT = "
-                  "FALSE." ZM_ROUNDED),
+        test(505, "<", {"IN1", "IN2"}, {"LT"}, ("Less Than Test."),
+             ("Less than check.\n" ZM_BOOL "If IN1 < IN2, then LT = TRUE,\notherwise LT = "
+              "FALSE." ZM_ROUNDED),
              lt),
-        test(506, "<=", {"IN1", "IN2"}, {"LE"}, ZM_T("Less or Equal Test."),
-             ZM_T("Less or equal check.\n" ZM_BOOL "If IN1 <= IN2, then LE = TRUE,\notherwise LE "
-                  "= FALSE." ZM_ROUNDED),
+        test(506, "<=", {"IN1", "IN2"}, {"LE"}, ("Less or Equal Test."),
+             ("Less or equal check.\n" ZM_BOOL "If IN1 <= IN2, then LE = TRUE,\notherwise LE "
+              "= FALSE." ZM_ROUNDED),
              le),
-        test(507, "==0", {"INP"}, {"==0"}, ZM_T("Zero Equality Test."),
-             ZM_T("Check for zero.\n" ZM_BOOL "If INP = 0, then ==0 = TRUE,\notherwise ==0 = "
-                  "FALSE." ZM_ROUNDED),
+        test(507, "==0", {"INP"}, {"==0"}, ("Zero Equality Test."),
+             ("Check for zero.\n" ZM_BOOL "If INP = 0, then ==0 = TRUE,\notherwise ==0 = "
+              "FALSE." ZM_ROUNDED),
              zero),
-        test(508, "<>0", {"INP"}, {"<>0"}, ZM_T("Zero Inequality Test."),
-             ZM_T("Check for a non-zero value.\n" ZM_BOOL "If INP <> 0, then <>0 = TRUE,\n"
-                  "otherwise <>0 = FALSE." ZM_ROUNDED),
+        test(508, "<>0", {"INP"}, {"<>0"}, ("Zero Inequality Test."),
+             ("Check for a non-zero value.\n" ZM_BOOL "If INP <> 0, then <>0 = TRUE,\n"
+              "otherwise <>0 = FALSE." ZM_ROUNDED),
              nonZero),
-        test(509, "SIGN", {"INP"}, {"SN+", "SN-"}, ZM_T("Sign Function."),
-             ZM_T("Sign of the input.\n" ZM_BOOL "SN+ = TRUE, if INP > 0,\nSN- = TRUE, if INP < 0,"
-                  "\nboth are FALSE when INP = 0." ZM_ROUNDED),
+        test(509, "SIGN", {"INP"}, {"SN+", "SN-"}, ("Sign Function."),
+             ("Sign of the input.\n" ZM_BOOL "SN+ = TRUE, if INP > 0,\nSN- = TRUE, if INP < 0,"
+              "\nboth are FALSE when INP = 0." ZM_ROUNDED),
              sign),
     };
     return Find(table, id);

@@ -3,8 +3,6 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 
-#include <QtGlobal>
-
 namespace {
 
 using namespace zm_fbd_calc;
@@ -35,7 +33,6 @@ ZMCalcSpec analysis(ZMCalcSpec spec)
     return spec;
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
 #define ZM_LIST                                                                                    \
     {                                                                                              \
         "INP", "I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"                                      \
@@ -44,17 +41,17 @@ ZMCalcSpec analysis(ZMCalcSpec spec)
 const ZMCalcSpec& equality(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
-        analysis(Block(510, "CMP==", ZM_LIST, {"O"}, ZM_T("Equality Analysis."),
-                       ZM_T("Any data type can be supplied to the inputs of this block,\n"
-                            "the output is always of BOOL type.\n"
-                            "O = TRUE, if INP equals one of the inputs I1...I8,\n"
-                            "otherwise O = FALSE.\nThe values are compared rounded to millionths."),
+        analysis(Block(510, "CMP==", ZM_LIST, {"O"}, ("Equality Analysis."),
+                       ("Any data type can be supplied to the inputs of this block,\n"
+                        "the output is always of BOOL type.\n"
+                        "O = TRUE, if INP equals one of the inputs I1...I8,\n"
+                        "otherwise O = FALSE.\nThe values are compared rounded to millionths."),
                        found)),
-        analysis(Block(511, "CMP<>", ZM_LIST, {"O"}, ZM_T("Inequality Analysis."),
-                       ZM_T("Any data type can be supplied to the inputs of this block,\n"
-                            "the output is always of BOOL type.\n"
-                            "O = TRUE, if INP differs from every input I1...I8,\n"
-                            "otherwise O = FALSE.\nThe values are compared rounded to millionths."),
+        analysis(Block(511, "CMP<>", ZM_LIST, {"O"}, ("Inequality Analysis."),
+                       ("Any data type can be supplied to the inputs of this block,\n"
+                        "the output is always of BOOL type.\n"
+                        "O = TRUE, if INP differs from every input I1...I8,\n"
+                        "otherwise O = FALSE.\nThe values are compared rounded to millionths."),
                        absent)),
         Reserved(512, "CMPE", {"INP", "PD", "PT"}, {"QT", "QE"}),
         Reserved(513, "ALARM", {"MON", "DAY", "DOF", "H", "M", "S"}, {"Q0"}),

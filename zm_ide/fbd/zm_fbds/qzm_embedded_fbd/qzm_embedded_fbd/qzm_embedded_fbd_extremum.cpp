@@ -4,8 +4,6 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 
-#include <QtGlobal>
-
 #include <cmath>
 
 namespace {
@@ -153,52 +151,51 @@ ZMCalcSpec interval(ZMCalcSpec spec,
     return spec;
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
 #define ZM_ANY "Any data type can be supplied to the inputs of this block.\n"
 
 const char* const kIntervalBody =
-    ZM_T("Depending on the position of INP relative to the range from MIN to MAX,\n"
-         "the output Q takes the value of one of three inputs:\n"
-         "Q = I<<, if INP < MIN\nQ = <<I, if INP > MAX\nQ = <I<, if MIN <= INP <= MAX\n" ZM_ANY
-         "The output type corresponds to the chosen input.");
+    ("Depending on the position of INP relative to the range from MIN to MAX,\n"
+     "the output Q takes the value of one of three inputs:\n"
+     "Q = I<<, if INP < MIN\nQ = <<I, if INP > MAX\nQ = <I<, if MIN <= INP <= MAX\n" ZM_ANY
+     "The output type corresponds to the chosen input.");
 
 // The hidden variant with MIN before MAX shares its text with the reserved class 614.
-const char* const kIntervalTitle = ZM_T("Interval Control.");
+const char* const kIntervalTitle = ("Interval Control.");
 const char* const kIntervalByMinBody =
-    ZM_T("The output Q passes one of three inputs by the position of INP\n"
-         "against the range from MIN to MAX (MIN = MAX is allowed):\n"
-         "Q = I<<, if INP < MIN\nQ = <<I, if INP > MAX\nQ = <I<, otherwise\n" ZM_ANY
-         "The output type corresponds to the chosen input.");
+    ("The output Q passes one of three inputs by the position of INP\n"
+     "against the range from MIN to MAX (MIN = MAX is allowed):\n"
+     "Q = I<<, if INP < MIN\nQ = <<I, if INP > MAX\nQ = <I<, otherwise\n" ZM_ANY
+     "The output type corresponds to the chosen input.");
 
 const ZMCalcSpec& extremes(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
-        custom(Block(607, "MAX", {"IN1", "IN2"}, {"MAX"}, ZM_T("Selecting Maximum."),
-                     ZM_T("MAX = the larger of IN1 and IN2.\n" ZM_ANY
-                          "The output type corresponds to the chosen input."),
+        custom(Block(607, "MAX", {"IN1", "IN2"}, {"MAX"}, ("Selecting Maximum."),
+                     ("MAX = the larger of IN1 and IN2.\n" ZM_ANY
+                      "The output type corresponds to the chosen input."),
                      nullptr),
                resetTwo, maxCycle),
-        custom(Block(608, "MIN", {"IN1", "IN2"}, {"MIN"}, ZM_T("Selecting Minimum."),
-                     ZM_T("MIN = the smaller of IN1 and IN2.\n" ZM_ANY
-                          "The output type corresponds to the chosen input."),
+        custom(Block(608, "MIN", {"IN1", "IN2"}, {"MIN"}, ("Selecting Minimum."),
+                     ("MIN = the smaller of IN1 and IN2.\n" ZM_ANY
+                      "The output type corresponds to the chosen input."),
                      nullptr),
                resetTwo, minCycle),
-        custom(Block(609, "LIMIT", {"MAX", "INP", "MIN"}, {"Q"}, ZM_T("Limiting."),
-                     ZM_T("This block clips the input signal (INP input) if its value exceeds "
-                          "the specified range:\nQ = MAX, if INP > MAX\nQ = MIN, if INP < MIN\n"
-                          "Q = INP, if MIN <= INP <= MAX\n" ZM_ANY
-                          "The output type corresponds to the INP input."),
+        custom(Block(609, "LIMIT", {"MAX", "INP", "MIN"}, {"Q"}, ("Limiting."),
+                     ("This block clips the input signal (INP input) if its value exceeds "
+                      "the specified range:\nQ = MAX, if INP > MAX\nQ = MIN, if INP < MIN\n"
+                      "Q = INP, if MIN <= INP <= MAX\n" ZM_ANY
+                      "The output type corresponds to the INP input."),
                      nullptr),
                resetThree, rangeCycle<0>),
-        custom(Block(610, "NLIM", {"MAX", "INP", "MIN"}, {"Q"}, ZM_T("Interval Number."),
-                     ZM_T("The number of the interval in which INP lies:\nQ = 1, if INP > MAX\n"
-                          "Q = 2, if INP < MIN\nQ = 0, if MIN <= INP <= MAX\n" ZM_ANY
-                          "The output type corresponds to the INP input."),
+        custom(Block(610, "NLIM", {"MAX", "INP", "MIN"}, {"Q"}, ("Interval Number."),
+                     ("The number of the interval in which INP lies:\nQ = 1, if INP > MAX\n"
+                      "Q = 2, if INP < MIN\nQ = 0, if MIN <= INP <= MAX\n" ZM_ANY
+                      "The output type corresponds to the INP input."),
                      nullptr),
                resetThree, rangeCycle<1>),
-        custom(Block(611, "CLIM", {"MAX", "INP", "MIN"}, {"Q"}, ZM_T("Interval Test."),
-                     ZM_T("Q = TRUE, if MIN <= INP <= MAX,\notherwise Q = FALSE.\n" ZM_ANY
-                          "The output is always of BOOL type."),
+        custom(Block(611, "CLIM", {"MAX", "INP", "MIN"}, {"Q"}, ("Interval Test."),
+                     ("Q = TRUE, if MIN <= INP <= MAX,\notherwise Q = FALSE.\n" ZM_ANY
+                      "The output is always of BOOL type."),
                      nullptr),
                resetTest, rangeCycle<2>),
         interval(Block(612, "<>F", {"INP", "MAX", "MIN", "I<<", "<I<", "<<I"}, {"Q"},

@@ -5,8 +5,6 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 
-#include <QtGlobal>
-
 #include <cmath>
 
 namespace {
@@ -145,92 +143,90 @@ ZMCalcSpec with(ZMCalcSpec spec, void (*reset)(S&), bool keepAlways = false)
     return spec;
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
-
 const ZMCalcSpec& filters(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
         [] {
             ZMCalcSpec spec = Block(
-                1101, "LRATE", {"IQ", "INP", "LIM", "REG"}, {"Q"}, ZM_T("Speed Limitation."),
-                ZM_T("This block, with connected output Q and input IQ, limits the rate of change "
-                     "of INP\nto LIM per cycle. REG = 0 limits both ways, REG = 1 lets increases "
-                     "through,\nREG = 2 lets decreases through.\nInputs:\n"
-                     "Any data type can be supplied to the IQ, INP, LIM inputs of this block.\n"
-                     "REG \u2013 data type USINT, a constant.\nOutputs:\n"
-                     "The output type Q is equal to the largest type of the IQ, INP, or LIM "
-                     "inputs."),
+                1101, "LRATE", {"IQ", "INP", "LIM", "REG"}, {"Q"}, ("Speed Limitation."),
+                ("This block, with connected output Q and input IQ, limits the rate of change "
+                 "of INP\nto LIM per cycle. REG = 0 limits both ways, REG = 1 lets increases "
+                 "through,\nREG = 2 lets decreases through.\nInputs:\n"
+                 "Any data type can be supplied to the IQ, INP, LIM inputs of this block.\n"
+                 "REG \u2013 data type USINT, a constant.\nOutputs:\n"
+                 "The output type Q is equal to the largest type of the IQ, INP, or LIM "
+                 "inputs."),
                 speedLimit);
             spec.byteInputs = 1u << 4;
             spec.init = initSpeedLimit;
             return spec;
         }(),
-        with(Block(1102, "PEACK", {"IQ", "INP", "LIM"}, {"Q"}, ZM_T("Peak Filtering."),
-                   ZM_T("This block, with connected output Q and input IQ, filters single-cycle "
-                        "peaks of INP:\na jump larger than LIM is let through only when it "
-                        "lasts a second cycle.\nInputs:\n"
-                        "Any data type can be supplied to the IQ, INP, LIM inputs of this block.\n"
-                        "Outputs:\nThe output type Q is equal to the largest type of the IQ, INP, "
-                        "or LIM inputs."),
+        with(Block(1102, "PEACK", {"IQ", "INP", "LIM"}, {"Q"}, ("Peak Filtering."),
+                   ("This block, with connected output Q and input IQ, filters single-cycle "
+                    "peaks of INP:\na jump larger than LIM is let through only when it "
+                    "lasts a second cycle.\nInputs:\n"
+                    "Any data type can be supplied to the IQ, INP, LIM inputs of this block.\n"
+                    "Outputs:\nThe output type Q is equal to the largest type of the IQ, INP, "
+                    "or LIM inputs."),
                    peaks),
              clearAll),
-        Block(1103, "APERT", {"IQ", "INP", "LIM"}, {"Q"}, ZM_T("Aperture."),
-              ZM_T("This block, with connected output Q and input IQ, filters small changes "
-                   "(e.g., sampling noise) of the signal supplied to the INP input.\n"
-                   "The threshold value is set by the LIM input.\n"
-                   "The output value is formed as follows:\nIF |INP-IQ| < LIM THEN Q := IQ\n"
-                   "ELSE Q := INP\nInputs:\n"
-                   "Any data type can be supplied to the IQ, INP, LIM inputs of this block.\n"
-                   "Outputs:\n"
-                   "The output type Q is equal to the largest type of the IQ, INP, or LIM inputs."),
+        Block(1103, "APERT", {"IQ", "INP", "LIM"}, {"Q"}, ("Aperture."),
+              ("This block, with connected output Q and input IQ, filters small changes "
+               "(e.g., sampling noise) of the signal supplied to the INP input.\n"
+               "The threshold value is set by the LIM input.\n"
+               "The output value is formed as follows:\nIF |INP-IQ| < LIM THEN Q := IQ\n"
+               "ELSE Q := INP\nInputs:\n"
+               "Any data type can be supplied to the IQ, INP, LIM inputs of this block.\n"
+               "Outputs:\n"
+               "The output type Q is equal to the largest type of the IQ, INP, or LIM inputs."),
               aperture),
-        Block(1104, "DZONE", {"INP", "DLT"}, {"Q"}, ZM_T("Dead Zone."),
-              ZM_T("IF DLT > |INP| THEN Q := 0\nELSE Q := INP\nInputs:\n"
-                   "Any data type can be supplied to the INP, DLT inputs of this block.\n"
-                   "Outputs:\nThe output type Q is equal to the largest type of the INP, or DLT "
-                   "inputs."),
+        Block(1104, "DZONE", {"INP", "DLT"}, {"Q"}, ("Dead Zone."),
+              ("IF DLT > |INP| THEN Q := 0\nELSE Q := INP\nInputs:\n"
+               "Any data type can be supplied to the INP, DLT inputs of this block.\n"
+               "Outputs:\nThe output type Q is equal to the largest type of the INP, or DLT "
+               "inputs."),
               deadZone),
-        Block(1105, "DZON2", {"INP", "DLT"}, {"Q"}, ZM_T("Dead Zone 2."),
-              ZM_T("IF INP > DLT THEN Q := INP - DLT\nELSE IF INP < -DLT THEN Q := INP + DLT\n"
-                   "ELSE Q := 0\nInputs:\n"
-                   "Any data type can be supplied to the INP, DLT inputs of this block.\n"
-                   "Outputs:\nThe output type Q is equal to the largest type of the INP, or DLT "
-                   "inputs."),
+        Block(1105, "DZON2", {"INP", "DLT"}, {"Q"}, ("Dead Zone 2."),
+              ("IF INP > DLT THEN Q := INP - DLT\nELSE IF INP < -DLT THEN Q := INP + DLT\n"
+               "ELSE Q := 0\nInputs:\n"
+               "Any data type can be supplied to the INP, DLT inputs of this block.\n"
+               "Outputs:\nThe output type Q is equal to the largest type of the INP, or DLT "
+               "inputs."),
               deadZone2),
-        Block(1106, "HSTR", {"INP", "PV", "DLT"}, {"Q"}, ZM_T("Hysteresis."),
-              ZM_T("Q := 1, if INP lies outside the band from PV - DLT to PV + DLT,\n"
-                   "otherwise Q := 0.\nInputs:\n"
-                   "Any data type can be supplied to the INP, PV, DLT inputs of this block.\n"
-                   "Outputs:\nThe output type Q is equal to the largest type of the INP, PV, or "
-                   "DLT inputs."),
+        Block(1106, "HSTR", {"INP", "PV", "DLT"}, {"Q"}, ("Hysteresis."),
+              ("Q := 1, if INP lies outside the band from PV - DLT to PV + DLT,\n"
+               "otherwise Q := 0.\nInputs:\n"
+               "Any data type can be supplied to the INP, PV, DLT inputs of this block.\n"
+               "Outputs:\nThe output type Q is equal to the largest type of the INP, PV, or "
+               "DLT inputs."),
               hysteresis),
-        with(Block(1107, "INS0", {"INP"}, {"Q"}, ZM_T("Zero Insertion."),
-                   ZM_T("Q := INP, if INP is equal to INP(i-1), otherwise Q := 0.\nInputs:\n"
-                        "Any data type can be supplied to the INP input of this block.\n"
-                        "Outputs:\nThe output type Q is the type of the INP input."),
+        with(Block(1107, "INS0", {"INP"}, {"Q"}, ("Zero Insertion."),
+                   ("Q := INP, if INP is equal to INP(i-1), otherwise Q := 0.\nInputs:\n"
+                    "Any data type can be supplied to the INP input of this block.\n"
+                    "Outputs:\nThe output type Q is the type of the INP input."),
                    zeroInsertion),
              nullptr),
-        with(Block(1108, "RDEL", {"INP", "C", "PT"}, {"Q"}, ZM_T("Reaction Delay."),
-                   ZM_T("When INP takes the value C, the output Q keeps its previous value\n"
-                        "for PT more cycles.\nInputs:\n"
-                        "Any data type can be supplied to the INP, C, PT inputs of this block.\n"
-                        "Outputs:\nThe output type Q is equal to the largest type of the INP, C, "
-                        "or PT inputs."),
+        with(Block(1108, "RDEL", {"INP", "C", "PT"}, {"Q"}, ("Reaction Delay."),
+                   ("When INP takes the value C, the output Q keeps its previous value\n"
+                    "for PT more cycles.\nInputs:\n"
+                    "Any data type can be supplied to the INP, C, PT inputs of this block.\n"
+                    "Outputs:\nThe output type Q is equal to the largest type of the INP, C, "
+                    "or PT inputs."),
                    reactionDelay),
              clearDelay, true),
-        Block(1109, "SMTH", {"IQ", "INP", "PK"}, {"Q"}, ZM_T("Exponential Smoothing."),
-              ZM_T("This block, with connected output Q and input IQ, smooths INP:\n"
-                   "Q := (1 - 1/PK) * IQ + INP / PK, PK > 1.\nInputs:\n"
-                   "Any data type can be supplied to the IQ, INP, PK inputs of this block.\n"
-                   "Outputs:\nThe output type Q is equal to the largest type of the IQ, INP, or "
-                   "PK inputs."),
+        Block(1109, "SMTH", {"IQ", "INP", "PK"}, {"Q"}, ("Exponential Smoothing."),
+              ("This block, with connected output Q and input IQ, smooths INP:\n"
+               "Q := (1 - 1/PK) * IQ + INP / PK, PK > 1.\nInputs:\n"
+               "Any data type can be supplied to the IQ, INP, PK inputs of this block.\n"
+               "Outputs:\nThe output type Q is equal to the largest type of the IQ, INP, or "
+               "PK inputs."),
               smoothing),
-        with(Block(1110, "RDIF", {"INP", "K", "T"}, {"Q", "IX"}, ZM_T("Real Differentiation."),
-                   ZM_T("Qi := Q(i-1) / (1 + T) + K * ((INPi - INP(i-1)) / (1 + 1/T))\n"
-                        "IXi := INPi\nInputs:\n"
-                        "Any data type can be supplied to the INP, K, T inputs of this block, T > "
-                        "0.\nOutputs:\nThe output types Q and IX are equal to the largest type of "
-                        "the inputs."),
+        with(Block(1110, "RDIF", {"INP", "K", "T"}, {"Q", "IX"}, ("Real Differentiation."),
+                   ("Qi := Q(i-1) / (1 + T) + K * ((INPi - INP(i-1)) / (1 + 1/T))\n"
+                    "IXi := INPi\nInputs:\n"
+                    "Any data type can be supplied to the INP, K, T inputs of this block, T > "
+                    "0.\nOutputs:\nThe output types Q and IX are equal to the largest type of "
+                    "the inputs."),
                    differentiation),
              clearAll),
         Reserved(1111, "APDD", {"REG", "SDN", "INP", "KP", "KI", "KD", "AMP"},

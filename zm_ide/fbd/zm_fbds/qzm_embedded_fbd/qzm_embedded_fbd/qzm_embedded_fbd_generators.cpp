@@ -7,8 +7,6 @@
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_clock.h"
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_bits.h"
 
-#include <QtGlobal>
-
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -260,65 +258,63 @@ ZMCalcSpec clockBlock(ZMCalcSpec spec)
     return spec;
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
-
 const ZMCalcSpec& generators(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
-        generator(Block(801, "G01", {}, {"0/1"}, ZM_T("Meander."),
-                        ZM_T("The output 0/1 changes between TRUE and FALSE in every cycle:\n"
-                             "a square wave with a period of two cycles."),
+        generator(Block(801, "G01", {}, {"0/1"}, ("Meander."),
+                        ("The output 0/1 changes between TRUE and FALSE in every cycle:\n"
+                         "a square wave with a period of two cycles."),
                         nullptr),
                   resetMeander, meander, true),
-        generator(Block(802, "G1", {"SZ"}, {"Q"}, ZM_T("Running Unit."),
-                        ZM_T("A single bit runs through the output Q, one position per cycle:\n"
-                             "1, 2, 4 \u2026 and 0 after the top bit.\n"
-                             "The bit size of the SZ input determines the bit size of the output.\n"
-                             "Possible values: 1, 8, 16, 32, 64."),
+        generator(Block(802, "G1", {"SZ"}, {"Q"}, ("Running Unit."),
+                        ("A single bit runs through the output Q, one position per cycle:\n"
+                         "1, 2, 4 \u2026 and 0 after the top bit.\n"
+                         "The bit size of the SZ input determines the bit size of the output.\n"
+                         "Possible values: 1, 8, 16, 32, 64."),
                         nullptr),
                   resetRunning, running, false),
-        generator(Block(803, "RND", {}, {"Q"}, ZM_T("Random Value in the Range [0,1]."),
-                        ZM_T("In every cycle the output Q takes a uniform random value from 0 to 1."
-                             "\nThe output type is LREAL."),
+        generator(Block(803, "RND", {}, {"Q"}, ("Random Value in the Range [0,1]."),
+                        ("In every cycle the output Q takes a uniform random value from 0 to 1."
+                         "\nThe output type is LREAL."),
                         nullptr),
                   resetRandom, random, true),
-        generator(Block(804, "PILA", {"PV", "SZ"}, {"Q"}, ZM_T("Sawtooth Signal."),
-                        ZM_T("The output Q grows by 1 in every cycle up to PV, then starts from 0 "
-                             "again.\nThe bit size of the SZ input determines the bit size of the "
-                             "output.\nPossible values: 1, 8, 16, 32, 64."),
+        generator(Block(804, "PILA", {"PV", "SZ"}, {"Q"}, ("Sawtooth Signal."),
+                        ("The output Q grows by 1 in every cycle up to PV, then starts from 0 "
+                         "again.\nThe bit size of the SZ input determines the bit size of the "
+                         "output.\nPossible values: 1, 8, 16, 32, 64."),
                         nullptr),
                   resetSaw, saw, false),
         Reserved(805, "GP01", {"PRB"}, {"0/1"}),
         clockBlock(generator(
-            Block(806, "TIME", {"SYS"}, {"S", "M", "H"}, ZM_T("Astronomical Time."),
-                  ZM_T("The outputs S, M and H show the seconds, minutes and hours of the clock,\n"
-                       "in local time when SYS = 1, otherwise in UTC.\nThe outputs are of UINT "
-                       "type."),
+            Block(806, "TIME", {"SYS"}, {"S", "M", "H"}, ("Astronomical Time."),
+                  ("The outputs S, M and H show the seconds, minutes and hours of the clock,\n"
+                   "in local time when SYS = 1, otherwise in UTC.\nThe outputs are of UINT "
+                   "type."),
                   nullptr),
             resetClock<timeOf>, clock<timeOf>, true)),
         [] {
             ZMCalcSpec spec = clockBlock(generator(
-                Block(807, "DATE", {"SYS"}, {"DAY", "MON", "YR"}, ZM_T("Astronomical Date."),
-                      ZM_T("The outputs DAY, MON and YR show the day, month and year of the "
-                           "clock,\nin local time when SYS = 1, otherwise in UTC.\nThe outputs "
-                           "are of UINT type."),
+                Block(807, "DATE", {"SYS"}, {"DAY", "MON", "YR"}, ("Astronomical Date."),
+                      ("The outputs DAY, MON and YR show the day, month and year of the "
+                       "clock,\nin local time when SYS = 1, otherwise in UTC.\nThe outputs "
+                       "are of UINT type."),
                       nullptr),
                 resetClock<dateOf>, clock<dateOf>, true));
             spec.update = updateDate;
             return spec;
         }(),
-        generator(Block(808, "TSTEP", {}, {"IIM"}, ZM_T("Program Call Period."),
-                        ZM_T("The output IIM shows the mean period of the program's calls in "
-                             "milliseconds,\nover the last 100 calls.\nThe output is of UDINT "
-                             "type."),
+        generator(Block(808, "TSTEP", {}, {"IIM"}, ("Program Call Period."),
+                        ("The output IIM shows the mean period of the program's calls in "
+                         "milliseconds,\nover the last 100 calls.\nThe output is of UDINT "
+                         "type."),
                         nullptr),
                   resetPeriod, period, false),
         [] {
             ZMCalcSpec spec = generator(
-                Block(809, "TperS", {}, {"1T"}, ZM_T("Ticks per Second."),
-                      ZM_T("Over the last 100 calls of the program, the output 1T shows the mean "
-                           "time per call\nin milliseconds and TS the calls per second.\n"
-                           "The outputs are of LREAL type."),
+                Block(809, "TperS", {}, {"1T"}, ("Ticks per Second."),
+                      ("Over the last 100 calls of the program, the output 1T shows the mean "
+                       "time per call\nin milliseconds and TS the calls per second.\n"
+                       "The outputs are of LREAL type."),
                       nullptr),
                 resetTicks, ticks, false);
             spec.init = initTicks;

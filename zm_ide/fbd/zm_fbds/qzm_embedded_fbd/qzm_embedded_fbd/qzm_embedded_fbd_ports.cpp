@@ -5,8 +5,6 @@
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
 
-#include <QtGlobal>
-
 namespace {
 
 using namespace zm_fbd_calc;
@@ -102,7 +100,6 @@ template <CZMDataDimension Width> ZMCalcSpec writer(ZMCalcSpec spec)
     return spec;
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
 #define ZM_ADDR                                                                                    \
     "Inputs:\nADDR \u2013 data type UDINT.\nContains the port number (or register address).\n"
 #define ZM_READ(type)                                                                              \
@@ -119,12 +116,12 @@ const ZMCalcSpec& ports(Zm::uint32_t id)
         Reserved(1001, "INP", {"ADDR"}, {"Q"}),
         Reserved(1002, "INPW", {"ADDR"}, {"Q"}),
         Reserved(1003, "OUTP", {"ADR", "INP"}, {}),
-        reader<dtUSINT>(Block(1004, "INB", {"ADDR"}, {"O"}, ZM_T("Reading a Byte from the Port."),
-                              ZM_T(ZM_READ("BYTE")), nullptr)),
-        reader<dtUINT>(Block(1005, "INW", {"ADDR"}, {"O"}, ZM_T("Reading a Word from the Port."),
-                             ZM_T(ZM_READ("UINT")), nullptr)),
+        reader<dtUSINT>(Block(1004, "INB", {"ADDR"}, {"O"}, ("Reading a Byte from the Port."),
+                              (ZM_READ("BYTE")), nullptr)),
+        reader<dtUINT>(Block(1005, "INW", {"ADDR"}, {"O"}, ("Reading a Word from the Port."),
+                             (ZM_READ("UINT")), nullptr)),
         reader<dtUDINT>(Block(1006, "INDW", {"ADDR"}, {"O"},
-                              ZM_T("Reading a Double Word from the Port."), ZM_T(ZM_READ("UDINT")),
+                              ("Reading a Double Word from the Port."), (ZM_READ("UDINT")),
                               nullptr)),
         ZM_MOVE4(1007),
         ZM_MOVE4(1008),
@@ -132,12 +129,12 @@ const ZMCalcSpec& ports(Zm::uint32_t id)
         ZM_MOVE4(1010),
         ZM_MOVE4(1011),
         ZM_MOVE4(1012),
-        writer<dtUSINT>(Block(1013, "OUTB", {"ADDR", "I"}, {}, ZM_T("Writing a Byte to the Port."),
-                              ZM_T(ZM_WRITE("BYTE")), nullptr)),
-        writer<dtUINT>(Block(1014, "OUTW", {"ADDR", "I"}, {}, ZM_T("Writing a Word to the Port."),
-                             ZM_T(ZM_WRITE("UINT")), nullptr)),
+        writer<dtUSINT>(Block(1013, "OUTB", {"ADDR", "I"}, {}, ("Writing a Byte to the Port."),
+                              (ZM_WRITE("BYTE")), nullptr)),
+        writer<dtUINT>(Block(1014, "OUTW", {"ADDR", "I"}, {}, ("Writing a Word to the Port."),
+                             (ZM_WRITE("UINT")), nullptr)),
         writer<dtUDINT>(Block(1015, "OUTDW", {"ADDR", "I"}, {},
-                              ZM_T("Writing a Double Word to the Port."), ZM_T(ZM_WRITE("UDINT")),
+                              ("Writing a Double Word to the Port."), (ZM_WRITE("UDINT")),
                               nullptr)),
     };
     return Find(table, id);

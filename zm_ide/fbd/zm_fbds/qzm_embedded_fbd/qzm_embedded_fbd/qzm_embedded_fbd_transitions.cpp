@@ -5,8 +5,6 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 
-#include <QtGlobal>
-
 namespace {
 
 using namespace zm_fbd_calc;
@@ -98,7 +96,6 @@ template <Zm::uint32_t Id> Zm::uint32_t gateCycle(IZMFBD& fbd, ZMCalcState&, CZM
            fbd.SetDoubleValueToEntryByDimension(tdOUT, 0, x, DimensionOf(fbd, tdIN, 1), false);
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
 #define ZM_IN "Inputs:\nAny data type can be supplied to the IN input of this block.\n"
 #define ZM_VAL "Any data type can be supplied to the VAL input of this block.\n"
 #define ZM_COND                                                                                    \
@@ -141,22 +138,22 @@ ZMCalcSpec oneOutput(ZMCalcSpec spec)
 const ZMCalcSpec& transitions(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
-        gate<901>("IF TRUE", "COND", ZM_T("If TRUE."),
-                  ZM_T(ZM_IN ZM_COND ZM_OUT ZM_ALGORITHM("COND is TRUE"))),
-        gate<902>("IF FALSE", "COND", ZM_T("If FALSE."),
-                  ZM_T(ZM_IN ZM_COND ZM_OUT ZM_ALGORITHM("COND is FALSE"))),
-        gate<903>("IF ==", "VAL", ZM_T("If Equal."),
-                  ZM_T(ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is equal to VAL"))),
-        gate<904>("IF <>", "VAL", ZM_T("If Not Equal."),
-                  ZM_T(ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is not equal to VAL"))),
-        gate<905>("IF >", "VAL", ZM_T("If Greater."),
-                  ZM_T(ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is greater than VAL"))),
-        gate<906>("IF <", "VAL", ZM_T("If Less."),
-                  ZM_T(ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is less than VAL"))),
-        gate<907>("IF >=", "VAL", ZM_T("If Greater or Equal."),
-                  ZM_T(ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is greater than or equal to VAL"))),
-        gate<908>("IF <=", "VAL", ZM_T("If Less or Equal."),
-                  ZM_T(ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is less than or equal to VAL"))),
+        gate<901>("IF TRUE", "COND", ("If TRUE."),
+                  (ZM_IN ZM_COND ZM_OUT ZM_ALGORITHM("COND is TRUE"))),
+        gate<902>("IF FALSE", "COND", ("If FALSE."),
+                  (ZM_IN ZM_COND ZM_OUT ZM_ALGORITHM("COND is FALSE"))),
+        gate<903>("IF ==", "VAL", ("If Equal."),
+                  (ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is equal to VAL"))),
+        gate<904>("IF <>", "VAL", ("If Not Equal."),
+                  (ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is not equal to VAL"))),
+        gate<905>("IF >", "VAL", ("If Greater."),
+                  (ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is greater than VAL"))),
+        gate<906>("IF <", "VAL", ("If Less."),
+                  (ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is less than VAL"))),
+        gate<907>("IF >=", "VAL", ("If Greater or Equal."),
+                  (ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is greater than or equal to VAL"))),
+        gate<908>("IF <=", "VAL", ("If Less or Equal."),
+                  (ZM_IN ZM_VAL ZM_OUT ZM_ALGORITHM("IN is less than or equal to VAL"))),
         Reserved(909, "KLP", {"CMD", "IOP", "ICL", "PT", "CSC", "CDI"},
                  {"OPN", "CLS", "Q%L", "ALR"}),
         Reserved(910, "SdV", {"IDH", "IDO", "IDC"}, {"QDH", "QDO", "QDC"}),

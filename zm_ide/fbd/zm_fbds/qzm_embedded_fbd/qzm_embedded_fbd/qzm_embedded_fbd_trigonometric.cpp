@@ -4,8 +4,6 @@
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
 
-#include <QtGlobal>
-
 #include <cmath>
 
 namespace {
@@ -83,49 +81,47 @@ ZMCalcSpec plane(ZMCalcSpec spec)
     return spec;
 }
 
-#define ZM_T(text) QT_TRANSLATE_NOOP("QObject", text)
-
 const ZMCalcSpec& trigonometric(Zm::uint32_t id)
 {
     static const std::vector<ZMCalcSpec> table = {
-        angle(301, "SIN", "A", "SIN", ZM_T("Sine."),
-              ZM_T("Sine of the angle A in radians: SIN = sin(A).\n"
-                   "The input A and output SIN types are LREAL."),
+        angle(301, "SIN", "A", "SIN", ("Sine."),
+              ("Sine of the angle A in radians: SIN = sin(A).\n"
+               "The input A and output SIN types are LREAL."),
               sine),
-        angle(302, "COS", "A", "COS", ZM_T("Cosine."),
-              ZM_T("Cosine of the angle A in radians: COS = cos(A).\n"
-                   "The input A and output COS types are LREAL."),
+        angle(302, "COS", "A", "COS", ("Cosine."),
+              ("Cosine of the angle A in radians: COS = cos(A).\n"
+               "The input A and output COS types are LREAL."),
               cosine),
-        angle(303, "TAN", "A", "TAN", ZM_T("Tangent."),
-              ZM_T("Tangent of the angle A in radians: TAN = tan(A).\n"
-                   "The input A and output TAN types are LREAL."),
+        angle(303, "TAN", "A", "TAN", ("Tangent."),
+              ("Tangent of the angle A in radians: TAN = tan(A).\n"
+               "The input A and output TAN types are LREAL."),
               tangent),
-        angle(304, "ASIN", "SIN", "A", ZM_T("Arcsine."),
-              ZM_T("The angle A in radians whose sine is SIN, from -PI/2 to PI/2.\n"
-                   "The input SIN and output A types are LREAL."),
+        angle(304, "ASIN", "SIN", "A", ("Arcsine."),
+              ("The angle A in radians whose sine is SIN, from -PI/2 to PI/2.\n"
+               "The input SIN and output A types are LREAL."),
               arcsine),
-        angle(305, "ACOS", "COS", "A", ZM_T("Arccosine."),
-              ZM_T("The angle A in radians whose cosine is COS, from 0 to PI.\n"
-                   "The input COS and output A types are LREAL."),
+        angle(305, "ACOS", "COS", "A", ("Arccosine."),
+              ("The angle A in radians whose cosine is COS, from 0 to PI.\n"
+               "The input COS and output A types are LREAL."),
               arccosine),
-        angle(306, "ATAN", "TAN", "A", ZM_T("Arctangent."),
-              ZM_T("The angle A in radians whose tangent is TAN, from -PI/2 to PI/2.\n"
-                   "The input TAN and output A types are LREAL."),
+        angle(306, "ATAN", "TAN", "A", ("Arctangent."),
+              ("The angle A in radians whose tangent is TAN, from -PI/2 to PI/2.\n"
+               "The input TAN and output A types are LREAL."),
               arctangent),
-        angle(307, "DGtoRD", "GD", "RD", ZM_T("Degrees to Radians."),
-              ZM_T("Converts degrees to radians.\nThe input GD and output RD types are LREAL."),
+        angle(307, "DGtoRD", "GD", "RD", ("Degrees to Radians."),
+              ("Converts degrees to radians.\nThe input GD and output RD types are LREAL."),
               toRadians),
-        angle(308, "RDtoDG", "RD", "DG", ZM_T("Radians to Degrees."),
-              ZM_T("Converts radians to degrees.\nThe input RD and output DG types are LREAL."),
+        angle(308, "RDtoDG", "RD", "DG", ("Radians to Degrees."),
+              ("Converts radians to degrees.\nThe input RD and output DG types are LREAL."),
               toDegrees),
-        plane(Block(309, "Pt.Ang", {"X", "Y"}, {"ANGL"}, ZM_T("Point Angle."),
-                    ZM_T("The angle of the point (X, Y) from the X axis, from -PI to PI:\n"
-                         "ANGL = atan2(Y, X).\nThe input X, Y and output ANGL types are LREAL."),
+        plane(Block(309, "Pt.Ang", {"X", "Y"}, {"ANGL"}, ("Point Angle."),
+                    ("The angle of the point (X, Y) from the X axis, from -PI to PI:\n"
+                     "ANGL = atan2(Y, X).\nThe input X, Y and output ANGL types are LREAL."),
                     pointAngle)),
-        plane(Block(310, "PtoDT", {"L", "A"}, {"X", "Y"}, ZM_T("Polar to Cartesian."),
-                    ZM_T("Converts the polar coordinates L (length) and A (angle in radians)\n"
-                         "to Cartesian ones: X = L * cos(A), Y = L * sin(A).\n"
-                         "The input L, A and output X, Y types are LREAL."),
+        plane(Block(310, "PtoDT", {"L", "A"}, {"X", "Y"}, ("Polar to Cartesian."),
+                    ("Converts the polar coordinates L (length) and A (angle in radians)\n"
+                     "to Cartesian ones: X = L * cos(A), Y = L * sin(A).\n"
+                     "The input L, A and output X, Y types are LREAL."),
                     polar)),
     };
     return Find(table, id);

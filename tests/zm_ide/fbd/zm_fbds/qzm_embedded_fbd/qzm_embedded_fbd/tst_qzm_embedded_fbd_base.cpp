@@ -21,9 +21,9 @@ public:
     static constexpr Zm::uint32_t kClassId = 60001;
     static const ZMEmbeddedFBDFrame& Frame()
     {
-        static const ZMEmbeddedFBDFrame frame{"!X",      {"X"},          {"!X"}, "Inversion.",
-                                              "Line 1\nLine 2", CZMFBDDrawType::Rectangle,
-                                              "not X"};
+        static const ZMEmbeddedFBDFrame frame{
+            "!X",   {"X"}, {"!X"}, "Inversion.", "Line 1\nLine 2", CZMFBDDrawType::Rectangle,
+            "not X"};
         return frame;
     }
     void ResetPins(ZMEmbeddedFBDPins& pins)

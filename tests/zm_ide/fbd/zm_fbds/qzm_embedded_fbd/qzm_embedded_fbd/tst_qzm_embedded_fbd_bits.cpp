@@ -109,8 +109,8 @@ TEST(EmbeddedFbdBits, EachFormComputesItsTable)
         {"RUN1 of 3", [] { return unary<u8>(ZMFloatingUnit1, 3); }, 0},
         {"SAW8 255 wraps", [] { return changedBit<u8>(ZMLenearIncreasingSignal8, 255, 255); }, 0},
         {"SAW8 above limit", [] { return changedBit<u8>(ZMLenearIncreasingSignal8, 3, 10); }, 0},
-        {"SAW64 max wraps", [] { return changedBit<long>(ZMLenearIncreasingSignal64, 5, LONG_MAX); },
-         kMin64},
+        {"SAW64 max wraps",
+         [] { return changedBit<long>(ZMLenearIncreasingSignal64, 5, LONG_MAX); }, kMin64},
         {"SAW64 negative limit", [] { return changedBit<long>(ZMLenearIncreasingSignal64, -1, 0); },
          0},
     };

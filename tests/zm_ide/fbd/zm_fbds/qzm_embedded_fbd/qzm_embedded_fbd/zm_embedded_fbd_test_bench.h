@@ -4,16 +4,25 @@
 // (Init, Update, Reset without execution), with its inputs fed by constants: the table tests of
 // the block groups drive it through Reset and Execute and read its outputs.
 
+#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 class ZMEmbeddedFBDTestBench
 {
 public:
+    // Keeps the block library linked: the tests name none of its classes.
+    ZMEmbeddedFBDTestBench() { zm_embedded_fbd::ClassIds(); }
+
     struct Diagram : IZMDiagram
     {
         bool IsModified(bool) override { return false; }
@@ -77,3 +86,37 @@ private:
     std::unique_ptr<CZMFBDsList> m_List = std::make_unique<CZMFBDsList>(&m_Diagram);
     CZMFBD* m_Block = nullptr;
 };
+
+// One row of a group's table: a block of the class with constants on the inputs (index,
+// dimension, value), reset and run once; the step's code, output values and, where given,
+// output dimensions. An expected NaN matches a NaN.
+struct ZMEmbeddedFBDCase
+{
+    std::string what;
+    Zm::uint32_t classId;
+    std::vector<std::tuple<int, CZMDataDimension, double>> inputs;
+    std::vector<std::pair<int, double>> outputs;
+    Zm::uint32_t code = 0;
+    std::vector<std::pair<int, CZMDataDimension>> dimensions = {};
+};
+
+inline void RunEmbeddedFBDCases(const std::vector<ZMEmbeddedFBDCase>& cases)
+{
+    for (const ZMEmbeddedFBDCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZMEmbeddedFBDTestBench bench;
+        ASSERT_NE(bench.Place(c.classId), nullptr);
+        for (const auto& [i, dimension, value] : c.inputs)
+            bench.In(i, dimension, value);
+        bench.Reset(false);
+        EXPECT_EQ(bench.Step(), c.code);
+        for (const auto& [k, expected] : c.outputs) {
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(bench.Out(k))) << "output " << k;
+            else
+                EXPECT_EQ(bench.Out(k), expected) << "output " << k;
+        }
+        for (const auto& [k, dimension] : c.dimensions)
+            EXPECT_EQ(bench.OutDimension(k), dimension) << "output " << k;
+    }
+}
