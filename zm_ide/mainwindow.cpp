@@ -16,7 +16,7 @@
 #include "zm_ide/mainwindow_program_st_commands.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_help_client.h"
-#include "zm_ide/settings_program/zm_elf_exports.h"
+#include "zm_common/zm_elf_exports.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_ide/splash/zm_splash_form.h"

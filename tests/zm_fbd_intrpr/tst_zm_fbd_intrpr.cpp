@@ -5,13 +5,16 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr.h"
+#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 
 #include <gtest/gtest.h>
 
 #include <QMap>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -329,6 +332,123 @@ TEST_F(FbdInterpreterTest, TheModelsOwnBlocksRunInTheRuntime)
     ASSERT_EQ(Run(), kResultOk);
     EXPECT_EQ(m_Host.Value("after"), 1);
     EXPECT_FALSE(m_Host.variables["after"].written);
+}
+
+} // namespace
+
+namespace {
+
+// A built-in block whose inputs hold constants (input 0, the disable input, a BOOL false) and
+// whose output k feeds the register "out".
+struct BuiltInCase
+{
+    std::string what;
+    Zm::uint32_t classId;
+    std::vector<std::pair<double, CZMDataDimension>> inputs; // from input 1 on
+    unsigned outputs;
+    unsigned k;
+    std::vector<double> expected; // "out" after each run
+};
+
+TEST_F(FbdInterpreterTest, OneBlockOfEachBuiltInGroupRunsByClassId)
+{
+    const std::vector<BuiltInCase> cases = {
+        {"logic &&", 4, {{0.5, dtLREAL}, {-2, dtINT}}, 1, 0, {1}},
+        {"bitwise A&B", 102, {{0xF0, dtUSINT}, {0x3C, dtUSINT}, {8, dtUSINT}}, 1, 0, {0x30}},
+        {"packing WHL", 111, {{0x34, dtUSINT}, {0x12, dtUSINT}}, 1, 0, {0x1234}},
+        {"trigger mTR(8)",
+         702,
+         {{1, dtSINT},
+          {5, dtUSINT},
+          {1, dtLREAL},
+          {2, dtLREAL},
+          {3, dtLREAL},
+          {4, dtLREAL},
+          {5, dtLREAL},
+          {6, dtLREAL},
+          {7, dtLREAL},
+          {8, dtLREAL}},
+         8,
+         2,
+         {3}},
+        {"flip-flop SR", 716, {{1, dtSINT}, {0, dtSINT}}, 2, 0, {1, 1}},
+        {"edge rIMP", 718, {{1, dtSINT}}, 2, 0, {1, 0}},
+        {"timer tOff", 710, {{1, dtBOOL}, {100, dtUDINT}}, 2, 0, {1, 1}},
+        {"call period TSTEP", 808, {}, 1, 0, {0}},
+    };
+    for (const BuiltInCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Host = DiagramHost();
+        m_Host.registers = {Register("out", tdOUT)};
+        std::vector<Zm::CZMEntrySettings> inputs{Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL)};
+        for (const auto& [value, dimension] : c.inputs)
+            inputs.push_back(Pin(tdIN, LT::Constant, 0, 0, value, dimension));
+        std::vector<Zm::CZMEntrySettings> outputs;
+        for (unsigned k = 0; k < c.outputs; ++k)
+            outputs.push_back(k == c.k ? Pin(tdOUT, LT::RegisterOut, 0) : Pin(tdOUT, LT::NoLink));
+        m_Host.AddBlock(Block(c.what, c.classId, unsigned(inputs.size()), c.outputs, "Embedded"),
+                        inputs, outputs);
+        m_Host.SetVariable("out", -1);
+        ASSERT_EQ(Init(), kResultOk);
+        for (double expected : c.expected) {
+            ASSERT_EQ(Run(), kResultOk);
+            EXPECT_EQ(m_Host.Value("out"), expected);
+        }
+    }
+}
+
+// Every built-in class linked into the library loads and runs with the pins its draw info
+// counts, unconnected.
+TEST_F(FbdInterpreterTest, EveryBuiltInClassRunsUnconnected)
+{
+    const std::vector<Zm::uint32_t> ids = zm_embedded_fbd::ClassIds();
+    for (Zm::uint32_t id : {1u, 101u, 109u, 701u, 709u, 716u, 808u})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    for (Zm::uint32_t id : ids) {
+        SCOPED_TRACE("class " + std::to_string(id));
+        const fbd_draw_info info = CZMFBDsList::GetFBDDrawInfo(id);
+        m_Host = DiagramHost();
+        std::vector<Zm::CZMEntrySettings> inputs(info.Inputs(), Pin(tdIN, LT::NoLink));
+        std::vector<Zm::CZMEntrySettings> outputs(info.Outputs(), Pin(tdOUT, LT::NoLink));
+        m_Host.AddBlock(Block("b", id, info.Inputs(), info.Outputs(), "Embedded"), inputs, outputs);
+        ASSERT_EQ(Init(), kResultOk);
+        // Unconnected, these compute on zeros that have no result (a zero divisor, the logarithm
+        // of 0, an empty range, a smoothing or time factor of 0) or, as the output control
+        // board, read more pins than their draw info counts: the block's failure is reported.
+        const std::vector<Zm::uint32_t> refused = {205, 206, 211, 402, 403,  406,  407,
+                                                   609, 610, 611, 612, 1109, 1110, 1403};
+        const Zm::uint32_t result = std::find(refused.begin(), refused.end(), id) != refused.end()
+                                        ? kResultBlockFailed
+                                        : kResultOk;
+        EXPECT_EQ(Run(), result);
+        EXPECT_EQ(Run(), result);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The runtime opens the block libraries of its folder that export their description.
+TEST_F(FbdInterpreterTest, ABlockLibraryOfTheProgramFolderRunsItsBlocks)
+{
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    CZMFBDsList::SetProgramDirPath(ZM_TEST_RTM_BLOCK_LIBRARY_DIR);
+    m_Host.registers = {Register("a", tdIN), Register("sum", tdOUT)};
+    m_Host.AddBlock(Block("add", 7, 3, 1, "ZMTestBlocks"),
+                    {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::RegisterIn, 0),
+                     Pin(tdIN, LT::Constant, 0, 0, 10)},
+                    {Pin(tdOUT, LT::RegisterOut, 1)});
+    m_Host.SetVariable("a", 2.5);
+    m_Host.SetVariable("sum", 0);
+    EXPECT_EQ(Init(), kResultOk);
+    EXPECT_EQ(Run(), kResultOk);
+    EXPECT_EQ(m_Host.Value("sum"), 12.5);
+    // The library's blocks go before the library is closed.
+    m_pInterpreter->Destroy();
+    m_pInterpreter = new zm_fbd_intrpr::ZMFBDInterpretator();
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    CZMFBDsList::SetProgramDirPath(QString());
 }
 
 } // namespace

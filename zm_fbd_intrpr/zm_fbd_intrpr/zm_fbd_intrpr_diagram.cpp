@@ -2,7 +2,9 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
+#include "zm_common/zm_elf_exports.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
+#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_entries_list.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
@@ -96,12 +98,28 @@ void fail(ZMFBDResult& result, Zm::uint32_t code, std::string text)
 
 } // namespace
 
+namespace {
+
+// Before the first block list looks at the program folder: only files that export a block
+// library's description are opened, never the programs' own libraries beside them; and the
+// built-in block classes join the catalogue with their library.
+bool prepareModel()
+{
+    CZMFBDsList::SetLibraryFilter(
+        [](const QString& path) { return zm_elf::ExportsSymbol(path, "GetZMLibDescription"); });
+    zm_embedded_fbd::ClassIds();
+    return true;
+}
+
+} // namespace
+
 // The FBD model's block list that holds the instances of the model's blocks of this diagram.
 struct ZMFBDDiagram::ModelBlocks final : IZMDiagram
 {
     bool IsModified(bool) override { return false; }
     void SetModified() override {}
     bool ResetModified() override { return false; }
+    bool prepared = prepareModel();
     CZMFBDsList list{this};
 };
 
@@ -115,8 +133,14 @@ public:
     explicit ModelBlock(CZMFBD* fbd) : m_pFBD(fbd) {}
     Zm::uint32_t Execute(ZMFBDBlockRun& run) override
     {
-        for (std::size_t i = 0; i < run.inputs.size(); ++i)
-            *m_pFBD->GetEntry(tdIN, long(i))->Data() = run.inputs[i];
+        for (std::size_t i = 0; i < run.inputs.size(); ++i) {
+            // As a pushed value does: the pin takes the value and its dimension, so that the
+            // typed reads convert from what the value is.
+            CZMEntry* pin = m_pFBD->GetEntry(tdIN, long(i));
+            *pin->Data() = run.inputs[i];
+            if (!pin->IsConstant())
+                pin->SetEntryDimension(run.inputs[i].dimension);
+        }
         Zm::uint32_t flags = 0;
         const Zm::uint32_t code = m_pFBD->Execute(*m_pFBD, zmwtmRuntime, flags, nullptr);
         for (std::size_t i = 0; i < run.outputs.size(); ++i)

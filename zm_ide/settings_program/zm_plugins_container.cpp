@@ -1,6 +1,6 @@
 #include "zm_ide/settings_program/zm_plugins_container.h"
 
-#include "zm_ide/settings_program/zm_elf_exports.h"
+#include "zm_common/zm_elf_exports.h"
 
 #include <QDir>
 #include <QLibrary>

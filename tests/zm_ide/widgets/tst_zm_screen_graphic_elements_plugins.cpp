@@ -3,7 +3,7 @@
 // a project is opened (anew, never twice).
 
 #include "zm_ide/settings_program/zm_plugins_container.h"
-#include "zm_ide/settings_program/zm_elf_exports.h"
+#include "zm_common/zm_elf_exports.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/editors/zm_screen_editor_palette.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"

@@ -8,8 +8,9 @@
 
 namespace {
 
-const char* const kWidthLines = "The bit size of the SZ input determines the bit size of the output.\n"
-                                "Possible values: 1, 8, 16, 32.";
+const char* const kWidthLines =
+    "The bit size of the SZ input determines the bit size of the output.\n"
+    "Possible values: 1, 8, 16, 32.";
 
 std::string body(const char* lines)
 {
@@ -61,10 +62,14 @@ public:
         }                                                                                          \
     };
 
-#define ZM_AB_SZ std::vector<std::string>{"A", "B", "SZ"}
+#define ZM_AB_SZ                                                                                   \
+    std::vector<std::string>                                                                       \
+    {                                                                                              \
+        "A", "B", "SZ"                                                                             \
+    }
 
-ZM_EMBEDDED_FBD_WIDTH_CLASS(FBDBitwiseInversion, 101, 1, "~A", (std::vector<std::string>{"A", "SZ"}),
-                            "Bitwise NOT.",
+ZM_EMBEDDED_FBD_WIDTH_CLASS(FBDBitwiseInversion, 101, 1, "~A",
+                            (std::vector<std::string>{"A", "SZ"}), "Bitwise NOT.",
                             "The block performs a bitwise NOT operation.\n"
                             "For example, O=16#FE when A=1.",
                             W::Inversion(a);

@@ -1,10 +1,8 @@
 // Generator and time blocks: square wave, running one, random value and sawtooth advance their
-// phase once per enabled cycle; the time and date blocks read the calendar clock; the call-period
-// and tick-rate blocks average the last 100 calls on the monotonic clock, so setting the
-// workstation's clock does not disturb them.
+// phase once per enabled cycle; the time and date blocks read the calendar clock. (The call-period
+// and tick-rate blocks of the group have a source of their own.)
 
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
-#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_clock.h"
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_bits.h"
 
 #include <cmath>
@@ -202,47 +200,6 @@ void updateDate(IZMFBD& fbd)
         fbd.CreateAndAddFBDValueEntry(tdIN, "SYS", dtUSINT, 0.0, 0);
 }
 
-// --- 808 and 809: the mean time per call over the last 100 calls, divided by the number of
-// stamps (not of intervals).
-double meanPeriod(S& s)
-{
-    s.times.push_back(zm_embedded_fbd::MonotonicMsec());
-    if (s.times.size() > 100)
-        s.times.pop_front();
-    return double(s.times.back() - s.times.front()) / double(s.times.size());
-}
-void resetPeriod(ZMEmbeddedFBDPins& pins, S& s)
-{
-    pins.Host().ResetValueEntryAsDWord(tdOUT, 0, 0);
-    s.times.clear();
-}
-Zm::uint32_t period(IZMFBD& fbd, S& s, CZMWorkingThreadMode)
-{
-    const double mean = meanPeriod(s);
-    const auto ms = mean > 0 ? static_cast<unsigned>(std::llround(mean)) : 0u;
-    return fbd.SetValueToEntryAsDWord(tdOUT, 0, ms, false);
-}
-void resetTicks(ZMEmbeddedFBDPins& pins, S& s)
-{
-    pins.Host().ResetValueEntryAsDouble(tdOUT, 0, 0.0);
-    pins.Host().ResetValueEntryAsDouble(tdOUT, 1, 0.0);
-    s.times.clear();
-}
-Zm::uint32_t ticks(IZMFBD& fbd, S& s, CZMWorkingThreadMode)
-{
-    const double mean = meanPeriod(s);
-    const bool positive = mean > 0;
-    return fbd.SetValueToEntryAsDouble(tdOUT, 0, positive ? mean : 0.0, false) |
-           fbd.SetValueToEntryAsDouble(tdOUT, 1, positive ? 1000.0 / mean : 0.0, false);
-}
-
-// The tick-rate block's draw info counts one output; the block has two.
-void initTicks(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
-{
-    zm_embedded_fbd::InitPins(fbd, frame);
-    fbd.CreateAndAddFBDValueEntry(tdOUT, "TS", 0);
-}
-
 ZMCalcSpec generator(ZMCalcSpec spec, void (*reset)(ZMEmbeddedFBDPins&, S&),
                      Zm::uint32_t (*cycle)(IZMFBD&, S&, CZMWorkingThreadMode), bool executes)
 {
@@ -303,27 +260,10 @@ const ZMCalcSpec& generators(Zm::uint32_t id)
             spec.update = updateDate;
             return spec;
         }(),
-        generator(Block(808, "TSTEP", {}, {"IIM"}, ("Program Call Period."),
-                        ("The output IIM shows the mean period of the program's calls in "
-                         "milliseconds,\nover the last 100 calls.\nThe output is of UDINT "
-                         "type."),
-                        nullptr),
-                  resetPeriod, period, false),
-        [] {
-            ZMCalcSpec spec = generator(
-                Block(809, "TperS", {}, {"1T"}, ("Ticks per Second."),
-                      ("Over the last 100 calls of the program, the output 1T shows the mean "
-                       "time per call\nin milliseconds and TS the calls per second.\n"
-                       "The outputs are of LREAL type."),
-                      nullptr),
-                resetTicks, ticks, false);
-            spec.init = initTicks;
-            return spec;
-        }(),
     };
     return Find(table, id);
 }
 
-const ZMCalcGroup<&generators, 801, 802, 803, 804, 805, 806, 807, 808, 809> generatorClasses;
+const ZMCalcGroup<&generators, 801, 802, 803, 804, 805, 806, 807> generatorClasses;
 
 } // namespace

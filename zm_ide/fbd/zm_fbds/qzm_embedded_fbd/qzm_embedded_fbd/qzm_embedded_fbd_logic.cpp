@@ -46,7 +46,10 @@ public:
     static constexpr Zm::uint32_t kClassId = 1;
     static const ZMEmbeddedFBDFrame& Frame()
     {
-        static const ZMEmbeddedFBDFrame frame{"MOVE", {"X"}, {"X"}, "Transition.",
+        static const ZMEmbeddedFBDFrame frame{"MOVE",
+                                              {"X"},
+                                              {"X"},
+                                              "Transition.",
                                               "X(output) = X(input).\n"
                                               "The output type is the same as the input type."};
         return frame;
@@ -63,8 +66,9 @@ public:
                        QVariant* value) override
     {
         ZMEmbeddedFBDPins pins(fbd);
-        const std::pair<CZMEntry*, CZMDataDimension> current[] = {
-            {pins.Entry(tdIN, 0), dtBOOL}, {pins.Entry(tdIN, 1), dtSINT}, {pins.Entry(tdOUT, 0), dtSINT}};
+        const std::pair<CZMEntry*, CZMDataDimension> current[] = {{pins.Entry(tdIN, 0), dtBOOL},
+                                                                  {pins.Entry(tdIN, 1), dtSINT},
+                                                                  {pins.Entry(tdOUT, 0), dtSINT}};
         for (const auto& [pin, dimension] : current)
             if (pin)
                 *pin->Data() = CZMData(dimension, zmdtValue, 0);
@@ -91,7 +95,10 @@ public:
     static const ZMEmbeddedFBDFrame& Frame()
     {
         static const ZMEmbeddedFBDFrame frame{
-            "!X", {"X"}, {"!X"}, "Inversion.",
+            "!X",
+            {"X"},
+            {"!X"},
+            "Inversion.",
             "Any data type can be supplied to the input of this block,\n"
             "the output is always of BOOL type.\n"
             "!X = TRUE, if X = 0,\n"
@@ -113,7 +120,10 @@ public:
     static const ZMEmbeddedFBDFrame& Frame()
     {
         static const ZMEmbeddedFBDFrame frame{
-            "!X(4)", {"A", "B", "C", "D"}, {"!A", "!B", "!C", "!D"}, "Inversion of 4 elements.",
+            "!X(4)",
+            {"A", "B", "C", "D"},
+            {"!A", "!B", "!C", "!D"},
+            "Inversion of 4 elements.",
             "Any data type can be supplied to the inputs of this block,\n"
             "the outputs are always of BOOL type.\n"
             "Each output is TRUE, if its input is 0,\n"
@@ -223,7 +233,10 @@ public:
     static const ZMEmbeddedFBDFrame& Frame()
     {
         static const ZMEmbeddedFBDFrame frame{
-            "EXIT", {"INP"}, {}, "Exit from the block recalculation program.",
+            "EXIT",
+            {"INP"},
+            {},
+            "Exit from the block recalculation program.",
             "Any data type can be supplied to the input of this block.\n"
             "When INP is non-zero, the blocks that follow this one\n"
             "are not recalculated in this cycle of the program."};

@@ -10,8 +10,9 @@
 
 namespace {
 
-const char* const kWidthLines = "The bit size of the SZ input determines the bit size of the output.\n"
-                                "Possible values: 1, 8, 16, 32.";
+const char* const kWidthLines =
+    "The bit size of the SZ input determines the bit size of the output.\n"
+    "Possible values: 1, 8, 16, 32.";
 
 std::vector<std::string> numbered(const char* stem, int count)
 {
@@ -43,7 +44,10 @@ public:
     static const ZMEmbeddedFBDFrame& Frame()
     {
         static const ZMEmbeddedFBDFrame frame{
-            "PB", numbered("B", 8), {"OB"}, "Pack Bits.",
+            "PB",
+            numbered("B", 8),
+            {"OB"},
+            "Pack Bits.",
             "Any data type can be supplied to the inputs of this block,\n"
             "the output OB is always of USINT type.\n"
             "Bit k-1 of OB is 1 when the input Bk is non-zero, where k = 1,2…8."};
@@ -96,7 +100,10 @@ public:
     static constexpr Zm::uint32_t kClassId = 110;
     static const ZMEmbeddedFBDFrame& Frame()
     {
-        static const ZMEmbeddedFBDFrame frame{"UPB", {"INB"}, numbered("O", 8), "Unpack Bits.",
+        static const ZMEmbeddedFBDFrame frame{"UPB",
+                                              {"INB"},
+                                              numbered("O", 8),
+                                              "Unpack Bits.",
                                               "The input INB is of USINT type,\n"
                                               "the outputs are always of BIT type.\n"
                                               "The output Ok takes bit k-1 of INB, where k = "
@@ -136,7 +143,6 @@ public:
         pins.Set<Wide>(0, Wide(low + (high << Bits)));
         return pins.Code();
     }
-
 };
 
 template <class Block, class Narrow, class Wide, int Bits>
@@ -159,7 +165,7 @@ public:
 };
 
 #define ZM_EMBEDDED_FBD_JOIN_CLASS(Class, Base, Id, Caption, Inputs, Outputs, Title, Body)         \
-    class Class : public ZM_UNPAREN Base                                                                 \
+    class Class : public ZM_UNPAREN Base                                                           \
     {                                                                                              \
     public:                                                                                        \
         static constexpr Zm::uint32_t kClassId = Id;                                               \
@@ -174,20 +180,24 @@ public:
 #define ZM_PAIR(A, B) (std::vector<std::string>{A, B})
 #define ZM_ONE(A) (std::vector<std::string>{A})
 
-ZM_EMBEDDED_FBD_JOIN_CLASS(FBDPackBytes, (ZMEmbeddedJoinBlock<FBDPackBytes, unsigned char, unsigned short, 8>), 111, "WHL", ZM_PAIR("LB", "HB"),
-                           ZM_ONE("W"), "Pack Bytes.",
+ZM_EMBEDDED_FBD_JOIN_CLASS(FBDPackBytes,
+                           (ZMEmbeddedJoinBlock<FBDPackBytes, unsigned char, unsigned short, 8>),
+                           111, "WHL", ZM_PAIR("LB", "HB"), ZM_ONE("W"), "Pack Bytes.",
                            "The inputs LB and HB are of USINT type, the output W of UINT type.\n"
                            "W := LB + 256 * HB.")
-ZM_EMBEDDED_FBD_JOIN_CLASS(FBDUnpackBytes, (ZMEmbeddedSplitBlock<FBDUnpackBytes, unsigned char, unsigned short, 8>), 112, "HLW", ZM_ONE("INW"),
-                           ZM_PAIR("LB", "HB"), "Unpack Bytes.",
+ZM_EMBEDDED_FBD_JOIN_CLASS(FBDUnpackBytes,
+                           (ZMEmbeddedSplitBlock<FBDUnpackBytes, unsigned char, unsigned short, 8>),
+                           112, "HLW", ZM_ONE("INW"), ZM_PAIR("LB", "HB"), "Unpack Bytes.",
                            "The input INW is of UINT type, the outputs LB and HB of USINT type.\n"
                            "LB := the low byte of INW, HB := the high byte of INW.")
-ZM_EMBEDDED_FBD_JOIN_CLASS(FBDPackWords, (ZMEmbeddedJoinBlock<FBDPackWords, unsigned short, unsigned, 16>), 113, "DHL", ZM_PAIR("LW", "HW"),
-                           ZM_ONE("D"), "Pack Words.",
+ZM_EMBEDDED_FBD_JOIN_CLASS(FBDPackWords,
+                           (ZMEmbeddedJoinBlock<FBDPackWords, unsigned short, unsigned, 16>), 113,
+                           "DHL", ZM_PAIR("LW", "HW"), ZM_ONE("D"), "Pack Words.",
                            "The inputs LW and HW are of UINT type, the output D of UDINT type.\n"
                            "D := LW + 65536 * HW.")
-ZM_EMBEDDED_FBD_JOIN_CLASS(FBDUnpackWords, (ZMEmbeddedSplitBlock<FBDUnpackWords, unsigned short, unsigned, 16>), 114, "HLD", ZM_ONE("IND"),
-                           ZM_PAIR("LW", "HW"), "Unpack Words.",
+ZM_EMBEDDED_FBD_JOIN_CLASS(FBDUnpackWords,
+                           (ZMEmbeddedSplitBlock<FBDUnpackWords, unsigned short, unsigned, 16>),
+                           114, "HLD", ZM_ONE("IND"), ZM_PAIR("LW", "HW"), "Unpack Words.",
                            "The input IND is of UDINT type, the outputs LW and HW of UINT type.\n"
                            "LW := the low word of IND, HW := the high word of IND.")
 
@@ -262,7 +272,8 @@ public:
 };
 
 // NB counts from 1 here: NB = 1 is the least significant bit, NB = 0 changes nothing.
-template <class Block, bool Set> class ZMEmbeddedBitChangeBlock : public ZMEmbeddedBitAccessBlock<Block>
+template <class Block, bool Set>
+class ZMEmbeddedBitChangeBlock : public ZMEmbeddedBitAccessBlock<Block>
 {
 public:
     static void ResetOutput(ZMEmbeddedFBDPins& pins) { pins.ResetByte(0); }
@@ -284,9 +295,10 @@ public:
     static constexpr Zm::uint32_t kClassId = 116;
     static const ZMEmbeddedFBDFrame& Frame()
     {
-        static const std::string body = std::string("O := IN with bit NB cleared, NB counted from 1\n"
-                                                    "(NB = 1 clears the least significant bit).\n") +
-                                        kWidthLines;
+        static const std::string body =
+            std::string("O := IN with bit NB cleared, NB counted from 1\n"
+                        "(NB = 1 clears the least significant bit).\n") +
+            kWidthLines;
         static const ZMEmbeddedFBDFrame frame{
             "RB", {"IN", "NB", "SZ"}, {"O"}, "Bit Reset.", body.c_str()};
         return frame;
@@ -315,7 +327,10 @@ public:
     static const ZMEmbeddedFBDFrame& Frame()
     {
         static const ZMEmbeddedFBDFrame frame{
-            "SB8", titles(), {"Q"}, "Bitwise Control.",
+            "SB8",
+            titles(),
+            {"Q"},
+            "Bitwise Control.",
             "The inputs IN and MASK and the output Q are of USINT type,\n"
             "the inputs B1…B8 of BIT type.\n"
             "Where bit k-1 of MASK is 1, bit k-1 of Q is Bk; elsewhere it is the bit of IN."};
@@ -356,11 +371,11 @@ private:
 namespace {
 
 const ZMEmbeddedFBDClasses packingClasses{
-    ZMEmbeddedFBDClassOf<FBDPackBits>(),    ZMEmbeddedFBDClassOf<FBDUnpackBits>(),
-    ZMEmbeddedFBDClassOf<FBDPackBytes>(),   ZMEmbeddedFBDClassOf<FBDUnpackBytes>(),
-    ZMEmbeddedFBDClassOf<FBDPackWords>(),   ZMEmbeddedFBDClassOf<FBDUnpackWords>(),
-    ZMEmbeddedFBDClassOf<FBDReadBit>(),     ZMEmbeddedFBDClassOf<FBDResetBit>(),
-    ZMEmbeddedFBDClassOf<FBDSetBit>(),      ZMEmbeddedFBDClassOf<FBDBitwiseControl>(),
+    ZMEmbeddedFBDClassOf<FBDPackBits>(),  ZMEmbeddedFBDClassOf<FBDUnpackBits>(),
+    ZMEmbeddedFBDClassOf<FBDPackBytes>(), ZMEmbeddedFBDClassOf<FBDUnpackBytes>(),
+    ZMEmbeddedFBDClassOf<FBDPackWords>(), ZMEmbeddedFBDClassOf<FBDUnpackWords>(),
+    ZMEmbeddedFBDClassOf<FBDReadBit>(),   ZMEmbeddedFBDClassOf<FBDResetBit>(),
+    ZMEmbeddedFBDClassOf<FBDSetBit>(),    ZMEmbeddedFBDClassOf<FBDBitwiseControl>(),
 };
 
 } // namespace

@@ -192,8 +192,8 @@ std::string maskText(int bits, const char* mask)
 const std::string kText8 = triggerText(8, "SINT");
 const std::string kText16 = triggerText(16, "UINT");
 const std::string kText32 = triggerText(32, "UDINT");
-const std::string kText64 = triggerText(64, "UDINT") +
-                            "\nIPL opens the outputs O0…O31, IPH the outputs O32…O63.";
+const std::string kText64 =
+    triggerText(64, "UDINT") + "\nIPL opens the outputs O0…O31, IPH the outputs O32…O63.";
 const std::string kMask8 = maskText(8, "MSK (USINT)");
 const std::string kMask16 = maskText(16, "MSK (UINT)");
 const std::string kMask32 = maskText(32, "MSK (UDINT)");
@@ -221,16 +221,11 @@ ZM_EMBEDDED_FBD_TRIGGER_CLASS(FBDMaskTrigger32, 706, "mTR(32)", "Mask Trigger (d
 ZM_EMBEDDED_FBD_TRIGGER_CLASS(FBDTrigger64, 707, "sTR(64)", "Trigger (64 bits).", kText64.c_str(),
                               heads[k < 32 ? 0 : 1] != 0, 64,
                               {{"IPL", Head::DWord}, {"IPH", Head::DWord}}, 0, dtDINT, false)
-ZM_EMBEDDED_FBD_TRIGGER_CLASS(FBDMaskTrigger64, 708, "mTR(64)", "Mask Trigger (64 bits).",
-                              kMask64.c_str(),
-                              (heads[0] != 0 || heads[1] != 0) &&
-                                  (k < 32 ? bit(heads[2], k) : bit(heads[3], k - 32)),
-                              64,
-                              {{"IPL", Head::DWord},
-                               {"IPH", Head::DWord},
-                               {"MKL", Head::DWord},
-                               {"MKH", Head::DWord}},
-                              2, dtDINT, false)
+ZM_EMBEDDED_FBD_TRIGGER_CLASS(
+    FBDMaskTrigger64, 708, "mTR(64)", "Mask Trigger (64 bits).", kMask64.c_str(),
+    (heads[0] != 0 || heads[1] != 0) && (k < 32 ? bit(heads[2], k) : bit(heads[3], k - 32)), 64,
+    {{"IPL", Head::DWord}, {"IPH", Head::DWord}, {"MKL", Head::DWord}, {"MKH", Head::DWord}}, 2,
+    dtDINT, false)
 
 #undef ZM_EMBEDDED_FBD_TRIGGER_CLASS
 
@@ -325,7 +320,10 @@ public:
     static const ZMEmbeddedFBDFrame& Frame()
     {
         static const ZMEmbeddedFBDFrame frame{
-            "SR", {"INS", "INR"}, {"0", "I"}, "Set-Reset Trigger (SR).",
+            "SR",
+            {"INS", "INR"},
+            {"0", "I"},
+            "Set-Reset Trigger (SR).",
             "Any data type can be supplied to the inputs of this block,\n"
             "the outputs are always of BIT type.\n"
             "A rise of INS from 0 sets the trigger (0 := 1, I := 0) unless INR is negative;\n"
@@ -351,7 +349,10 @@ public:
     static const ZMEmbeddedFBDFrame& Frame()
     {
         static const ZMEmbeddedFBDFrame frame{
-            "RS", {"INS", "INR"}, {"0", "I"}, "Reset-Set Trigger (RS).",
+            "RS",
+            {"INS", "INR"},
+            {"0", "I"},
+            "Reset-Set Trigger (RS).",
             "Any data type can be supplied to the inputs of this block,\n"
             "the outputs are always of BIT type.\n"
             "A rise of INR from 0 resets the trigger (0 := 0, I := 1);\n"
@@ -428,8 +429,8 @@ std::string pulseText(const char* when)
         static const ZMEmbeddedFBDFrame& Frame()                                                   \
         {                                                                                          \
             static const std::string text = pulseText(When);                                       \
-            static const ZMEmbeddedFBDFrame frame{Caption, {"INP"}, {"R", "I"}, Title,             \
-                                                  text.c_str()};                                   \
+            static const ZMEmbeddedFBDFrame frame{                                                 \
+                Caption, {"INP"}, {"R", "I"}, Title, text.c_str()};                                \
             return frame;                                                                          \
         }                                                                                          \
         static bool Pulse(double last, double x)                                                   \
@@ -454,12 +455,18 @@ ZM_EMBEDDED_FBD_EDGE_CLASS(FBDImpulseToChangeFront, 720, "cIMP", "Impulse on Fro
 namespace {
 
 const ZMEmbeddedFBDClasses triggerClasses{
-    ZMEmbeddedFBDClassOf<FBDTrigger8>(),           ZMEmbeddedFBDClassOf<FBDMaskTrigger8>(),
-    ZMEmbeddedFBDClassOf<FBDTrigger16>(),          ZMEmbeddedFBDClassOf<FBDMaskTrigger16>(),
-    ZMEmbeddedFBDClassOf<FBDTrigger32>(),          ZMEmbeddedFBDClassOf<FBDMaskTrigger32>(),
-    ZMEmbeddedFBDClassOf<FBDTrigger64>(),          ZMEmbeddedFBDClassOf<FBDMaskTrigger64>(),
-    ZMEmbeddedFBDClassOf<SR>(),                    ZMEmbeddedFBDClassOf<RS>(),
-    ZMEmbeddedFBDClassOf<FBDLeadingEdgeImpulse>(), ZMEmbeddedFBDClassOf<FBDTrailingEdgeImpulse>(),
+    ZMEmbeddedFBDClassOf<FBDTrigger8>(),
+    ZMEmbeddedFBDClassOf<FBDMaskTrigger8>(),
+    ZMEmbeddedFBDClassOf<FBDTrigger16>(),
+    ZMEmbeddedFBDClassOf<FBDMaskTrigger16>(),
+    ZMEmbeddedFBDClassOf<FBDTrigger32>(),
+    ZMEmbeddedFBDClassOf<FBDMaskTrigger32>(),
+    ZMEmbeddedFBDClassOf<FBDTrigger64>(),
+    ZMEmbeddedFBDClassOf<FBDMaskTrigger64>(),
+    ZMEmbeddedFBDClassOf<SR>(),
+    ZMEmbeddedFBDClassOf<RS>(),
+    ZMEmbeddedFBDClassOf<FBDLeadingEdgeImpulse>(),
+    ZMEmbeddedFBDClassOf<FBDTrailingEdgeImpulse>(),
     ZMEmbeddedFBDClassOf<FBDImpulseToChangeFront>(),
 };
 

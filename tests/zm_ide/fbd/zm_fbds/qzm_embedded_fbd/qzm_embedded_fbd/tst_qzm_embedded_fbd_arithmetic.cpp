@@ -89,3 +89,22 @@ TEST(FBDArithmeticBlocks, CaptionsPinsAndDescriptions)
 }
 
 } // namespace
+
+namespace {
+
+// A block stored with fewer pins than it declares: the failing read is reported, also by the
+// blocks with a guard of their own, and what was computed is still written.
+TEST(FBDArithmeticBlocks, AMissingPinIsReportedEvenByTheGuardedBlocks)
+{
+    for (Zm::uint32_t id : {201u, 214u}) {
+        ZMEmbeddedFBDTestBench bench;
+        CZMFBD* block = bench.Place(id);
+        ASSERT_NE(block, nullptr);
+        bench.In(1, dtLREAL, 4);
+        block->DeleteFBDValueEntries(tdIN, id == 201 ? 2 : 1, false);
+        EXPECT_EQ(bench.Step(), kFBDNoPin) << id;
+        EXPECT_EQ(bench.Out(0), id == 201 ? 4 : 0) << id;
+    }
+}
+
+} // namespace

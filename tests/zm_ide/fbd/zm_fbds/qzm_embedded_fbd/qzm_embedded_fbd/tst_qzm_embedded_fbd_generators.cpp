@@ -1,11 +1,8 @@
 // The generator and time blocks: square wave, running one, sawtooth and random value step once
-// per enabled cycle; the time and date blocks on an installed calendar clock; the call-period and
-// tick-rate blocks on an installed monotonic clock, which no setting of the workstation's clock
-// disturbs.
+// per enabled cycle; the time and date blocks on an installed calendar clock.
 
 #include "tests/zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/zm_embedded_fbd_calc_cases.h"
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_calc.h"
-#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +11,6 @@
 
 namespace {
 
-Zm::int64_t g_Usec = 0;
 Zm::int64_t g_Seconds = 0;
 
 class FBDGeneratorBlocks : public ::testing::Test
@@ -22,14 +18,9 @@ class FBDGeneratorBlocks : public ::testing::Test
 protected:
     void SetUp() override
     {
-        zm_embedded_fbd::SetClock([] { return g_Usec; });
         zm_fbd_calc::SetCalendarClock([] { return g_Seconds; });
     }
-    void TearDown() override
-    {
-        zm_embedded_fbd::SetClock(nullptr);
-        zm_fbd_calc::SetCalendarClock(nullptr);
-    }
+    void TearDown() override { zm_fbd_calc::SetCalendarClock(nullptr); }
 
     // The first output over n enabled cycles.
     std::vector<double> run(int n)
@@ -186,60 +177,6 @@ TEST_F(FBDGeneratorBlocks, DateBlockStoredWithoutSysGetsItAsUtc)
     EXPECT_EQ(sys.to_double(), 0);
     block->Update(*block);
     EXPECT_EQ(block->GetEntryInCount(), 2);
-}
-
-// Steps the block with the monotonic clock advanced by the given milliseconds before each.
-void stepEvery(ZMEmbeddedFBDTestBench& bench, Zm::int64_t ms, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        g_Usec += ms * 1000;
-        EXPECT_EQ(bench.Step(), 0u);
-    }
-}
-
-TEST_F(FBDGeneratorBlocks, CallPeriodAveragesTheLastHundredCallsOnTheMonotonicClock)
-{
-    g_Usec = 5000000000000; // beyond 2^32 milliseconds: no wrap
-    ASSERT_NE(bench.Place(808), nullptr);
-    stepEvery(bench, 100, 1);
-    EXPECT_EQ(bench.Out(0), 0);
-    stepEvery(bench, 100, 1);
-    EXPECT_EQ(bench.Out(0), 50);
-    stepEvery(bench, 100, 98);
-    EXPECT_EQ(bench.Out(0), 99);
-    stepEvery(bench, 100, 5);
-    EXPECT_EQ(bench.Out(0), 99);
-    EXPECT_EQ(bench.OutDimension(0), dtUDINT);
-
-    bench.Reset();
-    stepEvery(bench, 7, 1);
-    stepEvery(bench, 5, 1);
-    EXPECT_EQ(bench.Out(0), 3); // 2.5 rounds away from zero
-    bench.In(0, dtBOOL, 1);
-    stepEvery(bench, 1000, 3);
-    EXPECT_EQ(bench.Out(0), 3);
-}
-
-TEST_F(FBDGeneratorBlocks, TicksPerSecond)
-{
-    ASSERT_NE(bench.Place(809), nullptr);
-    ASSERT_EQ(bench.Block()->GetEntryOutCount(), 2);
-    EXPECT_EQ(CZMFBDsList::GetFBDDrawInfo(809).Outputs(), 1u);
-    stepEvery(bench, 40, 1);
-    EXPECT_EQ(bench.Out(0), 0);
-    EXPECT_EQ(bench.Out(1), 0);
-    stepEvery(bench, 200, 1);
-    EXPECT_EQ(bench.Out(0), 100);
-    EXPECT_EQ(bench.Out(1), 10);
-    bench.Reset();
-    stepEvery(bench, 40, 100);
-    EXPECT_DOUBLE_EQ(bench.Out(0), 39.6);
-    EXPECT_DOUBLE_EQ(bench.Out(1), 1000 / 39.6);
-    stepEvery(bench, 0, 1); // two calls in one millisecond after a reset give zeros
-    bench.Reset();
-    stepEvery(bench, 0, 2);
-    EXPECT_EQ(bench.Out(0), 0);
-    EXPECT_EQ(bench.Out(1), 0);
 }
 
 TEST_F(FBDGeneratorBlocks, TheUnitOfSetProbabilityComputesNothing)

@@ -10,8 +10,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Data inputs from index first on: channel k holds k + 1 as an LREAL.
-std::vector<std::tuple<int, CZMDataDimension, double>> channels(
-    std::vector<std::tuple<int, CZMDataDimension, double>> heads, int first, int count)
+std::vector<std::tuple<int, CZMDataDimension, double>>
+channels(std::vector<std::tuple<int, CZMDataDimension, double>> heads, int first, int count)
 {
     for (int k = 0; k < count; ++k)
         heads.emplace_back(first + k, dtLREAL, k + 1);
@@ -32,11 +32,19 @@ TEST(EmbeddedFbdTriggers, EachGatedCopyComputesItsTable)
     auto all = [](int) { return true; };
     auto none = [](int) { return false; };
     RunEmbeddedFBDCases({
-        {"sTR(8) gate 0.5", 701, channels({{1, dtLREAL, 0.5}}, 2, 8), expect(8, all), 0,
+        {"sTR(8) gate 0.5",
+         701,
+         channels({{1, dtLREAL, 0.5}}, 2, 8),
+         expect(8, all),
+         0,
          {{3, dtLREAL}}},
         {"sTR(8) gate -3", 701, channels({{1, dtINT, -3}}, 2, 8), expect(8, all)},
         {"sTR(8) gate NaN", 701, channels({{1, dtLREAL, kNaN}}, 2, 8), expect(8, all)},
-        {"sTR(8) gate 0", 701, channels({{1, dtLREAL, 0}}, 2, 8), expect(8, none), 0,
+        {"sTR(8) gate 0",
+         701,
+         channels({{1, dtLREAL, 0}}, 2, 8),
+         expect(8, none),
+         0,
          {{7, dtLREAL}}},
         {"mTR(8) mask 165", 702, channels({{1, dtSINT, 1}, {2, dtUSINT, 165}}, 3, 8),
          expect(8, [](int k) { return k == 0 || k == 2 || k == 5 || k == 7; })},
@@ -56,8 +64,7 @@ TEST(EmbeddedFbdTriggers, EachGatedCopyComputesItsTable)
          channels({{1, dtUDINT, 0}, {2, dtUDINT, 1}, {3, dtUDINT, 1}, {4, dtUDINT, 2147483648.0}},
                   5, 64),
          expect(64, [](int k) { return k == 0 || k == 63; })},
-        {"sTR(8) disabled", 701, channels({{0, dtBOOL, 1}, {1, dtSINT, 1}}, 2, 8),
-         expect(8, none)},
+        {"sTR(8) disabled", 701, channels({{0, dtBOOL, 1}, {1, dtSINT, 1}}, 2, 8), expect(8, none)},
     });
 }
 
@@ -71,13 +78,12 @@ TEST(EmbeddedFbdTriggers, PinsAreDeclaredInTheFramesOrder)
         int probe;
         const char* title;
     };
-    for (const Pins& p : {Pins{701, "sTR(8)", 10, 8, 2, "I0"}, Pins{702, "mTR(8)", 11, 8, 2, "MSK"},
-                          Pins{703, "sTR(16)", 18, 16, 12, "I10"},
-                          Pins{704, "mTR(16)", 19, 16, 18, "I15"},
-                          Pins{705, "sTR(32)", 34, 32, 33, "I31"},
-                          Pins{706, "mTR(32)", 35, 32, 3, "I0"},
-                          Pins{707, "sTR(64)", 67, 64, 2, "IPH"},
-                          Pins{708, "mTR(64)", 69, 64, 4, "MKH"}, Pins{708, "mTR(64)", 69, 64, 5, "I0"}}) {
+    for (const Pins& p :
+         {Pins{701, "sTR(8)", 10, 8, 2, "I0"}, Pins{702, "mTR(8)", 11, 8, 2, "MSK"},
+          Pins{703, "sTR(16)", 18, 16, 12, "I10"}, Pins{704, "mTR(16)", 19, 16, 18, "I15"},
+          Pins{705, "sTR(32)", 34, 32, 33, "I31"}, Pins{706, "mTR(32)", 35, 32, 3, "I0"},
+          Pins{707, "sTR(64)", 67, 64, 2, "IPH"}, Pins{708, "mTR(64)", 69, 64, 4, "MKH"},
+          Pins{708, "mTR(64)", 69, 64, 5, "I0"}}) {
         SCOPED_TRACE(p.caption);
         ZMEmbeddedFBDTestBench bench;
         CZMFBD* block = bench.Place(p.id);
@@ -156,8 +162,9 @@ TEST(EmbeddedFbdTriggers, FlipFlopKeepsAUsersConstantThroughUpdateAndReset)
 TEST(EmbeddedFbdTriggers, EdgePulsesLastOneStep)
 {
     // {INP, -, R, I}
-    runSteps(718, {{5, 0, 1, 0}, {5, 0, 0, 1}, {7, 0, 0, 1}, {0, 0, 0, 1}, {-1, 0, 0, 1},
-                   {1, 0, 0, 1}}, false);
+    runSteps(718,
+             {{5, 0, 1, 0}, {5, 0, 0, 1}, {7, 0, 0, 1}, {0, 0, 0, 1}, {-1, 0, 0, 1}, {1, 0, 0, 1}},
+             false);
     runSteps(719, {{2, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 1}, {-1, 0, 0, 1}, {0, 0, 0, 1}}, false);
     runSteps(720, {{0, 0, 0, 1}, {3, 0, 1, 0}, {kNaN, 0, 1, 0}, {kNaN, 0, 1, 0}}, false);
 }

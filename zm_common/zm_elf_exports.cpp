@@ -1,4 +1,4 @@
-#include "zm_ide/settings_program/zm_elf_exports.h"
+#include "zm_common/zm_elf_exports.h"
 
 #include <QFile>
 #include <QString>
