@@ -133,8 +133,14 @@ public:
     explicit ModelBlock(CZMFBD* fbd) : m_pFBD(fbd) {}
     Zm::uint32_t Execute(ZMFBDBlockRun& run) override
     {
-        for (std::size_t i = 0; i < run.inputs.size(); ++i)
-            *m_pFBD->GetEntry(tdIN, long(i))->Data() = run.inputs[i];
+        for (std::size_t i = 0; i < run.inputs.size(); ++i) {
+            // As a pushed value does: the pin takes the value and its dimension, so that the
+            // typed reads convert from what the value is.
+            CZMEntry* pin = m_pFBD->GetEntry(tdIN, long(i));
+            *pin->Data() = run.inputs[i];
+            if (!pin->IsConstant())
+                pin->SetEntryDimension(run.inputs[i].dimension);
+        }
         Zm::uint32_t flags = 0;
         const Zm::uint32_t code = m_pFBD->Execute(*m_pFBD, zmwtmRuntime, flags, nullptr);
         for (std::size_t i = 0; i < run.outputs.size(); ++i)
