@@ -60,9 +60,9 @@ bool registered(const ZMScreenElementTypeInfo& row)
 // items.
 bool elementBuilt(const ZMScreenElementTypeInfo& row)
 {
-    // The fire-alarm library's devices, all but its customizable button (23).
+    // The fire-alarm library's devices and its customizable button.
     if (row.library)
-        return row.id != 23;
+        return true;
     return !row.library && (row.family == ZMScreenElementFamily::Buttons ||
                             row.family == ZMScreenElementFamily::Gauges ||
                             row.family == ZMScreenElementFamily::Devices ||
