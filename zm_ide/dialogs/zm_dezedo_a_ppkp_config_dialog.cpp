@@ -255,7 +255,8 @@ void ZMPPKPConfigDialog::on_pbOK_clicked()
                       tr("The panel's project elements could not be made."));
             return;
         }
-        if (newPanel.withDictionaries)
+        // A project without a dictionaries folder gets none, and the next panel tries again.
+        if (newPanel.withDictionaries && ZMCoreConfigContainer::instance()->m_pMessageDictionaries)
             MessageDictionariesFlag = true;
         m_Settings.setPPKPUame(newPanel.name);
         m_Settings.setIPAdrees1(newPanel.address1);

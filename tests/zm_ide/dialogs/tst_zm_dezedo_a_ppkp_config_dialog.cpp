@@ -380,3 +380,25 @@ TEST_F(PanelDialogTest, AnExistingPanelIsLinkedByItsRegistersNames)
 
 } // namespace
 } // namespace zm_test
+
+namespace zm_test {
+namespace {
+
+// Without a dictionaries folder the panel is made without message indexes, and the next panel
+// of the run still brings the dictionaries.
+TEST_F(PanelDialogTest, AProjectWithoutDictionariesFolderGetsThePanelAlone)
+{
+    ZMCoreConfigContainer::instance()->m_pMessageDictionaries = nullptr;
+    m_fAnswer = [](ZMPPKPConfigDialog& d) { newPanel(d, QStringLiteral("N"), {1}); };
+    ASSERT_NE(place(1), nullptr);
+    EXPECT_FALSE(ZMPPKPConfigDialog::MessageDictionariesFlag);
+    ZMCoreBaseElement* driver = m_Sources.Get(0)->Get(0);
+    EXPECT_EQ(dynamic_cast<ZMCoreDriverModbusRegisterElement*>(driver->Get(4))
+                  ->GetSettings()
+                  .MessageLogIndex(),
+              ZMDriverModbusRegisterSettings().MessageLogIndex());
+    EXPECT_EQ(driver->ChildrenCount(), 15);
+}
+
+} // namespace
+} // namespace zm_test
