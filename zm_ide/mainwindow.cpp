@@ -1,6 +1,7 @@
 // The main window's frame: construction and destruction, the central tab view, the dock layout
 // kept per load state, the side panels' sizes and the showing and hiding of the palettes.
 
+#include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
 #include "zm_ide/mainwindow.h"
 
 #include "core/base/zm_core.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     programDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     zm_ide::Settings::instance()->SetProgramDirPath(programDir);
     zm_ide::RegisterAllEditors();
+    zm_ide::RegisterFireAlarmDialogs();
     ZMPluginsContainer::instance(programDir)->PluginsScan();
     // Only block libraries are opened for FBD blocks, never the program's own libraries.
     CZMFBDsList::SetProgramDirPath(programDir);

@@ -5,6 +5,8 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 
+#include "core/elements/izm_screen_editor.h"
+
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_fish_graphics_svg_item.h"
 #include "screens/base/zm_screen_element_type_ids.h"
@@ -63,11 +65,16 @@ ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsLibraryItemHolder(
         area->viewport()->releaseMouse();
         area->viewport()->releaseKeyboard();
     }
+    // A step left from an earlier placing is not this one's.
+    TakePlacementStep();
     const int result = runDialog(*dialog);
     // The dialog edits the element's settings in place, so it goes first.
     dialog.reset();
-    if (result != QDialog::Accepted)
+    if (result != QDialog::Accepted) {
+        if (std::unique_ptr<IZMScreenUndoStep> step = TakePlacementStep())
+            step->undo();
         return nullptr;
+    }
     placed->GetSaveFlags() = kConfiguredSaveFlags;
     return placed.release();
 }

@@ -1,5 +1,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 
+#include "core/elements/izm_screen_editor.h"
+
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
@@ -147,6 +149,36 @@ bool ZMTreeNodeGraphicsElementFactory::HasCreator(int typeId, bool library)
 void ZMTreeNodeGraphicsElementFactory::SetDialogRunner(DialogRunner runner)
 {
     dialogRunner() = std::move(runner);
+}
+
+bool ZMTreeNodeGraphicsElementFactory::SetDialog(int typeId, bool library, DialogMaker dialog)
+{
+    auto& table = registrations<Registration>();
+    const auto it = table.find({library, typeId});
+    if (it == table.end())
+        return false;
+    it->second.dialog = std::move(dialog);
+    return true;
+}
+
+namespace {
+
+std::unique_ptr<IZMScreenUndoStep>& placementStep()
+{
+    static std::unique_ptr<IZMScreenUndoStep> step;
+    return step;
+}
+
+} // namespace
+
+void ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::unique_ptr<IZMScreenUndoStep> step)
+{
+    placementStep() = std::move(step);
+}
+
+std::unique_ptr<IZMScreenUndoStep> ZMTreeNodeGraphicsElementFactory::TakePlacementStep()
+{
+    return std::move(placementStep());
 }
 
 int ZMTreeNodeGraphicsElementFactory::runDialog(QDialog& dialog)

@@ -32,6 +32,7 @@
 #include <type_traits>
 #include <vector>
 
+class IZMScreenUndoStep;
 class QDialog;
 class QWidget;
 class ZMCoreBaseElement;
@@ -90,6 +91,14 @@ public:
     static bool HasCreator(int typeId, bool library);
     // Replaces how configuration dialogs are run (tests answer them); empty restores exec().
     static void SetDialogRunner(DialogRunner runner);
+    // Gives the registered library kind typeId its configuration dialog (empty: none); false
+    // when the kind has no creator.
+    static bool SetDialog(int typeId, bool library, DialogMaker dialog);
+    // What an accepted configuration dialog added to the project besides the element, as one
+    // step the screen editor records with the placing; a dialog that is not accepted has its
+    // step undone and dropped. Take returns null when there is none.
+    static void SetPlacementStep(std::unique_ptr<IZMScreenUndoStep> step);
+    static std::unique_ptr<IZMScreenUndoStep> TakePlacementStep();
 
     // A creator for an element class built from the six values and, where its constructor takes
     // one, the initial value.

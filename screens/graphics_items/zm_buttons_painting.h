@@ -20,6 +20,7 @@ class QPointF;
 class ZMPushButtonSettings;
 class ZMPushButtonSettings_CustomizableButton;
 class ZMPushButtonSettings_CustomizableButton_SVG;
+class ZMPushButtonSettings_CustomizableButtonDezedo;
 class ZMImagesButtonSettings;
 class ZMSVGsButtonSettings;
 
@@ -66,6 +67,10 @@ double PaintCustomizableButton(QPainter* painter, const ZMPushButtonSettings_Cus
 double PaintCustomizableSvgButton(QPainter* painter,
                                   const ZMPushButtonSettings_CustomizableButton_SVG& s,
                                   const ZMItemPaintFrame& f, const ButtonState& state);
+// The fire-alarm family's customizable button, drawn as the customizable button.
+double PaintCustomizableButtonDezedo(QPainter* painter,
+                                     const ZMPushButtonSettings_CustomizableButtonDezedo& s,
+                                     const ZMItemPaintFrame& f, const ButtonState& state);
 // The brush of a corner glow: transparent inside (1 - width) * radius, fading to colour at radius.
 QBrush CornerGlow(QPointF centre, double radius, double width, const QColor& colour);
 

@@ -3,6 +3,7 @@
 #include "screens/graphics_items/zm_item_paint_p.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -210,8 +211,8 @@ template <class S> QRectF KeptSize(const S& s, const QRectF& room, QSizeF size)
     return QRectF(x, y, tw, th);
 }
 
-void DrawPicture(QPainter* painter, const ZMPushButtonSettings_CustomizableButton& s,
-                 const QImage& picture, const QRectF& room)
+template <class S>
+void DrawPicture(QPainter* painter, const S& s, const QImage& picture, const QRectF& room)
 {
     const QRectF source(0, 0, picture.width(), picture.height());
     painter->drawImage(s.KeepSize() ? KeptSize(s, room, picture.size()) : room, picture, source);
@@ -307,6 +308,13 @@ double PaintCustomizableSvgButton(QPainter* painter,
                                   const ZMItemPaintFrame& f, const ButtonState& state)
 {
     return PaintCustomizable<QByteArray>(painter, s, f, state);
+}
+
+double PaintCustomizableButtonDezedo(QPainter* painter,
+                                     const ZMPushButtonSettings_CustomizableButtonDezedo& s,
+                                     const ZMItemPaintFrame& f, const ButtonState& state)
+{
+    return PaintCustomizable<QImage>(painter, s, f, state);
 }
 
 } // namespace zm_buttons_paint

@@ -1,5 +1,7 @@
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
@@ -18,6 +20,7 @@ template class ZMScreenItemSettings<ZMImagesButtonSettings>;
 template class ZMScreenItemSettings<ZMSVGsButtonSettings>;
 template class ZMScreenItemSettings<ZMPushButtonSettings_CustomizableButton>;
 template class ZMScreenItemSettings<ZMPushButtonSettings_CustomizableButton_SVG>;
+template class ZMScreenItemSettings<ZMPushButtonSettings_CustomizableButtonDezedo>;
 
 namespace {
 
@@ -343,6 +346,9 @@ template class ZMCustomizableButtonSettings<ZMPushButtonSettings_CustomizableBut
                                             parts::PngPictures, parts::PngEveryonePicture>;
 template class ZMCustomizableButtonSettings<ZMPushButtonSettings_CustomizableButton_SVG,
                                             parts::SvgPictures, parts::SvgEveryonePicture>;
+template class ZMPictureButtonSettings<ZMPushButtonSettings_CustomizableButtonDezedo>;
+template class ZMCustomizableButtonSettings<ZMPushButtonSettings_CustomizableButtonDezedo,
+                                            parts::PngPictures, parts::PngEveryonePicture>;
 
 // --- The tables.
 
@@ -627,5 +633,14 @@ ZMPushButtonSettings_CustomizableButton_SVG::Fields()
 {
     using S = ZMPushButtonSettings_CustomizableButton_SVG;
     static const ZMSettingsFieldTable<S> table{customizableRows<S>(false, "svg_image")};
+    return table;
+}
+
+// The fire-alarm family's customizable button is the customizable button with PNG pictures.
+const ZMSettingsFieldTable<ZMPushButtonSettings_CustomizableButtonDezedo>&
+ZMPushButtonSettings_CustomizableButtonDezedo::Fields()
+{
+    using S = ZMPushButtonSettings_CustomizableButtonDezedo;
+    static const ZMSettingsFieldTable<S> table{customizableRows<S>(true, "image")};
     return table;
 }

@@ -185,6 +185,8 @@ const ZMScreenGraphicsElementRegistration kKdrn{
 const ZMScreenGraphicsElementRegistration kNotifiers{
     {18, 19, 20, 22}, ElementOf<ZMNotifierDetectorSettings>(), true};
 const ZMScreenGraphicsElementRegistration kZone{{21}, ElementOf<ZMZoneSettings>(), true};
+const ZMScreenGraphicsElementRegistration kButton{
+    {23}, ElementOf<ZMPushButtonSettings_CustomizableButtonDezedo>(), true};
 
 // --- Keeping the panel's driver in step.
 

@@ -2,8 +2,9 @@
 
 // The settings of the fire-alarm device family's screen elements (the element library
 // "libzm_dezedo_a.so", library ids 1 to 23): the five detectors, the KDRN addressable controller,
-// the control panel, the annunciators, the fire zone and the console. Each class is the parts it
-// stores and its field table; the convention is in zm_screen_item_settings.h.
+// the control panel, the annunciators, the fire zone, the console and the customizable button.
+// Each class is the parts it stores and its field table; the convention is in
+// zm_screen_item_settings.h.
 //
 // Every device names the physical device it stands for (address, register address, panel, loop)
 // and the project element of its Modbus register (the special id); the configuration dialogs
@@ -14,6 +15,7 @@
 // Stored order, sheet order and link order are each family member's own: the table lists the
 // stored order and moves rows where the sheet, the link walk or the attribute registry differ.
 
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
 
@@ -333,4 +335,23 @@ class ZMConsoleSettings : public ZMScreenItemSettings<ZMConsoleSettings>,
 public:
     ZMConsoleSettings() { ToDefault(); }
     static const ZMSettingsFieldTable<ZMConsoleSettings>& Fields();
+};
+
+// The family's customizable button (23): the customizable button's fields, keys, defaults, sheet
+// and links, and the pressed state the runtime's item records, which is never stored nor reset.
+// Its table and stored pictures are the customizable button's (zm_buttons_settings.cpp).
+class ZMPushButtonSettings_CustomizableButtonDezedo
+    : public ZMCustomizableButtonSettings<ZMPushButtonSettings_CustomizableButtonDezedo,
+                                          zm_button_parts::PngPictures,
+                                          zm_button_parts::PngEveryonePicture>
+{
+public:
+    ZMPushButtonSettings_CustomizableButtonDezedo() { ToDefault(); }
+    static const ZMSettingsFieldTable<ZMPushButtonSettings_CustomizableButtonDezedo>& Fields();
+
+    bool IsDown() const { return m_bIsDown; }
+    void setDown(bool down) { m_bIsDown = down; }
+
+private:
+    bool m_bIsDown = false;
 };

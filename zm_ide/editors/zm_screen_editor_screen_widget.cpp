@@ -553,8 +553,19 @@ void ZMScreenEditorScreenWidget::completePlacement(QPointF mpos)
     item->GetGraphicsItem()->setSelected(true);
     item->Update();
     if (holder->GetSaveFlags() & ZMTreeNodeGraphicsElementFactory::kConfiguredSaveFlags) {
+        // What the dialog added to the project goes with the element as one step; a dialog
+        // that changed the project in a way it cannot take back leaves no history to undo.
+        std::unique_ptr<IZMScreenUndoStep> step =
+            ZMTreeNodeGraphicsElementFactory::TakePlacementStep();
+        if (!step) {
+            if (m_pUndoRedo)
+                m_pUndoRedo->clear();
+            return;
+        }
+        AddElementToUndoRedo(holder, true, false);
         if (m_pUndoRedo)
-            m_pUndoRedo->clear();
+            m_pUndoRedo->addItemStep(std::move(step), false, true);
+        holder->GetSaveFlags() = 0;
         return;
     }
     AddElementToUndoRedo(holder, true, false);

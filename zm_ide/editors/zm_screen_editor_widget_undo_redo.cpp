@@ -399,6 +399,16 @@ void ZMScreenEditorWidgetUndoRedo::addItemStep(std::unique_ptr<IZMScreenUndoStep
         addUndo(new ZMUndoScreenItemStep(std::move(step)));
 }
 
+void ZMScreenEditorWidgetUndoRedo::addItemStep(std::unique_ptr<IZMScreenUndoStep> step,
+                                               bool beginGroup, bool endGroup)
+{
+    if (!step)
+        return;
+    auto* command = new ZMUndoScreenItemStep(std::move(step));
+    command->setGroup(beginGroup || endGroup, beginGroup, endGroup);
+    addUndo(command);
+}
+
 ZMUndoAddElement::ZMUndoAddElement(IZMScreenEditorElementSteps* canvas, int itemIndex,
                                    boost::property_tree::ptree record, ZMCore* core)
     : m_pScreen(canvas), m_iItemIndex(itemIndex), m_Record(std::move(record)), m_pZMCore(core)

@@ -111,6 +111,8 @@ public:
     void addItemPositionUndo(ZMCoreScreenElement* screen, const ZMItemPositionList_t& before,
                              const ZMItemPositionList_t& after) override;
     void addItemStep(std::unique_ptr<IZMScreenUndoStep> step) override;
+    // The step as a member of a run of commands (see the file comment).
+    void addItemStep(std::unique_ptr<IZMScreenUndoStep> step, bool beginGroup, bool endGroup);
     // Empties both stacks; while a step runs, right after it.
     void clear() override;
 

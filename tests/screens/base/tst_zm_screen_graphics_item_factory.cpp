@@ -60,9 +60,9 @@ bool registered(const ZMScreenElementTypeInfo& row)
 // items.
 bool elementBuilt(const ZMScreenElementTypeInfo& row)
 {
-    // The fire-alarm library's devices, all but its customizable button (23).
+    // The fire-alarm library's devices and its customizable button.
     if (row.library)
-        return row.id != 23;
+        return true;
     return !row.library && (row.family == ZMScreenElementFamily::Buttons ||
                             row.family == ZMScreenElementFamily::Gauges ||
                             row.family == ZMScreenElementFamily::Devices ||
@@ -103,6 +103,8 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         EXPECT_EQ(face->GetCoreBaseElement()->GetSubtype(), row.id);
         // The families whose items and settings are built make their own items and elements.
         const bool builtDevice = row.family == ZMScreenElementFamily::Devices;
+        // The fire-alarm library's items, all but the zone (21).
+        const bool builtFireAlarm = row.library && row.id != 21;
         // The timer, switches, check boxes, radio buttons, progress bar and sliders.
         const bool builtControl =
             !row.library && (row.id == 600 || (row.id >= 2901 && row.id <= 2907));
@@ -122,7 +124,7 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)
                                     : typeid(*item) == typeid(FixtureItem));
-        else if (built || builtControl)
+        else if (built || builtControl || builtFireAlarm)
             EXPECT_NE(typeid(*item), typeid(ZMFishGraphicsSVGItem));
         else
             EXPECT_EQ(typeid(*item), typeid(ZMFishGraphicsSVGItem));

@@ -247,8 +247,8 @@ TEST_F(LibraryDialogTest, LoadedOrUnregisteredLibraryElementsNeverOpenADialog)
         false));
     EXPECT_EQ(typeid(*loaded), typeid(FixtureElement));
     EXPECT_EQ(loaded->GetSaveFlags(), 0);
-    // Placing a kind whose family is not built (the customizable button) gives a placeholder.
-    auto plain = place(23, 105);
+    // Placing a library id the table does not list gives a placeholder.
+    auto plain = place(200, 105);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(typeid(*plain), typeid(ZMScreenPlaceholderItemElement));
     EXPECT_EQ(plain->GetSaveFlags(), 0);

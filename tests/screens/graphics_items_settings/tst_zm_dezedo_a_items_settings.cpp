@@ -13,9 +13,13 @@
 #include "tests/core/zm_core_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QFont>
 #include <QtEndian>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -44,6 +48,36 @@ const QStringList kStatusKeys{
     "value_opening_case",     "line_control_value1",         "line_control_value2",
     "line_control_value_RIP", "status_value_ethernet_portA", "status_value_ethernet_portB",
     "value_main_power220V",   "value_backup_power220V",      "value_main_backup_power220V"};
+
+QStringList perState(const QString& family, const QStringList& values)
+{
+    QStringList rows;
+    const char* const states[] = {"for_everyone", "release", "press", "hover", "disable"};
+    for (int i = 0; i < 5; ++i)
+        rows << family + QLatin1String(states[i]) + QLatin1Char('=') + values.value(i, values[0]);
+    return rows;
+}
+
+// The customizable button's rows; no picture is stored while there is none.
+QStringList customizableButton()
+{
+    const QString black = QStringLiteral("#FF000000");
+    const QString gray = QStringLiteral("#FFA0A0A4");
+    return QStringList{"is_3d=true", "border_thickness=1"} + perState("border_color_", {black}) +
+           perState("fill_color_", {gray, gray, QStringLiteral("#FF808080"), gray, gray}) +
+           QStringList{"fill_gradient=0"} + perState("light_source_color_", {"#FFFFFFFF"}) +
+           QStringList{"light_position=30", "radius=0", "is_text=true"} +
+           perState("text_", {"<text>"}) +
+           QStringList{"text_font=" + QApplication::font().family() + ",12", "text_margin=5",
+                       "text_alignment_w=1", "text_alignment_h=1"} +
+           perState("text_color_", {black}) +
+           QStringList{"is_image=false",      "image_location=0",    "separation_boundary=40",
+                       "image_margin=5",      "image_alignment_w=1", "image_alignment_h=1",
+                       "keep_size=true",      "track_mouse=true",    "two_state=false",
+                       "down_on_start=false", "up_group=0",          "down=false",
+                       "disable=false"} +
+           kRotation + kRotationLinks + kCommon;
+}
 
 std::vector<StoredDefaults> fireAlarm()
 {
@@ -106,6 +140,7 @@ std::vector<StoredDefaults> fireAlarm()
                      "rotation_step=3"} +
              kRotationLinks + kCommon,
          kLibrary},
+        {"customizable button", {23}, customizableButton(), kLibrary},
     };
 }
 
@@ -145,8 +180,9 @@ TEST_F(FireAlarmSettingsTest, EachLibraryIdBuildsTheElementOfItsSettingsClassThr
     for (int id : {18, 19, 20, 22})
         kinds[id] = element<ZMNotifierDetectorSettings>();
     kinds[21] = element<ZMZoneSettings>();
+    kinds[23] = element<ZMPushButtonSettings_CustomizableButtonDezedo>();
     long id = 900;
-    for (int typeId = 1; typeId <= 22; ++typeId) {
+    for (int typeId = 1; typeId <= 23; ++typeId) {
         SCOPED_TRACE(typeId);
         std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
             ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
@@ -321,6 +357,9 @@ TEST_F(FireAlarmSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel
         {21, "is_filling", "false"},
         {21, "border_color", "#FF00FF00"},
         {22, "layer", "3"},
+        {23, "text_release", "Пуск"},
+        {23, "two_state", "true"},
+        {23, "border_color_hover", "#FF00FF00"},
     };
     ItemProject project;
     for (const Edit& e : edits) {
@@ -447,6 +486,10 @@ TEST_F(FireAlarmSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
               ethernet + rotation + common,
           Keys{"border_color", "filling_color", "input_value", "ethernet", "rotation_start",
                "rotation_angle", "transparency", "visibility", "tooltip"});
+    check(static_cast<ZMPushButtonSettings_CustomizableButtonDezedo*>(nullptr), 23,
+          rotation + QStringList{"Button pressed:ZMLinkBool", "Button prohibited:ZMLinkBool"} +
+              common,
+          keys({"down", "disable"}));
 
     // The link walk visits the panel's state word before its connection state, although the
     // registry lists them the other way round.
@@ -459,6 +502,87 @@ TEST_F(FireAlarmSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
                        QStringLiteral("same"), QString(), QString(), false);
     EXPECT_EQ(panel->GetLink(panel->GetID(), 77, QStringLiteral("same")),
               &panel->GetSettings().m_InputValue);
+}
+
+// Every attribute of every row but the link GUIDs, which each object makes anew.
+QStringList fullSheet(const ptree& sheet)
+{
+    QStringList rows;
+    std::function<void(const ptree&, const QString&)> walk = [&](const ptree& node,
+                                                                 const QString& path) {
+        for (const auto& child : node) {
+            if (child.first == "<xmlattr>") {
+                for (const auto& attribute : child.second)
+                    if (attribute.first != "link_guid")
+                        rows << path + QString::fromStdString("@" + attribute.first + "=" +
+                                                              attribute.second.data());
+            } else {
+                walk(child.second, path + "/" + QString::fromStdString(child.first));
+            }
+        }
+    };
+    walk(sheet, QString());
+    return rows;
+}
+
+QByteArray pngText(QColor colour)
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toBase64();
+}
+
+TEST_F(FireAlarmSettingsTest, TheCustomizableButtonIsTheGeneralOneWithAPressedStateOfItsOwn)
+{
+    // The same sheet, row for row, from objects that differ from the defaults.
+    const auto edited = [](auto& button) {
+        button.Load(propertiesNode({{"text_press", "Стоп"},
+                                    {"fill_gradient", "3"},
+                                    {"two_state", "true"},
+                                    {"image_key_for_everyone", "all.png"},
+                                    {"image_for_everyone", pngText(Qt::red).toStdString()}}),
+                    std::string());
+        ptree sheet;
+        button.GetProperties(sheet);
+        return fullSheet(sheet);
+    };
+    ZMPushButtonSettings_CustomizableButtonDezedo fire;
+    ZMPushButtonSettings_CustomizableButton general;
+    const QStringList sheet = edited(fire);
+    EXPECT_EQ(sheet, edited(general));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("/group/property@value=Стоп")));
+
+    // "down" is the bindable value; the pressed state the runtime records is neither loaded,
+    // stored nor reset.
+    fire.setDown(true);
+    fire.Load(propertiesNode({{"down", "true"}}), std::string());
+    EXPECT_TRUE(fire.Down());
+    EXPECT_TRUE(fire.IsDown());
+    fire.Load(propertiesNode({{"down", "false"}}), std::string());
+    EXPECT_FALSE(fire.Down());
+    EXPECT_TRUE(fire.IsDown());
+    ptree down;
+    fire.Save(down, std::string());
+    fire.setDown(false);
+    ptree up;
+    fire.Save(up, std::string());
+    EXPECT_EQ(storedChildren(down), storedChildren(up));
+    fire.setDown(true);
+    fire.ToDefault();
+    EXPECT_TRUE(fire.IsDown());
+
+    // A picture comes back whole with its key; a slot without one stores neither.
+    ZMPushButtonSettings_CustomizableButtonDezedo reloaded;
+    reloaded.Load(up, std::string());
+    EXPECT_EQ(reloaded.ImageKeyForEveryone(), QStringLiteral("all.png"));
+    EXPECT_EQ(reloaded.ImageForEveryone().pixelColor(2, 1), QColor(Qt::red));
+    EXPECT_EQ(reloaded.GetTextPress(), QStringLiteral("Стоп"));
+    EXPECT_FALSE(storedChildren(up).join('\n').contains(QStringLiteral("press_image")));
+    EXPECT_FALSE(reloaded.IsDown());
 }
 
 TEST_F(FireAlarmSettingsTest, StoredRowsReadByTheirTypesAndLaterDuplicatesWin)

@@ -153,11 +153,12 @@ TEST(ScreenItemsWholeProject, EveryBuiltKindSavesOpensAndSavesAgainToTheSameXml)
             EXPECT_EQ(placed.back().second.last(), QStringLiteral("events"));
         }
         ASSERT_GT(placed.size(), 10u);
-        // Every picture button stores its pictures with their keys.
+        // Every picture button stores its pictures with their keys: four of the buttons family
+        // and the fire-alarm library's customizable button.
         int pictures = 0;
         for (const auto& entry : placed)
             pictures += entry.second.count(QStringLiteral("press_image_key=press_image.pic"));
-        EXPECT_EQ(pictures, 4);
+        EXPECT_EQ(pictures, 5);
 
         EXPECT_GT(linked, 6 * placed.size());
         ASSERT_TRUE(project.Save(first));

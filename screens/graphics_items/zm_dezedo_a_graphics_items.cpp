@@ -1,0 +1,143 @@
+#include "screens/graphics_items/zm_dezedo_a_graphics_items.h"
+
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items/zm_dezedo_a_graphics_items_ids_p.h"
+#include "screens/graphics_items/zm_dezedo_a_painting.h"
+
+#include <QGraphicsTextItem>
+#include <QPainter>
+
+namespace paint = zm_fire_alarm_paint;
+
+namespace {
+
+// The symbols that ignore the settings.
+template <class S, void (*Draw)(QPainter*, const QRectF&)>
+void fixed(QPainter* painter, const S&, const QRectF& r)
+{
+    Draw(painter, r);
+}
+
+void console(QPainter* painter, const ZMConsoleSettings& s, const QRectF& r)
+{
+    paint::DrawConsole(painter, r, s.Value());
+}
+
+QString labelText(const ZMDezedoSettings&)
+{
+    return QStringLiteral("ППКПУ");
+}
+
+template <class S> QString labelText(const S& s)
+{
+    return s.NameDevice();
+}
+
+QString labelText(const ZMConsoleSettings&)
+{
+    return QString();
+}
+
+} // namespace
+
+template <class S>
+ZMFireAlarmGraphicsItem<S>::ZMFireAlarmGraphicsItem(int type, const QString& libraryName,
+                                                    QGraphicsItem* parent, double width,
+                                                    double height, Symbol symbol, bool labelled)
+    : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, libraryName),
+      m_fSymbol(symbol), m_pLabel(labelled ? new QGraphicsTextItem(this) : nullptr)
+{
+    // The first construction of S fills its attribute registry, which the drops and link menus
+    // read.
+    S registers;
+    (void)registers;
+}
+
+template <class S>
+void ZMFireAlarmGraphicsItem<S>::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    static const S defaults;
+    const S* held = this->getSettings();
+    const S& s = held ? *held : defaults;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    this->m_opacity = paint::Opacity(s.Transparency(), s.Visibility());
+    painter->setOpacity(this->m_opacity);
+    m_fSymbol(painter, s, this->boundingRect().normalized());
+    if (m_pLabel)
+        paint::PlaceLabel(m_pLabel, labelText(s), this->boundingRect().normalized());
+    painter->restore();
+}
+
+#define ZM_FIRE_ALARM_ITEM_DEFINITION(Name, Settings, width, height, Draw)                         \
+    Name::Name(int type, QString& libraryName, QGraphicsItem* parent)                              \
+        : ZMFireAlarmGraphicsItem<Settings>(type, libraryName, parent, width, height,              \
+                                            &fixed<Settings, &paint::Draw>)                        \
+    {                                                                                              \
+    }
+
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMDezedoGraphicsItem, ZMDezedoSettings, 40, 30, DrawPanel)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMThermalDetectorGraphicsItem, ZMThermalDetectorSettings, 30, 30,
+                              DrawThermal)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMFumeDetectorGraphicsItem, ZMFumeDetectorSettings, 30, 30, DrawSmoke)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMManualDetectorGraphicsItem, ZMManualDetectorSettings, 30, 30,
+                              DrawCallPoint)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMRemoteLaunchDetectorGraphicsItem, ZMRemoteLaunchDetectorSettings,
+                              30, 30, DrawCallPoint)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMCombiGraphicsItem, ZMCombiSettings, 30, 30, DrawCombi)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMKDRNGraphicsItem, ZMKDRNSettings, 50, 30, DrawKdrn)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMLightAnnunciatorGraphicsItem, ZMNotifierDetectorSettings, 30, 30,
+                              DrawLightAnnunciator)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMSoundAnnunciatorGraphicsItem, ZMNotifierDetectorSettings, 30, 50,
+                              DrawSoundAnnunciator)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMCombiAnnunciatorGraphicsItem, ZMNotifierDetectorSettings, 30, 30,
+                              DrawCombiAnnunciator)
+
+#undef ZM_FIRE_ALARM_ITEM_DEFINITION
+
+ZMConsoleGraphicsItem::ZMConsoleGraphicsItem(int type, QString& libraryName, QGraphicsItem* parent)
+    : ZMFireAlarmGraphicsItem<ZMConsoleSettings>(type, libraryName, parent, 50, 30, &console, false)
+{
+}
+
+ZMCustomizableButtonGraphicsItemDezedo::ZMCustomizableButtonGraphicsItemDezedo(
+    int type, QString& libraryName, QGraphicsItem* parent)
+    : ZMScreenDropsGraphicsRectItem<ZMPushButtonSettings_CustomizableButtonDezedo>(
+          nullptr, type, 200, 50, parent, libraryName)
+{
+}
+
+void ZMCustomizableButtonGraphicsItemDezedo::paint(QPainter* painter,
+                                                   const QStyleOptionGraphicsItem*, QWidget*)
+{
+    using S = ZMPushButtonSettings_CustomizableButtonDezedo;
+    static const S defaults;
+    const S* held = getSettings();
+    const S& s = held ? *held : defaults;
+    // The editor shows a two-state button that starts down pressed.
+    const zm_buttons_paint::ButtonState state{s.TwoState() && s.DownOnStart()};
+    const ZMItemPaintFrame frame{boundingRect(), getFlipVertically(), getFlipHorizontally()};
+    m_opacity = zm_buttons_paint::PaintCustomizableButtonDezedo(painter, s, frame, state);
+}
+
+template class ZMFireAlarmGraphicsItem<ZMDezedoSettings>;
+template class ZMFireAlarmGraphicsItem<ZMThermalDetectorSettings>;
+template class ZMFireAlarmGraphicsItem<ZMFumeDetectorSettings>;
+template class ZMFireAlarmGraphicsItem<ZMManualDetectorSettings>;
+template class ZMFireAlarmGraphicsItem<ZMRemoteLaunchDetectorSettings>;
+template class ZMFireAlarmGraphicsItem<ZMCombiSettings>;
+template class ZMFireAlarmGraphicsItem<ZMKDRNSettings>;
+template class ZMFireAlarmGraphicsItem<ZMNotifierDetectorSettings>;
+template class ZMFireAlarmGraphicsItem<ZMConsoleSettings>;
+
+namespace {
+
+#define ZM_REGISTER_FIRE_ALARM_ITEM(Item, ...)                                                     \
+    const ZMScreenGraphicsItemRegistration kRegistration##Item(                                    \
+        {__VA_ARGS__}, ZMScreenGraphicsItemFactory::ConstructLibraryItem<Item>(), true);
+
+ZM_FIRE_ALARM_GRAPHICS_ITEMS(ZM_REGISTER_FIRE_ALARM_ITEM)
+
+#undef ZM_REGISTER_FIRE_ALARM_ITEM
+
+} // namespace

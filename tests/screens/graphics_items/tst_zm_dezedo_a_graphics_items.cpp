@@ -1,0 +1,314 @@
+// The editor's fire-alarm items made by the real item factory for their library elements and
+// painted into images: each device's symbol at known points, the label with the device name (the
+// panel's fixed caption) centred above the item and left unfaded by transparency and
+// visibility, the console's state colours, and the customizable button drawn as the button
+// family's.
+
+#include "screens/graphics_items/zm_dezedo_a_graphics_items.h"
+#include "screens/graphics_items/zm_dezedo_a_painting.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
+
+#include <QGraphicsTextItem>
+
+#include <cmath>
+#include <typeindex>
+
+namespace zm_test {
+namespace {
+
+const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
+const QColor kFace(0x00, 0xff, 0x00);
+const QColor kDark(0x00, 0x55, 0x00);
+const QColor kWhite(255, 255, 255);
+
+bool near(const QColor& a, const QColor& b, int tolerance = 12)
+{
+    return ColoursNear(a, b, tolerance);
+}
+
+class FireAlarmItemsTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        m_pScreen = std::make_unique<EditedScreen>();
+    }
+    void TearDown() override
+    {
+        m_pScreen.reset();
+        CoreTest::TearDown();
+    }
+
+    // A library element on the screen with its item from the factory, as the editor places it.
+    IZMScreenBaseGraphicsItemInterface* place(int typeId, const QRectF& rect)
+    {
+        ZMScreenBaseGraphicsItemElement* element = m_pScreen->m_Project.Add(typeId, kLibrary);
+        element->SetLeft(rect.left());
+        element->SetTop(rect.top());
+        element->SetWidth(rect.width());
+        element->SetHeight(rect.height());
+        IZMScreenBaseGraphicsItemInterface* item =
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, kLibrary, {}, nullptr);
+        item->setHolder(element);
+        item->setZMCore(&m_pScreen->m_Project.Core());
+        item->setParentScreenInterface(&m_pScreen->m_Widget);
+        item->setRect(rect);
+        element->SetGraphicsElement(item);
+        item->setParentScene(m_pScreen->m_pScene.get());
+        m_pScreen->m_pScene->addItem(item->GetGraphicsItem());
+        m_pScreen->m_lElements << element;
+        return item;
+    }
+    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
+    {
+        return m_pScreen->SettingsOf<S>(item);
+    }
+
+    std::unique_ptr<EditedScreen> m_pScreen;
+};
+
+// A point of the item (relative to its rectangle) and the colour it must show.
+struct Pixel
+{
+    double x, y;
+    QColor colour;
+};
+
+TEST_F(FireAlarmItemsTest, EachLibraryIdMakesItsItemWithItsSizeAndSymbol)
+{
+    struct Row
+    {
+        std::vector<int> ids;
+        std::type_index type;
+        QSizeF size;
+        QSizeF painted;
+        std::vector<Pixel> pixels;
+    };
+    const std::vector<Row> rows = {
+        // Dark face, the light L with its lower right quarter left out, no visible outline.
+        {{1, 2, 3, 4, 5},
+         typeid(ZMDezedoGraphicsItem),
+         {40, 30},
+         {100, 100},
+         {{4, 4, kDark},
+          {30, 30, kFace},
+          {80, 30, kFace},
+          {30, 80, kFace},
+          {75, 75, kDark},
+          {0, 0, kDark}}},
+        // Thermometer: a dark bulb at three quarters of the height, its stem up to a tenth.
+        {{6},
+         typeid(ZMThermalDetectorGraphicsItem),
+         {30, 30},
+         {100, 100},
+         {{50, 75, kDark},
+          {50, 40, kDark},
+          {50, 13, kDark},
+          {25, 50, kFace},
+          {50, 5, kFace},
+          {-1, 50, kDark}}},
+        // The zigzag: a point on each stroke, the face beside it.
+        {{7},
+         typeid(ZMFumeDetectorGraphicsItem),
+         {30, 30},
+         {100, 100},
+         {{49.5, 21.5, kDark}, {49.5, 44.5, kDark}, {49.5, 68, kDark}, {80, 80, kFace}}},
+        // The cup's bottom at the centre, the stem below it, the cup's inside filled.
+        {{8},
+         typeid(ZMManualDetectorGraphicsItem),
+         {30, 30},
+         {100, 100},
+         {{50, 62, kDark}, {50, 49.5, kDark}, {50, 35, kFace}, {15, 80, kFace}, {100, 50, kDark}}},
+        // The remote launch device draws the manual call point's figure.
+        {{9},
+         typeid(ZMRemoteLaunchDetectorGraphicsItem),
+         {30, 30},
+         {100, 100},
+         {{50, 62, kDark}, {50, 49.5, kDark}, {50, 35, kFace}, {15, 80, kFace}, {100, 50, kDark}}},
+        // The dark triangle from the centre to 4 units inside the right edge.
+        {{10},
+         typeid(ZMCombiGraphicsItem),
+         {30, 30},
+         {100, 100},
+         {{80, 50, kDark}, {25, 50, kFace}, {80, 10, kFace}}},
+        // Both diagonals across the face.
+        {{11, 12, 13, 14, 15, 16, 17},
+         typeid(ZMKDRNGraphicsItem),
+         {50, 30},
+         {100, 60},
+         {{50, 30, kDark}, {20, 12, kDark}, {50, 10, kFace}, {10, 30, kFace}}},
+        // The disc with its cross; the corners stay empty.
+        {{18, 22},
+         typeid(ZMLightAnnunciatorGraphicsItem),
+         {30, 30},
+         {100, 100},
+         {{50, 50, kDark}, {50, 20, kFace}, {3, 3, kWhite}, {97, 97, kWhite}}},
+        // Magnet and cone; nothing left of the magnet or right of the cone.
+        {{19},
+         typeid(ZMSoundAnnunciatorGraphicsItem),
+         {30, 50},
+         {100, 100},
+         {{30, 50, kFace}, {60, 50, kFace}, {10, 50, kWhite}, {90, 50, kWhite}, {60, 5, kWhite}}},
+        // The whole square filled, the disc and cross inside.
+        {{20},
+         typeid(ZMCombiAnnunciatorGraphicsItem),
+         {30, 30},
+         {100, 100},
+         {{4, 4, kFace}, {50, 50, kDark}, {50, 20, kFace}}},
+    };
+    for (const Row& row : rows) {
+        for (int id : row.ids) {
+            SCOPED_TRACE(id);
+            IZMScreenBaseGraphicsItemInterface* item = place(id, QRectF(QPointF(), row.painted));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(std::type_index(typeid(*item)), row.type);
+            EXPECT_EQ(item->getDefaultSize(), row.size);
+            EXPECT_EQ(item->GetCoreBaseElement()->GetSubtype(), id);
+            EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops());
+            const QImage image = paintedItem(item);
+            for (const Pixel& p : row.pixels) {
+                SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(p.x).arg(p.y).toStdString());
+                EXPECT_COLOUR(at(image, p.x, p.y), p.colour);
+            }
+        }
+    }
+}
+
+TEST_F(FireAlarmItemsTest, TheLabelShowsTheNameCentredAboveAndIsNotFaded)
+{
+    IZMScreenBaseGraphicsItemInterface* item = place(8, QRectF(0, 0, 30, 30));
+    auto* manual = dynamic_cast<ZMManualDetectorGraphicsItem*>(item);
+    ASSERT_NE(manual, nullptr);
+    ASSERT_NE(manual->label(), nullptr);
+    ZMManualDetectorSettings& s = settings<ZMManualDetectorSettings>(item);
+    s.setNameDevice(QStringLiteral("ИП 1"));
+    paintedItem(item);
+    QGraphicsTextItem* label = manual->label();
+    EXPECT_EQ(label->toPlainText(), QStringLiteral("ИП 1"));
+    EXPECT_EQ(label->defaultTextColor(), QColor(Qt::black));
+    const QRectF l = label->boundingRect();
+    EXPECT_DOUBLE_EQ(label->pos().x(), -0.5 + 15.5 - l.width() / 2);
+    EXPECT_DOUBLE_EQ(label->pos().y(), -0.5 - l.height() - 5);
+
+    // Transparency fades the symbol only; hidden draws nothing but keeps the label.
+    struct Case
+    {
+        int transparency;
+        bool visible;
+        double opacity;
+    };
+    for (const Case& c : {Case{25, true, 0.75}, Case{100, true, 0.0}, Case{0, false, 0.0},
+                          Case{40, false, 0.0}, Case{-50, true, 1.5}}) {
+        SCOPED_TRACE(c.transparency);
+        s.setTransparency(c.transparency);
+        s.setVisibility(c.visible);
+        s.setNameDevice(QStringLiteral("Новое имя"));
+        const QImage image = paintedItem(item);
+        EXPECT_DOUBLE_EQ(manual->paintedOpacity(), c.opacity);
+        const double shown = std::min(1.0, c.opacity);
+        const QColor expected(int(std::lround(255 * (1 - shown))), 255,
+                              int(std::lround(255 * (1 - shown))));
+        EXPECT_COLOUR(at(image, 5, 25), expected);
+        EXPECT_EQ(label->toPlainText(), QStringLiteral("Новое имя"));
+        EXPECT_TRUE(label->isVisible());
+    }
+
+    // A resized item moves its label with the new top edge and centre.
+    s.setTransparency(0);
+    s.setVisibility(true);
+    item->setRect(QRectF(0, 0, 80, 40));
+    paintedItem(item);
+    EXPECT_DOUBLE_EQ(label->pos().x(), -0.5 + 40.5 - label->boundingRect().width() / 2);
+}
+
+TEST_F(FireAlarmItemsTest, ThePanelShowsItsFixedCaptionAndAnUnheldItemItsDefaults)
+{
+    IZMScreenBaseGraphicsItemInterface* item = place(3, QRectF(0, 0, 40, 30));
+    settings<ZMDezedoSettings>(item).setPPKPUame(QStringLiteral("ППКПУ-7"));
+    paintedItem(item);
+    auto* panel = dynamic_cast<ZMDezedoGraphicsItem*>(item);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->label()->toPlainText(), QStringLiteral("ППКПУ"));
+
+    // Straight from the factory, without an element: opaque, with an empty name.
+    QString library = kLibrary;
+    ZMThermalDetectorGraphicsItem loose(6, library);
+    loose.setRect(QRectF(0, 0, 30, 30));
+    const QImage image = paintedItem(&loose);
+    EXPECT_COLOUR(at(image, 5, 5), kFace);
+    EXPECT_DOUBLE_EQ(loose.paintedOpacity(), 1.0);
+    EXPECT_EQ(loose.label()->toPlainText(), QString());
+}
+
+TEST_F(FireAlarmItemsTest, TheConsoleTakesItsColoursFromTheStateWord)
+{
+    struct Case
+    {
+        int value;
+        const char* outline;
+        const char* fill;
+    };
+    const Case cases[] = {
+        {0x0000, "#000000", "#ffffff"}, {0x0041, "#005500", "#00ff00"},
+        {0x00C1, "#005500", "#00ff00"}, {0x0040, "#000000", "#ffffff"},
+        {0x0001, "#000000", "#ffffff"}, {0x0002, "#000000", "#ffffff"},
+        {0x0080, "#0000ff", "#00ffff"}, {0x0108, "#0000ff", "#00ffff"},
+        {0x0008, "#0000ff", "#ff0000"}, {0x0030, "#550000", "#ffff81"},
+        {0x0200, "#0000ff", "#ff0000"}, {0x0004, "#550000", "#ffff81"},
+        {0x0042, "#ffcc00", "#ff0001"}, {0x8040, "#ffcc00", "#ff0001"},
+        {0x8000, "#000000", "#ffffff"}, {0x10041, "#005500", "#00ff00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto [outline, fill] = zm_fire_alarm_paint::GetStateColor(quint16(c.value & 0xFFFF));
+        EXPECT_EQ(outline, QLatin1String(c.outline));
+        EXPECT_EQ(fill, QLatin1String(c.fill));
+        // Painted: the fill inside, the outline on the edge, the divider at half the height.
+        QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        zm_fire_alarm_paint::DrawConsole(&painter, QRectF(10, 10, 100, 60), c.value);
+        painter.end();
+        EXPECT_COLOUR(image.pixelColor(30, 25), QColor(QLatin1String(c.fill)));
+        EXPECT_COLOUR(image.pixelColor(10, 40), QColor(QLatin1String(c.outline)));
+        EXPECT_COLOUR(image.pixelColor(80, 40), QColor(QLatin1String(c.outline)));
+        EXPECT_COLOUR(image.pixelColor(35, 60), QColor(QLatin1String(c.outline)));
+        EXPECT_COLOUR(image.pixelColor(20, 60), QColor(QLatin1String(c.fill)));
+    }
+
+    // No library id places it; built directly it has no label and paints the defaults.
+    QString library = kLibrary;
+    ZMConsoleGraphicsItem console(0, library);
+    EXPECT_EQ(console.getDefaultSize(), QSizeF(50, 30));
+    EXPECT_EQ(console.label(), nullptr);
+    console.setRect(QRectF(0, 0, 50, 30));
+    EXPECT_COLOUR(at(paintedItem(&console), 5, 5), kWhite);
+}
+
+TEST_F(FireAlarmItemsTest, TheCustomizableButtonIsDrawnAsTheButtonFamilys)
+{
+    IZMScreenBaseGraphicsItemInterface* item = place(23, QRectF(0, 0, 200, 50));
+    EXPECT_EQ(std::type_index(typeid(*item)),
+              std::type_index(typeid(ZMCustomizableButtonGraphicsItemDezedo)));
+    EXPECT_EQ(item->getDefaultSize(), QSizeF(200, 50));
+    auto& s = settings<ZMPushButtonSettings_CustomizableButtonDezedo>(item);
+    s.SetIs3D(false);
+    s.SetBorderThickness(4);
+    s.SetBorderColorRelease(Qt::blue);
+    s.SetFillColorRelease(QColor(255, 0, 0));
+    s.SetIsText(false);
+    QImage image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 100, 25), QColor(255, 0, 0));
+    EXPECT_COLOUR(at(image, 100, 0.5), QColor(0, 0, 255));
+    // A two-state button that starts down shows its pressed look.
+    s.m_bTwoState = true;
+    s.m_bDownOnStart = true;
+    s.SetFillColorPress(QColor(0, 0, 0));
+    image = paintedItem(item);
+    EXPECT_COLOUR(at(image, 100, 25), QColor(0, 0, 0));
+}
+
+} // namespace
+} // namespace zm_test

@@ -1,0 +1,23 @@
+#include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
+
+#include "core/base/zm_core_settings_item_element.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "zm_ide/dialogs/zm_dezedo_a_ppkp_config_dialog.h"
+
+namespace zm_ide {
+
+void RegisterFireAlarmDialogs()
+{
+    const auto panel = [](ZMScreenBaseGraphicsItemElement& element,
+                          QWidget* parent) -> std::unique_ptr<QDialog> {
+        auto* held = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMDezedoSettings>*>(&element);
+        if (!held)
+            return nullptr;
+        return std::make_unique<ZMPPKPConfigDialog>(held->GetSettings(), &element, parent);
+    };
+    for (int id : {1, 2, 3, 4, 5})
+        ZMTreeNodeGraphicsElementFactory::SetDialog(id, true, panel);
+}
+
+} // namespace zm_ide

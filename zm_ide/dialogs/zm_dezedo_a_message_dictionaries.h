@@ -1,0 +1,28 @@
+#pragma once
+
+// The eighteen bit message dictionaries of the fire-alarm devices' status words: case opening,
+// control lines, backup supply, Ethernet ports, loops, zones, devices, the KDRN controllers'
+// extended words and the connection to the panel. The control panel dialog adds them with the
+// first panel of a project; the registers it makes find them by name.
+//
+// Ownership: Make returns the new elements, not yet in the folder; the caller appends them.
+// Thread: GUI thread. Errors: an empty result when an element could not be made.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class ZMCoreBaseElement;
+
+namespace zm_fire_alarm_dictionaries {
+
+// Every dictionary, in table order, made under folder (parent only; not added). firstAddress
+// is part of the connection dictionary's messages.
+std::vector<std::unique_ptr<ZMCoreBaseElement>> Make(ZMCoreBaseElement* folder,
+                                                     const QString& firstAddress);
+// The dictionaries' names in table order.
+QStringList Names();
+
+} // namespace zm_fire_alarm_dictionaries

@@ -1,0 +1,82 @@
+#pragma once
+
+// ZMPPKPConfigDialog binds a fire-alarm control panel element, just placed on a screen, to the
+// project: either a new panel (its name, two IP addresses and the loops in use), whose driver,
+// registers, loop groups, zone folder and, with the project's first panel, message dictionaries
+// OK creates (zm_dezedo_a_panel_elements.h), or an existing panel chosen by name, whose registers
+// the element is linked to. Nothing reaches the project before OK; what OK adds is one undoable
+// step, handed to the element factory for the screen editor (SetPlacementStep).
+//
+// A 200 ms timer re-checks the input: both addresses must be dotted quads, the name must not be a
+// panel's already, and at least one loop must be checked; OK stays disabled until they hold, and
+// a failed check shows a red label under its field.
+//
+// Ownership: the caller owns the dialog; the element and its settings outlive it.
+// Thread: GUI thread.
+
+#include "zm_ide/program_kit/zm_dialog.h"
+
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+class ZMDezedoSettings;
+class ZMScreenBaseGraphicsItemElement;
+
+class ZMPPKPConfigDialog : public QDialog, public ZMDialog
+{
+    Q_OBJECT
+public:
+    ZMPPKPConfigDialog(ZMDezedoSettings& settings, ZMScreenBaseGraphicsItemElement* element,
+                       QWidget* parent);
+    ~ZMPPKPConfigDialog() override;
+
+    // Whether the dictionaries were made in this run; the first panel of a run makes them.
+    static bool MessageDictionariesFlag;
+
+public slots:
+    void OnUpdateTimer();
+
+private slots:
+    void on_pbOK_clicked();
+    void on_pbCancel_clicked();
+    void on_cbNewOld_stateChanged(int);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    bool validateIPAddress(QLineEdit* field, QVBoxLayout* layout);
+    bool validateName(QLineEdit* field, QVBoxLayout* layout);
+    void showError(QLineEdit* field, QVBoxLayout* layout, const QString& text);
+    static void clearError(QLineEdit* field);
+    bool loopChosen() const;
+
+    ZMDezedoSettings& m_Settings;
+    ZMScreenBaseGraphicsItemElement* m_pElement;
+    int m_iModel = 0;
+    int m_iControllersCount = 0;
+    QLineEdit* m_pName = nullptr;
+    QLineEdit* m_pIP1 = nullptr;
+    QLineEdit* m_pIP2 = nullptr;
+    QLabel* m_pNameLabel = nullptr;
+    QLabel* m_pIP1Label = nullptr;
+    QLabel* m_pIP2Label = nullptr;
+    QLabel* m_pLoopsLabel = nullptr;
+    QCheckBox* m_pNewOld = nullptr;
+    QComboBox* m_pExisting = nullptr;
+    QList<QCheckBox*> m_lLoops; // by loop number, 1 first
+    QVBoxLayout* m_pNameLayout = nullptr;
+    QVBoxLayout* m_pIP1Layout = nullptr;
+    QVBoxLayout* m_pIP2Layout = nullptr;
+    QPushButton* m_pOK = nullptr;
+    QTimer* m_pTimer = nullptr;
+    QString m_sSavedName, m_sSavedIP1, m_sSavedIP2;
+};
