@@ -113,7 +113,8 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
                             row.family == ZMScreenElementFamily::Lines ||
                             row.family == ZMScreenElementFamily::FlatFigures ||
                             row.family == ZMScreenElementFamily::Vessels ||
-                            row.family == ZMScreenElementFamily::Electrics || builtDevice ||
+                            row.family == ZMScreenElementFamily::Electrics ||
+                            row.family == ZMScreenElementFamily::Ventilation || builtDevice ||
                             (row.id >= 300 && row.id <= 304) || (row.id >= 1000 && row.id <= 1002));
         if (registered(row))
             EXPECT_TRUE(row.library ? typeid(*item) == typeid(FixtureLibraryItem)
