@@ -6,7 +6,13 @@
 // bound to a field in one undo step.
 
 #include "screens/graphics_items/zm_ventilation_graphics_items.h"
+#include "core/base/zm_mime_data.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
+
+#include <QAction>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMenu>
+#include <QMimeData>
 
 #include <climits>
 #include <cmath>
@@ -566,6 +572,72 @@ TEST_F(VentilationTest, DroppedVariableBindsAFieldInOneUndoStep)
     ASSERT_TRUE(m_pScreen->m_Stack.undo());
     EXPECT_TRUE(yz.m_FillingColor.GetLinkRecords().isEmpty());
     EXPECT_EQ(settings<ZMVentilationSettings_Zgrid>(grid).m_GridColor.GetLinkRecords().size(), 1);
+}
+
+// A real drag of a screen variable onto an item and its drop: the menu lists the item's
+// linkable fields in their registry order; choosing one binds it as one undo step.
+TEST_F(VentilationTest, DropMenuListsTheFieldsAndBindsTheChosenOne)
+{
+    ZMCoreScreenElement_Variable* variable = m_pScreen->AddVariable(QStringLiteral("Angle"));
+    ZMMimeData record;
+    record.Element = variable;
+    record.Id = variable->GetID();
+    record.ParentId = variable->GetParentID();
+    record.Direction = 3;
+    record.Dimension = dtREAL;
+    record.SetName(variable->GetName());
+    QMimeData data;
+    data.setData(QLatin1String(zm_mime::kScreenVariable), record.ToBytes());
+    const auto dropOn = [&](auto* item) {
+        for (QEvent::Type type : {QEvent::GraphicsSceneDragEnter, QEvent::GraphicsSceneDrop}) {
+            QGraphicsSceneDragDropEvent event(type);
+            event.setMimeData(&data);
+            event.setAccepted(true);
+            m_pScreen->m_pScene->sendEvent(item, &event);
+            if (type == QEvent::GraphicsSceneDragEnter)
+                EXPECT_TRUE(event.isAccepted());
+        }
+        QMenu* menu = item->dropMenu();
+        QList<QAction*> fields;
+        if (menu && menu->actions().size() == 1 && menu->actions()[0]->menu())
+            fields = menu->actions()[0]->menu()->actions();
+        return fields;
+    };
+    const QStringList tail = {
+        QStringLiteral("Rotation | Rotation Start"), QStringLiteral("Rotation | Rotation Angle"),
+        QStringLiteral("Transparency"), QStringLiteral("Visibility"), QStringLiteral("Tooltip")};
+    const auto texts = [](const QList<QAction*>& actions) {
+        QStringList names;
+        for (QAction* action : actions)
+            names << action->text();
+        return names;
+    };
+
+    auto* slanted = m_pScreen->Place<ZMyzElemGraphicsItem>(1715, QRectF(0, 0, 120, 60));
+    EXPECT_EQ(texts(dropOn(slanted)),
+              QStringList({QStringLiteral("General properties | Color"),
+                           QStringLiteral("General properties | Border color")}) +
+                  tail);
+    slanted->dropMenu()->close();
+
+    auto* transition = m_pScreen->Place<ZMxTransitOneGraphicsItem>(1709);
+    auto& s = settings<ZMVentilationSettings_XtransitOne>(transition);
+    s.SetRotationAngle(0); // the converter's default result is the field's current value
+    const QList<QAction*> fields = dropOn(transition);
+    EXPECT_EQ(texts(fields),
+              QStringList({QStringLiteral("General properties | Border color")}) + tail);
+    for (QAction* action : fields)
+        if (action->text() == QLatin1String("Rotation | Rotation Angle"))
+            action->trigger();
+    transition->dropMenu()->close();
+    ASSERT_EQ(s.m_RotationAngle.GetLinkRecords().size(), 1);
+    const LinkRecord link = s.m_RotationAngle.GetLinkRecords().first();
+    EXPECT_EQ(link.params, QStringLiteral("11;10;0;0;0;0=0"));
+    EXPECT_EQ(link.direction, tdIN);
+    EXPECT_EQ(link.subname, QStringLiteral("Rotation | Rotation Angle"));
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 1);
+    ASSERT_TRUE(m_pScreen->m_Stack.undo());
+    EXPECT_TRUE(s.m_RotationAngle.GetLinkRecords().isEmpty());
 }
 
 } // namespace
