@@ -36,7 +36,8 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_switching_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_transformers_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_other_painting.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_painting.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_painting.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_graphics_items.cpp
@@ -50,7 +51,8 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_switches_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_graphics_items.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_graphics_items_rtm.cpp
@@ -62,4 +64,5 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_building_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_switches_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items_rtm.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items_rtm.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_graphics_items_rtm.cpp)

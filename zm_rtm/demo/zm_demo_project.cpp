@@ -29,10 +29,12 @@
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "screens/graphics_items_settings/zm_timer_settings.h"
+#include "screens/graphics_items_settings/zm_ventilation_settings.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace zm_demo {
 
@@ -216,6 +218,7 @@ void AddSwitchesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElemen
 void AddElectricalDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine);
 void AddResourcesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
                       ZMCoreVariableElement* saw);
+void AddVentilationDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine);
 
 void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* sine,
                ZMCoreVariableElement* saw)
@@ -263,6 +266,7 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
     AddSwitchesDemo(b, screen, sine, saw);
     AddElectricalDemo(b, screen, sine);
     AddResourcesDemo(b, screen, sine, saw);
+    AddVentilationDemo(b, screen, sine);
 }
 
 // A pump whose left half turns green while the sine is above its middle, and a tank that fades
@@ -528,6 +532,72 @@ void AddResourcesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableEleme
     sawAsIs(file, file->GetSettings().m_Transparency, "Transparency");
     auto& size = dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings();
     size.setSize(QSize(640, std::max(size.getSize().height(), 1560)));
+// One ventilation element of each kind, in two rows below the electrical symbols, sized down
+// to fit their cells: the grids' grille, the shutters' plate and the YZ element's face turn
+// green while the sine is above its middle and red otherwise, the others' border with them.
+template <class S>
+void AddVentilationElement(Builder& b, ZMCoreBaseElement* screen, int typeId, QRectF r,
+                           ZMCoreVariableElement* sine)
+{
+    auto* item = b.Item<S>(screen, typeId, QStringLiteral("Ventilation %1").arg(typeId), r);
+    S& s = item->GetSettings();
+    const QString params = ZMConvertersHelper::GetDefaultParams(
+        dtLREAL, dtCOLOR, ZMProcessing::ValueMoreConst, QStringLiteral("5"),
+        QStringLiteral("#FF808080"), QStringLiteral("1=#FF00C000,0=#FFE00000"));
+    if constexpr (std::is_same_v<S, ZMVentilationSettings_XYZelem>) {
+        Bind(s.m_FillingColor, item, QStringLiteral("General properties | Color"), dtCOLOR, sine,
+             params);
+        return;
+    } else {
+        constexpr double kScale = 0.55;
+        s.SetElemWidth(int(s.GetElemWidth() * kScale));
+        s.SetElemHeight(int(s.GetElemHeight() * kScale));
+        if constexpr (std::is_base_of_v<zm_ventilation_parts::BackSize, S>) {
+            s.SetBackWidth(int(s.GetBackWidth() * kScale));
+            s.SetBackHeight(int(s.GetBackHeight() * kScale));
+        }
+        if constexpr (std::is_base_of_v<zm_ventilation_parts::Grid, S>) {
+            s.setFillingStyle(0);
+            Bind(s.m_GridColor, item, QStringLiteral("General properties | Grid color"), dtCOLOR,
+                 sine, params);
+        } else if constexpr (std::is_base_of_v<zm_ventilation_parts::Shutter, S>) {
+            Bind(s.m_ShutterColor, item, QStringLiteral("General properties | Shutter color"),
+                 dtCOLOR, sine, params);
+        } else {
+            s.SetBorderThickness(3);
+            Bind(s.m_bordColor, item, QStringLiteral("General properties | Border color"), dtCOLOR,
+                 sine, params);
+        }
+    }
+}
+
+void AddVentilationDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine)
+{
+    constexpr double kVentilationTop = 1285;
+    const auto at = [](int cell) {
+        return QRectF(20 + 72 * (cell % 8), kVentilationTop + 70 * (cell / 8), 64, 60);
+    };
+    AddVentilationElement<ZMVentilationSettings_Xbox>(b, screen, 1700, at(0), sine);
+    AddVentilationElement<ZMVentilationSettings_Xgrid>(b, screen, 1701, at(1), sine);
+    AddVentilationElement<ZMVentilationSettings_Xshutter>(b, screen, 1702, at(2), sine);
+    AddVentilationElement<ZMVentilationSettings_Ybox>(b, screen, 1703, at(3), sine);
+    AddVentilationElement<ZMVentilationSettings_Ygrid>(b, screen, 1704, at(4), sine);
+    AddVentilationElement<ZMVentilationSettings_Yshutter>(b, screen, 1705, at(5), sine);
+    AddVentilationElement<ZMVentilationSettings_Zbox>(b, screen, 1706, at(6), sine);
+    AddVentilationElement<ZMVentilationSettings_Zgrid>(b, screen, 1707, at(7), sine);
+    AddVentilationElement<ZMVentilationSettings_Zshutter>(b, screen, 1708, at(8), sine);
+    AddVentilationElement<ZMVentilationSettings_XtransitOne>(b, screen, 1709, at(9), sine);
+    AddVentilationElement<ZMVentilationSettings_YtransitOne>(b, screen, 1710, at(10), sine);
+    AddVentilationElement<ZMVentilationSettings_ZtransitOne>(b, screen, 1711, at(11), sine);
+    AddVentilationElement<ZMVentilationSettings_XtransitTwo>(b, screen, 1712, at(12), sine);
+    AddVentilationElement<ZMVentilationSettings_YtransitTwo>(b, screen, 1713, at(13), sine);
+    AddVentilationElement<ZMVentilationSettings_ZtransitTwo>(b, screen, 1714, at(14), sine);
+    // The YZ element keeps the proportions of its default size.
+    AddVentilationElement<ZMVentilationSettings_XYZelem>(
+        b, screen, 1715, QRectF(at(15).left(), at(15).top(), 100, 60), sine);
+    ZMScreenSettings& size = dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings();
+    if (size.getSize().height() < 1420)
+        size.setSize(QSize(640, 1420));
 }
 
 void AddUsers(Builder& b, ZMCoreBaseElement* arm)

@@ -116,7 +116,8 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
              row.family == ZMScreenElementFamily::Lines ||
              row.family == ZMScreenElementFamily::FlatFigures ||
              row.family == ZMScreenElementFamily::Vessels ||
-             row.family == ZMScreenElementFamily::Electrics || builtDevice ||
+             row.family == ZMScreenElementFamily::Electrics ||
+             row.family == ZMScreenElementFamily::Ventilation || builtDevice ||
              (row.id >= 300 && row.id <= 304) || (row.id >= 1000 && row.id <= 1002) ||
              // The fire-alarm symbols, the resources and the image from file.
              row.family == ZMScreenElementFamily::FireAlarmSymbols ||

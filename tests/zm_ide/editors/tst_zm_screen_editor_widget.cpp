@@ -190,7 +190,7 @@ TEST_F(ScreenEditorTest, PaletteOffersOnlyBuiltKindsAndPlacesARectangle)
                     << entry->text(0).toStdString();
             }
     EXPECT_GT(kinds, 0);
-    EXPECT_EQ(paletteEntry(QStringLiteral("X-grid")), nullptr); // ventilation items come later
+    EXPECT_EQ(paletteEntry(QStringLiteral("Chart")), nullptr); // the trend chart comes later
     for (const char* control :
          {"Switch 1", "CheckBox", "Radiobutton", "Progress bar", "Slider", "Timer"})
         EXPECT_NE(paletteEntry(QLatin1String(control)), nullptr) << control;

@@ -26,6 +26,7 @@
 #include "screens/graphics_items/zm_resources_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_ventilation_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
@@ -58,6 +59,7 @@ private slots:
     void runningTheSwitchesAndSlidersFollowTheGenerators();
     void runningTheElectricalSymbolsFollowTheSine();
     void runningTheSymbolAndResourcesFollowTheGenerators();
+    void runningTheVentilationElementsFollowTheSine();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -530,6 +532,51 @@ void DemoProjectTest::runningTheSymbolAndResourcesFollowTheGenerators()
     QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 55 && grabbedAt(level) != blue &&
                                  grabbedAt(level).isValid(),
                              25000);
+// The two rows of ventilation elements, one of each kind: the YZ element's face is green while
+// the sine is above 5 and red otherwise, and changes with it; every element's linked colour
+// agrees.
+void DemoProjectTest::runningTheVentilationElementsFollowTheSine()
+{
+    openDemo();
+    const auto element = [this](int id) {
+        return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+            find(QStringLiteral("Ventilation %1").arg(id)));
+    };
+    for (int id = 1700; id <= 1715; ++id) {
+        QVERIFY2(element(id) && element(id)->GetGraphicsItem(), qPrintable(QString::number(id)));
+        QCOMPARE(element(id)->GetSubtype(), id);
+    }
+    QVERIFY(dynamic_cast<ZMyzElemGraphicsItem*>(element(1715)->GetGraphicsItem()));
+    QVERIFY(dynamic_cast<ZMzShutterGraphicsItem*>(element(1708)->GetGraphicsItem()));
+    startAndWaitForCycles();
+
+    // The rows lie below the window's first view: shown before they are grabbed.
+    const QPointF face(20 + 72 * 7 + 50, 1285 + 70 + 30);
+    screenWidget()->getView()->ensureVisible(QRectF(20, 1280, 600, 140));
+    const QColor green(0, 192, 0), red(224, 0, 0);
+    QTRY_VERIFY(grabbedAt(face) == green || grabbedAt(face) == red);
+    const QColor first = grabbedAt(face);
+    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(face) != first && grabbedAt(face).isValid(), 12000);
+
+    const auto colours = [&] {
+        auto* grid =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMVentilationSettings_Ygrid>*>(
+                element(1704));
+        auto* box =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMVentilationSettings_XtransitTwo>*>(
+                element(1712));
+        if (!grid || !box)
+            return std::pair<QColor, QColor>();
+        const auto gridLock = grid->SettingsReadLock();
+        const auto boxLock = box->SettingsReadLock();
+        return std::pair(grid->GetSettings().GetGridColor(), box->GetSettings().GetBorderColor());
+    };
+    const auto expected = [this] {
+        const QColor colour =
+            variable(zm_demo::kSineVariable) > 5 ? QColor(0, 192, 0) : QColor(224, 0, 0);
+        return std::pair(colour, colour);
+    };
+    QTRY_VERIFY(colours() == expected());
     stop();
 }
 

@@ -1,0 +1,107 @@
+// The runtime's ventilation duct items: made by the runtime's item factory for elements of the
+// real element factory and painted into images by the same routines as the editor's; a hidden
+// or fully transparent item paints with opacity 0 and takes no press.
+
+#include "screens/graphics_items/zm_ventilation_graphics_items_rtm.h"
+
+#include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+
+#include <typeindex>
+
+namespace {
+
+using namespace zm_test;
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+
+class VentilationRtmTest : public RuntimeItemTest
+{
+protected:
+    // Whether a left press on the item is taken (an item painted invisible ignores it).
+    bool takesPress()
+    {
+        QGraphicsItem* graphics = m_pItem->GetGraphicsItem();
+        QGraphicsScene scene;
+        scene.addItem(graphics);
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setScenePos(QPointF(60, 60));
+        press.setButton(Qt::LeftButton);
+        press.setButtons(Qt::LeftButton);
+        press.setAccepted(false);
+        QApplication::sendEvent(&scene, &press);
+        scene.removeItem(graphics);
+        return press.isAccepted();
+    }
+};
+
+TEST_F(VentilationRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
+{
+    struct Row
+    {
+        int id;
+        std::type_index type;
+        QSizeF size;
+    };
+    const std::vector<Row> rows = {
+        {1700, typeid(ZMxBoxGraphicsItem), {100, 100}},
+        {1701, typeid(ZMxGridGraphicsItem), {100, 100}},
+        {1702, typeid(ZMxShutterGraphicsItem), {100, 100}},
+        {1703, typeid(ZMyBoxGraphicsItem), {100, 100}},
+        {1704, typeid(ZMyGridGraphicsItem), {100, 100}},
+        {1705, typeid(ZMyShutterGraphicsItem), {100, 100}},
+        {1706, typeid(ZMzBoxGraphicsItem), {100, 100}},
+        {1707, typeid(ZMzGridGraphicsItem), {100, 100}},
+        {1708, typeid(ZMzShutterGraphicsItem), {100, 100}},
+        {1709, typeid(ZMxTransitOneGraphicsItem), {100, 100}},
+        {1710, typeid(ZMyTransitOneGraphicsItem), {100, 100}},
+        {1711, typeid(ZMzTransitOneGraphicsItem), {100, 100}},
+        {1712, typeid(ZMxTransitTwoGraphicsItem), {100, 100}},
+        {1713, typeid(ZMyTransitTwoGraphicsItem), {100, 100}},
+        {1714, typeid(ZMzTransitTwoGraphicsItem), {100, 100}},
+        {1715, typeid(ZMyzElemGraphicsItem), {120, 60}},
+    };
+    for (const Row& row : rows) {
+        IZMScreenBaseGraphicsItemInterface* item = place(row.id, QRectF(10, 10, 100, 100));
+        ASSERT_NE(item, nullptr) << row.id;
+        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
+        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
+        // The default duct's black bottom or left face shows somewhere in its rectangle.
+        const QImage image = paint();
+        bool dark = false;
+        for (int y = 10; y < 110 && !dark; ++y)
+            for (int x = 10; x < 110 && !dark; ++x)
+                dark = image.pixelColor(x, y).red() < 60;
+        EXPECT_TRUE(dark) << row.id;
+    }
+}
+
+TEST_F(VentilationRtmTest, PaintsItsSettingsAndHiddenDrawsNothingAndTakesNoPress)
+{
+    place(1700, QRectF(10, 10, 100, 100));
+    auto& box = settings<ZMVentilationSettings_Xbox>();
+    box.SetBackColor(kRed);
+    QImage image = paint();
+    EXPECT_TRUE(near(image.pixelColor(95, 55), kRed));
+    EXPECT_TRUE(takesPress());
+    box.setVisibility(false);
+    image = paint();
+    EXPECT_EQ(image.pixelColor(95, 55), QColor(Qt::white));
+    EXPECT_FALSE(takesPress());
+    box.setVisibility(true);
+    box.setTransparency(100);
+    paint();
+    EXPECT_FALSE(takesPress());
+    box.setTransparency(99);
+    paint();
+    EXPECT_TRUE(takesPress());
+
+    place(1702, QRectF(10, 10, 100, 100));
+    settings<ZMVentilationSettings_Xshutter>().SetShutterColor(kGreen);
+    EXPECT_TRUE(near(paint().pixelColor(60, 74), kGreen));
+}
+
+} // namespace
