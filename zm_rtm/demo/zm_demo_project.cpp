@@ -532,6 +532,8 @@ void AddResourcesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableEleme
     sawAsIs(file, file->GetSettings().m_Transparency, "Transparency");
     auto& size = dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings();
     size.setSize(QSize(640, std::max(size.getSize().height(), 1560)));
+}
+
 // One ventilation element of each kind, in two rows below the electrical symbols, sized down
 // to fit their cells: the grids' grille, the shutters' plate and the YZ element's face turn
 // green while the sine is above its middle and red otherwise, the others' border with them.

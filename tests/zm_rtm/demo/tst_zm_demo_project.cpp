@@ -532,6 +532,8 @@ void DemoProjectTest::runningTheSymbolAndResourcesFollowTheGenerators()
     QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 55 && grabbedAt(level) != blue &&
                                  grabbedAt(level).isValid(),
                              25000);
+}
+
 // The two rows of ventilation elements, one of each kind: the YZ element's face is green while
 // the sine is above 5 and red otherwise, and changes with it; every element's linked colour
 // agrees.
