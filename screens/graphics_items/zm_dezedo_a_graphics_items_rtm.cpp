@@ -48,8 +48,7 @@ Colours PanelColours(bool running, const ZMDezedoSettings& s)
     if (anyEquals(lines, 1))
         return kShort;
     if (anyEquals({s.StatusValueEthernetPortA(), s.StatusValueEthernetPortB(),
-                   s.ValueMainPower220V(), s.ValueBackupPower220V(),
-                   s.ValueMainBackupPower220V()},
+                   s.ValueMainPower220V(), s.ValueBackupPower220V(), s.ValueMainBackupPower220V()},
                   0) ||
         anyEquals({s.ValueOpeningCase()}, 1))
         return kFault;

@@ -38,7 +38,8 @@ Colours AnnunciatorColours(bool running, const ZMNotifierDetectorSettings& s, in
 
 } // namespace zm_fire_alarm_rtm
 
-template <class S> class ZMFireAlarmRuntimeGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
+template <class S>
+class ZMFireAlarmRuntimeGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
     using Symbol = void (*)(QPainter*, const QRectF&, const zm_fire_alarm_paint::Colours&);

@@ -104,8 +104,8 @@ struct Device
     QPointF fill, outline;
 };
 const std::vector<Device> kStateWordDevices = {
-    {6, {0.1, 0.5}, {0.5, -0.01}},  {7, {0.1, 0.5}, {0.5, -0.01}}, {8, {0.1, 0.5}, {0.5, -0.01}},
-    {9, {0.1, 0.5}, {0.5, -0.01}},  {10, {0.1, 0.5}, {0.5, -0.01}}, {11, {0.1, 0.5}, {0.5, -0.01}},
+    {6, {0.1, 0.5}, {0.5, -0.01}}, {7, {0.1, 0.5}, {0.5, -0.01}},  {8, {0.1, 0.5}, {0.5, -0.01}},
+    {9, {0.1, 0.5}, {0.5, -0.01}}, {10, {0.1, 0.5}, {0.5, -0.01}}, {11, {0.1, 0.5}, {0.5, -0.01}},
 };
 
 template <class S> bool setState(ZMCoreBaseElement* element, int value, int ethernet)
@@ -138,9 +138,9 @@ TEST_F(FireAlarmRtmTest, DetectorsAndControllerShowTheColoursOfTheirStateWord)
         QColor outline, fill;
     };
     const std::vector<Row> rows = {
-        {0x0041, 0, true, kDarkGreen, kGreen}, // normal and on line
+        {0x0041, 0, true, kDarkGreen, kGreen},  // normal and on line
         {0x10041, 0, true, kDarkGreen, kGreen}, // only the low 16 bits count
-        {0x00C1, 0, true, kDarkGreen, kGreen}, // normal and on line outranks blocked
+        {0x00C1, 0, true, kDarkGreen, kGreen},  // normal and on line outranks blocked
         {0x0080, 0, true, kBlue, kCyan},        // blocked
         {0x0100, 0, true, kBlue, kCyan},        // disabled
         {0x0008, 0, true, kBlue, kRed},         // double address
@@ -202,8 +202,8 @@ TEST_F(FireAlarmRtmTest, PanelSumsUpItsStatusValuesInBackgroundAndFigure)
              s.setLineControlValue2(2);
          }),
          true, kDarkRed, kYellow},
-        {"reserve line 4 in the high bits", with([](auto& s) { s.setLineControlValueRIP(0x10004); }),
-         true, kDarkRed, kYellow},
+        {"reserve line 4 in the high bits",
+         with([](auto& s) { s.setLineControlValueRIP(0x10004); }), true, kDarkRed, kYellow},
         {"line in state 3 counts as normal", with([](auto& s) { s.setLineControlValue1(3); }), true,
          kDarkGreen, kGreen},
         {"port B down", with([](auto& s) { s.setStatusValueEthernetPortB(0); }), true, kDarkRed,
@@ -238,16 +238,16 @@ TEST_F(FireAlarmRtmTest, AnnunciatorsShowTheirControllerOutput)
         QColor outline, fill;
     };
     const std::vector<Row> rows = {
-        {18, 2, 0x0008, 0, true, kAmber, kRed},      // output 2 switched on
-        {18, 2, 0x0018, 0, true, kAmber, kRed},      // switched on outranks open circuit
-        {20, 2, 0x0010, 0, true, kDarkRed, kYellow}, // open circuit
+        {18, 2, 0x0008, 0, true, kAmber, kRed},       // output 2 switched on
+        {18, 2, 0x0018, 0, true, kAmber, kRed},       // switched on outranks open circuit
+        {20, 2, 0x0010, 0, true, kDarkRed, kYellow},  // open circuit
         {20, 1, 0x0010, 0, true, kDarkGreen, kGreen}, // another output's bit
-        {19, 4, 0x0800, 0, true, kBlue, kRed},       // short circuit on output 4
-        {19, 65537, 0x0001, 0, true, kAmber, kRed},  // the low 16 bits of the output number
-        {18, 0, 0x0001, 0, true, kBlack, kWhite},    // no such output
+        {19, 4, 0x0800, 0, true, kBlue, kRed},        // short circuit on output 4
+        {19, 65537, 0x0001, 0, true, kAmber, kRed},   // the low 16 bits of the output number
+        {18, 0, 0x0001, 0, true, kBlack, kWhite},     // no such output
         {18, 5, 0x0001, 0, true, kBlack, kWhite},
-        {20, 1, 0x0001, 1, true, kBlack, kWhite},    // not connected
-        {18, 1, 0x0001, 0, false, kBlack, kWhite},   // not running
+        {20, 1, 0x0001, 1, true, kBlack, kWhite},  // not connected
+        {18, 1, 0x0001, 0, false, kBlack, kWhite}, // not running
         // The addressable light annunciator shows its own word and ignores the connection.
         {22, 0, 0x0042, 1, true, kAmber, kRed},
         {22, 0, 0x0041, 0, true, kDarkGreen, kGreen},
@@ -262,8 +262,8 @@ TEST_F(FireAlarmRtmTest, AnnunciatorsShowTheirControllerOutput)
         s.setValue(row.value);
         s.setEthernet(row.ethernet);
         const QImage image = paint();
-        const std::string what = std::to_string(row.id) + " output " +
-                                 std::to_string(row.output) + " word " + std::to_string(row.value);
+        const std::string what = std::to_string(row.id) + " output " + std::to_string(row.output) +
+                                 " word " + std::to_string(row.value);
         // The sound annunciator's magnet, the others' face left of the centre.
         const bool sound = row.id == 19;
         EXPECT_TRUE(near(at(image, sound ? 0.3 : 0.1, 0.5), row.fill)) << what;
