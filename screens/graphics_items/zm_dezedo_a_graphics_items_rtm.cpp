@@ -3,10 +3,14 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/graphics_items/zm_dezedo_a_graphics_items_ids_p.h"
+#include "screens/graphics_items/zm_item_paint_p.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
 #include <QPainter>
+#include <QTransform>
+
+#include <cmath>
 
 #include <array>
 
@@ -73,6 +77,29 @@ Colours AnnunciatorColours(bool running, const ZMNotifierDetectorSettings& s, in
     if (v & (1 << (shift + 2)))
         return kShort;
     return paint::kNormalColours;
+}
+
+QColor ZoneColour(bool running, int ethernet, int value)
+{
+    if (!running || (ethernet & 1))
+        return QColor(0xc2, 0xc2, 0xc2);
+    struct Group
+    {
+        int bits;
+        QRgb colour;
+    };
+    static const std::array<Group, 6> kGroups{{
+        {0x0010 | 0x0020 | 0x0040 | 0x1000 | 0x8000, 0xff0001},
+        {0x0008, 0xffff00},
+        {0x0004 | 0x0400 | 0x2000 | 0x4000, 0xffff81},
+        {0x0002 | 0x0200, 0x00ffff},
+        {0x0080 | 0x0100, 0x00ff00},
+        {0x0001, 0xffffff},
+    }};
+    for (const Group& group : kGroups)
+        if (value & group.bits)
+            return QColor(group.colour);
+    return QColor(0x00, 0xff, 0x00);
 }
 
 } // namespace zm_fire_alarm_rtm
@@ -182,7 +209,76 @@ template class ZMFireAlarmRuntimeGraphicsItem<ZMCombiSettings>;
 template class ZMFireAlarmRuntimeGraphicsItem<ZMKDRNSettings>;
 template class ZMFireAlarmRuntimeGraphicsItem<ZMNotifierDetectorSettings>;
 
+ZMZoneGraphicsItem::ZMZoneGraphicsItem(int type, QString& libraryName, QGraphicsItem* parent)
+    : ZMScreenClickableGraphicsRectItem<ZMZoneSettings>(nullptr, type, 30, 50, parent, libraryName),
+      m_pLabel(new QGraphicsTextItem(this))
+{
+}
+
+void ZMZoneGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget)
+{
+    m_pPaintWidget = widget;
+    const QRectF r = boundingRect();
+    const bool flipH = getFlipHorizontally();
+    const bool flipV = getFlipVertically();
+    paintSettings([&](const ZMZoneSettings& s) {
+        zm_item_paint::PaintScope scope(painter, s);
+        QPolygonF shown;
+        for (const QPointF& p : s.Polygon())
+            shown << QPointF(r.left() + p.x() * r.width() / 100,
+                             r.top() + p.y() * r.height() / 100);
+        QPainterPath path;
+        path.addPolygon(shown);
+        path.closeSubpath();
+        if (flipH || flipV) {
+            const QPointF c = r.center();
+            path = QTransform::fromTranslate(-c.x(), -c.y()).map(path);
+            path = QTransform::fromScale(flipH ? -1 : 1, flipV ? -1 : 1).map(path);
+            path = QTransform::fromTranslate(c.x(), c.y()).map(path);
+        }
+        m_Outline = path;
+        painter->setPen(zm_item_paint::OutlinePen(s.BorderColor(), s.BorderThickness(),
+                                                  zm_item_paint::DashStyle(s.BorderStyle())));
+        const QColor colour = zm_fire_alarm_rtm::ZoneColour(ZMScreenItemServices::ProjectRunning(),
+                                                            s.Ethernet(), s.Value() & 0xFFFF);
+        QBrush brush = zm_item_paint::GradientBrush(
+            QBrush(colour, zm_item_paint::FillPatternStyle(s.FillingStyle())), s.FillGradient(),
+            s.FillingColor(), s.LightSourceColor(), s.LightPosition(), r, flipH, flipV,
+            0.5 * std::hypot(r.width(), r.height()));
+        if (!s.GetIsFilling())
+            brush = QBrush(Qt::transparent);
+        painter->setBrush(brush);
+        painter->drawPath(path);
+        painter->setBrush(Qt::NoBrush);
+        m_pLabel->setPlainText(s.NameDevice());
+        m_pLabel->setDefaultTextColor(Qt::black);
+        m_pLabel->setPos(r.normalized().center());
+        return scope.opacity;
+    });
+}
+
+void ZMZoneGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->setAccepted(m_Outline.contains(event->scenePos()));
+    ZMScreenClickableGraphicsRectItem<ZMZoneSettings>::mousePressEvent(event);
+}
+
+void ZMZoneGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->setAccepted(m_Outline.contains(event->scenePos()));
+    ZMScreenClickableGraphicsRectItem<ZMZoneSettings>::mouseReleaseEvent(event);
+}
+
+void ZMZoneGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*)
+{
+    // The zone's command window, not its element events, answers a double-click.
+}
+
 namespace {
+
+const ZMScreenGraphicsItemRegistration
+    kRegistrationZone({21}, ZMScreenGraphicsItemFactory::ConstructLibraryItem<ZMZoneGraphicsItem>(),
+                      true);
 
 #define ZM_REGISTER_FIRE_ALARM_RTM_ITEM(Item, ...)                                                 \
     const ZMScreenGraphicsItemRegistration kRegistration##Item(                                    \

@@ -16,6 +16,8 @@
 #include "screens/graphics_items/zm_dezedo_a_painting.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 
+#include <QPainterPath>
+
 class QGraphicsTextItem;
 class QPainter;
 class QStyleOptionGraphicsItem;
@@ -35,6 +37,9 @@ Colours PanelColours(bool running, const ZMDezedoSettings& s);
 // bits of value (output NotifierNumber, 1 to 4); the addressable light annunciator (22) its own
 // word, with no regard to the connection.
 Colours AnnunciatorColours(bool running, const ZMNotifierDetectorSettings& s, int type);
+// A fire zone's colour: grey while not running or not connected, else the first of its state
+// word's groups that is set (fire and launch, attention, faults, standby, modes, normal).
+QColor ZoneColour(bool running, int ethernet, int value);
 
 } // namespace zm_fire_alarm_rtm
 
@@ -82,3 +87,29 @@ ZM_FIRE_ALARM_RTM_ITEM(ZMSoundAnnunciatorGraphicsItem, ZMNotifierDetectorSetting
 ZM_FIRE_ALARM_RTM_ITEM(ZMCombiAnnunciatorGraphicsItem, ZMNotifierDetectorSettings);
 
 #undef ZM_FIRE_ALARM_RTM_ITEM
+
+// The fire zone (21): its stored outline (points in percent of the item's rectangle, mirrored
+// with the item's flip flags) filled in the zone's colour as a flat figure, with the zone's name
+// from the centre. Presses and releases are the item's only inside the drawn outline, unless the
+// element's events have links.
+class ZMZoneGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMZoneSettings>
+{
+public:
+    ZMZoneGraphicsItem(int type, QString& libraryName, QGraphicsItem* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget) override;
+
+    QGraphicsTextItem* label() const { return m_pLabel; }
+    // The outline of the last paint, in item coordinates; empty before the first.
+    const QPainterPath& outline() const { return m_Outline; }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    QPainterPath m_Outline;
+    QGraphicsTextItem* m_pLabel;
+    QWidget* m_pPaintWidget = nullptr;
+};

@@ -86,6 +86,7 @@ TEST_F(FireAlarmRtmTest, EachLibraryIdMakesItsRuntimeItemOfItsDefaultSize)
         {19, typeid(ZMSoundAnnunciatorGraphicsItem), {30, 50}},
         {20, typeid(ZMCombiAnnunciatorGraphicsItem), {30, 30}},
         {22, typeid(ZMLightAnnunciatorGraphicsItem), {30, 30}},
+        {21, typeid(ZMZoneGraphicsItem), {30, 50}},
     };
     for (const Row& row : rows) {
         std::unique_ptr<IZMScreenBaseGraphicsItemInterface> item(
@@ -304,6 +305,62 @@ TEST_F(FireAlarmRtmTest, LabelShowsTheDeviceNameAndAHiddenDeviceDrawsNothing)
     settings<ZMThermalDetectorSettings>().setValue(0x0080);
     settings<ZMThermalDetectorSettings>().setTransparency(50);
     EXPECT_TRUE(near(at(paint(), 0.1, 0.5), QColor(0x80, 0xff, 0xff)));
+}
+
+TEST_F(FireAlarmRtmTest, ZoneFillsItsOutlineInTheColourOfItsStateWord)
+{
+    struct Row
+    {
+        int value;
+        int ethernet;
+        bool running;
+        QColor colour;
+    };
+    const QColor kGrey(0xc2, 0xc2, 0xc2), kYellowOnly(0xff, 0xff, 0x00);
+    const std::vector<Row> rows = {
+        {0x0011, 0, true, kRed},         // fire outranks normal
+        {0x0008, 0, true, kYellowOnly},  // attention
+        {0x2000, 0, true, kYellow},      // device not closed
+        {0x0200, 0, true, kCyan},        // blocked
+        {0x0100, 0, true, kGreen},       // manual mode
+        {0x0000, 0, true, kGreen},       // nothing set
+        {0x0800, 0, true, kGreen},       // a bit of no group
+        {0x10008, 0, true, kYellowOnly}, // only the low 16 bits count
+        {0x0010, 1, true, kGrey},        // not connected
+        {0x0010, 0, false, kGrey},       // not running
+    };
+    for (const Row& row : rows) {
+        placeLibrary(21);
+        m_bRunning = row.running;
+        auto& s = settings<ZMZoneSettings>();
+        // The upper left half of the rectangle.
+        ASSERT_TRUE(s.setPolygon(QPolygonF({{0, 0}, {100, 0}, {0, 100}})));
+        s.SetIsFilling(true);
+        s.setFillGradient(0);
+        s.setFillingStyle(0);
+        s.setValue(row.value);
+        s.setEthernet(row.ethernet);
+        const QImage image = paint();
+        EXPECT_TRUE(near(at(image, 0.2, 0.7), row.colour)) << row.value;
+        EXPECT_TRUE(near(at(image, 0.8, 0.8), kWhite)) << row.value;
+    }
+
+    // Mirrored left to right the outline covers the upper right half, and the hit test follows.
+    placeLibrary(21);
+    m_bRunning = true;
+    auto& s = settings<ZMZoneSettings>();
+    ASSERT_TRUE(s.setPolygon(QPolygonF({{0, 0}, {100, 0}, {0, 100}})));
+    s.SetIsFilling(true);
+    s.setValue(0x0010);
+    s.setEthernet(0);
+    m_pItem->setFlipHorizontally(true);
+    const QImage image = paint();
+    EXPECT_TRUE(near(at(image, 0.2, 0.7), kWhite));
+    EXPECT_TRUE(near(at(image, 0.8, 0.7), kRed));
+    auto* zone = dynamic_cast<ZMZoneGraphicsItem*>(m_pItem);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(zone->outline().contains(QPointF(kRect.x() + 80, kRect.y() + 70)));
+    EXPECT_FALSE(zone->outline().contains(QPointF(kRect.x() + 20, kRect.y() + 70)));
 }
 
 } // namespace
