@@ -90,9 +90,9 @@ protected:
 TEST_F(FireAlarmModbusTest, DetectorShowsTheStateWordThePanelReports)
 {
     slave.setHolding(7, 0x0042); // fire, on line
-    auto* reg = addChild(driver, new ZMCoreDriverModbusRegisterElement(
-                                     driver, ZMElementType::Modbus_Register, 10,
-                                     QStringLiteral("IP 1.5")));
+    auto* reg =
+        addChild(driver, new ZMCoreDriverModbusRegisterElement(
+                             driver, ZMElementType::Modbus_Register, 10, QStringLiteral("IP 1.5")));
     reg->GetSettings().setDirection(0);
     reg->GetSettings().setFormat(0);
     reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
