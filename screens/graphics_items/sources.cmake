@@ -65,4 +65,5 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_switches_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items_rtm.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_graphics_items_rtm.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_graphics_items_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items_rtm.cpp)

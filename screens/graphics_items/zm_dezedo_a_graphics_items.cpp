@@ -12,10 +12,10 @@ namespace paint = zm_fire_alarm_paint;
 namespace {
 
 // The symbols that ignore the settings.
-template <class S, void (*Draw)(QPainter*, const QRectF&)>
+template <class S, void (*Draw)(QPainter*, const QRectF&, const paint::Colours&)>
 void fixed(QPainter* painter, const S&, const QRectF& r)
 {
-    Draw(painter, r);
+    Draw(painter, r, paint::kNormalColours);
 }
 
 void console(QPainter* painter, const ZMConsoleSettings& s, const QRectF& r)
@@ -25,7 +25,7 @@ void console(QPainter* painter, const ZMConsoleSettings& s, const QRectF& r)
 
 QString labelText(const ZMDezedoSettings&)
 {
-    return QStringLiteral("ППКПУ");
+    return paint::PanelCaption();
 }
 
 template <class S> QString labelText(const S& s)

@@ -11,12 +11,9 @@ namespace zm_fire_alarm_paint {
 
 namespace {
 
-const QColor kFace(QStringLiteral("#00ff00"));
-const QColor kOutline(QStringLiteral("#005500"));
-
-QPen outlinePen(Qt::PenCapStyle cap = Qt::SquareCap)
+QPen outlinePen(const Colours& c, Qt::PenCapStyle cap = Qt::SquareCap)
 {
-    return QPen(QBrush(kOutline), 2, Qt::SolidLine, cap, Qt::MiterJoin);
+    return QPen(QBrush(c.outline), 2, Qt::SolidLine, cap, Qt::MiterJoin);
 }
 
 QPointF at(const QRectF& r, double a, double b)
@@ -36,10 +33,10 @@ void addCross(QPainterPath& path, QPointF c, double W, double H)
 }
 
 // The face filled, then its outline stroked without a brush.
-void faceAndOutline(QPainter* painter, const QRectF& r, Qt::PenCapStyle cap)
+void faceAndOutline(QPainter* painter, const QRectF& r, const Colours& c, Qt::PenCapStyle cap)
 {
-    painter->fillRect(r, QBrush(kFace));
-    painter->setPen(outlinePen(cap));
+    painter->fillRect(r, QBrush(c.fill));
+    painter->setPen(outlinePen(c, cap));
     painter->setBrush(Qt::NoBrush);
     QPainterPath outline;
     outline.addRect(r);
@@ -74,10 +71,10 @@ constexpr std::array<StateRule, 15> kStates{{
 
 } // namespace
 
-void DrawCallPoint(QPainter* painter, const QRectF& r)
+void DrawCallPoint(QPainter* painter, const QRectF& r, const Colours& c)
 {
-    painter->setPen(outlinePen());
-    painter->setBrush(QBrush(kFace));
+    painter->setPen(outlinePen(c));
+    painter->setBrush(QBrush(c.fill));
     QPainterPath face;
     face.setFillRule(Qt::WindingFill);
     face.addRect(r);
@@ -90,7 +87,7 @@ void DrawCallPoint(QPainter* painter, const QRectF& r)
     painter->drawPath(mark);
 }
 
-void DrawKdrn(QPainter* painter, const QRectF& r)
+void DrawKdrn(QPainter* painter, const QRectF& r, const Colours& c)
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -99,27 +96,27 @@ void DrawKdrn(QPainter* painter, const QRectF& r)
     path.lineTo(r.bottomRight());
     path.moveTo(r.bottomLeft());
     path.lineTo(r.topRight());
-    painter->setPen(outlinePen());
-    painter->setBrush(QBrush(kFace));
+    painter->setPen(outlinePen(c));
+    painter->setBrush(QBrush(c.fill));
     painter->drawPath(path);
 }
 
-void DrawThermal(QPainter* painter, const QRectF& r)
+void DrawThermal(QPainter* painter, const QRectF& r, const Colours& c)
 {
-    faceAndOutline(painter, r, Qt::SquareCap);
+    faceAndOutline(painter, r, c, Qt::SquareCap);
     const double radius = r.height() / 10;
     const QPointF centre = at(r, 0.5, 0.75);
     QPainterPath thermometer;
     thermometer.addEllipse(centre, radius, radius);
     thermometer.moveTo(centre);
     thermometer.lineTo(r.x() + 0.5 * r.width(), r.y() + radius);
-    painter->setBrush(QBrush(kOutline));
+    painter->setBrush(QBrush(c.outline));
     painter->drawPath(thermometer);
 }
 
-void DrawPanel(QPainter* painter, const QRectF& r)
+void DrawPanel(QPainter* painter, const QRectF& r, const Colours& c)
 {
-    painter->fillRect(r, QBrush(kOutline));
+    painter->fillRect(r, QBrush(c.outline));
     QPainterPath figure;
     figure.setFillRule(Qt::WindingFill);
     figure.moveTo(at(r, 0.1, 0.1));
@@ -130,13 +127,13 @@ void DrawPanel(QPainter* painter, const QRectF& r)
     figure.lineTo(at(r, 0.1, 0.9));
     figure.lineTo(at(r, 0.1, 0.1));
     painter->setPen(QPen(QBrush(Qt::transparent), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter->setBrush(QBrush(kFace));
+    painter->setBrush(QBrush(c.fill));
     painter->drawPath(figure);
 }
 
-void DrawSmoke(QPainter* painter, const QRectF& r)
+void DrawSmoke(QPainter* painter, const QRectF& r, const Colours& c)
 {
-    faceAndOutline(painter, r, Qt::FlatCap);
+    faceAndOutline(painter, r, c, Qt::FlatCap);
     QPainterPath zigzag;
     zigzag.moveTo(at(r, 0.66, 0.1));
     zigzag.lineTo(at(r, 0.33, 0.33));
@@ -145,34 +142,34 @@ void DrawSmoke(QPainter* painter, const QRectF& r)
     painter->drawPath(zigzag);
 }
 
-void DrawCombi(QPainter* painter, const QRectF& r)
+void DrawCombi(QPainter* painter, const QRectF& r, const Colours& c)
 {
     QPainterPath body;
     body.setFillRule(Qt::WindingFill);
     body.addRect(r);
-    painter->setBrush(QBrush(kFace));
-    painter->setPen(outlinePen());
+    painter->setBrush(QBrush(c.fill));
+    painter->setPen(outlinePen(c));
     painter->drawPath(body);
     QPainterPath triangle;
     triangle.moveTo(r.center());
     triangle.lineTo(r.right() - 4, r.y() + 4);
     triangle.lineTo(r.right() - 4, r.bottom() - 4);
     triangle.lineTo(r.center());
-    painter->setBrush(QBrush(kOutline));
+    painter->setBrush(QBrush(c.outline));
     painter->drawPath(triangle);
 }
 
-void DrawLightAnnunciator(QPainter* painter, const QRectF& r)
+void DrawLightAnnunciator(QPainter* painter, const QRectF& r, const Colours& c)
 {
     QPainterPath path;
     path.addEllipse(r);
     addCross(path, r.center(), r.width(), r.height());
-    painter->setBrush(QBrush(kFace));
-    painter->setPen(outlinePen());
+    painter->setBrush(QBrush(c.fill));
+    painter->setPen(outlinePen(c));
     painter->drawPath(path);
 }
 
-void DrawSoundAnnunciator(QPainter* painter, const QRectF& r)
+void DrawSoundAnnunciator(QPainter* painter, const QRectF& r, const Colours& c)
 {
     const QRectF magnet(r.x() + r.width() / 5, r.y() + r.height() / 3, r.width() / 5,
                         r.height() / 3);
@@ -182,20 +179,20 @@ void DrawSoundAnnunciator(QPainter* painter, const QRectF& r)
     path.lineTo(at(r, 0.8, 0));
     path.lineTo(at(r, 0.8, 1));
     path.lineTo(magnet.bottomRight());
-    painter->setBrush(QBrush(kFace));
-    painter->setPen(outlinePen());
+    painter->setBrush(QBrush(c.fill));
+    painter->setPen(outlinePen(c));
     painter->drawPath(path);
 }
 
-void DrawCombiAnnunciator(QPainter* painter, const QRectF& r)
+void DrawCombiAnnunciator(QPainter* painter, const QRectF& r, const Colours& c)
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     path.addRect(r);
     path.addEllipse(r.adjusted(2, 2, -2, -2));
     addCross(path, r.center(), r.width() - 4, r.height() - 4);
-    painter->setBrush(QBrush(kFace));
-    painter->setPen(outlinePen());
+    painter->setBrush(QBrush(c.fill));
+    painter->setPen(outlinePen(c));
     painter->drawPath(path);
 }
 
@@ -225,6 +222,16 @@ std::pair<QString, QString> GetStateColor(quint16 state)
             return {QString::fromLatin1(rule.outline), QString::fromLatin1(rule.fill)};
     }
     return {QStringLiteral("#000000"), QStringLiteral("#ffffff")};
+}
+
+Colours ColoursOf(const std::pair<QString, QString>& names)
+{
+    return {QColor(names.first), QColor(names.second)};
+}
+
+QString PanelCaption()
+{
+    return QStringLiteral("ППКПУ");
 }
 
 double Opacity(int transparency, bool visible)
