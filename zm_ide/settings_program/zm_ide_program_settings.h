@@ -97,6 +97,7 @@ public:
 
     // The FBD diagram's options (the FBD page of the settings dialog).
     int GetFBDDataCoding() const { return i32(167); }
+    void SetFBDDataCoding(int coding) { setI32(167, coding); }
     bool GetFBDShowShortArray() const { return u8(171) != 0; }
     bool GetFBDShowGrid() const { return u8(172) != 0; }
     int GetFBDGridBorderWidth() const { return i32(173); }
