@@ -26,8 +26,7 @@ zm_ide::ProgramSettings& programSettings()
 } // namespace
 
 ZMProgramFBDEditorWidget::ZMProgramFBDEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
-    : ZMAbstractEditor(element, parent),
-      m_pElement(dynamic_cast<ZMCoreProgramFBDElement*>(element))
+    : ZMAbstractEditor(element, parent), m_pElement(dynamic_cast<ZMCoreProgramFBDElement*>(element))
 {
     assert(m_pElement);
     setObjectName(QStringLiteral("ZMProgramFBDEditorWidget"));

@@ -96,8 +96,8 @@ TEST_F(ProgramFBDTab, CodingButtonsStoreTheProgramWideCoding)
         int stored;
     };
     // Clicking the checked button leaves it checked; another one takes over.
-    for (const Case& c : {Case{"DEC", 0}, Case{"HEX", 1}, Case{"HEX", 1}, Case{"BIN", 2},
-                          Case{"DEC", 0}}) {
+    for (const Case& c :
+         {Case{"DEC", 0}, Case{"HEX", 1}, Case{"HEX", 1}, Case{"BIN", 2}, Case{"DEC", 0}}) {
         action(c.button)->trigger();
         EXPECT_EQ(settings.GetFBDDataCoding(), c.stored) << c.button;
         int checked = 0;
