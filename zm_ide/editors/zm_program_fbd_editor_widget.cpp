@@ -9,8 +9,11 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QVBoxLayout>
 
 #include <cassert>
@@ -97,23 +100,95 @@ void ZMProgramFBDEditorWidget::buildToolBar()
     connect(m_pOrder, &QAction::triggered, this, &Self::OnOrderOfRecalculation);
     m_pToolBar->addSeparator();
     m_pToolBar->addSeparator();
-    for (int n = 1; n <= 9; ++n) {
-        QAction* go = addAction(tr("Bookmark %1").arg(n),
-                                qPrintable(QStringLiteral(":/FBDEditor/bookmark%1.png").arg(n)));
-        connect(go, &QAction::triggered, this, [this, n] {
+    addMenuButton(tr("Add Bookmark"), ":/FBDEditor/bookmarkAdd.png", "program_fbd_add_bookmark",
+                  tr("Bookmarks Actions"),
+                  {{"Bookmark 1", ":/FBDEditor/bookmark1.png", nullptr},
+                   {"Bookmark 2", ":/FBDEditor/bookmark2.png", nullptr},
+                   {"Bookmark 3", ":/FBDEditor/bookmark3.png", nullptr},
+                   {"Bookmark 4", ":/FBDEditor/bookmark4.png", nullptr},
+                   {"Bookmark 5", ":/FBDEditor/bookmark5.png", nullptr},
+                   {"Bookmark 6", ":/FBDEditor/bookmark6.png", nullptr},
+                   {"Bookmark 7", ":/FBDEditor/bookmark7.png", nullptr},
+                   {"Bookmark 8", ":/FBDEditor/bookmark8.png", nullptr},
+                   {"Bookmark 9", ":/FBDEditor/bookmark9.png", nullptr},
+                   {"Delete All Bookmarks", ":/FBDEditor/bookmarkDeleteAll.png",
+                    "program_fbd_delete_all_bookmarks"}});
+    addMenuButton(
+        tr("Add Comment"), ":/FBDEditor/AddComment.svg", "program_fbd_add_comment",
+        tr("Comments Actions"),
+        {{"Edit Comment", ":/FBDEditor/EditComment.svg", "program_fbd_edit_comment"},
+         {"Next Comment", ":/FBDEditor/GoToNextComment.svg", "program_fbd_next_comment"},
+         {"Previous Comment", ":/FBDEditor/GoToPreviousComment.svg", "program_fbd_prev_comment"}});
+    addMenuButton(
+        tr("Add Breakpoint"), ":/FBDEditor/AddBreakpoint.svg", "program_fbd_add_breakpoint",
+        tr("Breakpoints Actions"),
+        {{"Edit Breakpoint", ":/FBDEditor/EditBreakpoint.svg", "program_fbd_edit_breakpoint"},
+         {"Next Breakpoint", ":/FBDEditor/GoToNextBreakpoint.svg", "program_fbd_next_breakpoint"},
+         {"Previous Breakpoint", ":/FBDEditor/GoToPreviousBreakpoint.svg",
+          "program_fbd_prev_breakpoint"},
+         {"Enable Selected Breakpoints", ":/FBDEditor/Breakpoint.svg",
+          "program_fbd_enable_breakpoints"},
+         {"Disable Selected Breakpoints", ":/FBDEditor/DisableBreakpoint.svg",
+          "program_fbd_disable_breakpoints"},
+         {"Disable/Enable All Breakpoints", ":/FBDEditor/EnableDisableAllBreakpoints.svg",
+          "program_fbd_en_di_breakpoints"},
+         {"Delete All Breakpoints", ":/FBDEditor/ClearBreakpoints.svg",
+          "program_fbd_delete_all_breakpoints"}});
+}
+
+QToolButton* ZMProgramFBDEditorWidget::addMenuButton(const QString& toolTip, const char* icon,
+                                                     const char* command, const QString& title,
+                                                     std::initializer_list<MenuEntry> entries)
+{
+    auto* button = new QToolButton(this);
+    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setToolTip(toolTip);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(button, &QToolButton::clicked, this, [this, command] { emitCommand(command); });
+    auto* menu = new QMenu(QString(), button);
+    auto* inner = new QToolBar(title, menu);
+    for (const MenuEntry& entry : entries) {
+        const QString caption = tr(entry.caption);
+        auto* action = new QAction(QIcon(QString::fromLatin1(entry.icon)), caption, this);
+        action->setToolTip(caption);
+        inner->addAction(action);
+        if (entry.command) {
+            const char* name = entry.command;
+            connect(action, &QAction::triggered, this, [this, name] { emitCommand(name); });
+            continue;
+        }
+        const int n = m_lBookmarks.size() + 1;
+        connect(action, &QAction::triggered, this, [this, n] {
             if (ZMDiagramWidget* widget = m_pDiagram->GetDiagramWidget())
                 widget->SetBookmarkSelectedAndMoveToCenter(n);
         });
-        m_lBookmarks.append(go);
+        m_lBookmarks.append(action);
     }
+    auto* holder = new QWidgetAction(menu);
+    holder->setDefaultWidget(inner);
+    menu->addAction(holder);
+    if (!m_lBookmarks.isEmpty() && m_lAddButtons.isEmpty())
+        menu->addSeparator();
+    button->setMenu(menu);
+    auto* placed = new QWidgetAction(this);
+    placed->setDefaultWidget(button);
+    m_pToolBar->addAction(placed);
+    m_lAddButtons.append(button);
+    m_lAddButtonActions.append(placed);
+    return button;
 }
 
 QAction* ZMProgramFBDEditorWidget::Action(const QString& caption) const
 {
-    for (QAction* action : m_pToolBar->actions())
+    for (QAction* action : findChildren<QAction*>())
         if (action->text() == caption)
             return action;
     return nullptr;
+}
+
+void ZMProgramFBDEditorWidget::emitCommand(const char* command)
+{
+    emit onWantExecuteCommand(QString::fromLatin1(command));
 }
 
 void ZMProgramFBDEditorWidget::SetCore(ZMCore* core)
@@ -175,6 +250,42 @@ void ZMProgramFBDEditorWidget::OnUpdateTimer()
     const QList<int> used = order ? QList<int>() : m_pDiagram->GetUsingBookmarkNumbers();
     for (int n = 1; n <= m_lBookmarks.size(); ++n)
         m_lBookmarks[n - 1]->setEnabled(used.contains(n));
+    Action(tr("Delete All Bookmarks"))->setEnabled(!used.isEmpty());
+    enableAnnotations(!order);
+}
+
+// The bookmark and comment buttons follow the mode; the breakpoint button and its menu keep
+// their states outside the editing mode. In the editing mode the go-to and edit commands need
+// exactly one selected object that has a neighbour that way, the enabling commands at least one
+// selected breakpoint.
+void ZMProgramFBDEditorWidget::enableAnnotations(bool editing)
+{
+    for (int i = 0; i < 2; ++i) {
+        m_lAddButtons[i]->setEnabled(editing);
+        m_lAddButtonActions[i]->setEnabled(editing);
+    }
+    if (!editing)
+        return;
+    const QString view = GetDiagramGUID();
+    const auto rules = [this](const ZMSelectedInfo& info, const char* edit, const char* next,
+                              const char* prev) {
+        const auto [count, first, last] = info;
+        Action(tr(edit))->setEnabled(count == 1);
+        Action(tr(next))->setEnabled(count == 1 && !last);
+        Action(tr(prev))->setEnabled(count == 1 && !first);
+        return count;
+    };
+    CZMCommentsList* comments = GetCommentsList();
+    rules(comments ? comments->GetSelectedInfo(view) : ZMSelectedInfo(0, false, false),
+          "Edit Comment", "Next Comment", "Previous Comment");
+    CZMBreakpointsList* breakpoints = GetBreakpointsList();
+    const long selected =
+        rules(breakpoints ? breakpoints->GetSelectedInfo(view) : ZMSelectedInfo(0, false, false),
+              "Edit Breakpoint", "Next Breakpoint", "Previous Breakpoint");
+    for (const char* caption : {"Enable Selected Breakpoints", "Disable Selected Breakpoints",
+                                "Disable/Enable All Breakpoints"})
+        Action(tr(caption))->setEnabled(selected > 0);
+    Action(tr("Delete All Breakpoints"))->setEnabled(breakpoints && breakpoints->GetCount() > 0);
 }
 
 void ZMProgramFBDEditorWidget::OnOrderOfRecalculation(bool on)

@@ -8,6 +8,9 @@
 // selection holds anything but blocks. Commands that need a dialog or the project tree are asked
 // of the main window by name through onWantExecuteCommand ("program_fbd_..."); the main window
 // calls back the forwarding operations of IZMProgramFBDEditor, which go unchanged to the diagram.
+// The add-bookmark, add-comment and add-breakpoint buttons ask for their adding command when
+// clicked; their menus hold the go-to actions of the bookmarks in use (handled here) and the
+// commands on comments and breakpoints, enabled from the lists' selection of this view.
 //
 // Ownership: the main tab view owns the tab; the tool bar, its actions and the diagram host are
 // Qt children of the tab; element and project are borrowed.
@@ -22,6 +25,8 @@
 
 class QAction;
 class QToolBar;
+class QToolButton;
+class QWidgetAction;
 class ZMCoreProgramFBDElement;
 class ZMDiagramMainWidget;
 class ZMScaleSlider;
@@ -60,8 +65,10 @@ public:
     ZMDiagramMainWidget* Diagram() const { return m_pDiagram; }
     QToolBar* ToolBar() const { return m_pToolBar; }
     ZMScaleSlider* ScaleSlider() const { return m_pScaleSlider; }
-    // The tool bar's action with this caption, or null.
+    // The tab's action with this caption (tool bar or one of its button menus), or null.
     QAction* Action(const QString& caption) const;
+    // The add-bookmark, add-comment and add-breakpoint buttons (0, 1, 2).
+    QToolButton* AddButton(int which) const { return m_lAddButtons.value(which); }
     bool IsOrderOfRecalculation() const { return m_bOrder; }
     // Runs the enabling pass at once (the timer's step).
     void UpdateActions() { OnUpdateTimer(); }
@@ -82,6 +89,17 @@ protected:
 private:
     void buildToolBar();
     QAction* addAction(const QString& caption, const char* icon);
+    // A button that asks for its adding command, with a menu of further commands.
+    struct MenuEntry
+    {
+        const char* caption;
+        const char* icon;
+        const char* command; // null: handled by the tab
+    };
+    QToolButton* addMenuButton(const QString& toolTip, const char* icon, const char* command,
+                               const QString& title, std::initializer_list<MenuEntry> entries);
+    void emitCommand(const char* command);
+    void enableAnnotations(bool editing);
     void initEncodingButtons();
     // The diagram's blocks-only selection: not empty, and blocks alone.
     bool blocksOnlySelected() const;
@@ -93,5 +111,7 @@ private:
     QList<QAction*> m_lEncoding;
     QList<QAction*> m_lBookmarks;
     QAction* m_pOrder = nullptr;
+    QList<QToolButton*> m_lAddButtons;
+    QList<QWidgetAction*> m_lAddButtonActions;
     bool m_bOrder = false;
 };

@@ -85,10 +85,11 @@ void ZMProgramFBDBlocksContainerTreeWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     const QRect rect = visualItemRect(item);
     const int left = header()->sectionViewportPosition(0) + rect.left() -
-                     visualRect(rootIndex()).left() + style()->pixelMetric(QStyle::PM_IndicatorWidth);
+                     visualRect(rootIndex()).left() +
+                     style()->pixelMetric(QStyle::PM_IndicatorWidth);
     const int right = left + iconSize().width() - 1;
-    const bool overPicture = at.x() >= left && at.x() <= right && at.y() >= rect.top() &&
-                             at.y() <= rect.bottom();
+    const bool overPicture =
+        at.x() >= left && at.x() <= right && at.y() >= rect.top() && at.y() <= rect.bottom();
     item->setToolTip(0, overPicture ? item->StoredToolTip() : QString());
 }
 
@@ -157,7 +158,7 @@ void ZMProgramFBDBlocksContainerWidget::Init()
 }
 
 ZMFBDTreeWidgetItem* ZMProgramFBDBlocksContainerWidget::addGroup(const ZMFBDBlockConfig& group,
-                                                                const QString& header)
+                                                                 const QString& header)
 {
     // A library that repeats the header of the group before it joins that group.
     if (!m_lEntries.isEmpty()) {
@@ -178,8 +179,7 @@ ZMFBDTreeWidgetItem* ZMProgramFBDBlocksContainerWidget::addGroup(const ZMFBDBloc
 
 namespace {
 
-ZMFBDTreeWidgetItem* addBlock(QTreeWidget* tree, ZMFBDTreeWidgetItem* group,
-                              ZMFBDBlockConfig block)
+ZMFBDTreeWidgetItem* addBlock(QTreeWidget* tree, ZMFBDTreeWidgetItem* group, ZMFBDBlockConfig block)
 {
     const QPixmap picture = ZMProgramFBDBlocksContainerWidget::GetPixmap(
         QSize(36, 32), block.Caption, block.Inputs, block.Outputs, block.DrawType);

@@ -8,6 +8,7 @@
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
 #include "zm_ide/editors/zm_program_fbd_editors_registration.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramcommentitem.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
@@ -29,6 +30,10 @@ protected:
         DiagramHost::SetUp();
         zm_ide::RegisterProgramFBDEditors();
         buildFixture();
+        auto* comment = add<ZMCoreProgramFBD_Element_Comment>(ZMElementType::Comment);
+        comment->m_Settings.text = "Inlet";
+        comment->m_Settings.index_x = 1;
+        comment->m_Settings.index_y = 2;
         view = std::make_unique<ZMMainTabViewWidget>();
         view->SetCore(&core);
         view->resize(1200, 900);
@@ -175,18 +180,75 @@ TEST_F(ProgramFBDTab, BookmarkActionsFollowTheUsedNumbers)
 TEST_F(ProgramFBDTab, CommandsAreAskedOfTheMainWindowByName)
 {
     ASSERT_TRUE(tab);
-    QSignalSpy commands(tab, &ZMAbstractEditor::onWantExecuteCommand);
-    action("Delete selected   Del")->trigger();
+    QStringList commands;
+    QObject::connect(tab, &ZMAbstractEditor::onWantExecuteCommand, tab,
+                     [&commands](QVariant command) { commands << command.toString(); });
+    struct Case
+    {
+        const char* caption;
+        const char* command;
+    };
+    for (const Case& c : {
+             Case{"Delete selected   Del", "program_fbd_delete_selected"},
+             Case{"Delete All Bookmarks", "program_fbd_delete_all_bookmarks"},
+             Case{"Edit Comment", "program_fbd_edit_comment"},
+             Case{"Next Comment", "program_fbd_next_comment"},
+             Case{"Previous Comment", "program_fbd_prev_comment"},
+             Case{"Edit Breakpoint", "program_fbd_edit_breakpoint"},
+             Case{"Next Breakpoint", "program_fbd_next_breakpoint"},
+             Case{"Previous Breakpoint", "program_fbd_prev_breakpoint"},
+             Case{"Enable Selected Breakpoints", "program_fbd_enable_breakpoints"},
+             Case{"Disable Selected Breakpoints", "program_fbd_disable_breakpoints"},
+             Case{"Disable/Enable All Breakpoints", "program_fbd_en_di_breakpoints"},
+             Case{"Delete All Breakpoints", "program_fbd_delete_all_breakpoints"},
+         }) {
+        commands.clear();
+        action(c.caption)->trigger();
+        EXPECT_EQ(commands, QStringList({c.command})) << c.caption;
+    }
+    // A click on a button itself asks for its adding command.
+    commands.clear();
+    for (int i = 0; i < 3; ++i)
+        tab->AddButton(i)->click();
     tab->OnSelectAll();
-    ASSERT_EQ(commands.count(), 2);
-    EXPECT_EQ(commands.at(0).at(0).value<QVariant>().toString(), "program_fbd_delete_selected");
-    EXPECT_EQ(commands.at(1).at(0).value<QVariant>().toString(), "program_fbd_select_all");
+    EXPECT_EQ(commands, QStringList({"program_fbd_add_bookmark", "program_fbd_add_comment",
+                                     "program_fbd_add_breakpoint", "program_fbd_select_all"}));
     // Delete follows the selection.
     tab->UpdateActions();
     EXPECT_FALSE(action("Delete selected   Del")->isEnabled());
     tab->DoSelectAll();
     tab->UpdateActions();
     EXPECT_TRUE(action("Delete selected   Del")->isEnabled());
+}
+
+TEST_F(ProgramFBDTab, CommentCommandsFollowTheSelectedComment)
+{
+    ASSERT_TRUE(tab);
+    CZMCommentsList* comments = diagram()->GetCommentsList();
+    ASSERT_EQ(comments->GetCount(), 2);
+    struct Case
+    {
+        std::vector<int> selected;
+        bool edit, next, previous;
+    };
+    for (const Case& c : {Case{{}, false, false, false}, Case{{1}, true, false, true},
+                          Case{{0}, true, true, false}, Case{{0, 1}, false, false, false}}) {
+        diagram()->GetDiagramWidget()->UnselectAll(false);
+        for (int i : c.selected)
+            item<ZMDiagramCommentItem>(comments->Get(i))->setSelected(true);
+        tab->UpdateActions();
+        const std::string at = std::to_string(c.selected.size()) +
+                               (c.selected.empty() ? "" : std::to_string(c.selected.back()));
+        EXPECT_EQ(action("Edit Comment")->isEnabled(), c.edit) << at;
+        EXPECT_EQ(action("Next Comment")->isEnabled(), c.next) << at;
+        EXPECT_EQ(action("Previous Comment")->isEnabled(), c.previous) << at;
+    }
+    // Breakpoints: nothing selected leaves only deleting them all.
+    diagram()->GetDiagramWidget()->UnselectAll(false);
+    tab->UpdateActions();
+    EXPECT_FALSE(action("Disable/Enable All Breakpoints")->isEnabled());
+    EXPECT_TRUE(action("Delete All Breakpoints")->isEnabled());
+    EXPECT_TRUE(action("Delete All Bookmarks")->isEnabled());
 }
 
 } // namespace

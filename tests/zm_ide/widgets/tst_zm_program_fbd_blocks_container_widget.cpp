@@ -88,11 +88,11 @@ TEST_F(FBDBlockPalette, ListsTheBuiltInGroupsThenTheLibraries)
     QStringList headers;
     for (int i = 0; i < tree()->topLevelItemCount(); ++i)
         headers << tree()->topLevelItem(i)->text(0);
-    EXPECT_EQ(headers, QStringList({"Logic Functions", "Bitwise Functions", "Arithmetic Functions",
-                                    "Trigonometric Functions", "Algebraic Functions",
-                                    "Camporison Functions", "Selection Functions",
-                                    "Triggers and Counters", "Generators",
-                                    "Transition by condition", "Filters", "Test blocks"}));
+    EXPECT_EQ(headers,
+              QStringList({"Logic Functions", "Bitwise Functions", "Arithmetic Functions",
+                           "Trigonometric Functions", "Algebraic Functions", "Camporison Functions",
+                           "Selection Functions", "Triggers and Counters", "Generators",
+                           "Transition by condition", "Filters", "Test blocks"}));
     // Only the offered blocks are listed.
     struct Rows
     {
@@ -100,12 +100,12 @@ TEST_F(FBDBlockPalette, ListsTheBuiltInGroupsThenTheLibraries)
         int count;
         const char* first;
     };
-    for (const Rows& r : {Rows{"Logic Functions", 8, "<EXIT> - Exit from program"},
-                          Rows{"Algebraic Functions", 6, "<EXP> - Exponent"},
-                          Rows{"Camporison Functions", 11, "<==> - Equality"},
-                          Rows{"Triggers and Counters", 17, "<sTR(8)> - Trigger (byte)"},
-                          Rows{"Filters", 10, "<LRATE> - Speed limit"},
-                          Rows{"Test blocks", 1, "<ADD> - Adder"}}) {
+    for (const Rows& r :
+         {Rows{"Logic Functions", 8, "<EXIT> - Exit from program"},
+          Rows{"Algebraic Functions", 6, "<EXP> - Exponent"},
+          Rows{"Camporison Functions", 11, "<==> - Equality"},
+          Rows{"Triggers and Counters", 17, "<sTR(8)> - Trigger (byte)"},
+          Rows{"Filters", 10, "<LRATE> - Speed limit"}, Rows{"Test blocks", 1, "<ADD> - Adder"}}) {
         QTreeWidgetItem* g = group(r.header);
         ASSERT_TRUE(g) << r.header;
         EXPECT_EQ(g->childCount(), r.count) << r.header;
@@ -143,8 +143,8 @@ TEST_F(FBDBlockPalette, DraggingABlockAsksToPlaceIt)
     move(row.center(), Qt::LeftButton);
     move(row.center() + QPoint(3, 0), Qt::LeftButton);
     ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests[0], std::make_tuple(ZMBlockConfigTupleID(0), size_t(7),
-                                           QStringLiteral("ZMTestBlocks")));
+    EXPECT_EQ(requests[0],
+              std::make_tuple(ZMBlockConfigTupleID(0), size_t(7), QStringLiteral("ZMTestBlocks")));
     // A group row is no block.
     const QRect header = tree()->visualItemRect(group("Test blocks"));
     move(header.center(), Qt::LeftButton);
@@ -179,8 +179,8 @@ TEST_F(FBDBlockPalette, BlockPicturesCarryOneMarkPerPin)
     const auto alpha = [](const QPixmap& p, int x, int y) {
         return p.toImage().pixelColor(x, y).alpha();
     };
-    const QPixmap box = ZMProgramFBDBlocksContainerWidget::GetPixmap(
-        QSize(36, 32), "AND", 3, 1, CZMFBDDrawType::Rectangle);
+    const QPixmap box = ZMProgramFBDBlocksContainerWidget::GetPixmap(QSize(36, 32), "AND", 3, 1,
+                                                                     CZMFBDDrawType::Rectangle);
     ASSERT_EQ(box.size(), QSize(36, 32));
     for (int y : {4, 8, 12})
         EXPECT_GT(alpha(box, 2, y), 0) << y;
@@ -192,8 +192,8 @@ TEST_F(FBDBlockPalette, BlockPicturesCarryOneMarkPerPin)
         QSize(36, 32), "IF", 2, 3, CZMFBDDrawType::RightTriangle);
     EXPECT_GT(alpha(arrow, 33, 15), 0);
     EXPECT_EQ(alpha(arrow, 33, 4), 0);
-    const QPixmap none = ZMProgramFBDBlocksContainerWidget::GetPixmap(QSize(36, 32), "X", 2, 2,
-                                                                      CZMFBDDrawType(7));
+    const QPixmap none =
+        ZMProgramFBDBlocksContainerWidget::GetPixmap(QSize(36, 32), "X", 2, 2, CZMFBDDrawType(7));
     const QImage empty = none.toImage();
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 36; ++x)
