@@ -14,6 +14,7 @@
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
 #include <QAction>

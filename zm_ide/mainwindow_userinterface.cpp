@@ -22,6 +22,7 @@
 #include "zm_ide/widgets/zm_ide_core_services.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 #include "zm_ide/zm_ide_appearance.h"
 
@@ -233,6 +234,8 @@ void MainWindow::SetMainDockPanels()
     m_pFBDContainerDock->setAllowedAreas(sides);
     m_pFBDBlocksWidget = new ZMProgramFBDBlocksContainerWidget(m_pFBDContainerDock);
     m_pFBDContainerDock->setWidget(m_pFBDBlocksWidget);
+    connect(m_pFBDBlocksWidget, &ZMProgramFBDBlocksContainerWidget::onBeginBlockMove,
+            m_pMainTabViewWidget, &ZMMainTabViewWidget::OnProgramFBD_BeginFBDDrag);
     m_pFBDContainerDock->setFeatures(QDockWidget::DockWidgetMovable |
                                      QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, m_pFBDContainerDock);

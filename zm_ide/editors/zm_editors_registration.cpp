@@ -4,6 +4,7 @@
 #include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
 #include "zm_ide/editors/zm_element_editors_registration.h"
 #include "zm_ide/editors/zm_message_dictionary_editors_registration.h"
+#include "zm_ide/editors/zm_program_fbd_editors_registration.h"
 #include "zm_ide/editors/zm_program_st_editors_registration.h"
 #include "zm_ide/editors/zm_screen_editor_variables_widget_dialog.h"
 #include "zm_ide/editors/zm_screen_editor_widget.h"
@@ -20,6 +21,7 @@ void RegisterAllEditors()
     RegisterScreenEditors();
     InstallScreenVariableDialog();
     RegisterProgramSTEditors();
+    RegisterProgramFBDEditors();
 }
 
 } // namespace zm_ide

@@ -97,6 +97,7 @@ public:
 
     // The FBD diagram's options (the FBD page of the settings dialog).
     int GetFBDDataCoding() const { return i32(167); }
+    void SetFBDDataCoding(int coding) { setI32(167, coding); }
     bool GetFBDShowShortArray() const { return u8(171) != 0; }
     bool GetFBDShowGrid() const { return u8(172) != 0; }
     int GetFBDGridBorderWidth() const { return i32(173); }
@@ -105,6 +106,8 @@ public:
     bool GetFBDConnectorToolTips() const { return u8(182) != 0; }
     bool GetFBDBlockToolTips() const { return u8(183) != 0; }
     bool GetFBDPinToolTips() const { return u8(184) != 0; }
+    // Tool tips over the block pictures of the FBD block palette.
+    bool GetFBDPaletteToolTips() const { return u8(185) != 0; }
     // A font slot: its point size and its family.
     double fontSize(std::size_t offset) const;
     QString fontFamily(std::size_t offset) const;

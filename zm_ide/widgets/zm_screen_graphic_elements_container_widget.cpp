@@ -679,15 +679,3 @@ void ZMScreenGraphicElementsContainerWidget::changeEvent(QEvent* event)
         m_pTabs->setTabText(2, tr("Layers"));
     }
 }
-
-// --- The FBD block palette's stand-in.
-
-ZMProgramFBDBlocksContainerWidget::ZMProgramFBDBlocksContainerWidget(QWidget* parent)
-    : QWidget(parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(tr("The FBD block palette is not available yet."), this);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
-    layout->addWidget(label);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
-// The screen element palette of the "Graphic Elements" dock, and the stand-in of the FBD block
-// palette beside it.
+// The screen element palette of the "Graphic Elements" dock.
 //
 // The palette's tabs: "Elements", a tree of categories whose entries are the element kinds this
 // build makes (a kind whose family is not built is left out, and a category without any such
@@ -168,24 +167,4 @@ private:
     ZMCoreBaseElement* m_pOwner = nullptr;
     ZMCore* m_pCore = nullptr;
     QList<ZMScreenGraphicElementsContainerResourceWidget*> m_lResourceWidgets;
-};
-
-class ZMProgramFBDBlocksContainerWidget : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit ZMProgramFBDBlocksContainerWidget(QWidget* parent = nullptr);
-    void SetCore(ZMCore* core) { m_pCore = core; }
-    void SetOwner(ZMCoreBaseElement* owner) { m_pOwner = owner; }
-    void ReleaseAll() {}
-    ZMCoreBaseElement* Owner() const { return m_pOwner; }
-
-public slots:
-    void OnAboutChanged() {}
-    void OnChanged() {}
-
-private:
-    ZMCoreBaseElement* m_pOwner = nullptr;
-    ZMCore* m_pCore = nullptr;
 };
