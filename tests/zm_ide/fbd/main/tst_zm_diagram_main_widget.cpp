@@ -280,3 +280,110 @@ TEST_F(DiagramHost, FirstShowingRestoresTheStoredZoomAndCentre)
 }
 
 } // namespace
+
+namespace {
+
+using namespace zm_fbd_test;
+
+// The path of a pin's drawn link in scene coordinates, piece by piece in chain order.
+QVector<QLineF> chainOf(CZMEntry* pin)
+{
+    QVector<QLineF> lines;
+    auto* piece = dynamic_cast<ZMDiagramLinkItem*>(pin->GetLinkItem());
+    EXPECT_TRUE(piece && piece->getPrevLine() == nullptr);
+    for (; piece; piece = piece->getNextLine()) {
+        // The pieces are 8 units thick, centred on the path, with 3 units past each end.
+        const QRectF r = piece->mapRectToScene(piece->boundingRect());
+        if (r.width() == 8)
+            lines.append(QLineF(r.left() + 4, r.top() + 3, r.left() + 4, r.bottom() - 3));
+        else
+            lines.append(QLineF(r.left() + 3, r.top() + 4, r.right() - 3, r.top() + 4));
+    }
+    return lines;
+}
+
+bool touches(const QVector<QLineF>& path, const QPointF& p)
+{
+    for (const QLineF& l : path)
+        if (QRectF(l.p1(), l.p2()).normalized().adjusted(-0.01, -0.01, 0.01, 0.01).contains(p))
+            return true;
+    return false;
+}
+
+TEST_F(DiagramHost, FixtureLinksAreRoutedThroughTheLanes)
+{
+    buildFixture();
+    open();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* next = host->GetFBDsList()->Get(1);
+    CZMRegister* reg = host->GetRegistersList()->Get(0);
+    auto* addItem = itemOf<ZMDiagramFBDItem>(add);
+    auto* nextItem = itemOf<ZMDiagramFBDItem>(next);
+    auto* regItem = itemOf<ZMDiagramRegisterItem>(reg);
+    ASSERT_TRUE(addItem && nextItem && regItem);
+    ZMDiagramGrid* grid = widget()->GetGrid();
+    const QPointF q = addItem->pos() + addItem->GetCLinkPoint(tdOUT, 0);
+    const QPointF a = nextItem->pos() + nextItem->GetCLinkPoint(tdIN, 0);
+    const QPointF y = addItem->pos() + addItem->GetCLinkPoint(tdIN, 2);
+    const QPointF speed = regItem->pos() + regItem->GetCRightLinkPoint(false);
+    const QRectF addBody = addItem->mapRectToScene(addItem->GetBodyRect());
+    const QRectF row1 = grid->GetCellRect(1, 1);
+
+    // Block to block, two columns to the left: out of A into the gap above the row, over to
+    // the right lane of ADD's column and down onto Q.
+    const QVector<QLineF> toQ = chainOf(next->GetEntry(tdIN, 0));
+    ASSERT_EQ(toQ.size(), 5);
+    for (const QLineF& l : toQ)
+        EXPECT_TRUE(l.x1() == l.x2() || l.y1() == l.y2());
+    EXPECT_TRUE(touches(toQ, a));
+    EXPECT_TRUE(touches(toQ, q));
+    const QLineF over = toQ[2];
+    EXPECT_EQ(over.y1(), over.y2());
+    EXPECT_GT(over.y1(), row1.top());
+    EXPECT_LT(over.y1(), addBody.top());
+    EXPECT_LE(std::min(over.x1(), over.x2()), q.x() + 16);
+    EXPECT_GE(std::max(over.x1(), over.x2()), a.x() - 16);
+
+    // Block input to the register below-left: out to the left lane, along the gap below the
+    // row, into the register column's right lane and onto the register's right point.
+    const QVector<QLineF> toSpeed = chainOf(add->GetEntry(tdIN, 2));
+    ASSERT_EQ(toSpeed.size(), 5);
+    EXPECT_TRUE(touches(toSpeed, y));
+    EXPECT_TRUE(touches(toSpeed, speed));
+    const QLineF under = toSpeed[2];
+    EXPECT_EQ(under.y1(), under.y2());
+    EXPECT_GT(under.y1(), addBody.bottom());
+    EXPECT_LT(under.y1(), row1.bottom());
+    EXPECT_LT(under.x1(), grid->GetX(1) + grid->GetWidthX(1));
+    EXPECT_GT(under.x2(), grid->GetX(1) - 10);
+
+    // One link ends at each end; the register's links meet its right side.
+    EXPECT_EQ(add->GetEntry(tdOUT, 0)->GetVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(next->GetEntry(tdIN, 0)->GetVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(reg->GetLastVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(reg->GetFirstVisibleCounterOfLinks(), 0);
+
+    // In the grabbed picture the runs are drawn in the gaps, and nothing runs straight across
+    // the empty column between the blocks at the pins' height.
+    const QImage image = grab();
+    // A one-unit line on a half unit lights the pixels on both sides of it.
+    const auto lit = [&](const QPointF& p) {
+        const QPoint c = view()->mapFromScene(p);
+        int bright = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                bright += image.pixelColor(c + QPoint(dx, dy)).lightness() > 120;
+        return bright;
+    };
+    EXPECT_GT(lit(over.center()), 0);
+    EXPECT_GT(lit(under.center()), 0);
+    EXPECT_GT(lit(toQ[1].center()), 0);
+    EXPECT_EQ(lit(QPointF(grid->GetCellRect(2, 1).center().x(), q.y())), 0);
+
+    // A second layout pass draws the same paths.
+    widget()->doRecalcDiagram();
+    EXPECT_EQ(chainOf(next->GetEntry(tdIN, 0)), toQ);
+    EXPECT_EQ(chainOf(add->GetEntry(tdIN, 2)), toSpeed);
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagramcommentitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramheaderitem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramlinkitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramvalueitem.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
