@@ -386,4 +386,70 @@ TEST_F(DiagramHost, FixtureLinksAreRoutedThroughTheLanes)
     EXPECT_EQ(chainOf(add->GetEntry(tdIN, 2)), toSpeed);
 }
 
+TEST_F(DiagramHost, LoopOntoItsOwnBlockAndTwoLinksIntoOneOutput)
+{
+    buildFixture();
+    // A second input fed by ADD's output, and a block whose input reads its own output (a
+    // link the loading refuses, made in the live diagram).
+    addBlock("THIRD", 3, 3, {pin("A", tdIN, CZMLinkType::FBDOut, 0, 0)}, {pin("Z", tdOUT)});
+    addBlock("LOOP", 5, 1, {pin("A", tdIN)}, {pin("Z", tdOUT)});
+    open();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* loop = host->GetFBDsList()->Get(3);
+    loop->GetEntry(tdIN, 0)->SetLink(loop->GetEntry(tdOUT, 0), CZMLinkType::FBDOut, 3, 0);
+    widget()->doRecalcDiagram();
+    CZMEntry* q = add->GetEntry(tdOUT, 0);
+    EXPECT_EQ(q->GetVisibleCounterOfLinks(), 2);
+    EXPECT_EQ(q->GetPicturedCounterOfLinks(), 2);
+    const QPointF qPoint = itemOf<ZMDiagramFBDItem>(add)->pos() +
+                           itemOf<ZMDiagramFBDItem>(add)->GetCLinkPoint(tdOUT, 0);
+    for (long block : {1, 2})
+        EXPECT_TRUE(touches(chainOf(host->GetFBDsList()->Get(block)->GetEntry(tdIN, 0)), qPoint));
+
+    // The loop leaves the input to the left, passes under the block and comes back from the
+    // right onto the output.
+    auto* item = itemOf<ZMDiagramFBDItem>(loop);
+    const QRectF body = item->mapRectToScene(item->GetBodyRect());
+    const QVector<QLineF> path = chainOf(loop->GetEntry(tdIN, 0));
+    ASSERT_EQ(path.size(), 5);
+    EXPECT_TRUE(touches(path, item->pos() + item->GetCLinkPoint(tdIN, 0)));
+    EXPECT_TRUE(touches(path, item->pos() + item->GetCLinkPoint(tdOUT, 0)));
+    EXPECT_LT(path[1].x1(), body.left());
+    EXPECT_GT(path[2].y1(), body.bottom());
+    EXPECT_GT(path[3].x1(), body.right());
+    // The loop counts on neither end.
+    EXPECT_EQ(loop->GetEntry(tdOUT, 0)->GetVisibleCounterOfLinks(), 0);
+}
+
+TEST_F(DiagramHost, PenMovesMergeIntoOrthogonalSegments)
+{
+    ZMDiagramGrid grid(nullptr);
+    const ZMDiagramLinkRouter::CellMap none;
+    ZMDiagramLinkRouter router(&grid, none, none);
+    struct Case
+    {
+        const char* name;
+        QVector<QPointF> moves;
+        QVector<QLineF> segments;
+    };
+    const Case cases[] = {
+        {"a move to the pen adds nothing", {{0, 0}}, {}},
+        {"right, right, left along a row", {{10, 0}, {20, 0}, {5, 0}}, {{0, 0, 20, 0}}},
+        {"up then down along a column", {{0, -10}, {0, 5}}, {{0, -10, 0, 5}}},
+        {"a turn starts a new segment", {{10, 0}, {10, 10}}, {{0, 0, 10, 0}, {10, 0, 10, 10}}},
+        {"back along the row after a turn",
+         {{10, 0}, {10, 10}, {0, 10}},
+         {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}}},
+    };
+    for (const Case& c : cases) {
+        ZMLinkWalk walk;
+        router.setPen({0, 0});
+        for (const QPointF& p : c.moves)
+            router.CalcDrawZMLinkLine(walk, p);
+        EXPECT_EQ(walk.Lines, c.segments) << c.name;
+        EXPECT_EQ(router.pen(), c.moves.last()) << c.name;
+    }
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramvalueitem.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_links.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
