@@ -33,47 +33,66 @@ StartRow countStartRow(ZMDrawLinkType type, D d, bool neighbour)
     case InToOut:
         switch (d) {
         case D::Top:
-        case D::SameCell: return {0, C1, C2, C2, true, false};
-        case D::Bottom: return {0, C1, C1, C2, true, false};
+        case D::SameCell:
+            return {0, C1, C2, C2, true, false};
+        case D::Bottom:
+            return {0, C1, C1, C2, true, false};
         case D::Right:
-        case D::TopRight: return {1, C1, C1, C2, true, false};
-        case D::BottomRight: return {1, C2, C2, C2, false, true};
+        case D::TopRight:
+            return {1, C1, C1, C2, true, false};
+        case D::BottomRight:
+            return {1, C2, C2, C2, false, true};
         case D::Left:
             return neighbour ? StartRow{0, C0, C2, C2, false, false}
                              : StartRow{1, C1, C2, C2, true, false};
-        case D::TopLeft: return {1, C0, C2, C2, true, false};
-        case D::BottomLeft: return {1, C0, C2, C2, false, true};
-        default: break;
+        case D::TopLeft:
+            return {1, C0, C2, C2, true, false};
+        case D::BottomLeft:
+            return {1, C0, C2, C2, false, true};
+        default:
+            break;
         }
         break;
     case InToRegisterIn:
         switch (d) {
         case D::SameCell:
         case D::Top:
-        case D::Bottom: return {0, C1, C1, C1, true, false};
+        case D::Bottom:
+            return {0, C1, C1, C1, true, false};
         case D::Right:
-        case D::TopRight: return {1, C1, C1, C1, true, false};
+        case D::TopRight:
+            return {1, C1, C1, C1, true, false};
         case D::Left:
             return neighbour ? StartRow{0, C0, C1, C2, false, false}
                              : StartRow{1, C1, C2, C2, true, false};
-        case D::TopLeft: return {1, C1, C2, C2, true, false};
-        case D::BottomRight: return {1, C2, C2, C1, false, true};
-        case D::BottomLeft: return {1, C2, C2, C2, false, true};
-        default: break;
+        case D::TopLeft:
+            return {1, C1, C2, C2, true, false};
+        case D::BottomRight:
+            return {1, C2, C2, C1, false, true};
+        case D::BottomLeft:
+            return {1, C2, C2, C2, false, true};
+        default:
+            break;
         }
         break;
     case OutToRegisterOut:
         switch (d) {
         case D::SameCell:
         case D::Top:
-        case D::Bottom: return {0, C2, C2, C2, false, true};
+        case D::Bottom:
+            return {0, C2, C2, C2, false, true};
         case D::Right:
-        case D::TopRight: return {0, C0, C1, C1, false, false};
-        case D::BottomRight: return {0, C0, C2, C1, false, false};
+        case D::TopRight:
+            return {0, C0, C1, C1, false, false};
+        case D::BottomRight:
+            return {0, C0, C2, C1, false, false};
         case D::Left:
-        case D::TopLeft: return {2, C1, C1, C2, true, false};
-        case D::BottomLeft: return {2, C2, C2, C2, false, true};
-        default: break;
+        case D::TopLeft:
+            return {2, C1, C1, C2, true, false};
+        case D::BottomLeft:
+            return {2, C2, C2, C2, false, true};
+        default:
+            break;
         }
         break;
     }
@@ -85,8 +104,8 @@ StartRow countStartRow(ZMDrawLinkType type, D d, bool neighbour)
 ZMDiagramLinkRouter::ZMDiagramLinkRouter(ZMDiagramGrid* grid, const CellMap& blocks,
                                          const CellMap& registers, QGraphicsScene* scene,
                                          IZMDiagramHost* diagram, const QString& diagramGUID)
-    : m_pGrid(grid), m_Blocks(blocks), m_Registers(registers), m_pScene(scene),
-      m_pDiagram(diagram), m_DiagramGUID(diagramGUID)
+    : m_pGrid(grid), m_Blocks(blocks), m_Registers(registers), m_pScene(scene), m_pDiagram(diagram),
+      m_DiagramGUID(diagramGUID)
 {
     ZM_ASSERT(grid != nullptr);
 }
@@ -150,8 +169,7 @@ void ZMDiagramLinkRouter::finishCount(ZMLinkWalk& info)
     words[1] = Zm::int64_t(info.PathDirection);
 }
 
-CZMLinkDirection ZMDiagramLinkRouter::CalcZMLink_In_to_Out(CZMEntry* pInEntry,
-                                                           CZMEntry* pOutEntry)
+CZMLinkDirection ZMDiagramLinkRouter::CalcZMLink_In_to_Out(CZMEntry* pInEntry, CZMEntry* pOutEntry)
 {
     ZMLinkWalk info;
     info.LinkType = InToOut;
@@ -264,7 +282,8 @@ void ZMDiagramLinkRouter::countPath(ZMLinkWalk& info)
     case D::BottomRight:
     case D::TopLeft:
     case D::BottomLeft: {
-        const bool right = info.PathDirection == D::TopRight || info.PathDirection == D::BottomRight;
+        const bool right =
+            info.PathDirection == D::TopRight || info.PathDirection == D::BottomRight;
         const bool up = info.PathDirection == D::TopRight || info.PathDirection == D::TopLeft;
         horizontal(right ? 1 : -1);
         turn(right);

@@ -26,14 +26,14 @@ namespace {
 // of F's cell, or the taking of a lane of F's column.
 enum class Op
 {
-    XL, // x = left lane of the column
-    XR, // x = right lane of the column
-    YL, // y = lane above the row
-    YR, // y = lane below the row
-    CL, // x = the cell's left edge
-    CR, // x = the cell's right edge
-    CT, // y = the cell's top edge
-    CB, // y = the cell's bottom edge
+    XL,  // x = left lane of the column
+    XR,  // x = right lane of the column
+    YL,  // y = lane above the row
+    YR,  // y = lane below the row
+    CL,  // x = the cell's left edge
+    CR,  // x = the cell's right edge
+    CT,  // y = the cell's top edge
+    CB,  // y = the cell's bottom edge
     TLX, // take the column's left lane
     TRX, // take the column's right lane
     End
@@ -54,55 +54,72 @@ DrawStartRow drawStartRow(ZMDrawLinkType type, D d, bool neighbour)
     switch (type) {
     case InToOut:
         switch (d) {
-        case D::SameCell: return {{O::XL, O::End, O::End, O::End}, C1, C2, C2, true, false, false};
-        case D::Top: return {{O::XL, O::CT, O::End, O::End}, C1, C2, C2, true, false, false};
-        case D::Bottom: return {{O::XL, O::CB, O::End, O::End}, C1, C2, C2, true, false, false};
-        case D::Right: return {{O::XL, O::YL, O::TLX, O::CR}, C1, C1, C2, true, false, false};
-        case D::TopRight: return {{O::XL, O::YL, O::CR, O::TLX}, C1, C1, C2, true, false, false};
+        case D::SameCell:
+            return {{O::XL, O::End, O::End, O::End}, C1, C2, C2, true, false, false};
+        case D::Top:
+            return {{O::XL, O::CT, O::End, O::End}, C1, C2, C2, true, false, false};
+        case D::Bottom:
+            return {{O::XL, O::CB, O::End, O::End}, C1, C2, C2, true, false, false};
+        case D::Right:
+            return {{O::XL, O::YL, O::TLX, O::CR}, C1, C1, C2, true, false, false};
+        case D::TopRight:
+            return {{O::XL, O::YL, O::CR, O::TLX}, C1, C1, C2, true, false, false};
         case D::BottomRight:
             return {{O::XL, O::YR, O::CR, O::TLX}, C2, C2, C2, false, true, false};
         case D::Left:
             if (neighbour)
                 return {{O::CL, O::End, O::End, O::End}, C0, C1, C2, false, false, true};
             [[fallthrough]];
-        case D::TopLeft: return {{O::XL, O::YL, O::TLX, O::CL}, C1, C1, C2, true, false, false};
+        case D::TopLeft:
+            return {{O::XL, O::YL, O::TLX, O::CL}, C1, C1, C2, true, false, false};
         case D::BottomLeft:
             return {{O::XL, O::YR, O::TLX, O::CL}, C1, C1, C2, false, true, false};
-        default: break;
+        default:
+            break;
         }
         break;
     case InToRegisterIn:
         switch (d) {
         case D::SameCell:
         case D::Top:
-        case D::Bottom: return {{O::XL, O::End, O::End, O::End}, C1, C1, C1, true, false, false};
-        case D::Right: return {{O::XL, O::YL, O::TLX, O::CR}, C1, C1, C1, true, false, false};
-        case D::TopRight: return {{O::XL, O::YL, O::CR, O::TLX}, C1, C1, C1, true, false, false};
+        case D::Bottom:
+            return {{O::XL, O::End, O::End, O::End}, C1, C1, C1, true, false, false};
+        case D::Right:
+            return {{O::XL, O::YL, O::TLX, O::CR}, C1, C1, C1, true, false, false};
+        case D::TopRight:
+            return {{O::XL, O::YL, O::CR, O::TLX}, C1, C1, C1, true, false, false};
         case D::BottomRight:
             return {{O::XL, O::YR, O::CR, O::TLX}, C2, C2, C1, false, true, false};
         case D::Left:
             if (neighbour)
                 return {{O::CL, O::End, O::End, O::End}, C0, C1, C2, false, false, true};
             [[fallthrough]];
-        case D::TopLeft: return {{O::XL, O::YL, O::TLX, O::CL}, C1, C1, C2, true, false, false};
+        case D::TopLeft:
+            return {{O::XL, O::YL, O::TLX, O::CL}, C1, C1, C2, true, false, false};
         case D::BottomLeft:
             return {{O::XL, O::YR, O::TLX, O::CL}, C2, C1, C2, false, true, false};
-        default: break;
+        default:
+            break;
         }
         break;
     case OutToRegisterOut:
         switch (d) {
         case D::SameCell:
         case D::Top:
-        case D::Bottom: return {{O::XR, O::End, O::End, O::End}, C2, C2, C2, false, true, false};
+        case D::Bottom:
+            return {{O::XR, O::End, O::End, O::End}, C2, C2, C2, false, true, false};
         case D::Right:
-        case D::TopRight: return {{O::CR, O::End, O::End, O::End}, C0, C1, C1, false, false, false};
-        case D::BottomRight: return {{O::CR, O::End, O::End, O::End}, C0, C2, C1, false, false, false};
+        case D::TopRight:
+            return {{O::CR, O::End, O::End, O::End}, C0, C1, C1, false, false, false};
+        case D::BottomRight:
+            return {{O::CR, O::End, O::End, O::End}, C0, C2, C1, false, false, false};
         case D::Left:
-        case D::TopLeft: return {{O::XR, O::YL, O::TRX, O::CL}, C1, C1, C2, true, false, false};
+        case D::TopLeft:
+            return {{O::XR, O::YL, O::TRX, O::CL}, C1, C1, C2, true, false, false};
         case D::BottomLeft:
             return {{O::XR, O::YR, O::CL, O::TRX}, C2, C2, C2, false, true, false};
-        default: break;
+        default:
+            break;
         }
         break;
     }
@@ -170,8 +187,7 @@ void ZMDiagramLinkRouter::DrawZMLink_In_to_Out(CZMEntry* pInEntry, CZMEntry* pOu
     DrawZMLinkLines(info);
 }
 
-void ZMDiagramLinkRouter::DrawZMLink_In_to_RegisterIn(CZMEntry* pInEntry,
-                                                      CZMRegister* pInRegister,
+void ZMDiagramLinkRouter::DrawZMLink_In_to_RegisterIn(CZMEntry* pInEntry, CZMRegister* pInRegister,
                                                       DrawLaterList_t* later)
 {
     ZMLinkWalk info;
@@ -222,17 +238,38 @@ void ZMDiagramLinkRouter::drawStart(ZMLinkWalk& info)
         drawStartRow(info.LinkType, info.StartDirection, F.x() - 1 == info.ptTo.x());
     for (Op op : row.ops) {
         switch (op) {
-        case Op::End: break;
-        case Op::XL: moveX(info, m_pGrid->GetLeftSidePositionX(fx)); break;
-        case Op::XR: moveX(info, m_pGrid->GetRightSidePositionX(fx)); break;
-        case Op::YL: moveY(info, m_pGrid->GetLeftSidePositionY(fy)); break;
-        case Op::YR: moveY(info, m_pGrid->GetRightSidePositionY(fy)); break;
-        case Op::CL: moveX(info, rect.left()); break;
-        case Op::CR: moveX(info, rect.right()); break;
-        case Op::CT: moveY(info, rect.top()); break;
-        case Op::CB: moveY(info, rect.bottom()); break;
-        case Op::TLX: m_pGrid->DecCurLeftCountX(fx); break;
-        case Op::TRX: m_pGrid->DecCurRightCountX(fx); break;
+        case Op::End:
+            break;
+        case Op::XL:
+            moveX(info, m_pGrid->GetLeftSidePositionX(fx));
+            break;
+        case Op::XR:
+            moveX(info, m_pGrid->GetRightSidePositionX(fx));
+            break;
+        case Op::YL:
+            moveY(info, m_pGrid->GetLeftSidePositionY(fy));
+            break;
+        case Op::YR:
+            moveY(info, m_pGrid->GetRightSidePositionY(fy));
+            break;
+        case Op::CL:
+            moveX(info, rect.left());
+            break;
+        case Op::CR:
+            moveX(info, rect.right());
+            break;
+        case Op::CT:
+            moveY(info, rect.top());
+            break;
+        case Op::CB:
+            moveY(info, rect.bottom());
+            break;
+        case Op::TLX:
+            m_pGrid->DecCurLeftCountX(fx);
+            break;
+        case Op::TRX:
+            m_pGrid->DecCurRightCountX(fx);
+            break;
         }
     }
     info.CurrentAlign = row.current;
@@ -283,7 +320,8 @@ void ZMDiagramLinkRouter::drawPath(ZMLinkWalk& info)
     case D::BottomRight:
     case D::TopLeft:
     case D::BottomLeft: {
-        const bool right = info.PathDirection == D::TopRight || info.PathDirection == D::BottomRight;
+        const bool right =
+            info.PathDirection == D::TopRight || info.PathDirection == D::BottomRight;
         const bool up = info.PathDirection == D::TopRight || info.PathDirection == D::TopLeft;
         horizontal(right ? 1 : -1);
         // The turn into the target column's lane on the near side.
@@ -315,8 +353,8 @@ void ZMDiagramLinkRouter::drawCell(ZMLinkWalk& info, int dx, int dy, long x, lon
     const auto cx = std::size_t(x), cy = std::size_t(y);
     if (dx != 0) {
         if (info.CurrentAlign == A::Center && occupied(x, y)) {
-            moveX(info, dx < 0 ? m_pGrid->GetRightSidePositionX(cx)
-                               : m_pGrid->GetLeftSidePositionX(cx));
+            moveX(info,
+                  dx < 0 ? m_pGrid->GetRightSidePositionX(cx) : m_pGrid->GetLeftSidePositionX(cx));
             if (dest == A::CenterFirst) {
                 moveY(info, m_pGrid->GetLeftSidePositionY(cy));
                 info.FirstLane = true;
@@ -338,8 +376,8 @@ void ZMDiagramLinkRouter::drawCell(ZMLinkWalk& info, int dx, int dy, long x, lon
     const bool toLast = info.CurrentAlign == A::CenterFirst && dest == A::CenterLast;
     const bool toFirst = info.CurrentAlign == A::CenterLast && dest == A::CenterFirst;
     if (registerAt(x, y) && (toLast || toFirst)) {
-        moveY(info, dy < 0 ? m_pGrid->GetRightSidePositionY(cy)
-                           : m_pGrid->GetLeftSidePositionY(cy));
+        moveY(info,
+              dy < 0 ? m_pGrid->GetRightSidePositionY(cy) : m_pGrid->GetLeftSidePositionY(cy));
         if (toLast) {
             moveX(info, m_pGrid->GetRightSidePositionX(cx));
             info.LastLane = true;
@@ -405,8 +443,7 @@ void ZMDiagramLinkRouter::drawColumnEnd(ZMLinkWalk& info, bool fromLeft)
 }
 
 // The last stretch: along the lane to the target's height, then onto the target.
-void ZMDiagramLinkRouter::drawEnd(ZMLinkWalk& info, long x, long y, bool leftLane,
-                                  bool rightLane)
+void ZMDiagramLinkRouter::drawEnd(ZMLinkWalk& info, long x, long y, bool leftLane, bool rightLane)
 {
     const QPointF target = info.CurrentAlign == A::CenterFirst ? info.First : info.Last;
     info.TargetLinkPoint = target;
@@ -530,8 +567,8 @@ ZMDiagramLinkItem* ZMDiagramLinkRouter::DrawZMLinkLines(ZMLinkWalk& info)
             position.ry() -= 4;
         auto* item = new ZMDiagramLinkItem(
             m_pDiagram, QLineF(line), previous, startJunction, endJunction,
-            ZMDiagramLinkParams(info.LinkType, info.pSrcEntry, info.pDestEntry,
-                                info.pDestRegister, m_pDiagram),
+            ZMDiagramLinkParams(info.LinkType, info.pSrcEntry, info.pDestEntry, info.pDestRegister,
+                                m_pDiagram),
             m_DiagramGUID);
         if (previous)
             previous->setNextLine(item);

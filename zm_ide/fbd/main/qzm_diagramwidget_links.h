@@ -138,8 +138,7 @@ private:
     bool drawSetUp(ZMLinkWalk& info);
     void drawStart(ZMLinkWalk& info);
     void drawPath(ZMLinkWalk& info);
-    void drawCell(ZMLinkWalk& info, int dx, int dy, long x, long y, CZMLinkAlign dest,
-                  long limit);
+    void drawCell(ZMLinkWalk& info, int dx, int dy, long x, long y, CZMLinkAlign dest, long limit);
     void drawTarget(ZMLinkWalk& info, bool fromBelow, long row);
     void drawColumnEnd(ZMLinkWalk& info, bool fromLeft);
     void drawEnd(ZMLinkWalk& info, long x, long y, bool leftLane, bool rightLane);
