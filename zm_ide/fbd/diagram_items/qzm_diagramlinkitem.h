@@ -47,6 +47,8 @@ public:
     QList<IZMDiagramLinkItem*> getAllLines() override;
     ZMDiagramLinkParams& GetParams() { return m_Params; }
     bool isHighlighted() const { return m_bHighlighted; }
+    bool hasStartJunction() const { return m_bStartJunction; }
+    bool hasEndJunction() const { return m_bEndJunction; }
 
     // Highlight this piece and walk on: backwards to the first piece, forwards to the last.
     void setSelected(bool backward);

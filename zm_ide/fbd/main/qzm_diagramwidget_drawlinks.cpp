@@ -134,6 +134,17 @@ bool same(const QPointF& a, const QPointF& b)
 
 } // namespace
 
+// The register's value label goes to the side its links reach.
+void ZMDiagramLinkRouter::keepLinkSide(ZMLinkWalk& info)
+{
+    if (!info.pDestRegister || info.TargetLinkPoint.isNull())
+        return;
+    if (info.TargetLinkPoint == info.Last)
+        info.pDestRegister->SetLinkSide(1);
+    else if (info.TargetLinkPoint == info.First)
+        info.pDestRegister->SetLinkSide(0);
+}
+
 long ZMDiagramLinkRouter::penRow() const
 {
     return long(m_pGrid->GetIndexY(m_Pen.y(), nullptr));
@@ -185,6 +196,7 @@ void ZMDiagramLinkRouter::DrawZMLink_In_to_Out(CZMEntry* pInEntry, CZMEntry* pOu
     if (!info.Done)
         drawPath(info);
     DrawZMLinkLines(info);
+    keepLinkSide(info);
 }
 
 void ZMDiagramLinkRouter::DrawZMLink_In_to_RegisterIn(CZMEntry* pInEntry, CZMRegister* pInRegister,
@@ -201,6 +213,7 @@ void ZMDiagramLinkRouter::DrawZMLink_In_to_RegisterIn(CZMEntry* pInEntry, CZMReg
     }
     drawPath(info);
     DrawZMLinkLines(info);
+    keepLinkSide(info);
 }
 
 void ZMDiagramLinkRouter::DrawZMLink_Out_to_RegisterOut(CZMEntry* pOutEntry,
@@ -213,6 +226,7 @@ void ZMDiagramLinkRouter::DrawZMLink_Out_to_RegisterOut(CZMEntry* pOutEntry,
     drawStart(info);
     drawPath(info);
     DrawZMLinkLines(info);
+    keepLinkSide(info);
 }
 
 void ZMDiagramLinkRouter::drawStart(ZMLinkWalk& info)

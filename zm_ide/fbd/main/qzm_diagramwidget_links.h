@@ -144,7 +144,7 @@ private:
     void drawEnd(ZMLinkWalk& info, long x, long y, bool leftLane, bool rightLane);
     void drawFlagsToRow(ZMLinkWalk& info, long r);
     void drawFlagsToColumn(ZMLinkWalk& info, long c);
-    void drawFinish(ZMLinkWalk& info);
+    void keepLinkSide(ZMLinkWalk& info);
     void moveX(ZMLinkWalk& info, qreal x) { CalcDrawZMLinkLine(info, QPointF(x, m_Pen.y())); }
     void moveY(ZMLinkWalk& info, qreal y) { CalcDrawZMLinkLine(info, QPointF(m_Pen.x(), y)); }
     long penRow() const;

@@ -234,6 +234,7 @@ void ZMDiagramWidget::ToCalcRegistersSettings()
         grid->SetGroupCellWidthX(x, group.width());
         grid->SetGroupCellWidthY(y, group.height());
         reg->ResetCountersOfLinks();
+        reg->SetLinkSide(0); // until a link is drawn to its right side
         m_RegistersMap[keyOf(r)] = reg;
     });
 }
@@ -572,10 +573,13 @@ void ZMDiagramWidget::ToDrawValues()
         auto* item = dynamic_cast<ZMDiagramRegisterItem*>(reg->GetGraphicsItem(m_DiagramGUID));
         if (reg->IsOff() || reg->IsConstant() || !item)
             return;
-        QPointF anchor = item->pos() + item->GetCLeftLinkPoint(true);
+        const int side = reg->GetLinkSide();
+        QPointF anchor = item->pos() + (side == 1 ? item->GetCRightLinkPoint(true)
+                                                  : item->GetCLeftLinkPoint(true));
         m_pScene->addItem(new ZMDiagramValueItem(
             m_pView, anchor, reg,
-            ZMDiagramValueItemParams{m_TabIndex, 4, int(reg->GetRegisterLinkType()), 0, index, 0}));
+            ZMDiagramValueItemParams{m_TabIndex, 4, int(reg->GetRegisterLinkType()), side, index,
+                                     0}));
     });
 }
 

@@ -362,6 +362,7 @@ TEST_F(DiagramHost, FixtureLinksAreRoutedThroughTheLanes)
     EXPECT_EQ(next->GetEntry(tdIN, 0)->GetVisibleCounterOfLinks(), 1);
     EXPECT_EQ(reg->GetLastVisibleCounterOfLinks(), 1);
     EXPECT_EQ(reg->GetFirstVisibleCounterOfLinks(), 0);
+    EXPECT_EQ(reg->GetLinkSide(), 1);
 
     // In the grabbed picture the runs are drawn in the gaps, and nothing runs straight across
     // the empty column between the blocks at the pins' height.
@@ -404,8 +405,18 @@ TEST_F(DiagramHost, LoopOntoItsOwnBlockAndTwoLinksIntoOneOutput)
     EXPECT_EQ(q->GetPicturedCounterOfLinks(), 2);
     const QPointF qPoint = itemOf<ZMDiagramFBDItem>(add)->pos() +
                            itemOf<ZMDiagramFBDItem>(add)->GetCLinkPoint(tdOUT, 0);
-    for (long block : {1, 2})
-        EXPECT_TRUE(touches(chainOf(host->GetFBDsList()->Get(block)->GetEntry(tdIN, 0)), qPoint));
+    // Both end on Q; the first drawn marks the junction where it meets the common stub.
+    int marked = 0;
+    for (long block : {1, 2}) {
+        CZMEntry* in = host->GetFBDsList()->Get(block)->GetEntry(tdIN, 0);
+        EXPECT_TRUE(touches(chainOf(in), qPoint));
+        bool junction = false;
+        for (auto* piece = dynamic_cast<ZMDiagramLinkItem*>(in->GetLinkItem()); piece;
+             piece = piece->getNextLine())
+            junction = junction || piece->hasStartJunction() || piece->hasEndJunction();
+        marked += junction;
+    }
+    EXPECT_EQ(marked, 1);
 
     // The loop leaves the input to the left, passes under the block and comes back from the
     // right onto the output.
