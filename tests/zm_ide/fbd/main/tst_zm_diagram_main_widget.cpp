@@ -463,4 +463,31 @@ TEST_F(DiagramHost, PenMovesMergeIntoOrthogonalSegments)
     }
 }
 
+TEST_F(DiagramHost, LinkIntoTheNeighbouringColumnRunsStraightInOneLane)
+{
+    // NEXT stands next to ADD: its input reads Q straight across the gap between the columns.
+    addBlock("ADD", 1, 1, {pin("X", tdIN)}, {pin("Q", tdOUT)});
+    addBlock("NEXT", 2, 1, {pin("A", tdIN, CZMLinkType::FBDOut, 0, 0)}, {pin("Z", tdOUT)});
+    open();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* next = host->GetFBDsList()->Get(1);
+    CZMEntry* a = next->GetEntry(tdIN, 0);
+    auto* addItem = itemOf<ZMDiagramFBDItem>(add);
+    auto* nextItem = itemOf<ZMDiagramFBDItem>(next);
+    const QPointF q = addItem->pos() + addItem->GetCLinkPoint(tdOUT, 0);
+    const QPointF at = nextItem->pos() + nextItem->GetCLinkPoint(tdIN, 0);
+    ASSERT_EQ(q.y(), at.y());
+    EXPECT_EQ(chainOf(a), (QVector<QLineF>{QLineF(q, at)}));
+    EXPECT_EQ(a->GetVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(a->GetPicturedCounterOfLinks(), 1);
+
+    // The link takes one lane at the right of ADD's column, and nothing more.
+    ZMDiagramGrid* grid = widget()->GetGrid();
+    const qreal linked = grid->GetWidthX(1), nextColumn = grid->GetWidthX(2);
+    a->ClearLink();
+    widget()->doRecalcDiagram();
+    EXPECT_EQ(linked - grid->GetWidthX(1), 8);
+    EXPECT_EQ(nextColumn, grid->GetWidthX(2));
+}
+
 } // namespace
