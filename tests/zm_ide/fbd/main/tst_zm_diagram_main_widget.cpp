@@ -490,4 +490,30 @@ TEST_F(DiagramHost, LinkIntoTheNeighbouringColumnRunsStraightInOneLane)
     EXPECT_EQ(nextColumn, grid->GetWidthX(2));
 }
 
+TEST_F(DiagramHost, OutputToARegisterOnTheRightEndsAtItsLeftPoint)
+{
+    auto* tree = add<ZMCoreProgramFBD_Element_Register>(ZMElementType::Register);
+    tree->m_Settings.title = "Flow";
+    tree->m_Settings.RegisterLinkType = CZMLinkType::RWDriver;
+    tree->m_Settings.index_x = 3;
+    tree->m_Settings.index_y = 1;
+    addBlock("ADD", 1, 1, {pin("X", tdIN)}, {pin("Q", tdOUT, CZMLinkType::RegisterOut, 0, 0)});
+    open();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMRegister* reg = host->GetRegistersList()->Get(0);
+    auto* addItem = itemOf<ZMDiagramFBDItem>(add);
+    auto* regItem = itemOf<ZMDiagramRegisterItem>(reg);
+    ASSERT_TRUE(addItem && regItem);
+    const QVector<QLineF> path = chainOf(add->GetEntry(tdOUT, 0));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(touches(path, addItem->pos() + addItem->GetCLinkPoint(tdOUT, 0)));
+    EXPECT_TRUE(touches(path, regItem->pos() + regItem->GetCLeftLinkPoint(false)));
+    for (const QLineF& l : path)
+        EXPECT_TRUE(l.x1() == l.x2() || l.y1() == l.y2());
+    EXPECT_EQ(reg->GetFirstVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(reg->GetFirstPicturedCounterOfLinks(), 1);
+    EXPECT_EQ(reg->GetLinkSide(), 0);
+}
+
 } // namespace
