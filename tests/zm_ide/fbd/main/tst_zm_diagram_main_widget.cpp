@@ -516,4 +516,48 @@ TEST_F(DiagramHost, OutputToARegisterOnTheRightEndsAtItsLeftPoint)
     EXPECT_EQ(reg->GetLinkSide(), 0);
 }
 
+TEST_F(DiagramHost, RouteUpAColumnStepsAroundARegister)
+{
+    // A's route climbs the left lane of ADD's column; the register below ADD stands in its way.
+    auto* tree = add<ZMCoreProgramFBD_Element_Register>(ZMElementType::Register);
+    tree->m_Settings.title = "Level";
+    tree->m_Settings.RegisterLinkType = CZMLinkType::RWDriver;
+    tree->m_Settings.index_x = 3;
+    tree->m_Settings.index_y = 2;
+    addBlock("ADD", 3, 1, {pin("X", tdIN)}, {pin("Q", tdOUT)});
+    addBlock("NEXT", 1, 4, {pin("A", tdIN, CZMLinkType::FBDOut, 0, 0)}, {pin("Z", tdOUT)});
+    open();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* next = host->GetFBDsList()->Get(1);
+    auto* addItem = itemOf<ZMDiagramFBDItem>(add);
+    auto* nextItem = itemOf<ZMDiagramFBDItem>(next);
+    auto* regItem = itemOf<ZMDiagramRegisterItem>(host->GetRegistersList()->Get(0));
+    ASSERT_TRUE(addItem && nextItem && regItem);
+    const QVector<QLineF> path = chainOf(next->GetEntry(tdIN, 0));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(touches(path, nextItem->pos() + nextItem->GetCLinkPoint(tdIN, 0)));
+    EXPECT_TRUE(touches(path, addItem->pos() + addItem->GetCLinkPoint(tdOUT, 0)));
+    // It crosses to the column's right lane in the gap under the register, from its left to
+    // its right.
+    const QRectF level = regItem->mapRectToScene(regItem->GetBodyRect());
+    ZMDiagramGrid* grid = widget()->GetGrid();
+    EXPECT_TRUE(std::any_of(path.begin(), path.end(), [&](const QLineF& l) {
+        return l.y1() == l.y2() && l.y1() > level.bottom() && l.y1() < grid->GetY(3) &&
+               std::min(l.x1(), l.x2()) < level.left() && std::max(l.x1(), l.x2()) > level.right();
+    }));
+    // No piece runs through a body.
+    const QRectF bodies[] = {level, addItem->mapRectToScene(addItem->GetBodyRect()),
+                             nextItem->mapRectToScene(nextItem->GetBodyRect())};
+    for (const QLineF& l : path) {
+        EXPECT_TRUE(l.x1() == l.x2() || l.y1() == l.y2());
+        for (const QRectF& body : bodies)
+            EXPECT_FALSE(QRectF(l.p1(), l.p2())
+                             .normalized()
+                             .adjusted(-0.5, -0.5, 0.5, 0.5)
+                             .intersects(body.adjusted(1, 1, -1, -1)))
+                << l.x1() << "," << l.y1() << " " << l.x2() << "," << l.y2();
+    }
+}
+
 } // namespace
