@@ -4,6 +4,8 @@
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace zm_fbd_test;
@@ -385,6 +387,11 @@ TEST_F(DiagramHost, FixtureLinksAreRoutedThroughTheLanes)
     widget()->doRecalcDiagram();
     EXPECT_EQ(chainOf(next->GetEntry(tdIN, 0)), toQ);
     EXPECT_EQ(chainOf(add->GetEntry(tdIN, 2)), toSpeed);
+
+    // Without its link the register's value label goes back to its left side.
+    add->GetEntry(tdIN, 2)->ClearLink();
+    widget()->doRecalcDiagram();
+    EXPECT_EQ(reg->GetLinkSide(), 0);
 }
 
 TEST_F(DiagramHost, LoopOntoItsOwnBlockAndTwoLinksIntoOneOutput)
