@@ -38,6 +38,8 @@ public:
     ZMDiagramLinkItem(IZMDiagramHost* diagram, QLineF&& line, ZMDiagramLinkItem* previous,
                       bool startJunction, bool endJunction, ZMDiagramLinkParams&& params,
                       const QString& DiagramGUID);
+    // The register's item forgets a piece that goes before the next layout pass.
+    ~ZMDiagramLinkItem() override;
 
     ZMDiagramLinkItem* getPrevLine() const { return m_pPrevious; }
     ZMDiagramLinkItem* getNextLine() const { return m_pNext; }

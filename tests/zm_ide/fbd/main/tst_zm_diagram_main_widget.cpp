@@ -388,8 +388,13 @@ TEST_F(DiagramHost, FixtureLinksAreRoutedThroughTheLanes)
     EXPECT_EQ(chainOf(next->GetEntry(tdIN, 0)), toQ);
     EXPECT_EQ(chainOf(add->GetEntry(tdIN, 2)), toSpeed);
 
-    // Without its link the register's value label goes back to its left side.
+    // Without its link the register's value label goes back to its left side. Its item forgets
+    // the drawing at once, so selecting it before the next layout pass lights nothing gone.
+    auto* speedItem = itemOf<ZMDiagramRegisterItem>(reg);
+    ASSERT_NE(speedItem->GetLinkItem(), nullptr);
     add->GetEntry(tdIN, 2)->ClearLink();
+    EXPECT_EQ(speedItem->GetLinkItem(), nullptr);
+    speedItem->setSelected(true);
     widget()->doRecalcDiagram();
     EXPECT_EQ(reg->GetLinkSide(), 0);
 }
