@@ -68,6 +68,13 @@ ZMDiagramLinkItem::ZMDiagramLinkItem(IZMDiagramHost* diagram, QLineF&& line,
     }
 }
 
+ZMDiagramLinkItem::~ZMDiagramLinkItem()
+{
+    if (auto* item = dynamic_cast<ZMDiagramRegisterItem*>(registerItem()))
+        if (item->GetLinkItem() == this)
+            item->SetLinkItem(nullptr);
+}
+
 QGraphicsItem* ZMDiagramLinkItem::registerItem() const
 {
     CZMRegister* reg = std::get<3>(m_Params);

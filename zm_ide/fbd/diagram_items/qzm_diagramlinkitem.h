@@ -38,6 +38,8 @@ public:
     ZMDiagramLinkItem(IZMDiagramHost* diagram, QLineF&& line, ZMDiagramLinkItem* previous,
                       bool startJunction, bool endJunction, ZMDiagramLinkParams&& params,
                       const QString& DiagramGUID);
+    // The register's item forgets a piece that goes before the next layout pass.
+    ~ZMDiagramLinkItem() override;
 
     ZMDiagramLinkItem* getPrevLine() const { return m_pPrevious; }
     ZMDiagramLinkItem* getNextLine() const { return m_pNext; }
@@ -47,6 +49,8 @@ public:
     QList<IZMDiagramLinkItem*> getAllLines() override;
     ZMDiagramLinkParams& GetParams() { return m_Params; }
     bool isHighlighted() const { return m_bHighlighted; }
+    bool hasStartJunction() const { return m_bStartJunction; }
+    bool hasEndJunction() const { return m_bEndJunction; }
 
     // Highlight this piece and walk on: backwards to the first piece, forwards to the last.
     void setSelected(bool backward);

@@ -15,6 +15,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagramheaderitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramvalueitem.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_links.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
@@ -233,6 +234,7 @@ void ZMDiagramWidget::ToCalcRegistersSettings()
         grid->SetGroupCellWidthX(x, group.width());
         grid->SetGroupCellWidthY(y, group.height());
         reg->ResetCountersOfLinks();
+        reg->SetLinkSide(0); // until a link is drawn to its right side
         m_RegistersMap[keyOf(r)] = reg;
     });
 }
@@ -298,6 +300,7 @@ void ZMDiagramWidget::ToCalcRegistersEntriesSettings()
 void ZMDiagramWidget::ToCalcLinksSettings()
 {
     ZMDiagramGrid* grid = GetGrid();
+    ZMDiagramLinkRouter router(grid, m_FBDsMap, m_RegistersMap);
     forEach(m_pDiagram->GetFBDsList(), [&](CZMFBD* block, long) {
         Zm::CZMFBDSettings r;
         block->GetFBDSettings(r);
@@ -309,14 +312,21 @@ void ZMDiagramWidget::ToCalcLinksSettings()
             switch (pin->GetEntryLinkType()) {
             case CZMLinkType::FBDOut:
                 pin->IncTotalCounterOfLinks();
-                if (CZMEntry* far = pin->GetLinkToEntry())
+                if (CZMEntry* far = pin->GetLinkToEntry()) {
+                    router.CalcZMLink_In_to_Out(pin, far);
                     far->IncTotalCounterOfLinks();
+                }
                 break;
             case CZMLinkType::RegisterIn:
             case CZMLinkType::RegisterInOut:
                 pin->IncTotalCounterOfLinks();
-                if (CZMRegister* reg = pin->GetLinkToRegister())
+                if (CZMRegister* reg = pin->GetLinkToRegister()) {
+                    router.CalcZMLink_In_to_RegisterIn(pin, reg);
                     reg->IncTotalCounterOfLinks();
+                }
+                break;
+            case CZMLinkType::Constant:
+                router.CalcZMConstant_In(pin);
                 break;
             default:
                 break;
@@ -329,8 +339,10 @@ void ZMDiagramWidget::ToCalcLinksSettings()
             if (type != CZMLinkType::RegisterOut && type != CZMLinkType::RegisterInOut)
                 continue;
             pin->IncTotalCounterOfLinks();
-            if (CZMRegister* reg = pin->GetLinkToRegister())
+            if (CZMRegister* reg = pin->GetLinkToRegister()) {
+                router.CalcZMLink_Out_to_RegisterOut(pin, reg);
                 reg->IncTotalCounterOfLinks();
+            }
         }
     });
 }
@@ -494,7 +506,43 @@ void ZMDiagramWidget::ToDrawFBDs()
 
 void ZMDiagramWidget::ToDrawLinks()
 {
-    // The link routing draws its segment chains here once it is built.
+    ZMDiagramLinkRouter router(GetGrid(), m_FBDsMap, m_RegistersMap, m_pScene, m_pDiagram,
+                               m_DiagramGUID);
+    ZMDiagramLinkRouter::DrawLaterList_t toOutputs, toRegisters;
+    forEach(m_pDiagram->GetFBDsList(), [&](CZMFBD* block, long) {
+        CZMEntriesList* inputs = block->GetEntriesList(tdIN);
+        for (long i = 0; i < inputs->GetCount(); ++i) {
+            CZMEntry* pin = inputs->GetEntry(i);
+            switch (pin->GetEntryLinkType()) {
+            case CZMLinkType::FBDOut:
+                if (CZMEntry* far = pin->GetLinkToEntry())
+                    router.DrawZMLink_In_to_Out(pin, far, &toOutputs);
+                break;
+            case CZMLinkType::RegisterIn:
+            case CZMLinkType::RegisterInOut:
+                if (CZMRegister* reg = pin->GetLinkToRegister())
+                    router.DrawZMLink_In_to_RegisterIn(pin, reg, &toRegisters);
+                break;
+            default:
+                break;
+            }
+        }
+        CZMEntriesList* outputs = block->GetEntriesList(tdOUT);
+        for (long i = 0; i < outputs->GetCount(); ++i) {
+            CZMEntry* pin = outputs->GetEntry(i);
+            const CZMLinkType type = pin->GetEntryLinkType();
+            if (type != CZMLinkType::RegisterOut && type != CZMLinkType::RegisterInOut)
+                continue;
+            if (CZMRegister* reg = pin->GetLinkToRegister())
+                router.DrawZMLink_Out_to_RegisterOut(pin, reg);
+        }
+    });
+    // The straight links into the neighbouring column go last, the last postponed first.
+    for (auto it = toOutputs.crbegin(); it != toOutputs.crend(); ++it)
+        router.DrawZMLink_In_to_Out(it->pInEntry, it->pInEntry->GetLinkToEntry(), nullptr);
+    for (auto it = toRegisters.crbegin(); it != toRegisters.crend(); ++it)
+        router.DrawZMLink_In_to_RegisterIn(it->pInEntry, it->pInEntry->GetLinkToRegister(),
+                                           nullptr);
 }
 
 void ZMDiagramWidget::ToDrawValues()
@@ -525,10 +573,13 @@ void ZMDiagramWidget::ToDrawValues()
         auto* item = dynamic_cast<ZMDiagramRegisterItem*>(reg->GetGraphicsItem(m_DiagramGUID));
         if (reg->IsOff() || reg->IsConstant() || !item)
             return;
-        QPointF anchor = item->pos() + item->GetCLeftLinkPoint(true);
+        const int side = reg->GetLinkSide();
+        QPointF anchor = item->pos() + (side == 1 ? item->GetCRightLinkPoint(true)
+                                                  : item->GetCLeftLinkPoint(true));
         m_pScene->addItem(new ZMDiagramValueItem(
             m_pView, anchor, reg,
-            ZMDiagramValueItemParams{m_TabIndex, 4, int(reg->GetRegisterLinkType()), 0, index, 0}));
+            ZMDiagramValueItemParams{m_TabIndex, 4, int(reg->GetRegisterLinkType()), side, index,
+                                     0}));
     });
 }
 

@@ -136,6 +136,9 @@ public:
     void SetRegisterParams(const ZMDataParams* in);
     // Grid column and row words the diagram editor fills while routing (no lock).
     Zm::int32_t* GetCalcRegisterSettings() { return m_CalcWords; }
+    // The side where the diagram drew the register's links: 0 left, 1 right (no lock).
+    Zm::int32_t GetLinkSide() const { return m_LinkSide; }
+    void SetLinkSide(Zm::int32_t side) { m_LinkSide = side; }
 
     // --- Link counters: the links meeting at the register, for spreading their drawings. The
     // links flag follows the total (set on a new link, cleared when the last goes).
@@ -240,6 +243,7 @@ private:
     Zm::CZMRegisterSettings m_SavedRecord;
     CZMElementViews m_Views;
     Zm::int32_t m_CalcWords[3] = {};
+    Zm::int32_t m_LinkSide = 0;
     mutable std::shared_mutex m_CountersLock;
     Zm::int64_t m_Counters[5] = {}; // total, first/last visible, first/last pictured
     std::mutex m_WidthLock;

@@ -295,11 +295,15 @@ TEST_F(DiagramItems, LinkPiecesAreSelectedAsOneChain)
     EXPECT_TRUE(toRegister[0]->getToolTipStr().contains("Variable \"Speed\""));
 
     // The pieces go with the scene at the next layout pass: the pin that held its drawing
-    // forgets it, so clearing the link later deletes nothing twice.
+    // holds the first piece of its new drawing instead, so clearing the link later deletes
+    // nothing twice.
     CZMEntry* input = next->GetEntry(tdIN, 0);
     input->SetLinkItem(between[2]);
     widget()->doRecalcDiagram();
-    EXPECT_EQ(input->GetLinkItem(), nullptr);
+    auto* drawn = dynamic_cast<ZMDiagramLinkItem*>(input->GetLinkItem());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->scene(), widget()->GetScene());
+    EXPECT_EQ(drawn->getPrevLine(), nullptr);
     input->ClearLink();
 }
 

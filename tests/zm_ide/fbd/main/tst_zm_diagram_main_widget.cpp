@@ -4,6 +4,8 @@
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace zm_fbd_test;
@@ -277,6 +279,297 @@ TEST_F(DiagramHost, FirstShowingRestoresTheStoredZoomAndCentre)
     QApplication::processEvents();
     EXPECT_NEAR(program->DiagramParams().center_x, 0.75, 0.01);
     EXPECT_DOUBLE_EQ(program->DiagramParams().zoom, 2.0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace zm_fbd_test;
+
+// The path of a pin's drawn link in scene coordinates, piece by piece in chain order.
+QVector<QLineF> chainOf(CZMEntry* pin)
+{
+    QVector<QLineF> lines;
+    auto* piece = dynamic_cast<ZMDiagramLinkItem*>(pin->GetLinkItem());
+    EXPECT_TRUE(piece && piece->getPrevLine() == nullptr);
+    for (; piece; piece = piece->getNextLine()) {
+        // The pieces are 8 units thick, centred on the path, with 3 units past each end.
+        const QRectF r = piece->mapRectToScene(piece->boundingRect());
+        if (r.width() == 8)
+            lines.append(QLineF(r.left() + 4, r.top() + 3, r.left() + 4, r.bottom() - 3));
+        else
+            lines.append(QLineF(r.left() + 3, r.top() + 4, r.right() - 3, r.top() + 4));
+    }
+    return lines;
+}
+
+bool touches(const QVector<QLineF>& path, const QPointF& p)
+{
+    for (const QLineF& l : path)
+        if (QRectF(l.p1(), l.p2()).normalized().adjusted(-0.01, -0.01, 0.01, 0.01).contains(p))
+            return true;
+    return false;
+}
+
+TEST_F(DiagramHost, FixtureLinksAreRoutedThroughTheLanes)
+{
+    buildFixture();
+    open();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* next = host->GetFBDsList()->Get(1);
+    CZMRegister* reg = host->GetRegistersList()->Get(0);
+    auto* addItem = itemOf<ZMDiagramFBDItem>(add);
+    auto* nextItem = itemOf<ZMDiagramFBDItem>(next);
+    auto* regItem = itemOf<ZMDiagramRegisterItem>(reg);
+    ASSERT_TRUE(addItem && nextItem && regItem);
+    ZMDiagramGrid* grid = widget()->GetGrid();
+    const QPointF q = addItem->pos() + addItem->GetCLinkPoint(tdOUT, 0);
+    const QPointF a = nextItem->pos() + nextItem->GetCLinkPoint(tdIN, 0);
+    const QPointF y = addItem->pos() + addItem->GetCLinkPoint(tdIN, 2);
+    const QPointF speed = regItem->pos() + regItem->GetCRightLinkPoint(false);
+    const QRectF addBody = addItem->mapRectToScene(addItem->GetBodyRect());
+    const QRectF row1 = grid->GetCellRect(1, 1);
+
+    // Block to block, two columns to the left: out of A into the gap above the row, over to
+    // the right lane of ADD's column and down onto Q.
+    const QVector<QLineF> toQ = chainOf(next->GetEntry(tdIN, 0));
+    ASSERT_EQ(toQ.size(), 5);
+    for (const QLineF& l : toQ)
+        EXPECT_TRUE(l.x1() == l.x2() || l.y1() == l.y2());
+    EXPECT_TRUE(touches(toQ, a));
+    EXPECT_TRUE(touches(toQ, q));
+    const QLineF over = toQ[2];
+    EXPECT_EQ(over.y1(), over.y2());
+    EXPECT_GT(over.y1(), row1.top());
+    EXPECT_LT(over.y1(), addBody.top());
+    EXPECT_LE(std::min(over.x1(), over.x2()), q.x() + 16);
+    EXPECT_GE(std::max(over.x1(), over.x2()), a.x() - 16);
+
+    // Block input to the register below-left: out to the left lane, along the gap below the
+    // row, into the register column's right lane and onto the register's right point.
+    const QVector<QLineF> toSpeed = chainOf(add->GetEntry(tdIN, 2));
+    ASSERT_EQ(toSpeed.size(), 5);
+    EXPECT_TRUE(touches(toSpeed, y));
+    EXPECT_TRUE(touches(toSpeed, speed));
+    const QLineF under = toSpeed[2];
+    EXPECT_EQ(under.y1(), under.y2());
+    EXPECT_GT(under.y1(), addBody.bottom());
+    EXPECT_LT(under.y1(), row1.bottom());
+    EXPECT_LT(under.x1(), grid->GetX(1) + grid->GetWidthX(1));
+    EXPECT_GT(under.x2(), grid->GetX(1) - 10);
+
+    // One link ends at each end; the register's links meet its right side.
+    EXPECT_EQ(add->GetEntry(tdOUT, 0)->GetVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(next->GetEntry(tdIN, 0)->GetVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(reg->GetLastVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(reg->GetFirstVisibleCounterOfLinks(), 0);
+    EXPECT_EQ(reg->GetLinkSide(), 1);
+
+    // In the grabbed picture the runs are drawn in the gaps, and nothing runs straight across
+    // the empty column between the blocks at the pins' height.
+    const QImage image = grab();
+    // A one-unit line on a half unit lights the pixels on both sides of it.
+    const auto lit = [&](const QPointF& p) {
+        const QPoint c = view()->mapFromScene(p);
+        int bright = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                bright += image.pixelColor(c + QPoint(dx, dy)).lightness() > 120;
+        return bright;
+    };
+    EXPECT_GT(lit(over.center()), 0);
+    EXPECT_GT(lit(under.center()), 0);
+    EXPECT_GT(lit(toQ[1].center()), 0);
+    EXPECT_EQ(lit(QPointF(grid->GetCellRect(2, 1).center().x(), q.y())), 0);
+
+    // A second layout pass draws the same paths.
+    widget()->doRecalcDiagram();
+    EXPECT_EQ(chainOf(next->GetEntry(tdIN, 0)), toQ);
+    EXPECT_EQ(chainOf(add->GetEntry(tdIN, 2)), toSpeed);
+
+    // Without its link the register's value label goes back to its left side. Its item forgets
+    // the drawing at once, so selecting it before the next layout pass lights nothing gone.
+    auto* speedItem = itemOf<ZMDiagramRegisterItem>(reg);
+    ASSERT_NE(speedItem->GetLinkItem(), nullptr);
+    add->GetEntry(tdIN, 2)->ClearLink();
+    EXPECT_EQ(speedItem->GetLinkItem(), nullptr);
+    speedItem->setSelected(true);
+    widget()->doRecalcDiagram();
+    EXPECT_EQ(reg->GetLinkSide(), 0);
+}
+
+TEST_F(DiagramHost, LoopOntoItsOwnBlockAndTwoLinksIntoOneOutput)
+{
+    buildFixture();
+    // A second input fed by ADD's output, and a block whose input reads its own output (a
+    // link the loading refuses, made in the live diagram).
+    addBlock("THIRD", 3, 3, {pin("A", tdIN, CZMLinkType::FBDOut, 0, 0)}, {pin("Z", tdOUT)});
+    addBlock("LOOP", 5, 1, {pin("A", tdIN)}, {pin("Z", tdOUT)});
+    open();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* loop = host->GetFBDsList()->Get(3);
+    loop->GetEntry(tdIN, 0)->SetLink(loop->GetEntry(tdOUT, 0), CZMLinkType::FBDOut, 3, 0);
+    widget()->doRecalcDiagram();
+    CZMEntry* q = add->GetEntry(tdOUT, 0);
+    EXPECT_EQ(q->GetVisibleCounterOfLinks(), 2);
+    EXPECT_EQ(q->GetPicturedCounterOfLinks(), 2);
+    const QPointF qPoint = itemOf<ZMDiagramFBDItem>(add)->pos() +
+                           itemOf<ZMDiagramFBDItem>(add)->GetCLinkPoint(tdOUT, 0);
+    // Both end on Q; the first drawn marks the junction where it meets the common stub.
+    int marked = 0;
+    for (long block : {1, 2}) {
+        CZMEntry* in = host->GetFBDsList()->Get(block)->GetEntry(tdIN, 0);
+        EXPECT_TRUE(touches(chainOf(in), qPoint));
+        bool junction = false;
+        for (auto* piece = dynamic_cast<ZMDiagramLinkItem*>(in->GetLinkItem()); piece;
+             piece = piece->getNextLine())
+            junction = junction || piece->hasStartJunction() || piece->hasEndJunction();
+        marked += junction;
+    }
+    EXPECT_EQ(marked, 1);
+
+    // The loop leaves the input to the left, passes under the block and comes back from the
+    // right onto the output.
+    auto* item = itemOf<ZMDiagramFBDItem>(loop);
+    const QRectF body = item->mapRectToScene(item->GetBodyRect());
+    const QVector<QLineF> path = chainOf(loop->GetEntry(tdIN, 0));
+    ASSERT_EQ(path.size(), 5);
+    EXPECT_TRUE(touches(path, item->pos() + item->GetCLinkPoint(tdIN, 0)));
+    EXPECT_TRUE(touches(path, item->pos() + item->GetCLinkPoint(tdOUT, 0)));
+    EXPECT_LT(path[1].x1(), body.left());
+    EXPECT_GT(path[2].y1(), body.bottom());
+    EXPECT_GT(path[3].x1(), body.right());
+    // The loop counts on neither end.
+    EXPECT_EQ(loop->GetEntry(tdOUT, 0)->GetVisibleCounterOfLinks(), 0);
+}
+
+TEST_F(DiagramHost, PenMovesMergeIntoOrthogonalSegments)
+{
+    ZMDiagramGrid grid(nullptr);
+    const ZMDiagramLinkRouter::CellMap none;
+    ZMDiagramLinkRouter router(&grid, none, none);
+    struct Case
+    {
+        const char* name;
+        QVector<QPointF> moves;
+        QVector<QLineF> segments;
+    };
+    const Case cases[] = {
+        {"a move to the pen adds nothing", {{0, 0}}, {}},
+        {"right, right, left along a row", {{10, 0}, {20, 0}, {5, 0}}, {{0, 0, 20, 0}}},
+        {"up then down along a column", {{0, -10}, {0, 5}}, {{0, -10, 0, 5}}},
+        {"a turn starts a new segment", {{10, 0}, {10, 10}}, {{0, 0, 10, 0}, {10, 0, 10, 10}}},
+        {"back along the row after a turn",
+         {{10, 0}, {10, 10}, {0, 10}},
+         {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}}},
+    };
+    for (const Case& c : cases) {
+        ZMLinkWalk walk;
+        router.setPen({0, 0});
+        for (const QPointF& p : c.moves)
+            router.CalcDrawZMLinkLine(walk, p);
+        EXPECT_EQ(walk.Lines, c.segments) << c.name;
+        EXPECT_EQ(router.pen(), c.moves.last()) << c.name;
+    }
+}
+
+TEST_F(DiagramHost, LinkIntoTheNeighbouringColumnRunsStraightInOneLane)
+{
+    // NEXT stands next to ADD: its input reads Q straight across the gap between the columns.
+    addBlock("ADD", 1, 1, {pin("X", tdIN)}, {pin("Q", tdOUT)});
+    addBlock("NEXT", 2, 1, {pin("A", tdIN, CZMLinkType::FBDOut, 0, 0)}, {pin("Z", tdOUT)});
+    open();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* next = host->GetFBDsList()->Get(1);
+    CZMEntry* a = next->GetEntry(tdIN, 0);
+    auto* addItem = itemOf<ZMDiagramFBDItem>(add);
+    auto* nextItem = itemOf<ZMDiagramFBDItem>(next);
+    const QPointF q = addItem->pos() + addItem->GetCLinkPoint(tdOUT, 0);
+    const QPointF at = nextItem->pos() + nextItem->GetCLinkPoint(tdIN, 0);
+    ASSERT_EQ(q.y(), at.y());
+    EXPECT_EQ(chainOf(a), (QVector<QLineF>{QLineF(q, at)}));
+    EXPECT_EQ(a->GetVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(a->GetPicturedCounterOfLinks(), 1);
+
+    // The link takes one lane at the right of ADD's column, and nothing more.
+    ZMDiagramGrid* grid = widget()->GetGrid();
+    const qreal linked = grid->GetWidthX(1), nextColumn = grid->GetWidthX(2);
+    a->ClearLink();
+    widget()->doRecalcDiagram();
+    EXPECT_EQ(linked - grid->GetWidthX(1), 8);
+    EXPECT_EQ(nextColumn, grid->GetWidthX(2));
+}
+
+TEST_F(DiagramHost, OutputToARegisterOnTheRightEndsAtItsLeftPoint)
+{
+    auto* tree = add<ZMCoreProgramFBD_Element_Register>(ZMElementType::Register);
+    tree->m_Settings.title = "Flow";
+    tree->m_Settings.RegisterLinkType = CZMLinkType::RWDriver;
+    tree->m_Settings.index_x = 3;
+    tree->m_Settings.index_y = 1;
+    addBlock("ADD", 1, 1, {pin("X", tdIN)}, {pin("Q", tdOUT, CZMLinkType::RegisterOut, 0, 0)});
+    open();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMRegister* reg = host->GetRegistersList()->Get(0);
+    auto* addItem = itemOf<ZMDiagramFBDItem>(add);
+    auto* regItem = itemOf<ZMDiagramRegisterItem>(reg);
+    ASSERT_TRUE(addItem && regItem);
+    const QVector<QLineF> path = chainOf(add->GetEntry(tdOUT, 0));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(touches(path, addItem->pos() + addItem->GetCLinkPoint(tdOUT, 0)));
+    EXPECT_TRUE(touches(path, regItem->pos() + regItem->GetCLeftLinkPoint(false)));
+    for (const QLineF& l : path)
+        EXPECT_TRUE(l.x1() == l.x2() || l.y1() == l.y2());
+    EXPECT_EQ(reg->GetFirstVisibleCounterOfLinks(), 1);
+    EXPECT_EQ(reg->GetFirstPicturedCounterOfLinks(), 1);
+    EXPECT_EQ(reg->GetLinkSide(), 0);
+}
+
+TEST_F(DiagramHost, RouteUpAColumnStepsAroundARegister)
+{
+    // A's route climbs the left lane of ADD's column; the register below ADD stands in its way.
+    auto* tree = add<ZMCoreProgramFBD_Element_Register>(ZMElementType::Register);
+    tree->m_Settings.title = "Level";
+    tree->m_Settings.RegisterLinkType = CZMLinkType::RWDriver;
+    tree->m_Settings.index_x = 3;
+    tree->m_Settings.index_y = 2;
+    addBlock("ADD", 3, 1, {pin("X", tdIN)}, {pin("Q", tdOUT)});
+    addBlock("NEXT", 1, 4, {pin("A", tdIN, CZMLinkType::FBDOut, 0, 0)}, {pin("Z", tdOUT)});
+    open();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    CZMFBD* add = host->GetFBDsList()->Get(0);
+    CZMFBD* next = host->GetFBDsList()->Get(1);
+    auto* addItem = itemOf<ZMDiagramFBDItem>(add);
+    auto* nextItem = itemOf<ZMDiagramFBDItem>(next);
+    auto* regItem = itemOf<ZMDiagramRegisterItem>(host->GetRegistersList()->Get(0));
+    ASSERT_TRUE(addItem && nextItem && regItem);
+    const QVector<QLineF> path = chainOf(next->GetEntry(tdIN, 0));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(touches(path, nextItem->pos() + nextItem->GetCLinkPoint(tdIN, 0)));
+    EXPECT_TRUE(touches(path, addItem->pos() + addItem->GetCLinkPoint(tdOUT, 0)));
+    // It crosses to the column's right lane in the gap under the register, from its left to
+    // its right.
+    const QRectF level = regItem->mapRectToScene(regItem->GetBodyRect());
+    ZMDiagramGrid* grid = widget()->GetGrid();
+    EXPECT_TRUE(std::any_of(path.begin(), path.end(), [&](const QLineF& l) {
+        return l.y1() == l.y2() && l.y1() > level.bottom() && l.y1() < grid->GetY(3) &&
+               std::min(l.x1(), l.x2()) < level.left() && std::max(l.x1(), l.x2()) > level.right();
+    }));
+    // No piece runs through a body.
+    const QRectF bodies[] = {level, addItem->mapRectToScene(addItem->GetBodyRect()),
+                             nextItem->mapRectToScene(nextItem->GetBodyRect())};
+    for (const QLineF& l : path) {
+        EXPECT_TRUE(l.x1() == l.x2() || l.y1() == l.y2());
+        for (const QRectF& body : bodies)
+            EXPECT_FALSE(QRectF(l.p1(), l.p2())
+                             .normalized()
+                             .adjusted(-0.5, -0.5, 0.5, 0.5)
+                             .intersects(body.adjusted(1, 1, -1, -1)))
+                << l.x1() << "," << l.y1() << " " << l.x2() << "," << l.y2();
+    }
 }
 
 } // namespace
