@@ -3,6 +3,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
 
 #include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneHoverEvent>
 #include <QPixmap>
 
 #include <mutex>
@@ -82,4 +83,32 @@ void ZMRegAndFBDRecalcBoxHolder::Clear()
     std::unique_lock lock(m_Lock);
     m_List.clear();
     m_pCurrent = nullptr;
+}
+
+bool ZMRegAndFBDGraphicsItem::recalcMode() const
+{
+    IZMDiagramHost* diagramHost = host();
+    return diagramHost && diagramHost->GetDiagramMode() == zmfdmRecalcIndexes;
+}
+
+void ZMRegAndFBDGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (recalcMode()) {
+        event->accept();
+        return;
+    }
+    setToolTip(QString());
+    m_bPressed = false;
+    QGraphicsItem::hoverEnterEvent(event);
+}
+
+void ZMRegAndFBDGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (recalcMode()) {
+        event->accept();
+        return;
+    }
+    setToolTip(QString());
+    m_bPressed = false;
+    QGraphicsItem::hoverLeaveEvent(event);
 }

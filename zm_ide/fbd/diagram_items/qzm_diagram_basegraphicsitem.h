@@ -61,10 +61,24 @@ private:
     Zm::uint32_t m_DrawState;
 };
 
+class IZMDiagramHost;
+
+// What the block and register items share: the recalculation-order mode of their diagram's host,
+// in which they take no hover, and a press that hides their tool tips until it is released.
 class ZMRegAndFBDGraphicsItem : public ZMDiagramBaseGraphicsItem
 {
 public:
     using ZMDiagramBaseGraphicsItem::ZMDiagramBaseGraphicsItem;
+
+protected:
+    // The host of the element's diagram, or null.
+    virtual IZMDiagramHost* host() const = 0;
+    bool recalcMode() const;
+
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+
+    bool m_bPressed = false;
 };
 
 class ZMRegAndFBDRecalcBoxHolder

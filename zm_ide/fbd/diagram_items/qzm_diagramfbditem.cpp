@@ -88,10 +88,9 @@ IZMDiagramElement* ZMDiagramFBDItem::getDiagramElement()
     return m_pFBD ? static_cast<IZMDiagramElement*>(m_pFBD) : nullptr;
 }
 
-bool ZMDiagramFBDItem::recalcMode() const
+IZMDiagramHost* ZMDiagramFBDItem::host() const
 {
-    IZMDiagramHost* host = m_pFBD ? IZMDiagramHost::Of(m_pFBD->GetDiagram()) : nullptr;
-    return host && host->GetDiagramMode() == zmfdmRecalcIndexes;
+    return m_pFBD ? IZMDiagramHost::Of(m_pFBD->GetDiagram()) : nullptr;
 }
 
 ZMDiagramFBDItem::Rows ZMDiagramFBDItem::rows() const
@@ -411,28 +410,6 @@ QString ZMDiagramFBDItem::blockToolTip() const
         return comment;
     return tr(comment.toUtf8().constData())
         .arg(QString::fromStdString(m_pFBD->GetFBDCaption()), QString());
-}
-
-void ZMDiagramFBDItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
-{
-    if (recalcMode()) {
-        event->accept();
-        return;
-    }
-    setToolTip(QString());
-    m_bPressed = false;
-    QGraphicsItem::hoverEnterEvent(event);
-}
-
-void ZMDiagramFBDItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
-{
-    if (recalcMode()) {
-        event->accept();
-        return;
-    }
-    setToolTip(QString());
-    m_bPressed = false;
-    QGraphicsItem::hoverLeaveEvent(event);
 }
 
 void ZMDiagramFBDItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)

@@ -62,9 +62,7 @@ protected:
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragLeaveEvent(QGraphicsSceneDragDropEvent*) override {}
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
-    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
@@ -80,7 +78,7 @@ private:
     Rows rows() const;
     // Rebuilds the connector rectangles and constant texts; the outline of the body and pins.
     QPainterPath computeShape() const;
-    bool recalcMode() const;
+    IZMDiagramHost* host() const override;
     // The connector holding p: (side, index), inputs first; side -1 for none.
     std::pair<int, long> connectorAt(const QPointF& p) const;
     void paintBody(QPainter* painter, bool triangle);
@@ -96,7 +94,6 @@ private:
     mutable QList<QRectF> m_InConnectorRects;
     mutable QList<QRectF> m_OutConnectorRects;
     mutable QHash<int, QPair<QString, CZMEntry*>> m_ConstantTexts;
-    bool m_bPressed = false;
     QString m_DragFormat;
     QByteArray m_DragRecord;
 };

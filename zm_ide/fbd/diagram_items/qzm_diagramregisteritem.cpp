@@ -49,10 +49,9 @@ IZMDiagramElement* ZMDiagramRegisterItem::getDiagramElement()
     return m_pRegister ? static_cast<IZMDiagramElement*>(m_pRegister) : nullptr;
 }
 
-bool ZMDiagramRegisterItem::recalcMode() const
+IZMDiagramHost* ZMDiagramRegisterItem::host() const
 {
-    IZMDiagramHost* host = m_pRegister ? IZMDiagramHost::Of(m_pRegister->GetDiagram()) : nullptr;
-    return host && host->GetDiagramMode() == zmfdmRecalcIndexes;
+    return m_pRegister ? IZMDiagramHost::Of(m_pRegister->GetDiagram()) : nullptr;
 }
 
 bool ZMDiagramRegisterItem::faded() const
@@ -181,28 +180,6 @@ QString ZMDiagramRegisterItem::getToolTipStr() const
              lineForm.arg(tr("Initial value:"),
                           QString::fromStdString(m_pRegister->GetRegisterInitialDataAsStr(
                               CZMDataCoding(DataCoding()), ShortArrays(), true))));
-}
-
-void ZMDiagramRegisterItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
-{
-    if (recalcMode()) {
-        event->accept();
-        return;
-    }
-    setToolTip(QString());
-    m_bPressed = false;
-    QGraphicsItem::hoverEnterEvent(event);
-}
-
-void ZMDiagramRegisterItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
-{
-    if (recalcMode()) {
-        event->accept();
-        return;
-    }
-    setToolTip(QString());
-    m_bPressed = false;
-    QGraphicsItem::hoverLeaveEvent(event);
 }
 
 void ZMDiagramRegisterItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)

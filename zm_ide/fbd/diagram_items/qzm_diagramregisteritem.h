@@ -39,9 +39,7 @@ public:
     ZMDiagramLinkItem* GetLinkItem() const { return m_pLinkItem; }
 
 protected:
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
-    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
@@ -50,7 +48,7 @@ protected:
 
 private:
     QPainterPath computeShape() const;
-    bool recalcMode() const;
+    IZMDiagramHost* host() const override;
     bool faded() const;
 
     IDiagramGrid* m_pGrid;
@@ -60,5 +58,4 @@ private:
     double m_LeftConstantWidth;
     ZMDiagramLinkItem* m_pLinkItem = nullptr;
     mutable QList<QRectF> m_ConnectorRects;
-    bool m_bPressed = false;
 };
