@@ -10,7 +10,8 @@
 // release it (qzm_stop_breakpoint_settings.h).
 //
 // Ownership: the list owns its blocks (it releases those still held when it is destroyed); a
-// block owns its pins and its block object (released through Destroy), not its breakpoints.
+// block owns its pins and its block object (released through Destroy), not its breakpoints; a
+// block made by a library holds a share of it, so the library stays loaded while the block lives.
 // Thread: the editor on the GUI thread, the simulation on the FBD debug thread; the list's
 // passes and lookups take its mutex, which stays held while a step is held at a breakpoint.
 // Errors: status codes (kFBD...); a library that cannot make a block leaves the block without a
@@ -323,6 +324,8 @@ private:
 
     QObject* m_pDiagramObject = nullptr;
     IZMExecuteFBD* m_pExecuteFBD = nullptr;
+    // The library the block object's code lives in; let go of only after Destroy.
+    std::shared_ptr<void> m_Library;
     long m_Index = -1;
     bool m_bDisabled = false;
     bool m_bDisabledByCondition = false;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -207,6 +209,46 @@ TEST_F(FBDBlocks, MadeFromABlockLibraryFoundInTheProgramFolder)
     EXPECT_THROW(copy.GetIZMExecuteFBD(99), std::logic_error);
     CZMFBDLibDescription missing("/nonexistent/libnothing.so");
     EXPECT_THROW(missing.Load(), std::logic_error);
+}
+
+// Whether the library at path is mapped, without mapping it.
+bool isMapped(const std::string& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+// The descriptions may be released (a rescan, a closed project) while blocks made by a library
+// still live: the block's code must stay mapped until the last of them is destroyed, or running
+// or destroying the block jumps into an unloaded library.
+TEST_F(FBDBlocks, ALibraryStaysLoadedWhileABlockMadeFromItLives)
+{
+    const std::string path = CZMFBDsList::GetLibsDescriptionList().at("ZMTestBlocks").GetLibPath();
+    CZMFBD* adder = add(7, "ZMTestBlocks");
+    ASSERT_NE(adder, nullptr);
+    ASSERT_TRUE(adder->HasBlockObject());
+    adder->GetEntry(tdIN, 1)->SetConstant(CZMData(dtLREAL, zmdtValue, 2), true);
+    adder->GetEntry(tdIN, 2)->SetConstant(CZMData(dtLREAL, zmdtValue, 3), true);
+    int error = -1;
+    std::unique_ptr<CZMFBD> lone(
+        list->CreateFBD(record(7, "ZMTestBlocks"), false, false, error)); // held outside the list
+    ASSERT_NE(lone, nullptr);
+
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    EXPECT_TRUE(CZMFBDsList::GetLibsDescriptionList().empty());
+    EXPECT_TRUE(isMapped(path));
+    Zm::uint32_t flags = 0;
+    ASSERT_EQ(list->Start(), 0u);
+    ASSERT_EQ(list->Reset(false, flags), 0u);
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(output(adder), 5);
+
+    lone.reset(); // the list's block still holds the library
+    EXPECT_TRUE(isMapped(path));
+    list.reset();
+    EXPECT_FALSE(isMapped(path));
 }
 
 TEST_F(FBDBlocks, AStepRunsTheBlocksInOrderThroughTheirLinks)
