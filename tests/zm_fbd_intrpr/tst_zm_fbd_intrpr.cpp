@@ -444,10 +444,11 @@ TEST_F(FbdInterpreterTest, ABlockLibraryOfTheProgramFolderRunsItsBlocks)
     EXPECT_EQ(Init(), kResultOk);
     EXPECT_EQ(Run(), kResultOk);
     EXPECT_EQ(m_Host.Value("sum"), 12.5);
-    // The library's blocks go before the library is closed.
+    // Releasing the descriptions first leaves the library loaded for the blocks still living.
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    EXPECT_EQ(Run(), kResultOk);
     m_pInterpreter->Destroy();
     m_pInterpreter = new zm_fbd_intrpr::ZMFBDInterpretator();
-    CZMFBDsList::ReleaseLibsDescriptionList();
     CZMFBDsList::SetProgramDirPath(QString());
 }
 

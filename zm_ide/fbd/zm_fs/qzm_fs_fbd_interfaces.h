@@ -114,6 +114,10 @@ public:
     virtual std::string GetEntryTitle(CZMDirection direction, int i, bool* ok) = 0;
     virtual bool SetFBDDrawType(CZMFBDDrawType type) = 0;
     virtual long GetFBDIndex() const = 0;
+    // A block's structured-text form; the diagram blocks have none (empty texts).
+    virtual std::string GetFBD_STProgramText(unsigned n) = 0;
+    virtual std::string GetFBD_STProgramDescription(unsigned n) = 0;
+    virtual std::string GetFBD_STProgramCode(unsigned n) = 0;
     // Deletes the pins from i to the end of the side (clearing other blocks' links to deleted
     // outputs); with resize the height fits the remaining pins.
     virtual Zm::uint32_t DeleteFBDValueEntries(CZMDirection direction, int i, bool resize) = 0;
@@ -139,6 +143,15 @@ public:
     virtual Zm::uint32_t CreateAndAddFBDArrayEntry(CZMDirection direction, const std::string& title,
                                                    CZMDataDimension dimension, const double* values,
                                                    unsigned count, unsigned flags) = 0;
+    // An array pin of USINT elements holding the bytes.
+    virtual Zm::uint32_t CreateAndAddFBDByteArrayEntry(CZMDirection direction,
+                                                       const std::string& title,
+                                                       const unsigned char* bytes, unsigned count,
+                                                       unsigned flags) = 0;
+    virtual Zm::uint32_t CreateAndAddFBDByteArrayConstantEntry(CZMDirection direction,
+                                                               const std::string& title,
+                                                               const unsigned char* bytes,
+                                                               unsigned count, unsigned flags) = 0;
     virtual Zm::uint32_t CreateAndAddFBDArrayConstantEntry(CZMDirection direction,
                                                            const std::string& title,
                                                            CZMDataDimension dimension,
@@ -186,6 +199,17 @@ public:
                                                    CZMDataDimension dimension, unsigned length) = 0;
     virtual Zm::uint32_t ResetEntryAsDataTypeAndDataDimensionWithZeroData(
         CZMDirection d, int i, CZMDataType type, CZMDataDimension dimension, unsigned length) = 0;
+    // The link-dimension and zero-data resets for a value pin (5000 elements) or an array pin.
+    virtual Zm::uint32_t ResetValueEntryAsLinkDimension(CZMDirection d, int i,
+                                                        CZMDataDimension dimension) = 0;
+    virtual Zm::uint32_t ResetArrayEntryAsLinkDimension(CZMDirection d, int i,
+                                                        CZMDataDimension dimension,
+                                                        unsigned count) = 0;
+    virtual Zm::uint32_t ResetValueEntryAsDataDimensionWithZeroData(CZMDirection d, int i,
+                                                                    CZMDataDimension dimension) = 0;
+    virtual Zm::uint32_t ResetArrayEntryAsDataDimensionWithZeroData(CZMDirection d, int i,
+                                                                    CZMDataDimension dimension,
+                                                                    unsigned count) = 0;
     virtual Zm::uint32_t ResetValueEntryAsConstant(CZMDirection d, int i,
                                                    CZMDataDimension dimension, double value) = 0;
     // n pins from index on (index advances past each, failing or not): 86 without a pin, 94
@@ -237,10 +261,70 @@ public:
     virtual Zm::uint32_t SetDoubleValueToEntryByDimension(CZMDirection d, int i, double v,
                                                           CZMDataDimension dimension,
                                                           bool force) = 0;
+    // Type, dimension and element count of a pin; an array pin's dimension and length (10 for
+    // another pin); byte access to array pins; the dimension of a type-only or value pin; the
+    // text of a string pin; an array of doubles written converted to a dimension.
+    virtual Zm::uint32_t GetEntryDataTypeAndDataDimension(CZMDirection d, int i, CZMDataType& type,
+                                                          CZMDataDimension& dimension,
+                                                          unsigned& count) = 0;
+    virtual Zm::uint32_t GetArrayEntryDataDimension(CZMDirection d, int i,
+                                                    CZMDataDimension& dimension,
+                                                    unsigned& length) = 0;
+    virtual Zm::uint32_t GetArrayLengthFromEntryAsByteArray(CZMDirection d, int i,
+                                                            unsigned& length) = 0;
+    // length in: the room at bytes; out: the bytes copied.
+    virtual Zm::uint32_t GetArrayFromEntryAsByteArray(CZMDirection d, int i, unsigned char* bytes,
+                                                      unsigned& length) = 0;
+    virtual Zm::uint32_t SetArrayToEntryAsByteArray(CZMDirection d, int i,
+                                                    const unsigned char* bytes, unsigned count,
+                                                    bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsDimension(CZMDirection d, int i,
+                                                      CZMDataDimension& dimension) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsString(CZMDirection d, int i, std::string& text) = 0;
+    virtual Zm::uint32_t SetDoubleArrayToEntryByDimension(CZMDirection d, int i,
+                                                          const double* values, unsigned count,
+                                                          CZMDataDimension dimension,
+                                                          bool force) = 0;
     // The block writes its disabled-by-condition state through this reference.
     virtual bool& DisabledByCondition() = 0;
 
     // --- Ports: the development environment reaches no device; the operations do nothing.
+    // The typed writes pass the value as a double, with the dimension of its type, to
+    // SetDoubleValueToPortByDimension; the typed reads leave the value as it is.
+    virtual Zm::uint32_t SetValueToPortAsBit(const ZMDataParams* p, unsigned char v, int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsBool(const ZMDataParams* p, bool v, int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsChar(const ZMDataParams* p, char v, int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsByte(const ZMDataParams* p, unsigned char v, int n) = 0;
+    virtual Zm::uint32_t GetValueFromPortAsByte(const ZMDataParams* p, unsigned char& v, int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsShort(const ZMDataParams* p, short v, int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsWord(const ZMDataParams* p, unsigned short v, int n) = 0;
+    virtual Zm::uint32_t GetValueFromPortAsWord(const ZMDataParams* p, unsigned short& v,
+                                                int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsInt(const ZMDataParams* p, int v, int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsDWord(const ZMDataParams* p, unsigned v, int n) = 0;
+    virtual Zm::uint32_t GetValueFromPortAsDWord(const ZMDataParams* p, unsigned& v, int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsInt64(const ZMDataParams* p, Zm::int64_t v, int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsFloat(const ZMDataParams* p, float v, int n) = 0;
+    virtual Zm::uint32_t GetValueFromPortAsFloat(const ZMDataParams* p, float& v, int n) = 0;
+    virtual Zm::uint32_t SetValueToPortAsDouble(const ZMDataParams* p, double v, int n) = 0;
+    virtual Zm::uint32_t GetValueFromPortAsDouble(const ZMDataParams* p, double& v, int n) = 0;
+    virtual Zm::uint32_t SetArrayToPortAsByteArray(const ZMDataParams* p,
+                                                   const unsigned char* bytes, unsigned count,
+                                                   int n) = 0;
+    virtual Zm::uint32_t GetValueFromPortByDimensionAsDouble(const ZMDataParams* p, double& v,
+                                                             CZMDataDimension dimension, int n) = 0;
+    virtual Zm::uint32_t SetDoubleArrayToPortByDimension(const ZMDataParams* p,
+                                                         const double* values, unsigned count,
+                                                         CZMDataDimension dimension, int n) = 0;
+    // Device commands; the flag is left as it is where no device answers.
+    virtual Zm::uint32_t SetCmdToPort(unsigned char a, unsigned char b, unsigned char c,
+                                      unsigned char d, unsigned char e, unsigned char f,
+                                      bool& done) = 0;
+    virtual Zm::uint32_t SetCmdToPort2(unsigned char a, unsigned char b, unsigned char c,
+                                       unsigned char d, unsigned char e, unsigned char f,
+                                       unsigned char g, bool& done) = 0;
+    virtual Zm::uint32_t GetBufFromPort(unsigned char a, unsigned short b, unsigned char c,
+                                        unsigned char* buffer, bool& done) = 0;
     virtual Zm::uint32_t SetDoubleValueToPortByDimension(const ZMDataParams* params, double value,
                                                          CZMDataDimension dimension, int n) = 0;
     virtual Zm::uint32_t GetDoubleArrayFromPortByDimension(const ZMDataParams* params,

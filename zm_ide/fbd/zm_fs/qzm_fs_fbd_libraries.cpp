@@ -15,12 +15,7 @@ CZMFBDLibDescription::CZMFBDLibDescription(const CZMFBDLibDescription& other)
 {
 }
 
-CZMFBDLibDescription::~CZMFBDLibDescription()
-{
-    if (m_hLibrary)
-        dlclose(m_hLibrary);
-    m_hLibrary = nullptr;
-}
+CZMFBDLibDescription::~CZMFBDLibDescription() = default;
 
 void CZMFBDLibDescription::RegisterFunctionalBlock(unsigned long classId, const std::string& name,
                                                    const std::string& comment,
@@ -34,17 +29,19 @@ bool CZMFBDLibDescription::Load()
 {
     if (m_hLibrary)
         return true;
-    m_hLibrary =
+    void* handle =
         dlopen(QFile::encodeName(QString::fromStdString(m_LibPath)).constData(), RTLD_LAZY);
-    if (!m_hLibrary)
+    if (!handle)
         throw std::logic_error("Error loading " + m_LibPath);
+    m_hLibrary = std::shared_ptr<void>(handle, [](void* h) { dlclose(h); });
     return true;
 }
 
 IZMExecuteFBD* CZMFBDLibDescription::GetIZMExecuteFBD(Zm::uint32_t classId)
 {
     Load();
-    const auto factory = reinterpret_cast<ZMGetClassFunction>(dlsym(m_hLibrary, "GetZMClass"));
+    const auto factory =
+        reinterpret_cast<ZMGetClassFunction>(dlsym(m_hLibrary.get(), "GetZMClass"));
     if (!factory)
         throw std::logic_error("Error loading GetZMClass function from " + m_LibPath);
     if (IZMExecuteFBD* block = factory(classId))

@@ -10,13 +10,17 @@
 //   const ZMFBDEmbeddedRegistration moveRegistration{1, makeMove, FBDMove::Info,
 //                                                    FBDMove::GetCommentText};
 //
-// Ownership: a description closes its library when it is destroyed; block objects are released
-// through their Destroy. Thread: made and used under the block list's lock. Errors: Load and
-// GetIZMExecuteFBD throw std::logic_error with the texts of their comments.
+// Ownership: the open handle is shared: a description and every block made from it hold a share
+// (GetLibraryShare), and the library is closed when the last share goes, so releasing the
+// descriptions while blocks live keeps their code mapped until those blocks are destroyed. Block
+// objects are released through their Destroy, before their block lets go of its share. Thread: made
+// and used under the block list's lock. Errors: Load and GetIZMExecuteFBD throw std::logic_error
+// with the texts of their comments.
 
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_interfaces.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,9 @@ public:
     const std::string& GetLibPath() const { return m_LibPath; }
     const std::vector<fbd_desc>& GetBlocks() const { return m_Blocks; }
     bool IsLoaded() const { return m_hLibrary != nullptr; }
+    // A share of the open library (empty while it is closed); the library stays loaded while
+    // any share lives.
+    std::shared_ptr<void> GetLibraryShare() const { return m_hLibrary; }
 
     // Opens the library unless it is open: "Error loading <path>" when it cannot be.
     bool Load();
@@ -66,7 +73,7 @@ private:
     std::string m_LibPath;
     std::vector<fbd_desc> m_Blocks;
     Zm::int32_t m_Reserved = -1;
-    void* m_hLibrary = nullptr;
+    std::shared_ptr<void> m_hLibrary;
 };
 
 // The built-in block classes, by class id.

@@ -24,6 +24,7 @@ CZMFBD::CZMFBD(QObject* parent, CZMFBDsList* list, const Zm::CZMFBDSettings& rec
     try {
         library.Load();
         m_pExecuteFBD = library.GetIZMExecuteFBD(record.class_id);
+        m_Library = library.GetLibraryShare();
     } catch (const std::exception&) {
         m_pExecuteFBD = nullptr; // placed and drawn, but computes nothing
     }
@@ -38,6 +39,7 @@ CZMFBD::~CZMFBD()
     m_pEntriesOut->Clear();
     m_pEntriesIn->Release();
     m_pEntriesOut->Release();
+    m_Library.reset(); // last: nothing of the block may reach the library's code after this
 }
 
 CZMFBD* CZMFBD::Clone(QObject* parent, CZMFBDsList* list)

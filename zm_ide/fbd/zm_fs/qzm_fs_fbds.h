@@ -10,7 +10,8 @@
 // release it (qzm_stop_breakpoint_settings.h).
 //
 // Ownership: the list owns its blocks (it releases those still held when it is destroyed); a
-// block owns its pins and its block object (released through Destroy), not its breakpoints.
+// block owns its pins and its block object (released through Destroy), not its breakpoints; a
+// block made by a library holds a share of it, so the library stays loaded while the block lives.
 // Thread: the editor on the GUI thread, the simulation on the FBD debug thread; the list's
 // passes and lookups take its mutex, which stays held while a step is held at a breakpoint.
 // Errors: status codes (kFBD...); a library that cannot make a block leaves the block without a
@@ -194,6 +195,9 @@ public:
     std::string GetEntryTitle(CZMDirection direction, int i, bool* ok) override;
     bool SetFBDDrawType(CZMFBDDrawType type) override;
     long GetFBDIndex() const override;
+    std::string GetFBD_STProgramText(unsigned) override { return {}; }
+    std::string GetFBD_STProgramDescription(unsigned) override { return {}; }
+    std::string GetFBD_STProgramCode(unsigned) override { return {}; }
     Zm::uint32_t DeleteFBDValueEntries(CZMDirection direction, int i, bool resize) override;
 
     Zm::uint32_t CreateAndAddFBDValueEntry(CZMDirection direction, const std::string& title,
@@ -214,6 +218,13 @@ public:
     Zm::uint32_t CreateAndAddFBDArrayEntry(CZMDirection direction, const std::string& title,
                                            CZMDataDimension dimension, const double* values,
                                            unsigned count, unsigned flags) override;
+    Zm::uint32_t CreateAndAddFBDByteArrayEntry(CZMDirection direction, const std::string& title,
+                                               const unsigned char* bytes, unsigned count,
+                                               unsigned flags) override;
+    Zm::uint32_t CreateAndAddFBDByteArrayConstantEntry(CZMDirection direction,
+                                                       const std::string& title,
+                                                       const unsigned char* bytes, unsigned count,
+                                                       unsigned flags) override;
     Zm::uint32_t CreateAndAddFBDArrayConstantEntry(CZMDirection direction, const std::string& title,
                                                    CZMDataDimension dimension, const double* values,
                                                    unsigned count, unsigned flags) override;
@@ -258,6 +269,15 @@ public:
                                                                   unsigned length) override;
     Zm::uint32_t ResetValueEntryAsConstant(CZMDirection d, int i, CZMDataDimension dimension,
                                            double value) override;
+    Zm::uint32_t ResetValueEntryAsLinkDimension(CZMDirection d, int i,
+                                                CZMDataDimension dimension) override;
+    Zm::uint32_t ResetArrayEntryAsLinkDimension(CZMDirection d, int i, CZMDataDimension dimension,
+                                                unsigned count) override;
+    Zm::uint32_t ResetValueEntryAsDataDimensionWithZeroData(CZMDirection d, int i,
+                                                            CZMDataDimension dimension) override;
+    Zm::uint32_t ResetArrayEntryAsDataDimensionWithZeroData(CZMDirection d, int i,
+                                                            CZMDataDimension dimension,
+                                                            unsigned count) override;
     Zm::uint32_t ResetValueEntriesAsDataDimension(CZMDirection d, int& index, int n,
                                                   CZMDataDimension dimension,
                                                   double value) override;
@@ -294,7 +314,78 @@ public:
     Zm::uint32_t GetValueFromEntryAnyDimensionAsDouble(CZMDirection d, int i, double& v) override;
     Zm::uint32_t SetDoubleValueToEntryByDimension(CZMDirection d, int i, double v,
                                                   CZMDataDimension dimension, bool force) override;
+    Zm::uint32_t GetEntryDataTypeAndDataDimension(CZMDirection d, int i, CZMDataType& type,
+                                                  CZMDataDimension& dimension,
+                                                  unsigned& count) override;
+    Zm::uint32_t GetArrayEntryDataDimension(CZMDirection d, int i, CZMDataDimension& dimension,
+                                            unsigned& length) override;
+    Zm::uint32_t GetArrayLengthFromEntryAsByteArray(CZMDirection d, int i,
+                                                    unsigned& length) override;
+    Zm::uint32_t GetArrayFromEntryAsByteArray(CZMDirection d, int i, unsigned char* bytes,
+                                              unsigned& length) override;
+    Zm::uint32_t SetArrayToEntryAsByteArray(CZMDirection d, int i, const unsigned char* bytes,
+                                            unsigned count, bool force) override;
+    Zm::uint32_t GetValueFromEntryAsDimension(CZMDirection d, int i,
+                                              CZMDataDimension& dimension) override;
+    Zm::uint32_t GetValueFromEntryAsString(CZMDirection d, int i, std::string& text) override;
+    Zm::uint32_t SetDoubleArrayToEntryByDimension(CZMDirection d, int i, const double* values,
+                                                  unsigned count, CZMDataDimension dimension,
+                                                  bool force) override;
     bool& DisabledByCondition() override { return m_bDisabledByCondition; }
+
+    // --- Ports (qzm_fs_fbds_host_arrays.cpp).
+    Zm::uint32_t SetValueToPortAsBit(const ZMDataParams* p, unsigned char v, int n) override;
+    Zm::uint32_t SetValueToPortAsBool(const ZMDataParams* p, bool v, int n) override;
+    Zm::uint32_t SetValueToPortAsChar(const ZMDataParams* p, char v, int n) override;
+    Zm::uint32_t SetValueToPortAsByte(const ZMDataParams* p, unsigned char v, int n) override;
+    Zm::uint32_t GetValueFromPortAsByte(const ZMDataParams*, unsigned char&, int) override
+    {
+        return 0;
+    }
+    Zm::uint32_t SetValueToPortAsShort(const ZMDataParams* p, short v, int n) override;
+    Zm::uint32_t SetValueToPortAsWord(const ZMDataParams* p, unsigned short v, int n) override;
+    Zm::uint32_t GetValueFromPortAsWord(const ZMDataParams*, unsigned short&, int) override
+    {
+        return 0;
+    }
+    Zm::uint32_t SetValueToPortAsInt(const ZMDataParams* p, int v, int n) override;
+    Zm::uint32_t SetValueToPortAsDWord(const ZMDataParams* p, unsigned v, int n) override;
+    Zm::uint32_t GetValueFromPortAsDWord(const ZMDataParams*, unsigned&, int) override { return 0; }
+    Zm::uint32_t SetValueToPortAsInt64(const ZMDataParams* p, Zm::int64_t v, int n) override;
+    Zm::uint32_t SetValueToPortAsFloat(const ZMDataParams* p, float v, int n) override;
+    Zm::uint32_t GetValueFromPortAsFloat(const ZMDataParams*, float&, int) override { return 0; }
+    Zm::uint32_t SetValueToPortAsDouble(const ZMDataParams* p, double v, int n) override;
+    Zm::uint32_t GetValueFromPortAsDouble(const ZMDataParams*, double&, int) override { return 0; }
+    Zm::uint32_t SetArrayToPortAsByteArray(const ZMDataParams*, const unsigned char*, unsigned,
+                                           int) override
+    {
+        return 0;
+    }
+    Zm::uint32_t GetValueFromPortByDimensionAsDouble(const ZMDataParams*, double&, CZMDataDimension,
+                                                     int) override
+    {
+        return 0;
+    }
+    Zm::uint32_t SetDoubleArrayToPortByDimension(const ZMDataParams*, const double*, unsigned,
+                                                 CZMDataDimension, int) override
+    {
+        return 0;
+    }
+    Zm::uint32_t SetCmdToPort(unsigned char, unsigned char, unsigned char, unsigned char,
+                              unsigned char, unsigned char, bool&) override
+    {
+        return 0;
+    }
+    Zm::uint32_t SetCmdToPort2(unsigned char, unsigned char, unsigned char, unsigned char,
+                               unsigned char, unsigned char, unsigned char, bool&) override
+    {
+        return 0;
+    }
+    Zm::uint32_t GetBufFromPort(unsigned char, unsigned short, unsigned char, unsigned char*,
+                                bool&) override
+    {
+        return 0;
+    }
 
     Zm::uint32_t SetDoubleValueToPortByDimension(const ZMDataParams*, double, CZMDataDimension,
                                                  int) override
@@ -323,6 +414,8 @@ private:
 
     QObject* m_pDiagramObject = nullptr;
     IZMExecuteFBD* m_pExecuteFBD = nullptr;
+    // The library the block object's code lives in; let go of only after Destroy.
+    std::shared_ptr<void> m_Library;
     long m_Index = -1;
     bool m_bDisabled = false;
     bool m_bDisabledByCondition = false;

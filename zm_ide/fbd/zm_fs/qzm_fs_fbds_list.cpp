@@ -94,6 +94,8 @@ CZMFBD* CZMFBDsList::CreateFBD(const Zm::CZMFBDSettings& settings, bool flag, bo
         }
         block = new CZMFBD(GetQParent(), this, settings, flag, entry.maker());
     } else {
+        // Held while the block is made, so the descriptions are not released under it.
+        std::lock_guard librariesGuard(libraries().mutex);
         auto& descriptions = libraries().descriptions;
         const auto it = descriptions.find(settings.lib_name);
         // A library that is not installed gives no block, as an unknown built-in class does.

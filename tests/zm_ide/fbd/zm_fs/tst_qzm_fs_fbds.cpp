@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <future>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -209,6 +213,46 @@ TEST_F(FBDBlocks, MadeFromABlockLibraryFoundInTheProgramFolder)
     EXPECT_THROW(missing.Load(), std::logic_error);
 }
 
+// Whether the library at path is mapped, without mapping it.
+bool isMapped(const std::string& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+// The descriptions may be released (a rescan, a closed project) while blocks made by a library
+// still live: the block's code must stay mapped until the last of them is destroyed, or running
+// or destroying the block jumps into an unloaded library.
+TEST_F(FBDBlocks, ALibraryStaysLoadedWhileABlockMadeFromItLives)
+{
+    const std::string path = CZMFBDsList::GetLibsDescriptionList().at("ZMTestBlocks").GetLibPath();
+    CZMFBD* adder = add(7, "ZMTestBlocks");
+    ASSERT_NE(adder, nullptr);
+    ASSERT_TRUE(adder->HasBlockObject());
+    adder->GetEntry(tdIN, 1)->SetConstant(CZMData(dtLREAL, zmdtValue, 2), true);
+    adder->GetEntry(tdIN, 2)->SetConstant(CZMData(dtLREAL, zmdtValue, 3), true);
+    int error = -1;
+    std::unique_ptr<CZMFBD> lone(
+        list->CreateFBD(record(7, "ZMTestBlocks"), false, false, error)); // held outside the list
+    ASSERT_NE(lone, nullptr);
+
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    EXPECT_TRUE(CZMFBDsList::GetLibsDescriptionList().empty());
+    EXPECT_TRUE(isMapped(path));
+    Zm::uint32_t flags = 0;
+    ASSERT_EQ(list->Start(), 0u);
+    ASSERT_EQ(list->Reset(false, flags), 0u);
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(output(adder), 5);
+
+    lone.reset(); // the list's block still holds the library
+    EXPECT_TRUE(isMapped(path));
+    list.reset();
+    EXPECT_FALSE(isMapped(path));
+}
+
 TEST_F(FBDBlocks, AStepRunsTheBlocksInOrderThroughTheirLinks)
 {
     CZMFBD* first = add(1);
@@ -339,6 +383,130 @@ struct Metrics
     int height() const { return 14; }
     int horizontalAdvance(const QString& text) const { return 10 * text.size(); }
 };
+
+// Byte-array and text pins declared by a block, read and written through the host.
+TEST_F(FBDBlocks, ByteArrayAndTextPins)
+{
+    CZMFBD* block = add(1); // inputs 0 and 1
+    const unsigned char bytes[3] = {1, 2, 250};
+    ASSERT_EQ(block->CreateAndAddFBDByteArrayEntry(tdIN, "B", bytes, 3, 0), kFBDDone);
+    ASSERT_EQ(block->CreateAndAddFBDByteArrayConstantEntry(tdIN, "K", bytes, 3, 0), kFBDDone);
+    ASSERT_EQ(block->CreateAndAddFBDStringEntry(tdOUT, "T", "text", 0), kFBDDone);
+    EXPECT_EQ(block->CreateAndAddFBDByteArrayEntry(CZMDirection(2), "X", bytes, 3, 0), kFBDDone);
+    EXPECT_EQ(block->GetEntryInCount(), 4);
+
+    CZMDataType type = zmdtValue;
+    CZMDataDimension dimension = dtBIT;
+    unsigned count = 0;
+    ASSERT_EQ(block->GetEntryDataTypeAndDataDimension(tdIN, 2, type, dimension, count), kFBDDone);
+    EXPECT_EQ(type, zmdtArray);
+    EXPECT_EQ(dimension, dtUSINT);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(block->GetArrayLengthFromEntryAsByteArray(tdIN, 2, count), kFBDDone);
+    EXPECT_EQ(count, 3u);
+
+    const unsigned char written[3] = {7, 8, 9};
+    unsigned char out[3] = {};
+    unsigned length = 3;
+    for (const auto& [pin, force, expected] :
+         {std::tuple{2, false, written}, {3, false, bytes}, {3, true, written}}) {
+        EXPECT_EQ(block->SetArrayToEntryAsByteArray(tdIN, pin, written, 3, force), kFBDDone);
+        length = 3;
+        ASSERT_EQ(block->GetArrayFromEntryAsByteArray(tdIN, pin, out, length), kFBDDone);
+        EXPECT_EQ(std::vector<unsigned char>(out, out + 3),
+                  std::vector<unsigned char>(expected, expected + 3))
+            << pin << force;
+    }
+
+    std::string text;
+    EXPECT_EQ(block->GetValueFromEntryAsString(tdOUT, 1, text), kFBDDone);
+    EXPECT_EQ(text, "text");
+    EXPECT_EQ(block->GetArrayEntryDataDimension(tdOUT, 1, dimension, length), 10u);
+    EXPECT_EQ(block->GetValueFromEntryAsString(tdIN, 9, text), kFBDNoPin);
+    EXPECT_EQ(block->GetValueFromEntryAsString(CZMDirection(2), 0, text), kFBDBadDirection);
+    EXPECT_TRUE(block->GetFBD_STProgramText(0).empty());
+}
+
+TEST_F(FBDBlocks, ResetShorthandsForValueAndArrayPins)
+{
+    CZMFBD* block = add(1);
+    CZMDataType type = zmdtValue;
+    CZMDataDimension dimension = dtBIT;
+    unsigned count = 0;
+    // An array pin made by a zero reset is the default byte array, whatever the count asked.
+    ASSERT_EQ(block->ResetArrayEntryAsDataDimensionWithZeroData(tdIN, 1, dtREAL, 4), kFBDDone);
+    block->GetEntryDataTypeAndDataDimension(tdIN, 1, type, dimension, count);
+    EXPECT_EQ(std::tuple(type, dimension, count),
+              std::tuple(zmdtArray, dtUSINT, unsigned(CZMEntry::kDefaultArrayLength)));
+    ASSERT_EQ(block->ResetValueEntryAsDataDimensionWithZeroData(tdIN, 1, dtDINT), kFBDDone);
+    block->GetEntryDataTypeAndDataDimension(tdIN, 1, type, dimension, count);
+    EXPECT_EQ(std::tuple(type, dimension), std::tuple(zmdtValue, dtDINT));
+    double number = 1;
+    EXPECT_EQ(block->GetValueFromEntryAnyDimensionAsDouble(tdIN, 1, number), kFBDDone);
+    EXPECT_EQ(number, 0);
+    CZMDataDimension valueDimension = dtBIT;
+    EXPECT_EQ(block->GetValueFromEntryAsDimension(tdIN, 1, valueDimension), kFBDDone);
+    EXPECT_EQ(valueDimension, dtDINT);
+
+    for (auto reset :
+         {+[](CZMFBD& b) { return b.ResetValueEntryAsLinkDimension(tdIN, 7, dtINT); },
+          +[](CZMFBD& b) { return b.ResetArrayEntryAsLinkDimension(tdIN, 7, dtINT, 2); },
+          +[](CZMFBD& b) { return b.ResetValueEntryAsDataDimensionWithZeroData(tdIN, 7, dtINT); }})
+        EXPECT_EQ(reset(*block), kFBDNoPinToReset);
+}
+
+// A host that reaches devices sees every typed port write as one write by dimension.
+class PortRecorder : public CZMFBD
+{
+public:
+    using CZMFBD::CZMFBD;
+    Zm::uint32_t SetDoubleValueToPortByDimension(const ZMDataParams*, double value,
+                                                 CZMDataDimension dimension, int n) override
+    {
+        writes.emplace_back(value, dimension, n);
+        return 3;
+    }
+    std::vector<std::tuple<double, CZMDataDimension, int>> writes;
+};
+
+TEST_F(FBDBlocks, TypedPortWritesGoThroughTheWriteByDimension)
+{
+    PortRecorder port(&diagramObject, list.get(), record(1), false, nullptr);
+    using W = std::tuple<double, CZMDataDimension, int>;
+    const std::vector<std::pair<std::function<Zm::uint32_t()>, W>> cases = {
+        {[&] { return port.SetValueToPortAsBit(nullptr, 5, 1); }, W{1, dtBIT, 1}},
+        {[&] { return port.SetValueToPortAsBool(nullptr, false, 2); }, W{0, dtBOOL, 2}},
+        {[&] { return port.SetValueToPortAsChar(nullptr, -3, 0); }, W{-3, dtSINT, 0}},
+        {[&] { return port.SetValueToPortAsByte(nullptr, 200, 0); }, W{200, dtUSINT, 0}},
+        {[&] { return port.SetValueToPortAsShort(nullptr, -300, 0); }, W{-300, dtINT, 0}},
+        {[&] { return port.SetValueToPortAsWord(nullptr, 60000, 0); }, W{60000, dtUINT, 0}},
+        {[&] { return port.SetValueToPortAsInt(nullptr, -70000, 0); }, W{-70000, dtDINT, 0}},
+        {[&] { return port.SetValueToPortAsDWord(nullptr, 4000000000u, 0); },
+         W{4000000000.0, dtUDINT, 0}},
+        {[&] { return port.SetValueToPortAsInt64(nullptr, -(Zm::int64_t(1) << 40), 0); },
+         W{-1099511627776.0, dtLINT, 0}},
+        {[&] { return port.SetValueToPortAsFloat(nullptr, 0.5f, 0); }, W{0.5, dtREAL, 0}},
+        {[&] { return port.SetValueToPortAsDouble(nullptr, 1e300, 0); }, W{1e300, dtLREAL, 0}},
+    };
+    for (const auto& [write, expected] : cases) {
+        port.writes.clear();
+        EXPECT_EQ(write(), 3u);
+        ASSERT_EQ(port.writes.size(), 1u);
+        EXPECT_EQ(port.writes[0], expected) << std::get<1>(expected);
+    }
+
+    // Without a device the reads and commands leave the caller's variables as they are.
+    unsigned char byte = 7;
+    double value = 2.5;
+    bool done = true;
+    unsigned char buffer[2] = {4, 5};
+    EXPECT_EQ(port.GetValueFromPortAsByte(nullptr, byte, 0), 0u);
+    EXPECT_EQ(port.GetValueFromPortAsDouble(nullptr, value, 0), 0u);
+    EXPECT_EQ(port.GetValueFromPortByDimensionAsDouble(nullptr, value, dtLREAL, 0), 0u);
+    EXPECT_EQ(port.SetCmdToPort(1, 2, 3, 4, 5, 6, done), 0u);
+    EXPECT_EQ(port.GetBufFromPort(1, 2, 3, buffer, done), 0u);
+    EXPECT_EQ(std::tuple(byte, value, done, buffer[0]), std::tuple(7, 2.5, true, 4));
+}
 
 TEST_F(FBDBlocks, SizeFitsCaptionAndPins)
 {
