@@ -3,6 +3,7 @@
 #include "core/base/zm_core_settings_item_element.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "zm_ide/dialogs/zm_dezedo_a_ip_config_dialog.h"
 #include "zm_ide/dialogs/zm_dezedo_a_ppkp_config_dialog.h"
 
 namespace zm_ide {
@@ -18,6 +19,9 @@ void RegisterFireAlarmDialogs()
     };
     for (int id : {1, 2, 3, 4, 5})
         ZMTreeNodeGraphicsElementFactory::SetDialog(id, true, panel);
+    // Detectors (6 to 10) and the KDRN controller's models (11 to 17).
+    for (int id = 6; id <= 17; ++id)
+        ZMTreeNodeGraphicsElementFactory::SetDialog(id, true, &ZMIPConfigDialog::ForElement);
 }
 
 } // namespace zm_ide
