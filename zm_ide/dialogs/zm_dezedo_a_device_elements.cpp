@@ -58,16 +58,6 @@ void linkPair(ZMLinkInt* field, long elementId, ZMCoreBaseElement& end, const ch
                    kConverter, QString(), false);
 }
 
-// The panel's last status element; null when it has none.
-ZMCoreBaseElement* lastStatus(ZMCoreBaseElement* panel)
-{
-    ZMCoreBaseElement* status = nullptr;
-    for (const Shared& child : std::as_const(*panel).GetChildren())
-        if (dynamic_cast<ZMCoreDriverModbusErrorElement*>(child.data()))
-            status = child.data();
-    return status;
-}
-
 void setDictionary(Register& reg, const char* dictionary)
 {
     if (!dictionary)
@@ -120,7 +110,7 @@ template <class F> Result walk(const Place& place, const Links& links, F onLoop)
         for (ZMCoreBaseElement* loop : Loops(panel))
             if (loop->GetName() == place.loop)
                 onLoop(result, loop);
-        if (ZMCoreBaseElement* last = lastStatus(panel))
+        if (ZMCoreBaseElement* last = LastStatus(panel))
             status = last;
     }
     if (status)
@@ -170,6 +160,30 @@ Shared newKdrnGroup(ZMCoreBaseElement* loop, const Place& place, const QString& 
 }
 
 } // namespace
+
+ZMCoreBaseElement* LastStatus(ZMCoreBaseElement* panel)
+{
+    ZMCoreBaseElement* status = nullptr;
+    for (const Shared& child : std::as_const(*panel).GetChildren())
+        if (dynamic_cast<ZMCoreDriverModbusErrorElement*>(child.data()))
+            status = child.data();
+    return status;
+}
+
+void LinkField(ZMLinkInt* field, long elementId, ZMCoreBaseElement& end, const char* fieldName)
+{
+    linkPair(field, elementId, end, fieldName);
+}
+
+QList<ZMCoreBaseElement*> Kdrns(const QString& panel, const QString& loop, const QString& kdrn)
+{
+    QList<ZMCoreBaseElement*> kdrns;
+    for (ZMCoreBaseElement* l : Loops(panel, loop))
+        for (const Shared& child : std::as_const(*l).GetChildren())
+            if (dynamic_cast<Group*>(child.data()) && child->GetName() == kdrn)
+                kdrns << child.data();
+    return kdrns;
+}
 
 QList<ZMCoreBaseElement*> Panels(const QString& name)
 {

@@ -66,6 +66,14 @@ QList<ZMCoreBaseElement*> Loops(ZMCoreBaseElement* panel);
 // The loop groups named loop of every panel named panel.
 QList<ZMCoreBaseElement*> Loops(const QString& panel, const QString& loop);
 
+// The KDRN controller groups named kdrn on the loops named loop of the panels named panel.
+QList<ZMCoreBaseElement*> Kdrns(const QString& panel, const QString& loop, const QString& kdrn);
+// The panel's last status element; null when it has none.
+ZMCoreBaseElement* LastStatus(ZMCoreBaseElement* panel);
+// The OUT record on end (a register or status element) and the IN record on the screen element's
+// field, under the field's translated display name; nothing for a null field.
+void LinkField(ZMLinkInt* field, long elementId, ZMCoreBaseElement& end, const char* fieldName);
+
 // The names of the detectors (registers) or KDRN controllers (groups) on the loop.
 QStringList DeviceNames(const QString& panel, const QString& loop, bool kdrn);
 // Whether a detector or KDRN controller on the loop already bears the name.

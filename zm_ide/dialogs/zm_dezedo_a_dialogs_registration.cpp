@@ -4,6 +4,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "zm_ide/dialogs/zm_dezedo_a_ip_config_dialog.h"
+#include "zm_ide/dialogs/zm_dezedo_a_notifier_config_dialog.h"
 #include "zm_ide/dialogs/zm_dezedo_a_ppkp_config_dialog.h"
 
 namespace zm_ide {
@@ -22,6 +23,9 @@ void RegisterFireAlarmDialogs()
     // Detectors (6 to 10) and the KDRN controller's models (11 to 17).
     for (int id = 6; id <= 17; ++id)
         ZMTreeNodeGraphicsElementFactory::SetDialog(id, true, &ZMIPConfigDialog::ForElement);
+    // The light, sound and combined annunciators.
+    for (int id = 18; id <= 20; ++id)
+        ZMTreeNodeGraphicsElementFactory::SetDialog(id, true, &ZMNotifierConfigDialog::ForElement);
 }
 
 } // namespace zm_ide
