@@ -22,6 +22,8 @@ const QString kConverter = QStringLiteral("6;5;0;0;0;0=0");
 const QString kZones = QStringLiteral("Зоны");
 const QString kOffset400 = QStringLiteral(" Оффсет 400");
 const QString kOffset600 = QStringLiteral(" Оффсет 600");
+const char kZoneDictionary[] = "Словарь сообщений зоны";
+constexpr int kZoneBase = 12000;
 const char kDeviceDictionary[] = "Словарь сообщений исполнительных устройств Сальтор-А";
 
 // The extended dictionaries of the blocks at offsets 400 and 600, by KDRN model 1 to 7.
@@ -111,6 +113,23 @@ template <class F> Result walk(const Place& place, const Links& links, F onLoop)
             if (loop->GetName() == place.loop)
                 onLoop(result, loop);
         if (ZMCoreBaseElement* last = LastStatus(panel))
+            status = last;
+    }
+    if (status)
+        linkPair(links.ethernet, links.elementId, *status, "Ethernet");
+    return result;
+}
+
+// Runs onFolder for every zone folder of the panels and links the connection state.
+template <class F> Result walkZones(const QString& panel, const Links& links, F onFolder)
+{
+    Result result;
+    ZMCoreBaseElement* status = nullptr;
+    for (ZMCoreBaseElement* p : Panels(panel)) {
+        for (const Shared& child : std::as_const(*p).GetChildren())
+            if (dynamic_cast<Group*>(child.data()) && child->GetName() == kZones)
+                onFolder(result, child.data());
+        if (ZMCoreBaseElement* last = LastStatus(p))
             status = last;
     }
     if (status)
@@ -296,6 +315,61 @@ Result BindKDRN(const Place& place, const QString& name, const Links& links)
                         linkPair(row.field, links.elementId, *reg, row.fieldName);
                     }
         }
+    });
+}
+
+QList<ZMCoreBaseElement*> ZoneFolders(const QString& panel)
+{
+    QList<ZMCoreBaseElement*> folders;
+    for (ZMCoreBaseElement* p : Panels(panel))
+        for (const Shared& child : std::as_const(*p).GetChildren())
+            if (dynamic_cast<Group*>(child.data()) && child->GetName() == kZones)
+                folders << child.data();
+    return folders;
+}
+
+QStringList ZoneNames(const QString& panel)
+{
+    QStringList names;
+    for (ZMCoreBaseElement* folder : ZoneFolders(panel)) {
+        names.clear();
+        for (const Shared& child : std::as_const(*folder).GetChildren())
+            if (dynamic_cast<Register*>(child.data()))
+                names << child->GetName();
+    }
+    return names;
+}
+
+bool ZoneNameTaken(const QString& panel, const QString& name)
+{
+    for (ZMCoreBaseElement* folder : ZoneFolders(panel))
+        for (const Shared& child : std::as_const(*folder).GetChildren())
+            if (dynamic_cast<Register*>(child.data()) && child->GetName() == name)
+                return true;
+    return false;
+}
+
+Result CreateZone(const QString& panel, const QString& name, int address, const Links& links)
+{
+    return walkZones(panel, links, [&](Result& result, ZMCoreBaseElement* folder) {
+        Register* reg = newRegister(folder, name, kZoneBase + address, kZoneDictionary);
+        if (!reg)
+            return;
+        Shared held(reg);
+        collect(result, *reg, true);
+        linkPair(links.value, links.elementId, *reg, "Value");
+        addStep(result, folder, held);
+    });
+}
+
+Result BindZone(const QString& panel, const QString& name, const Links& links)
+{
+    return walkZones(panel, links, [&](Result& result, ZMCoreBaseElement* folder) {
+        for (const Shared& child : std::as_const(*folder).GetChildren())
+            if (dynamic_cast<Register*>(child.data()) && child->GetName() == name) {
+                collect(result, *child, true);
+                linkPair(links.value, links.elementId, *child, "Value");
+            }
     });
 }
 

@@ -88,4 +88,15 @@ Result CreateKDRN(const Place& place, const QString& name, int model, const Link
 // The existing KDRN controllers named name; links all four fields.
 Result BindKDRN(const Place& place, const QString& name, const Links& links);
 
+// Zones: one register per zone in a panel's folder "Зоны", at register address 12000 + the zone
+// address.
+QList<ZMCoreBaseElement*> ZoneFolders(const QString& panel);
+// The zone names of the last zone folder of the panels named panel.
+QStringList ZoneNames(const QString& panel);
+bool ZoneNameTaken(const QString& panel, const QString& name);
+// A new zone in every zone folder of the panels; links value and ethernet.
+Result CreateZone(const QString& panel, const QString& name, int address, const Links& links);
+// The existing zones named name; links value and ethernet.
+Result BindZone(const QString& panel, const QString& name, const Links& links);
+
 } // namespace zm_fire_alarm_device

@@ -6,6 +6,7 @@
 #include "zm_ide/dialogs/zm_dezedo_a_ip_config_dialog.h"
 #include "zm_ide/dialogs/zm_dezedo_a_notifier_config_dialog.h"
 #include "zm_ide/dialogs/zm_dezedo_a_ppkp_config_dialog.h"
+#include "zm_ide/dialogs/zm_dezedo_a_zone_config_dialog.h"
 
 namespace zm_ide {
 
