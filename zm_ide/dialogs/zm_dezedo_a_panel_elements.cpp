@@ -320,6 +320,11 @@ void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString
         }
 }
 
+long DictionaryId(const QString& name)
+{
+    return dictionaryId(name);
+}
+
 QStringList PanelNames()
 {
     QStringList names;

@@ -76,6 +76,8 @@ std::unique_ptr<ZMFireAlarmAddedElements> CreatePanel(ZMDezedoSettings& settings
 // Links the panel element to the registers of every Modbus TCP driver named name two levels
 // below the data sources whose names carry the panel's suffixes; makes nothing.
 void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString& name);
+// The id of the last bit dictionary named name directly in the dictionaries folder; -1 when none.
+long DictionaryId(const QString& name);
 // The names of the Modbus TCP drivers two levels below the data sources, in tree order.
 QStringList PanelNames();
 

@@ -1,0 +1,453 @@
+// The detector and KDRN controller address dialog, run headless through the element factory's
+// dialog runner when such an element is placed on a panel made by the control panel's own
+// element code: its proposed name and address, its checks, the registers OK adds to the loop as
+// one undoable step with their addresses, dictionaries and links, binding an existing device, and
+// nothing at all on Cancel.
+
+#include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
+#include "zm_ide/dialogs/zm_dezedo_a_ip_config_dialog.h"
+#include "zm_ide/dialogs/zm_dezedo_a_message_dictionaries.h"
+#include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
+
+#include "core/base/zm_core_config_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/izm_screen_editor.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "tests/screens/base/zm_screen_factory_test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <functional>
+
+namespace zm_test {
+namespace {
+
+using T = ZMElementType;
+using Factory = ZMTreeNodeGraphicsElementFactory;
+using Register = ZMCoreDriverModbusRegisterElement;
+
+const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
+const QString kPanel = QStringLiteral("ППКПУ-1");
+const char kDeviceDictionary[] = "Словарь сообщений исполнительных устройств Сальтор-А";
+
+class AddressDialogTest : public FactoryTest
+{
+protected:
+    void SetUp() override
+    {
+        FactoryTest::SetUp();
+        ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
+        ZMCoreConfigContainer::instance()->m_pMessageDictionaries = &m_Dictionaries;
+        zm_ide::RegisterFireAlarmDialogs();
+        // A panel with loops 1, 2 and 3 and its dictionaries, as the panel dialog makes it.
+        zm_fire_alarm_panel::NewPanel panel;
+        panel.name = kPanel;
+        panel.address1 = panel.address2 = QStringLiteral("10.0.0.1");
+        panel.loops = {1, 2, 3};
+        panel.withDictionaries = true;
+        ZMDezedoSettings panelSettings;
+        ASSERT_NE(zm_fire_alarm_panel::CreatePanel(panelSettings, 900, panel), nullptr);
+        m_pDriver = m_Sources.Get(0)->Get(0);
+        Factory::SetDialogRunner([this](QDialog& dialog) {
+            auto* ip = dynamic_cast<ZMIPConfigDialog*>(&dialog);
+            EXPECT_NE(ip, nullptr);
+            ++m_iRuns;
+            if (!ip || !m_fAnswer)
+                return int(QDialog::Rejected);
+            m_fAnswer(*ip);
+            m_lIds = ip->GetIPID();
+            return dialog.result();
+        });
+    }
+    void TearDown() override
+    {
+        Factory::SetDialogRunner({});
+        Factory::TakePlacementStep();
+        m_Sources.Clear();
+        m_Dictionaries.Clear();
+        ZMCoreConfigContainer::instance()->m_pSourcesDestinations = nullptr;
+        ZMCoreConfigContainer::instance()->m_pMessageDictionaries = nullptr;
+        FactoryTest::TearDown();
+    }
+
+    template <class S> std::unique_ptr<ZMScreenSettingsGraphicsItemElement<S>> place(int id)
+    {
+        std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
+            Factory::GetScreenGraphicsItemHolder(nullptr, T::Screen_Graphics_Item, id, kLibrary, {},
+                                                 true, nullptr));
+        auto* typed = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element.get());
+        if (!typed)
+            return nullptr;
+        element.release();
+        return std::unique_ptr<ZMScreenSettingsGraphicsItemElement<S>>(typed);
+    }
+
+    template <class W> static W* child(ZMIPConfigDialog& dialog, const char* name)
+    {
+        W* widget = dialog.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static void pickLoop(ZMIPConfigDialog& d, int index)
+    {
+        auto* loops = child<QComboBox>(d, "cbShleifNumber");
+        loops->setCurrentIndex(index);
+        emit loops->textActivated(loops->currentText());
+    }
+    // Each detector kind: the proposal, the register OK makes, the settings and the links.
+    template <class S> void placeDetector(int id, const char* defaultName)
+    {
+        ZMCoreBaseElement* group = loop(0);
+        ZMCoreBaseElement* driver = m_pDriver;
+        const long dictionaryId = dictionary(kDeviceDictionary);
+        QString proposed;
+        int address = -1;
+        m_fAnswer = [&](ZMIPConfigDialog& d) {
+            proposed = d.findChild<QLineEdit*>("leName")->text();
+            address = d.findChild<QSpinBox*>("sbAdressIP")->value();
+            d.findChild<QPushButton*>("pbOK")->click();
+        };
+        auto element = place<S>(id);
+        ASSERT_NE(element, nullptr);
+        const QString name = QString::fromUtf8(defaultName) + QStringLiteral(" 1");
+        EXPECT_EQ(proposed, name);
+        EXPECT_EQ(address, 1);
+        ASSERT_EQ(group->ChildrenCount(), 2);
+        auto* reg = dynamic_cast<Register*>(group->Get(1));
+        ASSERT_NE(reg, nullptr);
+        EXPECT_EQ(reg->GetName(), name);
+        EXPECT_EQ(reg->GetSettings().RegisterAddress(), 1001);
+        EXPECT_EQ(reg->GetSettings().Direction(), 2);
+        EXPECT_EQ(reg->GetSettings().MessageLogIndex(), dictionaryId);
+        EXPECT_EQ(m_lIds, QStringList{QString::number(reg->GetID())});
+        const S& s = element->GetSettings();
+        EXPECT_EQ(s.NameDevice(), name);
+        EXPECT_EQ(s.Tooltip(), name);
+        EXPECT_EQ(s.AdressIP(), 1);
+        EXPECT_EQ(s.RegisterIPadrress(), 1001);
+        EXPECT_EQ(s.PPKPU(), kPanel);
+        EXPECT_EQ(s.Shleif(), 0); // "Шлейф-1" is not a plain number
+        EXPECT_EQ(s.SpecialId(), reg->GetID());
+        // Value: IN on the field, OUT on the register.
+        ASSERT_EQ(s.m_InputValue.GetLinkRecords().size(), 1);
+        const LinkRecord& in = s.m_InputValue.GetLinkRecords().at(0);
+        EXPECT_EQ(in.self_id, element->GetID());
+        EXPECT_EQ(in.external_id, reg->GetID());
+        EXPECT_EQ(in.direction, tdIN);
+        EXPECT_EQ(in.dimension, dtUINT);
+        EXPECT_EQ(in.subname, QStringLiteral("Value"));
+        EXPECT_EQ(in.params, QStringLiteral("6;5;0;0;0;0=0"));
+        ASSERT_EQ(reg->GetSettings().GetLinks().GetLinkRecords().size(), 1);
+        const LinkRecord& out = reg->GetSettings().GetLinks().GetLinkRecords().at(0);
+        EXPECT_EQ(out.external_id, element->GetID());
+        EXPECT_EQ(out.direction, tdOUT);
+        EXPECT_EQ(out.params, QString());
+        // Ethernet: the field holds one link, to the panel's last status element (the error
+        // element); the failure element keeps no half-link to the element.
+        ASSERT_EQ(s.m_Ethernet.GetLinkRecords().size(), 1);
+        EXPECT_EQ(s.m_Ethernet.GetLinkRecords().at(0).external_id, driver->Get(1)->GetID());
+        EXPECT_EQ(s.m_Ethernet.GetLinkRecords().at(0).subname, QStringLiteral("Ethernet"));
+        const auto* failure = dynamic_cast<ZMCoreDriverModbusErrorElement*>(driver->Get(0));
+        ASSERT_NE(failure, nullptr);
+        for (const LinkRecord& r : failure->GetSettings().GetLinks().GetLinkRecords())
+            EXPECT_NE(r.external_id, element->GetID());
+        const auto* error = dynamic_cast<ZMCoreDriverModbusErrorElement*>(driver->Get(1));
+        int toElement = 0;
+        for (const LinkRecord& r : error->GetSettings().GetLinks().GetLinkRecords())
+            toElement += r.external_id == element->GetID();
+        EXPECT_EQ(toElement, 1);
+        // One step takes the register back out and puts it back.
+        std::unique_ptr<IZMScreenUndoStep> step = Factory::TakePlacementStep();
+        ASSERT_NE(step, nullptr);
+        step->undo();
+        EXPECT_EQ(group->ChildrenCount(), 1);
+        step->redo();
+        EXPECT_EQ(group->Get(1), reg);
+        step->undo();
+    }
+
+    ZMCoreBaseElement* loop(int index) const { return m_pDriver->Get(13 + index); }
+    long dictionary(const char* name) const
+    {
+        return zm_fire_alarm_panel::DictionaryId(QString::fromUtf8(name));
+    }
+
+    ZMCoreBaseElement m_Sources{nullptr, T::Sources_Destinations, 1, QStringLiteral("Sources")};
+    ZMCoreBaseElement m_Dictionaries{nullptr, T::Message_Dictionaries, 2,
+                                     QStringLiteral("Dictionaries")};
+    ZMCoreBaseElement* m_pDriver = nullptr;
+    std::function<void(ZMIPConfigDialog&)> m_fAnswer;
+    QStringList m_lIds;
+    int m_iRuns = 0;
+};
+
+TEST_F(AddressDialogTest, CancelAddsNothingForEveryDetectorAndKdrn)
+{
+    m_fAnswer = [](ZMIPConfigDialog& d) { child<QPushButton>(d, "pbCancel")->click(); };
+    for (int id = 6; id <= 17; ++id) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
+            Factory::GetScreenGraphicsItemHolder(nullptr, T::Screen_Graphics_Item, id, kLibrary, {},
+                                                 true, nullptr));
+        EXPECT_EQ(element, nullptr);
+    }
+    EXPECT_EQ(m_iRuns, 12);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loop(i)->ChildrenCount(), 1);
+    EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
+}
+
+TEST_F(AddressDialogTest, EachDetectorMakesItsRegisterOnTheFirstLoop)
+{
+    ASSERT_GE(dictionary(kDeviceDictionary), 0);
+    {
+        SCOPED_TRACE("thermal");
+        placeDetector<ZMThermalDetectorSettings>(6, "Извещатель пожарный автоматический тепловой");
+    }
+    {
+        SCOPED_TRACE("smoke");
+        placeDetector<ZMFumeDetectorSettings>(7, "Извещатель пожарный автоматический дымовой");
+    }
+    {
+        SCOPED_TRACE("manual");
+        placeDetector<ZMManualDetectorSettings>(8, "Извещатель пожарный ручной");
+    }
+    {
+        SCOPED_TRACE("launch");
+        placeDetector<ZMRemoteLaunchDetectorSettings>(9, "Устройство дистанционного пуска");
+    }
+    {
+        SCOPED_TRACE("combined");
+        placeDetector<ZMCombiSettings>(10, "Извещатель комбинированный");
+    }
+}
+
+TEST_F(AddressDialogTest, TheLoopPositionAndAddressGiveTheRegisterAddress)
+{
+    struct Case
+    {
+        int loop;
+        int address;
+        int expected;
+    };
+    for (const Case& c : {Case{2, 15, 3015}, Case{0, 0, 1000}, Case{0, 100000, 101000}}) {
+        SCOPED_TRACE(c.expected);
+        m_fAnswer = [&](ZMIPConfigDialog& d) {
+            pickLoop(d, c.loop);
+            child<QLineEdit>(d, "leName")->setText(QStringLiteral("D%1").arg(c.expected));
+            child<QSpinBox>(d, "sbAdressIP")->setValue(c.address);
+            child<QPushButton>(d, "pbOK")->click();
+        };
+        auto element = place<ZMFumeDetectorSettings>(7);
+        ASSERT_NE(element, nullptr);
+        ZMCoreBaseElement* group = loop(c.loop);
+        auto* reg = dynamic_cast<Register*>(group->Get(group->ChildrenCount() - 1));
+        ASSERT_NE(reg, nullptr);
+        EXPECT_EQ(reg->GetSettings().RegisterAddress(), c.expected);
+        EXPECT_EQ(element->GetSettings().RegisterIPadrress(), c.expected);
+        EXPECT_EQ(element->GetSettings().AdressIP(), c.address);
+        EXPECT_EQ(m_lIds, QStringList{QString::number(reg->GetID())});
+        Factory::TakePlacementStep();
+    }
+}
+
+TEST_F(AddressDialogTest, ATakenNameOrAMissingChoiceKeepsOkDisabled)
+{
+    m_fAnswer = [&](ZMIPConfigDialog& d) {
+        auto* name = child<QLineEdit>(d, "leName");
+        auto* ok = child<QPushButton>(d, "pbOK");
+        EXPECT_TRUE(ok->isEnabled());
+        // The loop's own register holds the loop's name.
+        name->setText(QStringLiteral("Шлейф-1"));
+        d.OnUpdateTimer();
+        EXPECT_FALSE(ok->isEnabled());
+        auto* label = name->property("errorLabel").value<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("The current device name already exists"));
+        EXPECT_EQ(label->styleSheet(), QStringLiteral("color: red;"));
+        // The same name on another loop is free; the label goes on the next check.
+        pickLoop(d, 1);
+        name->setText(QStringLiteral("Шлейф-1"));
+        d.OnUpdateTimer();
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_EQ(name->property("errorLabel").value<QLabel*>(), nullptr);
+        name->clear();
+        d.OnUpdateTimer();
+        EXPECT_FALSE(ok->isEnabled());
+        // A disabled OK does nothing.
+        ok->click();
+        child<QPushButton>(d, "pbCancel")->click();
+    };
+    EXPECT_EQ(place<ZMFumeDetectorSettings>(7), nullptr);
+    EXPECT_EQ(loop(1)->ChildrenCount(), 1);
+}
+
+TEST_F(AddressDialogTest, PickingALoopReplacesTheLastTwoCharactersOfTheProposal)
+{
+    m_fAnswer = [&](ZMIPConfigDialog& d) {
+        auto* name = child<QLineEdit>(d, "leName");
+        name->setText(QStringLiteral("Dev 10"));
+        pickLoop(d, 2);
+        EXPECT_EQ(name->text(), QStringLiteral("Dev  2"));
+        EXPECT_EQ(child<QSpinBox>(d, "sbAdressIP")->value(), 2);
+        // Switching to an existing device and back restores the typed name.
+        name->setText(QStringLiteral("Typed"));
+        child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+        EXPECT_TRUE(name->isHidden());
+        child<QCheckBox>(d, "cbNewOld")->setChecked(false);
+        EXPECT_EQ(name->text(), QStringLiteral("Typed"));
+        child<QPushButton>(d, "pbCancel")->click();
+    };
+    EXPECT_EQ(place<ZMFumeDetectorSettings>(7), nullptr);
+}
+
+TEST_F(AddressDialogTest, AnExistingDetectorIsBoundWithoutNewElements)
+{
+    ZMCoreBaseElement* group = loop(0);
+    QStringList offered;
+    m_fAnswer = [&](ZMIPConfigDialog& d) {
+        child<QSpinBox>(d, "sbAdressIP")->setValue(7);
+        child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+        auto* existing = child<QComboBox>(d, "cbExisting");
+        for (int i = 0; i < existing->count(); ++i)
+            offered << existing->itemText(i);
+        d.OnUpdateTimer();
+        child<QPushButton>(d, "pbOK")->click();
+    };
+    auto element = place<ZMManualDetectorSettings>(8);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Шлейф-1")});
+    EXPECT_EQ(group->ChildrenCount(), 1);
+    EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
+    const auto& s = element->GetSettings();
+    EXPECT_EQ(s.NameDevice(), QStringLiteral("Шлейф-1"));
+    EXPECT_EQ(s.AdressIP(), 7);
+    EXPECT_EQ(s.RegisterIPadrress(), 1007);
+    EXPECT_EQ(s.SpecialId(), group->Get(0)->GetID());
+    EXPECT_EQ(m_lIds, QStringList{QString::number(group->Get(0)->GetID())});
+    ASSERT_EQ(s.m_InputValue.GetLinkRecords().size(), 1);
+    EXPECT_EQ(s.m_InputValue.GetLinkRecords().at(0).external_id, group->Get(0)->GetID());
+}
+
+TEST_F(AddressDialogTest, ANewKdrnMakesItsGroupOfThreeRegistersByModel)
+{
+    struct Case
+    {
+        int id;
+        const char* name;
+        const char* second;
+        const char* third; // null: the new register's index stays
+    };
+    const Case cases[] = {
+        {11, "КДРН-01", "Словарь сообщений КДРН-01 - расширенный 1",
+         "Словарь сообщений КДРН-01 и КДРН-06 - расширенный 2"},
+        {12, "КДРН-02", "Словарь сообщений КДРН-02 - расширенный 1", nullptr},
+        {17, "КДРН-06/220v", "Словарь сообщений КДРН-06 - расширенный 1",
+         "Словарь сообщений КДРН-01 и КДРН-06 - расширенный 2"},
+    };
+    const int untouched = ZMDriverModbusRegisterSettings().MessageLogIndex();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QString proposed;
+        m_fAnswer = [&](ZMIPConfigDialog& d) {
+            pickLoop(d, 2);
+            proposed = child<QLineEdit>(d, "leName")->text();
+            child<QSpinBox>(d, "sbAdressIP")->setValue(12);
+            child<QPushButton>(d, "pbOK")->click();
+        };
+        auto element = place<ZMKDRNSettings>(c.id);
+        ASSERT_NE(element, nullptr);
+        ZMCoreBaseElement* group = loop(2)->Get(loop(2)->ChildrenCount() - 1);
+        EXPECT_EQ(group->GetType(), T::Group_Modbus);
+        const QString name = group->GetName();
+        EXPECT_TRUE(name.startsWith(QString::fromUtf8(c.name) + QLatin1Char(' ')))
+            << name.toStdString();
+        EXPECT_EQ(proposed, name);
+        ASSERT_EQ(group->ChildrenCount(), 3);
+        const QString names[] = {name, name + QStringLiteral(" Оффсет 400"),
+                                 name + QStringLiteral(" Оффсет 600")};
+        const int addresses[] = {3012, 3412, 3612};
+        const long indexes[] = {dictionary(kDeviceDictionary), dictionary(c.second),
+                                c.third ? dictionary(c.third) : untouched};
+        QStringList ids;
+        for (int i = 0; i < 3; ++i) {
+            auto* reg = dynamic_cast<Register*>(group->Get(i));
+            ASSERT_NE(reg, nullptr);
+            EXPECT_EQ(reg->GetName(), names[i]);
+            EXPECT_EQ(reg->GetSettings().RegisterAddress(), addresses[i]);
+            EXPECT_EQ(reg->GetSettings().Direction(), 2);
+            EXPECT_EQ(reg->GetSettings().MessageLogIndex(), indexes[i]);
+            ids << QString::number(reg->GetID());
+        }
+        EXPECT_EQ(m_lIds, ids);
+        const ZMKDRNSettings& s = element->GetSettings();
+        EXPECT_EQ(s.SpecialId(), group->Get(0)->GetID());
+        EXPECT_EQ(s.AdressIP(), 12);
+        EXPECT_EQ(s.AdressIPOffset0(), 3012);
+        EXPECT_EQ(s.AdressIPOffset400(), 3412);
+        EXPECT_EQ(s.AdressIPOffset600(), 3612);
+        EXPECT_EQ(s.NameDevice(), name);
+        const std::pair<const ZMLinkInt*, int> fields[] = {
+            {&s.m_InputValue, 0}, {&s.m_Offset400InputValue, 1}, {&s.m_Offset600InputValue, 2}};
+        for (const auto& [field, index] : fields) {
+            ASSERT_EQ(field->GetLinkRecords().size(), 1);
+            EXPECT_EQ(field->GetLinkRecords().at(0).external_id, group->Get(index)->GetID());
+            EXPECT_EQ(field->GetLinkRecords().at(0).params, QStringLiteral("6;5;0;0;0;0=0"));
+        }
+        EXPECT_EQ(s.m_Offset600InputValue.GetLinkRecords().at(0).subname,
+                  QStringLiteral("Offset600Value"));
+        EXPECT_EQ(s.m_Ethernet.GetLinkRecords().size(), 1);
+        std::unique_ptr<IZMScreenUndoStep> step = Factory::TakePlacementStep();
+        ASSERT_NE(step, nullptr);
+        const int count = loop(2)->ChildrenCount();
+        step->undo();
+        EXPECT_EQ(loop(2)->ChildrenCount(), count - 1);
+        step->redo();
+        EXPECT_EQ(loop(2)->ChildrenCount(), count);
+    }
+}
+
+TEST_F(AddressDialogTest, AnExistingKdrnCollectsOnlyItsThreeRegisters)
+{
+    m_fAnswer = [&](ZMIPConfigDialog& d) {
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("K"));
+        child<QPushButton>(d, "pbOK")->click();
+    };
+    ASSERT_NE(place<ZMKDRNSettings>(11), nullptr);
+    Factory::TakePlacementStep();
+    ZMCoreBaseElement* group = loop(0)->Get(1);
+    ASSERT_EQ(group->GetName(), QStringLiteral("K"));
+    // A register of an unrelated name in the group is neither collected nor linked.
+    auto* stray = new Register(group, T::Modbus_Register, 7777, QStringLiteral("K other"));
+    group->Add(stray);
+    QStringList offered;
+    m_fAnswer = [&](ZMIPConfigDialog& d) {
+        child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+        auto* existing = child<QComboBox>(d, "cbExisting");
+        for (int i = 0; i < existing->count(); ++i)
+            offered << existing->itemText(i);
+        d.OnUpdateTimer();
+        child<QPushButton>(d, "pbOK")->click();
+    };
+    auto element = place<ZMKDRNSettings>(11);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("K")});
+    EXPECT_EQ(loop(0)->ChildrenCount(), 2);
+    EXPECT_EQ(m_lIds, (QStringList{QString::number(group->Get(0)->GetID()),
+                                   QString::number(group->Get(1)->GetID()),
+                                   QString::number(group->Get(2)->GetID())}));
+    EXPECT_EQ(element->GetSettings().SpecialId(), group->Get(0)->GetID());
+    EXPECT_TRUE(stray->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+    EXPECT_EQ(element->GetSettings().m_Offset400InputValue.GetLinkRecords().size(), 1);
+}
+
+} // namespace
+} // namespace zm_test

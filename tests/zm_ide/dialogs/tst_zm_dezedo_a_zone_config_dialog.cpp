@@ -1,0 +1,229 @@
+// The fire zone configuration dialog, run headless for a zone element (made by hand: the zone has
+// no editor item to place yet) on panels made by the control panel's own element code: the
+// proposed name and address, the name check, the zone register OK adds as one undoable step with
+// its address, dictionary and links, binding an existing zone, and nothing on Cancel.
+
+#include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
+#include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
+#include "zm_ide/dialogs/zm_dezedo_a_zone_config_dialog.h"
+
+#include "core/base/zm_core_config_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/izm_screen_editor.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "tests/screens/base/zm_screen_factory_test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <any>
+#include <functional>
+
+namespace zm_test {
+namespace {
+
+using T = ZMElementType;
+using Factory = ZMTreeNodeGraphicsElementFactory;
+using Dialog = ZMZoneConfigDialog;
+using Element = ZMScreenSettingsGraphicsItemElement<ZMZoneSettings>;
+using Register = ZMCoreDriverModbusRegisterElement;
+
+const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
+
+class ZoneDialogTest : public FactoryTest
+{
+protected:
+    void SetUp() override
+    {
+        FactoryTest::SetUp();
+        ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
+        ZMCoreConfigContainer::instance()->m_pMessageDictionaries = &m_Dictionaries;
+        zm_ide::RegisterFireAlarmDialogs();
+        for (const char* name : {"P1", "P2"}) {
+            zm_fire_alarm_panel::NewPanel panel;
+            panel.name = QString::fromUtf8(name);
+            panel.address1 = panel.address2 = QStringLiteral("10.0.0.1");
+            panel.loops = {1};
+            panel.withDictionaries = m_Dictionaries.ChildrenCount() == 0;
+            ZMDezedoSettings panelSettings;
+            ASSERT_NE(zm_fire_alarm_panel::CreatePanel(panelSettings, 900, panel), nullptr);
+        }
+        m_pDriver = m_Sources.Get(0)->Get(0);
+        m_pZones = m_pDriver->Get(m_pDriver->ChildrenCount() - 1);
+        ASSERT_EQ(m_pZones->GetName(), QStringLiteral("Зоны"));
+    }
+    void TearDown() override
+    {
+        Factory::TakePlacementStep();
+        m_Sources.Clear();
+        m_Dictionaries.Clear();
+        ZMCoreConfigContainer::instance()->m_pSourcesDestinations = nullptr;
+        ZMCoreConfigContainer::instance()->m_pMessageDictionaries = nullptr;
+        FactoryTest::TearDown();
+    }
+    // Runs the dialog for a new zone element; the element when accepted.
+    std::unique_ptr<Element> place()
+    {
+        auto element = std::make_unique<Element>(nullptr, T::Screen_Graphics_Item, ++m_lNextId,
+                                                 QStringLiteral("zone"), 21, kLibrary, std::any());
+        std::unique_ptr<QDialog> dialog = Dialog::ForElement(*element, nullptr);
+        auto* d = dynamic_cast<Dialog*>(dialog.get());
+        EXPECT_NE(d, nullptr);
+        if (!d || !m_fAnswer)
+            return nullptr;
+        // The timer's first tick.
+        d->OnUpdateTimer();
+        m_fAnswer(*d);
+        m_lIds = d->GetIPID();
+        return d->result() == QDialog::Accepted ? std::move(element) : nullptr;
+    }
+    template <class W> static W* child(Dialog& d, const char* name)
+    {
+        W* widget = d.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    ZMCoreBaseElement m_Sources{nullptr, T::Sources_Destinations, 1, QStringLiteral("Sources")};
+    ZMCoreBaseElement m_Dictionaries{nullptr, T::Message_Dictionaries, 2,
+                                     QStringLiteral("Dictionaries")};
+    ZMCoreBaseElement* m_pDriver = nullptr;
+    ZMCoreBaseElement* m_pZones = nullptr;
+    std::function<void(Dialog&)> m_fAnswer;
+    QStringList m_lIds;
+    long m_lNextId = 50000;
+};
+
+TEST_F(ZoneDialogTest, CancelAddsNothing)
+{
+    m_fAnswer = [](Dialog& d) { child<QPushButton>(d, "pbCancel")->click(); };
+    EXPECT_EQ(place(), nullptr);
+    EXPECT_EQ(m_pZones->ChildrenCount(), 0);
+    EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
+}
+
+TEST_F(ZoneDialogTest, TheFirstZoneMakesItsRegisterAndLinks)
+{
+    QString proposed;
+    int address = -1;
+    m_fAnswer = [&](Dialog& d) {
+        proposed = child<QLineEdit>(d, "leName")->text();
+        address = child<QSpinBox>(d, "sbAdressIP")->value();
+        child<QPushButton>(d, "pbOK")->click();
+    };
+    std::unique_ptr<Element> element = place();
+    ASSERT_NE(element, nullptr);
+    const QString name = QStringLiteral("Пожарная зона 1");
+    EXPECT_EQ(proposed, name);
+    EXPECT_EQ(address, 1);
+    ASSERT_EQ(m_pZones->ChildrenCount(), 1);
+    auto* reg = dynamic_cast<Register*>(m_pZones->Get(0));
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg->GetName(), name);
+    EXPECT_EQ(reg->GetSettings().RegisterAddress(), 12001);
+    EXPECT_EQ(reg->GetSettings().Direction(), 2);
+    EXPECT_EQ(reg->GetSettings().MessageLogIndex(),
+              zm_fire_alarm_panel::DictionaryId(QStringLiteral("Словарь сообщений зоны")));
+    EXPECT_EQ(m_lIds, QStringList{QString::number(reg->GetID())});
+    const ZMZoneSettings& s = element->GetSettings();
+    EXPECT_EQ(s.NameDevice(), name);
+    EXPECT_EQ(s.Tooltip(), name);
+    EXPECT_EQ(s.AdressIP(), 1);
+    EXPECT_EQ(s.RegisterIPadrress(), 12001);
+    EXPECT_EQ(s.PPKPU(), QStringLiteral("P1"));
+    EXPECT_EQ(s.SpecialId(), reg->GetID());
+    ASSERT_EQ(s.m_InputValue.GetLinkRecords().size(), 1);
+    EXPECT_EQ(s.m_InputValue.GetLinkRecords().at(0).external_id, reg->GetID());
+    EXPECT_EQ(s.m_InputValue.GetLinkRecords().at(0).params, QStringLiteral("6;5;0;0;0;0=0"));
+    EXPECT_EQ(reg->GetSettings().GetLinks().GetLinkRecords().value(0).external_id,
+              element->GetID());
+    ASSERT_EQ(s.m_Ethernet.GetLinkRecords().size(), 1);
+    EXPECT_EQ(s.m_Ethernet.GetLinkRecords().at(0).external_id, m_pDriver->Get(1)->GetID());
+    std::unique_ptr<IZMScreenUndoStep> step = Factory::TakePlacementStep();
+    ASSERT_NE(step, nullptr);
+    step->undo();
+    EXPECT_EQ(m_pZones->ChildrenCount(), 0);
+    step->redo();
+    EXPECT_EQ(m_pZones->Get(0), reg);
+}
+
+TEST_F(ZoneDialogTest, TheNameCheckAndThePanelChoice)
+{
+    m_fAnswer = [](Dialog& d) {
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("Z"));
+        child<QPushButton>(d, "pbOK")->click();
+    };
+    ASSERT_NE(place(), nullptr);
+    Factory::TakePlacementStep();
+    m_fAnswer = [](Dialog& d) {
+        auto* name = child<QLineEdit>(d, "leName");
+        auto* ok = child<QPushButton>(d, "pbOK");
+        EXPECT_EQ(name->text(), QStringLiteral("Пожарная зона 2"));
+        name->setText(QStringLiteral("Z"));
+        d.OnUpdateTimer();
+        EXPECT_FALSE(ok->isEnabled());
+        auto* label = name->property("errorLabel").value<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("The current device name already exists"));
+        // On the other panel the name is free; picking it renumbers a proposal.
+        auto* panels = child<QComboBox>(d, "cbPPKPUNumber");
+        panels->setCurrentIndex(1);
+        emit panels->activated(1);
+        EXPECT_EQ(name->text(), QStringLiteral(" 1"));
+        name->setText(QStringLiteral("Z"));
+        child<QSpinBox>(d, "sbAdressIP")->setValue(100000);
+        d.OnUpdateTimer();
+        EXPECT_TRUE(ok->isEnabled());
+        ok->click();
+    };
+    std::unique_ptr<Element> element = place();
+    ASSERT_NE(element, nullptr);
+    ZMCoreBaseElement* otherZones = m_Sources.Get(0)->Get(1)->Get(m_pDriver->ChildrenCount() - 1);
+    ASSERT_EQ(otherZones->ChildrenCount(), 1);
+    EXPECT_EQ(dynamic_cast<Register*>(otherZones->Get(0))->GetSettings().RegisterAddress(), 112000);
+    EXPECT_EQ(element->GetSettings().PPKPU(), QStringLiteral("P2"));
+    EXPECT_EQ(m_pZones->ChildrenCount(), 1);
+}
+
+TEST_F(ZoneDialogTest, AnExistingZoneIsBoundWithoutANewRegister)
+{
+    m_fAnswer = [](Dialog& d) { child<QPushButton>(d, "pbOK")->click(); };
+    ASSERT_NE(place(), nullptr);
+    Factory::TakePlacementStep();
+    QStringList offered;
+    m_fAnswer = [&](Dialog& d) {
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("Typed"));
+        child<QSpinBox>(d, "sbAdressIP")->setValue(8);
+        child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+        auto* existing = child<QComboBox>(d, "cbExisting");
+        for (int i = 0; i < existing->count(); ++i)
+            offered << existing->itemText(i);
+        // Back and forth restores the typed name.
+        child<QCheckBox>(d, "cbNewOld")->setChecked(false);
+        EXPECT_EQ(child<QLineEdit>(d, "leName")->text(), QStringLiteral("Typed"));
+        child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+        d.OnUpdateTimer();
+        child<QPushButton>(d, "pbOK")->click();
+    };
+    std::unique_ptr<Element> element = place();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Пожарная зона 1")});
+    EXPECT_EQ(m_pZones->ChildrenCount(), 1);
+    EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
+    const ZMZoneSettings& s = element->GetSettings();
+    EXPECT_EQ(s.NameDevice(), QStringLiteral("Пожарная зона 1"));
+    EXPECT_EQ(s.AdressIP(), 8);
+    EXPECT_EQ(s.RegisterIPadrress(), 12008);
+    EXPECT_EQ(s.SpecialId(), m_pZones->Get(0)->GetID());
+    EXPECT_EQ(s.m_InputValue.GetLinkRecords().value(0).external_id, m_pZones->Get(0)->GetID());
+}
+
+} // namespace
+} // namespace zm_test

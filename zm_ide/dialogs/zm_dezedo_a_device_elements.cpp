@@ -1,0 +1,376 @@
+#include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_config_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_general_group_element.h"
+#include "zm_common/zm_link_fields.h"
+
+#include <QCoreApplication>
+
+namespace zm_fire_alarm_device {
+
+namespace {
+
+using Shared = QSharedPointer<ZMCoreBaseElement>;
+using Register = ZMCoreDriverModbusRegisterElement;
+using Group = ZMCoreGeneralGroupElement;
+
+const QString kConverter = QStringLiteral("6;5;0;0;0;0=0");
+const QString kZones = QStringLiteral("Зоны");
+const QString kOffset400 = QStringLiteral(" Оффсет 400");
+const QString kOffset600 = QStringLiteral(" Оффсет 600");
+const char kZoneDictionary[] = "Словарь сообщений зоны";
+constexpr int kZoneBase = 12000;
+const char kDeviceDictionary[] = "Словарь сообщений исполнительных устройств Сальтор-А";
+
+// The extended dictionaries of the blocks at offsets 400 and 600, by KDRN model 1 to 7.
+const char* const kExtended[][2] = {
+    {"Словарь сообщений КДРН-01 - расширенный 1",
+     "Словарь сообщений КДРН-01 и КДРН-06 - расширенный 2"},
+    {"Словарь сообщений КДРН-02 - расширенный 1", nullptr},
+    {"Словарь сообщений КДРН-03 - расширенный 1", nullptr},
+    {"Словарь сообщений КДРН-04 - расширенный 1",
+     "Словарь сообщений КДРН-04 и КДРН-05 - расширенный 2"},
+    {"Словарь сообщений КДРН-05 - расширенный 1",
+     "Словарь сообщений КДРН-04 и КДРН-05 - расширенный 2"},
+    {"Словарь сообщений КДРН-06 - расширенный 1",
+     "Словарь сообщений КДРН-01 и КДРН-06 - расширенный 2"},
+    {"Словарь сообщений КДРН-06 - расширенный 1",
+     "Словарь сообщений КДРН-01 и КДРН-06 - расширенный 2"},
+};
+
+QString fieldName(const char* name)
+{
+    return QCoreApplication::translate("QObject", name);
+}
+
+// The OUT record on the project element and the IN record on the screen element's field.
+void linkPair(ZMLinkInt* field, long elementId, ZMCoreBaseElement& end, const char* name)
+{
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&end);
+    if (!field || !links)
+        return;
+    const QString subname = fieldName(name);
+    links->AddLink(elementId, ZMLinkType::property, tdOUT, dtUINT, false, subname, QString(),
+                   false);
+    field->AddLink(elementId, end.GetID(), ZMLinkType::property, tdIN, dtUINT, false, subname,
+                   kConverter, QString(), false);
+}
+
+void setDictionary(Register& reg, const char* dictionary)
+{
+    if (!dictionary)
+        return;
+    const long id = zm_fire_alarm_panel::DictionaryId(QString::fromUtf8(dictionary));
+    if (id >= 0)
+        reg.GetSettings().setMessageLogIndex(int(id));
+}
+
+// A register made below parent but not yet added to it; null when it could not be made.
+Register* newRegister(ZMCoreBaseElement* parent, const QString& name, int address,
+                      const char* dictionary)
+{
+    ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        parent, ZMElementType::Modbus_Register, -1, QString());
+    auto* reg = dynamic_cast<Register*>(element);
+    if (!reg) {
+        delete element;
+        return nullptr;
+    }
+    reg->SetName(name);
+    reg->GetSettings().setRegisterAddress(address);
+    reg->GetSettings().setDirection(2);
+    setDictionary(*reg, dictionary);
+    return reg;
+}
+
+void collect(Result& result, const ZMCoreBaseElement& reg, bool main)
+{
+    result.ids << QString::number(reg.GetID());
+    if (main)
+        result.mainId = reg.GetID();
+}
+
+void addStep(Result& result, ZMCoreBaseElement* parent, Shared element)
+{
+    if (!result.step)
+        result.step = std::make_unique<zm_fire_alarm_panel::ZMFireAlarmAddedElements>();
+    result.step->Add(parent, std::move(element));
+}
+
+// Runs onLoop for every loop of the place and links the connection state. The element's field
+// holds one link, a new one replacing the old, so only the status element it would end with is
+// linked: linking each in turn would leave the others holding halves whose far end is gone.
+template <class F> Result walk(const Place& place, const Links& links, F onLoop)
+{
+    Result result;
+    ZMCoreBaseElement* status = nullptr;
+    for (ZMCoreBaseElement* panel : Panels(place.panel)) {
+        for (ZMCoreBaseElement* loop : Loops(panel))
+            if (loop->GetName() == place.loop)
+                onLoop(result, loop);
+        if (ZMCoreBaseElement* last = LastStatus(panel))
+            status = last;
+    }
+    if (status)
+        linkPair(links.ethernet, links.elementId, *status, "Ethernet");
+    return result;
+}
+
+// Runs onFolder for every zone folder of the panels and links the connection state.
+template <class F> Result walkZones(const QString& panel, const Links& links, F onFolder)
+{
+    Result result;
+    ZMCoreBaseElement* status = nullptr;
+    for (ZMCoreBaseElement* p : Panels(panel)) {
+        for (const Shared& child : std::as_const(*p).GetChildren())
+            if (dynamic_cast<Group*>(child.data()) && child->GetName() == kZones)
+                onFolder(result, child.data());
+        if (ZMCoreBaseElement* last = LastStatus(p))
+            status = last;
+    }
+    if (status)
+        linkPair(links.ethernet, links.elementId, *status, "Ethernet");
+    return result;
+}
+
+// The KDRN group: made with its registers, or null.
+Shared newKdrnGroup(ZMCoreBaseElement* loop, const Place& place, const QString& name, int model,
+                    const Links& links, Result& result)
+{
+    Shared group(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(loop, ZMElementType::Group_Modbus,
+                                                                  -1, QString()));
+    if (!dynamic_cast<Group*>(group.data()))
+        return nullptr;
+    group->SetName(name);
+    const bool known = model >= 1 && model <= 7;
+    const struct
+    {
+        QString suffix;
+        int offset;
+        ZMLinkInt* field;
+        const char* fieldName;
+        const char* dictionary;
+    } rows[] = {
+        {QString(), 0, links.value, "Value", kDeviceDictionary},
+        {kOffset400, 400, links.offset400, "Offset400Value",
+         known ? kExtended[model - 1][0] : nullptr},
+        {kOffset600, 600, links.offset600, "Offset600Value",
+         known ? kExtended[model - 1][1] : nullptr},
+    };
+    QStringList ids;
+    for (const auto& row : rows) {
+        Register* reg = newRegister(group.data(), name + row.suffix,
+                                    place.RegisterAddress() + row.offset, row.dictionary);
+        if (!reg)
+            return nullptr;
+        group->Add(reg);
+        ids << QString::number(reg->GetID());
+    }
+    // Links only once the whole group could be made.
+    for (int i = 0; i < 3; ++i)
+        linkPair(rows[i].field, links.elementId, *group->GetChildren().at(i), rows[i].fieldName);
+    result.ids << ids;
+    result.mainId = ids.first().toLong();
+    return group;
+}
+
+} // namespace
+
+ZMCoreBaseElement* LastStatus(ZMCoreBaseElement* panel)
+{
+    ZMCoreBaseElement* status = nullptr;
+    for (const Shared& child : std::as_const(*panel).GetChildren())
+        if (dynamic_cast<ZMCoreDriverModbusErrorElement*>(child.data()))
+            status = child.data();
+    return status;
+}
+
+void LinkField(ZMLinkInt* field, long elementId, ZMCoreBaseElement& end, const char* fieldName)
+{
+    linkPair(field, elementId, end, fieldName);
+}
+
+QList<ZMCoreBaseElement*> Kdrns(const QString& panel, const QString& loop, const QString& kdrn)
+{
+    QList<ZMCoreBaseElement*> kdrns;
+    for (ZMCoreBaseElement* l : Loops(panel, loop))
+        for (const Shared& child : std::as_const(*l).GetChildren())
+            if (dynamic_cast<Group*>(child.data()) && child->GetName() == kdrn)
+                kdrns << child.data();
+    return kdrns;
+}
+
+QList<ZMCoreBaseElement*> Panels(const QString& name)
+{
+    QList<ZMCoreBaseElement*> panels;
+    ZMCoreBaseElement* root = ZMCoreConfigContainer::instance()->m_pSourcesDestinations;
+    if (!root)
+        return panels;
+    for (const Shared& folder : std::as_const(*root).GetChildren())
+        for (const Shared& child : std::as_const(*folder).GetChildren())
+            if (dynamic_cast<ZMCoreDriverModbusTCPElement*>(child.data()) &&
+                child->GetName() == name)
+                panels << child.data();
+    return panels;
+}
+
+QList<ZMCoreBaseElement*> Loops(ZMCoreBaseElement* panel)
+{
+    QList<ZMCoreBaseElement*> loops;
+    for (const Shared& child : std::as_const(*panel).GetChildren())
+        if (dynamic_cast<Group*>(child.data()) && child->GetName() != kZones)
+            loops << child.data();
+    return loops;
+}
+
+QList<ZMCoreBaseElement*> Loops(const QString& panel, const QString& loop)
+{
+    QList<ZMCoreBaseElement*> loops;
+    for (ZMCoreBaseElement* p : Panels(panel))
+        for (ZMCoreBaseElement* l : Loops(p))
+            if (l->GetName() == loop)
+                loops << l;
+    return loops;
+}
+
+QStringList DeviceNames(const QString& panel, const QString& loop, bool kdrn)
+{
+    QStringList names;
+    for (ZMCoreBaseElement* l : Loops(panel, loop)) {
+        names.clear();
+        for (const Shared& child : std::as_const(*l).GetChildren())
+            if (kdrn ? dynamic_cast<Group*>(child.data()) != nullptr
+                     : dynamic_cast<Register*>(child.data()) != nullptr)
+                names << child->GetName();
+    }
+    return names;
+}
+
+bool NameTaken(const QString& panel, const QString& loop, const QString& name)
+{
+    for (ZMCoreBaseElement* l : Loops(panel, loop))
+        for (const Shared& child : std::as_const(*l).GetChildren())
+            if ((dynamic_cast<Group*>(child.data()) || dynamic_cast<Register*>(child.data())) &&
+                child->GetName() == name)
+                return true;
+    return false;
+}
+
+Result CreateDetector(const Place& place, const QString& name, const Links& links)
+{
+    return walk(place, links, [&](Result& result, ZMCoreBaseElement* loop) {
+        Register* reg = newRegister(loop, name, place.RegisterAddress(), kDeviceDictionary);
+        if (!reg)
+            return;
+        Shared held(reg);
+        collect(result, *reg, true);
+        linkPair(links.value, links.elementId, *reg, "Value");
+        addStep(result, loop, held);
+    });
+}
+
+Result BindDetector(const Place& place, const QString& name, const Links& links)
+{
+    return walk(place, links, [&](Result& result, ZMCoreBaseElement* loop) {
+        for (const Shared& child : std::as_const(*loop).GetChildren())
+            if (dynamic_cast<Register*>(child.data()) && child->GetName() == name) {
+                collect(result, *child, true);
+                linkPair(links.value, links.elementId, *child, "Value");
+            }
+    });
+}
+
+Result CreateKDRN(const Place& place, const QString& name, int model, const Links& links)
+{
+    return walk(place, links, [&](Result& result, ZMCoreBaseElement* loop) {
+        Shared group = newKdrnGroup(loop, place, name, model, links, result);
+        if (group)
+            addStep(result, loop, group);
+    });
+}
+
+Result BindKDRN(const Place& place, const QString& name, const Links& links)
+{
+    const struct
+    {
+        QString suffix;
+        ZMLinkInt* field;
+        const char* fieldName;
+    } rows[] = {{QString(), links.value, "Value"},
+                {kOffset400, links.offset400, "Offset400Value"},
+                {kOffset600, links.offset600, "Offset600Value"}};
+    return walk(place, links, [&](Result& result, ZMCoreBaseElement* loop) {
+        for (const Shared& group : std::as_const(*loop).GetChildren()) {
+            if (!dynamic_cast<Group*>(group.data()) || group->GetName() != name)
+                continue;
+            for (const Shared& reg : std::as_const(*group).GetChildren())
+                for (const auto& row : rows)
+                    if (dynamic_cast<Register*>(reg.data()) &&
+                        reg->GetName() == name + row.suffix) {
+                        collect(result, *reg, row.suffix.isEmpty());
+                        linkPair(row.field, links.elementId, *reg, row.fieldName);
+                    }
+        }
+    });
+}
+
+QList<ZMCoreBaseElement*> ZoneFolders(const QString& panel)
+{
+    QList<ZMCoreBaseElement*> folders;
+    for (ZMCoreBaseElement* p : Panels(panel))
+        for (const Shared& child : std::as_const(*p).GetChildren())
+            if (dynamic_cast<Group*>(child.data()) && child->GetName() == kZones)
+                folders << child.data();
+    return folders;
+}
+
+QStringList ZoneNames(const QString& panel)
+{
+    QStringList names;
+    for (ZMCoreBaseElement* folder : ZoneFolders(panel)) {
+        names.clear();
+        for (const Shared& child : std::as_const(*folder).GetChildren())
+            if (dynamic_cast<Register*>(child.data()))
+                names << child->GetName();
+    }
+    return names;
+}
+
+bool ZoneNameTaken(const QString& panel, const QString& name)
+{
+    for (ZMCoreBaseElement* folder : ZoneFolders(panel))
+        for (const Shared& child : std::as_const(*folder).GetChildren())
+            if (dynamic_cast<Register*>(child.data()) && child->GetName() == name)
+                return true;
+    return false;
+}
+
+Result CreateZone(const QString& panel, const QString& name, int address, const Links& links)
+{
+    return walkZones(panel, links, [&](Result& result, ZMCoreBaseElement* folder) {
+        Register* reg = newRegister(folder, name, kZoneBase + address, kZoneDictionary);
+        if (!reg)
+            return;
+        Shared held(reg);
+        collect(result, *reg, true);
+        linkPair(links.value, links.elementId, *reg, "Value");
+        addStep(result, folder, held);
+    });
+}
+
+Result BindZone(const QString& panel, const QString& name, const Links& links)
+{
+    return walkZones(panel, links, [&](Result& result, ZMCoreBaseElement* folder) {
+        for (const Shared& child : std::as_const(*folder).GetChildren())
+            if (dynamic_cast<Register*>(child.data()) && child->GetName() == name) {
+                collect(result, *child, true);
+                linkPair(links.value, links.elementId, *child, "Value");
+            }
+    });
+}
+
+} // namespace zm_fire_alarm_device

@@ -1,0 +1,102 @@
+#pragma once
+
+// The project elements of a fire-alarm device on one loop of a control panel: a detector is one
+// Modbus register in the loop's group, a KDRN controller a group of three registers (its state
+// words at the base register address and 400 and 600 above it). The register address codes the
+// device: 1000 x (p + 1) + a, with p the loop's position in the dialog's loop list and a the
+// device address; the address reads back as the register address modulo 1000.
+//
+// Panels and loops are found by exact name: a panel is any Modbus TCP driver two levels below the
+// data sources, a loop any general group of a panel but its zone folder "Зоны". Where several
+// panels or loops bear one name, each is handled in turn.
+//
+// New registers reach the project as one undoable step; the links to a screen element's fields
+// (null fields: none, as for an FBD block) are made at the same time.
+//
+// Thread: GUI thread. Errors: without a matching panel or loop nothing is made and the id list
+// stays empty.
+
+#include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ZMCoreBaseElement;
+class ZMLinkInt;
+
+namespace zm_fire_alarm_device {
+
+// Where the device sits: the panel's and the loop's names, the loop's list position and the
+// device address.
+struct Place
+{
+    QString panel;
+    QString loop;
+    int position = 0;
+    int address = 0;
+
+    int RegisterAddress() const { return 1000 * (position + 1) + address; }
+};
+
+// The screen element's fields the device's registers and the panel's status elements are linked
+// to; a null field gets no link.
+struct Links
+{
+    long elementId = -1;
+    ZMLinkInt* value = nullptr;
+    ZMLinkInt* offset400 = nullptr;
+    ZMLinkInt* offset600 = nullptr;
+    ZMLinkInt* ethernet = nullptr;
+};
+
+struct Result
+{
+    QStringList ids; // the registers found or made, in walk order
+    long mainId = 0; // the last main register found or made; 0 when none
+    std::unique_ptr<zm_fire_alarm_panel::ZMFireAlarmAddedElements> step; // null when none made
+};
+
+// The Modbus TCP drivers named name two levels below the data sources, in tree order.
+QList<ZMCoreBaseElement*> Panels(const QString& name);
+// The loop groups of a panel, in tree order.
+QList<ZMCoreBaseElement*> Loops(ZMCoreBaseElement* panel);
+// The loop groups named loop of every panel named panel.
+QList<ZMCoreBaseElement*> Loops(const QString& panel, const QString& loop);
+
+// The KDRN controller groups named kdrn on the loops named loop of the panels named panel.
+QList<ZMCoreBaseElement*> Kdrns(const QString& panel, const QString& loop, const QString& kdrn);
+// The panel's last status element; null when it has none.
+ZMCoreBaseElement* LastStatus(ZMCoreBaseElement* panel);
+// The OUT record on end (a register or status element) and the IN record on the screen element's
+// field, under the field's translated display name; nothing for a null field.
+void LinkField(ZMLinkInt* field, long elementId, ZMCoreBaseElement& end, const char* fieldName);
+
+// The names of the detectors (registers) or KDRN controllers (groups) on the loop.
+QStringList DeviceNames(const QString& panel, const QString& loop, bool kdrn);
+// Whether a detector or KDRN controller on the loop already bears the name.
+bool NameTaken(const QString& panel, const QString& loop, const QString& name);
+
+// A new detector named name; links value and ethernet.
+Result CreateDetector(const Place& place, const QString& name, const Links& links);
+// The existing detectors named name; links value and ethernet.
+Result BindDetector(const Place& place, const QString& name, const Links& links);
+// A new KDRN controller of model (1 to 7; 0 none) named name; links all four fields.
+Result CreateKDRN(const Place& place, const QString& name, int model, const Links& links);
+// The existing KDRN controllers named name; links all four fields.
+Result BindKDRN(const Place& place, const QString& name, const Links& links);
+
+// Zones: one register per zone in a panel's folder "Зоны", at register address 12000 + the zone
+// address.
+QList<ZMCoreBaseElement*> ZoneFolders(const QString& panel);
+// The zone names of the last zone folder of the panels named panel.
+QStringList ZoneNames(const QString& panel);
+bool ZoneNameTaken(const QString& panel, const QString& name);
+// A new zone in every zone folder of the panels; links value and ethernet.
+Result CreateZone(const QString& panel, const QString& name, int address, const Links& links);
+// The existing zones named name; links value and ethernet.
+Result BindZone(const QString& panel, const QString& name, const Links& links);
+
+} // namespace zm_fire_alarm_device

@@ -1,0 +1,356 @@
+#include "zm_ide/dialogs/zm_dezedo_a_ip_config_dialog.h"
+
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
+#include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace device = zm_fire_alarm_device;
+
+namespace {
+
+const char kErrorLabel[] = "errorLabel";
+
+// The default names of the detector kinds 1 to 5 and of the KDRN models 1 to 7.
+const char* const kDetectorNames[] = {
+    "Извещатель пожарный автоматический дымовой", "Извещатель пожарный ручной",
+    "Устройство дистанционного пуска", "Извещатель комбинированный",
+    "Извещатель пожарный автоматический тепловой"};
+const char* const kKdrnNames[] = {"КДРН-01", "КДРН-02",     "КДРН-03",     "КДРН-04",
+                                  "КДРН-05", "КДРН-06/24v", "КДРН-06/220v"};
+constexpr int kFirstKdrnSubtype = 11;
+
+template <class S> void writeCommon(S& s, const ZMIPChoice& c)
+{
+    s.setNameDevice(c.name);
+    s.setPPKPU(c.panel);
+    s.setShleif(c.loop);
+    s.setTooltip(c.name);
+}
+
+template <class S>
+std::unique_ptr<QDialog> detector(ZMScreenBaseGraphicsItemElement& element, int kind,
+                                  QWidget* parent)
+{
+    auto* held = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(&element);
+    if (!held)
+        return nullptr;
+    S& s = held->GetSettings();
+    ZMIPDevice d;
+    d.kind = kind;
+    d.value = &s.m_InputValue;
+    d.ethernet = &s.m_Ethernet;
+    d.write = [&s](const ZMIPChoice& c) {
+        writeCommon(s, c);
+        s.setAdressIP(c.address);
+        s.setRegisterIPadrress(c.registerAddress);
+        s.setSpecialId(c.specialId);
+    };
+    return std::make_unique<ZMIPConfigDialog>(std::move(d), &element, parent);
+}
+
+std::unique_ptr<QDialog> kdrnDialog(ZMScreenBaseGraphicsItemElement& element, QWidget* parent)
+{
+    auto* held = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMKDRNSettings>*>(&element);
+    if (!held)
+        return nullptr;
+    ZMKDRNSettings& s = held->GetSettings();
+    ZMIPDevice d;
+    d.kind = 6;
+    const int model = element.GetSubtype() - kFirstKdrnSubtype + 1;
+    d.model = model >= 1 && model <= 7 ? model : 0;
+    d.value = &s.m_InputValue;
+    d.offset400 = &s.m_Offset400InputValue;
+    d.offset600 = &s.m_Offset600InputValue;
+    d.ethernet = &s.m_Ethernet;
+    d.write = [&s](const ZMIPChoice& c) {
+        writeCommon(s, c);
+        // The address and the first block move together: the address goes in last as well.
+        s.setAdressIP(c.address);
+        s.setAdressIPOffset0(c.registerAddress);
+        s.setAdressIPOffset400(c.registerAddress + 400);
+        s.setAdressIPOffset600(c.registerAddress + 600);
+        s.setAdressIP(c.address);
+        // A controller whose main register was not found keeps the id it had.
+        if (c.specialId != 0)
+            s.setSpecialId(c.specialId);
+    };
+    return std::make_unique<ZMIPConfigDialog>(std::move(d), &element, parent);
+}
+
+} // namespace
+
+std::unique_ptr<QDialog> ZMIPConfigDialog::ForElement(ZMScreenBaseGraphicsItemElement& element,
+                                                      QWidget* parent)
+{
+    using Maker = std::unique_ptr<QDialog> (*)(ZMScreenBaseGraphicsItemElement&, int, QWidget*);
+    static const Maker makers[] = {
+        &detector<ZMFumeDetectorSettings>, &detector<ZMManualDetectorSettings>,
+        &detector<ZMRemoteLaunchDetectorSettings>, &detector<ZMCombiSettings>,
+        &detector<ZMThermalDetectorSettings>};
+    for (int kind = 1; kind <= 5; ++kind)
+        if (auto dialog = makers[kind - 1](element, kind, parent))
+            return dialog;
+    return kdrnDialog(element, parent);
+}
+
+ZMIPConfigDialog::ZMIPConfigDialog(ZMIPDevice device, ZMScreenBaseGraphicsItemElement* element,
+                                   QWidget* parent)
+    : QDialog(parent), ZMDialog(this, QStringLiteral("ZMIP")), m_Device(std::move(device)),
+      m_pElement(element)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    buildForm();
+    ZMCoreChangeContainer::instance()->Changed(QVariant());
+    setWindowTitle(tr("Config"));
+    adjustSize();
+    resize(400, 250);
+    if (kdrn()) {
+        m_pNameLabel->setText(tr("Enter the name of the KDRN"));
+        m_pAddressLabel->setText(tr("Enter the address of the KDRN"));
+        if (m_Device.model >= 1 && m_Device.model <= 7)
+            m_pName->setText(QString::fromUtf8(kKdrnNames[m_Device.model - 1]));
+    } else if (m_Device.kind >= 1 && m_Device.kind <= 5) {
+        m_pName->setText(QString::fromUtf8(kDetectorNames[m_Device.kind - 1]));
+    }
+    m_pAddress->setValue(1);
+    m_pOK->setDefault(true);
+    fillLists();
+    m_pTimer = new QTimer(this);
+    connect(m_pTimer, &QTimer::timeout, this, &ZMIPConfigDialog::OnUpdateTimer);
+    m_pTimer->start(200);
+    OnUpdateTimer();
+    Load();
+}
+
+ZMIPConfigDialog::~ZMIPConfigDialog() = default;
+
+void ZMIPConfigDialog::buildForm()
+{
+    setObjectName(QStringLiteral("ZMIPConfigDialog"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(10, 20, 10, 10);
+    outer->addLayout(rows);
+    const auto comboRow = [&](const QString& caption, const char* name, int top) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, top, 0, 0);
+        auto* combo = new QComboBox;
+        combo->setObjectName(QLatin1String(name));
+        row->addWidget(new QLabel(caption));
+        row->addWidget(combo);
+        rows->addLayout(row);
+        return combo;
+    };
+    m_pPanels = comboRow(tr("Choose the PPKPU"), "cbPPKPUNumber", 0);
+    m_pLoops = comboRow(tr("Choose the number of the train"), "cbShleifNumber", 10);
+    m_pNewOld = new QCheckBox(tr("Select an existing one"));
+    m_pNewOld->setObjectName(QStringLiteral("cbNewOld"));
+    rows->addWidget(m_pNewOld);
+    m_pNameLayout = new QVBoxLayout;
+    m_pNameLabel = new QLabel(tr("Enter the name of the detector"));
+    m_pName = new QLineEdit;
+    m_pName->setObjectName(QStringLiteral("leName"));
+    m_pNameLayout->addWidget(m_pNameLabel);
+    m_pNameLayout->addWidget(m_pName);
+    rows->addLayout(m_pNameLayout);
+    auto* addressLayout = new QVBoxLayout;
+    m_pAddressLabel = new QLabel(tr("Enter the address of the detector"));
+    m_pAddress = new QSpinBox;
+    m_pAddress->setObjectName(QStringLiteral("sbAdressIP"));
+    m_pAddress->setRange(0, 100000);
+    addressLayout->addWidget(m_pAddressLabel);
+    addressLayout->addWidget(m_pAddress);
+    rows->addLayout(addressLayout);
+    rows->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 10, 0, 5);
+    buttons->addStretch();
+    m_pOK = new QPushButton(tr("OK"));
+    m_pOK->setObjectName(QStringLiteral("pbOK"));
+    auto* cancel = new QPushButton(tr("Canсel"));
+    cancel->setObjectName(QStringLiteral("pbCancel"));
+    buttons->addWidget(m_pOK);
+    buttons->addWidget(cancel);
+    rows->addLayout(buttons);
+    connect(m_pOK, &QPushButton::clicked, this, &ZMIPConfigDialog::on_pbOK_clicked);
+    connect(cancel, &QPushButton::clicked, this, &ZMIPConfigDialog::on_pbCancel_clicked);
+    connect(m_pNewOld, &QCheckBox::stateChanged, this, &ZMIPConfigDialog::on_cbNewOld_stateChanged);
+    connect(m_pPanels, QOverload<int>::of(&QComboBox::activated), this,
+            &ZMIPConfigDialog::on_cbPPKPUNumber_activated);
+    connect(m_pLoops, &QComboBox::textActivated, this,
+            &ZMIPConfigDialog::on_cbShleifNumber_activated);
+}
+
+void ZMIPConfigDialog::fillLists()
+{
+    for (const QString& name : zm_fire_alarm_panel::PanelNames())
+        m_pPanels->addItem(name);
+    for (ZMCoreBaseElement* panel : device::Panels(m_pPanels->currentText()))
+        for (ZMCoreBaseElement* loop : device::Loops(panel))
+            m_pLoops->addItem(loop->GetName());
+    // The proposal: the number of devices the loop group holds so far.
+    for (ZMCoreBaseElement* loop :
+         device::Loops(m_pPanels->currentText(), m_pLoops->currentText())) {
+        const int n = loop->ChildrenCount();
+        m_pName->setText(m_pName->text() + QStringLiteral(" %1").arg(n));
+        m_pAddress->setValue(n);
+    }
+}
+
+void ZMIPConfigDialog::on_cbPPKPUNumber_activated(int)
+{
+    m_pLoops->clear();
+    for (ZMCoreBaseElement* panel : device::Panels(m_pPanels->currentText()))
+        for (ZMCoreBaseElement* loop : device::Loops(panel))
+            if (m_pLoops->findText(loop->GetName(), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+                m_pLoops->addItem(loop->GetName());
+    if (m_pNewOld->isChecked())
+        addDevices();
+    else
+        on_cbShleifNumber_activated(m_pLoops->currentText());
+}
+
+void ZMIPConfigDialog::on_cbShleifNumber_activated(const QString& text)
+{
+    for (ZMCoreBaseElement* loop : device::Loops(m_pPanels->currentText(), text)) {
+        const int n = loop->ChildrenCount() + 1;
+        QString name = m_pName->text();
+        if (!name.isEmpty())
+            name.chop(2);
+        m_pName->setText(name + QStringLiteral(" %1").arg(n));
+        m_pAddress->setValue(n);
+    }
+    if (m_pExisting && m_pNewOld->isChecked())
+        addDevices();
+}
+
+void ZMIPConfigDialog::addDevices()
+{
+    if (!m_pExisting || !m_pNewOld->isChecked())
+        return;
+    if (device::Loops(m_pPanels->currentText(), m_pLoops->currentText()).isEmpty())
+        return;
+    m_pExisting->clear();
+    m_pExisting->addItems(
+        device::DeviceNames(m_pPanels->currentText(), m_pLoops->currentText(), kdrn()));
+}
+
+void ZMIPConfigDialog::on_cbNewOld_stateChanged(int)
+{
+    const bool existing = m_pNewOld->isChecked();
+    m_pName->setVisible(!existing);
+    m_pAddress->setVisible(!existing);
+    m_pAddressLabel->setVisible(!existing);
+    if (existing) {
+        if (!m_pExisting) {
+            m_pExisting = new QComboBox(this);
+            m_pExisting->setObjectName(QStringLiteral("cbExisting"));
+            m_pNameLayout->insertWidget(m_pNameLayout->indexOf(m_pName), m_pExisting);
+        }
+        m_pExisting->show();
+        m_sSavedName = m_pName->text();
+        addDevices();
+        m_pNameLabel->setText(kdrn() ? tr("Select the KDRN") : tr("Select the detector"));
+        // Keeps the name checks satisfied while the field is hidden.
+        m_pName->setText(QString(128, QLatin1Char('F')));
+    } else {
+        m_pNameLabel->setText(kdrn() ? tr("Enter the name of the KDRN")
+                                     : tr("Enter the name of the detector"));
+        m_pName->setText(m_sSavedName);
+        if (m_pExisting)
+            m_pExisting->hide();
+    }
+}
+
+bool ZMIPConfigDialog::validateNameAddress(QLineEdit* edit, QVBoxLayout* layout)
+{
+    delete edit->property(kErrorLabel).value<QLabel*>();
+    edit->setProperty(kErrorLabel, QVariant::fromValue<QLabel*>(nullptr));
+    if (!device::NameTaken(m_pPanels->currentText(), m_pLoops->currentText(), edit->text()))
+        return true;
+    auto* label = new QLabel(tr("The current device name already exists"));
+    label->setStyleSheet(QStringLiteral("color: red;"));
+    layout->addWidget(label);
+    edit->setProperty(kErrorLabel, QVariant::fromValue(label));
+    return false;
+}
+
+void ZMIPConfigDialog::OnUpdateTimer()
+{
+    const bool enabled =
+        !m_pPanels->currentText().isEmpty() && !m_pLoops->currentText().isEmpty() &&
+        !m_pName->text().isEmpty() && !m_pAddress->text().isEmpty() &&
+        validateNameAddress(m_pName, m_pNameLayout) &&
+        (!m_pNewOld->isChecked() || (m_pExisting && !m_pExisting->currentText().isEmpty()));
+    m_pOK->setEnabled(enabled);
+}
+
+void ZMIPConfigDialog::on_pbOK_clicked()
+{
+    OnUpdateTimer();
+    if (!m_pOK->isEnabled())
+        return;
+    const bool existing = m_pNewOld->isChecked();
+    device::Place place;
+    place.panel = m_pPanels->currentText();
+    place.loop = m_pLoops->currentText();
+    place.position = m_pLoops->currentIndex();
+    place.address = m_pAddress->value();
+    const QString name = existing ? m_pExisting->currentText() : m_pName->text();
+    device::Links links;
+    links.elementId = m_pElement ? m_pElement->GetID() : -1;
+    links.value = m_Device.value;
+    links.offset400 = m_Device.offset400;
+    links.offset600 = m_Device.offset600;
+    links.ethernet = m_Device.ethernet;
+    device::Result result;
+    if (kdrn())
+        result = existing ? device::BindKDRN(place, name, links)
+                          : device::CreateKDRN(place, name, m_Device.model, links);
+    else
+        result = existing ? device::BindDetector(place, name, links)
+                          : device::CreateDetector(place, name, links);
+    m_lIds = result.ids;
+    if (m_Device.write) {
+        ZMIPChoice choice;
+        choice.name = name;
+        choice.address = place.address;
+        choice.registerAddress = place.RegisterAddress();
+        choice.panel = place.panel;
+        choice.loop = place.loop.toInt(); // 0 for a name that is not a plain number
+        choice.specialId = result.mainId;
+        m_Device.write(choice);
+    }
+    if (result.step)
+        ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(result.step));
+    Save();
+    accept();
+}
+
+void ZMIPConfigDialog::on_pbCancel_clicked()
+{
+    Save();
+    reject();
+}
+
+void ZMIPConfigDialog::closeEvent(QCloseEvent* event)
+{
+    Save();
+    QDialog::closeEvent(event);
+}

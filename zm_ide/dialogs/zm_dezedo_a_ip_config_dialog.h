@@ -1,0 +1,111 @@
+#pragma once
+
+// ZMIPConfigDialog ties an addressable fire-alarm device just placed on a screen (a detector or a
+// KDRN controller) to one loop of one control panel of the project: it either makes the device's
+// registers in that loop (zm_dezedo_a_device_elements.h) or picks an existing device of the
+// loop, writes the device's identity into the element's settings and links the element's fields
+// to the device's registers and the panel's status elements. Nothing reaches the project before
+// OK; the registers OK makes are one undoable step, handed to the element factory for the screen
+// editor (SetPlacementStep).
+//
+// A new device gets a proposed name (the kind's name, a blank and a number) and address; a 200 ms
+// timer re-checks the input: a panel, a loop, a name and an address are needed, the name must not
+// be a device's of the loop already (a red label says so), and an existing device must be chosen
+// when "Select an existing one" is checked.
+//
+// Ownership: the caller owns the dialog; the element and its settings outlive it.
+// Thread: GUI thread.
+
+#include "zm_ide/program_kit/zm_dialog.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class QVBoxLayout;
+class ZMLinkInt;
+class ZMScreenBaseGraphicsItemElement;
+
+// What the dialog chose, for the element's settings.
+struct ZMIPChoice
+{
+    QString name;
+    int address = 0;
+    int registerAddress = 0;
+    QString panel;
+    int loop = 0; // the loop's name read as a number; 0 when it is not one
+    long specialId = 0;
+};
+
+// The element's side: its kind (1 to 5 detectors, 6 KDRN), KDRN model (1 to 7, 0 none), the
+// fields to link and how the choice reaches its settings.
+struct ZMIPDevice
+{
+    int kind = 1;
+    int model = 0;
+    ZMLinkInt* value = nullptr;
+    ZMLinkInt* offset400 = nullptr;
+    ZMLinkInt* offset600 = nullptr;
+    ZMLinkInt* ethernet = nullptr;
+    std::function<void(const ZMIPChoice&)> write;
+};
+
+class ZMIPConfigDialog : public QDialog, public ZMDialog
+{
+    Q_OBJECT
+public:
+    ZMIPConfigDialog(ZMIPDevice device, ZMScreenBaseGraphicsItemElement* element, QWidget* parent);
+    ~ZMIPConfigDialog() override;
+
+    // The dialog for a placed detector or KDRN element; null for any other element.
+    static std::unique_ptr<QDialog> ForElement(ZMScreenBaseGraphicsItemElement& element,
+                                               QWidget* parent);
+
+    // The ids of the registers OK found or made, in walk order.
+    QStringList GetIPID() const { return m_lIds; }
+
+public slots:
+    void OnUpdateTimer();
+
+private slots:
+    void on_pbOK_clicked();
+    void on_pbCancel_clicked();
+    void on_cbNewOld_stateChanged(int);
+    void on_cbPPKPUNumber_activated(int);
+    void on_cbShleifNumber_activated(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    void fillLists();
+    void addDevices();
+    bool validateNameAddress(QLineEdit* edit, QVBoxLayout* layout);
+    bool kdrn() const { return m_Device.kind == 6; }
+
+    ZMIPDevice m_Device;
+    ZMScreenBaseGraphicsItemElement* m_pElement;
+    QStringList m_lIds;
+    QComboBox* m_pPanels = nullptr;
+    QComboBox* m_pLoops = nullptr;
+    QCheckBox* m_pNewOld = nullptr;
+    QLabel* m_pNameLabel = nullptr;
+    QLineEdit* m_pName = nullptr;
+    QLabel* m_pAddressLabel = nullptr;
+    QSpinBox* m_pAddress = nullptr;
+    QVBoxLayout* m_pNameLayout = nullptr;
+    QComboBox* m_pExisting = nullptr;
+    QPushButton* m_pOK = nullptr;
+    QTimer* m_pTimer = nullptr;
+    QString m_sSavedName;
+};

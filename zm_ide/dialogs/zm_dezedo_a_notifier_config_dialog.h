@@ -1,0 +1,106 @@
+#pragma once
+
+// ZMNotifierConfigDialog binds a fire-alarm annunciator just placed on a screen (light, sound or
+// combined) to a KDRN controller of a loop of a control panel. It makes no project elements: OK
+// writes the annunciator's settings and links its value to the controller's " Оффсет 400"
+// register and its connection state to the panel's status element.
+//
+// A registry kept for the run of the program, never saved, holds the annunciators configured per
+// controller (key: panel, loop and controller names joined by "_"): a controller takes at most 4,
+// each with its own name and its own number from 1 to 4. In new mode the number list shows the
+// lowest free number; a 200 ms timer re-checks the input and shows a red label under the name for
+// a full controller, a taken name or a taken number. In existing mode ("Select an existing one")
+// the annunciators already linked to the controller's register are offered.
+//
+// Ownership: the caller owns the dialog; the element and its settings outlive it.
+// Thread: GUI thread; the registry takes no lock.
+
+#include "zm_ide/program_kit/zm_dialog.h"
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+class ZMNotifierDetectorSettings;
+class ZMScreenBaseGraphicsItemElement;
+
+class ZMNotifierConfigDialog : public QDialog, public ZMDialog
+{
+    Q_OBJECT
+public:
+    struct NotifierInfo
+    {
+        QString name;
+        int number = 0;
+    };
+    // The annunciators configured in this run, by controller key.
+    static QMap<QString, QList<NotifierInfo>> s_notifierInfo;
+
+    ZMNotifierConfigDialog(ZMNotifierDetectorSettings& settings,
+                           ZMScreenBaseGraphicsItemElement* element, QWidget* parent);
+    ~ZMNotifierConfigDialog() override;
+
+    // The dialog for a placed annunciator element; null for any other element.
+    static std::unique_ptr<QDialog> ForElement(ZMScreenBaseGraphicsItemElement& element,
+                                               QWidget* parent);
+
+    QStringList GetIPID() const { return m_lIds; }
+    int GetNotifierNumber() const { return m_iNotifierNumber; }
+
+public slots:
+    void OnUpdateTimer();
+
+private slots:
+    void on_pbOK_clicked();
+    void on_pbCancel_clicked();
+    void on_cbNewOld_stateChanged(int);
+    void on_cbPPKPUNumber_activated(int);
+    void on_cbShleifNumber_activated(const QString& text);
+    void on_cbKDRNNumber_activated(const QString& text);
+    void onComboBoxActivated(int);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    void fillLists();
+    void fillKdrns(const QString& loop);
+    void renumberName();
+    void writeSettings();
+    void linkRegisters();
+    void listExisting();
+    // The annunciator elements linked to the controller's " Оффсет 400" register, in link order.
+    QList<ZMNotifierDetectorSettings*> linkedNotifiers() const;
+    bool validateInstanceLimit(QVBoxLayout* layout);
+    QString key() const;
+
+    ZMNotifierDetectorSettings& m_Settings;
+    ZMScreenBaseGraphicsItemElement* m_pElement;
+    QStringList m_lIds;
+    long m_lSpecialId = 0;
+    int m_iNotifierNumber = 0;
+    QString m_sSavedName;
+    QComboBox* m_pPanels = nullptr;
+    QComboBox* m_pLoops = nullptr;
+    QComboBox* m_pKdrns = nullptr;
+    QComboBox* m_pNumbers = nullptr;
+    QLabel* m_pNumberLabel = nullptr;
+    QCheckBox* m_pNewOld = nullptr;
+    QLabel* m_pNameLabel = nullptr;
+    QLineEdit* m_pName = nullptr;
+    QVBoxLayout* m_pNameLayout = nullptr;
+    QComboBox* m_pExisting = nullptr;
+    QPushButton* m_pOK = nullptr;
+    QTimer* m_pTimer = nullptr;
+};

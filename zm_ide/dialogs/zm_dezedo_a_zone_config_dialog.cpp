@@ -1,0 +1,227 @@
+#include "zm_ide/dialogs/zm_dezedo_a_zone_config_dialog.h"
+
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
+#include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace device = zm_fire_alarm_device;
+
+namespace {
+
+const char kErrorLabel[] = "errorLabel";
+constexpr int kZoneBase = 12000;
+
+} // namespace
+
+std::unique_ptr<QDialog> ZMZoneConfigDialog::ForElement(ZMScreenBaseGraphicsItemElement& element,
+                                                        QWidget* parent)
+{
+    auto* held = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMZoneSettings>*>(&element);
+    if (!held)
+        return nullptr;
+    return std::make_unique<ZMZoneConfigDialog>(held->GetSettings(), &element, parent);
+}
+
+ZMZoneConfigDialog::ZMZoneConfigDialog(ZMZoneSettings& settings,
+                                       ZMScreenBaseGraphicsItemElement* element, QWidget* parent)
+    : QDialog(parent), ZMDialog(this, QStringLiteral("ZMZONE")), m_Settings(settings),
+      m_pElement(element)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    buildForm();
+    ZMCoreChangeContainer::instance()->Changed(QVariant());
+    setWindowTitle(tr("Config"));
+    adjustSize();
+    resize(400, 250);
+    m_pTimer = new QTimer(this);
+    connect(m_pTimer, &QTimer::timeout, this, &ZMZoneConfigDialog::OnUpdateTimer);
+    m_pTimer->start(200);
+    OnUpdateTimer();
+    m_pName->setText(QStringLiteral("Пожарная зона"));
+    m_pAddress->setValue(1);
+    m_pOK->setDefault(true);
+    m_pPanels->addItems(zm_fire_alarm_panel::PanelNames());
+    for (ZMCoreBaseElement* folder : device::ZoneFolders(m_pPanels->currentText())) {
+        const int n = folder->ChildrenCount() + 1;
+        m_pName->setText(m_pName->text() + QStringLiteral(" %1").arg(n));
+        m_pAddress->setValue(n);
+    }
+    Load();
+}
+
+ZMZoneConfigDialog::~ZMZoneConfigDialog() = default;
+
+void ZMZoneConfigDialog::buildForm()
+{
+    setObjectName(QStringLiteral("ZMZoneConfigDialog"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(10, 20, 10, 10);
+    outer->addLayout(rows);
+    auto* panelRow = new QHBoxLayout;
+    m_pPanels = new QComboBox;
+    m_pPanels->setObjectName(QStringLiteral("cbPPKPUNumber"));
+    panelRow->addWidget(new QLabel(tr("Choose the PPKPU")));
+    panelRow->addWidget(m_pPanels);
+    rows->addLayout(panelRow);
+    m_pNewOld = new QCheckBox(tr("Select an existing fire zone"));
+    m_pNewOld->setObjectName(QStringLiteral("cbNewOld"));
+    rows->addWidget(m_pNewOld);
+    m_pNameLayout = new QVBoxLayout;
+    m_pNameLabel = new QLabel(tr("Enter the name of the fire zone"));
+    m_pName = new QLineEdit;
+    m_pName->setObjectName(QStringLiteral("leName"));
+    m_pNameLayout->addWidget(m_pNameLabel);
+    m_pNameLayout->addWidget(m_pName);
+    rows->addLayout(m_pNameLayout);
+    auto* addressLayout = new QVBoxLayout;
+    m_pAddressLabel = new QLabel(tr("Enter the address of the zone"));
+    m_pAddress = new QSpinBox;
+    m_pAddress->setObjectName(QStringLiteral("sbAdressIP"));
+    m_pAddress->setRange(0, 100000);
+    addressLayout->addWidget(m_pAddressLabel);
+    addressLayout->addWidget(m_pAddress);
+    rows->addLayout(addressLayout);
+    rows->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 10, 0, 5);
+    buttons->addStretch();
+    m_pOK = new QPushButton(tr("OK"));
+    m_pOK->setObjectName(QStringLiteral("pbOK"));
+    auto* cancel = new QPushButton(tr("Canсel"));
+    cancel->setObjectName(QStringLiteral("pbCancel"));
+    buttons->addWidget(m_pOK);
+    buttons->addWidget(cancel);
+    rows->addLayout(buttons);
+    connect(m_pOK, &QPushButton::clicked, this, &ZMZoneConfigDialog::on_pbOK_clicked);
+    connect(cancel, &QPushButton::clicked, this, &ZMZoneConfigDialog::on_pbCancel_clicked);
+    connect(m_pNewOld, &QCheckBox::stateChanged, this,
+            &ZMZoneConfigDialog::on_cbNewOld_stateChanged);
+    connect(m_pPanels, QOverload<int>::of(&QComboBox::activated), this,
+            &ZMZoneConfigDialog::on_cbPPKPUNumber_activated);
+}
+
+void ZMZoneConfigDialog::on_cbPPKPUNumber_activated(int)
+{
+    for (ZMCoreBaseElement* folder : device::ZoneFolders(m_pPanels->currentText())) {
+        QString name = m_pName->text();
+        if (!name.isEmpty())
+            name.chop(2);
+        const int n = folder->ChildrenCount() + 1;
+        m_pName->setText(name + QStringLiteral(" %1").arg(n));
+        m_pAddress->setValue(n);
+    }
+    addDevices();
+}
+
+void ZMZoneConfigDialog::addDevices()
+{
+    if (!m_pExisting || !m_pNewOld->isChecked() ||
+        device::ZoneFolders(m_pPanels->currentText()).isEmpty())
+        return;
+    m_pExisting->clear();
+    m_pExisting->addItems(device::ZoneNames(m_pPanels->currentText()));
+}
+
+void ZMZoneConfigDialog::on_cbNewOld_stateChanged(int)
+{
+    const bool existing = m_pNewOld->isChecked();
+    m_pName->setVisible(!existing);
+    m_pAddress->setVisible(!existing);
+    m_pAddressLabel->setVisible(!existing);
+    if (existing) {
+        if (!m_pExisting) {
+            m_pExisting = new QComboBox(this);
+            m_pExisting->setObjectName(QStringLiteral("cbExisting"));
+            m_pNameLayout->insertWidget(m_pNameLayout->indexOf(m_pName), m_pExisting);
+        }
+        m_pExisting->show();
+        m_sSavedName = m_pName->text();
+        m_pNameLabel->setText(tr("Select a fire zone"));
+        addDevices();
+        // Keeps the name checks satisfied while the field is hidden.
+        m_pName->setText(QString(128, QLatin1Char('F')));
+    } else {
+        m_pName->setText(m_sSavedName);
+        m_pNameLabel->setText(tr("Enter the name of the fire zone"));
+        if (m_pExisting)
+            m_pExisting->hide();
+    }
+}
+
+bool ZMZoneConfigDialog::validateNameAddress(QLineEdit* edit, QVBoxLayout* layout)
+{
+    delete edit->property(kErrorLabel).value<QLabel*>();
+    edit->setProperty(kErrorLabel, QVariant::fromValue<QLabel*>(nullptr));
+    if (!device::ZoneNameTaken(m_pPanels->currentText(), edit->text()))
+        return true;
+    auto* label = new QLabel(tr("The current device name already exists"));
+    label->setStyleSheet(QStringLiteral("color: red;"));
+    layout->addWidget(label);
+    edit->setProperty(kErrorLabel, QVariant::fromValue(label));
+    return false;
+}
+
+void ZMZoneConfigDialog::OnUpdateTimer()
+{
+    const bool enabled =
+        !m_pPanels->currentText().isEmpty() && !m_pName->text().isEmpty() &&
+        !m_pAddress->text().isEmpty() && validateNameAddress(m_pName, m_pNameLayout) &&
+        (!m_pNewOld->isChecked() || (m_pExisting && !m_pExisting->currentText().isEmpty()));
+    m_pOK->setEnabled(enabled);
+}
+
+void ZMZoneConfigDialog::on_pbOK_clicked()
+{
+    OnUpdateTimer();
+    if (!m_pOK->isEnabled())
+        return;
+    const bool existing = m_pNewOld->isChecked();
+    const QString panel = m_pPanels->currentText();
+    const QString name = existing ? m_pExisting->currentText() : m_pName->text();
+    m_Settings.setNameDevice(name);
+    m_Settings.setTooltip(name);
+    m_Settings.setAdressIP(m_pAddress->value());
+    m_Settings.setRegisterIPadrress(m_pAddress->value() + kZoneBase);
+    m_Settings.setPPKPU(panel);
+    device::Links links;
+    links.elementId = m_pElement ? m_pElement->GetID() : -1;
+    links.value = &m_Settings.m_InputValue;
+    links.ethernet = &m_Settings.m_Ethernet;
+    device::Result result = existing ? device::BindZone(panel, name, links)
+                                     : device::CreateZone(panel, name, m_pAddress->value(), links);
+    m_lIds = result.ids;
+    m_Settings.setSpecialId(result.mainId);
+    if (result.step)
+        ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(result.step));
+    Save();
+    accept();
+}
+
+void ZMZoneConfigDialog::on_pbCancel_clicked()
+{
+    Save();
+    reject();
+}
+
+void ZMZoneConfigDialog::closeEvent(QCloseEvent* event)
+{
+    Save();
+    QDialog::closeEvent(event);
+}
