@@ -5,6 +5,7 @@
 #include "screens/graphics_items/zm_ventilation_graphics_items_rtm.h"
 
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
+#include "tests/screens/graphics_items/zm_ventilation_items_test_rows.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -40,31 +41,7 @@ protected:
 
 TEST_F(VentilationRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
-        {1700, typeid(ZMxBoxGraphicsItem), {100, 100}},
-        {1701, typeid(ZMxGridGraphicsItem), {100, 100}},
-        {1702, typeid(ZMxShutterGraphicsItem), {100, 100}},
-        {1703, typeid(ZMyBoxGraphicsItem), {100, 100}},
-        {1704, typeid(ZMyGridGraphicsItem), {100, 100}},
-        {1705, typeid(ZMyShutterGraphicsItem), {100, 100}},
-        {1706, typeid(ZMzBoxGraphicsItem), {100, 100}},
-        {1707, typeid(ZMzGridGraphicsItem), {100, 100}},
-        {1708, typeid(ZMzShutterGraphicsItem), {100, 100}},
-        {1709, typeid(ZMxTransitOneGraphicsItem), {100, 100}},
-        {1710, typeid(ZMyTransitOneGraphicsItem), {100, 100}},
-        {1711, typeid(ZMzTransitOneGraphicsItem), {100, 100}},
-        {1712, typeid(ZMxTransitTwoGraphicsItem), {100, 100}},
-        {1713, typeid(ZMyTransitTwoGraphicsItem), {100, 100}},
-        {1714, typeid(ZMzTransitTwoGraphicsItem), {100, 100}},
-        {1715, typeid(ZMyzElemGraphicsItem), {120, 60}},
-    };
-    for (const Row& row : rows) {
+    for (const VentilationItemRow& row : VentilationItemRows()) {
         IZMScreenBaseGraphicsItemInterface* item = place(row.id, QRectF(10, 10, 100, 100));
         ASSERT_NE(item, nullptr) << row.id;
         EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;

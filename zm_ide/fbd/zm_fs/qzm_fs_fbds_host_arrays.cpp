@@ -20,8 +20,7 @@ template <class F> Zm::uint32_t onList(CZMEntriesList* list, F f)
 
 } // namespace
 
-Zm::uint32_t CZMFBD::CreateAndAddFBDByteArrayEntry(CZMDirection direction,
-                                                   const std::string& title,
+Zm::uint32_t CZMFBD::CreateAndAddFBDByteArrayEntry(CZMDirection direction, const std::string& title,
                                                    const unsigned char* bytes, unsigned count,
                                                    unsigned flags)
 {
@@ -66,16 +65,15 @@ Zm::uint32_t CZMFBD::ResetArrayEntryAsDataDimensionWithZeroData(CZMDirection d, 
 }
 
 Zm::uint32_t CZMFBD::GetEntryDataTypeAndDataDimension(CZMDirection d, int i, CZMDataType& type,
-                                                      CZMDataDimension& dimension,
-                                                      unsigned& count)
+                                                      CZMDataDimension& dimension, unsigned& count)
 {
     return onList(side(d), [&](CZMEntriesList& l) {
         return l.GetEntryDataTypeAndDataDimension(i, type, dimension, count);
     });
 }
 
-Zm::uint32_t CZMFBD::GetArrayEntryDataDimension(CZMDirection d, int i,
-                                                CZMDataDimension& dimension, unsigned& length)
+Zm::uint32_t CZMFBD::GetArrayEntryDataDimension(CZMDirection d, int i, CZMDataDimension& dimension,
+                                                unsigned& length)
 {
     return onList(side(d), [&](CZMEntriesList& l) {
         return l.GetArrayEntryDataDimension(i, dimension, length);
@@ -114,13 +112,12 @@ Zm::uint32_t CZMFBD::GetValueFromEntryAsDimension(CZMDirection d, int i,
 
 Zm::uint32_t CZMFBD::GetValueFromEntryAsString(CZMDirection d, int i, std::string& text)
 {
-    return onList(side(d),
-                  [&](CZMEntriesList& l) { return l.GetValueFromEntryAsString(i, text); });
+    return onList(side(d), [&](CZMEntriesList& l) { return l.GetValueFromEntryAsString(i, text); });
 }
 
-Zm::uint32_t CZMFBD::SetDoubleArrayToEntryByDimension(CZMDirection d, int i,
-                                                      const double* values, unsigned count,
-                                                      CZMDataDimension dimension, bool force)
+Zm::uint32_t CZMFBD::SetDoubleArrayToEntryByDimension(CZMDirection d, int i, const double* values,
+                                                      unsigned count, CZMDataDimension dimension,
+                                                      bool force)
 {
     return onList(side(d), [&](CZMEntriesList& l) {
         return l.SetDoubleArrayToEntryByDimension(i, values, count, dimension, force);
