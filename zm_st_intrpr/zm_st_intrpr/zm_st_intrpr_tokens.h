@@ -5,6 +5,16 @@
 
 #include "zm_common/zm_types.h"
 
+// The decoded executor runs the functions marked so in its loop; inlined there, an operator's code
+// is a constant. The sanitizer build leaves inlining to the compiler: forced into the instrumented
+// run loop they made that one file take many minutes to compile, and that build checks behaviour,
+// not speed.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZM_ST_INLINE inline
+#else
+#define ZM_ST_INLINE inline __attribute__((always_inline))
+#endif
+
 namespace zm_st_interpretator {
 
 // One row of the word table: the code in byte 0, the word NUL-terminated behind it.

@@ -15,8 +15,6 @@
 #include <emmintrin.h>
 #endif
 
-// The decoded executor runs these in its loop; inlined there, an operator's code is a constant.
-#define ZM_ST_INLINE inline __attribute__((always_inline))
 
 namespace zm_st_interpretator {
 

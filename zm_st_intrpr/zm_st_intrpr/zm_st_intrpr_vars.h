@@ -52,7 +52,7 @@ public:
     // it, so a reference into a set that is gone finds nothing.
     Zm::uint64_t serial() const { return serial_; }
     void setSerial(Zm::uint64_t serial) { serial_ = serial; }
-    inline __attribute__((always_inline)) Var* at(std::size_t index) const
+    ZM_ST_INLINE Var* at(std::size_t index) const
     {
         return index < count_ ? records_[index].get() : nullptr;
     }
@@ -70,7 +70,7 @@ public:
     // Clear followed by CopyFrom; a set filled from this prototype last and not changed since
     // only takes the initial values again. A prototype is known by its serial, which must be
     // one no other set has had.
-    inline __attribute__((always_inline)) void RefillFrom(const CZM_Vars& prototype)
+    ZM_ST_INLINE void RefillFrom(const CZM_Vars& prototype)
     {
         if (filledFrom_ == 0 || filledFrom_ != prototype.serial_ || prototype_ != &prototype) {
             Clear();
