@@ -15,7 +15,6 @@
 #include <emmintrin.h>
 #endif
 
-
 namespace zm_st_interpretator {
 
 inline constexpr double kRealMax = 3.402823466e+38;
