@@ -346,7 +346,7 @@ TEST_F(ResourcesTest, VideoPreviewIsTheFirstFrameMirroredOnlyForAGif)
     auto* item = m_pScreen->Place<ZMVideoGraphicsItem>(3002);
     ZMResourcesVideoSettings& s = settings<ZMResourcesVideoSettings>(item);
     s.SetFrame(QPixmap::fromImage(quadrants()));
-    s.SetImage(QByteArray("\x1a\x45\xdf\xa3 not a gif", 16));
+    s.SetImage(QByteArrayLiteral("\x1a\x45\xdf\xa3 not a gif"));
     item->setFlipVertically(true);
     EXPECT_COLOUR(at(paintedItem(item), 25, 25), kRed);
     s.SetImage(QByteArray("GIF89a and the rest of an animation"));

@@ -76,6 +76,11 @@ ZMDiagramWidget::~ZMDiagramWidget()
     forgetItems();
     ReleaseEntryConstantDialog();
     ReleaseEntryVariableDialog();
+    // The view's signals reach this widget's slots: none may run once it is only a QWidget
+    // (a scene deleted with the children scrolls its view).
+    m_pView->disconnect(this);
+    delete m_pScene;
+    m_pScene = nullptr;
 }
 
 ZMDiagramGrid* ZMDiagramWidget::GetGrid() const
