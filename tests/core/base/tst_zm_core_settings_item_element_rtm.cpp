@@ -189,6 +189,9 @@ TEST_F(RuntimeBindingTest, LinkedFieldsFollowTheirVariableInEveryCycle)
         QColor headingColour;
     };
     std::vector<Seen> seen;
+    // The GUI thread polls how many were seen while the worker appends: a count of its own, not
+    // the vector's size read during a push.
+    std::atomic<std::size_t> seenCount{0};
     int cycle = 0;
     const auto observe = [&](ZMMainThreadStage stage, ZMMainThread*) {
         if (stage == ZMStageProgramsRead) // after the variables' own read
@@ -212,8 +215,9 @@ TEST_F(RuntimeBindingTest, LinkedFieldsFollowTheirVariableInEveryCycle)
                         fieldOf<ZMTextSettings_Heading1, ZMLinkColor>(
                             h->GetSettings(), QStringLiteral("Heading | Color"))
                             .m_Value});
+        seenCount = seen.size();
     };
-    const auto outcome = m_pHarness->Run([&] { return seen.size() >= 8; }, observe);
+    const auto outcome = m_pHarness->Run([&] { return seenCount >= 8; }, observe);
     EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join("; ").toStdString();
     ASSERT_GE(seen.size(), 8u);
     for (const Seen& s : seen) {
