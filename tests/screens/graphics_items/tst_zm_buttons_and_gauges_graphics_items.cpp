@@ -49,21 +49,9 @@ bool allWhite(const QImage& image)
     return true;
 }
 
-class ButtonsAndGaugesTest : public CoreTest
+class ButtonsAndGaugesTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(ButtonsAndGaugesTest, FactoryMakesEachItemForItsElement)

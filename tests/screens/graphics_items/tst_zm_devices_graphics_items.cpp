@@ -24,25 +24,9 @@ bool near(const QColor& a, const QColor& b, int tolerance = 10)
     return ColoursNear(a, b, tolerance);
 }
 
-class DevicesTest : public CoreTest
+class DevicesTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
-    {
-        return m_pScreen->SettingsOf<S>(item);
-    }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)

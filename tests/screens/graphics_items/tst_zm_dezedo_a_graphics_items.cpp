@@ -27,20 +27,9 @@ bool near(const QColor& a, const QColor& b, int tolerance = 12)
     return ColoursNear(a, b, tolerance);
 }
 
-class FireAlarmItemsTest : public CoreTest
+class FireAlarmItemsTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-
     // A library element on the screen with its item from the factory, as the editor places it.
     IZMScreenBaseGraphicsItemInterface* place(int typeId, const QRectF& rect)
     {
@@ -61,12 +50,6 @@ protected:
         m_pScreen->m_lElements << element;
         return item;
     }
-    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
-    {
-        return m_pScreen->SettingsOf<S>(item);
-    }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 // A point of the item (relative to its rectangle) and the colour it must show.

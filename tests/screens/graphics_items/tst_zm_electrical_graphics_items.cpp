@@ -30,23 +30,9 @@ struct Probe
     QColor colour;
 };
 
-class ElectricalTest : public CoreTest
+class ElectricalTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
-    {
-        return m_pScreen->SettingsOf<S>(item);
-    }
     void expectProbes(IZMScreenBaseGraphicsItemInterface* item, const std::vector<Probe>& probes,
                       const std::string& what)
     {
@@ -55,8 +41,6 @@ protected:
             EXPECT_COLOUR(at(image, probe.x, probe.y), probe.colour)
                 << what << " at " << probe.x << ", " << probe.y;
     }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(ElectricalTest, FactoryMakesEachItemForItsElement)

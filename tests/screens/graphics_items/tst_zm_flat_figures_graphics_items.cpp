@@ -22,20 +22,9 @@ bool near(const QColor& a, const QColor& b, int tolerance = 8)
     return ColoursNear(a, b, tolerance);
 }
 
-class FlatFiguresTest : public CoreTest
+class FlatFiguresTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-
     // A figure with a red fill and a blue outline 4 wide; no gradient, no clipping.
     template <class S>
     IZMScreenBaseGraphicsItemInterface* figure(int typeId, QRectF rect = {0, 0, 100, 100})
@@ -59,8 +48,6 @@ protected:
         s.setVisibility(true);
         return item;
     }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(FlatFiguresTest, FactoryMakesEachFigureForItsElement)

@@ -24,26 +24,13 @@ bool reddish(const QColor& c)
     return c.red() > 240 && c.green() < 40 && c.blue() < 40;
 }
 
-class LinesTest : public CoreTest
+class LinesTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-
     template <class S> QPolygonF stored(IZMScreenBaseGraphicsItemInterface* item)
     {
         return m_pScreen->SettingsOf<S>(item).m_Polygon;
     }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(LinesTest, FactoryMakesEachLineForItsElement)

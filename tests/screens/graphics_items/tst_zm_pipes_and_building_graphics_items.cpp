@@ -26,23 +26,9 @@ bool near(const QColor& a, const QColor& b, int tolerance = 10)
     return ColoursNear(a, b, tolerance);
 }
 
-class PipesAndBuildingTest : public CoreTest
+class PipesAndBuildingTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
-    {
-        return m_pScreen->SettingsOf<S>(item);
-    }
     // A flat-coloured straight pipe: red body, green top ring, blue bottom ring.
     template <class S> S& flatPipe(IZMScreenBaseGraphicsItemInterface* item)
     {
@@ -55,8 +41,6 @@ protected:
         s.SetBottomRingWidth(30);
         return s;
     }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(PipesAndBuildingTest, FactoryMakesEachItemForItsElement)

@@ -68,30 +68,14 @@ const QByteArray kQuadrantsSvg =
     "<rect x='0' y='20' width='20' height='20' fill='#00ff00'/>"
     "<rect x='20' y='20' width='20' height='20' fill='#ffff00'/></svg>";
 
-class ResourcesTest : public CoreTest
+class ResourcesTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
-    {
-        return m_pScreen->SettingsOf<S>(item);
-    }
     // The colours at the centres of the four quadrants of a 100 x 100 item.
     static std::vector<QColor> quadrantColours(const QImage& image)
     {
         return {at(image, 25, 25), at(image, 75, 25), at(image, 25, 75), at(image, 75, 75)};
     }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(ResourcesTest, FactoryMakesEachItemForItsElement)

@@ -25,21 +25,9 @@ bool near(const QColor& a, const QColor& b, int tolerance = 12)
     return ColoursNear(a, b, tolerance);
 }
 
-class SwitchesItemsTest : public CoreTest
+class SwitchesItemsTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(SwitchesItemsTest, FactoryMakesEachItemForItsElementAtItsDefaultSize)

@@ -30,20 +30,9 @@ int ink(const QImage& image, const QRectF& area)
     return n;
 }
 
-class TextItemsTest : public CoreTest
+class TextItemsTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-
     // A panel in light gray without a frame, black text; text fields set by the caller.
     template <class S>
     IZMScreenBaseGraphicsItemInterface* text(int typeId, QRectF rect = {0, 0, 200, 50})
@@ -56,8 +45,6 @@ protected:
         s.SetTextFont(QStringLiteral("DejaVu Sans,14"));
         return item;
     }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(TextItemsTest, FactoryMakesEachTextForItsElement)

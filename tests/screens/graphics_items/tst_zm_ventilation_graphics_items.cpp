@@ -80,23 +80,9 @@ void ExpectFaces(const DuctPaths& paths, const std::array<Points, 6>& faces, con
                      Closed(faces[face]), std::string(what) + " " + names[face]);
 }
 
-class VentilationTest : public CoreTest
+class VentilationTest : public EditedScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        m_pScreen = std::make_unique<EditedScreen>();
-    }
-    void TearDown() override
-    {
-        m_pScreen.reset();
-        CoreTest::TearDown();
-    }
-    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
-    {
-        return m_pScreen->SettingsOf<S>(item);
-    }
     template <class S> static DuctLook defaults() { return LookOf(S()); }
     // A faced element with every face hidden and its insert hidden.
     template <class S> static void hideAll(S& s)
@@ -106,8 +92,6 @@ protected:
               &S::setFrontFaceVisibility, &S::setRightFaceVisibility, &S::setTopFaceVisibility})
             (s.*setter)(false);
     }
-
-    std::unique_ptr<EditedScreen> m_pScreen;
 };
 
 TEST_F(VentilationTest, FactoryMakesEachItemForItsElement)

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <memory>
 
 namespace zm_test {
 
@@ -148,5 +149,27 @@ inline bool ColoursNear(const QColor& a, const QColor& b, int tolerance)
 #define EXPECT_COLOUR(actual, expected)                                                            \
     EXPECT_TRUE(near(actual, expected))                                                            \
         << "got " << (actual).name().toStdString() << " want " << (expected).name().toStdString()
+
+// The fixture of the item families' tests: a core, and one edited screen per test.
+class EditedScreenTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        m_pScreen = std::make_unique<EditedScreen>();
+    }
+    void TearDown() override
+    {
+        m_pScreen.reset();
+        CoreTest::TearDown();
+    }
+    template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
+    {
+        return m_pScreen->SettingsOf<S>(item);
+    }
+
+    std::unique_ptr<EditedScreen> m_pScreen;
+};
 
 } // namespace zm_test
