@@ -22,7 +22,7 @@
 
 #include "zm_common/zm_types.h"
 #include "zm_ide/editors/zm_screen_editor_palette.h"
-#include "zm_ide/widgets/izm_graphic_elements_container_interface.h"
+#include "zm_common/plugins/izm_graphic_elements_container_interface.h"
 
 #include <QCheckBox>
 #include <QFrame>

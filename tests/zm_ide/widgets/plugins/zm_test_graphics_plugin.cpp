@@ -1,7 +1,7 @@
 // A graphic-element plug-in for the palette's tests: one tab "Test elements" with one category
 // and two kinds under its own library name.
 
-#include "zm_ide/widgets/izm_graphic_elements_container_interface.h"
+#include "zm_common/plugins/izm_graphic_elements_container_interface.h"
 
 #include <QPixmap>
 
