@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -416,10 +417,10 @@ void ZMEntryConstantDialog::on_pbSet_clicked()
     }
     m_pEntry->SetConstant(value, true);
     m_pEntry->SetModified();
+    const QPointer<ZMEntryConstantDialog> self(this);
     emit entrySet(m_pEntry, value, old);
-    hide();
-    emit wantRecalcDiagram();
-    emit destroy();
+    if (self)
+        finish(true);
 }
 
 void ZMEntryConstantDialog::on_pbDelete_clicked()
@@ -431,14 +432,13 @@ void ZMEntryConstantDialog::on_pbDelete_clicked()
     m_pEntry->SetModified();
     Zm::CZMEntrySettings newRecord;
     m_pEntry->GetEntrySettings(newRecord);
+    const QPointer<ZMEntryConstantDialog> self(this);
     emit deleteEntryConstant(m_pEntry, newRecord, oldRecord);
-    hide();
-    emit wantRecalcDiagram();
-    emit destroy();
+    if (self)
+        finish(true);
 }
 
 void ZMEntryConstantDialog::on_tbClose_clicked()
 {
-    hide();
-    emit destroy();
+    finish(false);
 }

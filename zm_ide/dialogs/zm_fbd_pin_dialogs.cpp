@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -138,6 +139,18 @@ void ZMFBDPinPopup::OnUpdateTimer()
         hide();
 }
 
+void ZMFBDPinPopup::finish(bool recalc)
+{
+    // A receiver may delete the dialog while it is told (the diagram's redraw closes its pin
+    // editors): nothing of it is touched after that.
+    const QPointer<ZMFBDPinPopup> self(this);
+    hide();
+    if (recalc)
+        emit wantRecalcDiagram();
+    if (self)
+        emit destroy();
+}
+
 void ZMFBDPinPopup::hideEvent(QHideEvent* event)
 {
     KillTimer();
@@ -258,11 +271,11 @@ void ZMEntryVariableDialog::OnUpdateTimer()
 
 void ZMEntryVariableDialog::on_pbSet_clicked()
 {
+    const QPointer<ZMEntryVariableDialog> self(this);
     if (m_pEntry && ui->cbVariablesList->currentIndex() >= 0)
         emit entrySet(m_pFBD, m_pEntry, m_Direction, ui->cbVariablesList->currentText());
-    hide();
-    emit wantRecalcDiagram();
-    emit destroy();
+    if (self)
+        finish(true);
 }
 
 void ZMEntryVariableDialog::on_pbDelete_clicked()
@@ -273,6 +286,5 @@ void ZMEntryVariableDialog::on_pbDelete_clicked()
 
 void ZMEntryVariableDialog::on_tbClose_clicked()
 {
-    hide();
-    emit destroy();
+    finish(false);
 }

@@ -66,6 +66,9 @@ protected:
     void UpdateFont(std::initializer_list<QWidget*> controls);
     // The two style sheets of the frame and the close button.
     void applyStyleSheets(QToolButton* close);
+    // The end of Set, Delete and Close: hidden, the diagram asked to redraw (recalc), the
+    // dialog handed back for deletion.
+    void finish(bool recalc);
     // The speech bubble's frame and the row of the label and the close button.
     QWidget* buildFrame(QLabel*& label, QToolButton*& close, const QString& labelText);
 

@@ -164,7 +164,9 @@ public:
     // 0 when pins of the two data types may be linked.
     static int GetCreatingLinkError(CZMDataType a, CZMDataType b);
     // The seam of the diagram's undo: every mouse edit calls it just before it changes the
-    // model, naming the change.
+    // model, naming the change. The pin constant pop-up writes the pin itself and reports the
+    // old and new value (OnEntrySetValue, OnEntryDeleteConstant); the seam is called then.
+    // Nothing is recorded yet.
     void RecordDiagramChange(const QString& action);
     void SetOverrideCursor(const QCursor& cursor);
     void RestoreOverrideCursor();
@@ -322,6 +324,8 @@ private:
     void deleteBreakpointsUnder(QGraphicsItem* item);
     // Pin editing (qzm_diagramwidget_mouse_edit.cpp): a variable's register and its links go.
     void removeBoundRegister(CZMRegister* reg);
+    // A rectangle of the view's viewport in this widget's coordinates.
+    QRect toWidget(const QRect& viewportRect) const;
     // Linking (qzm_diagramwidget_mouse_link.cpp).
     void doCreatingLink(Qt::MouseButtons buttons, QRectF mrect);
     bool endCreateLink(Qt::MouseButton button, QRectF mrect);

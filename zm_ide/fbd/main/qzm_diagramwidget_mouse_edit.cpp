@@ -38,7 +38,7 @@ bool linkedToRegister(CZMEntry* pin)
            pin->GetLinkToRegister();
 }
 
-// The rectangle of a pop-up of size s at corner code c of the pin point p.
+// The rectangle of a pop-up of size s at corner code c of the pin point p (viewport pixels).
 QRect cornerRect(int c, QPoint p, QSize s)
 {
     const int x = (c == 0 || c == 2) ? p.x() - s.width() : p.x();
@@ -56,6 +56,11 @@ EntryConstantDialogPos tailOf(int corner)
 }
 
 } // namespace
+
+QRect ZMDiagramWidget::toWidget(const QRect& viewportRect) const
+{
+    return {m_pView->viewport()->mapTo(this, viewportRect.topLeft()), viewportRect.size()};
+}
 
 ZMEntryConstantDialog* ZMDiagramWidget::EntryConstantDialog() const
 {
@@ -105,7 +110,7 @@ void ZMDiagramWidget::doEntrySetConstant(QGraphicsItem* sender, QPointF posF, QR
     auto* dialog = new ZMEntryConstantDialog(sender, pin, this);
     m_pEntryConstantDialog = dialog;
     const QSize size = dialog->Geometry().size();
-    const QPoint p = m_pView->mapTo(this, m_pView->mapFromScene(posF));
+    const QPoint p = m_pView->mapFromScene(posF);
     const QRect area(QPoint(0, 0), m_pView->viewport()->size());
     int corner = -1;
     for (int c : {0, 2, 1, 3})
@@ -117,7 +122,7 @@ void ZMDiagramWidget::doEntrySetConstant(QGraphicsItem* sender, QPointF posF, QR
         ReleaseEntryConstantDialog();
         return;
     }
-    dialog->setGeometry(cornerRect(corner, p, size));
+    dialog->setGeometry(toWidget(cornerRect(corner, p, size)));
     dialog->setDialogPos(tailOf(corner));
     connect(dialog, &ZMFBDPinPopup::wantRecalcDiagram, this, &ZMDiagramWidget::doRecalcDiagram);
     connect(dialog, &ZMFBDPinPopup::destroy, this, [this, dialog] {
@@ -156,18 +161,18 @@ void ZMDiagramWidget::doEntrySetVariable(QGraphicsItem* sender, QPointF posF, QR
     auto* dialog = new ZMEntryVariableDialog(sender, block, pin, Direction, names, index, this);
     m_pEntryVariableDialog = dialog;
     const QSize size = dialog->Geometry().size();
-    const QPoint p = m_pView->mapTo(this, m_pView->mapFromScene(posF));
+    const QPoint p = m_pView->mapFromScene(posF);
     const QRect area(QPoint(0, 0), m_pView->viewport()->size());
-    const std::initializer_list<int> order = Direction == tdIN
-                                                 ? std::initializer_list<int>{0, 2, 1, 3}
-                                                 : std::initializer_list<int>{1, 3, 0, 2};
-    int corner = *order.begin();
-    for (int c : order)
-        if (area.contains(cornerRect(c, p, size))) {
-            corner = c;
+    // An input's pop-up goes left of the pin first, an output's right of it.
+    static const int kInputOrder[] = {0, 2, 1, 3}, kOutputOrder[] = {1, 3, 0, 2};
+    const int* order = Direction == tdIN ? kInputOrder : kOutputOrder;
+    int corner = order[0];
+    for (int i = 0; i < 4; ++i)
+        if (area.contains(cornerRect(order[i], p, size))) {
+            corner = order[i];
             break;
         }
-    dialog->setGeometry(cornerRect(corner, p, size));
+    dialog->setGeometry(toWidget(cornerRect(corner, p, size)));
     dialog->setDialogPos(tailOf(corner));
     connect(dialog, &ZMFBDPinPopup::wantRecalcDiagram, this, &ZMDiagramWidget::doRecalcDiagram);
     connect(dialog, &ZMFBDPinPopup::destroy, this, [this, dialog] {

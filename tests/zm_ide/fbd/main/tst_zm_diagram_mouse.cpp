@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -42,6 +44,30 @@ constexpr Zm::uint32_t kPinnedClass = 9902;
 const ZMFBDEmbeddedRegistration pinnedRegistration{
     kPinnedClass, [] { return static_cast<IZMExecuteFBD*>(new TestPinned); }, TestPinned::Info,
     TestPinned::Comment};
+
+// A block of the fire-alarm family: its device dialog does not exist on this side yet.
+class TestZone final : public CZMExecuteFBDBase
+{
+public:
+    static fbd_draw_info Info() { return {"ZONE", fbd_draw_info::Pins(1, 1), {}}; }
+    static std::string Comment(unsigned) { return "A fire zone."; }
+    void Init(IZMFBD& fbd) override
+    {
+        fbd.ClearFBDParams();
+        fbd.SetSpecialParams("Zone");
+    }
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
+    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
+    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
+    {
+        return 0;
+    }
+};
+
+constexpr Zm::uint32_t kZoneClass = 9903;
+const ZMFBDEmbeddedRegistration zoneRegistration{
+    kZoneClass, [] { return static_cast<IZMExecuteFBD*>(new TestZone); }, TestZone::Info,
+    TestZone::Comment};
 
 // The path of a pin's drawn link in scene coordinates, piece by piece.
 QVector<QLineF> chainOf(CZMEntry* pin)
@@ -152,6 +178,16 @@ protected:
         moveTo(to, Qt::LeftButton, Qt::ControlModifier);
         release(to, Qt::ControlModifier);
         return mode;
+    }
+
+    // Placing through a list's start (not the palette), released at a scene point.
+    void place(IZMDiagramElement* list, QVariant value, QPointF scene)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(at(cellCentre(8, 8))));
+        widget()->AddElement(list, value, {});
+        moveTo(cellCentre(8, 8), Qt::NoButton, Qt::NoModifier);
+        moveTo(scene, Qt::NoButton, Qt::NoModifier);
+        release(scene, Qt::NoModifier);
     }
 
     int treeCount(ZMElementType type) const
@@ -406,6 +442,45 @@ TEST_F(DiagramMouse, PinConstantIsSetFromItsPopUp)
     ASSERT_NE(tree, nullptr);
 }
 
+TEST_F(DiagramMouse, ConstantPopUpPointsAtItsPinFromTheFirstCornerThatFits)
+{
+    zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    buildFixture();
+    addBlock("D", 12, 12, {pin("", tdIN), constant("K", 3)}, {pin("W", tdOUT)});
+    open();
+    struct Case
+    {
+        const char* what;
+        QPoint pinAt; // where the view shows the pin, in viewport pixels
+        EntryConstantDialogPos tail;
+    };
+    const Case cases[] = {
+        {"room above and left", {700, 600}, ecdpBottomRight},
+        {"near the top-left corner", {20, 20}, ecdpTopLeft},
+    };
+    for (const Case& c : cases) {
+        const QPointF pinScene = pinPoint(2, tdIN, 1);
+        const QPoint now = at(pinScene);
+        view()->horizontalScrollBar()->setValue(view()->horizontalScrollBar()->value() + now.x() -
+                                                c.pinAt.x());
+        view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->value() + now.y() -
+                                              c.pinAt.y());
+        QApplication::processEvents();
+        const QPoint p = at(pinScene);
+        ASSERT_EQ(p, c.pinAt) << c.what;
+        QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        ZMEntryConstantDialog* dialog = widget()->EntryConstantDialog();
+        ASSERT_NE(dialog, nullptr) << c.what;
+        EXPECT_EQ(dialog->dialogPos(), c.tail) << c.what;
+        const QRect g(viewport()->mapFrom(widget(), dialog->geometry().topLeft()), dialog->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), viewport()->size()).contains(g)) << c.what;
+        const QPoint corner =
+            c.tail == ecdpBottomRight ? g.bottomRight() + QPoint(1, 1) : g.topLeft();
+        EXPECT_EQ(corner, p) << c.what;
+        widget()->doPressEscape();
+    }
+}
+
 TEST_F(DiagramMouse, VariableDroppedOnAPinBindsARegisterBesideTheBlock)
 {
     openWithFreeBlock();
@@ -422,6 +497,132 @@ TEST_F(DiagramMouse, VariableDroppedOnAPinBindsARegisterBesideTheBlock)
     // An input fed by another block takes no variable.
     widget()->doEntryFBDDragClick(blockItem(1), pinPoint(1, tdIN, 0), {}, tdIN, 1, 0, "Speed");
     EXPECT_EQ(host->GetRegistersList()->GetCount(), 2);
+}
+
+TEST_F(DiagramMouse, AnnotationsArePlacedWhereTheirCellAllowsIt)
+{
+    openWithFreeBlock();
+    CZMHeadersList* headers = host->GetHeadersList();
+    CZMBookmarksList* bookmarks = host->GetBookmarksList();
+    CZMCommentsList* comments = host->GetCommentsList();
+    CZMBreakpointsList* breakpoints = host->GetBreakpointsList();
+    struct Case
+    {
+        const char* what;
+        IZMDiagramElement* list;
+        QVariant value;
+        std::pair<int, int> cell;
+        long countAfter; // of the list placed into
+    };
+    const Case cases[] = {
+        {"a header in a free cell", headers, "Flow", {6, 5}, 2},
+        {"a header onto a header", headers, "Twice", {1, 1}, 2},
+        {"a comment anywhere", comments, "Note", {1, 1}, 2},
+        {"a new bookmark", bookmarks, 7, {6, 5}, 2},
+        {"a bookmark onto a bookmark", bookmarks, 8, {6, 5}, 2},
+        {"a breakpoint on a block", breakpoints, {}, {3, 1}, 2},
+        {"a breakpoint on a register", breakpoints, {}, {0, 2}, 3},
+        {"a breakpoint on an empty cell", breakpoints, {}, {7, 7}, 3},
+        {"a breakpoint on a header's cell", breakpoints, {}, {6, 5}, 3},
+        {"a second breakpoint on a block", breakpoints, {}, {3, 1}, 4},
+        {"a third breakpoint on a block", breakpoints, {}, {3, 1}, 5},
+        {"a fourth breakpoint on a block", breakpoints, {}, {3, 1}, 5},
+    };
+    for (const Case& c : cases) {
+        place(c.list, c.value, cellCentre(c.cell.first, c.cell.second));
+        EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None) << c.what;
+        EXPECT_EQ(dynamic_cast<IZMDiagramElementListInfo*>(c.list)->GetCount(), c.countAfter)
+            << c.what;
+    }
+    EXPECT_EQ(treeCount(ZMElementType::Header), 2);
+    EXPECT_EQ(treeCount(ZMElementType::Breakpoint), 5);
+    Zm::CZMHeaderSettings h;
+    headers->Get(1)->GetHeaderSettings(h);
+    EXPECT_EQ(std::make_pair(h.index_x, h.index_y), std::make_pair(6, 5));
+    EXPECT_EQ(h.text, "Flow");
+    // The comment keeps its place inside its cell: right of the left edge, below the top.
+    Zm::CZMCommentSettings k;
+    comments->Get(1)->GetCommentSettings(k);
+    EXPECT_EQ(std::make_pair(k.index_x, k.index_y), std::make_pair(1, 1));
+    EXPECT_GT(k.offset_x, 0);
+    EXPECT_LT(k.offset_x, 1000);
+    EXPECT_LT(k.offset_y, 0);
+    EXPECT_GT(k.offset_y, -1000);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(DiagramMouse, PlacingABookmarkNumberAgainMovesIt)
+{
+    openWithFreeBlock();
+    place(host->GetBookmarksList(), 4, cellCentre(6, 6));
+    ASSERT_EQ(host->GetBookmarksList()->GetCount(), 1);
+    Zm::CZMBookmarkSettings b;
+    host->GetBookmarksList()->Get(0)->GetBookmarkSettings(b);
+    EXPECT_EQ(b.number, 4);
+    EXPECT_EQ(std::make_pair(b.index_x, b.index_y), std::make_pair(6, 6));
+    EXPECT_EQ(treeCount(ZMElementType::Bookmark), 1);
+}
+
+TEST_F(DiagramMouse, FireAlarmBlocksAreNotOfferedYet)
+{
+    openWithFreeBlock();
+    Zm::CZMFBDSettings settings;
+    settings.class_id = kZoneClass;
+    widget()->AddDragElement(host->GetFBDsList(), QVariant::fromValue(settings), {});
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    release(cellCentre(6, 4), Qt::NoModifier);
+    EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+}
+
+TEST_F(DiagramMouse, DoubleClickOnABlockRedrawsItAndIsReported)
+{
+    openWithFreeBlock();
+    QSignalSpy reported(widget(), &ZMDiagramWidget::OnElementDoubleClick);
+    QSignalSpy modified(host.get(), &ZMDiagramMainWidget::onSetModified);
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(bodyCentre(1)));
+    EXPECT_EQ(reported.count(), 1);
+    EXPECT_GE(modified.count(), 1);
+    EXPECT_EQ(cellOf(block(1)), std::make_pair(3, 1));
+    ASSERT_NE(blockItem(1), nullptr);
+}
+
+TEST_F(DiagramMouse, VariablePopUpBindsAndUnbindsRegisters)
+{
+    zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    openWithFreeBlock();
+    // B's free output: the pop-up offers the variable, Set binds it right of B.
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(pinPoint(1, tdOUT, 0)));
+    ZMEntryVariableDialog* dialog = widget()->EntryVariableDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->form().cbVariablesList->currentText(), "Speed");
+    QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(host->GetRegistersList()->GetCount(), 2);
+    CZMRegister* bound = host->GetRegistersList()->Get(1);
+    Zm::CZMRegisterSettings r;
+    bound->GetRegisterSettings(r);
+    EXPECT_EQ(std::make_pair(r.index_x, r.index_y), std::make_pair(4, 1));
+    EXPECT_EQ(r.direction, tdOUT);
+    EXPECT_EQ(block(1)->GetEntry(tdOUT, 0)->GetLinkToRegister(), bound);
+
+    // A's input Y is bound to the first register: its pop-up preselects the variable, and
+    // Delete removes that register with its link; the other register keeps its pin.
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(pinPoint(0, tdIN, 2)));
+    dialog = widget()->EntryVariableDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->form().cbVariablesList->currentIndex(), 0);
+    QTest::mouseClick(dialog->form().pbDelete, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(host->GetRegistersList()->GetCount(), 1);
+    EXPECT_EQ(host->GetRegistersList()->Get(0), bound);
+    EXPECT_EQ(block(0)->GetEntry(tdIN, 2)->GetEntryLinkType(), CZMLinkType::NoLink);
+    CZMEntry* z = block(1)->GetEntry(tdOUT, 0);
+    EXPECT_EQ(z->GetLinkToRegister(), bound);
+    Zm::CZMEntrySettings zr;
+    z->GetEntrySettings(zr);
+    EXPECT_EQ(zr.index_0, 0);
+    EXPECT_EQ(treeCount(ZMElementType::Register), 1);
+    EXPECT_EQ(widget()->EntryVariableDialog(), nullptr);
 }
 
 } // namespace
