@@ -312,8 +312,10 @@ bool ZMDiagramWidget::recellMoved(QGraphicsItem* item, QGraphicsItem* ghost, boo
         if (main) {
             const auto x = std::size_t(c), y = std::size_t(r);
             const double ox = (g.x() - grid->GetX(x)) / grid->GetWidthX(x) * 1000;
-            const double oy =
-                -((g.y() + m_MoveSettings.cloneHeight - grid->GetY(y)) / grid->GetWidthY(y) * 1000);
+            // The place is the picture's bottom left corner, so its own height counts (the last
+            // ghost's size may be another element's).
+            const double h = QPixmap(QStringLiteral(":/FBDEditor/comment.png")).height();
+            const double oy = -((g.y() + h - grid->GetY(y)) / grid->GetWidthY(y) * 1000);
             changed = changed || ox != m.offset_x || oy != m.offset_y;
             m.offset_x = ox;
             m.offset_y = oy;

@@ -415,6 +415,78 @@ TEST_F(DiagramMouse, RefusedMovesChangeNothing)
     EXPECT_EQ(cellOf(block(1)), std::make_pair(3, 1));
 }
 
+TEST_F(DiagramMouse, SelectedBlocksMoveTogetherOrNotAtAll)
+{
+    buildFixture();
+    addBlock("P", 3, 4, {pin("", tdIN)}, {pin("W", tdOUT)});
+    addBlock("R", 4, 4, {pin("", tdIN)}, {pin("W", tdOUT)});
+    open();
+    // The ghosts keep their distance in the scene; R's cell follows from where its ghost is
+    // (empty columns are narrower), always right of P's in the same row.
+    struct Case
+    {
+        const char* what;
+        int columns;
+        std::pair<int, int> p, r; // the cells afterwards; r's column at least
+    };
+    const Case cases[] = {
+        {"one cell along their row: P would land on R", 1, {3, 4}, {4, 4}},
+        {"two cells: both target cells are free", 2, {5, 4}, {6, 4}},
+    };
+    for (const Case& c : cases) {
+        widget()->UnselectAll(false);
+        blockItem(3)->setSelected(true);
+        const auto [px, py] = cellOf(block(2));
+        const QPointF shift = cellCentre(px + c.columns, py) - cellCentre(px, py);
+        blockItem(2)->setSelected(true);
+        EXPECT_EQ(dragBlock(2, bodyCentre(2) + shift), ZMDiagramWidget::MovingElements) << c.what;
+        EXPECT_EQ(cellOf(block(2)), c.p) << c.what;
+        EXPECT_GE(cellOf(block(3)).first, c.r.first) << c.what;
+        EXPECT_EQ(cellOf(block(3)).second, c.r.second) << c.what;
+    }
+    // The moved pair is the selection afterwards.
+    EXPECT_TRUE(blockItem(2)->isSelected());
+    EXPECT_TRUE(blockItem(3)->isSelected());
+}
+
+TEST_F(DiagramMouse, CommentsKeepOrTakeTheirPlaceInTheCell)
+{
+    openWithFreeBlock();
+    CZMComment* comment = host->GetCommentsList()->Get(0);
+    const auto settingsOf = [&] {
+        Zm::CZMCommentSettings r;
+        host->GetCommentsList()->Get(0)->GetCommentSettings(r);
+        return r;
+    };
+    // Moved along with block B, the comment keeps its place inside its new cell.
+    itemOf<ZMDiagramCommentItem>(comment)->setSelected(true);
+    dragBlock(1, bodyCentre(1) + (cellCentre(3, 5) - cellCentre(3, 1)));
+    EXPECT_EQ(cellOf(block(1)), std::make_pair(3, 5));
+    Zm::CZMCommentSettings r = settingsOf();
+    EXPECT_NE(std::make_pair(r.index_x, r.index_y), std::make_pair(3, 2));
+    EXPECT_EQ(r.offset_x, 100);
+    EXPECT_EQ(r.offset_y, -500);
+
+    // Grabbed itself, it takes the place where it is dropped: near the top left of cell (7, 7).
+    widget()->UnselectAll(false);
+    comment = host->GetCommentsList()->Get(0);
+    auto* item = itemOf<ZMDiagramCommentItem>(comment);
+    item->setSelected(true);
+    const QPointF grab = item->mapToScene(item->boundingRect().center());
+    const QRectF target = widget()->GetGrid()->GetCellRect(7, 7);
+    const QPointF to =
+        target.topLeft() + QPointF(target.width() / 4, target.height() / 2) + (grab - item->pos());
+    QCursor::setPos(viewport()->mapToGlobal(at(grab)));
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::ControlModifier, at(grab));
+    moveTo(grab + QPointF(1, 1), Qt::LeftButton, Qt::ControlModifier);
+    moveTo(to, Qt::LeftButton, Qt::ControlModifier);
+    release(to, Qt::ControlModifier);
+    r = settingsOf();
+    EXPECT_EQ(std::make_pair(r.index_x, r.index_y), std::make_pair(7, 7));
+    EXPECT_NEAR(r.offset_x, 250, 20);
+    EXPECT_LT(r.offset_y, 0);
+}
+
 TEST_F(DiagramMouse, PinConstantIsSetFromItsPopUp)
 {
     zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
