@@ -319,7 +319,8 @@ private:
     void doMovingElements(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect);
     void endMovingElements(Qt::MouseButton button, QPointF mpos, QRectF mrect);
     QGraphicsItem* makeMoveGhost(QGraphicsItem* item, QPointF at);
-    bool checkLanding() const;
+    // Whether every ghost may land in the cell of its reference point moved by shift.
+    bool checkLanding(QPointF shift = QPointF()) const;
     bool recellMoved(QGraphicsItem* item, QGraphicsItem* ghost, bool main);
     void deleteBreakpointsUnder(QGraphicsItem* item);
     // Pin editing (qzm_diagramwidget_mouse_edit.cpp): a variable's register and its links go.

@@ -187,7 +187,7 @@ void ZMDiagramWidget::doMovingElements(Qt::MouseButtons buttons, QPointF mpos, Q
     setViewportCursor(inside && checkLanding() ? ArrowCursor() : ForbiddenCursor());
 }
 
-bool ZMDiagramWidget::checkLanding() const
+bool ZMDiagramWidget::checkLanding(QPointF shift) const
 {
     QSet<Cell> headers, bookmarks, blocks, registers;
     QList<QGraphicsItem*> ghosts{m_MoveSettings.cloneBase};
@@ -196,7 +196,7 @@ bool ZMDiagramWidget::checkLanding() const
         if (dynamic_cast<ZMDiagramCommentItem*>(ghost))
             continue;
         Zm::int32_t c = 0, r = 0;
-        if (!CellAt(GetGrid(), ghost->pos() + m_MoveSettings.offset, c, r))
+        if (!CellAt(GetGrid(), ghost->pos() + m_MoveSettings.offset + shift, c, r))
             return false;
         const Cell cell(c, r);
         if (dynamic_cast<ZMDiagramHeaderItem*>(ghost)) {
@@ -225,7 +225,9 @@ void ZMDiagramWidget::endMovingElements(Qt::MouseButton button, QPointF mpos, QR
               mrect.contains(s.cloneBase->pos() + s.offset);
     for (QGraphicsItem* ghost : s.clones)
         ok = ok && mrect.contains(ghost->pos() + s.offset);
-    if (!ok || !checkLanding()) {
+    // The cells are taken one unit right of and below the ghosts, so a ghost right on a cell
+    // border must find that cell free as well: two blocks never share one.
+    if (!ok || !checkLanding() || !checkLanding(QPointF(1, 1))) {
         doPressEscape();
         return;
     }
