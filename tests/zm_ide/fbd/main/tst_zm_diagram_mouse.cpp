@@ -341,6 +341,36 @@ TEST_F(DiagramMouse, RefusedLinksChangeNothing)
     }
 }
 
+TEST_F(DiagramMouse, LettingGoOfCtrlOrTheButtonCancelsALink)
+{
+    openWithFreeBlock();
+    struct Case
+    {
+        const char* what;
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"Ctrl released", Qt::LeftButton, Qt::NoModifier},
+        {"another button", Qt::RightButton, Qt::ControlModifier},
+    };
+    for (const Case& c : cases) {
+        blockItem(0)->setSelected(true);
+        const QPointF from = pinPoint(0, tdOUT, 0), to = pinPoint(2, tdIN, 1);
+        QCursor::setPos(viewport()->mapToGlobal(at(from)));
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::ControlModifier, at(from));
+        moveTo(from + QPointF(1, 0), Qt::LeftButton, Qt::ControlModifier);
+        moveTo((from + to) / 2, Qt::LeftButton, Qt::ControlModifier);
+        ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::CreatingLink) << c.what;
+        moveTo(to, c.buttons, c.modifiers);
+        EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None) << c.what;
+        release(to, c.modifiers);
+        EXPECT_EQ(block(2)->GetEntry(tdIN, 1)->GetEntryLinkType(), CZMLinkType::NoLink) << c.what;
+        for (QGraphicsItem* item : widget()->GetScene()->items())
+            EXPECT_EQ(dynamic_cast<QGraphicsLineItem*>(item), nullptr) << c.what;
+    }
+}
+
 TEST(DiagramLinkTypes, OnlyEqualDataTypesLink)
 {
     EXPECT_EQ(ZMDiagramWidget::GetCreatingLinkError(zmdtValue, zmdtValue), 0);
@@ -695,6 +725,26 @@ TEST_F(DiagramMouse, VariablePopUpBindsAndUnbindsRegisters)
     EXPECT_EQ(zr.index_0, 0);
     EXPECT_EQ(treeCount(ZMElementType::Register), 1);
     EXPECT_EQ(widget()->EntryVariableDialog(), nullptr);
+}
+
+TEST_F(DiagramMouse, NoRegisterBesideTheGridsEdge)
+{
+    buildFixture();
+    addBlock("L", 0, 5, {pin("", tdIN), pin("U", tdIN)}, {pin("W", tdOUT)});
+    addBlock("E", 199, 5, {pin("", tdIN)}, {pin("W", tdOUT)});
+    open();
+    // An input of a block in column 0 and an output of one in column 199 have no neighbour.
+    widget()->doEntryFBDDragClick(blockItem(2), pinPoint(2, tdIN, 1), {}, tdIN, 2, 1, "Speed");
+    widget()->doEntryFBDDragClick(blockItem(3), pinPoint(3, tdOUT, 0), {}, tdOUT, 3, 0, "Speed");
+    EXPECT_EQ(host->GetRegistersList()->GetCount(), 1);
+    EXPECT_EQ(block(2)->GetEntry(tdIN, 1)->GetEntryLinkType(), CZMLinkType::NoLink);
+    EXPECT_EQ(block(3)->GetEntry(tdOUT, 0)->GetEntryLinkType(), CZMLinkType::NoLink);
+    // The output of L finds its cell taken by nothing: the register goes right of it.
+    widget()->doEntryFBDDragClick(blockItem(2), pinPoint(2, tdOUT, 0), {}, tdOUT, 2, 0, "Speed");
+    ASSERT_EQ(host->GetRegistersList()->GetCount(), 2);
+    Zm::CZMRegisterSettings r;
+    host->GetRegistersList()->Get(1)->GetRegisterSettings(r);
+    EXPECT_EQ(std::make_pair(r.index_x, r.index_y), std::make_pair(1, 5));
 }
 
 } // namespace
