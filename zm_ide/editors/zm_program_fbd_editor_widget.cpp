@@ -365,12 +365,7 @@ void ZMProgramFBDEditorWidget::SetItemSelectedAndMoveToCenter(IZMGraphicsElement
         widget->SetItemSelectedAndMoveToCenter(element);
 }
 
-// Placing new objects belongs to the diagram's placing gestures, which it does not offer yet.
-void ZMProgramFBDEditorWidget::DoBeginFBDDrag(ZMBlockConfigTupleID, unsigned long, QString) {}
-void ZMProgramFBDEditorWidget::DoBeginAddComment(QString) {}
-void ZMProgramFBDEditorWidget::DoBeginAddBookmark(int) {}
-void ZMProgramFBDEditorWidget::DoBeginAddHeader(QString) {}
-void ZMProgramFBDEditorWidget::DoBeginAddBreakpoint() {}
+// Placing new objects: zm_program_fbd_editor_widget_placing.cpp.
 void ZMProgramFBDEditorWidget::DoDeleteSelected() {}
 void ZMProgramFBDEditorWidget::DoDeleteAllBreakpointsOnDiagram() {}
 void ZMProgramFBDEditorWidget::DoDeleteAllBookmarks() {}

@@ -423,6 +423,8 @@ void ZMDiagramWidget::doPressEscape()
     m_rNextExecIndex = -1;
     m_pView->setInteractive(true);
     m_pView->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    // The mouse gestures' ghosts, rubber band, grabs and cursors.
+    cancelMouseGestures();
     if (mode != 0)
         emit OnPressEscape();
 }

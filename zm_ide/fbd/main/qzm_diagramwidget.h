@@ -18,6 +18,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
 
 #include <QHash>
+#include <QLineF>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -36,6 +37,9 @@ class ZMDiagramBreakpointItem;
 class ZMDiagramGraphicsScene;
 class ZMDiagramGraphicsView;
 class ZMDiagramGrid;
+class QGraphicsLineItem;
+class ZMEntryConstantDialog;
+class ZMEntryVariableDialog;
 
 namespace qzm {
 enum TSelectFlags : unsigned
@@ -140,6 +144,36 @@ public:
     // The register body's width and height.
     static QSizeF CalcRegisterSize(CZMRegister* reg);
 
+    // --- Mouse editing: placing, moving, linking and the pin editors
+    // (qzm_diagramwidget_mouse*.cpp).
+    enum DiagramMouseMode : int
+    {
+        None = 0,
+        AddingElement = 1,
+        MovingElements = 2,
+        CreatingLink = 3,
+        PastingElements = 4
+    };
+    // Begins placing a header, bookmark, comment, breakpoint or block (by the kind of list);
+    // the palette's drag of a block goes through AddDragElement.
+    void AddElement(IZMDiagramElement* list, QVariant value, QVariant extra);
+    void AddDragElement(IZMDiagramElement* list, QVariant value, QVariant extra);
+    // Binds a block's pin to a register of the variable name beside the block.
+    void AddRegister(CZMDirection dir, CZMDataDimension dim, const QString& initialValue,
+                     long FBDIndex, long EntryIndex, QString name);
+    // 0 when pins of the two data types may be linked.
+    static int GetCreatingLinkError(CZMDataType a, CZMDataType b);
+    // The seam of the diagram's undo: every mouse edit calls it just before it changes the
+    // model, naming the change. The pin constant pop-up writes the pin itself and reports the
+    // old and new value (OnEntrySetValue, OnEntryDeleteConstant); the seam is called then.
+    // Nothing is recorded yet.
+    void RecordDiagramChange(const QString& action);
+    void SetOverrideCursor(const QCursor& cursor);
+    void RestoreOverrideCursor();
+    void EnsureVisible(const QRectF& rect, int xmargin, int ymargin);
+    ZMEntryConstantDialog* EntryConstantDialog() const;
+    ZMEntryVariableDialog* EntryVariableDialog() const;
+
 public slots:
     void doRecalcDiagram() { RecalcDiagram(qzm::rfNone, true); }
     void doPressEscape();
@@ -168,6 +202,10 @@ public slots:
     void doEntryValueDoubleClick(QGraphicsItem* sender, ZMDiagramValueItemParams& Params);
     void doWantContextMenu(QGraphicsItem* item, QPoint screenPos, QPointF scenePos);
     void doRecalcBoxClick(QGraphicsItem* item);
+    void doEntrySetConstant(QGraphicsItem* sender, QPointF posF, QRectF rectF,
+                            CZMDirection Direction, long FBDIndex, long EntryIndex);
+    void doEntrySetVariable(QGraphicsItem* sender, QPointF posF, QRectF rectF,
+                            CZMDirection Direction, long FBDIndex, long EntryIndex);
 
 signals:
     void OnElementDoubleClick(ZMDiagramWidget* sender, QGraphicsItem* graphicsItem, QPointF mpos);
@@ -179,6 +217,12 @@ signals:
     void OnRecalcBoxClick(ZMDiagramWidget* sender, QGraphicsItem* item);
     void OnEntryValueDoubleClick(ZMDiagramWidget* widget, QGraphicsItem* item,
                                  ZMDiagramValueItemParams& Params);
+    void OnEntrySetValue(ZMDiagramWidget* sender, CZMEntry* pEntry, CZMData newData,
+                         CZMData oldData);
+    void OnEntryDeleteConstant(ZMDiagramWidget* sender, CZMEntry* pEntry,
+                               Zm::CZMEntrySettings newSettings, Zm::CZMEntrySettings oldSettings);
+    void OnEntrySetVariable(ZMDiagramWidget* sender, CZMFBD* pFBD, CZMEntry* pEntry,
+                            CZMDirection direction, QString variableName);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -215,6 +259,86 @@ private:
     void bindTree();
     // Tells the user once per element about a repair of the stored program.
     void warnOnce(const void* element, const QString& text);
+
+    // --- Mouse editing (qzm_diagramwidget_mouse*.cpp).
+    struct addSettings
+    {
+        IZMDiagramElement* target = nullptr;
+        IZMDiagramElement* element = nullptr;  // owned while placing
+        QGraphicsItem* graphicsItem = nullptr; // owned while placing
+        double marginX = 0, marginY = 0;
+        double offsetX = 0, offsetY = 0;
+        bool outside = true;
+    };
+    struct moveSettings
+    {
+        QGraphicsItem* base = nullptr;
+        QGraphicsItem* cloneBase = nullptr;
+        QList<QGraphicsItem*> items;
+        QList<QGraphicsItem*> clones;
+        QPointF offset;
+        double cloneWidth = 0, cloneHeight = 0;
+        QPointF lastPos;
+        bool outside = true;
+    };
+    struct linkSettings
+    {
+        CZMFBD* pSrcFBD = nullptr;
+        CZMEntry* pSrcEntry = nullptr;
+        CZMDirection SrcDirection = tdIN;
+        int DstState = 0;
+        CZMFBD* pDstFBD = nullptr;
+        CZMEntry* pDstEntry = nullptr;
+        CZMDirection DstDirection = tdIN;
+        QLineF line;
+        QGraphicsLineItem* lineItem = nullptr; // owned
+    };
+    // Ends every gesture's state; the last step of doPressEscape's cancel.
+    void cancelMouseGestures();
+    void clearMoveSettings();
+    void clearLinkSettings();
+    // Placing (qzm_diagramwidget_mouse_place.cpp).
+    bool beginPlacing(IZMDiagramElement* list, IZMDiagramElement* element, QGraphicsItem* ghost,
+                      QSizeF margins, QPointF offset, bool paletteDrag);
+    void BeginAddHeader(IZMDiagramElement* list, QString text);
+    void BeginAddBookmark(IZMDiagramElement* list, int number);
+    void BeginAddComment(IZMDiagramElement* list, QString text);
+    void BeginAddBreakpoint(IZMDiagramElement* list);
+    void BeginAddFBD(IZMDiagramElement* list, QVariant& value, bool paletteDrag);
+    void doAddingElement(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect);
+    void EndAddElement(Qt::MouseButton button, QPointF mpos, QRectF mrect);
+    void AddHeader(Qt::MouseButton button, QPointF mpos, QRectF mrect);
+    void AddBookmark(Qt::MouseButton button, QPointF mpos, QRectF mrect);
+    void AddComment(Qt::MouseButton button, QPointF mpos, QRectF mrect);
+    void AddBreakpoint(Qt::MouseButton button, QPointF mpos, QRectF mrect);
+    void AddFBD(Qt::MouseButton button, QPointF mpos, QRectF mrect);
+    bool breakpointFits(Zm::int32_t column, Zm::int32_t row) const;
+    QRectF visibleSceneRect() const;
+    void setViewportCursor(const QCursor& cursor);
+    // Moving (qzm_diagramwidget_mouse_move.cpp).
+    void doMovingElements(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect);
+    void endMovingElements(Qt::MouseButton button, QPointF mpos, QRectF mrect);
+    QGraphicsItem* makeMoveGhost(QGraphicsItem* item, QPointF at);
+    // Whether every ghost may land in the cell of its reference point moved by shift.
+    bool checkLanding(QPointF shift = QPointF()) const;
+    bool recellMoved(QGraphicsItem* item, QGraphicsItem* ghost, bool main);
+    void deleteBreakpointsUnder(QGraphicsItem* item);
+    // Pin editing (qzm_diagramwidget_mouse_edit.cpp): a variable's register and its links go.
+    void removeBoundRegister(CZMRegister* reg);
+    // A rectangle of the view's viewport in this widget's coordinates.
+    QRect toWidget(const QRect& viewportRect) const;
+    // Linking (qzm_diagramwidget_mouse_link.cpp).
+    void doCreatingLink(Qt::MouseButtons buttons, QRectF mrect);
+    bool endCreateLink(Qt::MouseButton button, QRectF mrect);
+    void classifyLinkTarget(QPointF p, QRectF mrect);
+    bool linkAccepted() const;
+    QPointF cursorScenePos() const;
+
+    addSettings m_AddSettings;
+    moveSettings m_MoveSettings;
+    linkSettings m_LinkSettings;
+    bool m_bFirstMove = false;
+    int m_OverrideCursorCount = 0;
 
     int m_EditMode = 0;
     QString m_DiagramGUID;

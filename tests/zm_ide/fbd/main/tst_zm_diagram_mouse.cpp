@@ -1,0 +1,750 @@
+// Editing the fixture diagram with the mouse, through mouse events on the view's viewport:
+// placing a block from the palette's drag, Ctrl-dragging a link from pin to pin, moving blocks
+// with their links and breakpoints, setting a pin constant from its pop-up, and drops that are
+// refused and change nothing.
+
+#include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
+
+#include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using namespace zm_fbd_test;
+
+// A block class that declares its pins when it is initialised: two inputs and one output.
+class TestPinned final : public CZMExecuteFBDBase
+{
+public:
+    static fbd_draw_info Info() { return {"PIN", fbd_draw_info::Pins(2, 1), {}}; }
+    static std::string Comment(unsigned) { return "Declares its pins."; }
+    void Init(IZMFBD& fbd) override
+    {
+        fbd.ClearFBDParams();
+        fbd.CreateAndAddFBDValueEntry(tdIN, "EN", dtBOOL, 0, 0);
+        fbd.CreateAndAddFBDValueEntry(tdIN, "X", dtREAL, 0, 0);
+        fbd.CreateAndAddFBDValueEntry(tdOUT, "Q", dtREAL, 0, 0);
+    }
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
+    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
+    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
+    {
+        return 0;
+    }
+};
+
+constexpr Zm::uint32_t kPinnedClass = 9902;
+const ZMFBDEmbeddedRegistration pinnedRegistration{
+    kPinnedClass, [] { return static_cast<IZMExecuteFBD*>(new TestPinned); }, TestPinned::Info,
+    TestPinned::Comment};
+
+// A block of the fire-alarm family: its device dialog does not exist on this side yet.
+class TestZone final : public CZMExecuteFBDBase
+{
+public:
+    static fbd_draw_info Info() { return {"ZONE", fbd_draw_info::Pins(1, 1), {}}; }
+    static std::string Comment(unsigned) { return "A fire zone."; }
+    void Init(IZMFBD& fbd) override
+    {
+        fbd.ClearFBDParams();
+        fbd.SetSpecialParams("Zone");
+    }
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
+    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
+    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
+    {
+        return 0;
+    }
+};
+
+constexpr Zm::uint32_t kZoneClass = 9903;
+const ZMFBDEmbeddedRegistration zoneRegistration{
+    kZoneClass, [] { return static_cast<IZMExecuteFBD*>(new TestZone); }, TestZone::Info,
+    TestZone::Comment};
+
+// The path of a pin's drawn link in scene coordinates, piece by piece.
+QVector<QLineF> chainOf(CZMEntry* pin)
+{
+    QVector<QLineF> lines;
+    for (auto* piece = dynamic_cast<ZMDiagramLinkItem*>(pin->GetLinkItem()); piece;
+         piece = piece->getNextLine()) {
+        // The pieces are 8 units thick, centred on the path, with 3 units past each end.
+        const QRectF r = piece->mapRectToScene(piece->boundingRect());
+        if (r.width() == 8)
+            lines.append(QLineF(r.left() + 4, r.top() + 3, r.left() + 4, r.bottom() - 3));
+        else
+            lines.append(QLineF(r.left() + 3, r.top() + 4, r.right() - 3, r.top() + 4));
+    }
+    return lines;
+}
+
+bool touches(const QVector<QLineF>& path, const QPointF& p)
+{
+    for (const QLineF& l : path)
+        if (QRectF(l.p1(), l.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).contains(p))
+            return true;
+    return false;
+}
+
+class DiagramMouse : public DiagramHost
+{
+protected:
+    // The fixture with a third block C at (5, 1) whose two inputs are free.
+    void openWithFreeBlock()
+    {
+        buildFixture();
+        addBlock("C", 5, 1, {pin("", tdIN), pin("U", tdIN)}, {pin("W", tdOUT)});
+        open();
+        ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    CZMFBD* block(long i) const { return host->GetFBDsList()->Get(i); }
+    ZMDiagramFBDItem* blockItem(long i) const { return itemOf<ZMDiagramFBDItem>(block(i)); }
+    QWidget* viewport() const { return view()->viewport(); }
+
+    QPoint at(QPointF scene) const { return view()->mapFromScene(scene); }
+    QPointF cellCentre(int x, int y) const
+    {
+        return widget()->GetGrid()->GetCellRect(x, y).center();
+    }
+    QPointF pinPoint(long b, CZMDirection side, long i) const
+    {
+        return blockItem(b)->pos() + blockItem(b)->GetCLinkPoint(side, i);
+    }
+    QPointF bodyCentre(long b) const
+    {
+        return blockItem(b)->mapRectToScene(blockItem(b)->GetBodyRect()).center();
+    }
+
+    // A mouse move with buttons and modifiers held; the cursor follows, as the gestures read it.
+    void moveTo(QPointF scene, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+    {
+        const QPoint p = at(scene);
+        QCursor::setPos(viewport()->mapToGlobal(p));
+        QMouseEvent event(QEvent::MouseMove, p, viewport()->mapToGlobal(p), Qt::NoButton, buttons,
+                          modifiers);
+        QApplication::sendEvent(viewport(), &event);
+    }
+
+    void release(QPointF scene, Qt::KeyboardModifiers modifiers,
+                 Qt::MouseButton button = Qt::LeftButton)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(at(scene)));
+        QTest::mouseRelease(viewport(), button, modifiers, at(scene));
+    }
+
+    // Palette drag of a block of the test class, released at a scene point.
+    void dropNewBlock(QPointF scene, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Zm::CZMFBDSettings settings;
+        settings.class_id = kPinnedClass;
+        QCursor::setPos(viewport()->mapToGlobal(at(cellCentre(8, 8))));
+        widget()->AddDragElement(host->GetFBDsList(), QVariant::fromValue(settings), {});
+        ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::AddingElement);
+        moveTo(scene, Qt::NoButton, Qt::NoModifier);
+        release(scene, Qt::NoModifier, button);
+    }
+
+    // Ctrl-drag from one pin to a scene point; the mode the widget was in on the way.
+    int dragLink(QPointF from, QPointF to)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(at(from)));
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::ControlModifier, at(from));
+        moveTo(from + QPointF(1, 0), Qt::LeftButton, Qt::ControlModifier);
+        moveTo((from + to) / 2, Qt::LeftButton, Qt::ControlModifier);
+        const int mode = widget()->GetEditMode();
+        moveTo(to, Qt::LeftButton, Qt::ControlModifier);
+        release(to, Qt::ControlModifier);
+        return mode;
+    }
+
+    // Ctrl-drag of a selected block's body to a scene point; the mode on the way.
+    int dragBlock(long b, QPointF to)
+    {
+        blockItem(b)->setSelected(true);
+        const QPointF from = bodyCentre(b);
+        QCursor::setPos(viewport()->mapToGlobal(at(from)));
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::ControlModifier, at(from));
+        moveTo(from + QPointF(1, 1), Qt::LeftButton, Qt::ControlModifier);
+        moveTo((from + to) / 2, Qt::LeftButton, Qt::ControlModifier);
+        const int mode = widget()->GetEditMode();
+        moveTo(to, Qt::LeftButton, Qt::ControlModifier);
+        release(to, Qt::ControlModifier);
+        return mode;
+    }
+
+    // Placing through a list's start (not the palette), released at a scene point.
+    void place(IZMDiagramElement* list, QVariant value, QPointF scene)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(at(cellCentre(8, 8))));
+        widget()->AddElement(list, value, {});
+        moveTo(cellCentre(8, 8), Qt::NoButton, Qt::NoModifier);
+        moveTo(scene, Qt::NoButton, Qt::NoModifier);
+        release(scene, Qt::NoModifier);
+    }
+
+    int treeCount(ZMElementType type) const
+    {
+        int n = 0;
+        for (const auto& child : program->GetChildren())
+            n += child->GetType() == type;
+        return n;
+    }
+
+    static std::pair<int, int> cellOf(CZMFBD* b)
+    {
+        Zm::CZMFBDSettings r;
+        b->GetFBDSettings(r);
+        return {r.index_x, r.index_y};
+    }
+};
+
+TEST_F(DiagramMouse, PaletteBlockDropsIntoTheCellUnderTheCursor)
+{
+    openWithFreeBlock();
+    dropNewBlock(cellCentre(6, 4));
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    ASSERT_EQ(host->GetFBDsList()->GetCount(), 4);
+    CZMFBD* placed = block(3);
+    EXPECT_EQ(cellOf(placed), std::make_pair(6, 4));
+    // The class declared its pins when it was made; the host made its tree element.
+    EXPECT_EQ(placed->GetFBDClassID(), kPinnedClass);
+    EXPECT_EQ(placed->GetEntryInCount(), 2);
+    EXPECT_EQ(placed->GetEntryOutCount(), 1);
+    EXPECT_EQ(treeCount(ZMElementType::FBD), 4);
+    ASSERT_NE(blockItem(3), nullptr);
+    EXPECT_TRUE(widget()->GetGrid()->GetCellRect(6, 4).contains(bodyCentre(3)));
+    // No ghost is left in the scene.
+    int drawn = 0;
+    for (QGraphicsItem* item : widget()->GetScene()->items())
+        drawn += dynamic_cast<ZMDiagramFBDItem*>(item) != nullptr;
+    EXPECT_EQ(drawn, 4);
+}
+
+TEST_F(DiagramMouse, RefusedDropsChangeNothing)
+{
+    openWithFreeBlock();
+    struct Case
+    {
+        const char* what;
+        QPointF where;
+        Qt::MouseButton button;
+    };
+    const Case cases[] = {
+        {"a block's cell", cellCentre(1, 1), Qt::LeftButton},
+        {"a register's cell", cellCentre(0, 2), Qt::LeftButton},
+        {"the right button", cellCentre(6, 4), Qt::RightButton},
+    };
+    for (const Case& c : cases) {
+        dropNewBlock(c.where, c.button);
+        EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None) << c.what;
+        EXPECT_EQ(host->GetFBDsList()->GetCount(), 3) << c.what;
+        EXPECT_EQ(treeCount(ZMElementType::FBD), 3) << c.what;
+        EXPECT_EQ(cellOf(block(0)), std::make_pair(1, 1)) << c.what;
+    }
+    // Escape in the middle of placing discards the ghost.
+    Zm::CZMFBDSettings settings;
+    settings.class_id = kTestClass;
+    widget()->AddDragElement(host->GetFBDsList(), QVariant::fromValue(settings), {});
+    moveTo(cellCentre(6, 4), Qt::NoButton, Qt::NoModifier);
+    widget()->doPressEscape();
+    int drawn = 0;
+    for (QGraphicsItem* item : widget()->GetScene()->items())
+        drawn += dynamic_cast<ZMDiagramFBDItem*>(item) != nullptr;
+    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+}
+
+TEST_F(DiagramMouse, CtrlDragFromOutputToInputGivesARoutedLink)
+{
+    openWithFreeBlock();
+    blockItem(0)->setSelected(true);
+    EXPECT_EQ(dragLink(pinPoint(0, tdOUT, 0), pinPoint(2, tdIN, 1)), ZMDiagramWidget::CreatingLink);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    CZMEntry* u = block(2)->GetEntry(tdIN, 1);
+    EXPECT_EQ(u->GetEntryLinkType(), CZMLinkType::FBDOut);
+    EXPECT_EQ(u->GetLinkToEntry(), block(0)->GetEntry(tdOUT, 0));
+    Zm::CZMEntrySettings r;
+    u->GetEntrySettings(r);
+    EXPECT_EQ(r.index_0, 0);
+    EXPECT_EQ(r.index_1, 0);
+    // The recalculation routed it from Q to U.
+    const QVector<QLineF> path = chainOf(u);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(touches(path, pinPoint(0, tdOUT, 0)));
+    EXPECT_TRUE(touches(path, pinPoint(2, tdIN, 1)));
+    // No rubber band is left.
+    for (QGraphicsItem* item : widget()->GetScene()->items())
+        EXPECT_EQ(dynamic_cast<QGraphicsLineItem*>(item), nullptr);
+}
+
+TEST_F(DiagramMouse, LinkFromAnInputOntoAnOutputIsStoredOnTheInput)
+{
+    openWithFreeBlock();
+    blockItem(2)->setSelected(true);
+    dragLink(pinPoint(2, tdIN, 1), pinPoint(1, tdOUT, 0));
+    CZMEntry* u = block(2)->GetEntry(tdIN, 1);
+    EXPECT_EQ(u->GetLinkToEntry(), block(1)->GetEntry(tdOUT, 0));
+    Zm::CZMEntrySettings r;
+    u->GetEntrySettings(r);
+    EXPECT_EQ(r.index_0, 1);
+    EXPECT_EQ(r.index_1, 0);
+}
+
+TEST_F(DiagramMouse, RefusedLinksChangeNothing)
+{
+    openWithFreeBlock();
+    struct Case
+    {
+        const char* what;
+        long fromBlock;
+        CZMDirection fromSide;
+        long fromPin;
+        std::function<QPointF()> to;
+    };
+    const Case cases[] = {
+        {"output onto output", 0, tdOUT, 0, [&] { return pinPoint(1, tdOUT, 0); }},
+        {"input onto input", 2, tdIN, 1, [&] { return pinPoint(0, tdIN, 1); }},
+        {"onto the start pin", 2, tdIN, 1, [&] { return pinPoint(2, tdIN, 1); }},
+        {"onto an empty cell", 0, tdOUT, 0, [&] { return cellCentre(7, 6); }},
+        {"onto a register", 0, tdOUT, 0, [&] { return cellCentre(0, 2); }},
+        {"onto a block's body", 0, tdOUT, 0, [&] { return bodyCentre(2); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<Zm::CZMEntrySettings> before;
+        for (long b = 0; b < 3; ++b)
+            for (CZMDirection side : {tdIN, tdOUT})
+                for (long i = 0; i < block(b)->GetEntriesList(side)->GetCount(); ++i) {
+                    before.emplace_back();
+                    block(b)->GetEntry(side, i)->GetEntrySettings(before.back());
+                }
+        blockItem(c.fromBlock)->setSelected(true);
+        EXPECT_EQ(dragLink(pinPoint(c.fromBlock, c.fromSide, c.fromPin), c.to()),
+                  ZMDiagramWidget::CreatingLink)
+            << c.what;
+        EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None) << c.what;
+        std::size_t n = 0;
+        for (long b = 0; b < 3; ++b)
+            for (CZMDirection side : {tdIN, tdOUT})
+                for (long i = 0; i < block(b)->GetEntriesList(side)->GetCount(); ++i) {
+                    Zm::CZMEntrySettings now;
+                    block(b)->GetEntry(side, i)->GetEntrySettings(now);
+                    EXPECT_TRUE(now == before[n++]) << c.what << ": block " << b << " pin " << i;
+                }
+    }
+}
+
+TEST_F(DiagramMouse, LettingGoOfCtrlOrTheButtonCancelsALink)
+{
+    openWithFreeBlock();
+    struct Case
+    {
+        const char* what;
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"Ctrl released", Qt::LeftButton, Qt::NoModifier},
+        {"another button", Qt::RightButton, Qt::ControlModifier},
+    };
+    for (const Case& c : cases) {
+        blockItem(0)->setSelected(true);
+        const QPointF from = pinPoint(0, tdOUT, 0), to = pinPoint(2, tdIN, 1);
+        QCursor::setPos(viewport()->mapToGlobal(at(from)));
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::ControlModifier, at(from));
+        moveTo(from + QPointF(1, 0), Qt::LeftButton, Qt::ControlModifier);
+        moveTo((from + to) / 2, Qt::LeftButton, Qt::ControlModifier);
+        ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::CreatingLink) << c.what;
+        moveTo(to, c.buttons, c.modifiers);
+        EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None) << c.what;
+        release(to, c.modifiers);
+        EXPECT_EQ(block(2)->GetEntry(tdIN, 1)->GetEntryLinkType(), CZMLinkType::NoLink) << c.what;
+        for (QGraphicsItem* item : widget()->GetScene()->items())
+            EXPECT_EQ(dynamic_cast<QGraphicsLineItem*>(item), nullptr) << c.what;
+    }
+}
+
+TEST(DiagramLinkTypes, OnlyEqualDataTypesLink)
+{
+    EXPECT_EQ(ZMDiagramWidget::GetCreatingLinkError(zmdtValue, zmdtValue), 0);
+    EXPECT_EQ(ZMDiagramWidget::GetCreatingLinkError(zmdtString, zmdtString), 0);
+    const std::tuple<CZMDataType, CZMDataType, int> refused[] = {
+        {zmdtValue, zmdtArray, 2},      {zmdtArray, zmdtValue, 2},
+        {zmdtValue, zmdtDimension, 3},  {zmdtArray, zmdtDimension, 4},
+        {zmdtValue, zmdtString, 5},     {zmdtArray, zmdtString, 6},
+        {zmdtString, zmdtDimension, 7}, {CZMDataType(9), zmdtValue, 8}};
+    for (const auto& [a, b, code] : refused)
+        EXPECT_EQ(ZMDiagramWidget::GetCreatingLinkError(a, b), code) << a << " " << b;
+}
+
+TEST_F(DiagramMouse, MovedBlockKeepsItsLinksAndLosesItsBreakpoint)
+{
+    openWithFreeBlock();
+    // B, fed by A, goes two rows down.
+    dragBlock(1, cellCentre(3, 3));
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    EXPECT_EQ(cellOf(block(1)), std::make_pair(3, 3));
+    CZMEntry* in = block(1)->GetEntry(tdIN, 0);
+    EXPECT_EQ(in->GetLinkToEntry(), block(0)->GetEntry(tdOUT, 0));
+    const QVector<QLineF> path = chainOf(in);
+    EXPECT_TRUE(touches(path, pinPoint(0, tdOUT, 0)));
+    EXPECT_TRUE(touches(path, pinPoint(1, tdIN, 0)));
+    EXPECT_TRUE(widget()->GetGrid()->GetCellRect(3, 3).contains(bodyCentre(1)));
+
+    // A carries the breakpoint of its cell: moving A deletes it, in the tree as well.
+    ASSERT_EQ(host->GetBreakpointsList()->GetCount(), 1);
+    widget()->UnselectAll(false);
+    dragBlock(0, cellCentre(1, 4));
+    EXPECT_EQ(cellOf(block(0)), std::make_pair(1, 4));
+    EXPECT_EQ(host->GetBreakpointsList()->GetCount(), 0);
+    EXPECT_EQ(treeCount(ZMElementType::Breakpoint), 0);
+    // A's register-fed input and its output to B still hold.
+    EXPECT_EQ(block(0)->GetEntry(tdIN, 2)->GetLinkToRegister(), host->GetRegistersList()->Get(0));
+    EXPECT_TRUE(touches(chainOf(block(1)->GetEntry(tdIN, 0)), pinPoint(0, tdOUT, 0)));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(DiagramMouse, RefusedMovesChangeNothing)
+{
+    openWithFreeBlock();
+    struct Case
+    {
+        const char* what;
+        QPointF to;
+    };
+    const Case cases[] = {
+        {"onto its own cell", cellCentre(3, 1)},
+        {"onto another block", cellCentre(5, 1)},
+        {"onto the register", cellCentre(0, 2)},
+    };
+    for (const Case& c : cases) {
+        widget()->UnselectAll(false);
+        EXPECT_EQ(dragBlock(1, c.to), ZMDiagramWidget::MovingElements) << c.what;
+        EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None) << c.what;
+        EXPECT_EQ(cellOf(block(1)), std::make_pair(3, 1)) << c.what;
+        EXPECT_EQ(cellOf(block(2)), std::make_pair(5, 1)) << c.what;
+    }
+    // Letting go of Ctrl during the drag cancels it.
+    blockItem(1)->setSelected(true);
+    const QPointF from = bodyCentre(1);
+    QCursor::setPos(viewport()->mapToGlobal(at(from)));
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::ControlModifier, at(from));
+    moveTo(from + QPointF(1, 1), Qt::LeftButton, Qt::ControlModifier);
+    moveTo(cellCentre(3, 5), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::MovingElements);
+    moveTo(cellCentre(3, 5), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    release(cellCentre(3, 5), Qt::NoModifier);
+    EXPECT_EQ(cellOf(block(1)), std::make_pair(3, 1));
+}
+
+TEST_F(DiagramMouse, SelectedBlocksMoveTogetherOrNotAtAll)
+{
+    buildFixture();
+    addBlock("P", 3, 4, {pin("", tdIN)}, {pin("W", tdOUT)});
+    addBlock("R", 4, 4, {pin("", tdIN)}, {pin("W", tdOUT)});
+    open();
+    // The ghosts keep their distance in the scene; R's cell follows from where its ghost is
+    // (empty columns are narrower), always right of P's in the same row.
+    struct Case
+    {
+        const char* what;
+        int columns;
+        std::pair<int, int> p, r; // the cells afterwards; r's column at least
+    };
+    const Case cases[] = {
+        {"one cell along their row: P would land on R", 1, {3, 4}, {4, 4}},
+        {"two cells: both target cells are free", 2, {5, 4}, {6, 4}},
+    };
+    for (const Case& c : cases) {
+        widget()->UnselectAll(false);
+        blockItem(3)->setSelected(true);
+        const auto [px, py] = cellOf(block(2));
+        const QPointF shift = cellCentre(px + c.columns, py) - cellCentre(px, py);
+        blockItem(2)->setSelected(true);
+        EXPECT_EQ(dragBlock(2, bodyCentre(2) + shift), ZMDiagramWidget::MovingElements) << c.what;
+        EXPECT_EQ(cellOf(block(2)), c.p) << c.what;
+        EXPECT_GE(cellOf(block(3)).first, c.r.first) << c.what;
+        EXPECT_EQ(cellOf(block(3)).second, c.r.second) << c.what;
+    }
+    // The moved pair is the selection afterwards.
+    EXPECT_TRUE(blockItem(2)->isSelected());
+    EXPECT_TRUE(blockItem(3)->isSelected());
+}
+
+TEST_F(DiagramMouse, CommentsKeepOrTakeTheirPlaceInTheCell)
+{
+    openWithFreeBlock();
+    CZMComment* comment = host->GetCommentsList()->Get(0);
+    const auto settingsOf = [&] {
+        Zm::CZMCommentSettings r;
+        host->GetCommentsList()->Get(0)->GetCommentSettings(r);
+        return r;
+    };
+    // Moved along with block B, the comment keeps its place inside its new cell.
+    itemOf<ZMDiagramCommentItem>(comment)->setSelected(true);
+    dragBlock(1, bodyCentre(1) + (cellCentre(3, 5) - cellCentre(3, 1)));
+    EXPECT_EQ(cellOf(block(1)), std::make_pair(3, 5));
+    Zm::CZMCommentSettings r = settingsOf();
+    EXPECT_NE(std::make_pair(r.index_x, r.index_y), std::make_pair(3, 2));
+    EXPECT_EQ(r.offset_x, 100);
+    EXPECT_EQ(r.offset_y, -500);
+
+    // Grabbed itself, it takes the place where it is dropped: near the top left of cell (7, 7).
+    widget()->UnselectAll(false);
+    comment = host->GetCommentsList()->Get(0);
+    auto* item = itemOf<ZMDiagramCommentItem>(comment);
+    item->setSelected(true);
+    const QPointF grab = item->mapToScene(item->boundingRect().center());
+    const QRectF target = widget()->GetGrid()->GetCellRect(7, 7);
+    const QPointF to =
+        target.topLeft() + QPointF(target.width() / 4, target.height() / 2) + (grab - item->pos());
+    QCursor::setPos(viewport()->mapToGlobal(at(grab)));
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::ControlModifier, at(grab));
+    moveTo(grab + QPointF(1, 1), Qt::LeftButton, Qt::ControlModifier);
+    moveTo(to, Qt::LeftButton, Qt::ControlModifier);
+    release(to, Qt::ControlModifier);
+    r = settingsOf();
+    EXPECT_EQ(std::make_pair(r.index_x, r.index_y), std::make_pair(7, 7));
+    EXPECT_NEAR(r.offset_x, 250, 20);
+    EXPECT_LT(r.offset_y, 0);
+}
+
+TEST_F(DiagramMouse, PinConstantIsSetFromItsPopUp)
+{
+    zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    openWithFreeBlock();
+    // Double click on A's constant input X opens the constant editor beside it.
+    const QPoint x = at(pinPoint(0, tdIN, 1));
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, x);
+    ZMEntryConstantDialog* dialog = widget()->EntryConstantDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->form().leValue->text().toDouble(), 42);
+    dialog->form().leValue->setText("17");
+    QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+    QApplication::processEvents();
+    CZMData value;
+    ASSERT_TRUE(block(0)->GetEntry(tdIN, 1)->GetConstant(value));
+    EXPECT_EQ(value.to_double(), 17);
+    EXPECT_EQ(widget()->EntryConstantDialog(), nullptr);
+    // The stored record follows into the project tree.
+    ZMCoreProgramFBD_Element_FBD* tree = nullptr;
+    for (const auto& child : program->GetChildren())
+        if (auto* b = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(child.data());
+            b && b->GetHandlerElement() == block(0))
+            tree = b;
+    ASSERT_NE(tree, nullptr);
+}
+
+TEST_F(DiagramMouse, ConstantPopUpPointsAtItsPinFromTheFirstCornerThatFits)
+{
+    zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    buildFixture();
+    addBlock("D", 12, 12, {pin("", tdIN), constant("K", 3)}, {pin("W", tdOUT)});
+    open();
+    struct Case
+    {
+        const char* what;
+        QPoint pinAt; // where the view shows the pin, in viewport pixels
+        EntryConstantDialogPos tail;
+    };
+    const Case cases[] = {
+        {"room above and left", {700, 600}, ecdpBottomRight},
+        {"near the top-left corner", {20, 20}, ecdpTopLeft},
+    };
+    for (const Case& c : cases) {
+        const QPointF pinScene = pinPoint(2, tdIN, 1);
+        const QPoint now = at(pinScene);
+        view()->horizontalScrollBar()->setValue(view()->horizontalScrollBar()->value() + now.x() -
+                                                c.pinAt.x());
+        view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->value() + now.y() -
+                                              c.pinAt.y());
+        QApplication::processEvents();
+        const QPoint p = at(pinScene);
+        ASSERT_EQ(p, c.pinAt) << c.what;
+        QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        ZMEntryConstantDialog* dialog = widget()->EntryConstantDialog();
+        ASSERT_NE(dialog, nullptr) << c.what;
+        EXPECT_EQ(dialog->dialogPos(), c.tail) << c.what;
+        const QRect g(viewport()->mapFrom(widget(), dialog->geometry().topLeft()), dialog->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), viewport()->size()).contains(g)) << c.what;
+        const QPoint corner =
+            c.tail == ecdpBottomRight ? g.bottomRight() + QPoint(1, 1) : g.topLeft();
+        EXPECT_EQ(corner, p) << c.what;
+        widget()->doPressEscape();
+    }
+}
+
+TEST_F(DiagramMouse, VariableDroppedOnAPinBindsARegisterBesideTheBlock)
+{
+    openWithFreeBlock();
+    // C's free input U: the register goes into the column left of C, in C's row.
+    widget()->doEntryFBDDragClick(blockItem(2), pinPoint(2, tdIN, 1), {}, tdIN, 2, 1, "Speed");
+    ASSERT_EQ(host->GetRegistersList()->GetCount(), 2);
+    CZMRegister* reg = host->GetRegistersList()->Get(1);
+    Zm::CZMRegisterSettings r;
+    reg->GetRegisterSettings(r);
+    EXPECT_EQ(r.title, "Speed");
+    EXPECT_EQ(std::make_pair(r.index_x, r.index_y), std::make_pair(4, 1));
+    EXPECT_EQ(block(2)->GetEntry(tdIN, 1)->GetLinkToRegister(), reg);
+    EXPECT_EQ(treeCount(ZMElementType::Register), 2);
+    // An input fed by another block takes no variable.
+    widget()->doEntryFBDDragClick(blockItem(1), pinPoint(1, tdIN, 0), {}, tdIN, 1, 0, "Speed");
+    EXPECT_EQ(host->GetRegistersList()->GetCount(), 2);
+}
+
+TEST_F(DiagramMouse, AnnotationsArePlacedWhereTheirCellAllowsIt)
+{
+    openWithFreeBlock();
+    CZMHeadersList* headers = host->GetHeadersList();
+    CZMBookmarksList* bookmarks = host->GetBookmarksList();
+    CZMCommentsList* comments = host->GetCommentsList();
+    CZMBreakpointsList* breakpoints = host->GetBreakpointsList();
+    struct Case
+    {
+        const char* what;
+        IZMDiagramElement* list;
+        QVariant value;
+        std::pair<int, int> cell;
+        long countAfter; // of the list placed into
+    };
+    const Case cases[] = {
+        {"a header in a free cell", headers, "Flow", {6, 5}, 2},
+        {"a header onto a header", headers, "Twice", {1, 1}, 2},
+        {"a comment anywhere", comments, "Note", {1, 1}, 2},
+        {"a new bookmark", bookmarks, 7, {6, 5}, 2},
+        {"a bookmark onto a bookmark", bookmarks, 8, {6, 5}, 2},
+        {"a breakpoint on a block", breakpoints, {}, {3, 1}, 2},
+        {"a breakpoint on a register", breakpoints, {}, {0, 2}, 3},
+        {"a breakpoint on an empty cell", breakpoints, {}, {7, 7}, 3},
+        {"a breakpoint on a header's cell", breakpoints, {}, {6, 5}, 3},
+        {"a second breakpoint on a block", breakpoints, {}, {3, 1}, 4},
+        {"a third breakpoint on a block", breakpoints, {}, {3, 1}, 5},
+        {"a fourth breakpoint on a block", breakpoints, {}, {3, 1}, 5},
+    };
+    for (const Case& c : cases) {
+        place(c.list, c.value, cellCentre(c.cell.first, c.cell.second));
+        EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None) << c.what;
+        EXPECT_EQ(dynamic_cast<IZMDiagramElementListInfo*>(c.list)->GetCount(), c.countAfter)
+            << c.what;
+    }
+    EXPECT_EQ(treeCount(ZMElementType::Header), 2);
+    EXPECT_EQ(treeCount(ZMElementType::Breakpoint), 5);
+    Zm::CZMHeaderSettings h;
+    headers->Get(1)->GetHeaderSettings(h);
+    EXPECT_EQ(std::make_pair(h.index_x, h.index_y), std::make_pair(6, 5));
+    EXPECT_EQ(h.text, "Flow");
+    // The comment keeps its place inside its cell: right of the left edge, below the top.
+    Zm::CZMCommentSettings k;
+    comments->Get(1)->GetCommentSettings(k);
+    EXPECT_EQ(std::make_pair(k.index_x, k.index_y), std::make_pair(1, 1));
+    EXPECT_GT(k.offset_x, 0);
+    EXPECT_LT(k.offset_x, 1000);
+    EXPECT_LT(k.offset_y, 0);
+    EXPECT_GT(k.offset_y, -1000);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(DiagramMouse, PlacingABookmarkNumberAgainMovesIt)
+{
+    openWithFreeBlock();
+    place(host->GetBookmarksList(), 4, cellCentre(6, 6));
+    ASSERT_EQ(host->GetBookmarksList()->GetCount(), 1);
+    Zm::CZMBookmarkSettings b;
+    host->GetBookmarksList()->Get(0)->GetBookmarkSettings(b);
+    EXPECT_EQ(b.number, 4);
+    EXPECT_EQ(std::make_pair(b.index_x, b.index_y), std::make_pair(6, 6));
+    EXPECT_EQ(treeCount(ZMElementType::Bookmark), 1);
+}
+
+TEST_F(DiagramMouse, FireAlarmBlocksAreNotOfferedYet)
+{
+    openWithFreeBlock();
+    Zm::CZMFBDSettings settings;
+    settings.class_id = kZoneClass;
+    widget()->AddDragElement(host->GetFBDsList(), QVariant::fromValue(settings), {});
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    release(cellCentre(6, 4), Qt::NoModifier);
+    EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+}
+
+TEST_F(DiagramMouse, DoubleClickOnABlockRedrawsItAndIsReported)
+{
+    openWithFreeBlock();
+    QSignalSpy reported(widget(), &ZMDiagramWidget::OnElementDoubleClick);
+    QSignalSpy modified(host.get(), &ZMDiagramMainWidget::onSetModified);
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(bodyCentre(1)));
+    EXPECT_EQ(reported.count(), 1);
+    EXPECT_GE(modified.count(), 1);
+    EXPECT_EQ(cellOf(block(1)), std::make_pair(3, 1));
+    ASSERT_NE(blockItem(1), nullptr);
+}
+
+TEST_F(DiagramMouse, VariablePopUpBindsAndUnbindsRegisters)
+{
+    zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    openWithFreeBlock();
+    // B's free output: the pop-up offers the variable, Set binds it right of B.
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(pinPoint(1, tdOUT, 0)));
+    ZMEntryVariableDialog* dialog = widget()->EntryVariableDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->form().cbVariablesList->currentText(), "Speed");
+    QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(host->GetRegistersList()->GetCount(), 2);
+    CZMRegister* bound = host->GetRegistersList()->Get(1);
+    Zm::CZMRegisterSettings r;
+    bound->GetRegisterSettings(r);
+    EXPECT_EQ(std::make_pair(r.index_x, r.index_y), std::make_pair(4, 1));
+    EXPECT_EQ(r.direction, tdOUT);
+    EXPECT_EQ(block(1)->GetEntry(tdOUT, 0)->GetLinkToRegister(), bound);
+
+    // A's input Y is bound to the first register: its pop-up preselects the variable, and
+    // Delete removes that register with its link; the other register keeps its pin.
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(pinPoint(0, tdIN, 2)));
+    dialog = widget()->EntryVariableDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->form().cbVariablesList->currentIndex(), 0);
+    QTest::mouseClick(dialog->form().pbDelete, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(host->GetRegistersList()->GetCount(), 1);
+    EXPECT_EQ(host->GetRegistersList()->Get(0), bound);
+    EXPECT_EQ(block(0)->GetEntry(tdIN, 2)->GetEntryLinkType(), CZMLinkType::NoLink);
+    CZMEntry* z = block(1)->GetEntry(tdOUT, 0);
+    EXPECT_EQ(z->GetLinkToRegister(), bound);
+    Zm::CZMEntrySettings zr;
+    z->GetEntrySettings(zr);
+    EXPECT_EQ(zr.index_0, 0);
+    EXPECT_EQ(treeCount(ZMElementType::Register), 1);
+    EXPECT_EQ(widget()->EntryVariableDialog(), nullptr);
+}
+
+TEST_F(DiagramMouse, NoRegisterBesideTheGridsEdge)
+{
+    buildFixture();
+    addBlock("L", 0, 5, {pin("", tdIN), pin("U", tdIN)}, {pin("W", tdOUT)});
+    addBlock("E", 199, 5, {pin("", tdIN)}, {pin("W", tdOUT)});
+    open();
+    // An input of a block in column 0 and an output of one in column 199 have no neighbour.
+    widget()->doEntryFBDDragClick(blockItem(2), pinPoint(2, tdIN, 1), {}, tdIN, 2, 1, "Speed");
+    widget()->doEntryFBDDragClick(blockItem(3), pinPoint(3, tdOUT, 0), {}, tdOUT, 3, 0, "Speed");
+    EXPECT_EQ(host->GetRegistersList()->GetCount(), 1);
+    EXPECT_EQ(block(2)->GetEntry(tdIN, 1)->GetEntryLinkType(), CZMLinkType::NoLink);
+    EXPECT_EQ(block(3)->GetEntry(tdOUT, 0)->GetEntryLinkType(), CZMLinkType::NoLink);
+    // The output of L finds its cell taken by nothing: the register goes right of it.
+    widget()->doEntryFBDDragClick(blockItem(2), pinPoint(2, tdOUT, 0), {}, tdOUT, 2, 0, "Speed");
+    ASSERT_EQ(host->GetRegistersList()->GetCount(), 2);
+    Zm::CZMRegisterSettings r;
+    host->GetRegistersList()->Get(1)->GetRegisterSettings(r);
+    EXPECT_EQ(std::make_pair(r.index_x, r.index_y), std::make_pair(1, 5));
+}
+
+} // namespace
