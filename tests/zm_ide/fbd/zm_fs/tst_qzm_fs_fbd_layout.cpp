@@ -1,9 +1,9 @@
-// The casts by interface name of the live diagram objects, and the slot layout that block libraries are built against: every operation of the block host, the
-// pin interface and the block object sits in the slot of the hand-written layout
-// (zm_fs_described_host.h), and a block library built only from that layout runs in a block
-// list: its pins, a step and its values.
+// The casts by interface name of the live diagram objects, and the slot layout that block libraries
+// are built against: every operation of the block host, the pin interface and the block object sits
+// in the slot of the hand-written layout (zm_fs_library_layout.h), and a block library built only
+// from that layout runs in a block list: its pins, a step and its values.
 
-#include "tests/zm_ide/fbd/zm_fs/zm_fs_described_host.h"
+#include "tests/zm_ide/fbd/zm_fs/zm_fs_library_layout.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace zm_described;
+using namespace zm_layout;
 
 // The slot a pointer to a virtual operation calls through (the Itanium form: one plus the byte
 // offset in the table); -1 for an operation that is not virtual.
@@ -38,18 +38,21 @@ template <class Pointer> long SlotOf(Pointer p)
 struct Slot
 {
     const char* name;
-    long described;
+    long layout;
     long program;
 };
 
-#define ZM_SLOT_IN(Described, Program, name)                                                      \
-    Slot { #name, SlotOf(&Described::name), SlotOf(&Program::name) }
+#define ZM_SLOT_IN(Layout, Program, name)                                                          \
+    Slot                                                                                           \
+    {                                                                                              \
+#name, SlotOf(&Layout::name), SlotOf(&Program::name)                                       \
+    }
 #define ZM_SLOT(name) ZM_SLOT_IN(Host, IZMFBD, name)
-#define ZM_SLOT_AS(name, R, ...)                                                                  \
-    Slot                                                                                          \
-    {                                                                                             \
-        #name, SlotOf(static_cast<R (Host::*)(__VA_ARGS__)>(&Host::name)),                        \
-            SlotOf(static_cast<R (IZMFBD::*)(__VA_ARGS__)>(&IZMFBD::name))                        \
+#define ZM_SLOT_AS(name, R, ...)                                                                   \
+    Slot                                                                                           \
+    {                                                                                              \
+#name, SlotOf(static_cast <R (Host::*)(__VA_ARGS__)>(&Host::name)),                        \
+            SlotOf(static_cast <R (IZMFBD::*)(__VA_ARGS__)>(&IZMFBD::name))                        \
     }
 
 // Each table lists its interface's operations in slot order after the two destructor table.
@@ -57,12 +60,12 @@ void ExpectLayout(const std::vector<Slot>& table)
 {
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE(table[i].name);
-        EXPECT_EQ(table[i].described, long(i) + 2); // the table itself is complete and in order
-        EXPECT_EQ(table[i].program, table[i].described);
+        EXPECT_EQ(table[i].layout, long(i) + 2); // the table itself is complete and in order
+        EXPECT_EQ(table[i].program, table[i].layout);
     }
 }
 
-TEST(FBDLayout, TheBlockHostKeepsTheDescribedSlotOrder)
+TEST(FBDLayout, TheBlockHostKeepsTheLibrarySlotOrder)
 {
     ExpectLayout({
         ZM_SLOT(IsSelected),
@@ -218,7 +221,7 @@ TEST(FBDLayout, TheBlockHostKeepsTheDescribedSlotOrder)
     });
 }
 
-TEST(FBDLayout, ThePinInterfaceAndTheBlockObjectKeepTheDescribedSlotOrder)
+TEST(FBDLayout, ThePinInterfaceAndTheBlockObjectKeepTheLibrarySlotOrder)
 {
     ExpectLayout({
         ZM_SLOT_IN(Pin, IEntry, Data),
@@ -270,19 +273,19 @@ std::vector<std::string> Titles(CZMFBD& block, CZMDirection side)
     return titles;
 }
 
-TEST(FBDLayout, ABlockLibraryBuiltFromTheDescribedLayoutRuns)
+TEST(FBDLayout, ABlockLibraryBuiltFromTheHandWrittenLayoutRuns)
 {
     CZMFBDsList::ReleaseLibsDescriptionList();
-    CZMFBDsList::SetProgramDirPath(ZM_DESCRIBED_BLOCK_LIBRARY_DIR);
+    CZMFBDsList::SetProgramDirPath(ZM_LAYOUT_BLOCK_LIBRARY_DIR);
     CZMFBDsList::SetLibraryFilter(
-        [](const QString& path) { return path.endsWith("libzm_fs_described_blocks.so"); });
+        [](const QString& path) { return path.endsWith("libzm_fs_layout_blocks.so"); });
     Diagram diagram;
     CZMFBDsList list(&diagram);
-    ASSERT_EQ(CZMFBDsList::GetLibsDescriptionList().count("ZMDescribedBlocks"), 1u);
+    ASSERT_EQ(CZMFBDsList::GetLibsDescriptionList().count("ZMLayoutBlocks"), 1u);
 
     Zm::CZMFBDSettings record;
     record.class_id = 3;
-    record.lib_name = "ZMDescribedBlocks";
+    record.lib_name = "ZMLayoutBlocks";
     int error = -1;
     CZMFBD* block = list.CreateFBD(record, false, true, error);
     ASSERT_NE(block, nullptr);
@@ -291,8 +294,7 @@ TEST(FBDLayout, ABlockLibraryBuiltFromTheDescribedLayoutRuns)
     EXPECT_EQ(block->GetFBDCaption(), "MIX");
     EXPECT_EQ(block->GetCommentText(), "Mixes its inputs.");
     EXPECT_EQ(block->GetDrawInfo().Outputs(), 3u);
-    EXPECT_EQ(Titles(*block, tdIN),
-              (std::vector<std::string>{"", "X1", "X2", "T", "E", "EXTRA"}));
+    EXPECT_EQ(Titles(*block, tdIN), (std::vector<std::string>{"", "X1", "X2", "T", "E", "EXTRA"}));
     EXPECT_EQ(Titles(*block, tdOUT), (std::vector<std::string>{"HEAD", "S", "N"}));
     EXPECT_EQ(block->GetEntry(tdOUT, 0)->GetNumber(), 2u); // numbered in order of creation
 
@@ -303,7 +305,8 @@ TEST(FBDLayout, ABlockLibraryBuiltFromTheDescribedLayoutRuns)
     ASSERT_EQ(list.Start(), 0u);
     ASSERT_EQ(list.Reset(false, flags), 0u);
     Messenger host;
-    ASSERT_EQ(list.Execute(&host, flags, &host, &host), 0u) << host.messages.join("; ").toStdString();
+    ASSERT_EQ(list.Execute(&host, flags, &host, &host), 0u)
+        << host.messages.join("; ").toStdString();
 
     double head = 0, sum = 0;
     int n = 0;
@@ -343,20 +346,17 @@ TEST(FBDLayout, LiveObjectsAnswerTheirInterfacesByName)
         IZMDiagramElement* element;
         IZMGraphicsElement* graphics;
     };
-    for (const Row& r : {Row{header, static_cast<IZMHeader*>(header), header, header},
-                         Row{bookmark, static_cast<IZMBookmark*>(bookmark), bookmark, bookmark},
-                         Row{breakpoint, static_cast<IZMBreakpoint*>(breakpoint), breakpoint,
-                             breakpoint},
-                         Row{comment, static_cast<IZMComment*>(comment), comment, comment},
-                         Row{reg, static_cast<IZMRegister*>(reg), reg, reg},
-                         Row{block.get(), static_cast<IZMFBD*>(block.get()), block.get(),
-                             block.get()}}) {
-        const void* answers[] = {qobject_cast<IZMHeader*>(r.object),
-                                 qobject_cast<IZMBookmark*>(r.object),
-                                 qobject_cast<IZMBreakpoint*>(r.object),
-                                 qobject_cast<IZMComment*>(r.object),
-                                 qobject_cast<IZMRegister*>(r.object),
-                                 qobject_cast<IZMFBD*>(r.object)};
+    for (const Row& r :
+         {Row{header, static_cast<IZMHeader*>(header), header, header},
+          Row{bookmark, static_cast<IZMBookmark*>(bookmark), bookmark, bookmark},
+          Row{breakpoint, static_cast<IZMBreakpoint*>(breakpoint), breakpoint, breakpoint},
+          Row{comment, static_cast<IZMComment*>(comment), comment, comment},
+          Row{reg, static_cast<IZMRegister*>(reg), reg, reg},
+          Row{block.get(), static_cast<IZMFBD*>(block.get()), block.get(), block.get()}}) {
+        const void* answers[] = {
+            qobject_cast<IZMHeader*>(r.object),     qobject_cast<IZMBookmark*>(r.object),
+            qobject_cast<IZMBreakpoint*>(r.object), qobject_cast<IZMComment*>(r.object),
+            qobject_cast<IZMRegister*>(r.object),   qobject_cast<IZMFBD*>(r.object)};
         int found = 0;
         for (const void* a : answers)
             if (a) {

@@ -7,7 +7,7 @@
 
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_interfaces.h"
 
-namespace zm_described {
+namespace zm_layout {
 
 class Host;
 
@@ -183,8 +183,7 @@ public:
     virtual U GetValueFromPortAsFloat(P p, float& v, int n) = 0;
     virtual U SetValueToPortAsDouble(P p, double v, int n) = 0;
     virtual U GetValueFromPortAsDouble(P p, double& v, int n) = 0;
-    virtual U SetArrayToPortAsByteArray(P p, const unsigned char* bytes, unsigned count,
-                                        int n) = 0;
+    virtual U SetArrayToPortAsByteArray(P p, const unsigned char* bytes, unsigned count, int n) = 0;
     virtual U GetArrayFromPortAsByteArray(P p, unsigned char* bytes, unsigned count, int n) = 0;
     virtual U GetValueFromPortByDimensionAsDouble(P p, double& v, Dim m, int n) = 0;
     virtual U SetDoubleValueToPortByDimension(P p, double v, Dim m, int n) = 0;
@@ -231,4 +230,4 @@ public:
     virtual bool ShowEditor(Host& fbd, QWidget* parent) = 0;
 };
 
-} // namespace zm_described
+} // namespace zm_layout

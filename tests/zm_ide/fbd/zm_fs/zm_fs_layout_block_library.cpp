@@ -1,5 +1,5 @@
-// A block library built only against the hand-written host layout (zm_fs_described_host.h),
-// library name "ZMDescribedBlocks". Class 3 declares pins through several kinds of slots and its
+// A block library built only against the hand-written host layout (zm_fs_library_layout.h),
+// library name "ZMLayoutBlocks". Class 3 declares pins through several kinds of slots and its
 // step reads and writes them through the host and through the pin interface, so a slot that
 // moved shows as a wrong value, a wrong code or a crash.
 //
@@ -8,12 +8,12 @@
 // Step: HEAD = E + 1, S = X1 + X2, N = 100 * inputs + length of T; a failed check of the host's
 // own answers returns 70 and up.
 
-#include "tests/zm_ide/fbd/zm_fs/zm_fs_described_host.h"
+#include "tests/zm_ide/fbd/zm_fs/zm_fs_library_layout.h"
 #include "zm_common/plugins/zm_plugin_export.h"
 
 namespace {
 
-using namespace zm_described;
+using namespace zm_layout;
 
 class Mix final : public Block
 {
@@ -83,9 +83,9 @@ private:
 
 extern "C" ZM_PLUGIN_EXPORT void GetZMLibDescription(IZMFBDLibDescription* description)
 {
-    description->SetLibName("ZMDescribedBlocks");
-    description->SetLinuxLibName("libzm_fs_described_blocks.so");
-    description->SetTabHeader("Described blocks");
+    description->SetLibName("ZMLayoutBlocks");
+    description->SetLinuxLibName("libzm_fs_layout_blocks.so");
+    description->SetTabHeader("Layout blocks");
     description->RegisterFunctionalBlock(3, "Mix", "Mixes its inputs.", Mix::Info(), false);
 }
 
