@@ -6,7 +6,10 @@
 // Pins: inputs "" (disable), X1, X2 (LREAL), T (text "abc"), E (default pin), EXTRA; outputs
 // HEAD (a default pin inserted before the others), S (LREAL), N (DINT).
 // Step: HEAD = E + 1, S = X1 + X2, N = 100 * inputs + length of T; a failed check of the host's
-// own answers returns 70 and up.
+// own answers returns 70 and up. The block object itself is the program's IZMExecuteFBD (whose
+// slots the layout test compares), so the host's calls into it are calls of that type; the
+// library reaches the host only through the hand-written Host. That view of the host is what a
+// separately built library has, so this file is built without the sanitizer's type check.
 
 #include "tests/zm_ide/fbd/zm_fs/zm_fs_library_layout.h"
 #include "zm_common/plugins/zm_plugin_export.h"
@@ -15,13 +18,20 @@ namespace {
 
 using namespace zm_layout;
 
-class Mix final : public Block
+// The host as the library was built to see it.
+Host& AsBuilt(IZMFBD& fbd)
+{
+    return reinterpret_cast<Host&>(fbd);
+}
+
+class Mix final : public IZMExecuteFBD
 {
 public:
     static fbd_draw_info Info() { return {"MIX", fbd_draw_info::Pins(6, 3), {}}; }
-    std::string GetCommentText(Host&) override { return "Mixes its inputs."; }
-    void Init(Host& fbd) override
+    std::string GetCommentText(IZMFBD&) override { return "Mixes its inputs."; }
+    void Init(IZMFBD& host) override
     {
+        Host& fbd = AsBuilt(host);
         fbd.ClearFBDParams();
         fbd.SetFBDCaption(Info().caption);
         fbd.CreateAndAddFBDValueEntry(tdIN, "", 0);
@@ -33,12 +43,13 @@ public:
         fbd.InsertEntry(0, tdOUT, "HEAD");
         fbd.GetOrAddEntry(9, tdIN, "EXTRA");
     }
-    fbd_draw_info GetDrawInfo(Host&) override { return Info(); }
-    void Update(Host&) override {}
-    U Start(Host&) override { return 0; }
-    U Stop(Host&) override { return 0; }
-    U Execute(Host& fbd, CZMWorkingThreadMode, U&, QVariant*) override
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
+    void Update(IZMFBD&) override {}
+    U Start(IZMFBD&) override { return 0; }
+    U Stop(IZMFBD&) override { return 0; }
+    U Execute(IZMFBD& host, CZMWorkingThreadMode, U&, QVariant*) override
     {
+        Host& fbd = AsBuilt(host);
         if (fbd.GetValueFromDisableEntry(tdIN, 0, true))
             return 0;
         if (U code = checkHost(fbd))
@@ -49,7 +60,7 @@ public:
                  fbd.GetValueFromEntryAsDouble(tdIN, 2, x2) |
                  fbd.GetValueFromEntryAsString(tdIN, 3, text);
         Pin* e = fbd.Entry(tdIN, 4);
-        if (!e || e->GetParentFBD() != &fbd)
+        if (!e || static_cast<void*>(e->GetParentFBD()) != static_cast<void*>(&fbd))
             return 72;
         const double head = e->Update().Data()->to_double() + 1;
         code |= fbd.SetDoubleValueToEntryByDimension(tdOUT, 0, head, dtUSINT, false);
@@ -57,14 +68,14 @@ public:
         const int n = int(100 * fbd.GetEntryInCount() + long(text.size()));
         return code | fbd.SetValueToEntryAsInt(tdOUT, 2, n, false);
     }
-    U Reset(Host& fbd, CZMWorkingThreadMode, bool, U&, QVariant*) override
+    U Reset(IZMFBD& host, CZMWorkingThreadMode, bool, U&, QVariant*) override
     {
-        fbd.ResetAllEntry();
+        AsBuilt(host).ResetAllEntry();
         return 0;
     }
     void Destroy() override { delete this; }
-    bool IsEditor(Host&) override { return false; }
-    bool ShowEditor(Host&, QWidget*) override { return false; }
+    bool IsEditor(IZMFBD&) override { return false; }
+    bool ShowEditor(IZMFBD&, QWidget*) override { return false; }
 
 private:
     static U checkHost(Host& fbd)
@@ -89,8 +100,7 @@ extern "C" ZM_PLUGIN_EXPORT void GetZMLibDescription(IZMFBDLibDescription* descr
     description->RegisterFunctionalBlock(3, "Mix", "Mixes its inputs.", Mix::Info(), false);
 }
 
-// The host hands the block object its IZMFBD side, which the library sees as its Host.
 extern "C" ZM_PLUGIN_EXPORT IZMExecuteFBD* GetZMClass(Zm::uint32_t classId)
 {
-    return classId == 3 ? reinterpret_cast<IZMExecuteFBD*>(static_cast<Block*>(new Mix)) : nullptr;
+    return classId == 3 ? new Mix : nullptr;
 }
