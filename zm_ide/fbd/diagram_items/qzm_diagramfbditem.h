@@ -30,7 +30,7 @@ class QPainter;
 // (pin index, side, found)
 using ZMEntryAt = std::tuple<long, CZMDirection, bool>;
 
-class ZMDiagramFBDItem : public ZMRegAndFBDGraphicsItem
+class ZMDiagramFBDItem : public ZMRegAndFBDGraphicsItem, public IZMFBDLinkPointsItem
 {
 public:
     static constexpr int kDragRecordSize = 608;
@@ -51,7 +51,8 @@ public:
     // The pin whose connector holds pos (item coordinates), inputs first.
     ZMEntryAt GetEntryAt(const QPointF& pos) const;
     // The centre of the connector of pin index of that side, item coordinates.
-    QPointF GetCLinkPoint(CZMDirection dir, long index) const;
+    QPointF GetCLinkPoint(CZMDirection dir, long index) const override;
+    QPointF GetItemPos() const override { return pos(); }
     // The connector rectangles of the last shape computation.
     const QList<QRectF>& InConnectors() const { return m_InConnectorRects; }
     const QList<QRectF>& OutConnectors() const { return m_OutConnectorRects; }

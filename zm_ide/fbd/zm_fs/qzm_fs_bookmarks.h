@@ -24,5 +24,19 @@ public:
     CZMBookmark* Clone(QObject* parent, CZMBookmarksList* list) const;
 
     void GetBookmarkSettings(Zm::CZMBookmarkSettings& out) const override { getSettings(out); }
-    void SetBookmarkSettings(const Zm::CZMBookmarkSettings& in) { setSettings(in); }
+    void SetBookmarkSettings(const Zm::CZMBookmarkSettings& in) override { setSettings(in); }
+    bool IsSelected(const QString& view) override { return CZMDiagramElement::IsSelected(view); }
+    bool Select(const QString& view, bool select) override
+    {
+        return CZMDiagramElement::Select(view, select);
+    }
+    QObject* GetDiagram() const override { return CZMDiagramElement::GetDiagram(); }
+
+protected:
+    void* castByName(const char* name) override
+    {
+        if (zm_fs::IsName(name, "IZMBookmark"))
+            return static_cast<IZMBookmark*>(this);
+        return zm_fs::IsName(name, "CZMBookmark") ? this : nullptr;
+    }
 };

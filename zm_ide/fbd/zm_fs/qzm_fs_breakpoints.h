@@ -36,15 +36,31 @@ public:
 
     void GetBreakpointSettings(Zm::CZMBreakpointSettings& out) const override { getSettings(out); }
     // Does not mark anything modified.
-    void SetBreakpointSettings(const Zm::CZMBreakpointSettings& in) { setSettings(in); }
-    bool IsDisabled() const { return copySettings().disabled; }
+    void SetBreakpointSettings(const Zm::CZMBreakpointSettings& in) override { setSettings(in); }
+    bool IsDisabled() const override { return copySettings().disabled; }
     // False when nothing changes; else repaints the items and marks the diagram modified.
-    bool Disable(bool disable);
+    bool Disable(bool disable) override;
 
     void SetBreakpointTarget(QObject* target) { m_pBreakpointTarget = target; }
-    QObject* GetBreakpointTarget() const { return m_pBreakpointTarget; }
+    QObject* GetBreakpointTarget() const override { return m_pBreakpointTarget; }
     void SetTriggered(bool triggered) { m_bTriggered = triggered; }
     bool IsTriggered() const { return m_bTriggered; }
+
+    bool IsSelected(const QString& view) override { return CZMDiagramElement::IsSelected(view); }
+    bool Select(const QString& view, bool select) override
+    {
+        return CZMDiagramElement::Select(view, select);
+    }
+    QObject* GetDiagram() const override { return CZMDiagramElement::GetDiagram(); }
+    long GetIndex() const override { return CZMDiagramElement::GetIndex(); }
+
+protected:
+    void* castByName(const char* name) override
+    {
+        if (zm_fs::IsName(name, "IZMBreakpoint"))
+            return static_cast<IZMBreakpoint*>(this);
+        return zm_fs::IsName(name, "CZMBreakpoint") ? this : nullptr;
+    }
 
 private:
     QObject* m_pBreakpointTarget = nullptr;

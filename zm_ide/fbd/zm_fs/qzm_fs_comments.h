@@ -26,8 +26,23 @@ public:
     virtual CZMComment* Clone(QObject* parent, CZMCommentsList* list) const;
 
     void GetCommentSettings(Zm::CZMCommentSettings& out) const override { getSettings(out); }
-    void SetCommentSettings(const Zm::CZMCommentSettings& in) { setSettings(in); }
-    std::string GetCommentText() const;
+    void SetCommentSettings(const Zm::CZMCommentSettings& in) override { setSettings(in); }
+    std::string GetCommentText() const override;
     // A different text repaints the items and marks the diagram modified.
-    void SetCommentText(const std::string& text);
+    void SetCommentText(const std::string& text) override;
+    bool IsSelected(const QString& view) override { return CZMDiagramElement::IsSelected(view); }
+    bool Select(const QString& view, bool select) override
+    {
+        return CZMDiagramElement::Select(view, select);
+    }
+    QObject* GetDiagram() const override { return CZMDiagramElement::GetDiagram(); }
+    long GetIndex() const override { return CZMDiagramElement::GetIndex(); }
+
+protected:
+    void* castByName(const char* name) override
+    {
+        if (zm_fs::IsName(name, "IZMComment"))
+            return static_cast<IZMComment*>(this);
+        return zm_fs::IsName(name, "CZMComment") ? this : nullptr;
+    }
 };

@@ -45,6 +45,18 @@ public:
     }
 
     void Release() override { delete this; }
+    // Casts by interface name (qobject_cast, qzm_fs_element_casts.h): the kind's own names,
+    // "IZMModified" for the element interface and "IZMGraphicsElement".
+    void* qt_metacast(const char* name) override
+    {
+        if (void* kind = castByName(name))
+            return kind;
+        if (zm_fs::IsName(name, "IZMModified"))
+            return static_cast<IZMDiagramElement*>(this);
+        if (zm_fs::IsName(name, "IZMGraphicsElement"))
+            return static_cast<IZMGraphicsElement*>(this);
+        return QObject::qt_metacast(name);
+    }
     QObject* GetQParent() const override { return parent(); }
     QObject* GetDiagram() const { return parent(); }
     IZMDiagramElement* GetParentElementList() const override { return m_pListElement; }
@@ -76,6 +88,8 @@ public:
     bool ResetModified() override { return m_pListElement && m_pListElement->ResetModified(); }
 
 protected:
+    // The kind's class and interface names; null for any other name.
+    virtual void* castByName(const char*) { return nullptr; }
     void getSettings(Settings& out) const
     {
         std::shared_lock lock(m_SettingsLock);

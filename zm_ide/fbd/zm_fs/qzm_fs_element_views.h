@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointF>
 #include <QString>
 
 #include <shared_mutex>
@@ -26,6 +27,20 @@ public:
 
 protected:
     ~IZMDiagramGraphicsItem() = default;
+};
+
+enum CZMDirection : int; // zm_common/zm_link_fields.h
+
+// What the drawn item of a block tells of its pins' link points: the point of pin index of a
+// side in the item's coordinates, and the item's position in the scene.
+class IZMFBDLinkPointsItem
+{
+public:
+    virtual QPointF GetCLinkPoint(CZMDirection side, long index) const = 0;
+    virtual QPointF GetItemPos() const = 0;
+
+protected:
+    ~IZMFBDLinkPointsItem() = default;
 };
 
 // One segment of a drawn link polyline; the segments of one polyline know each other.

@@ -220,7 +220,8 @@ void CZMEntry::SetConstant(const CZMData& value, bool makeConstant)
 bool CZMEntry::GetConstant(CZMData& out) const
 {
     std::shared_lock lock(m_Lock);
-    ZM_ASSERT(m_Record.EntryLinkType == CZMLinkType::Constant);
+    if (!_IsConstant())
+        return false;
     out = m_Record.value;
     return true;
 }

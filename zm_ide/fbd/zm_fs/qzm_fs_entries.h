@@ -22,6 +22,7 @@
 
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_debug_elementsholder.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_entry_interfaces.h"
 
 #include <QPointF>
 
@@ -55,6 +56,8 @@ public:
     virtual CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) = 0;
     // Where pin n of the block's list attaches in that view; the block must be drawn there.
     virtual ZMLinkPoints GetCLinkPoint(const QString& view, CZMEntriesList* list, long n) = 0;
+    // The owner as the host interface its pins hand out; null for an owner that is none.
+    virtual IZMFBD* GetHostFBD() { return nullptr; }
 
 protected:
     ~IZMFBDEntryOwner() = default;
@@ -69,7 +72,7 @@ enum : Zm::uint32_t
     kEntryNoPin = 86
 };
 
-class CZMEntry : public IZMDebugElement
+class CZMEntry : public IEntry, public IZMFBDEntryExternalControl, public IZMDebugElement
 {
 public:
     enum : Zm::uint32_t
@@ -82,14 +85,15 @@ public:
 
     CZMEntry(IZMFBDEntryOwner* owner, const Zm::CZMEntrySettings& record, Zm::uint32_t number,
              CZMEntriesList* list = nullptr);
-    virtual ~CZMEntry() = default;
+    ~CZMEntry() override = default;
     CZMEntry(const CZMEntry&) = delete;
     CZMEntry& operator=(const CZMEntry&) = delete;
 
     void Release() { delete this; }
     // A new pin of the record and number, without far end; the caller owns it.
     CZMEntry* Clone(IZMFBDEntryOwner* owner);
-    IZMFBDEntryOwner* GetParentFBD() const { return m_pOwner; }
+    IZMFBDEntryOwner* GetOwner() const { return m_pOwner; }
+    IZMFBD* GetParentFBD() const override { return m_pOwner->GetHostFBD(); }
     CZMEntriesList* GetParentList() const { return m_pList; }
     Zm::uint32_t GetNumber() const { return m_Number; }
     // The position in the owning list (by identity); -1 when not in it or without a list.
@@ -100,9 +104,9 @@ public:
     bool ResetModified() { return m_pOwner->ResetModified(); }
 
     // --- Record.
-    void GetEntrySettings(Zm::CZMEntrySettings& out) const;
+    void GetEntrySettings(Zm::CZMEntrySettings& out) const override;
     // Replaces the record; the current value and the far end stay.
-    void SetEntrySettings(const Zm::CZMEntrySettings& record);
+    void SetEntrySettings(const Zm::CZMEntrySettings& record) override;
     Zm::uint32_t GetEntryFlags() const;
     bool SetEntryFlags(Zm::uint32_t flags);
     CZMLinkType GetEntryLinkType() const;
@@ -129,15 +133,16 @@ public:
     // --- Constants.
     bool IsConstant() const;
     // With makeConstant the link goes and the pin becomes constant; the value is stored always.
-    void SetConstant(const CZMData& value, bool makeConstant);
-    // Only for a constant pin (asserted).
-    bool GetConstant(CZMData& out) const;
+    void SetConstant(const CZMData& value, bool makeConstant) override;
+    // False, and out untouched, for a pin that holds no constant.
+    bool GetConstant(CZMData& out) const override;
     // A constant pin becomes unlinked (an array constant zeroed); false for any other pin.
     bool DeleteConstant();
     void GetSafeEntryConstant(CZMData& out) const;
 
     // --- Current value, raw.
-    CZMData* Data() { return &m_Data; }
+    CZMData* Data() override { return &m_Data; }
+    CZMData* Constant() override { return &m_Record.value; }
     void GetSafeEntryData(CZMData& out) const;
 
     // --- Drawing support. The drawing of the link, when there is one, goes with the link.
@@ -155,7 +160,7 @@ public:
     Zm::int64_t GetPicturedCounterOfLinks() const;
     // A type-only pin its dimension's name; a constant its constant; any other pin its current
     // value as it is (not refreshed).
-    std::string GetEntryDataAsStr(CZMDataCoding coding, bool shortArrays) const;
+    std::string GetEntryDataAsStr(CZMDataCoding coding, bool shortArrays) const override;
 
     // --- States.
     bool IsOff() const { return m_pOwner->IsOff(); }
@@ -172,7 +177,7 @@ public:
     bool Select(const QString&, bool selected);
 
     // --- Values (qzm_fs_entries_values.cpp).
-    CZMEntry& Update();
+    CZMEntry& Update() override;
     Zm::uint32_t GetValueFromEntryAsBit(unsigned char& out);
     Zm::uint32_t GetValueFromEntryAsByte(unsigned char& out);
     Zm::uint32_t GetValueFromEntryAsBool(bool& out);
@@ -199,23 +204,25 @@ public:
     Zm::uint32_t SetValueToEntryAsDouble(double value, bool force);
 
     Zm::uint32_t SetDoubleValueToEntryByDimension(double value, CZMDataDimension dimension,
-                                                  bool force);
+                                                  bool force) override;
     // The simulator's write: the current value only, pushed on; nothing for a constant or in
     // debug mode.
-    void SetData(const CZMData& value);
+    void SetData(const CZMData& value) override;
 
-    Zm::uint32_t GetValueFromEntryAnyDimensionAsDouble(double& out);
+    Zm::uint32_t GetValueFromEntryAnyDimensionAsDouble(double& out) override;
     Zm::uint32_t GetValueFromEntryAsDimension(CZMDataDimension& out);
-    CZMDataType GetEntryDataType();
-    CZMDataDimension GetEntryDimension();
+    CZMDataType GetEntryDataType() override;
+    CZMDataDimension GetEntryDimension() override;
     int GetEntryArrayLengthForDataTypeArray() const;
     Zm::uint32_t GetValueFromEntryAsString(std::string& out);
     // At most length bytes, the last of them always the terminating 0 (length 0 writes nothing).
     Zm::uint32_t GetValueFromEntryAsString(char* destination, unsigned length);
 
-    Zm::uint32_t GetArrayLengthFromEntryAsByteArray(unsigned& out);
-    Zm::uint32_t GetArrayFromEntryAsByteArray(unsigned char* destination, unsigned& length);
-    Zm::uint32_t SetArrayToEntryAsByteArray(const unsigned char* bytes, unsigned count, bool force);
+    Zm::uint32_t GetArrayLengthFromEntryAsByteArray(unsigned& out) override;
+    Zm::uint32_t GetArrayFromEntryAsByteArray(unsigned char* destination,
+                                              unsigned& length) override;
+    Zm::uint32_t SetArrayToEntryAsByteArray(const unsigned char* bytes, unsigned count,
+                                            bool force) override;
     Zm::uint32_t SetDoubleArrayToEntryByDimension(const double* values, unsigned count,
                                                   CZMDataDimension dimension, bool force);
 

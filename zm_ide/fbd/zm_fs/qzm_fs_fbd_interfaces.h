@@ -12,6 +12,7 @@
 // 94 as kFBD... below); block objects return 0, 89 to leave the step, or a code of their own.
 
 #include "core/settings/qzm_fs_settings.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_interfaces.h"
 
 #include <QList>
 #include <QStringList>
@@ -20,6 +21,7 @@
 
 class CZMEntriesList;
 class CZMFBDsList;
+class IEntry;
 class IZMDiagram;
 class QVariant;
 class QWidget;
@@ -73,12 +75,12 @@ struct fbd_desc
 // The port address of a device value: four words, as a register's W0 to W3.
 struct ZMDataParams;
 
-class IZMFBD
+// The host interface of a block object. Block libraries call it by slot, so the declaration
+// order below is the slot order they are built against: add nothing in between, and append
+// nothing without a new library interface.
+class IZMFBD : public IZMSelectInterface
 {
 public:
-    virtual ~IZMFBD() = default;
-    virtual bool IsSelected(const QString& view) = 0;
-    virtual bool Select(const QString& view, bool select) = 0;
     virtual CZMFBDsList* GetParentList() const = 0;
     virtual bool IsDisabled() const = 0;
     virtual bool IsDisabledByCondition() const = 0;
@@ -136,10 +138,14 @@ public:
                                                            const std::string& title,
                                                            CZMDataDimension dimension, double value,
                                                            unsigned flags) = 0;
+    // Pin i gets the title and (unless it holds a constant) the type, dimension and value; past
+    // the side's end a new value pin is appended. 87 for a bad direction.
+    virtual Zm::uint32_t ReplaceOrAddFBDValueEntry(CZMDirection direction, int i,
+                                                   const std::string& title, CZMDataType type,
+                                                   CZMDataDimension dimension, double value,
+                                                   bool resize) = 0;
     virtual Zm::uint32_t CreateAndAddFBDArrayEntry(CZMDirection direction, const std::string& title,
                                                    unsigned flags) = 0;
-    virtual Zm::uint32_t CreateAndAddFBDStringEntry(CZMDirection direction,
-                                                    const std::string& title, unsigned flags) = 0;
     virtual Zm::uint32_t CreateAndAddFBDArrayEntry(CZMDirection direction, const std::string& title,
                                                    CZMDataDimension dimension, const double* values,
                                                    unsigned count, unsigned flags) = 0;
@@ -148,15 +154,17 @@ public:
                                                        const std::string& title,
                                                        const unsigned char* bytes, unsigned count,
                                                        unsigned flags) = 0;
-    virtual Zm::uint32_t CreateAndAddFBDByteArrayConstantEntry(CZMDirection direction,
-                                                               const std::string& title,
-                                                               const unsigned char* bytes,
-                                                               unsigned count, unsigned flags) = 0;
     virtual Zm::uint32_t CreateAndAddFBDArrayConstantEntry(CZMDirection direction,
                                                            const std::string& title,
                                                            CZMDataDimension dimension,
                                                            const double* values, unsigned count,
                                                            unsigned flags) = 0;
+    virtual Zm::uint32_t CreateAndAddFBDByteArrayConstantEntry(CZMDirection direction,
+                                                               const std::string& title,
+                                                               const unsigned char* bytes,
+                                                               unsigned count, unsigned flags) = 0;
+    virtual Zm::uint32_t CreateAndAddFBDStringEntry(CZMDirection direction,
+                                                    const std::string& title, unsigned flags) = 0;
     virtual Zm::uint32_t CreateAndAddFBDStringEntry(CZMDirection direction,
                                                     const std::string& title,
                                                     const std::string& text, unsigned flags) = 0;
@@ -168,12 +176,6 @@ public:
                                                                const std::string& title,
                                                                CZMDataDimension dimension,
                                                                unsigned flags) = 0;
-    // Pin i gets the title and (unless it holds a constant) the type, dimension and value; past
-    // the side's end a new value pin is appended. 87 for a bad direction.
-    virtual Zm::uint32_t ReplaceOrAddFBDValueEntry(CZMDirection direction, int i,
-                                                   const std::string& title, CZMDataType type,
-                                                   CZMDataDimension dimension, double value,
-                                                   bool resize) = 0;
 
     // --- Resets (a block's Reset); 86 or 90 without a pin, 87 for a bad direction.
     virtual Zm::uint32_t ResetValueEntryAsBit(CZMDirection d, int i, unsigned char v) = 0;
@@ -195,16 +197,21 @@ public:
                                                                        unsigned count) = 0;
     virtual Zm::uint32_t ResetArrayEntryAsArray(CZMDirection d, int i, CZMDataDimension dimension,
                                                 const double* values, unsigned count) = 0;
+    // n pins from index on (index advances past each, failing or not): 86 without a pin, 94
+    // for a pin of another dimension, else each pin's ResetValueEntryAsDimension.
+    virtual Zm::uint32_t ResetValueEntriesAsDataDimension(CZMDirection d, int& index, int n,
+                                                          CZMDataDimension dimension,
+                                                          double value) = 0;
     virtual Zm::uint32_t ResetEntryAsLinkDimension(CZMDirection d, int i, CZMDataType type,
                                                    CZMDataDimension dimension, unsigned length) = 0;
-    virtual Zm::uint32_t ResetEntryAsDataTypeAndDataDimensionWithZeroData(
-        CZMDirection d, int i, CZMDataType type, CZMDataDimension dimension, unsigned length) = 0;
     // The link-dimension and zero-data resets for a value pin (5000 elements) or an array pin.
     virtual Zm::uint32_t ResetValueEntryAsLinkDimension(CZMDirection d, int i,
                                                         CZMDataDimension dimension) = 0;
     virtual Zm::uint32_t ResetArrayEntryAsLinkDimension(CZMDirection d, int i,
                                                         CZMDataDimension dimension,
                                                         unsigned count) = 0;
+    virtual Zm::uint32_t ResetEntryAsDataTypeAndDataDimensionWithZeroData(
+        CZMDirection d, int i, CZMDataType type, CZMDataDimension dimension, unsigned length) = 0;
     virtual Zm::uint32_t ResetValueEntryAsDataDimensionWithZeroData(CZMDirection d, int i,
                                                                     CZMDataDimension dimension) = 0;
     virtual Zm::uint32_t ResetArrayEntryAsDataDimensionWithZeroData(CZMDirection d, int i,
@@ -212,11 +219,6 @@ public:
                                                                     unsigned count) = 0;
     virtual Zm::uint32_t ResetValueEntryAsConstant(CZMDirection d, int i,
                                                    CZMDataDimension dimension, double value) = 0;
-    // n pins from index on (index advances past each, failing or not): 86 without a pin, 94
-    // for a pin of another dimension, else each pin's ResetValueEntryAsDimension.
-    virtual Zm::uint32_t ResetValueEntriesAsDataDimension(CZMDirection d, int& index, int n,
-                                                          CZMDataDimension dimension,
-                                                          double value) = 0;
     // Width-selected pins: input w becomes a byte pin of 8 (unless constant) and its value (1,
     // 8, 16, 32 or 64) picks the type of output o (_01), of input a and output o (_11), of
     // inputs a and b and output o (_21); another width picks Byte (_01) or Bit.
@@ -225,54 +227,50 @@ public:
     virtual Zm::uint32_t ResetValueEntryAsEntriesDimension_21(int w, int a, int b, int o) = 0;
 
     // --- Values (a block's Execute).
-    virtual Zm::uint32_t GetValueFromEntryAsBit(CZMDirection d, int i, unsigned char& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsBool(CZMDirection d, int i, bool& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsByte(CZMDirection d, int i, unsigned char& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsChar(CZMDirection d, int i, char& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsWord(CZMDirection d, int i, unsigned short& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsShort(CZMDirection d, int i, short& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsDWord(CZMDirection d, int i, unsigned& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsInt(CZMDirection d, int i, int& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsInt64(CZMDirection d, int i, Zm::int64_t& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsFloat(CZMDirection d, int i, float& v) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAsDouble(CZMDirection d, int i, double& v) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsBit(CZMDirection d, int i, unsigned char v,
-                                              bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsBool(CZMDirection d, int i, bool v, bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsByte(CZMDirection d, int i, unsigned char v,
-                                               bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsChar(CZMDirection d, int i, char v, bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsWord(CZMDirection d, int i, unsigned short v,
-                                               bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsShort(CZMDirection d, int i, short v, bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsDWord(CZMDirection d, int i, unsigned v, bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsInt(CZMDirection d, int i, int v, bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsInt64(CZMDirection d, int i, Zm::int64_t v,
-                                                bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsFloat(CZMDirection d, int i, float v, bool force) = 0;
-    virtual Zm::uint32_t SetValueToEntryAsDouble(CZMDirection d, int i, double v, bool force) = 0;
     // Reads the disable input as a bool; true when the block must not compute (the input is
     // true or unreadable, or with withLinks the block is disabled by condition or by a link).
     virtual bool GetValueFromDisableEntry(CZMDirection d, int i, bool withLinks) = 0;
-    virtual Zm::uint32_t GetValueEntryDataDimension(CZMDirection d, int i,
-                                                    CZMDataDimension& dimension) = 0;
-    virtual Zm::uint32_t GetValueFromEntryAnyDimensionAsDouble(CZMDirection d, int i,
-                                                               double& v) = 0;
-    virtual Zm::uint32_t SetDoubleValueToEntryByDimension(CZMDirection d, int i, double v,
-                                                          CZMDataDimension dimension,
-                                                          bool force) = 0;
-    // Type, dimension and element count of a pin; an array pin's dimension and length (10 for
-    // another pin); byte access to array pins; the dimension of a type-only or value pin; the
-    // text of a string pin; an array of doubles written converted to a dimension.
+    // Type, dimension and element count of a pin; the dimension of a value pin; an array pin's
+    // dimension and length (10 for another pin).
     virtual Zm::uint32_t GetEntryDataTypeAndDataDimension(CZMDirection d, int i, CZMDataType& type,
                                                           CZMDataDimension& dimension,
                                                           unsigned& count) = 0;
+    virtual Zm::uint32_t GetValueEntryDataDimension(CZMDirection d, int i,
+                                                    CZMDataDimension& dimension) = 0;
     virtual Zm::uint32_t GetArrayEntryDataDimension(CZMDirection d, int i,
                                                     CZMDataDimension& dimension,
                                                     unsigned& length) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsBit(CZMDirection d, int i, unsigned char& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsBit(CZMDirection d, int i, unsigned char v,
+                                              bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsBool(CZMDirection d, int i, bool& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsBool(CZMDirection d, int i, bool v, bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsByte(CZMDirection d, int i, unsigned char& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsByte(CZMDirection d, int i, unsigned char v,
+                                               bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsChar(CZMDirection d, int i, char& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsChar(CZMDirection d, int i, char v, bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsWord(CZMDirection d, int i, unsigned short& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsWord(CZMDirection d, int i, unsigned short v,
+                                               bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsShort(CZMDirection d, int i, short& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsShort(CZMDirection d, int i, short v, bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsDWord(CZMDirection d, int i, unsigned& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsDWord(CZMDirection d, int i, unsigned v, bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsInt(CZMDirection d, int i, int& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsInt(CZMDirection d, int i, int v, bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsInt64(CZMDirection d, int i, Zm::int64_t& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsInt64(CZMDirection d, int i, Zm::int64_t v,
+                                                bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsFloat(CZMDirection d, int i, float& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsFloat(CZMDirection d, int i, float v, bool force) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAsDouble(CZMDirection d, int i, double& v) = 0;
+    virtual Zm::uint32_t SetValueToEntryAsDouble(CZMDirection d, int i, double v, bool force) = 0;
+    // Byte access to array pins (length in: the room at bytes; out: the bytes copied); the
+    // dimension of a type-only or value pin; the text of a string pin; any value pin as a double;
+    // a double, or an array of doubles, written converted to a dimension.
     virtual Zm::uint32_t GetArrayLengthFromEntryAsByteArray(CZMDirection d, int i,
                                                             unsigned& length) = 0;
-    // length in: the room at bytes; out: the bytes copied.
     virtual Zm::uint32_t GetArrayFromEntryAsByteArray(CZMDirection d, int i, unsigned char* bytes,
                                                       unsigned& length) = 0;
     virtual Zm::uint32_t SetArrayToEntryAsByteArray(CZMDirection d, int i,
@@ -281,12 +279,15 @@ public:
     virtual Zm::uint32_t GetValueFromEntryAsDimension(CZMDirection d, int i,
                                                       CZMDataDimension& dimension) = 0;
     virtual Zm::uint32_t GetValueFromEntryAsString(CZMDirection d, int i, std::string& text) = 0;
+    virtual Zm::uint32_t GetValueFromEntryAnyDimensionAsDouble(CZMDirection d, int i,
+                                                               double& v) = 0;
+    virtual Zm::uint32_t SetDoubleValueToEntryByDimension(CZMDirection d, int i, double v,
+                                                          CZMDataDimension dimension,
+                                                          bool force) = 0;
     virtual Zm::uint32_t SetDoubleArrayToEntryByDimension(CZMDirection d, int i,
                                                           const double* values, unsigned count,
                                                           CZMDataDimension dimension,
                                                           bool force) = 0;
-    // The block writes its disabled-by-condition state through this reference.
-    virtual bool& DisabledByCondition() = 0;
 
     // --- Ports: the development environment reaches no device; the operations do nothing.
     // The typed writes pass the value as a double, with the dimension of its type, to
@@ -311,8 +312,16 @@ public:
     virtual Zm::uint32_t SetArrayToPortAsByteArray(const ZMDataParams* p,
                                                    const unsigned char* bytes, unsigned count,
                                                    int n) = 0;
+    virtual Zm::uint32_t GetArrayFromPortAsByteArray(const ZMDataParams* params,
+                                                     unsigned char* bytes, unsigned count,
+                                                     int n) = 0;
     virtual Zm::uint32_t GetValueFromPortByDimensionAsDouble(const ZMDataParams* p, double& v,
                                                              CZMDataDimension dimension, int n) = 0;
+    virtual Zm::uint32_t SetDoubleValueToPortByDimension(const ZMDataParams* params, double value,
+                                                         CZMDataDimension dimension, int n) = 0;
+    virtual Zm::uint32_t GetDoubleArrayFromPortByDimension(const ZMDataParams* params,
+                                                           double* values, unsigned count,
+                                                           CZMDataDimension dimension, int n) = 0;
     virtual Zm::uint32_t SetDoubleArrayToPortByDimension(const ZMDataParams* p,
                                                          const double* values, unsigned count,
                                                          CZMDataDimension dimension, int n) = 0;
@@ -325,17 +334,31 @@ public:
                                        unsigned char g, bool& done) = 0;
     virtual Zm::uint32_t GetBufFromPort(unsigned char a, unsigned short b, unsigned char c,
                                         unsigned char* buffer, bool& done) = 0;
-    virtual Zm::uint32_t SetDoubleValueToPortByDimension(const ZMDataParams* params, double value,
-                                                         CZMDataDimension dimension, int n) = 0;
-    virtual Zm::uint32_t GetDoubleArrayFromPortByDimension(const ZMDataParams* params,
-                                                           double* values, unsigned count,
-                                                           CZMDataDimension dimension, int n) = 0;
-    virtual Zm::uint32_t GetArrayFromPortAsByteArray(const ZMDataParams* params,
-                                                     unsigned char* bytes, unsigned count,
-                                                     int n) = 0;
 
+    // The block writes its disabled-by-condition state through this reference.
+    virtual bool& DisabledByCondition() = 0;
     // Every pin's current value becomes its stored value, numbers zero.
     virtual void ResetAllEntry() = 0;
+
+    // --- Pins as interfaces. A default pin is a USINT value pin of zero with the title, flags 0
+    // and no link; a bad direction gives null.
+    // Appends a default pin to the side.
+    virtual IEntry* CreateEntry(CZMDirection direction, const std::string& title) = 0;
+    // Pin i of the side, whatever its title; without one a default pin appended (not at i).
+    virtual IEntry* GetOrAddEntry(int i, CZMDirection direction, const std::string& title) = 0;
+    // A default pin placed at i (appended when the side has no pin i).
+    virtual IEntry* InsertEntry(int i, CZMDirection direction, const std::string& title) = 0;
+    // Pin i of the side, or null.
+    virtual IEntry* Entry(CZMDirection direction, int i) = 0;
+
+    // --- The block's stored record, and the block object's answers about itself.
+    virtual void GetFBDSettings(Zm::CZMFBDSettings& out) const = 0;
+    virtual void SetFBDSettings(const Zm::CZMFBDSettings& in) = 0;
+    virtual CZMFBDDrawType GetDrawType() = 0;
+    virtual fbd_draw_info GetDrawInfo() = 0;
+    virtual std::string GetCommentText() = 0;
+    virtual bool IsEditor() = 0;
+    virtual bool ShowEditor(QWidget* parent) = 0;
 };
 
 class IZMExecuteFBD

@@ -105,9 +105,16 @@ CZMEntry* CZMFBD::GetFBDEntry(CZMDirection direction, long block, long pin)
 }
 
 // The block's item answers where its pins attach; the diagram widget registers it.
-ZMLinkPoints CZMFBD::GetCLinkPoint(const QString&, CZMEntriesList*, long)
+// The block's item in the view gives the point; without a drawn item there (or for a list that
+// is neither side) all three points are zero.
+ZMLinkPoints CZMFBD::GetCLinkPoint(const QString& view, CZMEntriesList* list, long n)
 {
-    return {};
+    const auto* item = dynamic_cast<const IZMFBDLinkPointsItem*>(m_Views.GetDiagramItem(view));
+    if (!item || n < 0 || (list != m_pEntriesIn && list != m_pEntriesOut))
+        return {};
+    const QPointF point = item->GetCLinkPoint(list == m_pEntriesIn ? tdIN : tdOUT, n);
+    const QPointF pos = item->GetItemPos();
+    return {point, pos + point, pos};
 }
 
 bool CZMFBD::SetOff(bool off)
@@ -170,15 +177,16 @@ CZMEntry* CZMFBD::GetEntry(long n, CZMDirection& direction, long& i) const
     return GetEntry(direction, i);
 }
 
-Zm::uint32_t CZMFBD::addPin(CZMDirection direction, Zm::CZMEntrySettings& record)
+CZMEntry* CZMFBD::placePin(CZMDirection direction, Zm::CZMEntrySettings& record, long i)
 {
     CZMEntriesList* list = side(direction);
     if (!list)
-        return kFBDDone;
+        return nullptr;
     record.direction = direction;
     Zm::uint32_t& counter = direction == tdIN ? rawSettings().in_count : rawSettings().out_count;
-    list->InsertAfter(-1, new CZMEntry(this, record, counter++, list));
-    return kFBDDone;
+    auto* pin = new CZMEntry(this, record, counter++, list);
+    list->InsertAfter(i, pin);
+    return pin;
 }
 
 CZMEntry* CZMFBD::AddEntry(const Zm::CZMEntrySettings& record, int& code)
@@ -186,9 +194,51 @@ CZMEntry* CZMFBD::AddEntry(const Zm::CZMEntrySettings& record, int& code)
     std::unique_lock lock(m_PinsLock);
     code = 0;
     Zm::CZMEntrySettings copy = record;
-    addPin(record.direction, copy);
-    CZMEntriesList* list = side(record.direction);
-    return list ? list->GetEntry(list->GetCount() - 1) : nullptr;
+    return placePin(record.direction, copy);
+}
+
+CZMEntry* CZMFBD::CreateEntry(CZMDirection direction, const std::string& title, int& code)
+{
+    std::unique_lock lock(m_PinsLock);
+    code = 0;
+    Zm::CZMEntrySettings record(title, direction, 0);
+    return placePin(direction, record);
+}
+
+CZMEntry* CZMFBD::InsertFBDEntry_(int i, const Zm::CZMEntrySettings& record, int& code)
+{
+    code = 0;
+    Zm::CZMEntrySettings copy = record;
+    return placePin(record.direction, copy, i);
+}
+
+IEntry* CZMFBD::CreateEntry(CZMDirection direction, const std::string& title)
+{
+    int code = 0;
+    return CreateEntry(direction, title, code);
+}
+
+IEntry* CZMFBD::GetOrAddEntry(int i, CZMDirection direction, const std::string& title)
+{
+    std::unique_lock lock(m_PinsLock);
+    if (CZMEntry* pin = GetEntry(direction, i))
+        return pin;
+    Zm::CZMEntrySettings record(title, direction, 0);
+    return placePin(direction, record);
+}
+
+// Called from a block's Init and Reset, which run one at a time; no lock, as the other
+// pin-declaring operations.
+IEntry* CZMFBD::InsertEntry(int i, CZMDirection direction, const std::string& title)
+{
+    int code = 0;
+    return InsertFBDEntry_(i, Zm::CZMEntrySettings(title, direction, 0), code);
+}
+
+IEntry* CZMFBD::Entry(CZMDirection direction, int i)
+{
+    std::shared_lock lock(m_PinsLock);
+    return GetEntry(direction, i);
 }
 
 void CZMFBD::RemoveAllEntries()

@@ -119,10 +119,11 @@ public:
     IZMDiagram* GetDiagram() const override;
     CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) override;
     ZMLinkPoints GetCLinkPoint(const QString& view, CZMEntriesList* list, long n) override;
+    IZMFBD* GetHostFBD() override { return this; }
 
     // --- Record.
-    void GetFBDSettings(Zm::CZMFBDSettings& out) const { getSettings(out); }
-    void SetFBDSettings(const Zm::CZMFBDSettings& in) { setSettings(in); }
+    void GetFBDSettings(Zm::CZMFBDSettings& out) const override { getSettings(out); }
+    void SetFBDSettings(const Zm::CZMFBDSettings& in) override { setSettings(in); }
     Zm::uint32_t GetFlags() const { return copySettings().flags; }
     bool SetOff(bool off);
     void SetDisabled(bool disabled);
@@ -143,6 +144,29 @@ public:
     CZMEntry* GetEntry(long n, CZMDirection& side, long& i) const;
     // Appends a pin of the record to the side (numbered by the side's counter).
     CZMEntry* AddEntry(const Zm::CZMEntrySettings& record, int& code);
+    // A default pin appended to the side (code 0); null for a bad direction.
+    CZMEntry* CreateEntry(CZMDirection direction, const std::string& title, int& code);
+    // A pin of the record placed at i of its side (appended when the side has no pin i).
+    CZMEntry* InsertFBDEntry_(int i, const Zm::CZMEntrySettings& record, int& code);
+    // --- Pins by side and index (qzm_fs_fbds_host.cpp): false, 0 or null without the pin or
+    // for a bad direction.
+    // FBDIn: input i; FBDOut: output i; null for another link type.
+    CZMEntry* GetEntry(long i, CZMLinkType type) const;
+    // 0 for the input list, 1 for the output list, 2 (found false) for any other.
+    int GetAboutEntryList(const CZMEntriesList* list, bool* found = nullptr) const;
+    long GetEntriesCount(CZMDirection direction) const;
+    Zm::uint32_t GetEntryFlags(CZMDirection direction, int i) const;
+    bool GetEntrySettings(CZMDirection direction, int i, Zm::CZMEntrySettings& out) const;
+    bool SetEntrySettings(CZMDirection direction, int i, const Zm::CZMEntrySettings& record);
+    bool GetEntryLinkType(CZMDirection direction, int i, CZMLinkType& out) const;
+    bool SetEntryLinkType(CZMDirection direction, int i, CZMLinkType type);
+    bool GetEntryDimensionAnyDataType(CZMDirection direction, int i, CZMDataDimension& out) const;
+    void ResetEntryTitle(CZMDirection direction, int i, const std::string& title);
+    // --- Pins as interfaces (see IZMFBD).
+    IEntry* CreateEntry(CZMDirection direction, const std::string& title) override;
+    IEntry* GetOrAddEntry(int i, CZMDirection direction, const std::string& title) override;
+    IEntry* InsertEntry(int i, CZMDirection direction, const std::string& title) override;
+    IEntry* Entry(CZMDirection direction, int i) override;
     void RemoveAllEntries();
     bool ResetDebugMode();
 
@@ -161,11 +185,11 @@ public:
                          QVariant* value);
     Zm::uint32_t Reset(IZMFBD& host, CZMWorkingThreadMode mode, bool execute, Zm::uint32_t& flags,
                        QVariant* value);
-    fbd_draw_info GetDrawInfo();
-    CZMFBDDrawType GetDrawType();
-    std::string GetCommentText();
-    bool IsEditor();
-    bool ShowEditor(QWidget* parent);
+    fbd_draw_info GetDrawInfo() override;
+    CZMFBDDrawType GetDrawType() override;
+    std::string GetCommentText() override;
+    bool IsEditor() override;
+    bool ShowEditor(QWidget* parent) override;
 
     // --- IZMFBD (qzm_fs_fbds_host.cpp).
     Zm::uint32_t GetFBDClassID() const override { return copySettings().class_id; }
@@ -401,13 +425,28 @@ public:
                                              unsigned count, int n) override;
     void ResetAllEntry() override;
 
+protected:
+    void* castByName(const char* name) override
+    {
+        if (zm_fs::IsName(name, "IZMFBD"))
+            return static_cast<IZMFBD*>(this);
+        return zm_fs::IsName(name, "CZMFBD") ? this : nullptr;
+    }
+
 private:
     // The record itself, for the accessors the block uses during its own calls.
     Zm::CZMFBDSettings& settingsRef() { return rawSettings(); }
     // The list of a side, or null.
     CZMEntriesList* side(CZMDirection direction) const;
     template <class R, class F> R onSide(CZMDirection direction, R bad, F f) const;
-    Zm::uint32_t addPin(CZMDirection direction, Zm::CZMEntrySettings& record);
+    // Places a pin of the record at i of the side (appended when the side has no pin i); the
+    // new pin, or null for a bad direction.
+    CZMEntry* placePin(CZMDirection direction, Zm::CZMEntrySettings& record, long i = -1);
+    Zm::uint32_t addPin(CZMDirection direction, Zm::CZMEntrySettings& record)
+    {
+        placePin(direction, record);
+        return kFBDDone;
+    }
     void resizeToPins();
     // The value reset by type that a width selects, applied to pin i of the side.
     Zm::uint32_t resetByWidth(unsigned width, bool byteOtherwise, CZMDirection d, int i);

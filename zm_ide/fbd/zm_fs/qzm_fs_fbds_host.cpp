@@ -113,6 +113,68 @@ std::string CZMFBD::GetEntryTitle(CZMDirection direction, int i, bool* ok)
                   [&](CZMEntriesList& l) { return l.GetEntryTitle(i, ok); });
 }
 
+CZMEntry* CZMFBD::GetEntry(long i, CZMLinkType type) const
+{
+    if (type == CZMLinkType::FBDIn)
+        return GetEntry(tdIN, i);
+    return type == CZMLinkType::FBDOut ? GetEntry(tdOUT, i) : nullptr;
+}
+
+int CZMFBD::GetAboutEntryList(const CZMEntriesList* list, bool* found) const
+{
+    const int kind = list == m_pEntriesIn ? 0 : list == m_pEntriesOut ? 1 : 2;
+    if (found)
+        *found = kind != 2;
+    return kind;
+}
+
+long CZMFBD::GetEntriesCount(CZMDirection direction) const
+{
+    return onSide(direction, 0L, [](CZMEntriesList& l) { return l.GetCount(); });
+}
+
+Zm::uint32_t CZMFBD::GetEntryFlags(CZMDirection direction, int i) const
+{
+    return onSide(direction, Zm::uint32_t(0),
+                  [&](CZMEntriesList& l) { return l.GetEntryFlags(i); });
+}
+
+bool CZMFBD::GetEntrySettings(CZMDirection direction, int i, Zm::CZMEntrySettings& out) const
+{
+    return onSide(direction, false, [&](CZMEntriesList& l) { return l.GetEntrySettings(i, out); });
+}
+
+bool CZMFBD::SetEntrySettings(CZMDirection direction, int i, const Zm::CZMEntrySettings& record)
+{
+    return onSide(direction, false,
+                  [&](CZMEntriesList& l) { return l.SetEntrySettings(i, record); });
+}
+
+bool CZMFBD::GetEntryLinkType(CZMDirection direction, int i, CZMLinkType& out) const
+{
+    return onSide(direction, false, [&](CZMEntriesList& l) { return l.GetEntryLinkType(i, out); });
+}
+
+bool CZMFBD::SetEntryLinkType(CZMDirection direction, int i, CZMLinkType type)
+{
+    return onSide(direction, false, [&](CZMEntriesList& l) { return l.SetEntryLinkType(i, type); });
+}
+
+bool CZMFBD::GetEntryDimensionAnyDataType(CZMDirection direction, int i,
+                                          CZMDataDimension& out) const
+{
+    return onSide(direction, false,
+                  [&](CZMEntriesList& l) { return l.GetEntryDimensionAnyDataType(i, out); });
+}
+
+void CZMFBD::ResetEntryTitle(CZMDirection direction, int i, const std::string& title)
+{
+    onSide(direction, 0, [&](CZMEntriesList& l) {
+        l.ResetEntryTitle(i, title);
+        return 0;
+    });
+}
+
 // The height that fits the pins of the taller side, at least 90.
 void CZMFBD::resizeToPins()
 {

@@ -26,8 +26,23 @@ public:
 
     void GetHeaderSettings(Zm::CZMHeaderSettings& out) const override { getSettings(out); }
     // Marks nothing modified and repaints nothing.
-    void SetHeaderSettings(const Zm::CZMHeaderSettings& in) { setSettings(in); }
-    QString GetHeaderText() const;
+    void SetHeaderSettings(const Zm::CZMHeaderSettings& in) override { setSettings(in); }
+    QString GetHeaderText() const override;
     // A different text repaints the items and marks the diagram modified.
-    void SetHeaderText(const QString& text);
+    void SetHeaderText(const QString& text) override;
+    bool IsSelected(const QString& view) override { return CZMDiagramElement::IsSelected(view); }
+    bool Select(const QString& view, bool select) override
+    {
+        return CZMDiagramElement::Select(view, select);
+    }
+    QObject* GetDiagram() const override { return CZMDiagramElement::GetDiagram(); }
+    long GetIndex() const override { return CZMDiagramElement::GetIndex(); }
+
+protected:
+    void* castByName(const char* name) override
+    {
+        if (zm_fs::IsName(name, "IZMHeader"))
+            return static_cast<IZMHeader*>(this);
+        return zm_fs::IsName(name, "CZMHeader") ? this : nullptr;
+    }
 };

@@ -6,10 +6,19 @@
 
 #include <QString>
 
+#include <cstring>
 #include <tuple>
 
 class QObject;
 class QGraphicsItem;
+
+namespace zm_fs {
+// Whether a cast by name (QObject::qt_metacast) asks for the given name.
+inline bool IsName(const char* asked, const char* name)
+{
+    return asked && std::strcmp(asked, name) == 0;
+}
+} // namespace zm_fs
 
 // A live element or a list: its owner, the list it belongs to and the modified state, which every
 // element and list forwards to whatever answers for the whole diagram.

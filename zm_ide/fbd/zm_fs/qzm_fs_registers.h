@@ -68,11 +68,14 @@ public:
     CZMRegister* Clone(QObject* parent, CZMRegistersList* list,
                        const Zm::CZMRegisterSettings& record);
     QObject* GetQParent() const override { return parent(); }
-    QObject* GetDiagram() const { return parent(); }
+    QObject* GetDiagram() const override { return parent(); }
+    // Casts by interface name: "IZMRegister", "IZMModified" (the element interface),
+    // "IZMGraphicsElement" and "IZMDebugElement".
+    void* qt_metacast(const char* name) override;
     IZMDiagramElement* GetParentElementList() const override;
     CZMRegistersList* GetParentList() const { return m_pList; }
-    // The position in the list; -1 when not in it (the list must be set).
-    long GetIndex() const;
+    // The position in the list; -1 when not in it or without a list.
+    long GetIndex() const override;
     // The same, kept in the cached index.
     long GetRegisterIndex();
     bool IsModified(bool reset) override;
@@ -104,7 +107,7 @@ public:
     bool GetEnabledBreakpoints(std::vector<CZMBreakpoint*>& out) const;
 
     void GetRegisterSettings(Zm::CZMRegisterSettings& out) const override;
-    void SetRegisterSettings(const Zm::CZMRegisterSettings& record);
+    void SetRegisterSettings(const Zm::CZMRegisterSettings& record) override;
     // The flags bits set in mask keep their old values.
     void SetRegisterSettings(const Zm::CZMRegisterSettings& record, Zm::uint32_t mask);
     Zm::uint32_t GetFlags() const;
@@ -163,7 +166,8 @@ public:
     std::string GetRegisterDataTypeStr() const;
     std::string GetRegisterDimensionStr() const;
     // A constant's constant, any other register's current value (in the record's type).
-    std::string GetRegisterDataAsStr(CZMDataCoding coding, bool shorten, bool suffix) const;
+    std::string GetRegisterDataAsStr(CZMDataCoding coding, bool shorten,
+                                     bool suffix) const override;
     std::string GetRegisterInitialDataAsStr(CZMDataCoding coding, bool shorten, bool suffix) const;
     // Word i (0 to 3) as UDINT text; empty for another i.
     std::string GetRegisterParamAsStr(int i, CZMDataCoding coding, bool suffix) const;

@@ -30,8 +30,20 @@ IZMDiagramElement* CZMRegister::GetParentElementList() const
 
 long CZMRegister::GetIndex() const
 {
-    ZM_ASSERT(m_pList != nullptr);
-    return m_pList->_IndexOf(this);
+    return m_pList ? m_pList->_IndexOf(this) : -1;
+}
+
+void* CZMRegister::qt_metacast(const char* name)
+{
+    if (zm_fs::IsName(name, "IZMRegister"))
+        return static_cast<IZMRegister*>(this);
+    if (zm_fs::IsName(name, "IZMModified"))
+        return static_cast<IZMDiagramElement*>(this);
+    if (zm_fs::IsName(name, "IZMGraphicsElement"))
+        return static_cast<IZMGraphicsElement*>(this);
+    if (zm_fs::IsName(name, "IZMDebugElement"))
+        return static_cast<IZMDebugElement*>(this);
+    return zm_fs::IsName(name, "CZMRegister") ? this : QObject::qt_metacast(name);
 }
 
 long CZMRegister::GetRegisterIndex()

@@ -377,6 +377,128 @@ TEST_F(FBDBlocks, PinsAndPorts)
     EXPECT_FALSE(block->SetFBDEntriesAlignment(tdIN, 1));
 }
 
+// Pins made and found through the host's pin interface: default pins (USINT zero, no link),
+// numbered by the side's counter wherever they are placed.
+TEST_F(FBDBlocks, PinsThroughThePinInterface)
+{
+    CZMFBD* block = add(1); // inputs "" and X, output Y
+    IZMFBD& host = *block;
+    EXPECT_EQ(host.CreateEntry(CZMDirection(2), "Z"), nullptr);
+    EXPECT_EQ(host.GetOrAddEntry(0, CZMDirection(2), "Z"), nullptr);
+    EXPECT_EQ(host.InsertEntry(0, CZMDirection(2), "Z"), nullptr);
+    EXPECT_EQ(host.Entry(CZMDirection(2), 0), nullptr);
+    EXPECT_EQ(host.Entry(tdIN, 2), nullptr);
+    EXPECT_EQ(host.Entry(tdIN, -1), nullptr);
+
+    IEntry* created = host.CreateEntry(tdIN, "C");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(host.Entry(tdIN, 2), created);
+    Zm::CZMEntrySettings r;
+    created->GetEntrySettings(r);
+    EXPECT_EQ(r.title, "C");
+    EXPECT_EQ(r.direction, tdIN);
+    EXPECT_EQ(r.value.type, zmdtValue);
+    EXPECT_EQ(r.value.dimension, dtUSINT);
+    EXPECT_EQ(r.EntryLinkType, CZMLinkType::NoLink);
+    EXPECT_EQ(r.flags, 0u);
+    EXPECT_EQ(created->GetParentFBD(), &host);
+
+    // An existing pin whatever its title; past the end a new pin appended, not placed at i.
+    EXPECT_EQ(host.GetOrAddEntry(1, tdIN, "other"), host.Entry(tdIN, 1));
+    IEntry* added = host.GetOrAddEntry(9, tdIN, "G");
+    EXPECT_EQ(host.Entry(tdIN, 3), added);
+    EXPECT_EQ(host.GetEntryInCount(), 4);
+
+    IEntry* inserted = host.InsertEntry(0, tdOUT, "FIRST");
+    EXPECT_EQ(host.Entry(tdOUT, 0), inserted);
+    EXPECT_EQ(host.GetEntryTitle(tdOUT, 1, nullptr), "Y");
+    EXPECT_EQ(block->GetEntry(tdOUT, 0)->GetNumber(), 1u);
+    IEntry* last = host.InsertEntry(7, tdOUT, "LAST");
+    EXPECT_EQ(host.Entry(tdOUT, 2), last);
+    Zm::CZMFBDSettings s;
+    host.GetFBDSettings(s);
+    EXPECT_EQ(s.in_count, 4u);
+    EXPECT_EQ(s.out_count, 3u);
+
+    // The pin's values through the interface: a stored constant only on a constant pin.
+    CZMData kept(dtINT, zmdtValue, 5);
+    EXPECT_FALSE(created->GetConstant(kept));
+    EXPECT_EQ(kept.to_double(), 5);
+    created->SetConstant(CZMData(dtUSINT, zmdtValue, 9), true);
+    EXPECT_TRUE(created->GetConstant(kept));
+    EXPECT_EQ(created->Constant()->to_double(), 9);
+    EXPECT_EQ(created->Update().Data()->to_double(), 9);
+    EXPECT_EQ(created->GetEntryDataAsStr(zmdcDec, false), "9");
+}
+
+TEST_F(FBDBlocks, PinsBySideAndIndex)
+{
+    CZMFBD* block = add(1); // inputs "" and X, output Y
+    CZMFBD* other = add(1);
+    EXPECT_EQ(block->GetEntry(1, CZMLinkType::FBDIn), block->GetEntry(tdIN, 1));
+    EXPECT_EQ(block->GetEntry(0, CZMLinkType::FBDOut), block->GetEntry(tdOUT, 0));
+    EXPECT_EQ(block->GetEntry(0, CZMLinkType::Constant), nullptr);
+    bool found = true;
+    EXPECT_EQ(block->GetAboutEntryList(block->GetEntriesList(tdOUT), &found), 1);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(block->GetAboutEntryList(other->GetEntriesList(tdIN), &found), 2);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(block->GetEntriesCount(tdIN), 2);
+    EXPECT_EQ(block->GetEntriesCount(CZMDirection(2)), 0);
+
+    Zm::CZMEntrySettings r;
+    EXPECT_FALSE(block->GetEntrySettings(CZMDirection(2), 0, r));
+    EXPECT_FALSE(block->GetEntrySettings(tdIN, 2, r));
+    ASSERT_TRUE(block->GetEntrySettings(tdIN, 1, r));
+    EXPECT_EQ(r.title, "X");
+    r.flags = 0x40;
+    EXPECT_TRUE(block->SetEntrySettings(tdIN, 1, r));
+    EXPECT_EQ(block->GetEntryFlags(tdIN, 1), 0x40u);
+    EXPECT_TRUE(block->SetEntryLinkType(tdIN, 1, CZMLinkType::Constant));
+    CZMLinkType type = CZMLinkType::NoLink;
+    EXPECT_TRUE(block->GetEntryLinkType(tdIN, 1, type));
+    EXPECT_EQ(type, CZMLinkType::Constant);
+    CZMDataDimension dimension = dtBIT;
+    EXPECT_TRUE(block->GetEntryDimensionAnyDataType(tdOUT, 0, dimension));
+    EXPECT_EQ(dimension, dtLREAL);
+    block->ResetEntryTitle(tdOUT, 0, "Z");
+    EXPECT_EQ(block->GetEntryTitle(tdOUT, 0, nullptr), "Z");
+    int code = -1;
+    Zm::CZMEntrySettings front("F", tdOUT, 0);
+    CZMEntry* inserted = block->InsertFBDEntry_(0, front, code);
+    EXPECT_EQ(block->GetEntry(tdOUT, 0), inserted);
+    EXPECT_EQ(code, 0);
+}
+
+// A block's drawn item as the model sees it: pin i of side s at (100 s, 10 i), the item at (5, 7).
+struct LinkPointsItem : IZMDiagramGraphicsItem, IZMFBDLinkPointsItem
+{
+    void Update() override {}
+    QGraphicsItem* GetQGraphicsItem() override { return nullptr; }
+    QPointF GetCLinkPoint(CZMDirection side, long i) const override
+    {
+        return QPointF(100.0 * side, 10.0 * i);
+    }
+    QPointF GetItemPos() const override { return QPointF(5, 7); }
+};
+
+TEST_F(FBDBlocks, PinLinkPointsComeFromTheBlocksItemInThatView)
+{
+    CZMFBD* block = add(1); // inputs "" and X, output Y
+    LinkPointsItem item;
+    block->SetGraphicsItem("v", &item);
+    using P = QPointF;
+    EXPECT_EQ(block->GetEntry(tdIN, 1)->GetCLinkPoint("v"),
+              ZMLinkPoints(P(0, 10), P(5, 17), P(5, 7)));
+    EXPECT_EQ(block->GetEntry(tdOUT, 0)->GetCLinkPoint("v"),
+              ZMLinkPoints(P(100, 0), P(105, 7), P(5, 7)));
+    // Not drawn in that view, or a list of another block: no point rather than a stop.
+    EXPECT_EQ(block->GetEntry(tdIN, 1)->GetCLinkPoint("w"), ZMLinkPoints());
+    CZMFBD* other = add(1);
+    EXPECT_EQ(block->GetCLinkPoint("v", other->GetEntriesList(tdIN), 0), ZMLinkPoints());
+    block->SetGraphicsItem("v", nullptr);
+}
+
 // Fixed-width metrics: every character 10 wide, lines 14 high.
 struct Metrics
 {
