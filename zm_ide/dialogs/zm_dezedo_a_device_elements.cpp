@@ -51,7 +51,8 @@ QString fieldName(const char* name)
 void linkPair(ZMLinkInt* field, long elementId, ZMCoreBaseElement& end, const char* name)
 {
     auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&end);
-    if (!field || !links)
+    // Without a screen element (an FBD block's dialog) there is nothing to link.
+    if (!field || !links || elementId < 0)
         return;
     const QString subname = fieldName(name);
     links->AddLink(elementId, ZMLinkType::property, tdOUT, dtUINT, false, subname, QString(),

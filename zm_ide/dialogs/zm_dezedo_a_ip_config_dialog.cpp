@@ -136,6 +136,29 @@ ZMIPConfigDialog::ZMIPConfigDialog(ZMIPDevice device, ZMScreenBaseGraphicsItemEl
     Load();
 }
 
+ZMIPConfigDialog::ZMIPConfigDialog(const std::string& key, QWidget* parent)
+    : ZMIPConfigDialog(DeviceOfKey(key), nullptr, parent)
+{
+}
+
+ZMIPDevice ZMIPConfigDialog::DeviceOfKey(const std::string& key)
+{
+    static const char* const detectors[] = {"Fumo", "Manual", "Launch", "Combi", "Themal"};
+    static const char* const kdrns[] = {"KDRN-01", "KDRN-02",    "KDRN-03",     "KDRN-04",
+                                        "KDRN-05", "KDRN-06/24", "KDRN-06/220V"};
+    ZMIPDevice d;
+    d.kind = 0;
+    for (int i = 0; i < 5; ++i)
+        if (key == detectors[i])
+            d.kind = i + 1;
+    for (int i = 0; i < 7; ++i)
+        if (key == kdrns[i]) {
+            d.kind = 6;
+            d.model = i + 1;
+        }
+    return d;
+}
+
 ZMIPConfigDialog::~ZMIPConfigDialog() = default;
 
 void ZMIPConfigDialog::buildForm()

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -64,7 +65,13 @@ class ZMIPConfigDialog : public QDialog, public ZMDialog
     Q_OBJECT
 public:
     ZMIPConfigDialog(ZMIPDevice device, ZMScreenBaseGraphicsItemElement* element, QWidget* parent);
+    // For an FBD block of the key ("Fumo", "Manual", "Launch", "Combi", "Themal", "KDRN-01" to
+    // "KDRN-05", "KDRN-06/24", "KDRN-06/220V"): no element, so nothing is linked.
+    ZMIPConfigDialog(const std::string& key, QWidget* parent);
     ~ZMIPConfigDialog() override;
+
+    // The device of a block key; kind 0 for a key that is none of the family's devices.
+    static ZMIPDevice DeviceOfKey(const std::string& key);
 
     // The dialog for a placed detector or KDRN element; null for any other element.
     static std::unique_ptr<QDialog> ForElement(ZMScreenBaseGraphicsItemElement& element,

@@ -95,6 +95,18 @@ ZMNotifierConfigDialog::ZMNotifierConfigDialog(ZMNotifierDetectorSettings& setti
     Load();
 }
 
+ZMNotifierConfigDialog::ZMNotifierConfigDialog(const std::string& key, QWidget* parent)
+    : ZMNotifierConfigDialog(*new ZMNotifierDetectorSettings, nullptr, parent)
+{
+    m_pOwnSettings.reset(&m_Settings);
+    const int subtype = key == "LightDetector"      ? 18
+                        : key == "VoiceDetector"    ? 19
+                        : key == "CombinedDetector" ? 20
+                                                    : 0;
+    // The number the lists gave the empty name stays behind the kind's name.
+    m_pName->setText(defaultName(subtype) + m_pName->text());
+}
+
 ZMNotifierConfigDialog::~ZMNotifierConfigDialog() = default;
 
 void ZMNotifierConfigDialog::buildForm()
@@ -372,7 +384,8 @@ void ZMNotifierConfigDialog::linkRegisters()
                     reg->GetSettings().setDirection(2);
                 m_lIds << QString::number(reg->GetID());
                 m_lSpecialId = reg->GetID();
-                device::LinkField(&m_Settings.m_InputValue, elementId, *reg, "Value");
+                if (m_pElement)
+                    device::LinkField(&m_Settings.m_InputValue, elementId, *reg, "Value");
             } else if (reg->GetName() == kdrnName) {
                 m_Settings.setKDRNId(reg->GetID());
                 m_lIds << QString::number(reg->GetID());
@@ -383,7 +396,7 @@ void ZMNotifierConfigDialog::linkRegisters()
     for (ZMCoreBaseElement* panel : device::Panels(m_pPanels->currentText()))
         if (ZMCoreBaseElement* last = device::LastStatus(panel))
             status = last;
-    if (status)
+    if (status && m_pElement)
         device::LinkField(&m_Settings.m_Ethernet, elementId, *status, "Ethernet");
 }
 
@@ -395,7 +408,9 @@ void ZMNotifierConfigDialog::on_pbOK_clicked()
     writeSettings();
     linkRegisters();
     m_Settings.setSpecialId(m_lSpecialId);
-    if (!m_pNewOld->isChecked())
+    // A block drives the output of the annunciator it stands for.
+    m_iNotifierNumber = m_Settings.NotifierNumber();
+    if (m_pElement && !m_pNewOld->isChecked())
         s_notifierInfo[key()].append({m_pName->text(), m_pNumbers->currentText().toInt()});
     Save();
     accept();

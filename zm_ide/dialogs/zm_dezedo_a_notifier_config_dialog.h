@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -48,6 +49,9 @@ public:
 
     ZMNotifierConfigDialog(ZMNotifierDetectorSettings& settings,
                            ZMScreenBaseGraphicsItemElement* element, QWidget* parent);
+    // For an FBD annunciator block ("LightDetector", "VoiceDetector", "CombinedDetector"): no
+    // element, so nothing is linked nor entered in the registry.
+    ZMNotifierConfigDialog(const std::string& key, QWidget* parent);
     ~ZMNotifierConfigDialog() override;
 
     // The dialog for a placed annunciator element; null for any other element.
@@ -86,6 +90,7 @@ private:
     QString key() const;
 
     ZMNotifierDetectorSettings& m_Settings;
+    std::unique_ptr<ZMNotifierDetectorSettings> m_pOwnSettings; // a block's dialog's own
     ZMScreenBaseGraphicsItemElement* m_pElement;
     QStringList m_lIds;
     long m_lSpecialId = 0;

@@ -73,6 +73,16 @@ ZMPPKPConfigDialog::ZMPPKPConfigDialog(ZMDezedoSettings& settings,
     Load();
 }
 
+ZMPPKPConfigDialog::ZMPPKPConfigDialog(const std::string&, QWidget* parent)
+    : ZMPPKPConfigDialog(*new ZMDezedoSettings, nullptr, parent)
+{
+    m_pOwnSettings.reset(&m_Settings);
+    // A block names no panel model: all ten loops are offered.
+    m_iModel = 5;
+    for (QCheckBox* loop : m_lLoops)
+        loop->setVisible(true);
+}
+
 ZMPPKPConfigDialog::~ZMPPKPConfigDialog() = default;
 
 void ZMPPKPConfigDialog::buildForm()
@@ -263,6 +273,7 @@ void ZMPPKPConfigDialog::on_pbOK_clicked()
         m_Settings.setIPAdrees2(newPanel.address2);
         ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(step));
     }
+    m_lIds = panel::PanelRegisterIds(m_Settings.PPKPUame());
     Save();
     accept();
 }

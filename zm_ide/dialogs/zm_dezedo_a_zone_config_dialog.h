@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +39,8 @@ class ZMZoneConfigDialog : public QDialog, public ZMDialog
 public:
     ZMZoneConfigDialog(ZMZoneSettings& settings, ZMScreenBaseGraphicsItemElement* element,
                        QWidget* parent);
+    // For an FBD zone block: no element, so nothing is linked.
+    ZMZoneConfigDialog(const std::string& key, QWidget* parent);
     ~ZMZoneConfigDialog() override;
 
     // The dialog for a placed zone element; null for any other element.
@@ -64,6 +67,7 @@ private:
     bool validateNameAddress(QLineEdit* edit, QVBoxLayout* layout);
 
     ZMZoneSettings& m_Settings;
+    std::unique_ptr<ZMZoneSettings> m_pOwnSettings; // a block's dialog writes into its own
     ZMScreenBaseGraphicsItemElement* m_pElement;
     QStringList m_lIds;
     QComboBox* m_pPanels = nullptr;
