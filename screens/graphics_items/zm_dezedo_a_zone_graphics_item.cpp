@@ -29,8 +29,7 @@ void ZMZoneGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
 void ZMZoneGraphicsItem::drawShape(QPainter* painter, const ZMZoneSettings& s,
                                    const QPolygonF& shown, const QRectF& r)
 {
-    zm_fire_alarm_paint::DrawZone(painter, s, shown, r, getFlipVertically(),
-                                  getFlipHorizontally());
+    zm_fire_alarm_paint::DrawZone(painter, s, shown, r, getFlipVertically(), getFlipHorizontally());
 }
 
 namespace {

@@ -18,9 +18,10 @@ void DrawZone(QPainter* painter, const ZMZoneSettings& s, const QPolygonF& shown
     path.closeSubpath();
     // The zone's own green is the plain fill; the filling colour takes part in gradients only.
     const double radius = 0.5 * std::sqrt(r.width() * r.width() + r.height() * r.height());
-    QBrush brush = GradientBrush(QBrush(QColor(0x00, 0xff, 0x00), FillPatternStyle(s.FillingStyle())),
-                                 s.FillGradient(), s.FillingColor(), s.LightSourceColor(),
-                                 s.LightPosition(), r, flipLeftRight, flipTopBottom, radius);
+    QBrush brush =
+        GradientBrush(QBrush(QColor(0x00, 0xff, 0x00), FillPatternStyle(s.FillingStyle())),
+                      s.FillGradient(), s.FillingColor(), s.LightSourceColor(), s.LightPosition(),
+                      r, flipLeftRight, flipTopBottom, radius);
     if (!s.GetIsFilling())
         brush = QBrush(Qt::transparent, Qt::SolidPattern);
     painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
