@@ -33,7 +33,16 @@ template <class D> QStringList idsOf(QDialog& d)
 }
 
 // The tag's dialog and how its list is read; no dialog for a tag of no fire-alarm block.
-std::unique_ptr<QDialog> makeDialog(const std::string& key, const QStringList& stored,
+template <class D>
+std::unique_ptr<QDialog> bound(const std::string& key, const FireAlarmBlockData& block,
+                               QWidget* parent)
+{
+    if (block.placed)
+        return std::make_unique<D>(key, block.ids, parent);
+    return std::make_unique<D>(key, parent);
+}
+
+std::unique_ptr<QDialog> makeDialog(const std::string& key, const FireAlarmBlockData& block,
                                     QWidget* parent, QStringList (**ids)(QDialog&))
 {
     if (key == "PPKP") {
@@ -42,17 +51,15 @@ std::unique_ptr<QDialog> makeDialog(const std::string& key, const QStringList& s
     }
     if (key == "Shleif") {
         *ids = &idsOf<ZMShleifConfigDialog>;
-        if (stored.isEmpty())
-            return std::make_unique<ZMShleifConfigDialog>(key, parent);
-        return std::make_unique<ZMShleifConfigDialog>(key, stored, parent);
+        return bound<ZMShleifConfigDialog>(key, block, parent);
     }
     if (key == "Zone") {
         *ids = &idsOf<ZMZoneConfigDialog>;
-        return std::make_unique<ZMZoneConfigDialog>(key, parent);
+        return bound<ZMZoneConfigDialog>(key, block, parent);
     }
     if (isNotifier(key)) {
         *ids = &idsOf<ZMNotifierConfigDialog>;
-        return std::make_unique<ZMNotifierConfigDialog>(key, parent);
+        return bound<ZMNotifierConfigDialog>(key, block, parent);
     }
     if (key == "LightDetectorS") {
         *ids = &idsOf<ZMNotifierChoiceDialog>;
@@ -64,7 +71,7 @@ std::unique_ptr<QDialog> makeDialog(const std::string& key, const QStringList& s
     }
     if (ZMIPConfigDialog::DeviceOfKey(key).kind != 0) {
         *ids = &idsOf<ZMIPConfigDialog>;
-        return std::make_unique<ZMIPConfigDialog>(key, parent);
+        return bound<ZMIPConfigDialog>(key, block, parent);
     }
     return nullptr;
 }
@@ -84,7 +91,7 @@ bool RunFireAlarmBlockDialog(const QString& tag, QWidget* parent, FireAlarmBlock
     using Factory = ZMTreeNodeGraphicsElementFactory;
     const std::string key = tag.toStdString();
     QStringList (*ids)(QDialog&) = nullptr;
-    std::unique_ptr<QDialog> dialog = makeDialog(key, data.ids, parent, &ids);
+    std::unique_ptr<QDialog> dialog = makeDialog(key, data, parent, &ids);
     if (!dialog)
         return false;
     // The dialogs hand what they add over as the placing's step; one left from before is not

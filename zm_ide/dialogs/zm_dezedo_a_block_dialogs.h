@@ -4,9 +4,11 @@
 // library is placed (or a placed one is double-clicked), the editor hands the block's
 // special-parameter tag and its stored data to RunFireAlarmBlockDialog, which opens the tag's
 // dialog modally and, on OK, gives back the ids for the block's special id list and, for the
-// annunciator blocks, the annunciator number. The dialogs link nothing to the block; what a
-// dialog adds to the project (a new panel's driver, registers and dictionaries, a new device's or
-// zone's registers) is one step the caller may keep for undo.
+// annunciator blocks, the annunciator number. The dialogs link nothing to the block. A block
+// being placed is bound to a panel, loop, device, zone or annunciator that exists; for a placed
+// block the device and zone dialogs may also make a new device or zone, which is one step the
+// caller may keep for undo, and offer "Delete the previous one", which removes the element the
+// block was bound to (not undoable; never an element the block is bound to now).
 //
 //   tag                                                   dialog
 //   "PPKP"                                                ZMPPKPConfigDialog
@@ -37,7 +39,9 @@ namespace zm_ide {
 
 struct FireAlarmBlockData
 {
-    // In: the block's stored list (empty for a block being placed); out: the dialog's list.
+    // In: false for a block being placed, true for a placed block that was double-clicked.
+    bool placed = false;
+    // In: the placed block's stored list; out: the dialog's list.
     QStringList ids;
     // Out: the annunciator blocks' output number (1 to 4), 0 for the others.
     int notifierNumber = 0;

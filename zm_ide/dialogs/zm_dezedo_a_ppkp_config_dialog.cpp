@@ -77,10 +77,10 @@ ZMPPKPConfigDialog::ZMPPKPConfigDialog(const std::string&, QWidget* parent)
     : ZMPPKPConfigDialog(*new ZMDezedoSettings, nullptr, parent)
 {
     m_pOwnSettings.reset(&m_Settings);
-    // A block names no panel model: all ten loops are offered.
+    // A block stands for a panel that exists; it names no model, so a panel of any model will do.
     m_iModel = 5;
-    for (QCheckBox* loop : m_lLoops)
-        loop->setVisible(true);
+    m_pNewOld->setChecked(true);
+    m_pNewOld->hide();
 }
 
 ZMPPKPConfigDialog::~ZMPPKPConfigDialog() = default;

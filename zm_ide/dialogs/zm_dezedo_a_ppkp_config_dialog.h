@@ -39,7 +39,8 @@ class ZMPPKPConfigDialog : public QDialog, public ZMDialog
 public:
     ZMPPKPConfigDialog(ZMDezedoSettings& settings, ZMScreenBaseGraphicsItemElement* element,
                        QWidget* parent);
-    // For an FBD panel block: every loop offered, nothing linked; OK gives the panel's registers.
+    // For an FBD panel block: an existing panel is chosen and nothing linked; OK gives the
+    // panel's registers.
     ZMPPKPConfigDialog(const std::string& type, QWidget* parent);
     ~ZMPPKPConfigDialog() override;
 

@@ -2,9 +2,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
-#include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "core/elements/zm_core_general_group_element.h"
 #include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
 #include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
 
@@ -122,24 +120,11 @@ void ZMShleifConfigDialog::on_cbPPKPUNumber_activated(int)
 
 void ZMShleifConfigDialog::preselect(const QStringList& ids)
 {
-    if (ids.isEmpty())
+    const device::Lineage at = device::LineageOf(device::FirstOfValidIds(ids), false);
+    if (!at.device)
         return;
-    ZMCoreIDContainer* known = ZMCoreIDContainer::instance();
-    for (const QString& text : ids) {
-        bool ok = false;
-        const long id = text.toLong(&ok, 10);
-        if (!ok || !known->Contains(id))
-            return;
-    }
-    ZMCoreBaseElement* reg = known->Get(ids.first().toLong());
-    ZMCoreBaseElement* group = reg ? reg->GetParent() : nullptr;
-    ZMCoreBaseElement* panel = group ? group->GetParent() : nullptr;
-    if (!dynamic_cast<ZMCoreDriverModbusRegisterElement*>(reg) ||
-        !dynamic_cast<ZMCoreGeneralGroupElement*>(group) ||
-        !dynamic_cast<ZMCoreDriverModbusTCPElement*>(panel))
-        return;
-    m_pLoops->setCurrentText(group->GetName());
-    m_pPanels->setCurrentText(panel->GetName());
+    m_pLoops->setCurrentText(at.group->GetName());
+    m_pPanels->setCurrentText(at.panel->GetName());
     OnUpdateTimer();
 }
 

@@ -1,8 +1,9 @@
 // The fire-alarm dialogs as the FBD editor runs them for a block, through the one entry point:
-// which dialog each block tag opens, the ids OK hands back for the block (a panel's eleven
-// registers in order, a detector's register, a controller's three, a zone's, an annunciator's
-// controller registers with its output number, a loop's register), that nothing is linked to a
-// block, that Cancel leaves project and block as they were, and the loop dialog's lists and its
+// a block being placed binds what exists and gets its ids (a panel's eleven registers in order,
+// a detector's register, a controller's three, a zone's, an annunciator's controller registers
+// with its output number, a loop's register), nothing is linked to a block, a double-clicked
+// block's stored device is preselected and may be replaced by a new one with "Delete the previous
+// one", Cancel leaves project and block as they were, and the loop dialog's lists and its
 // preselection from a block's stored list.
 
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
@@ -13,8 +14,10 @@
 
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_settings_item_element.h"
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <any>
 #include <functional>
 
 namespace zm_test {
@@ -33,6 +37,9 @@ namespace {
 using T = ZMElementType;
 using Register = ZMCoreDriverModbusRegisterElement;
 using Shared = QSharedPointer<ZMCoreBaseElement>;
+using Annunciator = ZMScreenSettingsGraphicsItemElement<ZMNotifierDetectorSettings>;
+
+const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
 
 const QString kLoop1 = QStringLiteral("Шлейф-1");
 const QString kLoop2 = QStringLiteral("Шлейф-2");
@@ -66,20 +73,20 @@ int countBelow(const ZMCoreBaseElement& root)
     return n;
 }
 
-bool hasLinks(const ZMCoreBaseElement& root)
+// The link records of every register below root.
+int linkCount(const ZMCoreBaseElement& root)
 {
+    int n = 0;
     if (auto* reg = dynamic_cast<const Register*>(&root))
-        if (!reg->GetSettings().GetLinks().GetLinkRecords().isEmpty())
-            return true;
+        n += reg->GetSettings().GetLinks().GetLinkRecords().size();
     for (const Shared& c : root.GetChildren())
-        if (hasLinks(*c))
-            return true;
-    return false;
+        n += linkCount(*c);
+    return n;
 }
 
 Register* registerOf(const QString& id)
 {
-    return dynamic_cast<Register*>(ZMCoreIDContainer::instance()->Get(id.toLong()));
+    return dynamic_cast<Register*>(ZMCoreIDContainer::instance()->Find(id.toLong()));
 }
 
 class BlockDialogTest : public FactoryTest
@@ -135,6 +142,29 @@ protected:
         return nullptr;
     }
     QString idOf(ZMCoreBaseElement* element) { return QString::number(element->GetID()); }
+    // Devices on loop 1 of P1 and a zone of P1, made by the family's element code.
+    Register* makeDetector(const char* name, int address)
+    {
+        zm_fire_alarm_device::Place place{QStringLiteral("P1"), kLoop1, 0, address};
+        auto result = zm_fire_alarm_device::CreateDetector(place, QLatin1String(name), {});
+        EXPECT_EQ(result.ids.size(), 1);
+        return registerOf(result.ids.value(0));
+    }
+    ZMCoreBaseElement* makeKdrn(const char* name, int address)
+    {
+        zm_fire_alarm_device::Place place{QStringLiteral("P1"), kLoop1, 0, address};
+        auto result = zm_fire_alarm_device::CreateKDRN(place, QLatin1String(name), 2, {});
+        EXPECT_EQ(result.ids.size(), 3);
+        Register* main = registerOf(result.ids.value(0));
+        return main ? main->GetParent() : nullptr;
+    }
+    Register* makeZone(const char* name, int address)
+    {
+        auto result = zm_fire_alarm_device::CreateZone(QStringLiteral("P1"), QLatin1String(name),
+                                                       address, {});
+        EXPECT_EQ(result.ids.size(), 1);
+        return registerOf(result.ids.value(0));
+    }
 
     ZMCoreBaseElement m_Sources{nullptr, T::Sources_Destinations, 1, QStringLiteral("Sources")};
     ZMCoreBaseElement m_Dictionaries{nullptr, T::Message_Dictionaries, 2,
@@ -145,89 +175,187 @@ protected:
     int m_iRuns = 0;
 };
 
-TEST_F(BlockDialogTest, EachCreatingBlockGetsItsRegistersInOrderAndNoLinks)
+TEST_F(BlockDialogTest, ABlockBeingPlacedIsBoundToWhatExistsAndLinksNothing)
 {
-    // A new panel: its eleven registers in the panel block's order.
-    zm_ide::FireAlarmBlockData panel;
-    m_fAnswer = [](QDialog& d) {
-        child<QLineEdit>(d, "leName")->setText(QStringLiteral("P3"));
-        // A block names no model: all ten loops are offered.
-        child<QCheckBox>(d, "cbShleif10")->setChecked(true);
-        clickOK(d);
-    };
-    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("PPKP"), nullptr, panel));
-    ASSERT_EQ(panel.ids.size(), 11);
-    for (int i = 0; i < 11; ++i) {
-        Register* reg = registerOf(panel.ids[i]);
-        ASSERT_NE(reg, nullptr) << i;
-        EXPECT_EQ(reg->GetName(),
-                  QStringLiteral("P3") + zm_fire_alarm_panel::RegisterSuffixes().at(i));
-    }
-    ZMCoreBaseElement* p3 = m_Sources.Get(0)->Get(2);
-    EXPECT_FALSE(hasLinks(*p3));
-    ASSERT_NE(panel.added, nullptr);
-    panel.added->undo();
-    EXPECT_EQ(m_Sources.Get(0)->ChildrenCount(), 2);
-    panel.added->redo();
-    EXPECT_EQ(m_Sources.Get(0)->Get(2), p3);
-
+    Register* d1 = makeDetector("D1", 7);
+    ZMCoreBaseElement* k1 = makeKdrn("K1", 9);
+    Register* z1 = makeZone("Z1", 3);
+    const int before = countBelow(m_Sources);
+    const int links = linkCount(m_Sources);
     struct Case
     {
         const char* tag;
-        int address;
-        QStringList suffixes; // of the registers' names after the device name, in list order
-        int registerAddress;  // of the first register
+        const char* choice; // the existing element picked
+        QStringList ids;
     };
-    const QStringList kdrn = {QString(), QStringLiteral(" Оффсет 400"),
-                              QStringLiteral(" Оффсет 600")};
     const Case cases[] = {
-        {"Fumo", 7, {QString()}, 1007},         {"Themal", 8, {QString()}, 1008},
-        {"KDRN-02", 9, kdrn, 1009},             {"KDRN-06/220V", 10, kdrn, 1010},
-        {"Zone", 3, {QString()}, 12003},
+        {"PPKP", "P2", zm_fire_alarm_panel::PanelRegisterIds(QStringLiteral("P2"))},
+        {"Fumo", "D1", {idOf(d1)}},
+        {"Combi", "D1", {idOf(d1)}},
+        {"KDRN-02", "K1", {idOf(k1->Get(0)), idOf(k1->Get(1)), idOf(k1->Get(2))}},
+        {"Zone", "Z1", {idOf(z1)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         m_fAnswer = [&c](QDialog& d) {
-            child<QSpinBox>(d, "sbAdressIP")->setValue(c.address);
+            auto* newOld = child<QCheckBox>(d, "cbNewOld");
+            EXPECT_TRUE(newOld->isChecked());
+            EXPECT_TRUE(newOld->isHidden());
+            child<QComboBox>(d, "cbExisting")->setCurrentText(QLatin1String(c.choice));
             clickOK(d);
         };
         zm_ide::FireAlarmBlockData block;
         ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(c.tag), nullptr, block));
-        ASSERT_EQ(block.ids.size(), c.suffixes.size());
+        EXPECT_EQ(block.ids, c.ids);
         EXPECT_EQ(block.notifierNumber, 0);
-        EXPECT_NE(block.added, nullptr);
-        Register* first = registerOf(block.ids.value(0));
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->GetSettings().RegisterAddress(), c.registerAddress);
-        for (int i = 0; i < block.ids.size(); ++i) {
-            Register* reg = registerOf(block.ids[i]);
-            ASSERT_NE(reg, nullptr);
-            EXPECT_EQ(reg->GetName(), first->GetName() + c.suffixes[i]);
-            EXPECT_FALSE(hasLinks(*reg));
-        }
+        EXPECT_EQ(block.added, nullptr);
     }
+    ASSERT_EQ(cases[0].ids.size(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(registerOf(cases[0].ids[i])->GetName(),
+                  QStringLiteral("P2") + zm_fire_alarm_panel::RegisterSuffixes().at(i));
+    // Nothing was made and no link added: a block is no element to link to.
+    EXPECT_EQ(countBelow(m_Sources), before);
+    EXPECT_EQ(linkCount(m_Sources), links);
 }
 
 TEST_F(BlockDialogTest, AnAnnunciatorBlockGetsItsControllersRegistersAndOutput)
 {
-    zm_fire_alarm_device::Place place{QStringLiteral("P1"), kLoop1, 0, 5};
-    ASSERT_NE(zm_fire_alarm_device::CreateKDRN(place, QStringLiteral("K1"), 1, {}).step, nullptr);
-    ZMCoreBaseElement* k1 = zm_fire_alarm_device::Kdrns(QStringLiteral("P1"), kLoop1,
-                                                         QStringLiteral("K1"))
-                                .value(0);
-    ASSERT_NE(k1, nullptr);
-    m_fAnswer = &clickOK;
+    ZMCoreBaseElement* k1 = makeKdrn("K1", 5);
+    auto* reg400 = dynamic_cast<Register*>(k1->Get(1));
+    ASSERT_NE(reg400, nullptr);
+    // The controller's own element comes first on its register, then the annunciators.
+    Annunciator controller(nullptr, T::Screen_Graphics_Item, 7001, QStringLiteral("k"), 11,
+                           kLibrary, std::any());
+    Annunciator annunciator(nullptr, T::Screen_Graphics_Item, 7002, QStringLiteral("a"), 18,
+                            kLibrary, std::any());
+    annunciator.GetSettings().setNameDevice(QStringLiteral("A1"));
+    annunciator.GetSettings().setNotifierNumber(3);
+    zm_fire_alarm_device::LinkField(&controller.GetSettings().m_InputValue, controller.GetID(),
+                                    *reg400, "Value");
+    zm_fire_alarm_device::LinkField(&annunciator.GetSettings().m_InputValue, annunciator.GetID(),
+                                    *reg400, "Value");
+    const int links = reg400->GetSettings().GetLinks().GetLinkRecords().size();
+    QStringList offered;
+    m_fAnswer = [&offered](QDialog& d) {
+        EXPECT_TRUE(child<QCheckBox>(d, "cbNewOld")->isHidden());
+        const auto existing = d.findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QComboBox* combo : existing)
+            if (combo->objectName().isEmpty())
+                for (int i = 0; i < combo->count(); ++i)
+                    offered << combo->itemText(i);
+        clickOK(d);
+    };
     for (const char* tag : {"LightDetector", "VoiceDetector", "CombinedDetector"}) {
         SCOPED_TRACE(tag);
+        offered.clear();
         zm_ide::FireAlarmBlockData block;
         ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(tag), nullptr, block));
+        EXPECT_EQ(offered, QStringList{QStringLiteral("A1")});
         EXPECT_EQ(block.ids, QStringList({idOf(k1->Get(0)), idOf(k1->Get(1))}));
-        EXPECT_EQ(block.notifierNumber, 1);
+        EXPECT_EQ(block.notifierNumber, 3);
         EXPECT_EQ(block.added, nullptr);
     }
-    // Blocks take no place in the registry of the controller's annunciators.
+    // Blocks take no place in the registry of the controller's annunciators, and add no links.
     EXPECT_TRUE(ZMNotifierConfigDialog::s_notifierInfo.isEmpty());
-    EXPECT_FALSE(hasLinks(*k1));
+    EXPECT_EQ(reg400->GetSettings().GetLinks().GetLinkRecords().size(), links);
+    EXPECT_EQ(linkCount(*k1->Get(0)), 0);
+}
+
+TEST_F(BlockDialogTest, APlacedBlockMayMakeANewDeviceAndDeleteThePreviousOne)
+{
+    Register* d1 = makeDetector("D1", 7);
+    ZMCoreBaseElement* loop = d1->GetParent();
+    m_fAnswer = [](QDialog& d) {
+        EXPECT_FALSE(child<QCheckBox>(d, "cbNewOld")->isHidden());
+        EXPECT_FALSE(child<QCheckBox>(d, "cbNewOld")->isChecked());
+        EXPECT_EQ(child<QComboBox>(d, "cbPPKPUNumber")->currentText(), QStringLiteral("P1"));
+        EXPECT_EQ(child<QComboBox>(d, "cbShleifNumber")->currentText(), kLoop1);
+        EXPECT_EQ(child<QLineEdit>(d, "leName")->text(), QStringLiteral("D1"));
+        EXPECT_EQ(child<QSpinBox>(d, "sbAdressIP")->value(), 7);
+        // The stored name is taken, so OK waits for another.
+        QMetaObject::invokeMethod(&d, "OnUpdateTimer");
+        EXPECT_FALSE(child<QPushButton>(d, "pbOK")->isEnabled());
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("D2"));
+        child<QSpinBox>(d, "sbAdressIP")->setValue(8);
+        child<QCheckBox>(d, "cbDeletePrevious")->setChecked(true);
+        clickOK(d);
+    };
+    zm_ide::FireAlarmBlockData block;
+    block.placed = true;
+    block.ids = QStringList{idOf(d1)};
+    const long d1Id = d1->GetID();
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Fumo"), nullptr, block));
+    ASSERT_EQ(block.ids.size(), 1);
+    Register* d2 = registerOf(block.ids[0]);
+    ASSERT_NE(d2, nullptr);
+    EXPECT_EQ(d2->GetName(), QStringLiteral("D2"));
+    EXPECT_EQ(d2->GetSettings().RegisterAddress(), 1008);
+    EXPECT_EQ(d2->GetParent(), loop);
+    ZMCoreBaseElement* left = ZMCoreIDContainer::instance()->Find(d1Id);
+    EXPECT_TRUE(!left || loop->IndexOf(left) < 0);
+    EXPECT_NE(block.added, nullptr);
+
+    // Rebinding to the same device with "Delete the previous one" keeps the device.
+    m_fAnswer = [](QDialog& d) {
+        child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+        child<QComboBox>(d, "cbExisting")->setCurrentText(QStringLiteral("D2"));
+        child<QCheckBox>(d, "cbDeletePrevious")->setChecked(true);
+        clickOK(d);
+    };
+    const QStringList d2Ids{idOf(d2)};
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Fumo"), nullptr, block));
+    EXPECT_EQ(block.ids, d2Ids);
+    ASSERT_EQ(loop->IndexOf(registerOf(d2Ids[0])), loop->ChildrenCount() - 1);
+
+    // A controller's previous element is its group; a zone's its register.
+    ZMCoreBaseElement* k1 = makeKdrn("K1", 9);
+    Register* z1 = makeZone("Z1", 3);
+    struct Case
+    {
+        const char* tag;
+        ZMCoreBaseElement* stored;  // the first stored register
+        ZMCoreBaseElement* removed; // what "Delete the previous one" removes
+        const char* shownName;
+        int shownAddress;
+    };
+    const Case cases[] = {
+        {"KDRN-02", k1->Get(0), k1, "K1", 9},
+        {"Zone", z1, z1, "Z1", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        ZMCoreBaseElement* parent = c.removed->GetParent();
+        const int children = parent->ChildrenCount();
+        m_fAnswer = [&c](QDialog& d) {
+            EXPECT_EQ(child<QLineEdit>(d, "leName")->text(), QLatin1String(c.shownName));
+            EXPECT_EQ(child<QSpinBox>(d, "sbAdressIP")->value(), c.shownAddress);
+            child<QLineEdit>(d, "leName")->setText(QStringLiteral("New"));
+            child<QCheckBox>(d, "cbDeletePrevious")->setChecked(true);
+            clickOK(d);
+        };
+        zm_ide::FireAlarmBlockData placed;
+        placed.placed = true;
+        placed.ids = QStringList{idOf(c.stored)};
+        ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(c.tag), nullptr, placed));
+        EXPECT_EQ(parent->ChildrenCount(), children); // one made, one removed
+        EXPECT_EQ(parent->IndexOf(c.removed), -1);
+        EXPECT_EQ(registerOf(placed.ids.value(0))->GetName(), QStringLiteral("New"));
+    }
+
+    // A stored list that names nothing offers no deleting and preselects nothing.
+    for (const QStringList& stored :
+         {QStringList(), QStringList{QStringLiteral("x")}, QStringList{QStringLiteral("987654")}}) {
+        m_fAnswer = [](QDialog& d) {
+            EXPECT_EQ(d.findChild<QCheckBox*>(QStringLiteral("cbDeletePrevious")), nullptr);
+            clickCancel(d);
+        };
+        zm_ide::FireAlarmBlockData placed;
+        placed.placed = true;
+        placed.ids = stored;
+        for (const char* tag : {"Fumo", "Zone", "LightDetector"})
+            EXPECT_FALSE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(tag), nullptr, placed));
+    }
 }
 
 TEST_F(BlockDialogTest, CancelLeavesProjectAndBlockAsTheyWere)
@@ -235,9 +363,9 @@ TEST_F(BlockDialogTest, CancelLeavesProjectAndBlockAsTheyWere)
     m_fAnswer = &clickCancel;
     const int before = countBelow(m_Sources);
     const int dictionaries = m_Dictionaries.ChildrenCount();
-    for (const char* tag : {"PPKP", "Shleif", "Zone", "LightDetector", "LightDetectorS", "Button",
-                            "Fumo", "Manual", "Launch", "Combi", "Themal", "KDRN-01", "KDRN-05",
-                            "KDRN-06/24", "KDRN-06/220V"}) {
+    for (const char* tag :
+         {"PPKP", "Shleif", "Zone", "LightDetector", "LightDetectorS", "Button", "Fumo", "Manual",
+          "Launch", "Combi", "Themal", "KDRN-01", "KDRN-05", "KDRN-06/24", "KDRN-06/220V"}) {
         SCOPED_TRACE(tag);
         EXPECT_TRUE(zm_ide::IsFireAlarmBlockTag(QLatin1String(tag)));
         zm_ide::FireAlarmBlockData block;
