@@ -49,6 +49,9 @@ public:
 
     // Whether the dictionaries were made in this run; the first panel of a run makes them.
     static bool MessageDictionariesFlag;
+    // The style sheet of a well-formed address: none in the light theme, the dark theme's
+    // text-edit rules otherwise; either way the red background of a wrong one goes.
+    static QString ValidAddressStyleSheet();
 
 public slots:
     void OnUpdateTimer();
