@@ -416,8 +416,7 @@ void ZMNotifierConfigDialog::linkRegisters()
                     reg->GetSettings().setDirection(2);
                 m_lIds << QString::number(reg->GetID());
                 m_lSpecialId = reg->GetID();
-                if (m_pElement)
-                    device::LinkField(&m_Settings.m_InputValue, elementId, *reg, "Value");
+                device::LinkField(&m_Settings.m_InputValue, elementId, *reg, "Value");
             } else if (reg->GetName() == kdrnName) {
                 m_Settings.setKDRNId(reg->GetID());
                 m_lIds << QString::number(reg->GetID());
@@ -428,7 +427,7 @@ void ZMNotifierConfigDialog::linkRegisters()
     for (ZMCoreBaseElement* panel : device::Panels(m_pPanels->currentText()))
         if (ZMCoreBaseElement* last = device::LastStatus(panel))
             status = last;
-    if (status && m_pElement)
+    if (status)
         device::LinkField(&m_Settings.m_Ethernet, elementId, *status, "Ethernet");
 }
 

@@ -237,8 +237,8 @@ void ZMZoneConfigDialog::on_pbOK_clicked()
     m_Settings.setPPKPU(panel);
     device::Links links;
     links.elementId = m_pElement ? m_pElement->GetID() : -1;
-    links.value = m_pElement ? &m_Settings.m_InputValue : nullptr;
-    links.ethernet = m_pElement ? &m_Settings.m_Ethernet : nullptr;
+    links.value = &m_Settings.m_InputValue;
+    links.ethernet = &m_Settings.m_Ethernet;
     device::Result result = existing ? device::BindZone(panel, name, links)
                                      : device::CreateZone(panel, name, m_pAddress->value(), links);
     m_lIds = result.ids;

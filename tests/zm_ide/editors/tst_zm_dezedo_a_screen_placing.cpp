@@ -163,7 +163,7 @@ TEST_F(FireAlarmPlacingTest, EachElementRunsItsDialogAndCancellingPlacesNothing)
         const char* dialog;
     };
     const Case cases[] = {
-        {1, 5, "ZMPPKPConfigDialog"},      {6, 17, "ZMIPConfigDialog"},
+        {1, 5, "ZMPPKPConfigDialog"},       {6, 17, "ZMIPConfigDialog"},
         {18, 20, "ZMNotifierConfigDialog"}, {21, 21, "ZMZoneConfigDialog"},
         {22, 22, "ZMNotifierChoiceDialog"}, {23, 23, "ZMButtonChoiceDialog"},
     };
