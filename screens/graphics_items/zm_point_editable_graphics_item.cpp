@@ -1,6 +1,7 @@
 #include "screens/graphics_items/zm_point_editable_graphics_item.h"
 
 #include "core/base/zm_core.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 
@@ -249,3 +250,4 @@ template class ZMPointEditableGraphicsItem<ZMLinesSettings_BrokenLine>;
 template class ZMPointEditableGraphicsItem<ZMLinesSettings_BrokenLineWC>;
 template class ZMPointEditableGraphicsItem<ZMLinesSettings_BrokenLineWL>;
 template class ZMPointEditableGraphicsItem<ZMLinesSettings_CurvedLine>;
+template class ZMPointEditableGraphicsItem<ZMZoneSettings>;

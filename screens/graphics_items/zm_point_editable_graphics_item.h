@@ -60,8 +60,10 @@ class ZMPointEditableGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>,
 {
 public:
     // defaults: the points a new item gets when it has fewer than fewest.
-    ZMPointEditableGraphicsItem(int type, QGraphicsItem* parent, QPolygonF defaults, int fewest)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, 100, 100, parent, QString()),
+    ZMPointEditableGraphicsItem(int type, QGraphicsItem* parent, QPolygonF defaults, int fewest,
+                                double width = 100, double height = 100,
+                                const QString& libraryName = QString())
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, libraryName),
           m_Defaults(std::move(defaults)), m_iFewest(fewest)
     {
     }

@@ -1,8 +1,11 @@
 #include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
 
 #include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_general_group_element.h"
@@ -51,7 +54,8 @@ QString fieldName(const char* name)
 void linkPair(ZMLinkInt* field, long elementId, ZMCoreBaseElement& end, const char* name)
 {
     auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&end);
-    if (!field || !links)
+    // Without a screen element (an FBD block's dialog) there is nothing to link.
+    if (!field || !links || elementId < 0)
         return;
     const QString subname = fieldName(name);
     links->AddLink(elementId, ZMLinkType::property, tdOUT, dtUINT, false, subname, QString(),
@@ -371,6 +375,60 @@ Result BindZone(const QString& panel, const QString& name, const Links& links)
                 linkPair(links.value, links.elementId, *child, "Value");
             }
     });
+}
+
+ZMCoreBaseElement* FirstOfValidIds(const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return nullptr;
+    ZMCoreIDContainer* known = ZMCoreIDContainer::instance();
+    for (const QString& text : ids) {
+        bool ok = false;
+        const long id = text.toLong(&ok, 10);
+        if (!ok || !known->Contains(id))
+            return nullptr;
+    }
+    return known->Get(ids.first().toLong());
+}
+
+Lineage LineageOf(ZMCoreBaseElement* reg, bool kdrnGroup)
+{
+    if (!dynamic_cast<Register*>(reg))
+        return {};
+    ZMCoreBaseElement* device = kdrnGroup ? reg->GetParent() : reg;
+    ZMCoreBaseElement* group = device ? device->GetParent() : nullptr;
+    ZMCoreBaseElement* panel = group ? group->GetParent() : nullptr;
+    if ((kdrnGroup && !dynamic_cast<Group*>(device)) || !dynamic_cast<Group*>(group) ||
+        !dynamic_cast<ZMCoreDriverModbusTCPElement*>(panel))
+        return {};
+    return {device, group, panel};
+}
+
+int RegisterAddressOf(ZMCoreBaseElement* reg)
+{
+    auto* r = dynamic_cast<Register*>(reg);
+    return r ? r->GetSettings().RegisterAddress() : 0;
+}
+
+void ReleaseElement(long id, const QStringList& kept)
+{
+    ZMCoreIDContainer* known = ZMCoreIDContainer::instance();
+    ZMCoreBaseElement* element = known->Find(id);
+    ZMCoreBaseElement* parent = element ? element->GetParent() : nullptr;
+    if (!dynamic_cast<Group*>(parent))
+        return;
+    // Removing what the block is bound to now would leave it bound to nothing.
+    for (const QString& text : kept)
+        for (ZMCoreBaseElement* e = known->Find(text.toLong()); e; e = e->GetParent())
+            if (e == element)
+                return;
+    ZMCoreChangeContainer* changes = ZMCoreChangeContainer::instance();
+    changes->CloseTab(element);
+    parent->Remove(element); // releases the element's links first
+    changes->Changed(QVariant());
+    if (ZMCore* core = ZMCoreConfigContainer::instance()->m_pZMCore)
+        core->SetModified(true);
+    changes->Repaint(QVariant());
 }
 
 } // namespace zm_fire_alarm_device

@@ -99,4 +99,27 @@ Result CreateZone(const QString& panel, const QString& name, int address, const 
 // The existing zones named name; links value and ethernet.
 Result BindZone(const QString& panel, const QString& name, const Links& links);
 
+// A block's stored list leads somewhere when it is not empty and every entry is a decimal id of
+// an element of the project; the element of its first entry then, null otherwise.
+ZMCoreBaseElement* FirstOfValidIds(const QStringList& ids);
+
+// Where a stored register lies: the device element (the register, or for a KDRN controller its
+// group), the loop group or zone folder holding the device, and the panel driver; all null when
+// the register does not lie so. kdrnGroup: the register sits in a KDRN controller's group.
+struct Lineage
+{
+    ZMCoreBaseElement* device = nullptr;
+    ZMCoreBaseElement* group = nullptr;
+    ZMCoreBaseElement* panel = nullptr;
+};
+Lineage LineageOf(ZMCoreBaseElement* reg, bool kdrnGroup);
+// The register address of a register element; 0 for any other element.
+int RegisterAddressOf(ZMCoreBaseElement* reg);
+
+// Removes the element of id from its group (its editor tab closed, its links released) and marks
+// the project modified. Nothing happens when the id names no element, its parent is no general
+// group, or the element is or holds one of the ids kept (those the dialog binds the block to
+// now).
+void ReleaseElement(long id, const QStringList& kept);
+
 } // namespace zm_fire_alarm_device

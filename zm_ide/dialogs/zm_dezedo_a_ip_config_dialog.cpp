@@ -136,6 +136,60 @@ ZMIPConfigDialog::ZMIPConfigDialog(ZMIPDevice device, ZMScreenBaseGraphicsItemEl
     Load();
 }
 
+ZMIPConfigDialog::ZMIPConfigDialog(const std::string& key, QWidget* parent)
+    : ZMIPConfigDialog(DeviceOfKey(key), nullptr, parent)
+{
+    // A block placed in a diagram stands for a device that exists.
+    m_pNewOld->setChecked(true);
+    m_pNewOld->hide();
+    addDevices();
+}
+
+ZMIPConfigDialog::ZMIPConfigDialog(const std::string& key, const QStringList& ids, QWidget* parent)
+    : ZMIPConfigDialog(DeviceOfKey(key), nullptr, parent)
+{
+    m_pOK->setDefault(false);
+    preselect(ids);
+}
+
+void ZMIPConfigDialog::preselect(const QStringList& ids)
+{
+    ZMCoreBaseElement* first = device::FirstOfValidIds(ids);
+    if (!first)
+        return;
+    const device::Lineage at = device::LineageOf(first, kdrn());
+    if (at.device) {
+        if (kdrn())
+            m_lPreviousKdrn = at.device->GetID();
+        m_pLoops->setCurrentText(at.group->GetName());
+        m_pPanels->setCurrentText(at.panel->GetName());
+        m_pName->setText(at.device->GetName());
+        m_pAddress->setValue(device::RegisterAddressOf(first) % 1000);
+    }
+    m_lPrevious = first->GetID();
+    m_pDeletePrevious = new QCheckBox(tr("Delete the previous one"));
+    m_pDeletePrevious->setObjectName(QStringLiteral("cbDeletePrevious"));
+    m_pNameLayout->insertWidget(m_pNameLayout->indexOf(m_pName), m_pDeletePrevious);
+}
+
+ZMIPDevice ZMIPConfigDialog::DeviceOfKey(const std::string& key)
+{
+    static const char* const detectors[] = {"Fumo", "Manual", "Launch", "Combi", "Themal"};
+    static const char* const kdrns[] = {"KDRN-01", "KDRN-02",    "KDRN-03",     "KDRN-04",
+                                        "KDRN-05", "KDRN-06/24", "KDRN-06/220V"};
+    ZMIPDevice d;
+    d.kind = 0;
+    for (int i = 0; i < 5; ++i)
+        if (key == detectors[i])
+            d.kind = i + 1;
+    for (int i = 0; i < 7; ++i)
+        if (key == kdrns[i]) {
+            d.kind = 6;
+            d.model = i + 1;
+        }
+    return d;
+}
+
 ZMIPConfigDialog::~ZMIPConfigDialog() = default;
 
 void ZMIPConfigDialog::buildForm()
@@ -339,6 +393,8 @@ void ZMIPConfigDialog::on_pbOK_clicked()
     }
     if (result.step)
         ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(result.step));
+    if (m_pDeletePrevious && m_pDeletePrevious->isChecked())
+        device::ReleaseElement(kdrn() ? m_lPreviousKdrn : m_lPrevious, m_lIds);
     Save();
     accept();
 }

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -64,7 +65,17 @@ class ZMIPConfigDialog : public QDialog, public ZMDialog
     Q_OBJECT
 public:
     ZMIPConfigDialog(ZMIPDevice device, ZMScreenBaseGraphicsItemElement* element, QWidget* parent);
+    // For an FBD block of the key ("Fumo", "Manual", "Launch", "Combi", "Themal", "KDRN-01" to
+    // "KDRN-05", "KDRN-06/24", "KDRN-06/220V") being placed: no element, so nothing is linked,
+    // and only an existing device can be chosen.
+    ZMIPConfigDialog(const std::string& key, QWidget* parent);
+    // For a placed block with its stored ids: the stored device preselected, a new device or an
+    // existing one, and "Delete the previous one" offered when the list names elements.
+    ZMIPConfigDialog(const std::string& key, const QStringList& ids, QWidget* parent);
     ~ZMIPConfigDialog() override;
+
+    // The device of a block key; kind 0 for a key that is none of the family's devices.
+    static ZMIPDevice DeviceOfKey(const std::string& key);
 
     // The dialog for a placed detector or KDRN element; null for any other element.
     static std::unique_ptr<QDialog> ForElement(ZMScreenBaseGraphicsItemElement& element,
@@ -92,6 +103,7 @@ private:
     void addDevices();
     bool validateNameAddress(QLineEdit* edit, QVBoxLayout* layout);
     bool kdrn() const { return m_Device.kind == 6; }
+    void preselect(const QStringList& ids);
 
     ZMIPDevice m_Device;
     ZMScreenBaseGraphicsItemElement* m_pElement;
@@ -108,4 +120,7 @@ private:
     QPushButton* m_pOK = nullptr;
     QTimer* m_pTimer = nullptr;
     QString m_sSavedName;
+    QCheckBox* m_pDeletePrevious = nullptr;
+    long m_lPrevious = 0;     // the stored list's first register
+    long m_lPreviousKdrn = 0; // its KDRN controller's group
 };

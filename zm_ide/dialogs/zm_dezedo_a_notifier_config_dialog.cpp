@@ -95,6 +95,50 @@ ZMNotifierConfigDialog::ZMNotifierConfigDialog(ZMNotifierDetectorSettings& setti
     Load();
 }
 
+ZMNotifierConfigDialog::ZMNotifierConfigDialog(const std::string& key, QWidget* parent)
+    : ZMNotifierConfigDialog(*new ZMNotifierDetectorSettings, nullptr, parent)
+{
+    m_pOwnSettings.reset(&m_Settings);
+    const int subtype = key == "LightDetector"      ? 18
+                        : key == "VoiceDetector"    ? 19
+                        : key == "CombinedDetector" ? 20
+                                                    : 0;
+    // The number the lists gave the empty name stays behind the kind's name.
+    m_pName->setText(defaultName(subtype) + m_pName->text());
+    // A block placed in a diagram stands for an annunciator that exists.
+    m_pNewOld->setChecked(true);
+    m_pNewOld->hide();
+    m_pNumberLabel->hide();
+    listExisting();
+}
+
+ZMNotifierConfigDialog::ZMNotifierConfigDialog(const std::string&, const QStringList& ids,
+                                               QWidget* parent)
+    : ZMNotifierConfigDialog(*new ZMNotifierDetectorSettings, nullptr, parent)
+{
+    m_pOwnSettings.reset(&m_Settings);
+    m_pOK->setDefault(false);
+    preselect(ids);
+}
+
+void ZMNotifierConfigDialog::preselect(const QStringList& ids)
+{
+    ZMCoreBaseElement* first = device::FirstOfValidIds(ids);
+    if (!first)
+        return;
+    const device::Lineage at = device::LineageOf(first, true);
+    if (at.device) {
+        m_pPanels->setCurrentText(at.panel->GetName());
+        m_pLoops->setCurrentText(at.group->GetName());
+        m_pKdrns->setCurrentText(at.device->GetName());
+        m_pName->setText(at.device->GetName());
+    }
+    m_lPrevious = first->GetID();
+    m_pDeletePrevious = new QCheckBox(tr("Delete the previous one"));
+    m_pDeletePrevious->setObjectName(QStringLiteral("cbDeletePrevious"));
+    m_pNameLayout->insertWidget(m_pNameLayout->indexOf(m_pName), m_pDeletePrevious);
+}
+
 ZMNotifierConfigDialog::~ZMNotifierConfigDialog() = default;
 
 void ZMNotifierConfigDialog::buildForm()
@@ -395,7 +439,11 @@ void ZMNotifierConfigDialog::on_pbOK_clicked()
     writeSettings();
     linkRegisters();
     m_Settings.setSpecialId(m_lSpecialId);
-    if (!m_pNewOld->isChecked())
+    // A block drives the output of the annunciator it stands for.
+    m_iNotifierNumber = m_Settings.NotifierNumber();
+    if (m_pDeletePrevious && m_pDeletePrevious->isChecked())
+        device::ReleaseElement(m_lPrevious, m_lIds);
+    if (m_pElement && !m_pNewOld->isChecked())
         s_notifierInfo[key()].append({m_pName->text(), m_pNumbers->currentText().toInt()});
     Save();
     accept();

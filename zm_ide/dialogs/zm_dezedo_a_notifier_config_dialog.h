@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -48,6 +49,13 @@ public:
 
     ZMNotifierConfigDialog(ZMNotifierDetectorSettings& settings,
                            ZMScreenBaseGraphicsItemElement* element, QWidget* parent);
+    // For an FBD annunciator block ("LightDetector", "VoiceDetector", "CombinedDetector") being
+    // placed: no element, so nothing is linked nor entered in the registry, and only an existing
+    // annunciator can be chosen.
+    ZMNotifierConfigDialog(const std::string& key, QWidget* parent);
+    // For a placed block with its stored ids: the stored controller preselected, and "Delete
+    // the previous one" offered when the list names elements.
+    ZMNotifierConfigDialog(const std::string& key, const QStringList& ids, QWidget* parent);
     ~ZMNotifierConfigDialog() override;
 
     // The dialog for a placed annunciator element; null for any other element.
@@ -84,8 +92,10 @@ private:
     QList<ZMNotifierDetectorSettings*> linkedNotifiers() const;
     bool validateInstanceLimit(QVBoxLayout* layout);
     QString key() const;
+    void preselect(const QStringList& ids);
 
     ZMNotifierDetectorSettings& m_Settings;
+    std::unique_ptr<ZMNotifierDetectorSettings> m_pOwnSettings; // a block's dialog's own
     ZMScreenBaseGraphicsItemElement* m_pElement;
     QStringList m_lIds;
     long m_lSpecialId = 0;
@@ -103,4 +113,6 @@ private:
     QComboBox* m_pExisting = nullptr;
     QPushButton* m_pOK = nullptr;
     QTimer* m_pTimer = nullptr;
+    QCheckBox* m_pDeletePrevious = nullptr;
+    long m_lPrevious = 0; // the stored list's first register
 };

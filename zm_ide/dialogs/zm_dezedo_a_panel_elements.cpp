@@ -78,9 +78,13 @@ template <class Element>
 void linkPair(ZMDezedoSettings& settings, ZMLinkInt& field, long elementId, Element& end,
               const QString& fieldName)
 {
-    end.AddLink(elementId, ZMLinkType::property, tdOUT, dtUINT, false, fieldName, QString(), false);
-    field.AddLink(elementId, end.GetID(), ZMLinkType::property, tdIN, dtUINT, false, fieldName,
-                  kConverter, QString(), false);
+    // Without a screen element (an FBD block's dialog) there is nothing to link.
+    if (elementId >= 0) {
+        end.AddLink(elementId, ZMLinkType::property, tdOUT, dtUINT, false, fieldName, QString(),
+                    false);
+        field.AddLink(elementId, end.GetID(), ZMLinkType::property, tdIN, dtUINT, false, fieldName,
+                      kConverter, QString(), false);
+    }
     settings.setSpecialId(end.GetID());
 }
 
@@ -323,6 +327,28 @@ void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString
 long DictionaryId(const QString& name)
 {
     return dictionaryId(name);
+}
+
+QStringList PanelRegisterIds(const QString& name)
+{
+    QStringList ids;
+    ZMCoreBaseElement* root = ZMCoreConfigContainer::instance()->m_pSourcesDestinations;
+    if (!root)
+        return ids;
+    for (const Shared& group : std::as_const(*root).GetChildren())
+        for (const Shared& child : std::as_const(*group).GetChildren()) {
+            if (!dynamic_cast<ZMCoreDriverModbusTCPElement*>(child.data()) ||
+                child->GetName() != name)
+                continue;
+            for (const QString& suffix : RegisterSuffixes())
+                for (const Shared& c : std::as_const(*child).GetChildren())
+                    if (dynamic_cast<ZMCoreDriverModbusRegisterElement*>(c.data()) &&
+                        c->GetName() == name + suffix) {
+                        ids << QString::number(c->GetID());
+                        break;
+                    }
+        }
+    return ids;
 }
 
 QStringList PanelNames()

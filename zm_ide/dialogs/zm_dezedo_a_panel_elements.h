@@ -78,6 +78,9 @@ std::unique_ptr<ZMFireAlarmAddedElements> CreatePanel(ZMDezedoSettings& settings
 void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString& name);
 // The id of the last bit dictionary named name directly in the dictionaries folder; -1 when none.
 long DictionaryId(const QString& name);
+// The ids of the eleven registers of every Modbus TCP driver named name two levels below the
+// data sources, in the order of RegisterSuffixes (an FBD panel block's list).
+QStringList PanelRegisterIds(const QString& name);
 // The names of the Modbus TCP drivers two levels below the data sources, in tree order.
 QStringList PanelNames();
 

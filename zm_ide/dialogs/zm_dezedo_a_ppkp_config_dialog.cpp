@@ -8,6 +8,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +72,16 @@ ZMPPKPConfigDialog::ZMPPKPConfigDialog(ZMDezedoSettings& settings,
     m_pTimer->start(200);
     OnUpdateTimer();
     Load();
+}
+
+ZMPPKPConfigDialog::ZMPPKPConfigDialog(const std::string&, QWidget* parent)
+    : ZMPPKPConfigDialog(*new ZMDezedoSettings, nullptr, parent)
+{
+    m_pOwnSettings.reset(&m_Settings);
+    // A block stands for a panel that exists; it names no model, so a panel of any model will do.
+    m_iModel = 5;
+    m_pNewOld->setChecked(true);
+    m_pNewOld->hide();
 }
 
 ZMPPKPConfigDialog::~ZMPPKPConfigDialog() = default;
@@ -137,6 +148,21 @@ void ZMPPKPConfigDialog::showError(QLineEdit* field, QVBoxLayout* layout, const 
     field->setProperty(kErrorLabel, QVariant::fromValue(label));
 }
 
+QString ZMPPKPConfigDialog::ValidAddressStyleSheet()
+{
+    // The dark theme's text-edit rules, which leave a line edit as the theme draws it; the light
+    // theme needs none.
+    if (zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 1)
+        return QString();
+    return QStringLiteral(
+        "QTextEdit{border-width: 1px; border-radius: 0px; border-color: #808086; border-style: "
+        "solid; padding: 0px; color: #FFFFFF; background:#1e1d23; "
+        "selection-background-color:#808000; selection-color: #FFFFFF}"
+        "QTextEdit:disabled{border-width: 1px; border-radius: 0px; border-color: #808086; "
+        "border-style: solid; color: #808086; background:#1e1d23; "
+        "selection-background-color:#808000; selection-color: #FFFFFF}");
+}
+
 bool ZMPPKPConfigDialog::validateIPAddress(QLineEdit* field, QVBoxLayout* layout)
 {
     clearError(field);
@@ -147,7 +173,8 @@ bool ZMPPKPConfigDialog::validateIPAddress(QLineEdit* field, QVBoxLayout* layout
                        "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$"));
     const bool valid = quad.match(field->text()).hasMatch();
     field->setProperty("valid", valid);
-    field->setStyleSheet(valid ? QString() : QStringLiteral("background-color: red;"));
+    field->setStyleSheet(valid ? ValidAddressStyleSheet()
+                               : QStringLiteral("background-color: red;"));
     if (!valid)
         showError(field, layout,
                   QStringLiteral("Текущий IP-адрес введен неверно.\nПример правильного "
@@ -263,6 +290,7 @@ void ZMPPKPConfigDialog::on_pbOK_clicked()
         m_Settings.setIPAdrees2(newPanel.address2);
         ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(step));
     }
+    m_lIds = panel::PanelRegisterIds(m_Settings.PPKPUame());
     Save();
     accept();
 }

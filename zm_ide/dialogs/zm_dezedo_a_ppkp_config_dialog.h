@@ -18,6 +18,10 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
+
+#include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -35,10 +39,19 @@ class ZMPPKPConfigDialog : public QDialog, public ZMDialog
 public:
     ZMPPKPConfigDialog(ZMDezedoSettings& settings, ZMScreenBaseGraphicsItemElement* element,
                        QWidget* parent);
+    // For an FBD panel block: an existing panel is chosen and nothing linked; OK gives the
+    // panel's registers.
+    ZMPPKPConfigDialog(const std::string& type, QWidget* parent);
     ~ZMPPKPConfigDialog() override;
+
+    // After OK: the ids of the chosen panel's eleven registers in the panel block's order.
+    QStringList GetIPID() const { return m_lIds; }
 
     // Whether the dictionaries were made in this run; the first panel of a run makes them.
     static bool MessageDictionariesFlag;
+    // The style sheet of a well-formed address: none in the light theme, the dark theme's
+    // text-edit rules otherwise; either way the red background of a wrong one goes.
+    static QString ValidAddressStyleSheet();
 
 public slots:
     void OnUpdateTimer();
@@ -60,6 +73,8 @@ private:
     bool loopChosen() const;
 
     ZMDezedoSettings& m_Settings;
+    std::unique_ptr<ZMDezedoSettings> m_pOwnSettings; // a block's dialog writes into its own
+    QStringList m_lIds;
     ZMScreenBaseGraphicsItemElement* m_pElement;
     int m_iModel = 0;
     int m_iControllersCount = 0;

@@ -63,6 +63,41 @@ ZMZoneConfigDialog::ZMZoneConfigDialog(ZMZoneSettings& settings,
     Load();
 }
 
+ZMZoneConfigDialog::ZMZoneConfigDialog(const std::string&, QWidget* parent)
+    : ZMZoneConfigDialog(*new ZMZoneSettings, nullptr, parent)
+{
+    m_pOwnSettings.reset(&m_Settings);
+    // A block placed in a diagram stands for a zone that exists.
+    m_pNewOld->setChecked(true);
+    m_pNewOld->hide();
+    addDevices();
+}
+
+ZMZoneConfigDialog::ZMZoneConfigDialog(const std::string&, const QStringList& ids, QWidget* parent)
+    : ZMZoneConfigDialog(*new ZMZoneSettings, nullptr, parent)
+{
+    m_pOwnSettings.reset(&m_Settings);
+    m_pOK->setDefault(false);
+    preselect(ids);
+}
+
+void ZMZoneConfigDialog::preselect(const QStringList& ids)
+{
+    ZMCoreBaseElement* first = device::FirstOfValidIds(ids);
+    if (!first)
+        return;
+    const device::Lineage at = device::LineageOf(first, false);
+    if (at.device) {
+        m_pPanels->setCurrentText(at.panel->GetName());
+        m_pName->setText(first->GetName());
+        m_pAddress->setValue(device::RegisterAddressOf(first) % 1000);
+    }
+    m_lPrevious = first->GetID();
+    m_pDeletePrevious = new QCheckBox(tr("Delete the previous one"));
+    m_pDeletePrevious->setObjectName(QStringLiteral("cbDeletePrevious"));
+    m_pNameLayout->insertWidget(m_pNameLayout->indexOf(m_pName), m_pDeletePrevious);
+}
+
 ZMZoneConfigDialog::~ZMZoneConfigDialog() = default;
 
 void ZMZoneConfigDialog::buildForm()
@@ -210,6 +245,8 @@ void ZMZoneConfigDialog::on_pbOK_clicked()
     m_Settings.setSpecialId(result.mainId);
     if (result.step)
         ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(result.step));
+    if (m_pDeletePrevious && m_pDeletePrevious->isChecked())
+        device::ReleaseElement(m_lPrevious, m_lIds);
     Save();
     accept();
 }

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +39,12 @@ class ZMZoneConfigDialog : public QDialog, public ZMDialog
 public:
     ZMZoneConfigDialog(ZMZoneSettings& settings, ZMScreenBaseGraphicsItemElement* element,
                        QWidget* parent);
+    // For an FBD zone block being placed: no element, so nothing is linked, and only an
+    // existing zone can be chosen.
+    ZMZoneConfigDialog(const std::string& key, QWidget* parent);
+    // For a placed zone block with its stored ids: the stored zone preselected, a new zone or an
+    // existing one, and "Delete the previous one" offered when the list names elements.
+    ZMZoneConfigDialog(const std::string& key, const QStringList& ids, QWidget* parent);
     ~ZMZoneConfigDialog() override;
 
     // The dialog for a placed zone element; null for any other element.
@@ -61,9 +68,11 @@ protected:
 private:
     void buildForm();
     void addDevices();
+    void preselect(const QStringList& ids);
     bool validateNameAddress(QLineEdit* edit, QVBoxLayout* layout);
 
     ZMZoneSettings& m_Settings;
+    std::unique_ptr<ZMZoneSettings> m_pOwnSettings; // a block's dialog writes into its own
     ZMScreenBaseGraphicsItemElement* m_pElement;
     QStringList m_lIds;
     QComboBox* m_pPanels = nullptr;
@@ -77,4 +86,6 @@ private:
     QPushButton* m_pOK = nullptr;
     QTimer* m_pTimer = nullptr;
     QString m_sSavedName;
+    QCheckBox* m_pDeletePrevious = nullptr;
+    long m_lPrevious = 0; // the stored list's first register
 };

@@ -103,8 +103,8 @@ TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemA
         EXPECT_EQ(face->GetCoreBaseElement()->GetSubtype(), row.id);
         // The families whose items and settings are built make their own items and elements.
         const bool builtDevice = row.family == ZMScreenElementFamily::Devices;
-        // The fire-alarm library's items, all but the zone (21).
-        const bool builtFireAlarm = row.library && row.id != 21;
+        // The fire-alarm library's items.
+        const bool builtFireAlarm = row.library;
         // The timer, switches, check boxes, radio buttons, progress bar and sliders.
         const bool builtControl =
             !row.library && (row.id == 600 || (row.id >= 2901 && row.id <= 2907));

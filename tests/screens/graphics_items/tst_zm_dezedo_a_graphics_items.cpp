@@ -1,15 +1,17 @@
 // The editor's fire-alarm items made by the real item factory for their library elements and
 // painted into images: each device's symbol at known points, the label with the device name (the
 // panel's fixed caption) centred above the item and left unfaded by transparency and
-// visibility, the console's state colours, and the customizable button drawn as the button
-// family's.
+// visibility, the console's state colours, the customizable button drawn as the button
+// family's, and the fire zone's polygon with its fills and point editing.
 
 #include "screens/graphics_items/zm_dezedo_a_graphics_items.h"
 #include "screens/graphics_items/zm_dezedo_a_painting.h"
+#include "screens/graphics_items/zm_dezedo_a_zone_graphics_item.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
 #include <QGraphicsTextItem>
+#include <QKeyEvent>
 
 #include <cmath>
 #include <typeindex>
@@ -291,6 +293,140 @@ TEST_F(FireAlarmItemsTest, TheCustomizableButtonIsDrawnAsTheButtonFamilys)
     s.SetFillColorPress(QColor(0, 0, 0));
     image = paintedItem(item);
     EXPECT_COLOUR(at(image, 100, 25), QColor(0, 0, 0));
+}
+
+class ZoneItemTest : public FireAlarmItemsTest
+{
+protected:
+    void SetUp() override
+    {
+        FireAlarmItemsTest::SetUp();
+        IZMScreenBaseGraphicsItemInterface* item = place(21, QRectF(0, 0, 100, 100));
+        m_pZone = dynamic_cast<ZMZoneGraphicsItem*>(item);
+        ASSERT_NE(m_pZone, nullptr) << typeid(*item).name();
+        m_pScreen->m_Project.Core().SetModified(false);
+    }
+    ZMZoneSettings& s() { return settings<ZMZoneSettings>(m_pZone); }
+
+    ZMZoneGraphicsItem* m_pZone = nullptr;
+    const QPolygonF m_Triangle = QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)});
+};
+
+TEST_F(ZoneItemTest, ANewZoneStoresTheCornerTriangleAndIsLabelledAtItsCentre)
+{
+    EXPECT_EQ(m_pZone->getDefaultSize(), QSizeF(30, 50));
+    EXPECT_EQ(m_pZone->GetCoreBaseElement()->GetSubtype(), 21);
+    EXPECT_TRUE(m_pZone->acceptDrops());
+    EXPECT_NE(dynamic_cast<IZMNodeEditableGraphicsItem*>(m_pZone), nullptr);
+    ASSERT_TRUE(s().Polygon().isEmpty());
+    s().setNameDevice(QStringLiteral("Зона 2"));
+
+    const QImage image = paintedItem(m_pZone);
+    EXPECT_EQ(s().Polygon(), m_Triangle);
+    // Storing the first outline is not an edit.
+    EXPECT_FALSE(m_pScreen->m_Project.Core().IsModified());
+    EXPECT_EQ(m_pScreen->m_Stack.undoCount(), 0);
+    EXPECT_COLOUR(at(image, 80, 20), QColor(0x00, 0xff, 0x00));
+    EXPECT_COLOUR(at(image, 20, 80), kWhite);
+
+    EXPECT_EQ(m_pZone->label()->toPlainText(), QStringLiteral("Зона 2"));
+    EXPECT_EQ(m_pZone->label()->defaultTextColor(), QColor(Qt::black));
+    EXPECT_EQ(m_pZone->label()->pos(), QPointF(50, 50));
+    m_pZone->setRect(QRectF(0, 0, 40, 60));
+    paintedItem(m_pZone);
+    EXPECT_EQ(m_pZone->label()->pos(), QPointF(20, 30));
+}
+
+TEST_F(ZoneItemTest, FillAndBorderFollowTheSettings)
+{
+    const QColor kGreen(0x00, 0xff, 0x00), kRed(255, 0, 0), kBlue(0, 0, 255), kBlack(0, 0, 0);
+    struct Case
+    {
+        const char* what;
+        void (*set)(ZMZoneSettings&);
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        {"a pattern outside the table fills solid; a thick border shows",
+         [](ZMZoneSettings& z) {
+             z.setFillingStyle(99);
+             z.setBorderStyle(99);
+             z.setBorderThickness(4);
+         },
+         {{50, 0.5, kBlack}, {80, 20, kGreen}}},
+        {"no border at thickness 0",
+         [](ZMZoneSettings& z) { z.setBorderThickness(0); },
+         {{50, 0.5, kGreen}, {99.5, 50, kGreen}}},
+        {"a vertical gradient uses the filling and light colours, not the green",
+         [](ZMZoneSettings& z) {
+             z.setFillGradient(1);
+             z.setLightPosition(100);
+             z.setBorderThickness(0);
+         },
+         {{90, 1, kRed}, {99, 97, kBlue}}},
+        {"no filling is transparent even over a gradient",
+         [](ZMZoneSettings& z) {
+             z.setFillGradient(1);
+             z.SetIsFilling(false);
+         },
+         {{80, 20, kWhite}, {90, 3, kWhite}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZMZoneSettings& z = s();
+        z.ToDefault();
+        z.SetIsFilling(true);
+        z.setFillingStyle(0);
+        z.setFillGradient(0);
+        z.setBorderColor(Qt::black);
+        z.setBorderThickness(1);
+        z.setFillingColor(kRed);
+        z.setLightSourceColor(kBlue);
+        c.set(z);
+        const QImage image = paintedItem(m_pZone);
+        for (const Pixel& p : c.pixels) {
+            SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(p.x).arg(p.y).toStdString());
+            EXPECT_COLOUR(at(image, p.x, p.y), p.colour);
+        }
+    }
+}
+
+TEST_F(ZoneItemTest, PointsAreMovedInsertedAndRemovedAsUndoableSteps)
+{
+    paintedItem(m_pZone);
+    m_pZone->SetEditMode(true);
+    paintedItem(m_pZone); // places the grips
+    ASSERT_EQ(m_pZone->grips().size(), 3);
+
+    m_pScreen->click({100, 0}, Qt::ShiftModifier); // a triangle keeps its corners
+    EXPECT_EQ(s().Polygon(), m_Triangle);
+    EXPECT_FALSE(m_pScreen->m_Project.Core().IsModified());
+
+    m_pScreen->click({100, 0}, Qt::ControlModifier);
+    ASSERT_EQ(s().Polygon().size(), 4);
+    EXPECT_TRUE(m_pScreen->m_Project.Core().IsModified());
+    paintedItem(m_pZone);
+    m_pScreen->click({100, 0}, Qt::ShiftModifier);
+    EXPECT_EQ(s().Polygon().size(), 3);
+
+    m_pScreen->dragPoint({100, 0}, {80, 20});
+    const QPolygonF moved = s().Polygon();
+    ASSERT_EQ(moved.size(), 3);
+    // The outline keeps filling the 0 to 100 frame of the item.
+    const QRectF box = moved.boundingRect();
+    EXPECT_NEAR(box.left(), 0, 1e-9);
+    EXPECT_NEAR(box.top(), 0, 1e-9);
+    EXPECT_NEAR(box.right(), 100, 1e-9);
+    EXPECT_NEAR(box.bottom(), 100, 1e-9);
+    EXPECT_NE(moved, m_Triangle);
+    ASSERT_EQ(m_pScreen->m_Stack.undoCount(), 3);
+    while (m_pScreen->m_Stack.undoCount() > 0)
+        ASSERT_TRUE(m_pScreen->m_Stack.undo());
+    EXPECT_EQ(s().Polygon(), m_Triangle);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    m_pScreen->m_pScene->sendEvent(m_pZone, &escape);
+    EXPECT_FALSE(m_pZone->isEditMode());
 }
 
 } // namespace

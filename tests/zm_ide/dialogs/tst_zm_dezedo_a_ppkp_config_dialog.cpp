@@ -18,6 +18,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +30,25 @@
 
 namespace zm_test {
 namespace {
+
+// Sets the program's colour theme (the one it started with and the current one) for a test
+// and puts both back when the test ends.
+struct ProgramSettingsScope
+{
+    zm_ide::ProgramSettings& settings = zm_ide::Settings::instance()->m_ProgramSettings;
+    int started = settings.GetTmpThemeInTheProgram();
+    int current = settings.GetCurrentThemeInTheProgram();
+    void Set(int theme)
+    {
+        settings.SetTmpThemeInTheProgram(theme);
+        settings.SetCurrentThemeInTheProgram(theme);
+    }
+    ~ProgramSettingsScope()
+    {
+        settings.SetTmpThemeInTheProgram(started);
+        settings.SetCurrentThemeInTheProgram(current);
+    }
+};
 
 using T = ZMElementType;
 using Factory = ZMTreeNodeGraphicsElementFactory;
@@ -187,6 +207,39 @@ TEST_F(PanelDialogTest, OkNeedsValidAddressesAFreeNameAndALoop)
         EXPECT_EQ(errors.size(), c.error ? 1 : 0) << errors.join('|').toStdString();
         if (c.error && !errors.isEmpty()) {
             EXPECT_TRUE(errors.first().startsWith(QString::fromUtf8(c.error)));
+        }
+    }
+}
+
+TEST_F(PanelDialogTest, ACorrectedAddressLosesItsRedInEitherTheme)
+{
+    ProgramSettingsScope theme;
+    struct Case
+    {
+        int theme;  // 1 light, 0 dark
+        bool sheet; // whether the valid address gets the dark theme's text-edit rules
+    };
+    for (const Case& c : {Case{1, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.theme);
+        theme.Set(c.theme);
+        QString wrong, right;
+        m_fAnswer = [&](ZMPPKPConfigDialog& d) {
+            auto* ip = child<QLineEdit>(d, "leIP1");
+            ip->setText(QStringLiteral("1.2.3"));
+            d.OnUpdateTimer();
+            wrong = ip->styleSheet();
+            ip->setText(QStringLiteral("1.2.3.4"));
+            d.OnUpdateTimer();
+            right = ip->styleSheet();
+        };
+        EXPECT_EQ(place(2), nullptr);
+        EXPECT_EQ(wrong, QStringLiteral("background-color: red;"));
+        EXPECT_FALSE(right.contains(QLatin1String("red")));
+        EXPECT_EQ(right.isEmpty(), !c.sheet);
+        if (c.sheet) {
+            EXPECT_TRUE(right.startsWith(QLatin1String("QTextEdit{")));
+            EXPECT_TRUE(right.contains(QLatin1String("QTextEdit:disabled{")));
+            EXPECT_TRUE(right.contains(QLatin1String("background:#1e1d23")));
         }
     }
 }

@@ -1,7 +1,7 @@
-// The fire zone configuration dialog, run headless for a zone element (made by hand: the zone has
-// no editor item to place yet) on panels made by the control panel's own element code: the
-// proposed name and address, the name check, the zone register OK adds as one undoable step with
-// its address, dictionary and links, binding an existing zone, and nothing on Cancel.
+// The fire zone configuration dialog, run headless for a zone element made by hand, on panels
+// made by the control panel's own element code: the proposed name and address, the name check,
+// the zone register OK adds as one undoable step with its address, dictionary and links, binding
+// an existing zone, and nothing on Cancel.
 
 #include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
 #include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"

@@ -1,0 +1,40 @@
+#include "screens/graphics_items/zm_dezedo_a_zone_graphics_item.h"
+
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items/zm_dezedo_a_zone_painting.h"
+
+#include <QGraphicsTextItem>
+
+ZMZoneGraphicsItem::ZMZoneGraphicsItem(int type, QString& libraryName, QGraphicsItem* parent)
+    : ZMPointEditableGraphicsItem(type, parent,
+                                  QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)}), 3,
+                                  30, 50, libraryName),
+      m_pLabel(new QGraphicsTextItem(this))
+{
+    // The first construction of the settings fills their attribute registry, which the drops
+    // and link menus read.
+    ZMZoneSettings registers;
+    (void)registers;
+}
+
+void ZMZoneGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+                               QWidget* widget)
+{
+    ZMPointEditableGraphicsItem::paint(painter, option, widget);
+    m_pLabel->setPlainText(paintSettings().NameDevice());
+    m_pLabel->setDefaultTextColor(Qt::black);
+    m_pLabel->setPos(boundingRect().normalized().center());
+}
+
+void ZMZoneGraphicsItem::drawShape(QPainter* painter, const ZMZoneSettings& s,
+                                   const QPolygonF& shown, const QRectF& r)
+{
+    zm_fire_alarm_paint::DrawZone(painter, s, shown, r, getFlipVertically(), getFlipHorizontally());
+}
+
+namespace {
+
+const ZMScreenGraphicsItemRegistration
+    kZone({21}, ZMScreenGraphicsItemFactory::ConstructLibraryItem<ZMZoneGraphicsItem>(), true);
+
+} // namespace

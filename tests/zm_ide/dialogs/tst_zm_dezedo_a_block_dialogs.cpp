@@ -1,0 +1,476 @@
+// The fire-alarm dialogs as the FBD editor runs them for a block, through the one entry point:
+// a block being placed binds what exists and gets its ids (a panel's eleven registers in order,
+// a detector's register, a controller's three, a zone's, an annunciator's controller registers
+// with its output number, a loop's register), nothing is linked to a block, a double-clicked
+// block's stored device is preselected and may be replaced by a new one with "Delete the previous
+// one", Cancel leaves project and block as they were, and the loop dialog's lists and its
+// preselection from a block's stored list.
+
+#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
+#include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
+#include "zm_ide/dialogs/zm_dezedo_a_notifier_config_dialog.h"
+#include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
+#include "zm_ide/dialogs/zm_dezedo_a_shleif_config_dialog.h"
+
+#include "core/base/zm_core_config_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/izm_screen_editor.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "tests/screens/base/zm_screen_factory_test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <any>
+#include <functional>
+
+namespace zm_test {
+namespace {
+
+using T = ZMElementType;
+using Register = ZMCoreDriverModbusRegisterElement;
+using Shared = QSharedPointer<ZMCoreBaseElement>;
+using Annunciator = ZMScreenSettingsGraphicsItemElement<ZMNotifierDetectorSettings>;
+
+const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
+
+const QString kLoop1 = QStringLiteral("Шлейф-1");
+const QString kLoop2 = QStringLiteral("Шлейф-2");
+const QString kLoop3 = QStringLiteral("Шлейф-3");
+
+template <class W> W* child(QDialog& d, const char* name)
+{
+    W* widget = d.findChild<W*>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+// OK after a tick of the dialog's check, which enables it.
+void clickOK(QDialog& d)
+{
+    QMetaObject::invokeMethod(&d, "OnUpdateTimer");
+    child<QPushButton>(d, "pbOK")->click();
+}
+
+void clickCancel(QDialog& d)
+{
+    child<QPushButton>(d, "pbCancel")->click();
+}
+
+// Every element below root, root first.
+int countBelow(const ZMCoreBaseElement& root)
+{
+    int n = 1;
+    for (const Shared& c : root.GetChildren())
+        n += countBelow(*c);
+    return n;
+}
+
+// The link records of every register below root.
+int linkCount(const ZMCoreBaseElement& root)
+{
+    int n = 0;
+    if (auto* reg = dynamic_cast<const Register*>(&root))
+        n += reg->GetSettings().GetLinks().GetLinkRecords().size();
+    for (const Shared& c : root.GetChildren())
+        n += linkCount(*c);
+    return n;
+}
+
+Register* registerOf(const QString& id)
+{
+    return dynamic_cast<Register*>(ZMCoreIDContainer::instance()->Find(id.toLong()));
+}
+
+class BlockDialogTest : public FactoryTest
+{
+protected:
+    void SetUp() override
+    {
+        FactoryTest::SetUp();
+        ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
+        ZMCoreConfigContainer::instance()->m_pMessageDictionaries = &m_Dictionaries;
+        ZMNotifierConfigDialog::s_notifierInfo.clear();
+        // P1 with loops 1 and 2, P2 with loops 1 to 3.
+        addPanel("P1", {1, 2});
+        addPanel("P2", {1, 2, 3});
+        m_pP1 = m_Sources.Get(0)->Get(0);
+        m_pP2 = m_Sources.Get(0)->Get(1);
+        zm_ide::SetFireAlarmBlockDialogRunner([this](QDialog& d) {
+            ++m_iRuns;
+            if (m_fAnswer)
+                m_fAnswer(d);
+            return d.result();
+        });
+    }
+    void TearDown() override
+    {
+        zm_ide::SetFireAlarmBlockDialogRunner({});
+        ZMTreeNodeGraphicsElementFactory::TakePlacementStep();
+        ZMNotifierConfigDialog::s_notifierInfo.clear();
+        m_Sources.Clear();
+        m_Dictionaries.Clear();
+        ZMCoreConfigContainer::instance()->m_pSourcesDestinations = nullptr;
+        ZMCoreConfigContainer::instance()->m_pMessageDictionaries = nullptr;
+        FactoryTest::TearDown();
+    }
+    void addPanel(const char* name, QList<int> loops)
+    {
+        zm_fire_alarm_panel::NewPanel panel;
+        panel.name = QString::fromUtf8(name);
+        panel.address1 = panel.address2 = QStringLiteral("10.0.0.1");
+        panel.loops = loops;
+        panel.withDictionaries = m_Dictionaries.ChildrenCount() == 0;
+        ZMDezedoSettings settings;
+        ASSERT_NE(zm_fire_alarm_panel::CreatePanel(settings, 900, panel), nullptr);
+    }
+    // The register named like the loop group inside it.
+    ZMCoreBaseElement* loopRegister(ZMCoreBaseElement* panel, const QString& loop)
+    {
+        for (ZMCoreBaseElement* group : zm_fire_alarm_device::Loops(panel))
+            if (group->GetName() == loop)
+                for (const Shared& c : std::as_const(*group).GetChildren())
+                    if (c->GetName() == loop)
+                        return c.data();
+        return nullptr;
+    }
+    QString idOf(ZMCoreBaseElement* element) { return QString::number(element->GetID()); }
+    // Devices on loop 1 of P1 and a zone of P1, made by the family's element code.
+    Register* makeDetector(const char* name, int address)
+    {
+        zm_fire_alarm_device::Place place{QStringLiteral("P1"), kLoop1, 0, address};
+        auto result = zm_fire_alarm_device::CreateDetector(place, QLatin1String(name), {});
+        EXPECT_EQ(result.ids.size(), 1);
+        return registerOf(result.ids.value(0));
+    }
+    ZMCoreBaseElement* makeKdrn(const char* name, int address)
+    {
+        zm_fire_alarm_device::Place place{QStringLiteral("P1"), kLoop1, 0, address};
+        auto result = zm_fire_alarm_device::CreateKDRN(place, QLatin1String(name), 2, {});
+        EXPECT_EQ(result.ids.size(), 3);
+        Register* main = registerOf(result.ids.value(0));
+        return main ? main->GetParent() : nullptr;
+    }
+    Register* makeZone(const char* name, int address)
+    {
+        auto result = zm_fire_alarm_device::CreateZone(QStringLiteral("P1"), QLatin1String(name),
+                                                       address, {});
+        EXPECT_EQ(result.ids.size(), 1);
+        return registerOf(result.ids.value(0));
+    }
+
+    ZMCoreBaseElement m_Sources{nullptr, T::Sources_Destinations, 1, QStringLiteral("Sources")};
+    ZMCoreBaseElement m_Dictionaries{nullptr, T::Message_Dictionaries, 2,
+                                     QStringLiteral("Dictionaries")};
+    ZMCoreBaseElement* m_pP1 = nullptr;
+    ZMCoreBaseElement* m_pP2 = nullptr;
+    std::function<void(QDialog&)> m_fAnswer;
+    int m_iRuns = 0;
+};
+
+TEST_F(BlockDialogTest, ABlockBeingPlacedIsBoundToWhatExistsAndLinksNothing)
+{
+    Register* d1 = makeDetector("D1", 7);
+    ZMCoreBaseElement* k1 = makeKdrn("K1", 9);
+    Register* z1 = makeZone("Z1", 3);
+    const int before = countBelow(m_Sources);
+    const int links = linkCount(m_Sources);
+    struct Case
+    {
+        const char* tag;
+        const char* choice; // the existing element picked
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"PPKP", "P2", zm_fire_alarm_panel::PanelRegisterIds(QStringLiteral("P2"))},
+        {"Fumo", "D1", {idOf(d1)}},
+        {"Combi", "D1", {idOf(d1)}},
+        {"KDRN-02", "K1", {idOf(k1->Get(0)), idOf(k1->Get(1)), idOf(k1->Get(2))}},
+        {"Zone", "Z1", {idOf(z1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        m_fAnswer = [&c](QDialog& d) {
+            auto* newOld = child<QCheckBox>(d, "cbNewOld");
+            EXPECT_TRUE(newOld->isChecked());
+            EXPECT_TRUE(newOld->isHidden());
+            child<QComboBox>(d, "cbExisting")->setCurrentText(QLatin1String(c.choice));
+            clickOK(d);
+        };
+        zm_ide::FireAlarmBlockData block;
+        ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(c.tag), nullptr, block));
+        EXPECT_EQ(block.ids, c.ids);
+        EXPECT_EQ(block.notifierNumber, 0);
+        EXPECT_EQ(block.added, nullptr);
+    }
+    ASSERT_EQ(cases[0].ids.size(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(registerOf(cases[0].ids[i])->GetName(),
+                  QStringLiteral("P2") + zm_fire_alarm_panel::RegisterSuffixes().at(i));
+    // Nothing was made and no link added: a block is no element to link to.
+    EXPECT_EQ(countBelow(m_Sources), before);
+    EXPECT_EQ(linkCount(m_Sources), links);
+}
+
+TEST_F(BlockDialogTest, AnAnnunciatorBlockGetsItsControllersRegistersAndOutput)
+{
+    ZMCoreBaseElement* k1 = makeKdrn("K1", 5);
+    auto* reg400 = dynamic_cast<Register*>(k1->Get(1));
+    ASSERT_NE(reg400, nullptr);
+    // The controller's own element comes first on its register, then the annunciators.
+    Annunciator controller(nullptr, T::Screen_Graphics_Item, 7001, QStringLiteral("k"), 11,
+                           kLibrary, std::any());
+    Annunciator annunciator(nullptr, T::Screen_Graphics_Item, 7002, QStringLiteral("a"), 18,
+                            kLibrary, std::any());
+    annunciator.GetSettings().setNameDevice(QStringLiteral("A1"));
+    annunciator.GetSettings().setNotifierNumber(3);
+    zm_fire_alarm_device::LinkField(&controller.GetSettings().m_InputValue, controller.GetID(),
+                                    *reg400, "Value");
+    zm_fire_alarm_device::LinkField(&annunciator.GetSettings().m_InputValue, annunciator.GetID(),
+                                    *reg400, "Value");
+    const int links = reg400->GetSettings().GetLinks().GetLinkRecords().size();
+    QStringList offered;
+    m_fAnswer = [&offered](QDialog& d) {
+        EXPECT_TRUE(child<QCheckBox>(d, "cbNewOld")->isHidden());
+        const auto existing = d.findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QComboBox* combo : existing)
+            if (combo->objectName().isEmpty())
+                for (int i = 0; i < combo->count(); ++i)
+                    offered << combo->itemText(i);
+        clickOK(d);
+    };
+    for (const char* tag : {"LightDetector", "VoiceDetector", "CombinedDetector"}) {
+        SCOPED_TRACE(tag);
+        offered.clear();
+        zm_ide::FireAlarmBlockData block;
+        ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(tag), nullptr, block));
+        EXPECT_EQ(offered, QStringList{QStringLiteral("A1")});
+        EXPECT_EQ(block.ids, QStringList({idOf(k1->Get(0)), idOf(k1->Get(1))}));
+        EXPECT_EQ(block.notifierNumber, 3);
+        EXPECT_EQ(block.added, nullptr);
+    }
+    // Blocks take no place in the registry of the controller's annunciators, and add no links.
+    EXPECT_TRUE(ZMNotifierConfigDialog::s_notifierInfo.isEmpty());
+    EXPECT_EQ(reg400->GetSettings().GetLinks().GetLinkRecords().size(), links);
+    EXPECT_EQ(linkCount(*k1->Get(0)), 0);
+}
+
+TEST_F(BlockDialogTest, APlacedBlockMayMakeANewDeviceAndDeleteThePreviousOne)
+{
+    Register* d1 = makeDetector("D1", 7);
+    ZMCoreBaseElement* loop = d1->GetParent();
+    m_fAnswer = [](QDialog& d) {
+        EXPECT_FALSE(child<QCheckBox>(d, "cbNewOld")->isHidden());
+        EXPECT_FALSE(child<QCheckBox>(d, "cbNewOld")->isChecked());
+        EXPECT_EQ(child<QComboBox>(d, "cbPPKPUNumber")->currentText(), QStringLiteral("P1"));
+        EXPECT_EQ(child<QComboBox>(d, "cbShleifNumber")->currentText(), kLoop1);
+        EXPECT_EQ(child<QLineEdit>(d, "leName")->text(), QStringLiteral("D1"));
+        EXPECT_EQ(child<QSpinBox>(d, "sbAdressIP")->value(), 7);
+        // The stored name is taken, so OK waits for another.
+        QMetaObject::invokeMethod(&d, "OnUpdateTimer");
+        EXPECT_FALSE(child<QPushButton>(d, "pbOK")->isEnabled());
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("D2"));
+        child<QSpinBox>(d, "sbAdressIP")->setValue(8);
+        child<QCheckBox>(d, "cbDeletePrevious")->setChecked(true);
+        clickOK(d);
+    };
+    zm_ide::FireAlarmBlockData block;
+    block.placed = true;
+    block.ids = QStringList{idOf(d1)};
+    const long d1Id = d1->GetID();
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Fumo"), nullptr, block));
+    ASSERT_EQ(block.ids.size(), 1);
+    Register* d2 = registerOf(block.ids[0]);
+    ASSERT_NE(d2, nullptr);
+    EXPECT_EQ(d2->GetName(), QStringLiteral("D2"));
+    EXPECT_EQ(d2->GetSettings().RegisterAddress(), 1008);
+    EXPECT_EQ(d2->GetParent(), loop);
+    ZMCoreBaseElement* left = ZMCoreIDContainer::instance()->Find(d1Id);
+    EXPECT_TRUE(!left || loop->IndexOf(left) < 0);
+    EXPECT_NE(block.added, nullptr);
+
+    // Rebinding to the same device with "Delete the previous one" keeps the device.
+    m_fAnswer = [](QDialog& d) {
+        child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+        child<QComboBox>(d, "cbExisting")->setCurrentText(QStringLiteral("D2"));
+        child<QCheckBox>(d, "cbDeletePrevious")->setChecked(true);
+        clickOK(d);
+    };
+    const QStringList d2Ids{idOf(d2)};
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Fumo"), nullptr, block));
+    EXPECT_EQ(block.ids, d2Ids);
+    ASSERT_EQ(loop->IndexOf(registerOf(d2Ids[0])), loop->ChildrenCount() - 1);
+
+    // A controller's previous element is its group; a zone's its register.
+    ZMCoreBaseElement* k1 = makeKdrn("K1", 9);
+    Register* z1 = makeZone("Z1", 3);
+    struct Case
+    {
+        const char* tag;
+        ZMCoreBaseElement* stored;  // the first stored register
+        ZMCoreBaseElement* removed; // what "Delete the previous one" removes
+        const char* shownName;
+        int shownAddress;
+    };
+    const Case cases[] = {
+        {"KDRN-02", k1->Get(0), k1, "K1", 9},
+        {"Zone", z1, z1, "Z1", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        ZMCoreBaseElement* parent = c.removed->GetParent();
+        const int children = parent->ChildrenCount();
+        m_fAnswer = [&c](QDialog& d) {
+            EXPECT_EQ(child<QLineEdit>(d, "leName")->text(), QLatin1String(c.shownName));
+            EXPECT_EQ(child<QSpinBox>(d, "sbAdressIP")->value(), c.shownAddress);
+            child<QLineEdit>(d, "leName")->setText(QStringLiteral("New"));
+            child<QCheckBox>(d, "cbDeletePrevious")->setChecked(true);
+            clickOK(d);
+        };
+        zm_ide::FireAlarmBlockData placed;
+        placed.placed = true;
+        placed.ids = QStringList{idOf(c.stored)};
+        ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(c.tag), nullptr, placed));
+        EXPECT_EQ(parent->ChildrenCount(), children); // one made, one removed
+        EXPECT_EQ(parent->IndexOf(c.removed), -1);
+        EXPECT_EQ(registerOf(placed.ids.value(0))->GetName(), QStringLiteral("New"));
+    }
+
+    // A stored list that names nothing offers no deleting and preselects nothing.
+    for (const QStringList& stored :
+         {QStringList(), QStringList{QStringLiteral("x")}, QStringList{QStringLiteral("987654")}}) {
+        m_fAnswer = [](QDialog& d) {
+            EXPECT_EQ(d.findChild<QCheckBox*>(QStringLiteral("cbDeletePrevious")), nullptr);
+            clickCancel(d);
+        };
+        zm_ide::FireAlarmBlockData placed;
+        placed.placed = true;
+        placed.ids = stored;
+        for (const char* tag : {"Fumo", "Zone", "LightDetector"})
+            EXPECT_FALSE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(tag), nullptr, placed));
+    }
+}
+
+TEST_F(BlockDialogTest, CancelLeavesProjectAndBlockAsTheyWere)
+{
+    m_fAnswer = &clickCancel;
+    const int before = countBelow(m_Sources);
+    const int dictionaries = m_Dictionaries.ChildrenCount();
+    for (const char* tag :
+         {"PPKP", "Shleif", "Zone", "LightDetector", "LightDetectorS", "Button", "Fumo", "Manual",
+          "Launch", "Combi", "Themal", "KDRN-01", "KDRN-05", "KDRN-06/24", "KDRN-06/220V"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_TRUE(zm_ide::IsFireAlarmBlockTag(QLatin1String(tag)));
+        zm_ide::FireAlarmBlockData block;
+        block.ids = QStringList{QStringLiteral("7")};
+        block.notifierNumber = 3;
+        const int runs = m_iRuns;
+        EXPECT_FALSE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(tag), nullptr, block));
+        EXPECT_EQ(m_iRuns, runs + 1);
+        EXPECT_EQ(block.ids, QStringList{QStringLiteral("7")});
+        EXPECT_EQ(block.notifierNumber, 3);
+        EXPECT_EQ(block.added, nullptr);
+        EXPECT_EQ(countBelow(m_Sources), before);
+        EXPECT_EQ(m_Dictionaries.ChildrenCount(), dictionaries);
+    }
+    // Tags of no fire-alarm block open nothing.
+    for (const char* tag : {"", "ppkp", "KDRN-06/220v", "Pump"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_FALSE(zm_ide::IsFireAlarmBlockTag(QLatin1String(tag)));
+        zm_ide::FireAlarmBlockData block;
+        const int runs = m_iRuns;
+        EXPECT_FALSE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(tag), nullptr, block));
+        EXPECT_EQ(m_iRuns, runs);
+    }
+}
+
+TEST_F(BlockDialogTest, TheLoopDialogListsLoopsAndHandsBackTheLoopRegister)
+{
+    QStringList panels, loops, loopsOfP2;
+    m_fAnswer = [&](QDialog& d) {
+        auto* panelList = child<QComboBox>(d, "cbPPKPUNumber");
+        auto* loopList = child<QComboBox>(d, "cbShleifNumber");
+        for (int i = 0; i < panelList->count(); ++i)
+            panels << panelList->itemText(i);
+        for (int i = 0; i < loopList->count(); ++i)
+            loops << loopList->itemText(i);
+        panelList->setCurrentIndex(1);
+        emit panelList->activated(1);
+        for (int i = 0; i < loopList->count(); ++i)
+            loopsOfP2 << loopList->itemText(i);
+        loopList->setCurrentText(kLoop3);
+        clickOK(d);
+    };
+    zm_ide::FireAlarmBlockData block;
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Shleif"), nullptr, block));
+    EXPECT_EQ(panels, QStringList({QStringLiteral("P1"), QStringLiteral("P2")}));
+    // The zone folder is not offered as a loop.
+    EXPECT_EQ(loops, QStringList({kLoop1, kLoop2}));
+    EXPECT_EQ(loopsOfP2, QStringList({kLoop1, kLoop2, kLoop3}));
+    EXPECT_EQ(block.ids, QStringList{idOf(loopRegister(m_pP2, kLoop3))});
+    EXPECT_EQ(block.added, nullptr);
+
+    // A loop group without its register: accepted with an empty list.
+    ZMCoreBaseElement* reg = loopRegister(m_pP1, kLoop1);
+    ZMCoreBaseElement* group = reg->GetParent();
+    ASSERT_EQ(group->GetChildren().first(), reg);
+    Shared kept = group->GetChildren().takeFirst();
+    m_fAnswer = &clickOK;
+    zm_ide::FireAlarmBlockData unbound;
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Shleif"), nullptr, unbound));
+    EXPECT_TRUE(unbound.ids.isEmpty());
+    group->GetChildren().prepend(kept);
+}
+
+TEST_F(BlockDialogTest, AStoredLoopIsPreselectedWhenItStillLeadsToAPanel)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList stored;
+        QString panel, loop;
+    };
+    const QString p1 = QStringLiteral("P1"), p2 = QStringLiteral("P2");
+    const Case cases[] = {
+        {"nothing stored", {}, p1, kLoop1},
+        {"loop 2 of the second panel", {idOf(loopRegister(m_pP2, kLoop2))}, p2, kLoop2},
+        // The loop list keeps the first panel's loops, which have no loop 3.
+        {"loop 3 of the second panel", {idOf(loopRegister(m_pP2, kLoop3))}, p2, kLoop1},
+        {"not a number", {QStringLiteral("x12")}, p1, kLoop1},
+        {"a later entry that is no element",
+         {idOf(loopRegister(m_pP2, kLoop2)), QStringLiteral("987654321")},
+         p1,
+         kLoop1},
+        {"an element of another class", {idOf(m_pP2)}, p1, kLoop1},
+        {"a panel register", {idOf(m_pP2->Get(2))}, p1, kLoop1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZMShleifConfigDialog d("Shleif", c.stored, nullptr);
+        EXPECT_EQ(child<QComboBox>(d, "cbPPKPUNumber")->currentText(), c.panel);
+        EXPECT_EQ(child<QComboBox>(d, "cbShleifNumber")->currentText(), c.loop);
+        // Only a new block's dialog makes OK the default button.
+        EXPECT_FALSE(child<QPushButton>(d, "pbOK")->isDefault());
+    }
+    ZMShleifConfigDialog fresh("Shleif", nullptr);
+    EXPECT_TRUE(child<QPushButton>(fresh, "pbOK")->isDefault());
+
+    // Without any panel both lists stay empty and OK disabled.
+    ZMCoreBaseElement empty(nullptr, T::Sources_Destinations, 3, QStringLiteral("Empty"));
+    ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &empty;
+    ZMShleifConfigDialog none("Shleif", nullptr);
+    EXPECT_EQ(child<QComboBox>(none, "cbPPKPUNumber")->count(), 0);
+    EXPECT_EQ(child<QComboBox>(none, "cbShleifNumber")->count(), 0);
+    EXPECT_FALSE(child<QPushButton>(none, "pbOK")->isEnabled());
+    ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
+}
+
+} // namespace
+} // namespace zm_test
