@@ -3,10 +3,12 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
+#include "zm_ide/fbd/simulation/zm_program_fbd_editor_debug_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_fbd_debug_widget.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,6 +51,7 @@ ZMProgramFBDEditorWidget::ZMProgramFBDEditorWidget(ZMCoreBaseElement* element, Q
     QWidget::addAction(selectAll);
     connect(selectAll, &QAction::triggered, this, &ZMProgramFBDEditorWidget::OnSelectAll);
     initEncodingButtons();
+    buildDebugging();
 }
 
 ZMProgramFBDEditorWidget::~ZMProgramFBDEditorWidget() = default;
@@ -196,6 +199,7 @@ void ZMProgramFBDEditorWidget::SetCore(ZMCore* core)
     ZMAbstractEditor::SetCore(core);
     m_pDiagram->SetCore(core);
     m_pDiagram->SetElement(m_pElement);
+    setCoreDebugging();
 }
 
 ZMCoreBaseElement* ZMProgramFBDEditorWidget::GetEditorElement() const
@@ -206,8 +210,10 @@ ZMCoreBaseElement* ZMProgramFBDEditorWidget::GetEditorElement() const
 void ZMProgramFBDEditorWidget::ReleaseAll()
 {
     ZMAbstractEditor::ReleaseAll();
+    ResetDebugMode();
     OnOrderOfRecalculation(false);
     m_pDiagram->ReleaseAll();
+    m_pDebugPanel->ReleaseAll();
 }
 
 void ZMProgramFBDEditorWidget::showEvent(QShowEvent* event)
@@ -222,6 +228,8 @@ void ZMProgramFBDEditorWidget::showEvent(QShowEvent* event)
 void ZMProgramFBDEditorWidget::hideEvent(QHideEvent* event)
 {
     ZMAbstractEditor::hideEvent(event);
+    // Switching to another tab ends a debugging run.
+    ResetDebugMode();
     OnOrderOfRecalculation(false);
 }
 
@@ -252,6 +260,7 @@ void ZMProgramFBDEditorWidget::OnUpdateTimer()
         m_lBookmarks[n - 1]->setEnabled(used.contains(n));
     Action(tr("Delete All Bookmarks"))->setEnabled(!used.isEmpty());
     enableAnnotations(!order);
+    updateDebugActions();
 }
 
 // The bookmark and comment buttons follow the mode; the breakpoint button and its menu keep

@@ -69,9 +69,14 @@ void failIf(Zm::uint32_t code, const QString& text)
 
 void ZMDiagramMainWidget::DoStartDebug(ZMProgramFBDEditorDebugSettings* settings, int speed)
 {
-    ZM_ASSERT(!m_pDebugThread && settings);
-    if (m_pDebugThread || !settings)
+    ZM_ASSERT(settings);
+    if (!settings)
         return;
+    // A run asked to end may not have reported its end yet: it ends now, before the new one.
+    if (m_pDebugThread) {
+        DoResetDebug();
+        finishDebugThread();
+    }
     m_pDebugSettings = settings;
     // Read once here: the program's settings belong to the GUI thread.
     m_bDebugOnCall = m_pElement && m_pElement->GetSettings().ExecutionMethod() ==

@@ -205,6 +205,26 @@ TEST_F(DiagramDebug, AnOnCallProgramRunsOnePassPerStart)
     EXPECT_EQ(CountingBlock::stops, 0);
 }
 
+TEST_F(DiagramDebug, ARestartRightAfterAResetRunsOnAlone)
+{
+    buildAnd();
+    open();
+    start();
+    spin(30);
+    host->DoResetDebug();
+    // The old run has not reported its end yet; its late report must not end the new run.
+    host->DoStartDebug(&settings, 100);
+    run();
+    spin(200);
+    EXPECT_TRUE(host->IsDebug());
+    const int executed = CountingBlock::executes;
+    EXPECT_TRUE(waitUntil([&] { return CountingBlock::executes > executed + 2; }));
+    host->DoResetDebug();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(CountingBlock::starts, 2);
+    EXPECT_EQ(CountingBlock::stops, 2);
+}
+
 TEST_F(DiagramDebug, SpeedAndResetWithoutARunDoNothing)
 {
     buildAnd();
