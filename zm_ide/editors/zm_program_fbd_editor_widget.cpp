@@ -3,7 +3,6 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
-#include "zm_ide/fbd/simulation/zm_program_fbd_editor_debug_settings.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"

@@ -23,8 +23,6 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
-
 class QAction;
 class QToolBar;
 class QToolButton;
@@ -129,7 +127,7 @@ public:
     void ResetDebugMode();
     bool IsDebugging() const { return m_bDebugging; }
     ZMProgramFBDEditorDebugWidget* DebugPanel() const { return m_pDebugPanel; }
-    ZMProgramFBDEditorDebugSettings* DebugSettings() const { return m_pDebugSettings.get(); }
+    ZMProgramFBDEditorDebugSettings* DebugSettings() const { return m_pDebugSettings; }
 public slots:
     void OnDebug(bool checked);
     void OnDebugSpeedChanged(int speed);
@@ -147,7 +145,8 @@ private:
     ZMProgramFBDEditorDebugWidget* m_pDebugPanel = nullptr;
     QSplitter* m_pDebugSplitter = nullptr;
     QAction* m_pDebugAction = nullptr;
-    std::unique_ptr<ZMProgramFBDEditorDebugSettings> m_pDebugSettings;
+    // Held by a Qt child made after the diagram, so it outlives a run the diagram ends.
+    ZMProgramFBDEditorDebugSettings* m_pDebugSettings = nullptr;
     QList<int> m_lDebugWindowSizes{600, 400};
     bool m_bDebugging = false;
 };

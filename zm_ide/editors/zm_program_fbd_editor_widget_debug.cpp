@@ -22,6 +22,15 @@
 
 namespace {
 
+// The run state of the tab's simulation. A Qt child of the tab made after the diagram's
+// splitter, it is deleted after the diagram, whose end waits for a simulation still running.
+class ZMProgramFBDEditorDebugSettingsHolder : public QObject
+{
+public:
+    using QObject::QObject;
+    ZMProgramFBDEditorDebugSettings settings;
+};
+
 std::unique_ptr<QSettings> debugWindowSettings()
 {
     const zm_ide::Settings* s = zm_ide::Settings::instance();
@@ -36,7 +45,6 @@ std::unique_ptr<QSettings> debugWindowSettings()
 void ZMProgramFBDEditorWidget::buildDebugging()
 {
     using Self = ZMProgramFBDEditorWidget;
-    m_pDebugSettings = std::make_unique<ZMProgramFBDEditorDebugSettings>();
     // The diagram and the panel below it share a vertical splitter in the diagram's place.
     auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
     m_pDebugSplitter = new QSplitter(Qt::Vertical, this);
@@ -48,6 +56,7 @@ void ZMProgramFBDEditorWidget::buildDebugging()
     m_pDebugPanel->setObjectName(QStringLiteral("debugWidget"));
     m_pDebugSplitter->addWidget(m_pDebugPanel);
     layout->addWidget(m_pDebugSplitter, 1);
+    m_pDebugSettings = &(new ZMProgramFBDEditorDebugSettingsHolder(this))->settings;
 
     // After "Delete selected   Del" and its separator.
     m_pDebugAction = new QAction(QIcon(QStringLiteral(":/Icons/begin_debug.png")),
@@ -73,7 +82,7 @@ void ZMProgramFBDEditorWidget::buildDebugging()
 void ZMProgramFBDEditorWidget::setCoreDebugging()
 {
     m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
-    m_pDebugPanel->SetCore(m_pDiagram->GetDiagramWidget(), m_pDebugSettings.get());
+    m_pDebugPanel->SetCore(m_pDiagram->GetDiagramWidget(), m_pDebugSettings);
     m_pDebugPanel->SetElement(m_pElement);
 }
 
@@ -113,7 +122,7 @@ void ZMProgramFBDEditorWidget::SetDebugMode()
     m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
     m_pDiagram->SetDiagramMode(zmfdmDebug);
     ShowDebugWindow();
-    m_pDiagram->DoStartDebug(m_pDebugSettings.get(), m_pDebugPanel->GetSpeedValue());
+    m_pDiagram->DoStartDebug(m_pDebugSettings, m_pDebugPanel->GetSpeedValue());
     {
         const QSignalBlocker blocker(m_pDebugAction);
         m_pDebugAction->setChecked(true);

@@ -185,6 +185,22 @@ TEST_F(FBDTabDebugging, ABreakpointHoldsAndThePanelContinuesOrEndsTheStep)
     EXPECT_EQ(CountingBlock::stops, 1);
 }
 
+TEST_F(FBDTabDebugging, ClosingTheTabWhileHeldEndsTheRun)
+{
+    buildAnd();
+    addBreakpointOnAnd();
+    openTab();
+    debugAction()->trigger();
+    button("tbStartDebug")->click();
+    ASSERT_TRUE(waitUntil([this] {
+        return tab->DebugSettings()->GetRunState() == CZMDebugRunState::HeldAtBreakpoint;
+    }));
+    view.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(zm_fbd_simulation::IsStepHeld());
+    EXPECT_EQ(CountingBlock::stops, 1);
+}
+
 TEST_F(FBDTabDebugging, TheBlockCategoryListsBlocksByPositionAndShowsTheirPins)
 {
     buildAnd(2);
