@@ -14,6 +14,7 @@
 #include "zm_ide/editors/zm_editors_registration.h"
 #include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "zm_ide/mainwindow_program_fbd_commands.h"
 #include "zm_ide/mainwindow_program_st_commands.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/program_kit/zm_help_client.h"
@@ -335,6 +336,8 @@ void MainWindow::changeEvent(QEvent* event)
 void MainWindow::OnWantExecuteEditorCommand(QVariant command)
 {
     if (!command.canConvert<QString>())
+        return;
+    if (zm_ide::ExecuteProgramFBDCommand(this, m_pMainTabViewWidget, command.toString()))
         return;
     zm_ide::ExecuteProgramSTCommand(this, m_pMainTabViewWidget, command.toString());
 }

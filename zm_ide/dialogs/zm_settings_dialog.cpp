@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_settings_dialog.h"
 
+#include "zm_ide/dialogs/zm_settings_dialog_fbd_page.h"
 #include "zm_ide/dialogs/zm_settings_dialog_pages.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -29,15 +30,6 @@ const Category kCategories[] = {
     {QT_TRANSLATE_NOOP("ZMSettingsDialog", "ST Editor"), ":/Settings/STEditor.png", "EDITORST"},
     {QT_TRANSLATE_NOOP("ZMSettingsDialog", "FBD Editor"), ":/Settings/FBDEditor.png", "EDITORFBD"},
     {QT_TRANSLATE_NOOP("ZMSettingsDialog", "Mouse"), ":/Settings/mouse.png", "MOUSE"},
-};
-
-// The FBD editor's page belongs to the FBD editor; until it is there, its category shows an
-// empty page that edits nothing.
-class EmptySettingsPage : public QWidget, public ISettingsDialogInterface
-{
-public:
-    void Init() override {}
-    void OnUpdateTimer() override {}
 };
 
 QPushButton* button(QWidget* parent, const char* name)
@@ -173,7 +165,7 @@ void ZMSettingsDialog::ShowSubordinateForm()
     else if (key == QLatin1String("EDITORST"))
         make(new ZMSettingsDialog_EditorST(m_Settings));
     else if (key == QLatin1String("EDITORFBD"))
-        make(new EmptySettingsPage);
+        make(new ZMSettingsDialog_EditorFBD(m_Settings));
     else if (key == QLatin1String("MOUSE"))
         make(new ZMSettingsDialog_Mouse(m_Settings));
     else

@@ -7,6 +7,7 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_fbd_debug_widget.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,6 +50,7 @@ ZMProgramFBDEditorWidget::ZMProgramFBDEditorWidget(ZMCoreBaseElement* element, Q
     QWidget::addAction(selectAll);
     connect(selectAll, &QAction::triggered, this, &ZMProgramFBDEditorWidget::OnSelectAll);
     initEncodingButtons();
+    buildDebugging();
 }
 
 ZMProgramFBDEditorWidget::~ZMProgramFBDEditorWidget() = default;
@@ -196,6 +198,7 @@ void ZMProgramFBDEditorWidget::SetCore(ZMCore* core)
     ZMAbstractEditor::SetCore(core);
     m_pDiagram->SetCore(core);
     m_pDiagram->SetElement(m_pElement);
+    setCoreDebugging();
 }
 
 ZMCoreBaseElement* ZMProgramFBDEditorWidget::GetEditorElement() const
@@ -206,8 +209,10 @@ ZMCoreBaseElement* ZMProgramFBDEditorWidget::GetEditorElement() const
 void ZMProgramFBDEditorWidget::ReleaseAll()
 {
     ZMAbstractEditor::ReleaseAll();
+    ResetDebugMode();
     OnOrderOfRecalculation(false);
     m_pDiagram->ReleaseAll();
+    m_pDebugPanel->ReleaseAll();
 }
 
 void ZMProgramFBDEditorWidget::showEvent(QShowEvent* event)
@@ -222,6 +227,8 @@ void ZMProgramFBDEditorWidget::showEvent(QShowEvent* event)
 void ZMProgramFBDEditorWidget::hideEvent(QHideEvent* event)
 {
     ZMAbstractEditor::hideEvent(event);
+    // Switching to another tab ends a debugging run.
+    ResetDebugMode();
     OnOrderOfRecalculation(false);
 }
 
@@ -252,6 +259,7 @@ void ZMProgramFBDEditorWidget::OnUpdateTimer()
         m_lBookmarks[n - 1]->setEnabled(used.contains(n));
     Action(tr("Delete All Bookmarks"))->setEnabled(!used.isEmpty());
     enableAnnotations(!order);
+    updateDebugActions();
 }
 
 // The bookmark and comment buttons follow the mode; the breakpoint button and its menu keep

@@ -30,6 +30,11 @@ class QWidgetAction;
 class ZMCoreProgramFBDElement;
 class ZMDiagramMainWidget;
 class ZMScaleSlider;
+// --- Debugging.
+class QSplitter;
+class ZMProgramFBDEditorDebugSettings;
+class ZMProgramFBDEditorDebugWidget;
+enum CZMTaskThreadMessageType : int;
 
 class ZMProgramFBDEditorWidget : public ZMAbstractEditor, public IZMProgramFBDEditor
 {
@@ -114,4 +119,34 @@ private:
     QList<QToolButton*> m_lAddButtons;
     QList<QWidgetAction*> m_lAddButtonActions;
     bool m_bOrder = false;
+
+    // --- Debugging (zm_program_fbd_editor_widget_debug.cpp): the debugging mode runs the local
+    // simulation with the debugging panel under the diagram.
+public:
+    void SetDebugMode();
+    void ResetDebugMode();
+    bool IsDebugging() const { return m_bDebugging; }
+    ZMProgramFBDEditorDebugWidget* DebugPanel() const { return m_pDebugPanel; }
+    ZMProgramFBDEditorDebugSettings* DebugSettings() const { return m_pDebugSettings; }
+public slots:
+    void OnDebug(bool checked);
+    void OnDebugSpeedChanged(int speed);
+    void OnMessageFromDebugThread(QString text, CZMTaskThreadMessageType type);
+
+private:
+    void buildDebugging();
+    void setCoreDebugging();
+    void updateDebugActions();
+    void ShowDebugWindow();
+    void HideDebugWindow();
+    void LoadDebugWindowSplitters();
+    void SaveDebugWindowSplitters();
+
+    ZMProgramFBDEditorDebugWidget* m_pDebugPanel = nullptr;
+    QSplitter* m_pDebugSplitter = nullptr;
+    QAction* m_pDebugAction = nullptr;
+    // Held by a Qt child made after the diagram, so it outlives a run the diagram ends.
+    ZMProgramFBDEditorDebugSettings* m_pDebugSettings = nullptr;
+    QList<int> m_lDebugWindowSizes{600, 400};
+    bool m_bDebugging = false;
 };

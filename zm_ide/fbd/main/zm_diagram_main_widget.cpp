@@ -188,6 +188,9 @@ void ZMDiagramMainWidget::loadBlock(ZMCoreProgramFBD_Element_FBD* tree)
 
 void ZMDiagramMainWidget::ReleaseAll()
 {
+    // A running simulation ends before the lists it works on go.
+    DoResetDebug();
+    finishDebugThread();
     if (m_pDiagramWidget) {
         m_pDiagramWidget->ReleaseAll();
         SaveDiagramParams();

@@ -26,6 +26,13 @@ class ZMCoreProgramFBD_Element_FBD;
 class ZMCoreBaseElement;
 class ZMCoreProgramFBDElement;
 class ZMDiagramWidget;
+// --- Local simulation.
+class QTimer;
+class ZMDiagramDebugThread;
+class ZMProgramFBDEditorDebugSettings;
+class ZMDiagramDebugBreakpointView;
+enum CZMTaskThreadStage : int;
+enum CZMTaskThreadMessageType : int;
 
 // One of the program editor's two variable panels (inputs, outputs).
 class IZMProgramFBDEditorVariablesWidgetInterface
@@ -152,4 +159,36 @@ private:
     bool m_bReleased = false;
     bool m_bLoading = false;
     QVBoxLayout* m_pInnerLayout = nullptr;
+
+    // --- Local simulation (zm_diagram_main_widget_debug.cpp): the program runs step by step in
+    // a thread of its own, which is asked to stop and waited for, never terminated.
+public:
+    void DoStartDebug(ZMProgramFBDEditorDebugSettings* settings, int speed);
+    void DoResetDebug();
+    bool IsDebug() const { return m_pDebugThread != nullptr; }
+    void SetDebugSpeed(int speed);
+signals:
+    void onMessageFromDebugThread(QString text, CZMTaskThreadMessageType type);
+public slots:
+    void doExecuteDebugThread(CZMTaskThreadStage stage, ZMDiagramDebugThread* thread);
+    void doUpdateDebugThread(ZMDiagramDebugThread* thread);
+    void doStopDebug();
+    void doAbortDebugThread(QString text);
+    void doMessageFromDebugThread(QString text, int type);
+
+private:
+    void runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebugThread* thread);
+    void runDebugStep(ZMDiagramDebugThread* thread);
+    // Releases a held step and shows its breakpoint as no longer triggered.
+    void releaseHeldStep(bool abandon);
+    // Waits for the simulation thread to end and forgets it.
+    void finishDebugThread();
+    // Whether a queued signal comes from a thread other than the running one.
+    bool isStaleDebugSender() const;
+
+    ZMDiagramDebugThread* m_pDebugThread = nullptr;
+    ZMProgramFBDEditorDebugSettings* m_pDebugSettings = nullptr;
+    ZMDiagramDebugBreakpointView* m_pDebugBreakpointView = nullptr;
+    QTimer* m_pDebugEndTimer = nullptr;
+    bool m_bDebugOnCall = false;
 };

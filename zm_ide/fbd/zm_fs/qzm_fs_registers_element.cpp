@@ -14,6 +14,9 @@ CZMRegister::CZMRegister(QObject* parent, CZMRegistersList* list,
                          const Zm::CZMRegisterSettings& record)
     : QObject(parent), m_pList(list), m_Record(record), m_Views(list)
 {
+    // The current value starts as the stored initial value, in the register's own shape, so
+    // that values computed into it keep the register's data dimension.
+    m_Value = m_Record.RegisterConstant;
 }
 
 CZMRegister* CZMRegister::Clone(QObject* parent, CZMRegistersList* list,

@@ -1,0 +1,246 @@
+// The local simulation of an FBD program in the diagram host: the paced thread, the run states
+// that decide what a step does, breakpoints that hold a step, and a run that ends by being asked
+// to stop, whatever it is waiting for.
+
+#include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
+
+#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
+
+using namespace zm_fbd_test;
+namespace sim = zm_fbd_simulation;
+
+namespace {
+
+class DiagramDebug : public Simulation
+{
+protected:
+    void SetUp() override
+    {
+        Simulation::SetUp();
+        // The built-in blocks register themselves when their library is loaded.
+        ASSERT_FALSE(zm_embedded_fbd::ClassIds().empty());
+    }
+
+    // The debug panel's Start: a held step goes on.
+    void run()
+    {
+        if (CZMBreakpoint* b = sim::ReleaseHeldStep(false))
+            widget()->SetBreakpointTriggered(b, false, false, false);
+        settings.SetRunState(CZMDebugRunState::Running);
+    }
+    // The debug panel's Pause: a held step ends.
+    void pauseRun()
+    {
+        if (CZMBreakpoint* b = sim::ReleaseHeldStep(true))
+            widget()->SetBreakpointTriggered(b, false, false, false);
+        settings.SetRunState(CZMDebugRunState::Stopped);
+    }
+    bool ended()
+    {
+        return waitUntil([this] { return !host->IsDebug(); });
+    }
+};
+
+TEST(DiagramDebugThread, StepPauseFollowsTheSpeed)
+{
+    struct Case
+    {
+        int speed, ms;
+    };
+    for (const Case& c : {Case{0, 1000}, Case{40, 600}, Case{50, 500}, Case{90, 100}, Case{100, 0},
+                          Case{130, 0}, Case{-5, 1000}})
+        EXPECT_EQ(ZMDiagramDebugThread::StepPause(c.speed), c.ms) << c.speed;
+}
+
+TEST_F(DiagramDebug, AndOfTwoInputsBecomesTrueOnlyWhileRunning)
+{
+    buildAnd();
+    open();
+    ASSERT_EQ(host->GetFBDsList()->GetCount(), 2);
+    force(0, true);
+    start();
+    ASSERT_TRUE(host->IsDebug());
+    EXPECT_TRUE(widget()->IsRun());
+    // A run begins paused: after the start stage's one pass the steps execute nothing.
+    spin(50);
+    const int started = CountingBlock::executes;
+    force(1, true);
+    spin(150);
+    EXPECT_EQ(CountingBlock::executes, started);
+    EXPECT_FALSE(value(2));
+
+    run();
+    EXPECT_TRUE(waitUntil([this] { return value(2); }));
+    force(1, false);
+    EXPECT_TRUE(waitUntil([this] { return !value(2); }));
+
+    // Paused again: the thread goes on pacing, the diagram stands still.
+    pauseRun();
+    spin(30);
+    const int executed = CountingBlock::executes;
+    force(1, true);
+    spin(150);
+    EXPECT_EQ(CountingBlock::executes, executed);
+    EXPECT_FALSE(value(2));
+    EXPECT_TRUE(host->IsDebug());
+
+    host->DoResetDebug();
+    EXPECT_TRUE(ended());
+    EXPECT_FALSE(widget()->IsRun());
+    EXPECT_EQ(CountingBlock::starts, 1);
+    EXPECT_EQ(CountingBlock::stops, 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(DiagramDebug, ABreakpointHoldsTheStepAfterItsBlockAndResumes)
+{
+    buildAnd();
+    addBreakpointOnAnd();
+    open();
+    CZMBreakpoint* breakpoint = host->GetBreakpointsList()->Get(0);
+    ASSERT_TRUE(breakpoint);
+    force(0, true);
+    force(1, true);
+    start();
+    run();
+    ASSERT_TRUE(waitUntil([this] { return held(); }));
+    // Held after the AND, before the counting block.
+    EXPECT_TRUE(value(2));
+    EXPECT_EQ(CountingBlock::executes, 0);
+    EXPECT_TRUE(breakpoint->IsTriggered());
+    ASSERT_TRUE(waitUntil([this] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages.first(), "Stopped by breakpoint: FBD: \"&&\" (1)");
+    EXPECT_EQ(types.first(), int(zmttmBreakpoint));
+
+    // Start goes on with the next block; the next step holds again.
+    run();
+    EXPECT_FALSE(breakpoint->IsTriggered());
+    EXPECT_TRUE(waitUntil([] { return CountingBlock::executes == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return held(); }));
+    EXPECT_EQ(CountingBlock::executes, 1);
+
+    // Pause ends the held step: the blocks after the AND do not run.
+    pauseRun();
+    spin(100);
+    EXPECT_EQ(CountingBlock::executes, 1);
+    EXPECT_FALSE(breakpoint->IsTriggered());
+
+    // Leaving debugging while held ends the step, runs the stop stage and ends the thread.
+    run();
+    ASSERT_TRUE(waitUntil([this] { return held(); }));
+    host->DoResetDebug();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(CountingBlock::executes, 1);
+    EXPECT_EQ(CountingBlock::stops, 1);
+    EXPECT_EQ(settings.GetRunState(), CZMDebugRunState::Stopped);
+    EXPECT_FALSE(breakpoint->IsTriggered());
+}
+
+TEST_F(DiagramDebug, ClosingTheDiagramEndsARunWhateverItWaitsFor)
+{
+    buildAnd();
+    addBreakpointOnAnd();
+    open();
+    struct Case
+    {
+        const char* what;
+        int speed;
+        bool hold;
+    };
+    // Held at a breakpoint, in a long step pause, between fast steps.
+    for (const Case& c :
+         {Case{"held", 100, true}, Case{"pause", 0, false}, Case{"fast", 100, false}}) {
+        CountingBlock::clear();
+        if (!host)
+            open();
+        settings.SetRunState(CZMDebugRunState::Stopped);
+        start(c.speed);
+        if (c.hold) {
+            run();
+            ASSERT_TRUE(waitUntil([this] { return held(); })) << c.what;
+        } else {
+            spin(50);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        host.reset();
+        // Far below the pause at speed 0: the wait is cut short, not sat out.
+        EXPECT_LT(clock.elapsed(), 900) << c.what;
+        EXPECT_FALSE(sim::IsStepHeld()) << c.what;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(DiagramDebug, AFailingStartEndsTheRunWithoutAStopStage)
+{
+    buildAnd(4);
+    open();
+    CountingBlock::startResult = 3;
+    start();
+    EXPECT_TRUE(ended());
+    ASSERT_FALSE(messages.isEmpty());
+    // The first counting block is the second block of the list.
+    EXPECT_EQ(messages.last(), "Error: (3): Operation \"Start\", FBD 2..");
+    EXPECT_EQ(types.last(), int(zmttmError));
+    EXPECT_EQ(CountingBlock::stops, 0);
+    EXPECT_FALSE(widget()->IsRun());
+}
+
+TEST_F(DiagramDebug, AnOnCallProgramRunsOnePassPerStart)
+{
+    buildAnd();
+    program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
+    open();
+    start();
+    for (int pass = 1; pass <= 2; ++pass) {
+        run();
+        ASSERT_TRUE(waitUntil([this] {
+            return settings.GetRunState() == CZMDebugRunState::Stopped;
+        })) << pass;
+        spin(50);
+        EXPECT_EQ(CountingBlock::executes, pass);
+    }
+    host->DoResetDebug();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(CountingBlock::stops, 0);
+}
+
+TEST_F(DiagramDebug, ARestartRightAfterAResetRunsOnAlone)
+{
+    buildAnd();
+    open();
+    start();
+    spin(30);
+    host->DoResetDebug();
+    // The old run has not reported its end yet; its late report must not end the new run.
+    host->DoStartDebug(&settings, 100);
+    run();
+    spin(200);
+    EXPECT_TRUE(host->IsDebug());
+    const int executed = CountingBlock::executes;
+    EXPECT_TRUE(waitUntil([&] { return CountingBlock::executes > executed + 2; }));
+    host->DoResetDebug();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(CountingBlock::starts, 2);
+    EXPECT_EQ(CountingBlock::stops, 2);
+}
+
+TEST_F(DiagramDebug, SpeedAndResetWithoutARunDoNothing)
+{
+    buildAnd();
+    open();
+    EXPECT_FALSE(host->IsDebug());
+    host->SetDebugSpeed(80);
+    host->DoResetDebug();
+    host->doStopDebug();
+    EXPECT_FALSE(host->IsDebug());
+    start(40);
+    host->SetDebugSpeed(100);
+    run();
+    // At 40 a step would come only every 600 ms; the new speed applies from the next pause.
+    EXPECT_TRUE(waitUntil([] { return CountingBlock::executes >= 3; }, 2000));
+    host->DoResetDebug();
+    EXPECT_TRUE(ended());
+}
+
+} // namespace
