@@ -37,6 +37,7 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_transformers_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_other_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_command_dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_painting.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items.cpp
@@ -52,6 +53,7 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_command_dialog_ide.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_graphics_items.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items_rtm.cpp
@@ -66,4 +68,5 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_graphics_items_rtm.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items_rtm.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_command_dialog_rtm.cpp)
