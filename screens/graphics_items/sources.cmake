@@ -69,4 +69,5 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items_rtm.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_command_dialog_rtm.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_command_dialog_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_button_rtm.cpp)
