@@ -88,8 +88,7 @@ protected:
     }
     static Settings& settingsOf(ZMCoreBaseElement* holder)
     {
-        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<Settings>*>(holder)
-            ->GetSettings();
+        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<Settings>*>(holder)->GetSettings();
     }
     static Settings& settingsOf(ZMCustomizableButtonGraphicsItemDezedo* button)
     {

@@ -71,8 +71,8 @@ protected:
             screen.get(), ZMElementType::Screen_Graphics_Item, kItemId, QStringLiteral("IP"), 6,
             kLibrary, false);
         screen->Add(origin);
-        target = std::make_unique<ZMCoreVariableElement>(nullptr, ZMElementType::Channel,
-                                                         kTargetId, QStringLiteral("cmd"));
+        target = std::make_unique<ZMCoreVariableElement>(nullptr, ZMElementType::Channel, kTargetId,
+                                                         QStringLiteral("cmd"));
     }
     void TearDown() override
     {
