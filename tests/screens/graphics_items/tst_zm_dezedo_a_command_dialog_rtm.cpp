@@ -15,11 +15,14 @@
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QScreen>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -306,6 +309,18 @@ TEST_F(CommandWindowTest, OneWindowIsOpenAtATime)
     EXPECT_TRUE(second);
     EXPECT_EQ(ZMKdrnCommandDialog::activeDialog, third.data());
     delete second;
+
+    // A press inside is the window's own; one outside its rectangle finishes it.
+    third->show();
+    int finished = 0;
+    QObject::connect(third.data(), &QDialog::finished, [&finished] { ++finished; });
+    for (const QPoint at : {QPoint(5, 5), QPoint(-3, 5)}) {
+        QMouseEvent pressed(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(third, &pressed);
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(ZMKdrnCommandDialog::activeDialog, nullptr);
 }
 
 // The device items open the window of their kind, with the element that takes their commands and
@@ -429,6 +444,24 @@ TEST_F(CommandWindowItemTest, NoWindowWhileStoppedOrForTheAddressableLightAnnunc
     running = false;
     for (int typeId : {1, 6, 11, 18, 21})
         EXPECT_EQ(doubleClick(typeId, "Device", [](ZMCoreBaseElement*) {}), nullptr) << typeId;
+}
+
+// The window opens right of the cursor and stays inside the primary screen's available area.
+TEST_F(CommandWindowItemTest, TheWindowStaysInsideTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCursor::setPos(area.right() - 5, area.bottom() - 5);
+    if (QCursor::pos() != QPoint(area.right() - 5, area.bottom() - 5))
+        GTEST_SKIP() << "the platform does not move the cursor";
+    ZMKdrnCommandDialog* w = doubleClick(6, "IP", [](ZMCoreBaseElement*) {});
+    ASSERT_NE(w, nullptr);
+    const QSize size = w->sizeHint();
+    EXPECT_EQ(w->pos(), QPoint(area.right() - size.width(), area.bottom() - size.height()));
+
+    QCursor::setPos(area.left() + 10, area.top());
+    w = doubleClick(6, "IP", [](ZMCoreBaseElement*) {});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->pos(), QPoint(area.left() + 30, area.top()));
 }
 
 // A finished window goes by a deferred delete.

@@ -109,8 +109,8 @@ TEST_F(FireAlarmSettingsRtmTest, EachClassRegistersItsLinkableFieldsOnceInOrder)
                                "Rotation | Rotation Angle:ZMLinkDouble"};
     const QStringList common{"Transparency:ZMLinkInt", "Visibility:ZMLinkBool",
                              "Tooltip:ZMLinkString"};
-    const QStringList detector = rotation + QStringList{"Value:ZMLinkInt", "Ethernet:ZMLinkInt"} +
-                                 common;
+    const QStringList detector =
+        rotation + QStringList{"Value:ZMLinkInt", "Ethernet:ZMLinkInt"} + common;
     QStringList panel = rotation + QStringList{"Ethernet:ZMLinkInt", "Value:ZMLinkInt"};
     for (const char* name :
          {"ValueOpeningCase", "LineControlValue1", "LineControlValue2", "LineControlValueRIP",
