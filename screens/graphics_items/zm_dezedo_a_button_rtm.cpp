@@ -44,7 +44,8 @@ void ZMCustomizableButtonGraphicsItemDezedo::paint(QPainter* painter,
     });
 }
 
-ZMCustomizableButtonGraphicsItemDezedo::Behaviour ZMCustomizableButtonGraphicsItemDezedo::behaviour()
+ZMCustomizableButtonGraphicsItemDezedo::Behaviour
+ZMCustomizableButtonGraphicsItemDezedo::behaviour()
 {
     Behaviour b;
     Element* element = settingsElement();
@@ -71,8 +72,8 @@ bool ZMCustomizableButtonGraphicsItemDezedo::requiredButton(ZMEventID trigger,
 {
     bool right = false;
     ZMEventsContainer* events = GetEventsContainer();
-    if (const ZMEvent* node = events ? events->GetNode(ZMEventNodeType::Event_Category, trigger)
-                                     : nullptr)
+    if (const ZMEvent* node =
+            events ? events->GetNode(ZMEventNodeType::Event_Category, trigger) : nullptr)
         for (const ZMEvent_sp& parameter : node->GetEvents())
             if (parameter && parameter->GetEventAction() == ZMEventAction::RightButton) {
                 right = rightButtonText(parameter->GetEventValue());

@@ -66,7 +66,7 @@ bool isNotifierKind(const QString& kind)
 
 bool isPlainDeviceKind(const QString& kind)
 {
-    static const char* const kinds[] = {"IP",      "Zone",    "KDRN-02",     "KDRN-03",
+    static const char* const kinds[] = {"IP",      "Zone",        "KDRN-02",     "KDRN-03",
                                         "KDRN-04", "KDRN-06/24v", "KDRN-06/220v"};
     for (const char* k : kinds)
         if (kind == QLatin1String(k))

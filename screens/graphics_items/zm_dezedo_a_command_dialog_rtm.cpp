@@ -147,8 +147,7 @@ void ZMKdrnCommandDialog::runCommand(long code, const QString& message)
         return;
     }
     if (!SetSpecialData(code)) {
-        writeLog(tr("%1: not sent, no element takes the device's commands.").arg(message),
-                 m_sName);
+        writeLog(tr("%1: not sent, no element takes the device's commands.").arg(message), m_sName);
         ShowOutcome(Outcome::NoTarget, tr("Not sent: no element takes the device's commands."));
         return;
     }

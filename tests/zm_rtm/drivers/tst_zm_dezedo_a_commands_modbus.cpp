@@ -81,9 +81,9 @@ protected:
     // "Turn on" for annunciator output 3, opened from the item on the screen.
     ZMKdrnCommandDialog* turnOn()
     {
-        ZMKdrnCommandDialog* w = ZMKdrnCommandDialog::createDialog(
-            QStringLiteral("Notifier-") + QChar(kOutput), kRegisterId, QStringLiteral("Siren 3"),
-            nullptr);
+        ZMKdrnCommandDialog* w =
+            ZMKdrnCommandDialog::createDialog(QStringLiteral("Notifier-") + QChar(kOutput),
+                                              kRegisterId, QStringLiteral("Siren 3"), nullptr);
         w->SetOrigin(kItemId);
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->text() == QLatin1String("Turn on"))
@@ -93,9 +93,8 @@ protected:
     // Cycles with the GUI's events until the window's command is no longer on its way.
     bool settled(ZMKdrnCommandDialog* w)
     {
-        return cycleUntil(
-            [&] { return w->LastOutcome() != ZMKdrnCommandDialog::Outcome::Sending; },
-            [] { QCoreApplication::processEvents(); });
+        return cycleUntil([&] { return w->LastOutcome() != ZMKdrnCommandDialog::Outcome::Sending; },
+                          [] { QCoreApplication::processEvents(); });
     }
     ZMProtocolMessageItem lastRecord()
     {
@@ -123,7 +122,8 @@ TEST_F(FireAlarmCommandModbusTest, ACommandReachesThePanelsRegisterAndIsRecorded
     ZMKdrnCommandDialog* w = turnOn();
     ASSERT_TRUE(settled(w));
     EXPECT_EQ(w->LastOutcome(), ZMKdrnCommandDialog::Outcome::Sent);
-    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave.holding(kRegisterAddress) == 22145; }));
+    EXPECT_TRUE(
+        ZMModbusTestSlave::waitFor([&] { return slave.holding(kRegisterAddress) == 22145; }));
     const ZMProtocolMessageItem record = lastRecord();
     EXPECT_EQ(record.getMessage(), QStringLiteral("Команда Пуск"));
     EXPECT_EQ(record.getCategory(), QStringLiteral("command"));

@@ -72,8 +72,7 @@ protected:
     }
 
     // Runs driver cycles, then step, until condition holds or five seconds pass.
-    bool cycleUntil(const std::function<bool()>& condition,
-                    const std::function<void()>& step = {})
+    bool cycleUntil(const std::function<bool()>& condition, const std::function<void()>& step = {})
     {
         return ZMModbusTestSlave::waitFor([&] {
             cycle();
