@@ -152,9 +152,12 @@ TEST_F(FireAlarmCommandModbusTest, ACommandToAPanelThatIsGoneIsRecordedFailed)
     auto* status =
         addChild(driver, new ZMCoreDriverModbusErrorErrorElement(
                              driver, ZMElementType::Modbus_Error, 11, QStringLiteral("Error")));
+    // The panel is gone when the run starts: the driver never reaches it.
+    stopRun();
     slave.stop();
-    // Once the driver knows the panel is gone its write stage takes no command.
-    ASSERT_TRUE(cycleUntil([&] { return valueOf(status) == 7.0; })); // both connections lost
+    stopped = false;
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(status) == 7.0; })); // both connections down
     ZMKdrnCommandDialog* w = turnOn();
     ASSERT_TRUE(settled(w));
     EXPECT_EQ(w->LastOutcome(), ZMKdrnCommandDialog::Outcome::Failed);
