@@ -38,6 +38,7 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_other_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_zone_painting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_command_dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_painting.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items.cpp
@@ -54,6 +55,7 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_zone_graphics_item.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_command_dialog_ide.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_graphics_items.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items_rtm.cpp
@@ -68,4 +70,6 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_graphics_items_rtm.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items_rtm.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_graphics_items_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_command_dialog_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_button_rtm.cpp)

@@ -2,6 +2,7 @@
 
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_screen_item_services.h"
+#include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
 #include "screens/graphics_items/zm_dezedo_a_graphics_items_ids_p.h"
 #include "screens/graphics_items/zm_item_paint_p.h"
 
@@ -102,6 +103,34 @@ QColor ZoneColour(bool running, int ethernet, int value)
     return QColor(0x00, 0xff, 0x00);
 }
 
+QString KdrnKind(const QString& elementName)
+{
+    static const std::array<std::pair<const char*, const char*>, 7> kModels{{
+        {"КДРН-01 (Адресный контроллер управления пожаротушением)", "KDRN-01"},
+        {"КДРН-02 (Адресный одноканальный релейный контроллер управления исполнительными "
+         "устройствами пожаротушения)",
+         "KDRN-02"},
+        {"КДРН-03 (Адресный двухканальный релейный контроллер управления исполнительными "
+         "устройствами пожаротушения)",
+         "KDRN-03"},
+        {"КДРН-04 (пож.) (Адресный контроллер управления неадресными пожарными извещателями)",
+         "KDRN-04"},
+        {"КДРН-05 (пож.) (Адресный контроллер управления неадресными звуковыми и световыми "
+         "оповещателями)",
+         "KDRN-05"},
+        {"КДРН-06/24V (Адресный контроллер управления приводами клапанов дымоудаления или "
+         "огнезащиты (24V))",
+         "KDRN-06/24v"},
+        {"КДРН-06/220V (Адресный контроллер управления приводами клапанов дымоудаления или "
+         "огнезащиты (220V))",
+         "KDRN-06/220v"},
+    }};
+    for (const auto& model : kModels)
+        if (elementName == QString::fromUtf8(model.first))
+            return QLatin1String(model.second);
+    return QString();
+}
+
 } // namespace zm_fire_alarm_rtm
 
 namespace {
@@ -122,6 +151,38 @@ Colours coloursOf(const ZMDezedoSettings& s, int)
 Colours coloursOf(const ZMNotifierDetectorSettings& s, int type)
 {
     return zm_fire_alarm_rtm::AnnunciatorColours(ZMScreenItemServices::ProjectRunning(), s, type);
+}
+
+// What a device's command window is opened with: kind, the element that takes the commands and
+// the device name; an empty kind with no window at all.
+struct CommandTarget
+{
+    QString kind;
+    long id = 0;
+    QString name;
+};
+
+template <class S> CommandTarget commandTarget(const S& s, int, const ZMCoreBaseElement*)
+{
+    return {QStringLiteral("IP"), s.SpecialId(), s.NameDevice()};
+}
+
+CommandTarget commandTarget(const ZMDezedoSettings& s, int, const ZMCoreBaseElement*)
+{
+    return {QStringLiteral("PPKP"), s.SpecialId(), s.PPKPUame()};
+}
+
+CommandTarget commandTarget(const ZMKDRNSettings& s, int, const ZMCoreBaseElement* element)
+{
+    return {zm_fire_alarm_rtm::KdrnKind(element->GetName()), s.SpecialId(), s.NameDevice()};
+}
+
+CommandTarget commandTarget(const ZMNotifierDetectorSettings& s, int type, const ZMCoreBaseElement*)
+{
+    if (type == 22)
+        return {};
+    const ushort output = static_cast<ushort>(s.NotifierNumber() & 0xFFFF);
+    return {QStringLiteral("Notifier-") + QChar(output), s.KDRNId(), s.NameDevice()};
 }
 
 template <class S> QString labelText(const S& s)
@@ -171,6 +232,17 @@ void ZMFireAlarmRuntimeGraphicsItem<S>::mouseDoubleClickEvent(QGraphicsSceneMous
     // Taken here whether or not the item shows: the command window, not the element's events,
     // answers a double-click on a device.
     event->accept();
+    auto* element = this->settingsElement();
+    if (!element || !ZMScreenItemServices::ProjectRunning())
+        return;
+    CommandTarget target;
+    {
+        const auto lock = element->SettingsReadLock();
+        target = commandTarget(static_cast<const S&>(element->GetSettings()), m_iType, element);
+    }
+    if (m_iType == 22 && target.kind.isEmpty())
+        return;
+    ZMKdrnCommandDialog::OpenFromItem(element, target.kind, target.id, target.name, m_pPaintWidget);
 }
 
 #define ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(Name, Settings, width, height, Draw)                     \
@@ -272,6 +344,17 @@ void ZMZoneGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 void ZMZoneGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*)
 {
     // The zone's command window, not its element events, answers a double-click.
+    auto* element = settingsElement();
+    if (!element || !ZMScreenItemServices::ProjectRunning())
+        return;
+    long id = 0;
+    QString name;
+    {
+        const auto lock = element->SettingsReadLock();
+        id = element->GetSettings().SpecialId();
+        name = element->GetSettings().NameDevice();
+    }
+    ZMKdrnCommandDialog::OpenFromItem(element, QStringLiteral("Zone"), id, name, m_pPaintWidget);
 }
 
 namespace {

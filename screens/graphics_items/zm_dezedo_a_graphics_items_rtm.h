@@ -7,8 +7,9 @@
 // cycle by cycle; while the project does not run every symbol is neutral, black on white. The
 // device's name (the panel's fixed caption) stands in a child label above the item.
 //
-// A double-click never runs the element's configured double-click events: it belongs to the
-// device's command window.
+// A double-click never runs the element's configured double-click events: while the project runs
+// it opens the device's command window (ZMKdrnCommandDialog), parented to the widget of the last
+// paint; the addressable light annunciator (22) has no commands.
 //
 // Ownership, thread, errors: as the clickable item template; the label is a child item.
 
@@ -40,6 +41,9 @@ Colours AnnunciatorColours(bool running, const ZMNotifierDetectorSettings& s, in
 // A fire zone's colour: grey while not running or not connected, else the first of its state
 // word's groups that is set (fire and launch, attention, faults, standby, modes, normal).
 QColor ZoneColour(bool running, int ethernet, int value);
+// The command window's kind of a KDRN controller element by its name (the catalogue caption of
+// its model); empty for any other name.
+QString KdrnKind(const QString& elementName);
 
 } // namespace zm_fire_alarm_rtm
 

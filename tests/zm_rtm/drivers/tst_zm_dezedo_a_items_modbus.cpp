@@ -6,7 +6,6 @@
 
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
-#include <QGraphicsItem>
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -14,61 +13,34 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
-#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
-#include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
-#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_dezedo_a_modbus_test_support.h"
 
 #include <QImage>
 #include <QPainter>
-
-#include <dlfcn.h>
 
 using namespace zm_test;
 
 namespace {
 
-class FireAlarmModbusTest : public DriverTest
+class FireAlarmModbusTest : public FireAlarmModbusFixture
 {
 protected:
-    void SetUp() override
-    {
-        ensureApplication();
-        DriverTest::SetUp();
-        ZMScreenItemServices::SetRunningQuery([] { return true; });
-        library = dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
-        ASSERT_NE(library, nullptr) << dlerror();
-        driver = addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, 1,
-                                                          QStringLiteral("PPKP")));
-        driver->m_hModuleDll = library;
-        ZMDriverModbusTCPSettings& s = driver->GetSettings();
-        s.setIPAddress1(QStringLiteral("127.0.0.1"));
-        s.setPort1(slave.port());
-        s.setIPAddress2(QStringLiteral("127.0.0.1"));
-        s.setPort2(slave.port());
-        s.setPollSycle(0); // 0.1 s
-    }
     void TearDown() override
     {
-        runStage(ZMStageStop);
+        stopRun();
         if (item) {
             element->SetGraphicsElement(nullptr);
             delete item->GetGraphicsItem();
         }
         screenElement.reset();
-        ZMScreenItemServices::SetRunningQuery({});
-        DriverTest::TearDown();
-        if (library)
-            dlclose(library);
+        FireAlarmModbusFixture::TearDown();
     }
 
     // Runs driver cycles and the screens-read stage until condition holds or five seconds pass.
     bool cycleUntil(const std::function<bool()>& condition)
     {
-        return ZMModbusTestSlave::waitFor([&] {
-            cycle();
-            element->DoThreadRead(nullptr);
-            return condition();
-        });
+        return FireAlarmModbusFixture::cycleUntil(condition,
+                                                  [&] { element->DoThreadRead(nullptr); });
     }
     QColor fillShown()
     {
@@ -79,9 +51,6 @@ protected:
         return image.pixelColor(22, 60); // the face left of the thermometer
     }
 
-    ZMModbusTestSlave slave;
-    void* library = nullptr;
-    ZMCoreDriverModbusTCPElement* driver = nullptr;
     std::unique_ptr<ZMCoreBaseElement> screenElement;
     ZMScreenSettingsGraphicsItemElement<ZMThermalDetectorSettings>* element = nullptr;
     IZMScreenBaseGraphicsItemInterface* item = nullptr;
@@ -90,13 +59,7 @@ protected:
 TEST_F(FireAlarmModbusTest, DetectorShowsTheStateWordThePanelReports)
 {
     slave.setHolding(7, 0x0042); // fire, on line
-    auto* reg =
-        addChild(driver, new ZMCoreDriverModbusRegisterElement(
-                             driver, ZMElementType::Modbus_Register, 10, QStringLiteral("IP 1.5")));
-    reg->GetSettings().setDirection(0);
-    reg->GetSettings().setFormat(0);
-    reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-    reg->GetSettings().setRegisterAddress(7);
+    addHolding(10, QStringLiteral("IP 1.5"), 7, 0);
 
     const QString library = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
     screenElement.reset(ZMTreeNodeElementsFactory::GetTreeNodeElement(

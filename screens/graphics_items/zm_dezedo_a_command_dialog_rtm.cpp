@@ -1,0 +1,239 @@
+// The runtime's command operations of the fire-alarm command window: the codes, the operator's
+// right, the store into the device's element, the event-log record and the watch on the driver's
+// write stage that tells a command that reached the panel from one that did not.
+
+#include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
+
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_driver_base_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "screens/base/zm_screen_item_services.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+constexpr char kCommandCategory[] = "command";
+constexpr int kDeliveryPollMs = 50;
+
+ZMCoreBaseElement* elementOf(long id)
+{
+    return ZMCoreIDContainer::isInstance() ? ZMCoreIDContainer::instance()->Find(id) : nullptr;
+}
+
+// The value-holding element registered under id, when it is registered under that very id.
+IZMCoreDatableElement* datableOf(long id)
+{
+    ZMCoreBaseElement* element = elementOf(id);
+    if (!element || element->GetID() != id)
+        return nullptr;
+    return dynamic_cast<IZMCoreDatableElement*>(element);
+}
+
+// Whether a value stored into element goes out through a driver's write stage.
+bool goesToDevice(ZMCoreBaseElement* element)
+{
+    for (ZMCoreBaseElement* up = element->GetParent(); up; up = up->GetParent())
+        if (dynamic_cast<ZMCoreDriverBaseElement*>(up))
+            return true;
+    return false;
+}
+
+ZMCoreScreenElement* screenOf(ZMCoreBaseElement* item)
+{
+    for (ZMCoreBaseElement* up = item; up; up = up->GetParent())
+        if (auto* screen = dynamic_cast<ZMCoreScreenElement*>(up))
+            return screen;
+    return nullptr;
+}
+
+void writeLog(const QString& message, const QString& sender)
+{
+    const auto& log = ZMKdrnCommandDialog::Services().writeLog;
+    if (log)
+        log(QLatin1String(kCommandCategory), 0, message, sender);
+}
+
+// The code of switching annunciator output n (1 to 4) on (a = 1) or off (a = 2), when the kind
+// names an output; 0 otherwise.
+long notifierCode(const QString& kind, int a)
+{
+    for (ushort n = 1; n <= 4; ++n)
+        if (kind == QStringLiteral("Notifier-") + QChar(n))
+            return 128L * (170 + n) + a;
+    return 0;
+}
+
+long startOrStopCode(const QString& kind, int a)
+{
+    const long notifier = notifierCode(kind, a);
+    return notifier ? notifier : a;
+}
+
+// The pending value is withdrawn when it is still the command's and still waiting, so that a
+// command reported failed does not reach the panel later by surprise.
+void withdraw(IZMCoreDatableElement& data, long code, bool valueSlot)
+{
+    CZMData waiting;
+    data.getData(waiting, valueSlot);
+    if (data.dataChanged() && static_cast<long>(waiting.to_double()) == code)
+        data.setDataChanged(false);
+}
+
+// Watches the element's changed mark: the driver's write stage clears it once the value reached
+// the device; still set when the delivery time is over, the write did not happen.
+void watchDelivery(long id, long code, bool valueSlot, QPointer<ZMKdrnCommandDialog> window,
+                   const QString& message, const QString& sender)
+{
+    auto* timer = new QTimer;
+    const QDeadlineTimer deadline(ZMKdrnCommandDialog::DeliveryTimeout());
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        IZMCoreDatableElement* data = datableOf(id);
+        if (data && data->dataChanged() && !deadline.hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (data && !data->dataChanged()) {
+            writeLog(message, sender);
+            if (window)
+                window->ShowOutcome(ZMKdrnCommandDialog::Outcome::Sent,
+                                    ZMKdrnCommandDialog::tr("Sent to the panel."));
+            return;
+        }
+        if (data)
+            withdraw(*data, code, valueSlot);
+        writeLog(ZMKdrnCommandDialog::tr("%1: failed, the command did not reach the panel.")
+                     .arg(message),
+                 sender);
+        if (window)
+            window->ShowOutcome(ZMKdrnCommandDialog::Outcome::Failed,
+                                ZMKdrnCommandDialog::tr("Failed: the command did not reach the "
+                                                        "panel."));
+    });
+    timer->start(kDeliveryPollMs);
+}
+
+} // namespace
+
+bool ZMKdrnCommandDialog::SetSpecialData(long code)
+{
+    IZMCoreDatableElement* data = datableOf(m_lId);
+    if (!data)
+        return false;
+    const CZMData value(dtLINT, zmdtValue, static_cast<double>(code));
+    data->setData(value, true, true, ZMOutsideStoreIntoValueSlot(elementOf(m_lId)));
+    return true;
+}
+
+void ZMKdrnCommandDialog::runCommand(long code, const QString& message)
+{
+    ZMCoreBaseElement* origin = m_lOrigin ? elementOf(m_lOrigin) : nullptr;
+    const ZMCoreScreenElement* screen = origin ? screenOf(origin) : nullptr;
+    const auto& mayOperate = Services().mayOperateScreen;
+    if (!origin || !mayOperate || !mayOperate(screen ? screen->GetID() : -1L)) {
+        writeLog(tr("%1: refused, the user has no right to operate the screen \"%2\".")
+                     .arg(message, screen ? screen->GetName() : QString()),
+                 m_sName);
+        ShowOutcome(Outcome::Refused, tr("No right: the user may not operate this screen; "
+                                         "nothing was sent."));
+        return;
+    }
+    if (!SetSpecialData(code)) {
+        writeLog(tr("%1: not sent, no element takes the device's commands.").arg(message), m_sName);
+        ShowOutcome(Outcome::NoTarget, tr("Not sent: no element takes the device's commands."));
+        return;
+    }
+    ZMCoreBaseElement* target = elementOf(m_lId);
+    if (!goesToDevice(target)) {
+        writeLog(message, m_sName);
+        ShowOutcome(Outcome::Sent, tr("Stored."));
+        return;
+    }
+    ShowOutcome(Outcome::Sending, tr("Sending…"));
+    watchDelivery(m_lId, code, ZMOutsideStoreIntoValueSlot(target), this, message, m_sName);
+}
+
+void ZMKdrnCommandDialog::onStartClicked()
+{
+    runCommand(startOrStopCode(m_sKind, 1), QStringLiteral("Команда Пуск"));
+}
+
+void ZMKdrnCommandDialog::onStopStartClicked()
+{
+    runCommand(startOrStopCode(m_sKind, 2), QStringLiteral("Стоп Пуск"));
+}
+
+void ZMKdrnCommandDialog::onResetClicked()
+{
+    runCommand(3, QStringLiteral("Команда сброс"));
+}
+
+void ZMKdrnCommandDialog::onBlockClicked()
+{
+    runCommand(4, QStringLiteral("Команда заблокировать"));
+}
+
+void ZMKdrnCommandDialog::onUnblockClicked()
+{
+    runCommand(5, QStringLiteral("Команда разблокировать"));
+}
+
+void ZMKdrnCommandDialog::onStartSubChannelClicked()
+{
+    if (!m_pSubChannels || m_pSubChannels->currentIndex() < 0)
+        return;
+    const int n = m_pSubChannels->currentIndex() + 1;
+    long code = 0;
+    if (m_sKind == QLatin1String("KDRN-01") && n <= 15)
+        code = 10241 + 128L * n;
+    else if (m_sKind == QLatin1String("KDRN-05") && n <= 4)
+        code = 21889 + 128L * (n - 1);
+    if (code)
+        runCommand(code, QStringLiteral("Команда пуск подканала"));
+}
+
+void ZMKdrnCommandDialog::onAutoTabButtonClicked()
+{
+    runCommand(18049, QStringLiteral("Команда Автоматика Вкл"));
+}
+
+void ZMKdrnCommandDialog::onTabButtonClicked()
+{
+    runCommand(18177, QStringLiteral("Команда Табл. Уходи не входи Вкл"));
+}
+
+ZMKdrnCommandDialog* ZMKdrnCommandDialog::OpenFromItem(ZMCoreBaseElement* item, QString kind,
+                                                       long id, QString name, QWidget* parent)
+{
+    if (!ZMScreenItemServices::ProjectRunning() || !item)
+        return nullptr;
+    ZMKdrnCommandDialog* window = createDialog(std::move(kind), id, std::move(name), parent);
+    window->SetOrigin(item->GetID());
+    window->adjustSize();
+    const QSize size = window->sizeHint();
+    const QPoint p = window->mapFromGlobal(QCursor::pos());
+    int x = p.x() + 20;
+    int y = p.y() - size.height() / 2;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect a = primary->availableGeometry();
+        if (x + size.width() > a.right())
+            x = a.right() - size.width();
+        if (y < a.top())
+            y = a.top();
+        if (y + size.height() > a.bottom())
+            y = a.bottom() - size.height();
+    }
+    window->move(x, y);
+    window->setModal(false);
+    window->show();
+    connect(window, &QDialog::finished, window, &QObject::deleteLater);
+    return window;
+}

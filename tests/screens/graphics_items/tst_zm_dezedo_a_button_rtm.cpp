@@ -1,0 +1,323 @@
+// The runtime's fire-alarm customizable button, made by the runtime's item factory for a library
+// element and driven through a real scene: the momentary button's down state and the settings'
+// down flag the FBD programs read, the trigger's mouse button, latching and grouped latching
+// buttons, the disabled and tracked looks, down-on-start and the stop of the project, and the
+// program hooks that read the flag and store an annunciator's state word.
+
+#include "screens/graphics_items/zm_dezedo_a_button_rtm.h"
+
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_screen_runtime_item_services.h"
+#include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+
+namespace {
+
+using namespace zm_test;
+using Settings = ZMPushButtonSettings_CustomizableButtonDezedo;
+using Ids = std::vector<ZMEventID>;
+const ZMEventID kPress = ZMEventID::MousePress;
+const ZMEventID kRelease = ZMEventID::MouseRelease;
+const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
+const QColor kReleased(10, 200, 10), kPressed(200, 10, 10), kHovered(10, 10, 200),
+    kDisabled(120, 120, 120);
+
+class FireAlarmButtonRtmTest : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        CoreTest::SetUp();
+        scene = std::make_unique<QGraphicsScene>();
+        ZMScreenItemServices::SetRunningQuery([this] { return running; });
+        ZMScreenRuntimeItemServices::SetEventRunner(
+            [this](ZMEventsContainer& container, const ZMScreenItemEvent& event) {
+                if (event.trigger == kPress || event.trigger == kRelease)
+                    raised.push_back({&container, event.trigger});
+                return event.trigger == kPress && releaseAtOnce;
+            });
+    }
+    void TearDown() override
+    {
+        for (auto& element : elements) {
+            auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get());
+            QGraphicsItem* graphics = holder->GetGraphicsItem();
+            scene->removeItem(graphics);
+            holder->SetGraphicsElement(nullptr);
+            delete graphics;
+        }
+        elements.clear();
+        scene.reset();
+        ZMScreenItemServices::SetRunningQuery({});
+        ZMScreenRuntimeItemServices::SetEventRunner({});
+        CoreTest::TearDown();
+    }
+
+    // A button at (x, 0), 100 x 40, painted once, its looks told apart by their fill colours.
+    ZMCustomizableButtonGraphicsItemDezedo* add(double x,
+                                                const std::function<void(Settings&)>& setUp = {})
+    {
+        static long id = 700;
+        elements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, ++id, QStringLiteral("B"), 23, kLibrary,
+            false));
+        auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(elements.back().get());
+        Settings& s = settingsOf(holder);
+        s.SetIs3D(false);
+        s.SetFillGradient(0);
+        s.SetFillColorRelease(kReleased);
+        s.SetFillColorPress(kPressed);
+        s.SetFillColorHover(kHovered);
+        s.SetFillColorDisable(kDisabled);
+        if (setUp)
+            setUp(s);
+        IZMScreenBaseGraphicsItemInterface* item =
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(23, kLibrary, {}, nullptr);
+        auto* button = dynamic_cast<ZMCustomizableButtonGraphicsItemDezedo*>(item);
+        EXPECT_NE(button, nullptr);
+        item->setHolder(holder);
+        item->setRect(QRectF(x, 0, 100, 40));
+        holder->SetGraphicsElement(item);
+        scene->addItem(button);
+        look(button);
+        return button;
+    }
+    static Settings& settingsOf(ZMCoreBaseElement* holder)
+    {
+        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<Settings>*>(holder)->GetSettings();
+    }
+    static Settings& settingsOf(ZMCustomizableButtonGraphicsItemDezedo* button)
+    {
+        return settingsOf(button->getHolder());
+    }
+    // The fill colour in the middle of the button's face.
+    static QColor look(ZMCustomizableButtonGraphicsItemDezedo* button)
+    {
+        const QRectF r = button->boundingRect();
+        QImage image(int(r.right()) + 10, int(r.bottom()) + 10, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        button->paint(&painter, nullptr, nullptr);
+        return image.pixelColor(int(r.center().x()), int(r.top() + 3));
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(at);
+        event.setScreenPos(at.toPoint());
+        event.setButton(button);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : button);
+        QApplication::sendEvent(scene.get(), &event);
+    }
+    void press(QPointF at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::GraphicsSceneMousePress, at, button);
+    }
+    void release(QPointF at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::GraphicsSceneMouseRelease, at, button);
+    }
+    void click(QPointF at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        press(at, button);
+        release(at, button);
+    }
+    Ids raisedBy(ZMCustomizableButtonGraphicsItemDezedo* button) const
+    {
+        Ids ids;
+        for (const auto& [by, trigger] : raised)
+            if (by == button->GetEventsContainer())
+                ids.push_back(trigger);
+        return ids;
+    }
+    static void selectRightButton(Settings& s, ZMEventID trigger)
+    {
+        ZMEvent_sp selector = CreateEventTriggerParameter(trigger);
+        selector->SetEventValue(QStringLiteral("true"));
+        s.GetEventsContainer()
+            ->GetNode(ZMEventNodeType::Event_Category, trigger)
+            ->GetEvents()
+            .prepend(selector);
+    }
+
+    bool running = true;
+    bool releaseAtOnce = false;
+    std::unique_ptr<QGraphicsScene> scene;
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> elements;
+    std::vector<std::pair<const ZMEventsContainer*, ZMEventID>> raised;
+};
+
+TEST_F(FireAlarmButtonRtmTest, AMomentaryButtonIsDownWhilePressedAndSaysSoToThePrograms)
+{
+    auto* button = add(0);
+    EXPECT_EQ(button->rect().size(), QSizeF(100, 40));
+    EXPECT_EQ(look(button), kReleased);
+    press({20, 20});
+    EXPECT_TRUE(button->IsDown());
+    EXPECT_TRUE(settingsOf(button).IsDown());
+    EXPECT_EQ(zm_fire_alarm_rtm::ButtonState(button->getHolder()), 1);
+    EXPECT_EQ(look(button), kPressed);
+    release({20, 20});
+    EXPECT_FALSE(button->IsDown());
+    EXPECT_EQ(zm_fire_alarm_rtm::ButtonState(button->getHolder()), 0);
+    EXPECT_EQ(raisedBy(button), (Ids{kPress, kRelease}));
+
+    // Not running, a press goes to the events as a release and the button stays up.
+    running = false;
+    raised.clear();
+    press({20, 20});
+    EXPECT_FALSE(button->IsDown());
+    EXPECT_FALSE(settingsOf(button).IsDown());
+}
+
+TEST_F(FireAlarmButtonRtmTest, OnlyTheMouseButtonTheTriggerSelectsActs)
+{
+    auto* left = add(0);
+    click({20, 20}, Qt::RightButton);
+    EXPECT_FALSE(left->IsDown());
+    EXPECT_TRUE(raisedBy(left).empty());
+
+    auto* right = add(200, [](Settings& s) {
+        selectRightButton(s, kPress);
+        selectRightButton(s, kRelease);
+    });
+    press({220, 20}, Qt::LeftButton);
+    EXPECT_FALSE(right->IsDown());
+    press({220, 20}, Qt::RightButton);
+    EXPECT_TRUE(right->IsDown());
+    release({220, 20}, Qt::RightButton);
+    EXPECT_FALSE(right->IsDown());
+    EXPECT_EQ(raisedBy(right), (Ids{kPress, kRelease}));
+}
+
+// A latching button changes on release, running the press actions going down and the release
+// actions coming up; the programs' flag is the momentary button's only.
+TEST_F(FireAlarmButtonRtmTest, ALatchingButtonChangesOnEachRelease)
+{
+    auto* button = add(0, [](Settings& s) { s.m_bTwoState = true; });
+    press({20, 20});
+    EXPECT_FALSE(button->IsDown());
+    release({20, 20});
+    EXPECT_TRUE(button->IsDown());
+    EXPECT_FALSE(settingsOf(button).IsDown());
+    click({20, 20});
+    EXPECT_FALSE(button->IsDown());
+    EXPECT_EQ(raisedBy(button), (Ids{kPress, kRelease}));
+}
+
+TEST_F(FireAlarmButtonRtmTest, LatchingButtonsOfAGroupReleaseOneAnother)
+{
+    const auto grouped = [](Settings& s) {
+        s.m_bTwoState = true;
+        s.m_iUpGroup = 3;
+    };
+    auto* first = add(0, grouped);
+    auto* second = add(200, grouped);
+    auto* other = add(400, [](Settings& s) { s.m_bTwoState = true; });
+    click({420, 20});
+    click({20, 20});
+    click({220, 20});
+    EXPECT_FALSE(first->IsDown());
+    EXPECT_TRUE(second->IsDown());
+    EXPECT_TRUE(other->IsDown()) << "group 0 is no group";
+    // Clicked again a grouped button stays down and runs its press actions again.
+    click({220, 20});
+    EXPECT_TRUE(second->IsDown());
+    EXPECT_EQ(raisedBy(second), (Ids{kPress, kPress}));
+    EXPECT_EQ(raisedBy(first), (Ids{kPress}));
+}
+
+// Press actions that ask for a release at once run the release actions without toggling the
+// latching button again.
+TEST_F(FireAlarmButtonRtmTest, AReleaseAskedForWhileLatchingDoesNotToggleAgain)
+{
+    releaseAtOnce = true;
+    auto* button = add(0, [](Settings& s) {
+        s.m_bTwoState = true;
+        s.m_iUpGroup = 2;
+    });
+    click({20, 20});
+    EXPECT_TRUE(button->IsDown());
+    EXPECT_EQ(raisedBy(button), (Ids{kPress, kRelease}));
+}
+
+TEST_F(FireAlarmButtonRtmTest, DisabledAndTrackedLooks)
+{
+    auto* disabled = add(0, [](Settings& s) {
+        s.setDisabled(true);
+        s.m_bTrackMouse = true;
+    });
+    EXPECT_EQ(look(disabled), kDisabled);
+    click({20, 20});
+    EXPECT_FALSE(disabled->IsDown());
+    EXPECT_TRUE(raisedBy(disabled).empty());
+
+    auto* tracked = add(200, [](Settings& s) { s.m_bTrackMouse = true; });
+    QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+    scene->sendEvent(tracked, &enter);
+    scene->sendEvent(disabled, &enter);
+    EXPECT_TRUE(tracked->IsHovered());
+    EXPECT_FALSE(disabled->IsHovered());
+    EXPECT_EQ(look(tracked), kHovered);
+    press({220, 20});
+    EXPECT_EQ(look(tracked), kPressed) << "down under the pointer shows pressed";
+    release({220, 20});
+    QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
+    scene->sendEvent(tracked, &leave);
+    EXPECT_FALSE(tracked->IsHovered());
+    EXPECT_EQ(look(tracked), kReleased);
+
+    auto* untracked = add(400, [](Settings& s) { s.m_bTrackMouse = false; });
+    scene->sendEvent(untracked, &enter);
+    EXPECT_FALSE(untracked->IsHovered());
+}
+
+TEST_F(FireAlarmButtonRtmTest, DownOnStartAndTheStopOfTheProject)
+{
+    auto* latching = add(0, [](Settings& s) {
+        s.m_bTwoState = true;
+        s.m_bDownOnStart = true;
+    });
+    EXPECT_TRUE(latching->IsDown()) << "from its first paint";
+    click({20, 20});
+    EXPECT_FALSE(latching->IsDown());
+    look(latching);
+    EXPECT_FALSE(latching->IsDown()) << "only the first paint sets it down";
+    latching->SetDefaultButtonsPressState();
+    EXPECT_TRUE(latching->IsDown());
+    EXPECT_TRUE(settingsOf(latching).IsDown());
+
+    // A momentary button held when the project stops is up, for the programs too.
+    auto* momentary = add(200);
+    press({220, 20});
+    momentary->SetDefaultButtonsPressState();
+    EXPECT_FALSE(momentary->IsDown());
+    EXPECT_EQ(zm_fire_alarm_rtm::ButtonState(momentary->getHolder()), 0);
+}
+
+// What the FBD programs reach through the hooks: only the family's button and annunciators.
+TEST(FireAlarmProgramHooksTest, OnlyTheFamilysElementsAnswer)
+{
+    ensureApplication();
+    std::unique_ptr<ZMCoreBaseElement> notifier(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        nullptr, ZMElementType::Screen_Graphics_Item, 801, QStringLiteral("N"), 19, kLibrary,
+        false));
+    std::unique_ptr<ZMCoreBaseElement> detector(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        nullptr, ZMElementType::Screen_Graphics_Item, 802, QStringLiteral("D"), 6, kLibrary,
+        false));
+    EXPECT_TRUE(zm_fire_alarm_rtm::StoreNotifierState(notifier.get(), 0x41));
+    EXPECT_EQ(dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMNotifierDetectorSettings>*>(
+                  notifier.get())
+                  ->GetSettings()
+                  .Value(),
+              0x41);
+    EXPECT_FALSE(zm_fire_alarm_rtm::StoreNotifierState(detector.get(), 1));
+    EXPECT_EQ(zm_fire_alarm_rtm::ButtonState(detector.get()), -1);
+    EXPECT_EQ(zm_fire_alarm_rtm::ButtonState(nullptr), -1);
+}
+
+} // namespace
