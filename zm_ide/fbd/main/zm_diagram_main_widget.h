@@ -152,4 +152,18 @@ private:
     bool m_bReleased = false;
     bool m_bLoading = false;
     QVBoxLayout* m_pInnerLayout = nullptr;
+
+    // --- The editor's clipboard and undo commands, passed to the diagram widget
+    // (zm_diagram_main_widget_edit.cpp).
+public slots:
+    void OnEditorCopy();
+    void OnEditorCut();
+    bool OnEditorPaste();
+    void OnEditorUndo();
+    void OnEditorRedo();
+
+public:
+    bool IsPaste() const;
+    bool CanEditorUndo() const;
+    bool CanEditorRedo() const;
 };
