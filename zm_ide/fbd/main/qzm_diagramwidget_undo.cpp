@@ -39,6 +39,52 @@ void createAll(List* list, const QString& view, const Entries& entries)
         list->Add(view, new Element(list->GetQParent(), list, entry.record), entry.selected, false);
 }
 
+// Every element of the diagram goes, its breakpoints first and under the lock the simulation
+// holds while it reads them and their targets.
+void clearDiagram(IZMDiagramHost* host, const QString& view)
+{
+    CZMFBDsList* blocks = host->GetFBDsList();
+    CZMRegistersList* registers = host->GetRegistersList();
+    {
+        std::lock_guard lock(qzm::breakpoint_lock::BreakpointCS);
+        for (long b = 0; b < blocks->GetCount(); ++b)
+            blocks->Get(b)->ClearBreakpoints();
+        for (long r = 0; r < registers->GetCount(); ++r)
+            registers->Get(r)->ClearBreakpoints();
+        {
+            std::lock_guard stop(qzm::breakpoint_lock::StopByBreakpointSettings.mutex);
+            qzm::breakpoint_lock::StopByBreakpointSettings.breakpoint = nullptr;
+        }
+        deleteAll(host, host->GetBreakpointsList(), view);
+    }
+    for (long b = 0; b < blocks->GetCount(); ++b) {
+        CZMFBD* block = blocks->Get(b);
+        for (CZMDirection side : {tdIN, tdOUT})
+            for (long i = 0; i < block->GetEntriesList(side)->GetCount(); ++i)
+                block->GetEntriesList(side)->GetEntry(i)->ClearLink();
+    }
+    deleteAll(host, host->GetBookmarksList(), view);
+    deleteAll(host, host->GetCommentsList(), view);
+    deleteAll(host, host->GetHeadersList(), view);
+    deleteAll(host, blocks, view);
+    deleteAll(host, registers, view);
+}
+
+void fillDiagram(IZMDiagramHost* host, const QString& view, const ZMDiagramUndoRecords& records)
+{
+    CZMFBDsList* blocks = host->GetFBDsList();
+    CZMRegistersList* registers = host->GetRegistersList();
+    createAll<CZMRegister>(registers, view, records.registers);
+    for (const ZMDiagramUndoRecords::Block& entry : records.blocks)
+        if (CZMFBD* block =
+                ZMDiagramMakeBlock(blocks, entry.record, entry.inputs, entry.outputs, true))
+            block->Select(view, entry.selected);
+    createAll<CZMHeader>(host->GetHeadersList(), view, records.headers);
+    createAll<CZMComment>(host->GetCommentsList(), view, records.comments);
+    createAll<CZMBookmark>(host->GetBookmarksList(), view, records.bookmarks);
+    createAll<CZMBreakpoint>(host->GetBreakpointsList(), view, records.breakpoints);
+}
+
 } // namespace
 
 QUndoStack* ZMDiagramWidget::UndoStack()
@@ -92,40 +138,8 @@ void ZMDiagramWidget::RestoreDiagramRecords(const ZMDiagramUndoRecords& records)
     // The items go first: a drawn link reads its register when it is deleted.
     forgetItems();
     m_pScene->clear();
-    CZMFBDsList* blocks = m_pDiagram->GetFBDsList();
-    CZMRegistersList* registers = m_pDiagram->GetRegistersList();
-    {
-        // The simulation reads the breakpoints and their targets under this lock.
-        std::lock_guard lock(qzm::breakpoint_lock::BreakpointCS);
-        for (long b = 0; b < blocks->GetCount(); ++b) {
-            CZMFBD* block = blocks->Get(b);
-            block->ClearBreakpoints();
-            for (CZMDirection side : {tdIN, tdOUT})
-                for (long i = 0; i < block->GetEntriesList(side)->GetCount(); ++i)
-                    block->GetEntriesList(side)->GetEntry(i)->ClearLink();
-        }
-        for (long r = 0; r < registers->GetCount(); ++r)
-            registers->Get(r)->ClearBreakpoints();
-        {
-            std::lock_guard stop(qzm::breakpoint_lock::StopByBreakpointSettings.mutex);
-            qzm::breakpoint_lock::StopByBreakpointSettings.breakpoint = nullptr;
-        }
-        deleteAll(m_pDiagram, m_pDiagram->GetBreakpointsList(), view);
-        deleteAll(m_pDiagram, m_pDiagram->GetBookmarksList(), view);
-        deleteAll(m_pDiagram, m_pDiagram->GetCommentsList(), view);
-        deleteAll(m_pDiagram, m_pDiagram->GetHeadersList(), view);
-        deleteAll(m_pDiagram, blocks, view);
-        deleteAll(m_pDiagram, registers, view);
-        createAll<CZMRegister>(registers, view, records.registers);
-        for (const ZMDiagramUndoRecords::Block& entry : records.blocks)
-            if (CZMFBD* block =
-                    ZMDiagramMakeBlock(blocks, entry.record, entry.inputs, entry.outputs, true))
-                block->Select(view, entry.selected);
-        createAll<CZMHeader>(m_pDiagram->GetHeadersList(), view, records.headers);
-        createAll<CZMComment>(m_pDiagram->GetCommentsList(), view, records.comments);
-        createAll<CZMBookmark>(m_pDiagram->GetBookmarksList(), view, records.bookmarks);
-        createAll<CZMBreakpoint>(m_pDiagram->GetBreakpointsList(), view, records.breakpoints);
-    }
+    clearDiagram(m_pDiagram, view);
+    fillDiagram(m_pDiagram, view, records);
     {
         std::unique_lock lock(m_DiagramBookmarksLock);
         m_DiagramBookmarksMap.clear();

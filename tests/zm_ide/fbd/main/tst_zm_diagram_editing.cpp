@@ -341,6 +341,28 @@ TEST_F(DiagramEditing, CopiedPinLinksNameTheCopiedBlocks)
     EXPECT_EQ(pin.index_1, -1);
 }
 
+TEST_F(DiagramEditing, CopyLeavesOrEmptiesTheClipboardAsItsBaseSays)
+{
+    struct Case
+    {
+        const char* what;
+        bool selectA;
+        QPointF base;
+        bool textStays;
+    };
+    for (const Case& c : {Case{"nothing selected", false, {0, 0}, true},
+                          Case{"a base left of the scene", true, {-5, 10}, true},
+                          Case{"a base beyond the grid", true, {1e7, 1e7}, false}}) {
+        QGuiApplication::clipboard()->setText("kept");
+        widget()->UnselectAll(false);
+        if (c.selectA)
+            select<ZMDiagramFBDItem>(block(0));
+        widget()->DoCopy(c.base, {0, 0});
+        EXPECT_EQ(QGuiApplication::clipboard()->text() == "kept", c.textStays) << c.what;
+        EXPECT_FALSE(widget()->IsPaste()) << c.what;
+    }
+}
+
 TEST_F(DiagramEditing, VariableChangesReachTheRegisters)
 {
     int modified = 0;
@@ -351,9 +373,11 @@ TEST_F(DiagramEditing, VariableChangesReachTheRegisters)
     EXPECT_EQ(registers()->Get(0)->GetTitle(), "Rate");
     EXPECT_GT(modified, 0);
     // The tree element and the drawn register follow.
-    for (const auto& child : program->GetChildren())
-        if (auto* reg = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(child.data()))
+    for (const auto& child : program->GetChildren()) {
+        if (auto* reg = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(child.data())) {
             EXPECT_EQ(reg->m_Settings.title, "Rate");
+        }
+    }
     EXPECT_TRUE(itemOf<ZMDiagramRegisterItem>(registers()->Get(0)));
     widget()->DoVariableNameChanged("rate", "Wrong");
     EXPECT_EQ(registers()->Get(0)->GetTitle(), "Rate");
