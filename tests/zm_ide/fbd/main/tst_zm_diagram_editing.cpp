@@ -232,7 +232,7 @@ TEST_F(DiagramEditing, CutAndPasteMoveTheBlocksWithTheirLink)
 {
     select<ZMDiagramFBDItem>(block(0));
     select<ZMDiagramFBDItem>(block(1));
-    host->OnEditorCut();
+    QTest::keyClick(widget(), Qt::Key_X, Qt::ControlModifier);
     ASSERT_TRUE(widget()->IsPaste());
     EXPECT_EQ(blocks()->GetCount(), 0);
     EXPECT_EQ(registers()->GetCount(), 0); // it was wired to a cut block
@@ -243,8 +243,19 @@ TEST_F(DiagramEditing, CutAndPasteMoveTheBlocksWithTheirLink)
     // The register was not copied: that link is cut.
     EXPECT_EQ(in(0, 2)->GetLinkToRegister(), nullptr);
     EXPECT_EQ(in(0, 2)->GetEntryLinkType(), CZMLinkType::NoLink);
-    // The clipboard stays for another paste.
+    // The clipboard stays for another paste; Control+V puts every ghost at the cursor at once.
     EXPECT_TRUE(widget()->IsPaste());
+    QTest::keyClick(widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(widget()->GetEditMode(), 4);
+    const QList<QGraphicsItem*> ghosts = widget()->PasteItems();
+    ASSERT_EQ(ghosts.size(), 2);
+    EXPECT_NE(ghosts[0]->pos(), ghosts[1]->pos());
+    EXPECT_NE(ghosts[1]->pos(), QPointF(0, 0));
+    // A move with a button held cancels the paste and changes nothing.
+    widget()->doPastingElements(Qt::LeftButton, cellCentre(5, 5), mrect());
+    EXPECT_EQ(widget()->GetEditMode(), 0);
+    EXPECT_TRUE(widget()->PasteItems().isEmpty());
+    EXPECT_EQ(blocks()->GetCount(), 2);
 }
 
 TEST_F(DiagramEditing, ADropThatPutsAnElementOutsideTheGridOrOnARegisterIsRefused)
