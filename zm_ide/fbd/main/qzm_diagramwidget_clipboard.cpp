@@ -163,6 +163,80 @@ template <class List> QList<typename List::ItemType*> selectedOf(List* list, con
     return out;
 }
 
+// A free-standing block of a block record and the pin records after it; null when the pins
+// promised exceed the bytes or the class is not installed here.
+CZMFBD* takeBlock(std::vector<unsigned char>& data, CZMFBDsList* list)
+{
+    const auto record = takeRecord<Zm::CZMFBDSettings>(data);
+    const std::size_t pins = std::size_t(record.in_count) + record.out_count;
+    if (pins > data.size() / smallestPin())
+        return nullptr;
+    QList<Zm::CZMEntrySettings> inputs, outputs;
+    for (std::size_t p = 0; p < pins; ++p)
+        (p < record.in_count ? inputs : outputs).append(takeRecord<Zm::CZMEntrySettings>(data));
+    return ZMDiagramMakeBlock(list, record, inputs, outputs, false);
+}
+
+struct Selection
+{
+    QList<CZMRegister*> registers;
+    QList<CZMFBD*> blocks;
+    QList<CZMHeader*> headers;
+    QList<CZMComment*> comments;
+};
+
+// The records of the selection, kind by kind, each after its offsets from the base.
+std::vector<unsigned char> writeRecords(const Selection& s, const QString& view, QPointF base,
+                                        QPoint baseCell)
+{
+    const auto offsetOf = [&](auto* element) {
+        QGraphicsItem* item = element->GetGraphicsItem(view);
+        ZM_ASSERT(item != nullptr);
+        return item->pos() - base;
+    };
+    std::vector<unsigned char> records;
+    for (CZMRegister* reg : s.registers) {
+        Zm::CZMRegisterSettings r;
+        reg->GetRegisterSettings(r);
+        auto* item = dynamic_cast<ZMDiagramRegisterItem*>(reg->GetGraphicsItem(view));
+        ZM_ASSERT(item != nullptr);
+        const QPointF position = offsetOf(reg) + QPointF(item->GetLeftConstantWidth(), 0);
+        putOffsets(records, QPoint(r.index_x, r.index_y) - baseCell, position);
+        r.flags &= ~kLinkedFlag;
+        r.Write(records);
+    }
+    for (CZMFBD* block : s.blocks) {
+        Zm::CZMFBDSettings r;
+        block->GetFBDSettings(r);
+        putOffsets(records, QPoint(r.index_x, r.index_y) - baseCell, offsetOf(block));
+        r.Write(records);
+        for (CZMDirection side : {tdIN, tdOUT}) {
+            const Zm::uint32_t count = side == tdIN ? r.in_count : r.out_count;
+            for (Zm::uint32_t i = 0; i < count; ++i) {
+                CZMEntry* pin = block->GetEntry(side, long(i));
+                ZM_ASSERT(pin != nullptr);
+                Zm::CZMEntrySettings p;
+                pin->GetEntrySettings(p);
+                rewriteLink(pin, p, s.blocks, s.registers);
+                p.Write(records);
+            }
+        }
+    }
+    for (CZMHeader* header : s.headers) {
+        Zm::CZMHeaderSettings r;
+        header->GetHeaderSettings(r);
+        putOffsets(records, QPoint(r.index_x, r.index_y) - baseCell, offsetOf(header));
+        r.Write(records);
+    }
+    for (CZMComment* comment : s.comments) {
+        Zm::CZMCommentSettings r;
+        comment->GetCommentSettings(r);
+        putOffsets(records, QPoint(r.index_x, r.index_y) - baseCell, offsetOf(comment));
+        r.Write(records);
+    }
+    return records;
+}
+
 } // namespace
 
 void ZMDiagramClipboardHeader::Write(std::vector<unsigned char>& out) const
@@ -229,63 +303,19 @@ void ZMDiagramWidget::DoCutCopy(QPointF base, QPointF second, bool cut, bool fla
     if (!inX || !inY)
         return;
     const QString& view = m_DiagramGUID;
-    const QList<CZMRegister*> registers = selectedOf(m_pDiagram->GetRegistersList(), view);
-    const QList<CZMFBD*> blocks = selectedOf(m_pDiagram->GetFBDsList(), view);
-    const QList<CZMHeader*> headers = selectedOf(m_pDiagram->GetHeadersList(), view);
-    const QList<CZMComment*> comments = selectedOf(m_pDiagram->GetCommentsList(), view);
-    const auto offsetOf = [&](auto* element) {
-        QGraphicsItem* item = element->GetGraphicsItem(view);
-        ZM_ASSERT(item != nullptr);
-        return item->pos() - base;
-    };
-    std::vector<unsigned char> records;
-    for (CZMRegister* reg : registers) {
-        Zm::CZMRegisterSettings r;
-        reg->GetRegisterSettings(r);
-        auto* item = dynamic_cast<ZMDiagramRegisterItem*>(reg->GetGraphicsItem(view));
-        ZM_ASSERT(item != nullptr);
-        const QPointF position = offsetOf(reg) + QPointF(item->GetLeftConstantWidth(), 0);
-        putOffsets(records, QPoint(r.index_x, r.index_y) - baseCell, position);
-        r.flags &= ~kLinkedFlag;
-        r.Write(records);
-    }
-    for (CZMFBD* block : blocks) {
-        Zm::CZMFBDSettings r;
-        block->GetFBDSettings(r);
-        putOffsets(records, QPoint(r.index_x, r.index_y) - baseCell, offsetOf(block));
-        r.Write(records);
-        for (CZMDirection side : {tdIN, tdOUT}) {
-            const Zm::uint32_t count = side == tdIN ? r.in_count : r.out_count;
-            for (Zm::uint32_t i = 0; i < count; ++i) {
-                CZMEntry* pin = block->GetEntry(side, long(i));
-                ZM_ASSERT(pin != nullptr);
-                Zm::CZMEntrySettings p;
-                pin->GetEntrySettings(p);
-                rewriteLink(pin, p, blocks, registers);
-                p.Write(records);
-            }
-        }
-    }
-    for (CZMHeader* header : headers) {
-        Zm::CZMHeaderSettings r;
-        header->GetHeaderSettings(r);
-        putOffsets(records, QPoint(r.index_x, r.index_y) - baseCell, offsetOf(header));
-        r.Write(records);
-    }
-    for (CZMComment* comment : comments) {
-        Zm::CZMCommentSettings r;
-        comment->GetCommentSettings(r);
-        putOffsets(records, QPoint(r.index_x, r.index_y) - baseCell, offsetOf(comment));
-        r.Write(records);
-    }
+    const Selection selected{selectedOf(m_pDiagram->GetRegistersList(), view),
+                             selectedOf(m_pDiagram->GetFBDsList(), view),
+                             selectedOf(m_pDiagram->GetHeadersList(), view),
+                             selectedOf(m_pDiagram->GetCommentsList(), view)};
+    const std::vector<unsigned char> records = writeRecords(selected, view, base, baseCell);
     ZMDiagramClipboardHeader header;
     header.baseX = base.x();
     header.baseY = base.y();
     header.secondX = second.x();
     header.secondY = second.y();
-    header.counts = {Zm::int32_t(registers.size()), Zm::int32_t(blocks.size()),
-                     Zm::int32_t(headers.size()),   0,
-                     Zm::int32_t(comments.size()),  0};
+    header.counts = {Zm::int32_t(selected.registers.size()), Zm::int32_t(selected.blocks.size()),
+                     Zm::int32_t(selected.headers.size()),   0,
+                     Zm::int32_t(selected.comments.size()),  0};
     header.payload = records.size();
     std::vector<unsigned char> bytes;
     header.Write(bytes);
@@ -359,17 +389,9 @@ bool ZMDiagramWidget::readClipboard(std::vector<unsigned char>& data, QPointF mo
     const QFontMetrics metrics(font);
     for (Zm::int32_t i = 0; i < count(ZMDiagramClipboardHeader::Blocks); ++i) {
         takeOffsets(data, cell, offset);
-        const auto record = takeRecord<Zm::CZMFBDSettings>(data);
-        const std::size_t pins = std::size_t(record.in_count) + record.out_count;
-        if (pins > data.size() / smallestPin())
-            return false;
-        QList<Zm::CZMEntrySettings> inputs, outputs;
-        for (std::size_t p = 0; p < pins; ++p)
-            (p < record.in_count ? inputs : outputs).append(takeRecord<Zm::CZMEntrySettings>(data));
-        CZMFBD* block =
-            ZMDiagramMakeBlock(m_pDiagram->GetFBDsList(), record, inputs, outputs, false);
+        CZMFBD* block = takeBlock(data, m_pDiagram->GetFBDsList());
         if (!block)
-            return false; // its class is not installed here
+            return false;
         block->RecalcFBDSize(metrics);
         long w = 0, h = 0;
         block->GetFBDSize(w, h);

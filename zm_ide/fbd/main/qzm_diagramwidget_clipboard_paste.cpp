@@ -47,6 +47,82 @@ void setCursorOf(QWidget* viewport, bool forbidden)
         viewport->setCursor(Qt::ArrowCursor);
 }
 
+// A copy of a header or comment ghost appended to its list, standing in the cell.
+template <class Element, class List, class Record>
+Element* copyInto(Element* ghost, List* list, const QString& view, QPoint cell,
+                  void (Element::*get)(Record&) const, void (Element::*set)(const Record&))
+{
+    Element* copy = ghost->Clone(list->GetQParent(), list);
+    ZM_ASSERT(copy != nullptr);
+    Record record;
+    (copy->*get)(record);
+    record.index_x = cell.x();
+    record.index_y = cell.y();
+    (copy->*set)(record);
+    list->Add(view, copy, true, true);
+    return copy;
+}
+
+// The pins' link indexes counted the copied set; the copies come after n blocks and r
+// registers.
+void shiftLinks(CZMFBD* block, long n, long r)
+{
+    for (CZMDirection side : {tdIN, tdOUT}) {
+        CZMEntriesList* pins = block->GetEntriesList(side);
+        for (long i = 0; i < pins->GetCount(); ++i) {
+            Zm::CZMEntrySettings p;
+            pins->GetEntry(i)->GetEntrySettings(p);
+            if (p.EntryLinkType == CZMLinkType::FBDOut)
+                p.index_0 += Zm::int32_t(n);
+            else if (p.EntryLinkType == CZMLinkType::RegisterIn ||
+                     p.EntryLinkType == CZMLinkType::RegisterOut ||
+                     p.EntryLinkType == CZMLinkType::RegisterInOut)
+                p.index_0 += Zm::int32_t(r);
+            pins->GetEntry(i)->SetEntrySettings(p);
+        }
+    }
+}
+
+// The element made of one ghost in the cell, with its list; none for bookmarks and breakpoints.
+std::pair<IZMDiagramElement*, IZMDiagramElement*> pasteOne(IZMDiagramHost* host,
+                                                           const QString& view,
+                                                           IZMDiagramElement* ghost, QPoint cell,
+                                                           long n, long r)
+{
+    if (auto* reg = dynamic_cast<CZMRegister*>(ghost)) {
+        CZMRegistersList* list = host->GetRegistersList();
+        Zm::CZMRegisterSettings record;
+        reg->GetRegisterSettings(record);
+        record.index_x = cell.x();
+        record.index_y = cell.y();
+        CZMRegister* copy = reg->Clone(list->GetQParent(), list, record);
+        list->Add(view, copy, true, true);
+        return {list, copy};
+    }
+    if (auto* block = dynamic_cast<CZMFBD*>(ghost)) {
+        CZMFBDsList* list = host->GetFBDsList();
+        CZMFBD* copy = block->Clone(list->GetQParent(), list);
+        ZM_ASSERT(copy != nullptr);
+        Zm::CZMFBDSettings record;
+        copy->GetFBDSettings(record);
+        record.index_x = cell.x();
+        record.index_y = cell.y();
+        copy->SetFBDSettings(record);
+        shiftLinks(copy, n, r);
+        list->Add(view, copy, true, true);
+        return {list, copy};
+    }
+    if (auto* header = dynamic_cast<CZMHeader*>(ghost))
+        return {host->GetHeadersList(),
+                copyInto(header, host->GetHeadersList(), view, cell, &CZMHeader::GetHeaderSettings,
+                         &CZMHeader::SetHeaderSettings)};
+    if (auto* comment = dynamic_cast<CZMComment*>(ghost))
+        return {host->GetCommentsList(),
+                copyInto(comment, host->GetCommentsList(), view, cell,
+                         &CZMComment::GetCommentSettings, &CZMComment::SetCommentSettings)};
+    return {nullptr, nullptr};
+}
+
 } // namespace
 
 bool ZMDiagramWidget::pasteTargetsFree(long x, long y, bool drop) const
@@ -143,13 +219,11 @@ void ZMDiagramWidget::endPastingElements(Qt::MouseButton button, QPointF mpos, Q
 
 bool ZMDiagramWidget::createPasted(long x, long y)
 {
-    CZMRegistersList* registers = m_pDiagram->GetRegistersList();
-    CZMFBDsList* blocks = m_pDiagram->GetFBDsList();
-    CZMHeadersList* headers = m_pDiagram->GetHeadersList();
-    CZMCommentsList* comments = m_pDiagram->GetCommentsList();
-    ZM_ASSERT(registers && blocks && headers && comments);
+    ZM_ASSERT(m_pDiagram->GetRegistersList() && m_pDiagram->GetFBDsList() &&
+              m_pDiagram->GetHeadersList() && m_pDiagram->GetCommentsList());
     const QString& view = m_DiagramGUID;
-    const long n = blocks->GetCount(), r = registers->GetCount();
+    const long n = m_pDiagram->GetFBDsList()->GetCount();
+    const long r = m_pDiagram->GetRegistersList()->GetCount();
     QList<IZMDiagramElement*> created;
     const QList<pasteSettings::pasteItem> entries = m_PasteSettings.items;
     m_PasteSettings.items.clear();
@@ -157,66 +231,8 @@ bool ZMDiagramWidget::createPasted(long x, long y)
         auto* ghost = dynamic_cast<ZMDiagramBaseGraphicsItem*>(entry.item);
         ZM_ASSERT(ghost != nullptr && ghost->getDiagramElement() != nullptr);
         IZMDiagramElement* element = ghost->getDiagramElement();
-        const Zm::int32_t tx = Zm::int32_t(x + entry.cellOffset.x());
-        const Zm::int32_t ty = Zm::int32_t(y + entry.cellOffset.y());
-        IZMDiagramElement* copy = nullptr;
-        IZMDiagramElement* list = nullptr;
-        if (auto* reg = dynamic_cast<CZMRegister*>(element)) {
-            Zm::CZMRegisterSettings record;
-            reg->GetRegisterSettings(record);
-            record.index_x = tx;
-            record.index_y = ty;
-            auto* c = reg->Clone(registers->GetQParent(), registers, record);
-            registers->Add(view, c, true, true);
-            copy = c;
-            list = registers;
-        } else if (auto* block = dynamic_cast<CZMFBD*>(element)) {
-            CZMFBD* c = block->Clone(blocks->GetQParent(), blocks);
-            ZM_ASSERT(c != nullptr);
-            Zm::CZMFBDSettings record;
-            c->GetFBDSettings(record);
-            record.index_x = tx;
-            record.index_y = ty;
-            c->SetFBDSettings(record);
-            // Link indexes counted the copied set; the copies come after what is there.
-            for (CZMDirection side : {tdIN, tdOUT}) {
-                CZMEntriesList* pins = c->GetEntriesList(side);
-                for (long i = 0; i < pins->GetCount(); ++i) {
-                    Zm::CZMEntrySettings p;
-                    pins->GetEntry(i)->GetEntrySettings(p);
-                    if (p.EntryLinkType == CZMLinkType::FBDOut)
-                        p.index_0 += Zm::int32_t(n);
-                    else if (p.EntryLinkType == CZMLinkType::RegisterIn ||
-                             p.EntryLinkType == CZMLinkType::RegisterOut ||
-                             p.EntryLinkType == CZMLinkType::RegisterInOut)
-                        p.index_0 += Zm::int32_t(r);
-                    pins->GetEntry(i)->SetEntrySettings(p);
-                }
-            }
-            blocks->Add(view, c, true, true);
-            copy = c;
-            list = blocks;
-        } else if (auto* header = dynamic_cast<CZMHeader*>(element)) {
-            CZMHeader* c = header->Clone(headers->GetQParent(), headers);
-            Zm::CZMHeaderSettings record;
-            c->GetHeaderSettings(record);
-            record.index_x = tx;
-            record.index_y = ty;
-            c->SetHeaderSettings(record);
-            headers->Add(view, c, true, true);
-            copy = c;
-            list = headers;
-        } else if (auto* comment = dynamic_cast<CZMComment*>(element)) {
-            CZMComment* c = comment->Clone(comments->GetQParent(), comments);
-            Zm::CZMCommentSettings record;
-            c->GetCommentSettings(record);
-            record.index_x = tx;
-            record.index_y = ty;
-            c->SetCommentSettings(record);
-            comments->Add(view, c, true, true);
-            copy = c;
-            list = comments;
-        }
+        const QPoint cell(int(x + entry.cellOffset.x()), int(y + entry.cellOffset.y()));
+        const auto [list, copy] = pasteOne(m_pDiagram, view, element, cell, n, r);
         delete entry.item;
         element->Release();
         if (copy) {

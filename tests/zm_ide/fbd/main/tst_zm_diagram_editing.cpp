@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
@@ -305,6 +306,19 @@ TEST_F(DiagramEditing, ADamagedClipboardRecordIsRefused)
     };
     QByteArray wrongType = good;
     wrongType[0] = 2;
+    // The block record's own pin count, found where two records differing in it differ.
+    std::vector<unsigned char> one, two;
+    Zm::CZMFBDSettings r1, r2;
+    block(0)->GetFBDSettings(r1);
+    r2 = r1;
+    r1.in_count = 1;
+    r2.in_count = 2;
+    r1.Write(one);
+    r2.Write(two);
+    const auto at = std::mismatch(one.begin(), one.end(), two.begin()).first - one.begin();
+    QByteArray manyPins = good;
+    const Zm::uint32_t huge = 0xFFFFFFFFu;
+    std::memcpy(manyPins.data() + ZMDiagramClipboardHeader::kSize + 24 + at, &huge, 4);
     struct Case
     {
         const char* what;
@@ -313,7 +327,8 @@ TEST_F(DiagramEditing, ADamagedClipboardRecordIsRefused)
     for (const Case& c : {Case{"registers beyond the bytes", withCount(0, 1000000)},
                           Case{"blocks beyond the bytes", withCount(1, 0x7fffffff)},
                           Case{"one more block than there is", withCount(1, 2)},
-                          Case{"type 2", wrongType}, Case{"short header", good.left(71)},
+                          Case{"pins beyond the bytes", manyPins}, Case{"type 2", wrongType},
+                          Case{"short header", good.left(71)},
                           Case{"record cut short", good.left(good.size() - 20)}}) {
         setClipboardBytes(c.bytes);
         EXPECT_FALSE(widget()->DoPaste()) << c.what;
