@@ -38,6 +38,7 @@ class ZMDiagramBreakpointItem;
 class ZMDiagramGraphicsScene;
 class ZMDiagramGraphicsView;
 class ZMDiagramGrid;
+class ZMDiagramUndoCommand;
 class ZMDiagramUndoRecords;
 class QUndoStack;
 
@@ -276,6 +277,10 @@ public:
     // runs, and when it answers true the records after it are kept with the ones before as one
     // step of the undo stack, named text. Returns what change answered.
     bool RecordDiagramChange(const QString& text, const std::function<bool()>& change);
+    // The seam of the mouse edits, called just before a change of the model: the records
+    // before it open a step named action, whose records after it are taken when the next step
+    // begins or when it is undone; a step that changed nothing is dropped then.
+    void RecordDiagramChange(const QString& action);
     // The widget's undo stack, made at first use.
     QUndoStack* UndoStack();
     bool CanUndo() const;
@@ -321,8 +326,15 @@ private:
     bool pasteTargetsFree(long x, long y, bool drop) const;
     bool createPasted(long x, long y);
 
+    // The open step of the seam closes with the records of now.
+    void closePendingStep();
+    void clearUndoStack();
+    friend class ZMDiagramUndoCommand;
+
     pasteSettings m_PasteSettings;
     QUndoStack* m_pUndoStack = nullptr;
+    ZMDiagramUndoCommand* m_pPendingStep = nullptr;
+    bool m_bUndoneStepEmpty = false;
     bool m_bFirstMove = false;
     bool m_bRestoring = false;
 };

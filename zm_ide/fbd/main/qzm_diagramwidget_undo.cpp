@@ -94,10 +94,36 @@ QUndoStack* ZMDiagramWidget::UndoStack()
     return m_pUndoStack;
 }
 
+void ZMDiagramWidget::closePendingStep()
+{
+    if (m_pPendingStep)
+        m_pPendingStep->Close();
+    m_pPendingStep = nullptr;
+}
+
+void ZMDiagramWidget::clearUndoStack()
+{
+    m_pPendingStep = nullptr;
+    if (m_pUndoStack)
+        m_pUndoStack->clear();
+}
+
+void ZMDiagramWidget::RecordDiagramChange(const QString& action)
+{
+    if (m_bRestoring)
+        return;
+    closePendingStep();
+    auto* step = new ZMDiagramUndoCommand(
+        this, action, ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID), {}, true);
+    UndoStack()->push(step);
+    m_pPendingStep = step;
+}
+
 bool ZMDiagramWidget::RecordDiagramChange(const QString& text, const std::function<bool()>& change)
 {
     if (m_bRestoring)
         return change();
+    closePendingStep();
     ZMDiagramUndoRecords before = ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID);
     if (!change())
         return false;
@@ -120,8 +146,14 @@ bool ZMDiagramWidget::CanRedo() const
 
 void ZMDiagramWidget::DoUndo()
 {
-    if (CanUndo())
+    // Steps of the seam that changed nothing are passed over: a closed one the stack drops
+    // without running it, an open one finds out in its undo.
+    do {
+        if (!CanUndo())
+            return;
+        m_bUndoneStepEmpty = m_pUndoStack->command(m_pUndoStack->index() - 1)->isObsolete();
         m_pUndoStack->undo();
+    } while (m_bUndoneStepEmpty);
 }
 
 void ZMDiagramWidget::DoRedo()

@@ -122,19 +122,36 @@ CZMFBD* ZMDiagramMakeBlock(CZMFBDsList* list, Zm::CZMFBDSettings record,
 }
 
 ZMDiagramUndoCommand::ZMDiagramUndoCommand(ZMDiagramWidget* widget, const QString& text,
-                                           ZMDiagramUndoRecords before, ZMDiagramUndoRecords after)
-    : QUndoCommand(text), m_pWidget(widget), m_Before(std::move(before)), m_After(std::move(after))
+                                           ZMDiagramUndoRecords before, ZMDiagramUndoRecords after,
+                                           bool open)
+    : QUndoCommand(text), m_pWidget(widget), m_Before(std::move(before)), m_After(std::move(after)),
+      m_bOpen(open)
 {
+}
+
+bool ZMDiagramUndoCommand::Close()
+{
+    if (m_bOpen) {
+        m_bOpen = false;
+        if (m_pWidget->m_pPendingStep == this)
+            m_pWidget->m_pPendingStep = nullptr;
+        m_After = ZMDiagramUndoRecords::Take(m_pWidget->GetDiagram(), m_pWidget->GetDiagramGUID());
+        // A step without change is dropped by the stack once undone.
+        setObsolete(m_After == m_Before);
+    }
+    return !isObsolete();
 }
 
 void ZMDiagramUndoCommand::undo()
 {
-    m_pWidget->RestoreDiagramRecords(m_Before);
+    m_pWidget->m_bUndoneStepEmpty = !Close();
+    if (!m_pWidget->m_bUndoneStepEmpty)
+        m_pWidget->RestoreDiagramRecords(m_Before);
 }
 
 void ZMDiagramUndoCommand::redo()
 {
-    // Pushed after the change was made: only later redos apply the records.
+    // Pushed after the change was made (or before it, open): only later redos apply the records.
     if (m_bDone) {
         m_bDone = false;
         return;

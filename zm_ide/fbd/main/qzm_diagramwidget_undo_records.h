@@ -56,17 +56,21 @@ CZMFBD* ZMDiagramMakeBlock(CZMFBDsList* list, Zm::CZMFBDSettings record,
 
 // One step of the diagram's undo stack: the records before and after the change. The change is
 // already made when the step is pushed, so its first redo does nothing.
+// A step opened before its change (open) takes its records after the change when it is closed.
 class ZMDiagramUndoCommand : public QUndoCommand
 {
 public:
     ZMDiagramUndoCommand(ZMDiagramWidget* widget, const QString& text, ZMDiagramUndoRecords before,
-                         ZMDiagramUndoRecords after);
+                         ZMDiagramUndoRecords after, bool open = false);
     void undo() override;
     void redo() override;
+    // Takes the records after the change; false when the change left the diagram as it was.
+    bool Close();
 
 private:
     ZMDiagramWidget* m_pWidget;
     ZMDiagramUndoRecords m_Before;
     ZMDiagramUndoRecords m_After;
     bool m_bDone = true;
+    bool m_bOpen;
 };

@@ -133,8 +133,7 @@ void ZMDiagramWidget::DoDeleteVariables(QList<QString>& names)
         m_pDiagram->RemoveElement(registers, reg);
         registers->DeleteOne(m_DiagramGUID, reg, nullptr, false);
     }
-    if (m_pUndoStack)
-        m_pUndoStack->clear();
+    clearUndoStack();
     m_pDiagram->UpdateLinks();
     RecalcDiagram(qzm::rfNone, true);
     m_pDiagram->SetModified();
@@ -159,8 +158,7 @@ void ZMDiagramWidget::DoVariableNameChanged(QString oldName, QString newName)
     }
     if (!changed)
         return;
-    if (m_pUndoStack)
-        m_pUndoStack->clear();
+    clearUndoStack();
     RecalcDiagram(qzm::rfNone, true);
     m_pDiagram->SetModified();
 }
@@ -193,8 +191,7 @@ void ZMDiagramWidget::DoVariableParamsChanged(
     }
     if (!changed)
         return;
-    if (m_pUndoStack)
-        m_pUndoStack->clear();
+    clearUndoStack();
     RecalcDiagram(qzm::rfNone, true);
     m_pDiagram->SetModified();
 }

@@ -125,6 +125,44 @@ TEST_F(DiagramEditing, DeletingABlockTakesItsLinksAndUndoRedoFollow)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
+// The seam the mouse edits call just before they change the model.
+TEST_F(DiagramEditing, AChangeAnnouncedBeforeItIsMadeIsUndoneAndRedone)
+{
+    const auto cellOf = [&](long b) {
+        Zm::CZMFBDSettings r;
+        block(b)->GetFBDSettings(r);
+        return QPoint(r.index_x, r.index_y);
+    };
+    const auto moveB = [&](int x) {
+        widget()->RecordDiagramChange(QString("Move"));
+        Zm::CZMFBDSettings r;
+        block(1)->GetFBDSettings(r);
+        r.index_x = x;
+        block(1)->SetFBDSettings(r);
+        widget()->RecalcDiagram(qzm::rfNone, true);
+    };
+    moveB(6);
+    widget()->RecordDiagramChange(QString("Nothing")); // a gesture that changed nothing
+    moveB(9);
+    widget()->RecordDiagramChange(QString("Nothing"));
+    EXPECT_EQ(cellOf(1), QPoint(9, 1));
+
+    widget()->DoUndo();
+    EXPECT_EQ(cellOf(1), QPoint(6, 1));
+    EXPECT_EQ(in(1, 0)->GetLinkToEntry(), out(0, 0));
+    widget()->DoUndo();
+    EXPECT_EQ(cellOf(1), QPoint(3, 1));
+    EXPECT_FALSE(widget()->CanUndo());
+    widget()->DoRedo();
+    EXPECT_EQ(cellOf(1), QPoint(6, 1));
+    // A new change after an undo drops what could be redone.
+    moveB(12);
+    EXPECT_FALSE(widget()->CanRedo());
+    widget()->DoUndo();
+    EXPECT_EQ(cellOf(1), QPoint(6, 1));
+    expectFixtureLinks();
+}
+
 TEST_F(DiagramEditing, DeletingALinkSegmentKeepsBothBlocks)
 {
     ZMDiagramLinkItem* piece = nullptr;
