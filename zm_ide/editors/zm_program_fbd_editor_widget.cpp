@@ -66,9 +66,21 @@ QAction* ZMProgramFBDEditorWidget::addAction(const QString& caption, const char*
 void ZMProgramFBDEditorWidget::buildToolBar()
 {
     using Self = ZMProgramFBDEditorWidget;
-    // Undo and redo of diagram edits are not kept: both stay disabled in every mode.
-    addAction(tr("Undo"), ":/Icons/editUndo.png")->setEnabled(false);
-    addAction(tr("Redo"), ":/Icons/editRedo.png")->setEnabled(false);
+    // The clipboard and the undo history are the diagram's; the timer enables them.
+    ZMDiagramMainWidget* host = m_pDiagram;
+    connect(addAction(tr("Paste"), ":/ScreenEditor/Paste.png"), &QAction::triggered, host,
+            &ZMDiagramMainWidget::OnEditorPaste);
+    connect(addAction(tr("Copy"), ":/ScreenEditor/Copy.png"), &QAction::triggered, host,
+            &ZMDiagramMainWidget::OnEditorCopy);
+    connect(addAction(tr("Cut"), ":/ScreenEditor/Cut.png"), &QAction::triggered, host,
+            &ZMDiagramMainWidget::OnEditorCut);
+    m_pToolBar->addSeparator();
+    QAction* undo = addAction(tr("Undo"), ":/Icons/editUndo.png");
+    undo->setEnabled(false);
+    connect(undo, &QAction::triggered, host, &ZMDiagramMainWidget::OnEditorUndo);
+    QAction* redo = addAction(tr("Redo"), ":/Icons/editRedo.png");
+    redo->setEnabled(false);
+    connect(redo, &QAction::triggered, host, &ZMDiagramMainWidget::OnEditorRedo);
     m_pToolBar->addSeparator();
     QAction* remove = addAction(tr("Delete selected   Del"), ":/ScreenEditor/Delete.png");
     remove->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -252,6 +264,11 @@ void ZMProgramFBDEditorWidget::OnUpdateTimer()
     const ZMDiagramWidget* widget = m_pDiagram->GetDiagramWidget();
     const bool any = widget && widget->IsSelected(qzm::tsfAny);
     Action(tr("Delete selected   Del"))->setEnabled(!order && any);
+    Action(tr("Copy"))->setEnabled(!order && any);
+    Action(tr("Cut"))->setEnabled(!order && any);
+    Action(tr("Paste"))->setEnabled(!order && m_pDiagram->IsPaste());
+    Action(tr("Undo"))->setEnabled(!order && m_pDiagram->CanEditorUndo());
+    Action(tr("Redo"))->setEnabled(!order && m_pDiagram->CanEditorRedo());
     for (QAction* coding : m_lEncoding)
         coding->setEnabled(!order);
     const QList<int> used = order ? QList<int>() : m_pDiagram->GetUsingBookmarkNumbers();
@@ -374,9 +391,23 @@ void ZMProgramFBDEditorWidget::SetItemSelectedAndMoveToCenter(IZMGraphicsElement
 }
 
 // Placing new objects: zm_program_fbd_editor_widget_placing.cpp.
-void ZMProgramFBDEditorWidget::DoDeleteSelected() {}
-void ZMProgramFBDEditorWidget::DoDeleteAllBreakpointsOnDiagram() {}
-void ZMProgramFBDEditorWidget::DoDeleteAllBookmarks() {}
+void ZMProgramFBDEditorWidget::DoDeleteSelected()
+{
+    if (ZMDiagramWidget* widget = m_pDiagram->GetDiagramWidget())
+        widget->DeleteSelected(false);
+}
+
+void ZMProgramFBDEditorWidget::DoDeleteAllBreakpointsOnDiagram()
+{
+    if (ZMDiagramWidget* widget = m_pDiagram->GetDiagramWidget())
+        widget->DeleteAllBreakpoints();
+}
+
+void ZMProgramFBDEditorWidget::DoDeleteAllBookmarks()
+{
+    if (ZMDiagramWidget* widget = m_pDiagram->GetDiagramWidget())
+        widget->DoDeleteAllBookmarks();
+}
 
 void ZMProgramFBDEditorWidget::DoPressEscape()
 {

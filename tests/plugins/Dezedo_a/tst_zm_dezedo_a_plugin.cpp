@@ -128,9 +128,8 @@ TEST(DezedoAPlugin, FillsOneTabWithThreeCategoriesAndItsIconsFromItsResources)
     EXPECT_EQ(palette.clearedTabs, QStringList{kTab});
     EXPECT_EQ(palette.tabName, kTab);
     EXPECT_EQ(palette.tabIconSize, QSize(48, 48));
-    EXPECT_EQ(palette.categories,
-              (QStringList{QStringLiteral("Устройства"), QStringLiteral("Зоны"),
-                           QStringLiteral("Специальные элементы")}));
+    EXPECT_EQ(palette.categories, (QStringList{QStringLiteral("Устройства"), QStringLiteral("Зоны"),
+                                               QStringLiteral("Специальные элементы")}));
     // Every category icon decodes, the one written without a slash after the colon too.
     for (const QSize& size : palette.categoryIconSizes)
         EXPECT_EQ(size, QSize(48, 48));

@@ -15,6 +15,7 @@
 #include "zm_common/zm_assert.h"
 
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QUuid>
@@ -73,6 +74,7 @@ ZMDiagramWidget::ZMDiagramWidget(QWidget* parent, IZMDiagramHost* diagram, long&
 ZMDiagramWidget::~ZMDiagramWidget()
 {
     // The scene goes with the widget: no element may keep pointing at its items.
+    m_PasteSettings.clear();
     forgetItems();
     ReleaseEntryConstantDialog();
     ReleaseEntryVariableDialog();
@@ -381,10 +383,22 @@ bool ZMDiagramWidget::eventFilter(QObject* object, QEvent* event)
 
 void ZMDiagramWidget::keyPressEvent(QKeyEvent* event)
 {
+    const bool control = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_C:
     case Qt::Key_X:
     case Qt::Key_V:
+        doPressEscape();
+        if (control && event->key() == Qt::Key_C)
+            DoCopy({0, 0}, {0, 0});
+        else if (control && event->key() == Qt::Key_X)
+            DoCut({0, 0}, {0, 0}, true);
+        else if (control && DoPaste())
+            doPastingElements(
+                Qt::NoButton,
+                m_pView->mapToScene(m_pView->viewport()->mapFromGlobal(QCursor::pos())),
+                m_pView->sceneRect().adjusted(5, 5, -5, -5));
+        break;
     case Qt::Key_Escape:
         doPressEscape();
         break;
@@ -418,6 +432,7 @@ void ZMDiagramWidget::doPressEscape()
 {
     const int mode = m_EditMode;
     m_EditMode = 0;
+    m_PasteSettings.clear();
     ReleaseEntryConstantDialog();
     ReleaseEntryVariableDialog();
     m_rNextExecIndex = -1;

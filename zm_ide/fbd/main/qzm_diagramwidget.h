@@ -24,8 +24,10 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <shared_mutex>
+#include <tuple>
 
 class CZMBreakpoint;
 class CZMEntry;
@@ -40,6 +42,9 @@ class ZMDiagramGrid;
 class QGraphicsLineItem;
 class ZMEntryConstantDialog;
 class ZMEntryVariableDialog;
+class ZMDiagramUndoCommand;
+class ZMDiagramUndoRecords;
+class QUndoStack;
 
 namespace qzm {
 enum TSelectFlags : unsigned
@@ -163,11 +168,6 @@ public:
                      long FBDIndex, long EntryIndex, QString name);
     // 0 when pins of the two data types may be linked.
     static int GetCreatingLinkError(CZMDataType a, CZMDataType b);
-    // The seam of the diagram's undo: every mouse edit calls it just before it changes the
-    // model, naming the change. The pin constant pop-up writes the pin itself and reports the
-    // old and new value (OnEntrySetValue, OnEntryDeleteConstant); the seam is called then.
-    // Nothing is recorded yet.
-    void RecordDiagramChange(const QString& action);
     void SetOverrideCursor(const QCursor& cursor);
     void RestoreOverrideCursor();
     void EnsureVisible(const QRectF& rect, int xmargin, int ymargin);
@@ -367,4 +367,92 @@ private:
     std::map<unsigned int, IZMDiagramElement*> m_DiagramBookmarksMap;
     mutable std::shared_mutex m_DiagramBookmarksLock;
     QSet<const void*> m_Warned;
+
+    // --- Deleting, variable changes, the clipboard, pasting, undo and redo
+    // (qzm_diagramwidget_undo*.cpp, qzm_diagramwidget_clipboard*.cpp).
+public:
+    // Deletes the selection with the links and unselected registers of deleted blocks; undoable.
+    void DeleteSelected(bool flag = false);
+    void DeleteAllBreakpoints();
+    void DoDeleteAllBookmarks();
+    void DoDeleteVariables(QList<QString>& names);
+    void DoVariableNameChanged(QString oldName, QString newName);
+    void DoVariableParamsChanged(QString name,
+                                 std::tuple<CZMDataDimension, CZMDirection, QString> params);
+    // Puts the selected registers, blocks, headers and comments on the clipboard.
+    void DoCopy(QPointF base, QPointF second);
+    void DoCut(QPointF base, QPointF second, bool flag);
+    // Makes ghosts of the clipboard's elements and enters the pasting mode (4); false when the
+    // clipboard holds no sound diagram record.
+    bool DoPaste();
+    bool IsPaste() const;
+    // The pasting mode's mouse move and release; the release creates the pasted elements.
+    void doPastingElements(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect);
+    void endPastingElements(Qt::MouseButton button, QPointF mpos, QRectF mrect);
+    // The ghosts of the paste in progress.
+    QList<QGraphicsItem*> PasteItems() const;
+
+    // The one entry point of an undoable diagram change: the diagram's records are taken, change
+    // runs, and when it answers true the records after it are kept with the ones before as one
+    // step of the undo stack, named text. Returns what change answered.
+    bool RecordDiagramChange(const QString& text, const std::function<bool()>& change);
+    // The seam of the mouse edits, called just before a change of the model: the records
+    // before it open a step named action, whose records after it are taken when the next step
+    // begins or when it is undone; a step that changed nothing is dropped then.
+    void RecordDiagramChange(const QString& action);
+    // The widget's undo stack, made at first use.
+    QUndoStack* UndoStack();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void DoUndo();
+    void DoRedo();
+    // Replaces the diagram by the given records (the undo stack's steps).
+    void RestoreDiagramRecords(const ZMDiagramUndoRecords& records);
+
+private:
+    struct pasteSettings
+    {
+        struct pasteItem
+        {
+            QGraphicsItem* item = nullptr;
+            QPoint cellOffset;
+            QPointF itemOffset;
+            QPointF testOffset;
+        };
+        bool outside = true;
+        QList<pasteItem> items;
+        void clear();
+    };
+    void GetRegistersThatHasLinks(QList<CZMRegister*>& out);
+    void DeleteSelectedRegisters();
+    void DeleteRegistersThatHasLinks(QList<CZMRegister*>& registers);
+    void DeleteSelectedFBDs();
+    void DeleteSelectedLinks(const QList<CZMEntry*>& pins);
+    void DeleteSelectedHeaders();
+    void DeleteSelectedBookmarks();
+    void DeleteSelectedBreakpoints();
+    void DeleteSelectedComments();
+    void DeleteLinksOnRegister(CZMRegister* reg);
+    void DeleteLinksOnFBD(CZMFBD* block);
+    // The breakpoints of a block or register that goes forget it.
+    void forgetBreakpoints(QObject* target);
+    // Takes a breakpoint off its list and its target; the caller holds the breakpoint lock.
+    void deleteBreakpointLocked(CZMBreakpoint* breakpoint);
+    bool deleteSelectedSteps();
+    void DoCutCopy(QPointF base, QPointF second, bool cut, bool flag);
+    bool readClipboard(std::vector<unsigned char>& data, QPointF mouse);
+    // Whether every ghost may land with the cursor in cell (x, y); drop adds the register test.
+    bool pasteTargetsFree(long x, long y, bool drop) const;
+    bool createPasted(long x, long y);
+
+    // The open step of the seam closes with the records of now.
+    void closePendingStep();
+    void clearUndoStack();
+    friend class ZMDiagramUndoCommand;
+
+    pasteSettings m_PasteSettings;
+    QUndoStack* m_pUndoStack = nullptr;
+    ZMDiagramUndoCommand* m_pPendingStep = nullptr;
+    bool m_bUndoneStepEmpty = false;
+    bool m_bRestoring = false;
 };

@@ -51,8 +51,10 @@ void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, Q
         else
             doPressEscape();
         break;
+    case PastingElements:
+        doPastingElements(buttons, mpos, mrect);
+        break;
     default:
-        // The paste gesture follows the mouse through its own handler.
         break;
     }
 }
@@ -78,6 +80,9 @@ void ZMDiagramWidget::doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, 
             doPressEscape();
         }
         break;
+    case PastingElements:
+        endPastingElements(button, mpos, mrect);
+        break;
     default:
         break;
     }
@@ -98,7 +103,10 @@ void ZMDiagramWidget::cancelMouseGestures()
     m_AddSettings.outside = true;
     clearMoveSettings();
     clearLinkSettings();
-    m_pDiagram->SetDiagramMode(zmfdmEdit);
+    // Escape leaves the ordering of recalculation, never a simulation: the program editor ends
+    // that, and editing must stay locked while it runs.
+    if (m_pDiagram->GetDiagramMode() != zmfdmDebug)
+        m_pDiagram->SetDiagramMode(zmfdmEdit);
     // The item that took the press of a gesture never saw its release (the view was not
     // interactive): it would keep the scene's mouse and swallow the next gesture.
     if (QGraphicsItem* grabber = m_pScene->mouseGrabberItem())
@@ -182,10 +190,4 @@ QRectF ZMDiagramWidget::visibleSceneRect() const
 QPointF ZMDiagramWidget::cursorScenePos() const
 {
     return m_pView->mapToScene(m_pView->viewport()->mapFromGlobal(QCursor::pos()));
-}
-
-void ZMDiagramWidget::RecordDiagramChange(const QString&)
-{
-    // The diagram keeps no undo stack yet: the mouse edits name their change here so that one
-    // can be recorded without touching the gestures.
 }

@@ -191,4 +191,18 @@ private:
     ZMDiagramDebugBreakpointView* m_pDebugBreakpointView = nullptr;
     QTimer* m_pDebugEndTimer = nullptr;
     bool m_bDebugOnCall = false;
+
+    // --- The editor's clipboard and undo commands, passed to the diagram widget
+    // (zm_diagram_main_widget_edit.cpp).
+public slots:
+    void OnEditorCopy();
+    void OnEditorCut();
+    bool OnEditorPaste();
+    void OnEditorUndo();
+    void OnEditorRedo();
+
+public:
+    bool IsPaste() const;
+    bool CanEditorUndo() const;
+    bool CanEditorRedo() const;
 };

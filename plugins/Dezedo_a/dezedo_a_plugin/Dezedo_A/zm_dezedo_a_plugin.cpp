@@ -106,8 +106,7 @@ const PaletteEntry kEntries[] = {
     {0, 18, QT_TRANSLATE_NOOP("ZMDezedoAPlugin", "Световой неадресный оповещатель"),
      RESOURCE::LIGHT_ANN},
     {0, 19,
-     QT_TRANSLATE_NOOP("ZMDezedoAPlugin",
-                       "Речевой или звуковой неадресный аналоговый оповещатель"),
+     QT_TRANSLATE_NOOP("ZMDezedoAPlugin", "Речевой или звуковой неадресный аналоговый оповещатель"),
      RESOURCE::SOUND_ANN},
     {0, 20, QT_TRANSLATE_NOOP("ZMDezedoAPlugin", "Комбинированный неадресный оповещатель"),
      RESOURCE::COMBI_ANN},
@@ -161,8 +160,9 @@ void ZMDezedoAPlugin::InitGraphicsElements(IZMGraphicElementsContainerInterface*
     for (const PaletteEntry& entry : kEntries) {
         if (!added[entry.category]) {
             const PaletteCategory& category = kCategories[entry.category];
-            categoryIndex[entry.category] = palette->AddNewCategory(
-                tabIndex, QString::fromUtf8(category.name), QPixmap(QString::fromUtf8(category.icon)));
+            categoryIndex[entry.category] =
+                palette->AddNewCategory(tabIndex, QString::fromUtf8(category.name),
+                                        QPixmap(QString::fromUtf8(category.icon)));
             added[entry.category] = true;
         }
         // A failed entry or category (-1) is left out by the palette; nothing more to do here.

@@ -1,0 +1,187 @@
+// The diagram's undo stack: every undoable change keeps the diagram's records before and after
+// it (ZMDiagramUndoRecords); undo and redo replace the live diagram by one of them, re-creating
+// the elements, their links and their project-tree elements. Nothing is undone while a
+// simulation runs, since the simulation executes the live lists.
+
+#include "zm_ide/fbd/main/qzm_diagramwidget.h"
+
+#include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_undo_records.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_entries_list.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_headers.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_registers_list.h"
+#include "zm_ide/fbd/zm_fs/qzm_stop_breakpoint_settings.h"
+
+#include <QUndoStack>
+
+#include <mutex>
+
+namespace {
+
+// The host drops each tree element first: a list marked modified makes the host copy the live
+// elements into their tree elements.
+template <class List> void deleteAll(IZMDiagramHost* host, List* list, const QString& view)
+{
+    for (long i = list->GetCount() - 1; i >= 0; --i) {
+        host->RemoveElement(list, list->Get(i));
+        list->DeleteOne(view, list->Get(i), nullptr, false);
+    }
+}
+
+template <class Element, class List, class Entries>
+void createAll(List* list, const QString& view, const Entries& entries)
+{
+    for (const auto& entry : entries)
+        list->Add(view, new Element(list->GetQParent(), list, entry.record), entry.selected, false);
+}
+
+// Every element of the diagram goes, its breakpoints first and under the lock the simulation
+// holds while it reads them and their targets.
+void clearDiagram(IZMDiagramHost* host, const QString& view)
+{
+    CZMFBDsList* blocks = host->GetFBDsList();
+    CZMRegistersList* registers = host->GetRegistersList();
+    {
+        std::lock_guard lock(qzm::breakpoint_lock::BreakpointCS);
+        for (long b = 0; b < blocks->GetCount(); ++b)
+            blocks->Get(b)->ClearBreakpoints();
+        for (long r = 0; r < registers->GetCount(); ++r)
+            registers->Get(r)->ClearBreakpoints();
+        {
+            std::lock_guard stop(qzm::breakpoint_lock::StopByBreakpointSettings.mutex);
+            qzm::breakpoint_lock::StopByBreakpointSettings.breakpoint = nullptr;
+        }
+        deleteAll(host, host->GetBreakpointsList(), view);
+    }
+    for (long b = 0; b < blocks->GetCount(); ++b) {
+        CZMFBD* block = blocks->Get(b);
+        for (CZMDirection side : {tdIN, tdOUT})
+            for (long i = 0; i < block->GetEntriesList(side)->GetCount(); ++i)
+                block->GetEntriesList(side)->GetEntry(i)->ClearLink();
+    }
+    deleteAll(host, host->GetBookmarksList(), view);
+    deleteAll(host, host->GetCommentsList(), view);
+    deleteAll(host, host->GetHeadersList(), view);
+    deleteAll(host, blocks, view);
+    deleteAll(host, registers, view);
+}
+
+void fillDiagram(IZMDiagramHost* host, const QString& view, const ZMDiagramUndoRecords& records)
+{
+    CZMFBDsList* blocks = host->GetFBDsList();
+    CZMRegistersList* registers = host->GetRegistersList();
+    createAll<CZMRegister>(registers, view, records.registers);
+    for (const ZMDiagramUndoRecords::Block& entry : records.blocks)
+        if (CZMFBD* block =
+                ZMDiagramMakeBlock(blocks, entry.record, entry.inputs, entry.outputs, true))
+            block->Select(view, entry.selected);
+    createAll<CZMHeader>(host->GetHeadersList(), view, records.headers);
+    createAll<CZMComment>(host->GetCommentsList(), view, records.comments);
+    createAll<CZMBookmark>(host->GetBookmarksList(), view, records.bookmarks);
+    createAll<CZMBreakpoint>(host->GetBreakpointsList(), view, records.breakpoints);
+}
+
+} // namespace
+
+QUndoStack* ZMDiagramWidget::UndoStack()
+{
+    if (!m_pUndoStack)
+        m_pUndoStack = new QUndoStack(this);
+    return m_pUndoStack;
+}
+
+void ZMDiagramWidget::closePendingStep()
+{
+    if (m_pPendingStep)
+        m_pPendingStep->Close();
+    m_pPendingStep = nullptr;
+}
+
+void ZMDiagramWidget::clearUndoStack()
+{
+    m_pPendingStep = nullptr;
+    if (m_pUndoStack)
+        m_pUndoStack->clear();
+}
+
+void ZMDiagramWidget::RecordDiagramChange(const QString& action)
+{
+    if (m_bRestoring)
+        return;
+    closePendingStep();
+    auto* step = new ZMDiagramUndoCommand(
+        this, action, ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID), {}, true);
+    UndoStack()->push(step);
+    m_pPendingStep = step;
+}
+
+bool ZMDiagramWidget::RecordDiagramChange(const QString& text, const std::function<bool()>& change)
+{
+    if (m_bRestoring)
+        return change();
+    closePendingStep();
+    ZMDiagramUndoRecords before = ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID);
+    if (!change())
+        return false;
+    ZMDiagramUndoRecords after = ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID);
+    if (after != before)
+        UndoStack()->push(
+            new ZMDiagramUndoCommand(this, text, std::move(before), std::move(after)));
+    return true;
+}
+
+bool ZMDiagramWidget::CanUndo() const
+{
+    return !m_bRun && m_pUndoStack && m_pUndoStack->canUndo();
+}
+
+bool ZMDiagramWidget::CanRedo() const
+{
+    return !m_bRun && m_pUndoStack && m_pUndoStack->canRedo();
+}
+
+void ZMDiagramWidget::DoUndo()
+{
+    // Steps of the seam that changed nothing are passed over: a closed one the stack drops
+    // without running it, an open one finds out in its undo.
+    do {
+        if (!CanUndo())
+            return;
+        m_bUndoneStepEmpty = m_pUndoStack->command(m_pUndoStack->index() - 1)->isObsolete();
+        m_pUndoStack->undo();
+    } while (m_bUndoneStepEmpty);
+}
+
+void ZMDiagramWidget::DoRedo()
+{
+    if (CanRedo())
+        m_pUndoStack->redo();
+}
+
+void ZMDiagramWidget::RestoreDiagramRecords(const ZMDiagramUndoRecords& records)
+{
+    doPressEscape();
+    m_bRestoring = true;
+    const QString& view = m_DiagramGUID;
+    // The items go first: a drawn link reads its register when it is deleted.
+    forgetItems();
+    m_pScene->clear();
+    clearDiagram(m_pDiagram, view);
+    fillDiagram(m_pDiagram, view, records);
+    {
+        std::unique_lock lock(m_DiagramBookmarksLock);
+        m_DiagramBookmarksMap.clear();
+    }
+    m_BookmarksMap.clear();
+    m_pDiagram->InitLinks(false);
+    m_pDiagram->RebuildTreeElements();
+    UpdateLinks();
+    RecalcDiagram(qzm::rfNone, true);
+    UpdateSelectedInfo(m_DiagramGUID, false);
+    m_pDiagram->SetModified();
+    m_bRestoring = false;
+}
