@@ -1,6 +1,7 @@
 #include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr_diagram.h"
 
 #include "core/settings/qzm_fs_settings.h"
+#include "zm_common/plugins/zm_fbd_interpreter_host_variant.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_common/zm_elf_exports.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
@@ -142,7 +143,10 @@ public:
                 pin->SetEntryDimension(run.inputs[i].dimension);
         }
         Zm::uint32_t flags = 0;
-        const Zm::uint32_t code = m_pFBD->Execute(*m_pFBD, zmwtmRuntime, flags, nullptr);
+        // Blocks that read device data take the host out of the argument.
+        QVariant host = HostVariant(run.host);
+        const Zm::uint32_t code =
+            m_pFBD->Execute(*m_pFBD, zmwtmRuntime, flags, run.host ? &host : nullptr);
         for (std::size_t i = 0; i < run.outputs.size(); ++i)
             run.outputs[i] = *m_pFBD->GetEntry(tdOUT, long(i))->Data();
         return code;

@@ -1,0 +1,179 @@
+#include "plugins/Dezedo_a/qzm_fbd_execute_base.h"
+
+#include "zm_common/plugins/zm_fbd_interpreter_host_variant.h"
+
+namespace zm_dezedo_a_fbd {
+
+using zm_fbd_interpretator::IZMExecuteInterface;
+
+namespace {
+
+bool single(Zm::uint32_t mask)
+{
+    return mask != 0 && (mask & (mask - 1)) == 0;
+}
+
+int lowestBit(Zm::uint32_t mask)
+{
+    int bit = 0;
+    while (!(mask & 1u)) {
+        mask >>= 1;
+        ++bit;
+    }
+    return bit;
+}
+
+} // namespace
+
+Zm::uint32_t StateWord(const QList<double>& data, int k)
+{
+    if (k >= data.size())
+        return 0;
+    const double value = data[k];
+    // A value beyond a 32-bit integer (or not a number) carries no state.
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return 0;
+    return Zm::uint32_t(Zm::int32_t(value));
+}
+
+bool CommandCode(const ZMFireSpec& spec, Zm::uint32_t mask, int notifier, Zm::int32_t& code)
+{
+    if (!single(mask))
+        return false;
+    const std::size_t bit = std::size_t(lowestBit(mask));
+    if (bit >= spec.commands.size())
+        return false;
+    code = spec.commands[bit].code;
+    if (!spec.perNotifier)
+        return true;
+    if (notifier < 1 || notifier > 4)
+        return false;
+    code += (170 + notifier) * 128;
+    return true;
+}
+
+void ZMFireFBDBase::Init(IZMFBD& fbd)
+{
+    const ZMFireSpec& spec = Table();
+    fbd.ClearFBDParams();
+    fbd.SetFBDCaption(spec.caption);
+    fbd.SetSpecialParams(spec.tag);
+    fbd.CreateAndAddFBDValueEntry(tdIN, "", 0);
+    for (const std::string& title : spec.inputs)
+        fbd.CreateAndAddFBDValueEntry(tdIN, title, dtUINT, 0.0, 0);
+    for (const std::string& title : spec.outputs)
+        fbd.CreateAndAddFBDValueEntry(tdOUT, title, dtUINT, 0.0, 0);
+}
+
+Zm::uint32_t ZMFireFBDBase::Reset(IZMFBD& fbd, CZMWorkingThreadMode, bool, Zm::uint32_t&, QVariant*)
+{
+    const ZMFireSpec& spec = Table();
+    for (std::size_t i = 0; i <= spec.inputs.size(); ++i)
+        fbd.ResetValueEntryAsWord(tdIN, int(i), 0);
+    for (std::size_t i = 0; i < spec.outputs.size(); ++i)
+        fbd.ResetValueEntryAsWord(tdOUT, int(i), 0);
+    return 0;
+}
+
+IZMExecuteInterface* ZMFireFBDBase::Refresh(IZMFBD& fbd, QVariant* value, bool buttons)
+{
+    IZMExecuteInterface* host = zm_fbd_interpretator::HostFromVariant(value);
+    if (!host)
+        return nullptr;
+    QStringList& ids = fbd.GetSpecialID();
+    if (buttons)
+        host->SetSpecialButtonData(ids);
+    else
+        host->SetSpecialData(ids);
+    fbd.SetValidId(host->isValideId());
+    fbd.SetData(host->GetSpecialData());
+    return host;
+}
+
+bool ZMFireFBDBase::Skipped(IZMFBD& fbd)
+{
+    bool skip = false;
+    fbd.GetValueFromEntryAsBool(tdIN, 0, skip);
+    return skip;
+}
+
+unsigned short ZMFireFBDBase::Word(IZMFBD& fbd, int input)
+{
+    unsigned short value = 0;
+    fbd.GetValueFromEntryAsWord(tdIN, input, value);
+    return value;
+}
+
+void ZMFireFBDBase::SetOutput(IZMFBD& fbd, int output, unsigned short value)
+{
+    fbd.SetValueToEntryAsWord(tdOUT, output, value, false);
+}
+
+Zm::uint32_t ZMFireFBDBase::Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint32_t&,
+                                    QVariant* value)
+{
+    const ZMFireSpec& spec = Table();
+    Refresh(fbd, value, false);
+    const int notifier = spec.perNotifier ? fbd.GetNotifierNumber() : 0;
+    if (Skipped(fbd))
+        return 0;
+    const unsigned short input = Word(fbd, 1);
+    const bool device = value && fbd.GetValidId();
+    WriteBits(fbd, spec, device, input, notifier);
+    if (spec.commandOutput >= 0)
+        Command(fbd, spec, device, notifier);
+    // The host is taken afresh: only a host found now receives the command.
+    IZMExecuteInterface* host = zm_fbd_interpretator::HostFromVariant(value);
+    if (host && fbd.isNeedUpdateData()) {
+        host->UpdateData(QStringList(fbd.GetSpecialID()), fbd.GetData());
+        fbd.NeedUpdateData(false);
+    }
+    return 0;
+}
+
+void ZMFireFBDBase::WriteBits(IZMFBD& fbd, const ZMFireSpec& spec, bool device, Zm::uint32_t value,
+                              int notifier) const
+{
+    const QList<double> data = fbd.GetData();
+    // Controller output N reports its three states from bit 3 (N - 1) on (taken modulo 32).
+    const Zm::uint32_t shift = spec.perNotifier ? Zm::uint32_t(3 * (notifier - 1)) : 0;
+    for (const ZMFireBits& group : spec.bits) {
+        const Zm::uint32_t source = device ? StateWord(data, group.word) : value;
+        for (int k = 0; k < group.count; ++k) {
+            const Zm::uint32_t bit = (shift + Zm::uint32_t(k)) & 31u;
+            SetOutput(fbd, group.first + k, (source >> bit) & 1u);
+        }
+    }
+}
+
+void ZMFireFBDBase::Command(IZMFBD& fbd, const ZMFireSpec& spec, bool device, int notifier)
+{
+    Zm::uint32_t mask = 0;
+    for (std::size_t b = 0; b < spec.commands.size(); ++b)
+        if (Word(fbd, spec.commands[b].input) != 0)
+            mask |= 1u << b;
+    Zm::int32_t code = 0;
+    const bool coded = CommandCode(spec, mask, notifier, code);
+    if (!device) {
+        if (!single(mask))
+            SetOutput(fbd, spec.commandOutput, 0);
+        else if (coded)
+            SetOutput(fbd, spec.commandOutput, (unsigned short)code);
+        return;
+    }
+    if (!single(mask)) {
+        fbd.SetData(0.0);
+        m_LastCommandMask = 0;
+        return;
+    }
+    if (mask != m_LastCommandMask) {
+        fbd.NeedUpdateData(true);
+        m_LastCommandMask = mask;
+    }
+    if (coded) {
+        SetOutput(fbd, spec.commandOutput, (unsigned short)code);
+        fbd.SetData(double(code));
+    }
+}
+
+} // namespace zm_dezedo_a_fbd

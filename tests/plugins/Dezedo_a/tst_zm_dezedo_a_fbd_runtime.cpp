@@ -1,0 +1,195 @@
+// The fire-alarm blocks at run time against a control panel played by a libmodbus slave on
+// 127.0.0.1: the Modbus TCP master reads the device's state word into its register, the FBD
+// program runs through the real FBD interpreter library, which finds the block library in the
+// program folder and hands its host to the blocks; a block reads the register named by its
+// special id, shows the state on its outputs, and its command reaches the slave's register once
+// through the driver's write stage.
+
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+
+#include <QCoreApplication>
+
+#include <dlfcn.h>
+
+using namespace zm_test;
+
+namespace {
+
+using T = ZMElementType;
+using LT = CZMLinkType;
+
+constexpr int kStateAddress = 7;
+
+class FireBlocksAtRunTime : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        // The master's client waits for its replies in an event loop.
+        static int argc = 1;
+        static char name[] = "tst_zm_dezedo_a_fbd_runtime";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        DriverTest::SetUp();
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        CZMFBDsList::SetProgramDirPath(ZM_PROGRAM_DIR);
+        modbus = dlopen(ZM_PROGRAM_DIR "/libzm_modbus_clnt.so", RTLD_NOW);
+        ASSERT_NE(modbus, nullptr) << dlerror();
+        interpreter = dlopen(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(interpreter, nullptr) << dlerror();
+
+        driver = addRoot(
+            new ZMCoreDriverModbusTCPElement(nullptr, T::Modbus, 1, QStringLiteral("PPKP")));
+        driver->m_hModuleDll = modbus;
+        ZMDriverModbusTCPSettings& s = driver->GetSettings();
+        s.setIPAddress1(QStringLiteral("127.0.0.1"));
+        s.setPort1(slave.port());
+        s.setIPAddress2(QStringLiteral("127.0.0.1"));
+        s.setPort2(slave.port());
+        s.setPollSycle(0);
+        // The device's register: its state word, and the command written into it.
+        reg = addTag<ZMCoreDriverModbusRegisterElement>(driver, T::Modbus_Register, 10,
+                                                        QStringLiteral("IP 1.5"), 2, 0);
+        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        reg->GetSettings().setRegisterAddress(kStateAddress);
+    }
+    void TearDown() override
+    {
+        runStage(ZMStageStop);
+        DriverTest::TearDown();
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        if (interpreter)
+            dlclose(interpreter);
+        if (modbus)
+            dlclose(modbus);
+    }
+
+    template <class Element> Element* make(T type, ZMCoreBaseElement* parent)
+    {
+        auto* element = dynamic_cast<Element*>(
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString()));
+        EXPECT_NE(element, nullptr);
+        parent->Add(element);
+        return element;
+    }
+
+    // A smoke detector block on the register, its "Сброс" input fed by the program variable
+    // "reset", its "Норма" and "Пожар" outputs by "normal" and "fire".
+    void detectorProgram()
+    {
+        program =
+            dynamic_cast<ZMCoreProgramFBDElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                nullptr, T::Program_FBD, -1, QString()));
+        ASSERT_NE(program, nullptr);
+        addRoot(program);
+        program->SetName(QStringLiteral("F"));
+        program->m_hModuleDll = interpreter;
+        reset = variable("reset", tdIN);
+        normal = variable("normal", tdOUT);
+        fire = variable("fire", tdOUT);
+        make<ZMCoreProgramFBD_Element_Register>(T::Register, program)->m_Settings =
+            zm_fbd_test::Register("reset", tdIN, dtUINT);
+        make<ZMCoreProgramFBD_Element_Register>(T::Register, program)->m_Settings =
+            zm_fbd_test::Register("normal", tdOUT, dtUINT);
+        make<ZMCoreProgramFBD_Element_Register>(T::Register, program)->m_Settings =
+            zm_fbd_test::Register("fire", tdOUT, dtUINT);
+
+        Zm::CZMFBDSettings record = zm_fbd_test::Block("IP", 1, 5, 12, "zmdezedo_a_fbd.dll");
+        record.special_id = QStringList{QString::number(reg->GetID())};
+        auto* block = make<ZMCoreProgramFBD_Element_FBD>(T::FBD, program);
+        block->SetFBDSettings(record);
+        for (int i = 0; i < 5; ++i)
+            block->SetEntryInSettings(i == 2
+                                          ? zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0, 0, 0, dtUINT)
+                                          : zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 0, dtUINT));
+        for (int i = 0; i < 12; ++i)
+            block->SetEntryOutSettings(
+                i == 1   ? zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 1, 0, 0, dtUINT)
+                : i == 2 ? zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 2, 0, 0, dtUINT)
+                         : zm_fbd_test::Pin(tdOUT, LT::NoLink, 0, 0, 0, dtUINT));
+    }
+    ZMCoreProgramFBDElement_Variable* variable(const char* name, CZMDirection direction)
+    {
+        auto* v = make<ZMCoreProgramFBDElement_Variable>(T::Program_FBD_Variable, program);
+        v->SetName(QString::fromLatin1(name));
+        v->GetSettings().setVariableName(QString::fromLatin1(name));
+        v->GetSettings().setDirection(direction);
+        v->GetSettings().setDimension(dtUINT);
+        return v;
+    }
+    static void store(IZMCoreDatableElement& element, double value)
+    {
+        CZMData data;
+        element.getData(data, true);
+        data = CZMData(dtUINT, zmdtValue, value);
+        element.setData(data, true, true, true);
+    }
+
+    // One cycle: the drivers read, the program runs, the drivers write.
+    void runCycle()
+    {
+        runStage(ZMStageDriversRead);
+        runStage(ZMStageProgramsRead);
+        runStage(ZMStageDriversWrite);
+    }
+    bool cycleUntil(const std::function<bool()>& condition)
+    {
+        return ZMModbusTestSlave::waitFor([&] {
+            runCycle();
+            return condition();
+        });
+    }
+    // The values the master wrote into the state register.
+    std::vector<std::uint16_t> commandsWritten()
+    {
+        std::vector<std::uint16_t> values;
+        for (const ZMModbusTestSlave::Request& r : slave.requests())
+            if ((r.function == 6 || r.function == 16) && r.address == kStateAddress)
+                values.insert(values.end(), r.values.begin(), r.values.end());
+        return values;
+    }
+
+    ZMModbusTestSlave slave;
+    void* modbus = nullptr;
+    void* interpreter = nullptr;
+    ZMCoreDriverModbusTCPElement* driver = nullptr;
+    ZMCoreDriverModbusRegisterElement* reg = nullptr;
+    ZMCoreProgramFBDElement* program = nullptr;
+    ZMCoreProgramFBDElement_Variable* reset = nullptr;
+    ZMCoreProgramFBDElement_Variable* normal = nullptr;
+    ZMCoreProgramFBDElement_Variable* fire = nullptr;
+};
+
+TEST_F(FireBlocksAtRunTime, ADetectorBlockFollowsThePanelAndCommandsIt)
+{
+    slave.setHolding(kStateAddress, 0x0042); // fire, on line
+    detectorProgram();
+    startRun();
+    const bool shown = cycleUntil([&] { return valueOf(fire) == 1; });
+    ASSERT_TRUE(shown) << "register " << valueOf(reg) << " normal " << valueOf(normal)
+                       << " requests " << slave.requests().size();
+    EXPECT_EQ(valueOf(normal), 0);
+    EXPECT_TRUE(commandsWritten().empty());
+
+    slave.setHolding(kStateAddress, 0x0041); // normal, on line
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(normal) == 1; }));
+    EXPECT_EQ(valueOf(fire), 0);
+
+    // "Сброс" held: the code 3 reaches the panel's register once.
+    store(*reset, 1);
+    ASSERT_TRUE(cycleUntil([&] { return !commandsWritten().empty(); }));
+    for (int i = 0; i < 5; ++i)
+        runCycle();
+    EXPECT_EQ(commandsWritten(), std::vector<std::uint16_t>{3});
+    EXPECT_EQ(slave.holding(kStateAddress), 3);
+}
+
+} // namespace
