@@ -290,6 +290,12 @@ TEST(StInterpreterDecoded, CraftedCallsRunAlike)
          "MOV 4 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
         {"F: x VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @x MOV @x #A0 RET",
          "MOV @a #A0 RET MOV 1 #A0 MOV #A0 @r"},
+        // A function's code reached from another function, whose set holds a variable of that
+        // name at another place and of another type, and from the main body, which has none.
+        {"F: x V DINT 1 BODY: L1: MOV @x #A0 MOV #A0 $PUSH MOV 3 #A0 MUL $POP #A0 MOV #A0 @x "
+         "MOV @x #A0 MOV #A0 $PUSH MOV 1 #A0 ADD $POP #A0 RET "
+         "G: y V DINT 0 x V INT 30000 BODY: JMP L1",
+         "CAL G MOV #A0 @r CAL F ADD @r #A0 MOV #A0 @r"},
         // Deep recursion down to a counter.
         {"F: n VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @n MOV @n #A0 MOV #A0 $PUSH MOV 0 #A0 "
          "GT $POP #A0 TST #A0 JMPF L1 MOV @n #A0 MOV #A0 $PUSH MOV 1 #A0 SUB $POP #A0 "
@@ -353,6 +359,13 @@ TEST(StInterpreterDecoded, IntegerExpressionsRunAlike)
         {"c VO BOOL 1 r VO DINT 0", "",
          "MOV @c #A0 MOV #A0 $PUSH MOV 5 #A0 MUL $POP #A0 MOV #A0 $PUSH MOV @c #A0 ADD $POP #A0 "
          "MOV #A0 $PUSH MOV @c #A0 EQ $POP #A0 MOV #A0 @c MOV @c #A0 SUB 0 #A0 MOV #A0 @r"},
+        // Integer variables given values outside their types: through a reference of another
+        // type, a reference itself moved in, each read back by an integer expression.
+        {"a VO DINT 5 s VO SINT 0 r VO DINT 0 p VR REAL 0", "",
+         "MOVA @a #A0 MOVA #A0 @p MOV 2.75 #A0 MOV #A0 ^p MOVA @s #A0 MOVA #A0 @p "
+         "MOV 1000.5 #A0 MOV #A0 ^p MOV @a #A0 MOV #A0 $PUSH MOV @s #A0 ADD $POP #A0 MOV #A0 @r"},
+        {"a VO DINT 5 r VO DINT 0", "",
+         "MOVA @r #A0 MOVA #A0 @a MOV @a #A0 MOV #A0 $PUSH MOV 3 #A0 MUL $POP #A0 MOV #A0 @r"},
         {"c VO BOOL 0 r VO DINT 0", "",
          "MOV 1 #A0 MOV #A0 $PUSH MOV 0 #A0 MOV #A0 @c L1: MOV @c #A0 MOV $POP #R0 GE #R0 #A0 "
          "TST #A0 MOV #R0 $PUSH JMPF L2 MOV @r #A0 ADD 1 #A0 MOV #A0 @r MOV @c #A0 MOV $POP #R0 "

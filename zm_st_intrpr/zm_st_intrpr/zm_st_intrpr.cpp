@@ -132,9 +132,9 @@ Zm::uint32_t CZM_STInterpretator::FillVariablesList()
 Zm::uint32_t CZM_STInterpretator::ExecuteInitVars()
 {
     for (const Declaration& d : globals_.Declarations(kKindV))
-        d.var->VarValue = d.initial;
+        d.var->SetValue(d.initial);
     for (const Declaration& d : globals_.Declarations(kKindVI))
-        d.var->VarValue = d.initial;
+        d.var->SetValue(d.initial);
     for (const Declaration& d : globals_.Declarations(kKindVO))
         d.var->Rewrited = false;
     return kOk;
@@ -151,7 +151,7 @@ Zm::uint32_t CZM_STInterpretator::UpdateInEntries(IZMExecuteInterface* host)
             continue;
         }
         entry.var->Rewrited = false;
-        entry.var->VarValue = value;
+        entry.var->SetValue(value);
     }
     return kOk;
 }
@@ -160,7 +160,7 @@ Zm::uint32_t CZM_STInterpretator::UpdateOutEntries(IZMExecuteInterface* host)
 {
     for (const HostEntry& entry : outputs_) {
         if (!host->SetValueTo(static_cast<CZMDirection>(kDirectionOut), entry.name,
-                              entry.var->VarValue, DimensionOf(entry.var->type),
+                              entry.var->Value(), DimensionOf(entry.var->type),
                               entry.var->Rewrited))
             hostEntryMissing_ = true;
     }

@@ -39,6 +39,8 @@ struct Source
     Var* global = nullptr; // the slot's global, for the main body
     // In a function's set: the index last found, with the layout of the set it was found in.
     mutable Zm::int32_t layout = CZM_Vars::kNoLayout;
+    // Of an operation in a function: the variable's place in the function's set, fixed at load.
+    Zm::uint32_t at = 0;
     mutable std::size_t index = 0;
     TypedValue number{0.0, 0};
     Zm::int64_t integer = 0; // of an integer literal
@@ -86,8 +88,15 @@ enum Handler : Zm::uint8_t
     kIntegerFirst,
     kIntegerLast = kIntegerFirst + (kOpLe - kOpAdd + 1) * 9 - 1,
     kForStepInteger, // kForStep of an integer variable and increment
-    kMoveReturn      // a MOV into a register followed by RET: a function's value and return
+    kMoveReturn,     // a MOV into a register followed by RET: a function's value and return
+    // The handlers again, from here on in the form for an operation of a function whose
+    // variables are all laid out in its set: they are reached by index once the set in use is
+    // found to be the function's, otherwise the operation runs as its plain handler.
+    kFramedFirst
 };
+
+// The operation's place in the run loop's table of handlers.
+inline constexpr int kFramed = kFramedFirst;
 
 inline constexpr int BinaryHandler(Zm::uint8_t code, SourceKind x, SourceKind y)
 {
@@ -118,6 +127,7 @@ enum Branch : Zm::uint8_t
 
 struct Op
 {
+    // The fields are ordered to leave no gaps: the run loop finds an operation by its index.
     Handler handler = kSlow;
     Zm::uint8_t code = 0;  // the instruction's code; the operator of a fused sequence
     Zm::uint8_t count = 1; // instructions it stands for
@@ -125,6 +135,11 @@ struct Op
     DestinationKind destination = kDstNone;
     Zm::uint8_t reg = 0; // destination register
     bool push = false;
+    bool last = false; // of an integer step: the one that gives the expression's value
+    // handler, or handler + kFramed for an operation whose variables are all in its function's
+    // set at the places their sources' at give; set last at load.
+    Zm::uint16_t entry = kSlow;
+    bool test = false;      // of the last integer step: its value is tested before the store
     Zm::int32_t store = -1; // slot that A0 is stored to, or a MOV's destination
     Source to;              // that variable
     Zm::int32_t pos = 0;    // where the first instruction starts in the text
@@ -133,11 +148,15 @@ struct Op
     Zm::int32_t target = 0; // of a jump; of a call, its function
     Zm::int32_t second = 0; // of a FOR step, its increment
     Zm::int32_t third = 0;  // of a FOR step, the check at the loop's start
-    bool last = false;      // of an integer step: the one that gives the expression's value
-    bool test = false;      // of the last integer step: its value is tested before the store
+    Zm::int32_t frameLayout = CZM_Vars::kNoLayout; // the layout of that set
+    Zm::uint32_t frameSize = 0;                    // the variables the set must have
     Source x;
     Source y;
 };
+
+// The records of the set in use when it is the one an operation's variables were laid out in,
+// null when they are looked up one by one.
+using Frame = const std::unique_ptr<Var>*;
 
 // A variable an operand names: its word, and the global of that name found at load.
 struct VarSlot
@@ -199,6 +218,10 @@ private:
     // Replaces the expression starting at operation k by integer steps where every operand is
     // an integer; false when it is none of that shape.
     bool FuseInteger(Zm::int32_t k);
+    // Gives each operation its entry; those of a function whose variables all are in the
+    // function's set get the framed form with each variable's place.
+    void LayFrames();
+    void LayFrame(Zm::int32_t context, code::Op& op) const;
     // The declared type of the variable a source names where the operation at k runs; 0 when
     // it is not known at load.
     Zm::uint8_t DeclaredType(Zm::int32_t k, const code::Source& source) const;
@@ -214,29 +237,46 @@ private:
         return FindLocal(source, *top_);
     }
     Var* FindLocal(const code::Source& source, CZM_Vars& set);
-    bool Fetch(const code::Source& source, TypedValue& value);
-    bool StoreA0(const code::Source& to);
+    // The records of the set in use for op's framed form; null when that set is no copy of
+    // the function's.
+    ZM_ST_INLINE code::Frame FrameOf(const code::Op& op) const
+    {
+        if (top_ && top_->layout() == op.frameLayout && top_->size() >= op.frameSize)
+            return top_->records();
+        return nullptr;
+    }
+    // The variable of a source: at its place in frame, otherwise as VarOf finds it.
+    ZM_ST_INLINE Var* VarIn(code::Frame frame, const code::Source& source)
+    {
+        return frame ? frame[source.at].get() : VarOf(source);
+    }
+    // In what follows, frame is the operation's FrameOf in its framed form, otherwise null.
+    bool Fetch(code::Frame frame, const code::Source& source, TypedValue& value);
+    bool StoreA0(code::Frame frame, const code::Source& to);
     Zm::int32_t Follow(const code::Op& op);
     bool Call(const code::Op& op, Zm::int32_t& k);
-    bool Move(const code::Op& op, Zm::int32_t& k);
-    bool Operator(const code::Op& op, Zm::int32_t& k);
+    bool Move(const code::Op& op, Zm::int32_t& k, code::Frame frame);
+    bool Operator(const code::Op& op, Zm::int32_t& k, code::Frame frame);
     Zm::int32_t Jump(const code::Op& op);
     bool Return(Zm::int32_t& k);
-    bool ForCheck(const code::Op& op, Zm::int32_t& k);
-    bool ForStep(const code::Op& op, Zm::int32_t& k);
-    bool ForStepInteger(const code::Op& op, Zm::int32_t& k);
+    bool ForCheck(const code::Op& op, Zm::int32_t& k, code::Frame frame);
+    bool ForStep(const code::Op& op, Zm::int32_t& k, code::Frame frame);
+    bool ForStepInteger(const code::Op& op, Zm::int32_t& k, code::Frame frame);
     // A kBinary operation; Code is its operator, or 0 for the one the operation names, X and Y
     // the kinds of its sources, kSrcNone for any.
     template <Zm::uint8_t Code, code::SourceKind X, code::SourceKind Y>
-    bool Binary(const code::Op& op, Zm::int32_t& k);
+    bool Binary(const code::Op& op, Zm::int32_t& k, code::Frame frame);
     // A kLoad operation of a source of kind X, kSrcNone for any.
-    template <code::SourceKind X> bool Load(const code::Op& op, Zm::int32_t& k);
-    template <code::SourceKind Kind> bool FetchAs(const code::Source& source, TypedValue& value);
+    template <code::SourceKind X> bool Load(const code::Op& op, Zm::int32_t& k, code::Frame frame);
+    template <code::SourceKind Kind>
+    bool FetchAs(code::Frame frame, const code::Source& source, TypedValue& value);
     // An integer operand; false when it is no integer now.
-    template <code::SourceKind Kind> bool IntegerOf(const code::Source& source, Zm::int64_t& value);
+    template <code::SourceKind Kind>
+    bool IntegerOf(code::Frame frame, const code::Source& source, Zm::int64_t& value);
     template <Zm::uint8_t Code, code::SourceKind X, code::SourceKind Y>
-    bool Integer(const code::Op& op, Zm::int32_t& k);
-    bool IntegerResult(const code::Op& op, Zm::int64_t value, char type, Zm::int32_t& k);
+    bool Integer(const code::Op& op, Zm::int32_t& k, code::Frame frame);
+    bool IntegerResult(const code::Op& op, Zm::int64_t value, char type, Zm::int32_t& k,
+                       code::Frame frame);
 
     std::vector<code::Op> ops_;   // 0 is kSlowAtCursor
     std::vector<code::Op> plain_; // each operation's own instruction, unfused

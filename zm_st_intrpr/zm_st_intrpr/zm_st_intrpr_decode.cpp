@@ -2,6 +2,7 @@
 
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace zm_st_interpretator {
@@ -49,6 +50,7 @@ void CZM_STInterpretator_Code::ForgetCode()
 {
     ops_.assign(1, Op());
     ops_[0].handler = kSlowAtCursor;
+    ops_[0].entry = kSlowAtCursor;
     plain_ = ops_;
     posToOp_.clear();
     slots_.clear();
@@ -69,6 +71,46 @@ void CZM_STInterpretator_Code::Decode()
     context_.resize(ops_.size(), -2);
     plain_ = ops_;
     Fuse();
+    LayFrames();
+}
+
+void CZM_STInterpretator_Code::LayFrames()
+{
+    for (std::size_t k = 0; k < ops_.size(); ++k) {
+        const Zm::int32_t context = k < context_.size() ? context_[k] : -2;
+        LayFrame(context, ops_[k]);
+        if (k < plain_.size())
+            LayFrame(context, plain_[k]);
+    }
+}
+
+void CZM_STInterpretator_Code::LayFrame(Zm::int32_t context, Op& op) const
+{
+    op.entry = op.handler;
+    if (context < 0 || context >= static_cast<Zm::int32_t>(functions_.size()))
+        return;
+    const CZM_Vars& prototype = *functions_[context].prototype;
+    Source* sources[] = {&op.x, &op.y, &op.to};
+    Zm::uint32_t size = 0;
+    int variables = 0;
+    for (Source* source : sources) {
+        if (source->kind != kSrcVar)
+            continue;
+        ++variables;
+        const Token& token = *slots_[source->slot].token;
+        const Var* var = prototype.find(token.text, token.hash);
+        if (!var)
+            return;
+        source->at = static_cast<Zm::uint32_t>(var->index);
+        size = std::max(size, source->at + 1);
+    }
+    // Finding the set costs about what looking one variable up does: only an operation of
+    // more than one gains by it.
+    if (variables < 2 || prototype.layout() == CZM_Vars::kNoLayout)
+        return;
+    op.frameLayout = prototype.layout();
+    op.frameSize = size;
+    op.entry = static_cast<Zm::uint16_t>(op.handler + kFramed);
 }
 
 void CZM_STInterpretator_Code::DecodeFrom(Zm::int32_t pos)

@@ -220,17 +220,17 @@ Zm::uint32_t CZM_STInterpretator_Execute::SourceValue(const Token& token, Zm::ui
         if (!var)
             return kErrNoVar;
         type = static_cast<char>(var->type);
-        return ConvertDim(var->VarValue, value, type);
+        return ConvertDim(var->Value(), value, type);
     }
     case kTokRefVar: {
         Var* var = GetVar(token);
         if (!var)
             return kErrNoVar;
-        Var* target = var->kind == kKindVR ? Resolve(var->VarValue) : nullptr;
+        Var* target = var->kind == kKindVR ? Resolve(var->Value()) : nullptr;
         if (!target)
             return kErrBadReference;
         type = static_cast<char>(var->type);
-        return ConvertDim(target->VarValue, value, type);
+        return ConvertDim(target->Value(), value, type);
     }
     case kRegA0:
     case kRegR0:
@@ -269,7 +269,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOV()
         Var* var = GetVar(*destination);
         if (!var)
             return kErrNoVar;
-        if (const Zm::uint32_t r = ConvertDim(value, var->VarValue, static_cast<char>(var->type)))
+        if (const Zm::uint32_t r = var->StoreConverted(value, static_cast<char>(var->type)))
             return r;
         if (var->kind == kKindVO)
             var->Rewrited = true;
@@ -279,10 +279,10 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOV()
         Var* var = GetVar(*destination);
         if (!var)
             return kErrNoVar;
-        Var* target = var->kind == kKindVR ? Resolve(var->VarValue) : nullptr;
+        Var* target = var->kind == kKindVR ? Resolve(var->Value()) : nullptr;
         if (!target)
             return kErrBadReference;
-        return ConvertDim(value, target->VarValue, static_cast<char>(var->type));
+        return target->StoreConverted(value, static_cast<char>(var->type));
     }
     case kRegA0:
     case kRegR0:
@@ -311,7 +311,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOVA()
         Var* var = GetVar(*source);
         if (!var)
             return kErrNoVar;
-        value = var->kind == kKindVR ? var->VarValue : ReferenceTo(var);
+        value = var->kind == kKindVR ? var->Value() : ReferenceTo(var);
         type = static_cast<char>(var->type);
         break;
     }
@@ -333,7 +333,7 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOVA()
         Var* var = GetVar(*destination);
         if (!var)
             return kErrNoVar;
-        var->VarValue = value;
+        var->SetValue(value);
         return kOk;
     }
     case kRegA0:

@@ -18,16 +18,29 @@ Var* CZM_STInterpretator_Code::FindLocal(const Source& source, CZM_Vars& set)
     return var;
 }
 
+namespace {
+
+// A variable's value read into its type as ConvertDim reads it.
+ZM_ST_INLINE double ValueOf(const Var& var)
+{
+    if (var.Integral())
+        return static_cast<double>(var.Whole());
+    return ConvertedValue(var.Value(), static_cast<char>(var.type));
+}
+
+} // namespace
+
 // Reads a source without taking it from the stack; false when the word executor must decide.
-ZM_ST_INLINE bool CZM_STInterpretator_Code::Fetch(const Source& source, TypedValue& value)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Fetch(Frame frame, const Source& source,
+                                                  TypedValue& value)
 {
     switch (source.kind) {
     case kSrcVar: {
-        const Var* var = VarOf(source);
+        const Var* var = VarIn(frame, source);
         if (!var)
             return false;
         value.type = static_cast<char>(var->type);
-        value.value = ConvertedValue(var->VarValue, value.type);
+        value.value = ValueOf(*var);
         return true;
     }
     case kSrcNumber:
@@ -47,14 +60,15 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Fetch(const Source& source, TypedVal
 }
 
 template <SourceKind Kind>
-ZM_ST_INLINE bool CZM_STInterpretator_Code::FetchAs(const Source& source, TypedValue& value)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::FetchAs(Frame frame, const Source& source,
+                                                    TypedValue& value)
 {
     if constexpr (Kind == kSrcVar) {
-        const Var* var = VarOf(source);
+        const Var* var = VarIn(frame, source);
         if (!var)
             return false;
         value.type = static_cast<char>(var->type);
-        value.value = ConvertedValue(var->VarValue, value.type);
+        value.value = ValueOf(*var);
         return true;
     } else if constexpr (Kind == kSrcNumber) {
         value = source.number;
@@ -68,7 +82,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::FetchAs(const Source& source, TypedV
         value = {stack_.back().value, stack_.back().type};
         return true;
     } else {
-        return Fetch(source, value);
+        return Fetch(frame, source, value);
     }
 }
 
@@ -83,13 +97,13 @@ ZM_ST_INLINE Zm::int32_t CZM_STInterpretator_Code::Follow(const Op& op)
     return flag_ == (op.branch == kBranchIfTrue) ? op.target : op.next;
 }
 
-ZM_ST_INLINE bool CZM_STInterpretator_Code::ForCheck(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::ForCheck(const Op& op, Zm::int32_t& k, Frame frame)
 {
     if (stack_.empty())
         return false;
     const TypedValue bound{stack_.back().value, stack_.back().type};
     TypedValue value{0.0, 0};
-    if (!Fetch(op.x, value))
+    if (!Fetch(frame, op.x, value))
         return false;
     TypedValue holds{0.0, 0};
     operators::Compare(op.code, bound, value, holds);
@@ -103,19 +117,19 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForCheck(const Op& op, Zm::int32_t& 
     return true;
 }
 
-ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k, Frame frame)
 {
     // The three parts read and write the same variable of the same set, so it is looked up
     // once; each part's effects are those of its instructions.
     if (stack_.empty())
         return false;
-    Var* var = VarOf(op.x);
+    Var* var = VarIn(frame, op.x);
     if (!var)
         return false;
     const TypedValue bound{stack_.back().value, stack_.back().type};
     const char type = static_cast<char>(var->type);
     TypedValue value{0.0, type};
-    ConvertDim(var->VarValue, value.value, type);
+    value.value = ValueOf(*var);
     TypedValue holds{0.0, 0};
     operators::Compare(op.code, bound, value, holds);
     registers_[1] = bound.value;
@@ -132,12 +146,12 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
     operators::Arithmetic(kOpAdd, op.y.number, value, sum);
     registers_[0] = sum.value;
     registerTypes_[0] = sum.type;
-    ConvertDim(sum.value, var->VarValue, type);
+    var->StoreConverted(sum.value, type);
     if (var->kind == kKindVO)
         var->Rewrited = true;
     ZM_ST_COUNT_INSTRUCTIONS(ops_[op.second].count);
     const Op& start = ops_[op.third];
-    ConvertDim(var->VarValue, value.value, type);
+    value.value = ValueOf(*var);
     operators::Compare(start.code, bound, value, holds);
     registers_[1] = bound.value;
     registerTypes_[1] = bound.type;
@@ -167,7 +181,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
     for (std::size_t i = 0; i < count; ++i) {
         const ZM_StackValue& value = *--top;
         Var& var = *top_->at(function.arguments[i]);
-        ConvertDim(value.value, var.VarValue, static_cast<char>(var.type));
+        var.StoreConverted(value.value, static_cast<char>(var.type));
     }
     registers_[0] = top->value;
     registerTypes_[0] = top->type;
@@ -194,12 +208,12 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Return(Zm::int32_t& k)
 }
 
 // Stores A0 into a variable as MOV #A0 @v does.
-ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(const Source& to)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(Frame frame, const Source& to)
 {
-    Var* var = VarOf(to);
+    Var* var = VarIn(frame, to);
     if (!var)
         return false;
-    ConvertDim(registers_[0], var->VarValue, static_cast<char>(var->type));
+    var->StoreConverted(registers_[0], static_cast<char>(var->type));
     if (var->kind == kKindVO)
         var->Rewrited = true;
     return true;
@@ -213,11 +227,12 @@ namespace {
 // BOOL to UDINT and LREAL, not for REAL, whose bound is rounded to a float only the second time.
 ZM_ST_INLINE void StoreTyped(Var& var, double value, char type, bool converted)
 {
-    if (converted && static_cast<char>(var.type) == type &&
-        ((var.type >= kTypBool && var.type <= kTypUDInt) || var.type == kTypLReal))
-        var.VarValue = value;
+    if (converted && static_cast<char>(var.type) == type && var.Integral())
+        var.SetWhole(static_cast<Zm::int64_t>(value));
+    else if (converted && static_cast<char>(var.type) == type && var.type == kTypLReal)
+        var.SetValue(value);
     else
-        ConvertDim(value, var.VarValue, static_cast<char>(var.type));
+        var.StoreConverted(value, static_cast<char>(var.type));
     if (var.kind == kKindVO)
         var.Rewrited = true;
 }
@@ -225,13 +240,13 @@ ZM_ST_INLINE void StoreTyped(Var& var, double value, char type, bool converted)
 } // namespace
 
 template <SourceKind X>
-ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k, Frame frame)
 {
     Var* store = nullptr;
-    if (op.store >= 0 && !(store = VarOf(op.to)))
+    if (op.store >= 0 && !(store = VarIn(frame, op.to)))
         return false;
     TypedValue value{0.0, 0};
-    if (!FetchAs<X>(op.x, value))
+    if (!FetchAs<X>(frame, op.x, value))
         return false;
     if (X == kSrcPop || (X == kSrcNone && op.x.kind == kSrcPop))
         stack_.pop_back();
@@ -247,14 +262,14 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Load(const Op& op, Zm::int32_t& k)
 }
 
 template <Zm::uint8_t Code, SourceKind X, SourceKind Y>
-ZM_ST_INLINE bool CZM_STInterpretator_Code::Binary(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Binary(const Op& op, Zm::int32_t& k, Frame frame)
 {
     Var* store = nullptr;
-    if (op.store >= 0 && !(store = VarOf(op.to)))
+    if (op.store >= 0 && !(store = VarIn(frame, op.to)))
         return false;
     TypedValue a{0.0, 0};
     TypedValue b{0.0, 0};
-    if (!FetchAs<X>(op.x, a) || !FetchAs<Y>(op.y, b))
+    if (!FetchAs<X>(frame, op.x, a) || !FetchAs<Y>(frame, op.y, b))
         return false;
     TypedValue result{0.0, 0};
     const Zm::uint8_t code = Code != 0 ? Code : op.code;
@@ -278,13 +293,13 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Binary(const Op& op, Zm::int32_t& k)
     return true;
 }
 
-ZM_ST_INLINE bool CZM_STInterpretator_Code::Move(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Move(const Op& op, Zm::int32_t& k, Frame frame)
 {
     Var* var = nullptr;
-    if (op.destination == kDstVar && !(var = VarOf(op.to)))
+    if (op.destination == kDstVar && !(var = VarIn(frame, op.to)))
         return false;
     TypedValue value{0.0, 0};
-    if (!Fetch(op.x, value))
+    if (!Fetch(frame, op.x, value))
         return false;
     if (op.x.kind == kSrcPop)
         stack_.pop_back();
@@ -301,10 +316,10 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Move(const Op& op, Zm::int32_t& k)
     return true;
 }
 
-ZM_ST_INLINE bool CZM_STInterpretator_Code::Operator(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Operator(const Op& op, Zm::int32_t& k, Frame frame)
 {
     TypedValue a{0.0, 0};
-    if (!Fetch(op.x, a))
+    if (!Fetch(frame, op.x, a))
         return false;
     const TypedValue b{registers_[op.reg], registerTypes_[op.reg]};
     TypedValue result{0.0, 0};
@@ -333,15 +348,9 @@ namespace {
 // one (BOOL to UDINT).
 ZM_ST_INLINE bool IntegerValue(const Var& var, Zm::int64_t& value)
 {
-    if (var.type == kTypDInt) {
-        value = static_cast<Zm::int32_t>(TruncateTo64(var.VarValue));
-        return true;
-    }
-    if (var.type < kTypBool || var.type > kTypUDInt)
+    if (!var.Integral())
         return false;
-    double converted = 0.0;
-    ConvertDim(var.VarValue, converted, static_cast<char>(var.type));
-    value = static_cast<Zm::int64_t>(converted);
+    value = var.Whole();
     return true;
 }
 
@@ -351,7 +360,7 @@ ZM_ST_INLINE Zm::int64_t StoreInteger(Var& var, Zm::int64_t value)
 {
     if (var.type == kTypDInt) {
         value = static_cast<Zm::int32_t>(value);
-        var.VarValue = static_cast<double>(value);
+        var.SetWhole(value);
         if (var.kind == kKindVO)
             var.Rewrited = true;
         return value;
@@ -376,12 +385,12 @@ ZM_ST_INLINE Zm::int64_t StoreInteger(Var& var, Zm::int64_t value)
         value = static_cast<Zm::uint32_t>(value);
         break;
     default:
-        ConvertDim(static_cast<double>(value), var.VarValue, static_cast<char>(var.type));
+        var.StoreConverted(static_cast<double>(value), static_cast<char>(var.type));
         if (var.kind == kKindVO)
             var.Rewrited = true;
         return value;
     }
-    var.VarValue = static_cast<double>(value);
+    var.SetWhole(value);
     if (var.kind == kKindVO)
         var.Rewrited = true;
     return value;
@@ -408,12 +417,13 @@ ZM_ST_INLINE bool Holds(Zm::uint8_t code, double a, double b)
 
 } // namespace
 
-ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int32_t& k,
+                                                           Frame frame)
 {
     // ForStep on whole numbers: the variable is read once and its stored value compared again.
     if (stack_.empty())
         return false;
-    Var* var = VarOf(op.x);
+    Var* var = VarIn(frame, op.x);
     Zm::int64_t value = 0;
     if (!var || !IntegerValue(*var, value))
         return false;
@@ -441,10 +451,11 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int
 }
 
 template <SourceKind Kind>
-ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerOf(const Source& source, Zm::int64_t& value)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerOf(Frame frame, const Source& source,
+                                                      Zm::int64_t& value)
 {
     if constexpr (Kind == kSrcVar) {
-        const Var* var = VarOf(source);
+        const Var* var = VarIn(frame, source);
         return var && IntegerValue(*var, value);
     } else if constexpr (Kind == kSrcNumber) {
         value = source.integer;
@@ -458,10 +469,10 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerOf(const Source& source, Zm::
 // The end of an integer expression: its value in A0 as the operator left it, then its store,
 // push or jump.
 ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerResult(const Op& op, Zm::int64_t value,
-                                                          char type, Zm::int32_t& k)
+                                                          char type, Zm::int32_t& k, Frame frame)
 {
     Var* store = nullptr;
-    if (op.store >= 0 && !(store = VarOf(op.to)))
+    if (op.store >= 0 && !(store = VarIn(frame, op.to)))
         return false;
     const double result = static_cast<double>(value);
     registers_[0] = result;
@@ -488,11 +499,11 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerResult(const Op& op, Zm::int6
 // on the low 32 bits, wrapping; comparisons of the values themselves, which are whole numbers
 // that a double holds exactly.
 template <Zm::uint8_t Code, SourceKind X, SourceKind Y>
-ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k)
+ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k, Frame frame)
 {
     Zm::int64_t a = 0;
     Zm::int64_t b = 0;
-    if (!IntegerOf<X>(op.x, a) || !IntegerOf<Y>(op.y, b))
+    if (!IntegerOf<X>(frame, op.x, a) || !IntegerOf<Y>(frame, op.y, b))
         return false;
     Zm::int64_t result = 0;
     constexpr bool kArithmetic = Code >= kOpAdd && Code <= kOpMod;
@@ -534,7 +545,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k
         k = op.next;
         return true;
     }
-    return IntegerResult(op, result, static_cast<char>(kArithmetic ? kTypDInt : kTypBool), k);
+    return IntegerResult(op, result, static_cast<char>(kArithmetic ? kTypDInt : kTypBool), k,
+                         frame);
 }
 
 // The operator handlers of kBinaryFirst to kBinaryLast in their order, each as F(code, x, y).
@@ -582,54 +594,64 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
         return RunBody();
         // Threaded dispatch: every handler ends in a jump of its own to the next operation's
         // handler, so the processor predicts each jump from where it is taken. The table follows
-        // the order of Handler.
+        // the order of Handler, then holds the framed forms in the same order.
 #define ZM_ST_BINARY_LABEL(code, x, y) &&binary_##code##_##x##_##y,
 #define ZM_ST_INTEGER_LABEL(code, x, y) &&integer_##code##_##x##_##y,
-    static const void* const kHandlers[] = {&&slow,
-                                            &&slow,
-                                            &&label,
-                                            &&body,
-                                            &&end,
-                                            &&ret,
-                                            &&call,
-                                            &&exec,
-                                            &&jump,
-                                            &&tst,
-                                            &&move,
-                                            &&operation,
-                                            &&load,
-                                            &&loadVar,
-                                            &&loadNumber,
-                                            &&loadPop,
-                                            &&binary,
-                                            &&forCheck,
-                                            &&forStep,
-                                            ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)
-                                                    ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_LABEL) &&
-                                                forStepInteger,
-                                            &&moveReturn};
+#define ZM_ST_BINARY_FRAMED_LABEL(code, x, y) &&binary_##code##_##x##_##y##_framed,
+#define ZM_ST_INTEGER_FRAMED_LABEL(code, x, y) &&integer_##code##_##x##_##y##_framed,
+    // clang-format off
+    static const void* const kHandlers[] = {
+        &&slow, &&slow, &&label, &&body, &&end, &&ret, &&call, &&exec, &&jump, &&tst,
+        &&move, &&operation, &&load, &&loadVar, &&loadNumber, &&loadPop, &&binary,
+        &&forCheck, &&forStep,
+        ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)
+        ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_LABEL)
+        &&forStepInteger, &&moveReturn,
+        // Handlers that use no variable have no framed form of their own.
+        &&slow, &&slow, &&label, &&body, &&end, &&ret, &&call, &&exec, &&jump, &&tst,
+        &&move_framed, &&operation_framed, &&load_framed, &&loadVar_framed,
+        &&loadNumber_framed, &&loadPop_framed, &&binary_framed, &&forCheck_framed,
+        &&forStep_framed,
+        ZM_ST_BINARY_ALL(ZM_ST_BINARY_FRAMED_LABEL)
+        ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_FRAMED_LABEL)
+        &&forStepInteger_framed, &&moveReturn_framed};
+    // clang-format on
+#undef ZM_ST_INTEGER_FRAMED_LABEL
+#undef ZM_ST_BINARY_FRAMED_LABEL
 #undef ZM_ST_INTEGER_LABEL
 #undef ZM_ST_BINARY_LABEL
-    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kMoveReturn + 1,
-                  "a handler for each operation");
+    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 2 * kFramed,
+                  "a handler for each operation, plain and framed");
     Zm::int32_t k = OpAt(cursor_);
     const Op* op = &ops_[k];
 #define ZM_ST_NEXT()                                                                               \
     do {                                                                                           \
         op = &ops_[k];                                                                             \
-        goto* kHandlers[op->handler];                                                              \
+        goto* kHandlers[op->entry];                                                                \
     } while (false)
-    // An operation that returns false leaves its work to the word executor at slow.
+    // An operation that returns false leaves its work to the word executor at slow. The framed
+    // form runs the plain one where the set in use is not its function's.
 #define ZM_ST_RUN(name, run)                                                                       \
-    name:                                                                                          \
-    if (!(run))                                                                                    \
-        goto slow;                                                                                 \
-    ZM_ST_NEXT();
+    name##_framed:                                                                                 \
+    {                                                                                              \
+        const Frame frame = FrameOf(*op);                                                          \
+        if (!frame)                                                                                \
+            goto name;                                                                             \
+        if (!(run))                                                                                \
+            goto slow;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    name : {                                                                                       \
+        constexpr Frame frame = nullptr;                                                           \
+        if (!(run))                                                                                \
+            goto slow;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }
 #define ZM_ST_BINARY_RUN(code, x, y)                                                               \
-    ZM_ST_RUN(binary_##code##_##x##_##y, (Binary<code, x, y>(*op, k)))
+    ZM_ST_RUN(binary_##code##_##x##_##y, (Binary<code, x, y>(*op, k, frame)))
 #define ZM_ST_INTEGER_RUN(code, x, y)                                                              \
-    ZM_ST_RUN(integer_##code##_##x##_##y, (Integer<code, x, y>(*op, k)))
-    goto* kHandlers[op->handler];
+    ZM_ST_RUN(integer_##code##_##x##_##y, (Integer<code, x, y>(*op, k, frame)))
+    goto* kHandlers[op->entry];
 label:
     k = op->next;
     ZM_ST_NEXT();
@@ -662,24 +684,22 @@ tst:
     flag_ = registers_[op->reg] != 0.0;
     k = op->next;
     ZM_ST_NEXT();
-    ZM_ST_RUN(call, Call(*op, k))
-    ZM_ST_RUN(move, Move(*op, k))
-    ZM_ST_RUN(operation, Operator(*op, k))
-    ZM_ST_RUN(load, Load<kSrcNone>(*op, k))
-    ZM_ST_RUN(loadVar, Load<kSrcVar>(*op, k))
-    ZM_ST_RUN(loadNumber, Load<kSrcNumber>(*op, k))
-    ZM_ST_RUN(loadPop, Load<kSrcPop>(*op, k))
-    ZM_ST_RUN(binary, (Binary<0, kSrcNone, kSrcNone>(*op, k)))
-    ZM_ST_RUN(forCheck, ForCheck(*op, k))
-    ZM_ST_RUN(forStep, ForStep(*op, k))
-    ZM_ST_RUN(forStepInteger, ForStepInteger(*op, k))
-moveReturn:
-    // The MOV, then the RET behind it, which its own handler runs where it is no plain return.
-    if (!Move(*op, k))
+call:
+    if (!Call(*op, k))
         goto slow;
-    if (activeCalls_ != 0)
-        Return(k);
     ZM_ST_NEXT();
+    ZM_ST_RUN(move, Move(*op, k, frame))
+    ZM_ST_RUN(operation, Operator(*op, k, frame))
+    ZM_ST_RUN(load, Load<kSrcNone>(*op, k, frame))
+    ZM_ST_RUN(loadVar, Load<kSrcVar>(*op, k, frame))
+    ZM_ST_RUN(loadNumber, Load<kSrcNumber>(*op, k, frame))
+    ZM_ST_RUN(loadPop, Load<kSrcPop>(*op, k, frame))
+    ZM_ST_RUN(binary, (Binary<0, kSrcNone, kSrcNone>(*op, k, frame)))
+    ZM_ST_RUN(forCheck, ForCheck(*op, k, frame))
+    ZM_ST_RUN(forStep, ForStep(*op, k, frame))
+    ZM_ST_RUN(forStepInteger, ForStepInteger(*op, k, frame))
+    // The MOV, then the RET behind it, which its own handler runs where it is no plain return.
+    ZM_ST_RUN(moveReturn, (Move(*op, k, frame) && (activeCalls_ == 0 || Return(k) || true)))
     ZM_ST_BINARY_ALL(ZM_ST_BINARY_RUN)
     ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_RUN)
 slow:
@@ -687,7 +707,7 @@ slow:
     // form of its first instruction alone.
     if (op != &plain_[k]) {
         op = &plain_[k];
-        goto* kHandlers[op->handler];
+        goto* kHandlers[op->entry];
     }
     if (op->handler != kSlowAtCursor)
         cursor_ = op->pos;

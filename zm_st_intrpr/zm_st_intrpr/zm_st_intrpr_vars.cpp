@@ -55,8 +55,8 @@ Var* CZM_Vars::lookup(const std::string& name, Zm::uint8_t kind, Zm::uint8_t typ
     record->key = key;
     record->hash = hash;
     record->kind = kind;
-    record->type = type;
-    record->VarValue = value;
+    record->SetType(type);
+    record->SetValue(value);
     record->ordinal = ordinal;
     record->address = address;
     record->index = count_;
@@ -90,8 +90,8 @@ void CZM_Vars::CopyFrom(const CZM_Vars& prototype)
         const Var& model = *prototype.records_[i];
         Var& record = *records_[i];
         record.kind = model.kind;
-        record.type = model.type;
-        record.VarValue = model.VarValue;
+        record.SetType(model.type);
+        record.CopyValue(model);
         record.index = i;
         record.Rewrited = false;
     }

@@ -2,7 +2,7 @@
 
 // Variables of a program: the global set and one local set per active call.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_values.h"
 
 #include <array>
 #include <memory>
@@ -18,12 +18,65 @@ struct Var
     std::string key;     // upper-cased: names are compared without regard to case
     std::size_t hash = 0;
     Zm::uint8_t kind = 0;
-    Zm::uint8_t type = 0;
-    double VarValue = 0.0; // of a VR variable: the reference it holds
+    Zm::uint8_t type = 0; // set with SetType
     Zm::int32_t ordinal = 0;
     std::size_t index = 0; // place in its set, which references name
     std::array<double, 4> address{};
     bool Rewrited = false;
+
+    // The value as stored (of a VR variable, the reference it holds).
+    ZM_ST_INLINE double Value() const { return value_; }
+    // Of a variable of an integer type (BOOL to UDINT), the value read into that type as a
+    // whole number, kept beside the double at every store: integer steps read it without a
+    // conversion on their path.
+    ZM_ST_INLINE Zm::int64_t Whole() const { return whole_; }
+    ZM_ST_INLINE bool Integral() const { return integral_; }
+    void SetType(Zm::uint8_t to)
+    {
+        type = to;
+        integral_ = IsIntegral(to);
+    }
+    static ZM_ST_INLINE bool IsIntegral(Zm::uint8_t type)
+    {
+        return static_cast<Zm::uint8_t>(type - kTypBool) <= kTypUDInt - kTypBool;
+    }
+    // Stores value as it is, whatever it is.
+    ZM_ST_INLINE void SetValue(double value)
+    {
+        value_ = value;
+        if (Integral())
+            whole_ = static_cast<Zm::int64_t>(ConvertedValue(value, static_cast<char>(type)));
+    }
+    // Stores a whole number that the variable's integer type holds as it is.
+    ZM_ST_INLINE void SetWhole(Zm::int64_t value)
+    {
+        whole_ = value;
+        value_ = static_cast<double>(value);
+    }
+    // Stores value converted into type as ConvertDim converts it; on a failure the variable
+    // keeps its value.
+    ZM_ST_INLINE Zm::uint32_t StoreConverted(double value, char as)
+    {
+        if (static_cast<Zm::uint8_t>(as) == kTypDInt && type == kTypDInt) {
+            SetWhole(static_cast<Zm::int32_t>(TruncateTo64(value)));
+            return kOk;
+        }
+        double converted = value_;
+        const Zm::uint32_t r = ConvertDim(value, converted, as);
+        SetValue(converted);
+        return r;
+    }
+    // Takes the value of model, a variable of the same type.
+    ZM_ST_INLINE void CopyValue(const Var& model)
+    {
+        value_ = model.value_;
+        whole_ = model.whole_;
+    }
+
+private:
+    double value_ = 0.0;
+    Zm::int64_t whole_ = 0;
+    bool integral_ = false;
 };
 
 // A declaration as made: the live variable and the value it was declared with.
@@ -57,6 +110,8 @@ public:
         return index < count_ ? records_[index].get() : nullptr;
     }
     std::size_t size() const { return count_; }
+    // The records in index order, the first size() of them in use.
+    ZM_ST_INLINE const std::unique_ptr<Var>* records() const { return records_.data(); }
 
     // A function's set is laid out by its declarations: sets of one layout hold the same names
     // at the same indices, so an index found in one serves in every other.
@@ -77,11 +132,9 @@ public:
             CopyFrom(prototype);
             return;
         }
-        for (std::size_t i = 0; i < count_; ++i) {
-            Var& record = *records_[i];
-            record.VarValue = prototype.records_[i]->VarValue;
-            record.Rewrited = false;
-        }
+        // Only the values: the written mark of a local variable is never read.
+        for (std::size_t i = 0; i < count_; ++i)
+            records_[i]->CopyValue(*prototype.records_[i]);
     }
 
 private:
