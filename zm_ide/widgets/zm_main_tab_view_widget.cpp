@@ -70,6 +70,10 @@ ZMMainTabViewWidget::ZMMainTabViewWidget(QWidget* parent) : QWidget(parent)
 
 ZMMainTabViewWidget::~ZMMainTabViewWidget()
 {
+    // The editors go with the tab widget after this part of the object is gone, and an editor
+    // hidden then (an FBD tab ends its debugging run) must not reach this object's slots.
+    for (ZMAbstractEditor* editor : findChildren<ZMAbstractEditor*>())
+        disconnect(editor, nullptr, this, nullptr);
     ZMMainTabViewWidgetContainer::releaseInstance();
 }
 

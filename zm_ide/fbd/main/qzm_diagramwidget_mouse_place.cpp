@@ -313,8 +313,11 @@ void ZMDiagramWidget::AddBookmark(Qt::MouseButton button, QPointF mpos, QRectF m
         old->GetBookmarkSettings(o);
         if (o.number != settings.number)
             continue;
+        // The list takes the item out of the scene; the item is the widget's to delete.
+        QGraphicsItem* drawn = old->GetGraphicsItem(m_DiagramGUID);
         m_pDiagram->RemoveElement(list, old);
         list->DeleteOne(m_DiagramGUID, old, m_pScene, true);
+        delete drawn;
         break;
     }
     appendDropped(this, list, clone);
