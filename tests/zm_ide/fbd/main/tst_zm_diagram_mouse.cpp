@@ -5,10 +5,12 @@
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
+#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -45,7 +47,7 @@ const ZMFBDEmbeddedRegistration pinnedRegistration{
     kPinnedClass, [] { return static_cast<IZMExecuteFBD*>(new TestPinned); }, TestPinned::Info,
     TestPinned::Comment};
 
-// A block of the fire-alarm family: its device dialog does not exist on this side yet.
+// A block of the fire-alarm family: it is placed only through its device dialog.
 class TestZone final : public CZMExecuteFBDBase
 {
 public:
@@ -665,15 +667,25 @@ TEST_F(DiagramMouse, PlacingABookmarkNumberAgainMovesIt)
     EXPECT_EQ(treeCount(ZMElementType::Bookmark), 1);
 }
 
-TEST_F(DiagramMouse, FireAlarmBlocksAreNotOfferedYet)
+TEST_F(DiagramMouse, FireAlarmBlockWhoseDialogIsCancelledIsNotPlaced)
 {
     openWithFreeBlock();
+    int runs = 0;
+    zm_ide::SetFireAlarmBlockDialogRunner([&runs](QDialog&) {
+        ++runs;
+        return int(QDialog::Rejected);
+    });
     Zm::CZMFBDSettings settings;
     settings.class_id = kZoneClass;
     widget()->AddDragElement(host->GetFBDsList(), QVariant::fromValue(settings), {});
-    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::AddingElement);
+    moveTo(cellCentre(6, 4), Qt::NoButton, Qt::NoModifier);
     release(cellCentre(6, 4), Qt::NoModifier);
+    zm_ide::SetFireAlarmBlockDialogRunner({});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
     EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+    EXPECT_EQ(treeCount(ZMElementType::FBD), 3);
 }
 
 TEST_F(DiagramMouse, DoubleClickOnABlockRedrawsItAndIsReported)
