@@ -132,14 +132,17 @@ void ZMDiagramWidget::doEntrySetConstant(QGraphicsItem* sender, QPointF posF, QR
         if (m_pEntryConstantDialog == dialog)
             m_pEntryConstantDialog = nullptr;
     });
+    // The step opens before the editor writes the pin, so that it holds the pin as it was.
+    connect(dialog, &ZMEntryConstantDialog::entryAboutToChange, this,
+            [this](CZMEntry*, bool deleting) {
+                RecordDiagramChange(deleting ? tr("Delete constant") : tr("Set constant"));
+            });
     connect(dialog, &ZMEntryConstantDialog::entrySet, this,
             [this](CZMEntry* entry, CZMData newValue, CZMData oldValue) {
-                RecordDiagramChange(tr("Set constant"));
                 emit OnEntrySetValue(this, entry, newValue, oldValue);
             });
     connect(dialog, &ZMEntryConstantDialog::deleteEntryConstant, this,
             [this](CZMEntry* entry, Zm::CZMEntrySettings n, Zm::CZMEntrySettings o) {
-                RecordDiagramChange(tr("Delete constant"));
                 emit OnEntryDeleteConstant(this, entry, n, o);
             });
     dialog->show();

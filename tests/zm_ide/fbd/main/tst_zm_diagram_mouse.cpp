@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 using namespace zm_fbd_test;
@@ -544,6 +546,45 @@ TEST_F(DiagramMouse, PinConstantIsSetFromItsPopUp)
             b && b->GetHandlerElement() == block(0))
             tree = b;
     ASSERT_NE(tree, nullptr);
+}
+
+// Setting and deleting a constant are undone and redone, each by one step.
+TEST_F(DiagramMouse, PinConstantChangesAreUndoable)
+{
+    zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    openWithFreeBlock();
+    const auto constantOfX = [this]() -> std::optional<double> {
+        CZMData value;
+        if (!block(0)->GetEntry(tdIN, 1)->GetConstant(value))
+            return std::nullopt;
+        return value.to_double();
+    };
+    const auto popUp = [this] {
+        QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(pinPoint(0, tdIN, 1)));
+        return widget()->EntryConstantDialog();
+    };
+    ZMEntryConstantDialog* dialog = popUp();
+    ASSERT_NE(dialog, nullptr);
+    dialog->form().leValue->setText("17");
+    QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(constantOfX(), 17.0);
+    dialog = popUp();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->form().pbDelete, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(constantOfX(), std::nullopt);
+
+    widget()->DoUndo();
+    EXPECT_EQ(constantOfX(), 17.0);
+    widget()->DoUndo();
+    EXPECT_EQ(constantOfX(), 42.0);
+    EXPECT_FALSE(widget()->CanUndo());
+    widget()->DoRedo();
+    EXPECT_EQ(constantOfX(), 17.0);
+    widget()->DoRedo();
+    EXPECT_EQ(constantOfX(), std::nullopt);
+    EXPECT_FALSE(widget()->CanRedo());
 }
 
 TEST_F(DiagramMouse, ConstantPopUpPointsAtItsPinFromTheFirstCornerThatFits)
