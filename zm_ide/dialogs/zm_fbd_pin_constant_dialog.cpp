@@ -415,9 +415,12 @@ void ZMEntryConstantDialog::on_pbSet_clicked()
         value = CZMData(d, zmdtValue, 0);
         value.init_from_string(text.toStdString(), zmdtValue, d, selectedCoding());
     }
+    const QPointer<ZMEntryConstantDialog> self(this);
+    emit entryAboutToChange(m_pEntry, false);
+    if (!self)
+        return;
     m_pEntry->SetConstant(value, true);
     m_pEntry->SetModified();
-    const QPointer<ZMEntryConstantDialog> self(this);
     emit entrySet(m_pEntry, value, old);
     if (self)
         finish(true);
@@ -427,12 +430,15 @@ void ZMEntryConstantDialog::on_pbDelete_clicked()
 {
     Zm::CZMEntrySettings oldRecord;
     m_pEntry->GetEntrySettings(oldRecord);
-    if (!m_pEntry->DeleteConstant())
+    if (!m_pEntry->IsConstant())
+        return;
+    const QPointer<ZMEntryConstantDialog> self(this);
+    emit entryAboutToChange(m_pEntry, true);
+    if (!self || !m_pEntry->DeleteConstant())
         return;
     m_pEntry->SetModified();
     Zm::CZMEntrySettings newRecord;
     m_pEntry->GetEntrySettings(newRecord);
-    const QPointer<ZMEntryConstantDialog> self(this);
     emit deleteEntryConstant(m_pEntry, newRecord, oldRecord);
     if (self)
         finish(true);

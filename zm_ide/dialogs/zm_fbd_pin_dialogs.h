@@ -109,6 +109,8 @@ public:
     const CZMData& data() const { return m_Data; }
 
 signals:
+    // Just before Set or Delete writes the pin: an undo step can take the pin as it was.
+    void entryAboutToChange(CZMEntry* entry, bool deleting);
     void entrySet(CZMEntry* entry, CZMData newValue, CZMData oldValue);
     void deleteEntryConstant(CZMEntry* entry, Zm::CZMEntrySettings newRecord,
                              Zm::CZMEntrySettings oldRecord);

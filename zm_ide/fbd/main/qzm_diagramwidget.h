@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <shared_mutex>
 #include <tuple>
 
@@ -45,6 +46,10 @@ class ZMEntryVariableDialog;
 class ZMDiagramUndoCommand;
 class ZMDiagramUndoRecords;
 class QUndoStack;
+class IZMScreenUndoStep;
+namespace zm_ide {
+struct FireAlarmBlockData;
+}
 
 namespace qzm {
 enum TSelectFlags : unsigned
@@ -455,4 +460,13 @@ private:
     ZMDiagramUndoCommand* m_pPendingStep = nullptr;
     bool m_bUndoneStepEmpty = false;
     bool m_bRestoring = false;
+
+    // --- Fire-alarm blocks: their device dialog on placing and on double click
+    // (qzm_diagramwidget_mouse_fire.cpp).
+private:
+    // Runs the dialog of the block's tag with the view released for it; true when accepted.
+    bool runFireAlarmDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data);
+    // Opens the seam's step named text; what the dialog added to the project is undone and
+    // redone with it.
+    void recordFireAlarmChange(const QString& text, std::unique_ptr<IZMScreenUndoStep> added);
 };

@@ -1,10 +1,12 @@
 // Editing pins and elements by double click: an input pin is offered a constant or a variable,
 // an output pin a variable, each in its pop-up beside the pin; a variable dropped on a pin binds
 // it at once through a register beside the block; a double click on a block's body writes its
-// record back and redraws the diagram.
+// record back and redraws the diagram, a fire-alarm block's after its device dialog.
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
+#include "core/elements/izm_screen_editor.h"
+#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
@@ -130,14 +132,17 @@ void ZMDiagramWidget::doEntrySetConstant(QGraphicsItem* sender, QPointF posF, QR
         if (m_pEntryConstantDialog == dialog)
             m_pEntryConstantDialog = nullptr;
     });
+    // The step opens before the editor writes the pin, so that it holds the pin as it was.
+    connect(dialog, &ZMEntryConstantDialog::entryAboutToChange, this,
+            [this](CZMEntry*, bool deleting) {
+                RecordDiagramChange(deleting ? tr("Delete constant") : tr("Set constant"));
+            });
     connect(dialog, &ZMEntryConstantDialog::entrySet, this,
             [this](CZMEntry* entry, CZMData newValue, CZMData oldValue) {
-                RecordDiagramChange(tr("Set constant"));
                 emit OnEntrySetValue(this, entry, newValue, oldValue);
             });
     connect(dialog, &ZMEntryConstantDialog::deleteEntryConstant, this,
             [this](CZMEntry* entry, Zm::CZMEntrySettings n, Zm::CZMEntrySettings o) {
-                RecordDiagramChange(tr("Delete constant"));
                 emit OnEntryDeleteConstant(this, entry, n, o);
             });
     dialog->show();
@@ -238,8 +243,21 @@ void ZMDiagramWidget::doElementDoubleClick(QGraphicsItem* sender, QPointF mpos)
     if (auto* block = dynamic_cast<CZMFBD*>(FBDAt(c, r))) {
         Zm::CZMFBDSettings settings;
         block->GetFBDSettings(settings);
-        // The fire-alarm family's device dialogs would reopen here; until that family's FBD side
-        // exists its blocks are not offered, so no block of the diagram has one.
+        // A fire-alarm block's dialog shows the device the block is bound to and may bind
+        // another; cancelled, it leaves the block as it was.
+        if (zm_ide::IsFireAlarmBlockTag(QString::fromStdString(settings.special_params))) {
+            zm_ide::FireAlarmBlockData device;
+            device.placed = true;
+            device.ids = settings.special_id;
+            if (!runFireAlarmDialog(block, device)) {
+                doPressEscape();
+                return;
+            }
+            recordFireAlarmChange(tr("Edit block"), std::move(device.added));
+            settings.special_id = device.ids;
+            if (device.notifierNumber > 0)
+                settings.notifier_number = device.notifierNumber;
+        }
         block->SetFBDSettings(settings);
         doPressEscape();
         UnselectAll(false);

@@ -1,11 +1,14 @@
 // Placing new elements on the diagram with the mouse: a header, bookmark, comment, breakpoint or
 // block is made detached from its list with a ghost that follows the cursor, the cursor tells
 // whether the cell under it takes the element, and the release drops a clone of it into the
-// cell one unit right of and below the cursor. A refused drop changes nothing. Binding a pin to
+// cell one unit right of and below the cursor. A refused drop changes nothing; a fire-alarm
+// block is dropped only once its device dialog is accepted. Binding a pin to
 // a variable places the variable's register beside the block (AddRegister).
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
+#include "core/elements/izm_screen_editor.h"
+#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambookmarkitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramcommentitem.h"
@@ -30,23 +33,6 @@
 using namespace zm_diagram_mouse;
 
 namespace {
-
-// The blocks of the fire-alarm family open the family's device dialog when they are placed or
-// double clicked. Until that family's FBD side exists its blocks are not offered: placing one
-// does not begin.
-bool BlockIsOffered(const std::string& specialParams)
-{
-    static const char* const kDeviceBlocks[] = {
-        "PPKP",         "Fumo",          "Manual",         "Launch",
-        "Combi",        "Themal",        "KDRN-01",        "KDRN-02",
-        "KDRN-03",      "KDRN-04",       "KDRN-05",        "KDRN-06/24",
-        "KDRN-06/220V", "LightDetector", "VoiceDetector",  "CombinedDetector",
-        "Shleif",       "Zone",          "LightDetectorS", "Button"};
-    for (const char* name : kDeviceBlocks)
-        if (specialParams == name)
-            return false;
-    return true;
-}
 
 // The last steps of every drop: the placing ends, the clone joins its list selected, the host
 // adds its tree element and the diagram is drawn anew.
@@ -185,10 +171,6 @@ void ZMDiagramWidget::BeginAddFBD(IZMDiagramElement* list, QVariant& value, bool
         return;
     block->RemoveAllEntries();
     block->Init(*block);
-    if (!BlockIsOffered(block->GetSpecialParams())) {
-        block->Release();
-        return;
-    }
     block->RecalcFBDSize(QFontMetrics(blockFont(m_pDiagram)));
     long w = 0, h = 0;
     block->GetFBDSize(w, h);
@@ -380,12 +362,22 @@ void ZMDiagramWidget::AddFBD(Qt::MouseButton button, QPointF mpos, QRectF mrect)
     if (button != Qt::LeftButton || !mrect.contains(mpos) || !list || !placed ||
         !CellAt(GetGrid(), mpos + QPointF(1, 1), c, r) || FBDAt(c, r) || RegisterAt(c, r))
         return;
-    RecordDiagramChange(tr("Add block"));
+    // A fire-alarm block is bound to its device first; a cancelled dialog places nothing.
+    zm_ide::FireAlarmBlockData device;
+    const bool fireAlarm =
+        zm_ide::IsFireAlarmBlockTag(QString::fromStdString(placed->GetSpecialParams()));
+    if (fireAlarm && (!runFireAlarmDialog(placed, device) || m_AddSettings.element != placed))
+        return;
+    recordFireAlarmChange(tr("Add block"), std::move(device.added));
     CZMFBD* clone = placed->Clone(list->GetQParent(), list);
     Zm::CZMFBDSettings settings;
     clone->GetFBDSettings(settings);
     settings.index_x = c;
     settings.index_y = r;
+    if (fireAlarm) {
+        settings.special_id = device.ids;
+        settings.notifier_number = device.notifierNumber;
+    }
     clone->SetFBDSettings(settings);
     list->SetModified();
     appendDropped(this, list, clone);

@@ -5,15 +5,19 @@
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
+#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -45,7 +49,7 @@ const ZMFBDEmbeddedRegistration pinnedRegistration{
     kPinnedClass, [] { return static_cast<IZMExecuteFBD*>(new TestPinned); }, TestPinned::Info,
     TestPinned::Comment};
 
-// A block of the fire-alarm family: its device dialog does not exist on this side yet.
+// A block of the fire-alarm family: it is placed only through its device dialog.
 class TestZone final : public CZMExecuteFBDBase
 {
 public:
@@ -544,6 +548,45 @@ TEST_F(DiagramMouse, PinConstantIsSetFromItsPopUp)
     ASSERT_NE(tree, nullptr);
 }
 
+// Setting and deleting a constant are undone and redone, each by one step.
+TEST_F(DiagramMouse, PinConstantChangesAreUndoable)
+{
+    zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    openWithFreeBlock();
+    const auto constantOfX = [this]() -> std::optional<double> {
+        CZMData value;
+        if (!block(0)->GetEntry(tdIN, 1)->GetConstant(value))
+            return std::nullopt;
+        return value.to_double();
+    };
+    const auto popUp = [this] {
+        QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(pinPoint(0, tdIN, 1)));
+        return widget()->EntryConstantDialog();
+    };
+    ZMEntryConstantDialog* dialog = popUp();
+    ASSERT_NE(dialog, nullptr);
+    dialog->form().leValue->setText("17");
+    QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(constantOfX(), 17.0);
+    dialog = popUp();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->form().pbDelete, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(constantOfX(), std::nullopt);
+
+    widget()->DoUndo();
+    EXPECT_EQ(constantOfX(), 17.0);
+    widget()->DoUndo();
+    EXPECT_EQ(constantOfX(), 42.0);
+    EXPECT_FALSE(widget()->CanUndo());
+    widget()->DoRedo();
+    EXPECT_EQ(constantOfX(), 17.0);
+    widget()->DoRedo();
+    EXPECT_EQ(constantOfX(), std::nullopt);
+    EXPECT_FALSE(widget()->CanRedo());
+}
+
 TEST_F(DiagramMouse, ConstantPopUpPointsAtItsPinFromTheFirstCornerThatFits)
 {
     zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
@@ -665,15 +708,25 @@ TEST_F(DiagramMouse, PlacingABookmarkNumberAgainMovesIt)
     EXPECT_EQ(treeCount(ZMElementType::Bookmark), 1);
 }
 
-TEST_F(DiagramMouse, FireAlarmBlocksAreNotOfferedYet)
+TEST_F(DiagramMouse, FireAlarmBlockWhoseDialogIsCancelledIsNotPlaced)
 {
     openWithFreeBlock();
+    int runs = 0;
+    zm_ide::SetFireAlarmBlockDialogRunner([&runs](QDialog&) {
+        ++runs;
+        return int(QDialog::Rejected);
+    });
     Zm::CZMFBDSettings settings;
     settings.class_id = kZoneClass;
     widget()->AddDragElement(host->GetFBDsList(), QVariant::fromValue(settings), {});
-    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::AddingElement);
+    moveTo(cellCentre(6, 4), Qt::NoButton, Qt::NoModifier);
     release(cellCentre(6, 4), Qt::NoModifier);
+    zm_ide::SetFireAlarmBlockDialogRunner({});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
     EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+    EXPECT_EQ(treeCount(ZMElementType::FBD), 3);
 }
 
 TEST_F(DiagramMouse, DoubleClickOnABlockRedrawsItAndIsReported)

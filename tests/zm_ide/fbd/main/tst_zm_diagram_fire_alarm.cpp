@@ -1,0 +1,262 @@
+// Fire-alarm blocks on the fixture diagram, with the device dialogs answered in place of the
+// user: a dropped zone block is placed only once its dialog binds it to a zone of a control
+// panel, a double click on it rebinds it (to an existing zone or to one the dialog makes), and
+// undo and redo take the block's ids, the placing and the zone the dialog made back and forth.
+
+#include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
+
+#include "core/base/zm_core_config_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
+#include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
+#include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using namespace zm_fbd_test;
+
+// A block of the fire-alarm library's zone kind: its tag chooses the zone dialog.
+class FireZoneBlock final : public CZMExecuteFBDBase
+{
+public:
+    static fbd_draw_info Info() { return {"ZONE", fbd_draw_info::Pins(1, 1), {}}; }
+    static std::string Comment(unsigned) { return "A fire zone."; }
+    void Init(IZMFBD& fbd) override
+    {
+        fbd.ClearFBDParams();
+        fbd.CreateAndAddFBDValueEntry(tdIN, "EN", dtBOOL, 0, 0);
+        fbd.CreateAndAddFBDValueEntry(tdOUT, "Q", dtUDINT, 0, 0);
+        fbd.SetSpecialParams("Zone");
+    }
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
+    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
+    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
+    {
+        return 0;
+    }
+};
+
+constexpr Zm::uint32_t kFireZoneClass = 9911;
+const ZMFBDEmbeddedRegistration fireZoneRegistration{
+    kFireZoneClass, [] { return static_cast<IZMExecuteFBD*>(new FireZoneBlock); },
+    FireZoneBlock::Info, FireZoneBlock::Comment};
+
+template <class W> W* child(QDialog& d, const char* name)
+{
+    W* widget = d.findChild<W*>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+// OK after a tick of the dialog's check, which enables it.
+void clickOK(QDialog& d)
+{
+    QMetaObject::invokeMethod(&d, "OnUpdateTimer");
+    child<QPushButton>(d, "pbOK")->click();
+}
+
+void chooseExisting(QDialog& d, const char* zone)
+{
+    child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+    child<QComboBox>(d, "cbExisting")->setCurrentText(QLatin1String(zone));
+    clickOK(d);
+}
+
+class DiagramFireAlarm : public DiagramHost
+{
+protected:
+    void SetUp() override
+    {
+        DiagramHost::SetUp();
+        ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
+        ZMCoreConfigContainer::instance()->m_pMessageDictionaries = &m_Dictionaries;
+        zm_fire_alarm_panel::NewPanel panel;
+        panel.name = QStringLiteral("P1");
+        panel.address1 = panel.address2 = QStringLiteral("10.0.0.1");
+        panel.loops = {1};
+        panel.withDictionaries = true;
+        ZMDezedoSettings settings;
+        ASSERT_NE(zm_fire_alarm_panel::CreatePanel(settings, 900, panel), nullptr);
+        zm_ide::SetFireAlarmBlockDialogRunner([this](QDialog& d) {
+            ++runs;
+            lastPlaced = d.findChild<QCheckBox*>(QStringLiteral("cbNewOld"))->isHidden();
+            if (answer)
+                answer(d);
+            return d.result();
+        });
+        buildFixture();
+        open();
+        ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        zm_ide::SetFireAlarmBlockDialogRunner({});
+        ZMTreeNodeGraphicsElementFactory::TakePlacementStep();
+        m_Sources.Clear();
+        m_Dictionaries.Clear();
+        ZMCoreConfigContainer::instance()->m_pSourcesDestinations = nullptr;
+        ZMCoreConfigContainer::instance()->m_pMessageDictionaries = nullptr;
+        DiagramHost::TearDown();
+    }
+
+    QString makeZone(const char* name, int address)
+    {
+        auto result = zm_fire_alarm_device::CreateZone(QStringLiteral("P1"), QLatin1String(name),
+                                                       address, {});
+        EXPECT_EQ(result.ids.size(), 1);
+        return result.ids.value(0);
+    }
+    static bool exists(const QString& id)
+    {
+        ZMCoreBaseElement* e = ZMCoreIDContainer::instance()->Find(id.toLong());
+        return e && e->GetParent() && e->GetParent()->IndexOf(e) >= 0;
+    }
+
+    CZMFBDsList* blocks() const { return host->GetFBDsList(); }
+    CZMFBD* block(long i) const { return blocks()->Get(i); }
+    QWidget* viewport() const { return view()->viewport(); }
+    QPoint at(QPointF scene) const { return view()->mapFromScene(scene); }
+    QPointF cellCentre(int x, int y) const
+    {
+        return widget()->GetGrid()->GetCellRect(x, y).center();
+    }
+    QPoint bodyOf(long i) const
+    {
+        auto* item = itemOf<ZMDiagramFBDItem>(block(i));
+        return at(item->mapRectToScene(item->GetBodyRect()).center());
+    }
+    int treeBlocks() const
+    {
+        int n = 0;
+        for (const auto& c : program->GetChildren())
+            n += c->GetType() == ZMElementType::FBD;
+        return n;
+    }
+
+    // The palette's drag of a zone block released over cell (6, 4).
+    void dropZoneBlock()
+    {
+        Zm::CZMFBDSettings settings;
+        settings.class_id = kFireZoneClass;
+        const QPointF to = cellCentre(6, 4);
+        QCursor::setPos(viewport()->mapToGlobal(at(cellCentre(8, 8))));
+        widget()->AddDragElement(blocks(), QVariant::fromValue(settings), {});
+        ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::AddingElement);
+        QCursor::setPos(viewport()->mapToGlobal(at(to)));
+        QMouseEvent move(QEvent::MouseMove, at(to), viewport()->mapToGlobal(at(to)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &move);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, at(to));
+    }
+
+    ZMCoreBaseElement m_Sources{nullptr, ZMElementType::Sources_Destinations, 900001,
+                                QStringLiteral("Sources")};
+    ZMCoreBaseElement m_Dictionaries{nullptr, ZMElementType::Message_Dictionaries, 900002,
+                                     QStringLiteral("Dictionaries")};
+    std::function<void(QDialog&)> answer;
+    int runs = 0;
+    bool lastPlaced = false; // the dialog was one for a block being placed
+};
+
+TEST_F(DiagramFireAlarm, DroppedBlockIsPlacedOnlyOnceItsDialogBindsIt)
+{
+    const QString z1 = makeZone("Z1", 3);
+    // Cancel: nothing is placed, nothing is left to undo.
+    answer = [](QDialog& d) { child<QPushButton>(d, "pbCancel")->click(); };
+    dropZoneBlock();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    EXPECT_EQ(blocks()->GetCount(), 2);
+    EXPECT_EQ(treeBlocks(), 2);
+    EXPECT_FALSE(widget()->CanUndo());
+
+    // OK: the chosen zone's id becomes the placed block's list.
+    answer = [](QDialog& d) { chooseExisting(d, "Z1"); };
+    dropZoneBlock();
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(lastPlaced);
+    ASSERT_EQ(blocks()->GetCount(), 3);
+    EXPECT_EQ(treeBlocks(), 3);
+    EXPECT_EQ(block(2)->GetFBDClassID(), kFireZoneClass);
+    EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z1});
+    EXPECT_EQ(block(2)->GetNotifierNumber(), 0);
+
+    // One step takes the placing back and brings it again with its ids.
+    widget()->DoUndo();
+    EXPECT_EQ(blocks()->GetCount(), 2);
+    EXPECT_FALSE(widget()->CanUndo());
+    widget()->DoRedo();
+    ASSERT_EQ(blocks()->GetCount(), 3);
+    EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z1});
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(DiagramFireAlarm, DoubleClickRebindsThePlacedBlockUndoably)
+{
+    const QString z1 = makeZone("Z1", 3);
+    const QString z2 = makeZone("Z2", 4);
+    answer = [](QDialog& d) { chooseExisting(d, "Z1"); };
+    dropZoneBlock();
+    ASSERT_EQ(blocks()->GetCount(), 3);
+
+    // Cancel leaves the block as it was and reports nothing.
+    QSignalSpy reported(widget(), &ZMDiagramWidget::OnElementDoubleClick);
+    answer = [](QDialog& d) { child<QPushButton>(d, "pbCancel")->click(); };
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, bodyOf(2));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z1});
+    EXPECT_EQ(reported.count(), 0);
+
+    // The dialog of the placed block shows its zone and binds another existing one.
+    QString shown;
+    answer = [&shown](QDialog& d) {
+        shown = child<QLineEdit>(d, "leName")->text();
+        chooseExisting(d, "Z2");
+    };
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, bodyOf(2));
+    EXPECT_FALSE(lastPlaced);
+    EXPECT_EQ(shown, QStringLiteral("Z1"));
+    EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z2});
+    EXPECT_EQ(reported.count(), 1);
+    widget()->DoUndo();
+    EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z1});
+    widget()->DoRedo();
+    EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z2});
+
+    // A zone the dialog makes goes and comes back with the block's binding.
+    answer = [](QDialog& d) {
+        child<QCheckBox>(d, "cbNewOld")->setChecked(false);
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("Z3"));
+        child<QSpinBox>(d, "sbAdressIP")->setValue(5);
+        clickOK(d);
+    };
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, bodyOf(2));
+    const QStringList made = block(2)->GetSpecialID();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_NE(made[0], z2);
+    EXPECT_TRUE(exists(made[0]));
+    widget()->DoUndo();
+    EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z2});
+    EXPECT_FALSE(exists(made[0]));
+    EXPECT_TRUE(exists(z2));
+    widget()->DoRedo();
+    EXPECT_EQ(block(2)->GetSpecialID(), made);
+    EXPECT_TRUE(exists(made[0]));
+}
+
+} // namespace
