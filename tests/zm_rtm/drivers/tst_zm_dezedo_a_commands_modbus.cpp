@@ -169,4 +169,33 @@ TEST_F(FireAlarmCommandModbusTest, ACommandToAPanelThatIsGoneIsRecordedFailed)
     EXPECT_FALSE(reg->dataChanged());
 }
 
+TEST_F(FireAlarmCommandModbusTest, ACommandAfterThePanelStopsMidRunIsRecordedFailed)
+{
+    auto* status =
+        addChild(driver, new ZMCoreDriverModbusErrorErrorElement(
+                             driver, ZMElementType::Modbus_Error, 11, QStringLiteral("Error")));
+    const int port = slave.port();
+    std::optional<ZMModbusTestSlave> panel;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            // The panel is back on its port for a new run.
+            panel.emplace(port);
+            stopped = false;
+            startRun();
+        }
+        ZMModbusTestSlave& current = panel ? *panel : slave;
+        ASSERT_TRUE(cycleUntil([&] { return valueOf(status) == 0.0; }));
+        current.stop();
+        ZMKdrnCommandDialog* w = turnOn();
+        ASSERT_TRUE(settled(w));
+        EXPECT_EQ(w->LastOutcome(), ZMKdrnCommandDialog::Outcome::Failed);
+        EXPECT_TRUE(lastRecord().getMessage().startsWith(QStringLiteral("Команда Пуск: failed")));
+        EXPECT_FALSE(reg->dataChanged());
+        EXPECT_EQ(valueOf(status), 7.0); // nothing listens, so nothing is up
+        EXPECT_NE(current.holding(kRegisterAddress), 22145);
+        stopRun();
+    }
+}
+
 } // namespace

@@ -115,8 +115,8 @@ TEST_F(ModbusTCPRealPluginTest, ValuesTravelBetweenTagsAndTheDevices)
 
     // A program's value goes out first and then comes back from the device.
     setPoint->setData(CZMData(dtLREAL, zmdtValue, 12.5), true, false, false);
-    cycle();
-    EXPECT_FALSE(setPoint->dataChanged());
+    // The flag goes once the device has answered the write, a few cycles later.
+    EXPECT_TRUE(cycleUntil([&] { return !setPoint->dataChanged(); }));
     EXPECT_TRUE(cycleUntil([&] { return valueOf(setPoint) == 12.5; }));
     // 12.5 as a float, high word first.
     EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave1.holding(20) == 0x4148; }));

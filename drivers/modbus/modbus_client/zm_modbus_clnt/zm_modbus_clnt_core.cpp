@@ -76,8 +76,8 @@ bool ZMModbusClntCore::start()
                 &ZMModbusClntCore::OnConnectionMessage, Qt::DirectConnection);
         connect(thread, &ZMModbusClntThread::onWritesLost, this, &ZMModbusClntCore::OnWritesLost,
                 Qt::DirectConnection);
-        connect(thread, &ZMModbusClntThread::onConnected, this,
-                &ZMModbusClntCore::OnThreadConnected, Qt::DirectConnection);
+        connect(thread, &ZMModbusClntThread::onWriteAnswered, this,
+                &ZMModbusClntCore::OnWriteAnswered, Qt::DirectConnection);
         m_threads[static_cast<std::size_t>(index)] = thread;
     }
     for (ZMModbusClntThread* thread : m_threads)
@@ -99,8 +99,8 @@ void ZMModbusClntCore::stop()
         delete thread;
         thread = nullptr;
     }
-    std::lock_guard<std::mutex> lock(m_heldWritesMutex);
-    m_heldWrites.clear();
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    m_writes.clear();
 }
 
 QModbusDataUnit::RegisterType ZMModbusClntCore::IntToRegisterType(unsigned code)
@@ -255,46 +255,61 @@ bool ZMModbusClntCore::queueWrite(const QModbusDataUnit& request, int skipThread
     return false;
 }
 
+ZMModbusClntCore::WriteKey ZMModbusClntCore::KeyOf(const QModbusDataUnit& request)
+{
+    return {static_cast<int>(request.registerType()), request.startAddress()};
+}
+
+bool ZMModbusClntCore::SameWrite(const QModbusDataUnit& a, const QModbusDataUnit& b)
+{
+    return a.registerType() == b.registerType() && a.startAddress() == b.startAddress() &&
+           a.values() == b.values();
+}
+
 bool ZMModbusClntCore::write(std::string, ZM_IO io, double value, int format)
 {
     // Read-only tables: nothing to send, and nothing the host could mend by trying again.
     if (io.type == 1 || io.type == 2)
         return true;
     const QModbusDataUnit request = makeWriteRequest(io, value, format);
-    {
-        // This value replaces one that a lost connection left behind.
-        std::lock_guard<std::mutex> lock(m_heldWritesMutex);
-        m_heldWrites.erase({request.registerType(), request.startAddress()});
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find(KeyOf(request));
+    if (found != m_writes.end() && SameWrite(found->second.request, request)) {
+        if (found->second.state == WriteState::Answered) {
+            m_writes.erase(found);
+            return true;
+        }
+        if (found->second.state == WriteState::Queued)
+            return false;
     }
-    return queueWrite(request);
+    // A new value, or one no connection could take before: it replaces what was there.
+    if (queueWrite(request))
+        m_writes[KeyOf(request)] = {request, WriteState::Queued};
+    else if (found != m_writes.end())
+        m_writes.erase(found);
+    return false;
 }
 
 void ZMModbusClntCore::OnWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes)
 {
+    std::lock_guard<std::mutex> lock(m_writesMutex);
     for (const QModbusDataUnit& request : writes) {
-        if (queueWrite(request, threadIndex))
+        const auto found = m_writes.find(KeyOf(request));
+        // A value the host replaced, or whose answer it already took, is not sent again.
+        if (found == m_writes.end() || !SameWrite(found->second.request, request) ||
+            found->second.state != WriteState::Queued)
             continue;
-        std::lock_guard<std::mutex> lock(m_heldWritesMutex);
-        m_heldWrites.emplace(
-            std::make_pair(static_cast<int>(request.registerType()), request.startAddress()),
-            request);
+        if (!queueWrite(request, threadIndex))
+            found->second.state = WriteState::Lost;
     }
 }
 
-void ZMModbusClntCore::OnThreadConnected(int threadIndex)
+void ZMModbusClntCore::OnWriteAnswered(int, const QModbusDataUnit& request)
 {
-    std::map<std::pair<int, int>, QModbusDataUnit> held;
-    {
-        std::lock_guard<std::mutex> lock(m_heldWritesMutex);
-        held.swap(m_heldWrites);
-    }
-    ZMModbusClntThread* thread = m_threads[static_cast<std::size_t>(threadIndex)];
-    for (const auto& entry : held) {
-        if (thread && thread->write(entry.second))
-            continue;
-        std::lock_guard<std::mutex> lock(m_heldWritesMutex);
-        m_heldWrites.emplace(entry.first, entry.second);
-    }
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find(KeyOf(request));
+    if (found != m_writes.end() && SameWrite(found->second.request, request))
+        found->second.state = WriteState::Answered;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,10 +6,15 @@
 // 1's value while it is reliable, else connection 2's; writes go through connection 1 while it
 // is up, else through connection 2.
 //
-// Writes: write() answers true only when the write was queued to a live connection; without one
-// it answers false and the host tries again. A write a connection loses before it is confirmed
-// is sent through the other connection, or kept until a connection is up again (a newer write
-// of the same register replaces it); a write the device refuses is logged and dropped.
+// Writes: write() answers true only once the device has answered that very value of the
+// register; until then it answers false, so the host keeps the value marked as changed and asks
+// again in its next write stage. The first call queues the write to a live connection (connection
+// 1 while it is up, else connection 2); later calls with the same value only ask whether it got
+// through. A write a connection loses before it is answered is sent through the other connection
+// when that one is up; otherwise it waits until the host asks again with a connection up, so a
+// value the host has given up is never sent later. A newer value of the register replaces the
+// older one. A write the device refuses is logged and answered true: sending it again would be
+// refused again.
 //
 // Thread: the interface is called from the host's worker thread; the On... operations run on
 // the connection threads. No host call waits for the network.
@@ -56,7 +61,7 @@ public:
                               int startAddress, int registersCount, const QDateTime& time);
     void OnConnectionMessage(int threadIndex, const QString& message);
     void OnWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes);
-    void OnThreadConnected(int threadIndex);
+    void OnWriteAnswered(int threadIndex, const QModbusDataUnit& write);
 
     std::string GetLogFile1() const { return m_logFile1; }
     std::string GetLogFile2() const { return m_logFile2; }
@@ -109,7 +114,22 @@ private:
     bool m_requestsPlanned = false;
     zmmodbusclnt::CallbackData* m_pCallback = nullptr;
 
-    // Writes lost by a connection and waiting for one to come up, by table and address.
-    std::mutex m_heldWritesMutex;
-    std::map<std::pair<int, int>, QModbusDataUnit> m_heldWrites;
+    // The last write the host asked for, per register, until the host learns it was answered.
+    enum class WriteState
+    {
+        Queued,  // taken by a live connection, no answer yet
+        Lost,    // no connection could take it; queued again when the host asks next
+        Answered // the device answered it
+    };
+    struct WriteRecord
+    {
+        QModbusDataUnit request;
+        WriteState state = WriteState::Queued;
+    };
+    using WriteKey = std::pair<int, int>; // table, start address
+    static WriteKey KeyOf(const QModbusDataUnit& request);
+    static bool SameWrite(const QModbusDataUnit& a, const QModbusDataUnit& b);
+    // Locked before a thread's queue lock, never after it.
+    std::mutex m_writesMutex;
+    std::map<WriteKey, WriteRecord> m_writes;
 };

@@ -231,6 +231,8 @@ bool ZMModbusClntThread::OnWrite(const QModbusDataUnit& writeRequest)
     if (error != QModbusDevice::NoError || !reply) {
         loseWrites({writeRequest});
         OnModbusReplyError(error);
+    } else {
+        emit onWriteAnswered(m_threadIndex, writeRequest);
     }
     return false;
 }
@@ -248,6 +250,7 @@ void ZMModbusClntThread::OnModbusWriteReady(QModbusReply* reply)
     if (error == QModbusDevice::NoError) {
         // A device that answers writes is alive, also while no read is due.
         m_replyTimer.restart();
+        emit onWriteAnswered(m_threadIndex, writeRequest);
         return;
     }
     if (error == QModbusDevice::ProtocolError) {
@@ -257,6 +260,7 @@ void ZMModbusClntThread::OnModbusWriteReady(QModbusReply* reply)
                              ? QStringLiteral("Coils")
                              : QStringLiteral("HoldingRegisters"))
                     .arg(writeRequest.startAddress()));
+        emit onWriteAnswered(m_threadIndex, writeRequest);
     } else {
         loseWrites({writeRequest});
     }
@@ -331,7 +335,6 @@ void ZMModbusClntThread::OnStateChanged(QModbusDevice::State state)
             m_writeQueueOpen = true;
         }
         m_connected = true;
-        emit onConnected(m_threadIndex);
     } else {
         m_connected = false;
         QList<QModbusDataUnit> lost;

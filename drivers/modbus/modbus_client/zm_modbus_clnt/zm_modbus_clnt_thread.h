@@ -9,8 +9,9 @@
 // Writes: the host thread queues a write only while this connection is up (write() answers
 // whether it did). A queued or sent write whose outcome is lost with the connection (not sent,
 // reply aborted or timed out) is handed back through onWritesLost, so the master can send it on
-// the other connection or keep it until a connection is up again; a write the device refuses
-// is reported as a connection message and dropped.
+// the other connection or keep it until the host asks for it again; a write the device refuses
+// is reported as a connection message and dropped. Every write the device answered (also with a
+// refusal) is reported through onWriteAnswered.
 //
 // Thread: run() and every slot run on this thread; the signals reach the master object with
 // direct connections, on this thread. isConnected() and write() are called from the host thread.
@@ -59,8 +60,8 @@ signals:
                               int startAddress, int registersCount, const QDateTime& time);
     // Writes that were taken but whose delivery is unknown; the connection no longer has them.
     void onWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes);
-    // The connection is up and takes writes again.
-    void onConnected(int threadIndex);
+    // The device answered this write, with success or a refusal.
+    void onWriteAnswered(int threadIndex, const QModbusDataUnit& write);
 
 protected:
     void run() override;

@@ -360,8 +360,9 @@ TEST_F(ModbusClntTest, WritesSendTheValueInTheRegisterFormat)
     } writes[] = {{3, 40, 0, 70000.0},      {3, 41, 0, -2.7}, {3, 42, 1, 70000.0}, {3, 44, 1, -1.0},
                   {3, 46, 1, 4294967295.0}, {3, 48, 2, 1.5},  {0, 3, 0, 0.5},      {0, 4, 0, -3.0},
                   {0, 5, 0, nan},           {7, 6, 0, 1.0},   {3, 50, 0, nan}};
+    // Queued, not yet answered: the host is to ask again.
     for (const auto& w : writes)
-        EXPECT_TRUE(client->write("", {w.address, w.type}, w.value, w.format)) << w.address;
+        EXPECT_FALSE(client->write("", {w.address, w.type}, w.value, w.format)) << w.address;
     // Read-only tables: accepted, nothing sent.
     EXPECT_TRUE(client->write("", {9, 1}, 1.0, 0));
     EXPECT_TRUE(client->write("", {9, 2}, 1.0, 0));
@@ -381,6 +382,13 @@ TEST_F(ModbusClntTest, WritesSendTheValueInTheRegisterFormat)
     EXPECT_TRUE(writesOf(slave2).empty());
     EXPECT_EQ(slave1.holding(42), 0x0001);
     EXPECT_TRUE(slave1.coil(3));
+    // Asked again once the device answered: done, and nothing more is sent.
+    for (const auto& w : writes)
+        EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+            return client->write("", {w.address, w.type}, w.value, w.format);
+        })) << w.address;
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(writesOf(slave1).size(), expected.size());
 }
 
 TEST_F(ModbusClntTest, WriteWithoutALiveConnectionIsRefusedSoTheHostTriesAgain)
@@ -402,45 +410,111 @@ TEST_F(ModbusClntTest, QueuedWritesOfALostConnectionGoThroughTheOtherOne)
     // A long poll cycle keeps the writes queued while the first device goes away.
     startWith(Unit("HoldingRegisters", 0), "2");
     for (unsigned address = 10; address < 13; ++address)
-        ASSERT_TRUE(client->write("", {address, 3}, address * 100.0, 0));
+        ASSERT_FALSE(client->write("", {address, 3}, address * 100.0, 0));
     slave1.stop();
     ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return writesOf(slave2).size() >= 3; },
                                            milliseconds(8000)));
     EXPECT_EQ(writesOf(slave2),
               (std::vector<Request>{{6, 10, 1, {1000}}, {6, 11, 1, {1100}}, {6, 12, 1, {1200}}}));
     EXPECT_TRUE(writesOf(slave1).empty());
+    // The second device's answers reach the host.
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return client->write("", {12, 3}, 1200.0, 0); }));
 }
 
-TEST_F(ModbusClntTest, WritesWaitForAConnectionWhenBothAreLost)
+TEST_F(ModbusClntTest, WritesLostWithBothConnectionsGoOutOnlyWhenTheHostAsksAgain)
 {
     startWith(Unit("HoldingRegisters", 0), "2");
     const int port = slave1.port();
     slave2.stop();
     ASSERT_TRUE(waitForStatus(4.0));
-    ASSERT_TRUE(client->write("", {30, 3}, 5.0, 0));
-    ASSERT_TRUE(client->write("", {31, 3}, 6.0, 0));
+    ASSERT_FALSE(client->write("", {30, 3}, 5.0, 0));
+    ASSERT_FALSE(client->write("", {31, 3}, 6.0, 0));
     slave1.stop();
     ASSERT_TRUE(waitForStatus(7.0));
-    // A newer value of a register replaces the one left behind, once a connection takes it.
+    EXPECT_FALSE(client->write("", {30, 3}, 5.0, 0));
+    // A newer value of a register replaces the one left behind.
     EXPECT_FALSE(client->write("", {31, 3}, 7.0, 0));
     ZMModbusTestSlave again(port);
     // Reconnect mode tries every ten seconds; then polling resumes at the poll cycle.
     ASSERT_TRUE(waitForLog(0, "127.0.0.1: Try connect", milliseconds(15000)));
     ASSERT_TRUE(waitForLog(0, kConnected));
     EXPECT_TRUE(waitForStatus(4.0));
-    EXPECT_TRUE(client->write("", {31, 3}, 7.0, 0));
-    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return writesOf(again).size() >= 2; },
-                                           milliseconds(20000)));
-    EXPECT_EQ(writesOf(again), (std::vector<Request>{{6, 30, 1, {5}}, {6, 31, 1, {7}}}));
+    // Only the value the host still asks for goes out; register 30 was given up.
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            return client->write("", {31, 3}, 7.0, 0);
+        },
+        milliseconds(20000)));
+    std::this_thread::sleep_for(milliseconds(2500));
+    EXPECT_EQ(writesOf(again), (std::vector<Request>{{6, 31, 1, {7}}}));
+}
+
+TEST_F(ModbusClntTest, WritesAfterTheDevicesStopMidRunFailUntilTheyAreBack)
+{
+    auto first = std::make_unique<ZMModbusTestSlave>();
+    auto second = std::make_unique<ZMModbusTestSlave>();
+    const int port1 = first->port();
+    const int port2 = second->port();
+    make(Configuration(Connection(port1, port2), Unit("HoldingRegisters", 0)));
+    ASSERT_TRUE(client->start());
+    // Each return takes up to twenty seconds: a reconnection is tried ten seconds after the loss,
+    // and polling resumes ten seconds after that.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Up: the host's write is answered by a device.
+        const auto value = static_cast<double>(round + 1);
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+            [&] {
+                return client->write("", {60, 3}, value, 0);
+            },
+            milliseconds(25000)));
+        EXPECT_TRUE(first->holding(60) == value || second->holding(60) == value);
+        ASSERT_TRUE(waitForStatus(0.0));
+
+        // Both devices go away while the driver runs: no write is answered, and the status
+        // stays down with nothing listening.
+        first->stop();
+        second->stop();
+        const double lost = 100.0 + round;
+        bool answered = false;
+        ZMModbusTestSlave::waitFor(
+            [&] {
+                return answered = client->write("", {60, 3}, lost, 0);
+            },
+            milliseconds(1500));
+        EXPECT_FALSE(answered);
+        EXPECT_TRUE(waitForStatus(7.0));
+        for (int i = 0; i < 20; ++i) {
+            double status = -1;
+            client->get_error("", status);
+            ASSERT_EQ(status, 7.0);
+            ASSERT_FALSE(client->write("", {60, 3}, lost, 0));
+            std::this_thread::sleep_for(milliseconds(25));
+        }
+
+        // Back on the same ports: the given-up value never reaches them.
+        first = std::make_unique<ZMModbusTestSlave>(port1);
+        second = std::make_unique<ZMModbusTestSlave>(port2);
+    }
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            return client->write("", {60, 3}, 9.0, 0);
+        },
+        milliseconds(25000)));
+    for (ZMModbusTestSlave* slave : {first.get(), second.get()})
+        for (const Request& request : writesOf(*slave))
+            EXPECT_EQ(request.values, std::vector<std::uint16_t>{9});
 }
 
 TEST_F(ModbusClntTest, WriteRefusedByTheDeviceIsLoggedAndNotRepeated)
 {
     slave1.refuse(6, 20);
     startWith(Unit("HoldingRegisters", 0));
-    ASSERT_TRUE(client->write("", {20, 3}, 9.0, 0));
+    ASSERT_FALSE(client->write("", {20, 3}, 9.0, 0));
     ASSERT_TRUE(
         waitForLog(0, "127.0.0.1: Error: write of HoldingRegisters at 20 refused by the device"));
+    // Answered with a refusal: asking again would only be refused again.
+    EXPECT_TRUE(client->write("", {20, 3}, 9.0, 0));
     EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
     // The exception drops the connection, which is made again.
     EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout"));
