@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_dezedo_a_choice_dialogs.h"
 
+#include "zm_ide/dialogs/zm_dezedo_a_dialog_form_p.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
@@ -81,12 +82,7 @@ ZMFireAlarmChoiceDialog::~ZMFireAlarmChoiceDialog() = default;
 void ZMFireAlarmChoiceDialog::buildForm()
 {
     setObjectName(QLatin1String(m_Kind.objectName));
-    auto* outer = new QHBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(10, 20, 10, 10);
-    outer->addLayout(rows);
+    QVBoxLayout* rows = zm_fire_alarm_form::AddRowsColumn(this);
     auto* namesRow = new QHBoxLayout;
     namesRow->setContentsMargins(0, 10, 0, 0);
     m_pNamesLabel = new QLabel(m_Kind.selectCaption);
@@ -103,16 +99,10 @@ void ZMFireAlarmChoiceDialog::buildForm()
     m_pNameLayout->addWidget(m_pNameLabel);
     m_pNameLayout->addWidget(m_pName);
     rows->addLayout(m_pNameLayout);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 10, 0, 5);
-    buttons->addStretch();
-    m_pOK = new QPushButton(QCoreApplication::translate(m_Kind.objectName, "OK"));
-    m_pOK->setObjectName(QStringLiteral("pbOK"));
-    auto* cancel = new QPushButton(QCoreApplication::translate(m_Kind.objectName, "Canсel"));
-    cancel->setObjectName(QStringLiteral("pbCancel"));
-    buttons->addWidget(m_pOK);
-    buttons->addWidget(cancel);
-    rows->addLayout(buttons);
+    QPushButton* cancel = nullptr;
+    m_pOK = zm_fire_alarm_form::AddOkCancelRow(
+        rows, QCoreApplication::translate(m_Kind.objectName, "OK"),
+        QCoreApplication::translate(m_Kind.objectName, "Canсel"), &cancel);
     connect(m_pOK, &QPushButton::clicked, this, &ZMFireAlarmChoiceDialog::on_pbOK_clicked);
     connect(cancel, &QPushButton::clicked, this, &ZMFireAlarmChoiceDialog::on_pbCancel_clicked);
 }

@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_dezedo_a_ip_config_dialog.h"
 
+#include "zm_ide/dialogs/zm_dezedo_a_dialog_form_p.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
@@ -195,24 +196,10 @@ ZMIPConfigDialog::~ZMIPConfigDialog() = default;
 void ZMIPConfigDialog::buildForm()
 {
     setObjectName(QStringLiteral("ZMIPConfigDialog"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(10, 20, 10, 10);
-    outer->addLayout(rows);
-    const auto comboRow = [&](const QString& caption, const char* name, int top) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, top, 0, 0);
-        auto* combo = new QComboBox;
-        combo->setObjectName(QLatin1String(name));
-        row->addWidget(new QLabel(caption));
-        row->addWidget(combo);
-        rows->addLayout(row);
-        return combo;
-    };
-    m_pPanels = comboRow(tr("Choose the PPKPU"), "cbPPKPUNumber", 0);
-    m_pLoops = comboRow(tr("Choose the number of the train"), "cbShleifNumber", 10);
+    QVBoxLayout* rows = zm_fire_alarm_form::AddRowsColumn(this);
+    m_pPanels = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the PPKPU"), "cbPPKPUNumber", 0);
+    m_pLoops = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the number of the train"),
+                                               "cbShleifNumber", 10);
     m_pNewOld = new QCheckBox(tr("Select an existing one"));
     m_pNewOld->setObjectName(QStringLiteral("cbNewOld"));
     rows->addWidget(m_pNewOld);
@@ -232,16 +219,8 @@ void ZMIPConfigDialog::buildForm()
     addressLayout->addWidget(m_pAddress);
     rows->addLayout(addressLayout);
     rows->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 10, 0, 5);
-    buttons->addStretch();
-    m_pOK = new QPushButton(tr("OK"));
-    m_pOK->setObjectName(QStringLiteral("pbOK"));
-    auto* cancel = new QPushButton(tr("Canсel"));
-    cancel->setObjectName(QStringLiteral("pbCancel"));
-    buttons->addWidget(m_pOK);
-    buttons->addWidget(cancel);
-    rows->addLayout(buttons);
+    QPushButton* cancel = nullptr;
+    m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);
     connect(m_pOK, &QPushButton::clicked, this, &ZMIPConfigDialog::on_pbOK_clicked);
     connect(cancel, &QPushButton::clicked, this, &ZMIPConfigDialog::on_pbCancel_clicked);
     connect(m_pNewOld, &QCheckBox::stateChanged, this, &ZMIPConfigDialog::on_cbNewOld_stateChanged);

@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_dezedo_a_notifier_config_dialog.h"
 
+#include "zm_ide/dialogs/zm_dezedo_a_dialog_form_p.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
@@ -44,22 +45,6 @@ QString defaultName(int subtype)
     default:
         return QString();
     }
-}
-
-QComboBox* comboRow(QVBoxLayout* rows, const QString& caption, const char* name, int top,
-                    QLabel** label = nullptr)
-{
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, top, 0, 0);
-    auto* text = new QLabel(caption);
-    auto* combo = new QComboBox;
-    combo->setObjectName(QLatin1String(name));
-    row->addWidget(text);
-    row->addWidget(combo);
-    rows->addLayout(row);
-    if (label)
-        *label = text;
-    return combo;
 }
 
 } // namespace
@@ -144,17 +129,13 @@ ZMNotifierConfigDialog::~ZMNotifierConfigDialog() = default;
 void ZMNotifierConfigDialog::buildForm()
 {
     setObjectName(QStringLiteral("ZMNotifierConfigDialog"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(10, 20, 10, 10);
-    outer->addLayout(rows);
-    m_pPanels = comboRow(rows, tr("Choose the PPKPU"), "cbPPKPUNumber", 0);
-    m_pLoops = comboRow(rows, tr("Choose the number of the train"), "cbShleifNumber", 10);
-    m_pKdrns = comboRow(rows, tr("Choose a KDRN"), "cbKDRNNumber", 0);
-    m_pNumbers =
-        comboRow(rows, tr("Choose a project number"), "cbProjectNumber", 0, &m_pNumberLabel);
+    QVBoxLayout* rows = zm_fire_alarm_form::AddRowsColumn(this);
+    m_pPanels = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the PPKPU"), "cbPPKPUNumber", 0);
+    m_pLoops = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the number of the train"),
+                                               "cbShleifNumber", 10);
+    m_pKdrns = zm_fire_alarm_form::AddComboRow(rows, tr("Choose a KDRN"), "cbKDRNNumber", 0);
+    m_pNumbers = zm_fire_alarm_form::AddComboRow(rows, tr("Choose a project number"),
+                                                 "cbProjectNumber", 0, &m_pNumberLabel);
     for (int number = 1; number <= kMaxNotifiers; ++number)
         m_pNumbers->addItem(QString::number(number));
     m_pNewOld = new QCheckBox(tr("Select an existing one"));
@@ -168,16 +149,8 @@ void ZMNotifierConfigDialog::buildForm()
     m_pNameLayout->addWidget(m_pName);
     rows->addLayout(m_pNameLayout);
     rows->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 10, 0, 5);
-    buttons->addStretch();
-    m_pOK = new QPushButton(tr("OK"));
-    m_pOK->setObjectName(QStringLiteral("pbOK"));
-    auto* cancel = new QPushButton(tr("Canсel"));
-    cancel->setObjectName(QStringLiteral("pbCancel"));
-    buttons->addWidget(m_pOK);
-    buttons->addWidget(cancel);
-    rows->addLayout(buttons);
+    QPushButton* cancel = nullptr;
+    m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);
     connect(m_pOK, &QPushButton::clicked, this, &ZMNotifierConfigDialog::on_pbOK_clicked);
     connect(cancel, &QPushButton::clicked, this, &ZMNotifierConfigDialog::on_pbCancel_clicked);
     connect(m_pNewOld, &QCheckBox::stateChanged, this,

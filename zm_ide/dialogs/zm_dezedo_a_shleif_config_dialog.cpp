@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_dezedo_a_shleif_config_dialog.h"
 
+#include "zm_ide/dialogs/zm_dezedo_a_dialog_form_p.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -60,35 +61,13 @@ ZMShleifConfigDialog::~ZMShleifConfigDialog() = default;
 void ZMShleifConfigDialog::buildForm()
 {
     setObjectName(QStringLiteral("ZMShleifConfigDialog"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(10, 20, 10, 10);
-    outer->addLayout(rows);
-    const auto comboRow = [&](const QString& caption, const char* name, int top) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, top, 0, 0);
-        auto* combo = new QComboBox;
-        combo->setObjectName(QLatin1String(name));
-        row->addWidget(new QLabel(caption));
-        row->addWidget(combo);
-        rows->addLayout(row);
-        return combo;
-    };
-    m_pPanels = comboRow(tr("Choose the PPKPU"), "cbPPKPUNumber", 0);
-    m_pLoops = comboRow(tr("Choose the number of the train"), "cbShleifNumber", 10);
+    QVBoxLayout* rows = zm_fire_alarm_form::AddRowsColumn(this);
+    m_pPanels = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the PPKPU"), "cbPPKPUNumber", 0);
+    m_pLoops = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the number of the train"),
+                                               "cbShleifNumber", 10);
     rows->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 10, 0, 5);
-    buttons->addStretch();
-    m_pOK = new QPushButton(tr("OK"));
-    m_pOK->setObjectName(QStringLiteral("pbOK"));
-    auto* cancel = new QPushButton(tr("Canсel"));
-    cancel->setObjectName(QStringLiteral("pbCancel"));
-    buttons->addWidget(m_pOK);
-    buttons->addWidget(cancel);
-    rows->addLayout(buttons);
+    QPushButton* cancel = nullptr;
+    m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);
     connect(m_pOK, &QPushButton::clicked, this, &ZMShleifConfigDialog::on_pbOK_clicked);
     connect(cancel, &QPushButton::clicked, this, &ZMShleifConfigDialog::on_pbCancel_clicked);
     connect(m_pPanels, QOverload<int>::of(&QComboBox::activated), this,

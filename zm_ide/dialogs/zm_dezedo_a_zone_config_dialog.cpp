@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_dezedo_a_zone_config_dialog.h"
 
+#include "zm_ide/dialogs/zm_dezedo_a_dialog_form_p.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
@@ -103,12 +104,7 @@ ZMZoneConfigDialog::~ZMZoneConfigDialog() = default;
 void ZMZoneConfigDialog::buildForm()
 {
     setObjectName(QStringLiteral("ZMZoneConfigDialog"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(10, 20, 10, 10);
-    outer->addLayout(rows);
+    QVBoxLayout* rows = zm_fire_alarm_form::AddRowsColumn(this);
     auto* panelRow = new QHBoxLayout;
     m_pPanels = new QComboBox;
     m_pPanels->setObjectName(QStringLiteral("cbPPKPUNumber"));
@@ -134,16 +130,8 @@ void ZMZoneConfigDialog::buildForm()
     addressLayout->addWidget(m_pAddress);
     rows->addLayout(addressLayout);
     rows->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 10, 0, 5);
-    buttons->addStretch();
-    m_pOK = new QPushButton(tr("OK"));
-    m_pOK->setObjectName(QStringLiteral("pbOK"));
-    auto* cancel = new QPushButton(tr("Canсel"));
-    cancel->setObjectName(QStringLiteral("pbCancel"));
-    buttons->addWidget(m_pOK);
-    buttons->addWidget(cancel);
-    rows->addLayout(buttons);
+    QPushButton* cancel = nullptr;
+    m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);
     connect(m_pOK, &QPushButton::clicked, this, &ZMZoneConfigDialog::on_pbOK_clicked);
     connect(cancel, &QPushButton::clicked, this, &ZMZoneConfigDialog::on_pbCancel_clicked);
     connect(m_pNewOld, &QCheckBox::stateChanged, this,
