@@ -80,4 +80,52 @@ ZMCoreProgramFBDElement_Variable* FindFBDVariable(ZMCoreBaseElement* program, co
     return nullptr;
 }
 
+namespace {
+
+template <class Visit> void forEachFBDVariable(ZMCoreBaseElement* program, Visit visit)
+{
+    ZM_ASSERT(program);
+    for (const auto& child : program->GetChildren())
+        if (auto* variable = dynamic_cast<ZMCoreProgramFBDElement_Variable*>(child.data()))
+            if (!visit(variable))
+                return;
+}
+
+// The settings of the first FBD variable named name, or those of a fresh variable.
+const ZMProgramFBDVariableSettings& settingsOf(ZMCoreBaseElement* program, const QString& name)
+{
+    static const ZMProgramFBDVariableSettings fresh;
+    const ZMProgramFBDVariableSettings* found = &fresh;
+    forEachFBDVariable(program, [&](ZMCoreProgramFBDElement_Variable* variable) {
+        if (variable->GetName() != name)
+            return true;
+        found = &variable->GetSettings();
+        return false;
+    });
+    return *found;
+}
+
+} // namespace
+
+QStringList FBDVariableNames(ZMCoreBaseElement* program, CZMDirection direction)
+{
+    QStringList names;
+    forEachFBDVariable(program, [&](ZMCoreProgramFBDElement_Variable* variable) {
+        if (variable->GetDirection() == direction)
+            names.append(variable->GetName());
+        return true;
+    });
+    return names;
+}
+
+CZMDataDimension FBDVariableDimension(ZMCoreBaseElement* program, const QString& name)
+{
+    return settingsOf(program, name).Dimension();
+}
+
+QString FBDVariableInitialValue(ZMCoreBaseElement* program, const QString& name)
+{
+    return settingsOf(program, name).InitialValue();
+}
+
 } // namespace zm_program_variables

@@ -1,5 +1,6 @@
 // What the program tabs share in serving their variables panels, over the FBD fixture program:
-// finding a variable by name without regard to case, and removing a variable's links at both
+// finding a variable by name without regard to case, the diagram's questions about the
+// variables, and removing a variable's links at both
 // ends (one record, all records, and indexes that change nothing).
 
 #include "zm_ide/editors/zm_program_variable_links.h"
@@ -44,6 +45,24 @@ TEST_F(ProgramVariableLinks, NamesAreFoundWithoutRegardToCase)
     EXPECT_EQ(FindFBDVariable(program, "lamp"), out); // either direction
     EXPECT_EQ(FindFBDVariable(program, "Lamp", out), nullptr);
     EXPECT_EQ(FindFBDVariable(program, "Stop"), nullptr);
+}
+
+TEST_F(ProgramVariableLinks, TheDiagramsQuestionsAboutTheVariables)
+{
+    variable("X", tdIN);
+    auto* lamp = variable("Lamp", tdOUT);
+    lamp->GetSettings().setDimension(dtREAL);
+    lamp->GetSettings().setInitialValue("1.5");
+    variable("Y", tdIN);
+    using namespace zm_program_variables;
+    EXPECT_EQ(FBDVariableNames(program, tdIN), QStringList({"X", "Y"}));
+    EXPECT_EQ(FBDVariableNames(program, tdOUT), QStringList({"Lamp"}));
+    EXPECT_EQ(FBDVariableDimension(program, "Lamp"), dtREAL);
+    EXPECT_EQ(FBDVariableInitialValue(program, "Lamp"), "1.5");
+    // A name no variable bears reads as a fresh variable.
+    const ZMProgramFBDVariableSettings fresh;
+    EXPECT_EQ(FBDVariableDimension(program, "lamp"), fresh.Dimension());
+    EXPECT_EQ(FBDVariableInitialValue(program, "Z"), fresh.InitialValue());
 }
 
 TEST_F(ProgramVariableLinks, DeletingLinksDropsBothHalves)
