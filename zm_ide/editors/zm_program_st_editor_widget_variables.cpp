@@ -5,12 +5,12 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
-#include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_program_st_compile.h"
 #include "zm_ide/editors/zm_program_st_editor_variables_widget.h"
 #include "zm_ide/editors/zm_program_st_editor_widget.h"
+#include "zm_ide/editors/zm_program_variable_links.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -127,52 +127,8 @@ void ZMProgramSTEditorWidget::OnOutputDeleteLink(ZMCoreProgramSTElement_Variable
     deleteLink(variable, index);
 }
 
-namespace {
-
-// Drops record i of the variable at both ends; the far element, or null when it is not
-// registered (its half is then gone already).
-ZMCoreBaseElement* removeRecord(ZMCoreProgramSTElement_Variable* variable, int i)
-{
-    QList<LinkRecord>& records = variable->GetSettings().GetLinks().GetLinkRecords();
-    const LinkRecord record = records[i];
-    ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Find(record.external_id);
-    if (far) {
-        const ZMLinkRemoveCmd command =
-            record.link_type == ZMLinkType::event_link ? ZMLinkRemoveCmd::event
-            : record.link_type == ZMLinkType::property ? ZMLinkRemoveCmd::property
-                                                       : ZMLinkRemoveCmd::any;
-        far->RemoveLink(record.self_id, record.subname, command);
-    }
-    records.removeAt(i);
-    variable->Repaint();
-    return far;
-}
-
-} // namespace
-
 void ZMProgramSTEditorWidget::deleteLink(ZMCoreProgramSTElement_Variable* variable,
                                          Zm::int32_t index)
 {
-    ZM_ASSERT(m_pZMCore);
-    ZM_ASSERT(variable);
-    const int count = variable->GetSettings().GetLinks().GetLinkRecords().size();
-    if (index >= 0 && index < count) {
-        if (ZMCoreBaseElement* far = removeRecord(variable, index))
-            far->ShowProperties({});
-    } else if (index == -1 && count > 0) {
-        QList<ZMCoreBaseElement*> farElements;
-        for (int i = count - 1; i >= 0; --i) {
-            ZMCoreBaseElement* far = removeRecord(variable, i);
-            if (far && !farElements.contains(far))
-                farElements.append(far);
-        }
-        if (farElements.size() == 1)
-            farElements.first()->ShowProperties({});
-        else if (farElements.size() > 1)
-            farElements.first()->ResetProperties();
-    } else {
-        return;
-    }
-    ZMCoreChangeContainer::instance()->Repaint(QVariant());
-    m_pZMCore->SetModified(true);
+    zm_program_variables::DeleteVariableLinks(m_pZMCore, variable, index);
 }
