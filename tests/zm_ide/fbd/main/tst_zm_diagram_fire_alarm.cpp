@@ -237,8 +237,17 @@ TEST_F(DiagramFireAlarm, DoubleClickRebindsThePlacedBlockUndoably)
     EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z1});
     widget()->DoRedo();
     EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z2});
+}
 
-    // A zone the dialog makes goes and comes back with the block's binding.
+TEST_F(DiagramFireAlarm, AZoneTheDialogMakesIsUndoneAndRedoneWithTheBinding)
+{
+    makeZone("Z1", 3);
+    const QString z2 = makeZone("Z2", 4);
+    answer = [](QDialog& d) { chooseExisting(d, "Z2"); };
+    dropZoneBlock();
+    ASSERT_EQ(blocks()->GetCount(), 3);
+    ASSERT_EQ(block(2)->GetSpecialID(), QStringList{z2});
+
     answer = [](QDialog& d) {
         child<QCheckBox>(d, "cbNewOld")->setChecked(false);
         child<QLineEdit>(d, "leName")->setText(QStringLiteral("Z3"));
