@@ -271,18 +271,8 @@ double PointOpacity(int transparency, bool visible)
 void DrawPolygon(QPainter* painter, const ZMFlatFiguresSettings_Polygon& s, const QPolygonF& shown,
                  const QRectF& r, bool flipLeftRight, bool flipTopBottom)
 {
-    QPainterPath path;
-    path.addPolygon(shown);
-    path.closeSubpath();
-    QBrush brush = GradientBrush(QBrush(s.FillingColor(), FillPatternStyle(s.FillingStyle())),
-                                 s.FillGradient(), s.FillingColor(), s.LightSourceColor(),
-                                 s.LightPosition(), r, flipLeftRight, flipTopBottom, Diagonal(r));
-    if (!s.GetIsFilling())
-        brush = QBrush(Qt::transparent, Qt::SolidPattern);
-    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
-    painter->setBrush(brush);
-    painter->drawPath(path);
-    painter->setBrush(Qt::NoBrush);
+    zm_item_paint::DrawFilledOutline(painter, s, shown, r, flipLeftRight, flipTopBottom,
+                                     s.FillingColor());
 }
 
 QPainterPath ClosedCurvePath(const QPolygonF& p)

@@ -4,11 +4,15 @@
 // patterns, the outline pen (invisible at width 0), the fill gradients with their light colour
 // stop, and opacity from transparency and visibility.
 
+#include <cmath>
+
 #include <QBrush>
 #include <QColor>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 #include <QRadialGradient>
 #include <QRectF>
 
@@ -111,6 +115,28 @@ inline QBrush GradientBrush(const QBrush& base, int kind, const QColor& fill, co
     default:
         return base;
     }
+}
+
+// A closed outline of points filled as a flat figure is: plainFill in the figure's pattern, or its
+// gradient over r (radial to half the diagonal), transparent when filling is off; drawn with the
+// figure's border.
+template <class S>
+void DrawFilledOutline(QPainter* painter, const S& s, const QPolygonF& shown, const QRectF& r,
+                       bool flipLeftRight, bool flipTopBottom, const QColor& plainFill)
+{
+    QPainterPath path;
+    path.addPolygon(shown);
+    path.closeSubpath();
+    const double radius = 0.5 * std::sqrt(r.width() * r.width() + r.height() * r.height());
+    QBrush brush = GradientBrush(QBrush(plainFill, FillPatternStyle(s.FillingStyle())),
+                                 s.FillGradient(), s.FillingColor(), s.LightSourceColor(),
+                                 s.LightPosition(), r, flipLeftRight, flipTopBottom, radius);
+    if (!s.GetIsFilling())
+        brush = QBrush(Qt::transparent, Qt::SolidPattern);
+    painter->setPen(OutlinePen(s.BorderColor(), s.BorderThickness(), DashStyle(s.BorderStyle())));
+    painter->setBrush(brush);
+    painter->drawPath(path);
+    painter->setBrush(Qt::NoBrush);
 }
 
 } // namespace zm_item_paint
