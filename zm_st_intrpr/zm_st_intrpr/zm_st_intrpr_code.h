@@ -177,6 +177,14 @@ struct Function
     Zm::int32_t entry = 0;
 };
 
+struct Tier;
+struct TierSource;
+// The tier is laid out and run in files of its own; its layout is no concern of this header.
+struct TierDeleter
+{
+    void operator()(Tier* tier) const;
+};
+
 } // namespace code
 
 class CZM_STInterpretator_Code : public CZM_STInterpretator_Execute
@@ -187,6 +195,8 @@ protected:
     void ForgetCode();
     // Runs the main body from the cursor, as RunBody does.
     Zm::uint32_t Run();
+    // Off, runs never enter the register tier (the side-by-side tests compare the two forms).
+    bool tierEnabled_ = true;
 
 private:
     ZM_ST_INLINE Zm::int32_t OpAt(Zm::int32_t pos) const
@@ -288,6 +298,23 @@ private:
     // reads types from; the integer steps check the types at run time.
     std::vector<Zm::int32_t> context_;
     Zm::int64_t temps_[code::kIntegerTemps] = {};
+
+    // ---- The register tier (zm_st_intrpr_tier_*.cpp) ----
+    // Lays the tier out over the execution form; without one, runs stay in the execution form.
+    void BuildTier();
+    // Runs from operation k in the tier where it covers it: the run's result, or kStepOn with
+    // the variables, calls and local sets handed back and k where the execution form goes on.
+    Zm::uint32_t RunTier(Zm::int32_t& k);
+    // Gives the variables the tier's slots changed, and the calls it is in as the execution
+    // form keeps them (return positions, local sets, the temporaries of an expression).
+    void TierHandOver();
+    void TierWriteBack();
+    void LayTierOp(code::Tier& tier, Zm::int32_t k, Zm::int32_t unit);
+    bool TierSourceOf(code::Tier& tier, Zm::int32_t unit, const code::Source& source,
+                      code::TierSource& out) const;
+    bool TierVariable(code::Tier& tier, Zm::int32_t unit, const code::Source& source,
+                      code::TierSource& out) const;
+    std::unique_ptr<code::Tier, code::TierDeleter> tier_;
 };
 
 } // namespace zm_st_interpretator

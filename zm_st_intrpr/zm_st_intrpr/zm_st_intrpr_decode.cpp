@@ -56,6 +56,7 @@ void CZM_STInterpretator_Code::ForgetCode()
     slots_.clear();
     functions_.clear();
     context_.clear();
+    tier_.reset();
 }
 
 void CZM_STInterpretator_Code::Decode()
@@ -72,6 +73,7 @@ void CZM_STInterpretator_Code::Decode()
     plain_ = ops_;
     Fuse();
     LayFrames();
+    BuildTier();
 }
 
 void CZM_STInterpretator_Code::LayFrames()

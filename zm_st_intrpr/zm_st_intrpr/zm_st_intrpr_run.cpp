@@ -623,6 +623,11 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 2 * kFramed,
                   "a handler for each operation, plain and framed");
     Zm::int32_t k = OpAt(cursor_);
+    // The register tier runs what it covers first and hands the rest over at k.
+    if (tier_ && tierEnabled_) {
+        if (const Zm::uint32_t r = RunTier(k); r != kStepOn)
+            return r;
+    }
     const Op* op = &ops_[k];
 #define ZM_ST_NEXT()                                                                               \
     do {                                                                                           \

@@ -1,0 +1,132 @@
+#pragma once
+
+// The register tier: the execution form laid out again at load over typed slots. Each variable
+// of an integer type (BOOL to UDINT) that the main body or a function names, and each
+// temporary of an integer expression, is a whole number at a fixed place in one frame of an
+// array of slots; a call bumps the frame's base and copies its arguments into fixed places, a
+// return drops it. The value stack, A0 to R1 and the flag stay the machine's own.
+//
+// Operation k of the tier stands for operation k of the execution form, with the same effects
+// on the machine. Where it meets what it does not cover (a variable of another type or kind, a
+// reference, a built-in, an operator it has not, a failure such as a division by zero, too few
+// values on the stack), it hands over at k: the slots written go back into their variables,
+// each call it is in gets the local set and return position the execution form would have
+// given it, and the execution form runs operation k, which then decides the outcome.
+
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zm_st_interpretator {
+
+namespace code {
+
+enum TierHandler : Zm::uint16_t
+{
+    kTierHandOver,
+    kTierLabel,
+    kTierEnd,
+    kTierRet,
+    kTierCall,
+    kTierJump,
+    kTierTst,
+    kTierMove,
+    kTierMoveReturn,
+    kTierOperator,
+    kTierLoad,
+    kTierBinary,
+    kTierForCheck,
+    kTierForStepInteger,
+    // An integer step: ADD to LE of a slot or a literal each.
+    kTierIntegerFirst,
+    kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 - 1,
+    kTierHandlerCount
+};
+
+// The tier's operand kinds beside the execution form's: a variable or temporary is a slot.
+inline constexpr SourceKind kSrcSlot = kSrcVar;
+// A frame holds the temporaries of integer expressions first, then the variables.
+inline constexpr Zm::int32_t kTierVarBase = kIntegerTemps;
+
+inline constexpr int TierIntegerHandler(Zm::uint8_t code, bool xSlot, bool ySlot)
+{
+    return kTierIntegerFirst + (code - kOpAdd) * 4 + (xSlot ? 0 : 2) + (ySlot ? 0 : 1);
+}
+
+// A source as the tier reads it.
+struct TierSource
+{
+    SourceKind kind = kSrcNone; // kSrcSlot for a variable or temporary
+    Zm::uint8_t reg = 0;        // of a register
+    Zm::uint8_t type = 0;       // the declared type of a slot's variable
+    Zm::int32_t slot = -1;
+    Zm::int64_t integer = 0;    // of a literal
+    TypedValue number{0.0, 0};  // of a literal
+};
+
+struct TierOp
+{
+    Zm::uint16_t entry = kTierHandOver;
+    Zm::uint8_t code = 0;
+    Zm::uint8_t reg = 0; // destination register of a MOV or operator
+    Branch branch = kNoBranch;
+    DestinationKind destination = kDstNone;
+    bool push = false;
+    bool test = false;
+    bool last = false;
+    Zm::uint8_t count = 0;      // IL instructions, for the counting build
+    Zm::uint8_t stepCount = 0;  // of a FOR step: those of the increment
+    Zm::uint8_t startCount = 0; // and of the check at the loop's start
+    Zm::uint8_t startCode = 0;  // that check's operator
+    Zm::uint8_t toType = 0;     // the declared type of to's variable
+    Zm::int32_t to = -1;        // the slot stored to, -1 for none
+    Zm::int32_t dst = -1;       // an integer step's temporary
+    Zm::int32_t next = 0;
+    Zm::int32_t target = 0;
+    Zm::int32_t startNext = 0;   // of a FOR step: where the check at the start goes on
+    Zm::int32_t startTarget = 0; // and where it jumps
+    Zm::int32_t after = 0;       // of a call: the text position behind it
+    TierSource x;
+    TierSource y;
+};
+
+struct TierFunction
+{
+    Zm::int32_t size = 0; // slots of a frame: the variables, then the temporaries
+    std::vector<Zm::int64_t> initial;
+    std::vector<Zm::int32_t> arguments; // slots the leading stores of the body fill
+    std::vector<Zm::uint8_t> argumentTypes;
+    Zm::int32_t body = 0;
+    Zm::int32_t entry = 0;
+    const CZM_Vars* prototype = nullptr;
+};
+
+// A call being run: where it returns to, and the slots of its frame.
+struct TierFrame
+{
+    Zm::int32_t function = 0;
+    Zm::int32_t back = 0;      // the operation behind the call
+    Zm::int32_t returnPos = 0; // the text position behind it, as the call stack holds it
+    std::size_t offset = 0;
+    Zm::uint64_t serial = 0; // the serial its local set would have had
+};
+
+struct Tier
+{
+    std::vector<TierOp> ops; // one for each operation of the execution form
+    std::vector<Var*> globals;
+    Zm::int32_t mainSize = 0;
+    Zm::int32_t entry = 0; // the main body's first operation
+    std::vector<TierFunction> functions;
+
+    // The state of a run.
+    std::vector<Zm::int64_t> slots;
+    std::vector<Zm::uint8_t> dirty; // a slot written since its frame began
+    std::vector<TierFrame> frames;
+    std::size_t offset = 0; // of the frame in use
+};
+
+} // namespace code
+
+} // namespace zm_st_interpretator

@@ -1,0 +1,276 @@
+// Laying the register tier out over the execution form, and handing a run back to that form.
+
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tier.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace zm_st_interpretator {
+
+using namespace code;
+
+void TierDeleter::operator()(Tier* tier) const
+{
+    delete tier;
+}
+
+namespace {
+
+// Where each operation is run from: the main body, a function, or both.
+constexpr Zm::int32_t kUnvisited = -3;
+constexpr Zm::int32_t kMainUnit = -1;
+constexpr Zm::int32_t kSharedUnit = -4;
+
+bool IsIntegerHandler(int handler)
+{
+    return handler >= kIntegerFirst && handler <= kIntegerLast;
+}
+
+bool IsBinaryHandler(int handler)
+{
+    return handler == kBinary || (handler >= kBinaryFirst && handler <= kBinaryLast);
+}
+
+} // namespace
+
+void CZM_STInterpretator_Code::BuildTier()
+{
+    tier_.reset();
+    const Label* main = labels_.lookup("MAIN");
+    const Token* header = main ? Known(main->start) : nullptr;
+    if (!header)
+        return;
+    const Zm::int32_t entry = OpAt(header->next);
+    if (entry <= 0)
+        return;
+    std::unique_ptr<Tier, TierDeleter> tier(new Tier);
+    tier->entry = entry;
+
+    // Which code each operation is reached in; one reached in two runs as the execution form.
+    std::vector<Zm::int32_t> unitOf(ops_.size(), kUnvisited);
+    std::vector<std::pair<Zm::int32_t, Zm::int32_t>> pending;
+    auto visit = [&](Zm::int32_t k, Zm::int32_t unit) {
+        if (k <= 0 || k >= static_cast<Zm::int32_t>(ops_.size()))
+            return;
+        if (unitOf[k] == kUnvisited) {
+            unitOf[k] = unit;
+            pending.emplace_back(k, unit);
+        } else if (unitOf[k] != unit) {
+            unitOf[k] = kSharedUnit;
+        }
+    };
+    visit(entry, kMainUnit);
+    while (!pending.empty()) {
+        const auto [k, unit] = pending.back();
+        pending.pop_back();
+        const Op& op = ops_[k];
+        switch (op.handler) {
+        case kCall:
+            visit(functions_[op.target].body, op.target);
+            visit(functions_[op.target].entry, op.target);
+            visit(OpAt(op.after), unit);
+            break;
+        case kForStep:
+        case kForStepInteger:
+            visit(op.target, unit);
+            visit(ops_[op.third].next, unit);
+            visit(ops_[op.third].target, unit);
+            break;
+        case kRet:
+        case kEnd:
+            break;
+        default:
+            visit(op.next, unit);
+            if (op.branch != kNoBranch || op.handler == kJump)
+                visit(op.target, unit);
+        }
+    }
+
+    for (const Function& function : functions_) {
+        TierFunction f;
+        f.prototype = function.prototype.get();
+        f.size = kTierVarBase + static_cast<Zm::int32_t>(f.prototype->size());
+        for (std::size_t i = 0; i < f.prototype->size(); ++i) {
+            const Var& var = *f.prototype->at(i);
+            f.initial.push_back(var.Integral() ? var.Whole() : 0);
+        }
+        for (std::size_t index : function.arguments) {
+            f.arguments.push_back(kTierVarBase + static_cast<Zm::int32_t>(index));
+            f.argumentTypes.push_back(f.prototype->at(index)->type);
+        }
+        f.body = function.body;
+        f.entry = function.entry;
+        tier->functions.push_back(std::move(f));
+    }
+    tier->ops.resize(ops_.size());
+    for (std::size_t k = 1; k < ops_.size(); ++k)
+        if (unitOf[k] >= kMainUnit)
+            LayTierOp(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
+    tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
+    tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
+    tier->dirty.assign(tier->slots.size(), 0);
+    tier->frames.reserve(64);
+    tier_ = std::move(tier);
+}
+
+bool CZM_STInterpretator_Code::TierVariable(Tier& tier, Zm::int32_t unit, const Source& source,
+                                            TierSource& out) const
+{
+    const Token& token = *slots_[source.slot].token;
+    const Var* var = unit == kMainUnit ? source.global
+                                       : functions_[unit].prototype->find(token.text, token.hash);
+    // References, and variables of other types, stay with the execution form.
+    if (!var || var->kind == kKindVR || !var->Integral())
+        return false;
+    out.kind = kSrcSlot;
+    out.type = var->type;
+    if (unit != kMainUnit) {
+        out.slot = kTierVarBase + static_cast<Zm::int32_t>(var->index);
+        return true;
+    }
+    auto it = std::find(tier.globals.begin(), tier.globals.end(), var);
+    if (it == tier.globals.end())
+        it = tier.globals.insert(tier.globals.end(), const_cast<Var*>(var));
+    out.slot = kTierVarBase + static_cast<Zm::int32_t>(it - tier.globals.begin());
+    return true;
+}
+
+bool CZM_STInterpretator_Code::TierSourceOf(Tier& tier, Zm::int32_t unit, const Source& source,
+                                            TierSource& out) const
+{
+    out.kind = source.kind;
+    switch (source.kind) {
+    case kSrcNone:
+    case kSrcPop:
+        return true;
+    case kSrcVar:
+        return TierVariable(tier, unit, source, out);
+    case kSrcNumber:
+        out.number = source.number;
+        out.integer = source.integer;
+        return true;
+    case kSrcRegister:
+        out.reg = source.reg;
+        return true;
+    case kSrcTemp:
+        out.kind = kSrcSlot;
+        out.slot = source.reg;
+        return true;
+    }
+    return false;
+}
+
+void CZM_STInterpretator_Code::LayTierOp(Tier& tier, Zm::int32_t k, Zm::int32_t unit)
+{
+    const Op& op = ops_[k];
+    TierOp t;
+    t.code = op.code;
+    t.reg = op.reg;
+    t.branch = op.branch;
+    t.destination = op.destination;
+    t.push = op.push;
+    t.test = op.test;
+    t.last = op.last;
+    t.count = op.count;
+    t.next = op.next;
+    t.target = op.target;
+    bool covered = TierSourceOf(tier, unit, op.x, t.x) && TierSourceOf(tier, unit, op.y, t.y);
+    if (op.store >= 0) {
+        TierSource to;
+        covered = covered && TierVariable(tier, unit, op.to, to);
+        t.to = to.slot;
+        t.toType = to.type;
+    }
+    const int handler = op.handler;
+    Zm::uint16_t entry = kTierHandOver;
+    if (handler == kLabel) {
+        entry = kTierLabel;
+    } else if (handler == kEnd) {
+        entry = kTierEnd;
+    } else if (handler == kRet) {
+        entry = kTierRet;
+    } else if (handler == kJump) {
+        entry = kTierJump;
+    } else if (handler == kTst) {
+        entry = kTierTst;
+    } else if (handler == kMove) {
+        entry = kTierMove;
+    } else if (handler == kMoveReturn) {
+        entry = kTierMoveReturn;
+    } else if (handler == kOperator) {
+        entry = kTierOperator;
+    } else if (handler >= kLoad && handler <= kLoadPop) {
+        entry = kTierLoad;
+    } else if (IsBinaryHandler(handler)) {
+        entry = kTierBinary;
+    } else if (handler == kForCheck) {
+        entry = kTierForCheck;
+    } else if (handler == kForStepInteger) {
+        const Op& start = ops_[op.third];
+        entry = t.x.kind == kSrcSlot ? kTierForStepInteger : kTierHandOver;
+        t.y.integer = op.y.integer;
+        t.stepCount = ops_[op.second].count;
+        t.startCode = start.code;
+        t.startCount = start.count;
+        t.startNext = start.next;
+        t.startTarget = start.target;
+    } else if (IsIntegerHandler(handler)) {
+        entry = static_cast<Zm::uint16_t>(
+            TierIntegerHandler(op.code, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot));
+        t.dst = op.last ? -1 : op.reg;
+    } else if (handler == kCall) {
+        // A call returns by its text position, which must lead back into the code.
+        const Function& function = functions_[op.target];
+        bool arguments = true;
+        for (std::size_t index : function.arguments)
+            arguments = arguments && function.prototype->at(index)->Integral();
+        if (arguments && op.after >= 0 && op.after < Length()) {
+            entry = kTierCall;
+            t.after = op.after;
+            t.next = OpAt(op.after);
+        }
+    }
+    t.entry = covered ? entry : static_cast<Zm::uint16_t>(kTierHandOver);
+    tier.ops[k] = t;
+}
+
+void CZM_STInterpretator_Code::TierWriteBack()
+{
+    Tier& tier = *tier_;
+    for (std::size_t i = 0; i < tier.globals.size(); ++i) {
+        if (!tier.dirty[kTierVarBase + i])
+            continue;
+        Var& var = *tier.globals[i];
+        var.SetWhole(tier.slots[kTierVarBase + i]);
+        if (var.kind == kKindVO)
+            var.Rewrited = true;
+    }
+}
+
+void CZM_STInterpretator_Code::TierHandOver()
+{
+    Tier& tier = *tier_;
+    std::memcpy(temps_, tier.slots.data() + tier.offset, sizeof temps_);
+    TierWriteBack();
+    // Each call as the execution form makes it: its return position, then its local set with
+    // the serial it had in the tier, and the variables its frame changed.
+    const Zm::uint64_t serial = nextSerial_;
+    for (const TierFrame& frame : tier.frames) {
+        const TierFunction& f = tier.functions[frame.function];
+        callStack_.push_back(static_cast<Zm::uint32_t>(frame.returnPos));
+        PushLocalSet(*f.prototype);
+        ++activeCalls_;
+        top_->setSerial(frame.serial);
+        for (std::size_t i = 0; i < f.initial.size(); ++i) {
+            const std::size_t at = frame.offset + kTierVarBase + i;
+            if (tier.dirty[at])
+                top_->at(i)->SetWhole(tier.slots[at]);
+        }
+    }
+    nextSerial_ = serial;
+    tier.frames.clear();
+    tier.offset = 0;
+}
+
+} // namespace zm_st_interpretator

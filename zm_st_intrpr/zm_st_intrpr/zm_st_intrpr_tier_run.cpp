@@ -1,0 +1,452 @@
+// Running the register tier: each handler has the effects of the execution form's operation of
+// the same index, on slots instead of variable records; anything else hands the run over.
+
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tier.h"
+
+#include <cstring>
+
+namespace zm_st_interpretator {
+
+using namespace code;
+
+namespace {
+
+// A source's value as the execution form's Fetch reads it; false when it must decide.
+ZM_ST_INLINE bool TierFetch(const TierSource& source, const Zm::int64_t* base,
+                            const double* registers, const char* types,
+                            const ZM_ValueStack& stack, TypedValue& value)
+{
+    switch (source.kind) {
+    case kSrcSlot:
+        value = {static_cast<double>(base[source.slot]), static_cast<char>(source.type)};
+        return true;
+    case kSrcNumber:
+        value = source.number;
+        return true;
+    case kSrcRegister:
+        value = {registers[source.reg], types[source.reg]};
+        return true;
+    case kSrcPop:
+        if (stack.empty())
+            return false;
+        value = {stack.back().value, stack.back().type};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A value stored into a slot of an integer type as the execution form stores it into its
+// variable: as it is when it was read from, or computed into, that type, otherwise converted.
+ZM_ST_INLINE Zm::int64_t TierConverted(Zm::uint8_t type, double value, char valueType,
+                                       bool converted)
+{
+    if (converted && static_cast<char>(type) == valueType)
+        return static_cast<Zm::int64_t>(value);
+    return static_cast<Zm::int64_t>(ConvertedValue(value, static_cast<char>(type)));
+}
+
+// A whole number into an integer type, as its variable would hold it.
+ZM_ST_INLINE Zm::int64_t TierWrap(Zm::int64_t value, Zm::uint8_t type)
+{
+    switch (type) {
+    case kTypDInt:
+        return static_cast<Zm::int32_t>(value);
+    case kTypBool:
+        return value != 0;
+    case kTypSInt:
+        return static_cast<Zm::int8_t>(value);
+    case kTypUSInt:
+        return static_cast<Zm::uint8_t>(value);
+    case kTypInt:
+        return static_cast<Zm::int16_t>(value);
+    case kTypUInt:
+        return static_cast<Zm::uint16_t>(value);
+    default:
+        return static_cast<Zm::uint32_t>(value);
+    }
+}
+
+ZM_ST_INLINE bool TierHolds(Zm::uint8_t code, double a, double b)
+{
+    if (code == kOpLe)
+        return a <= b;
+    if (code == kOpGe)
+        return a >= b;
+    switch (code) {
+    case kOpLt:
+        return a < b;
+    case kOpGt:
+        return a > b;
+    case kOpEq:
+        return a == b;
+    default:
+        return a != b;
+    }
+}
+
+// An integer operator as the execution form's integer steps compute it; false for a division
+// by zero, which the word executor reports.
+template <Zm::uint8_t Code>
+ZM_ST_INLINE bool TierInteger(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& result)
+{
+    if constexpr (Code >= kOpAdd && Code <= kOpMod) {
+        const Zm::int32_t x = static_cast<Zm::int32_t>(a);
+        const Zm::int32_t y = static_cast<Zm::int32_t>(b);
+        const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
+        const Zm::uint32_t uy = static_cast<Zm::uint32_t>(y);
+        if constexpr (Code == kOpAdd) {
+            result = static_cast<Zm::int32_t>(ux + uy);
+        } else if constexpr (Code == kOpSub) {
+            result = static_cast<Zm::int32_t>(ux - uy);
+        } else if constexpr (Code == kOpMul) {
+            result = static_cast<Zm::int32_t>(ux * uy);
+        } else {
+            if (y == 0)
+                return false;
+            if (x == INT32_MIN && y == -1)
+                result = Code == kOpDiv ? INT32_MIN : 0;
+            else
+                result = Code == kOpDiv ? x / y : x % y;
+        }
+    } else if constexpr (Code == kOpNe) {
+        result = a != b;
+    } else if constexpr (Code == kOpEq) {
+        result = a == b;
+    } else if constexpr (Code == kOpGt) {
+        result = a > b;
+    } else if constexpr (Code == kOpGe) {
+        result = a >= b;
+    } else if constexpr (Code == kOpLt) {
+        result = a < b;
+    } else {
+        result = a <= b;
+    }
+    return true;
+}
+
+} // namespace
+
+// The integer handlers in TierIntegerHandler's order, each as F(code, xSlot, ySlot).
+#define ZM_ST_TIER_INTEGER_CODE(F, code)                                                           \
+    F(code, true, true) F(code, true, false) F(code, false, true) F(code, false, false)
+#define ZM_ST_TIER_INTEGER_ALL(F)                                                                  \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpAdd)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpSub)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpMul)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpDiv)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpMod)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpNe)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpEq)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpGt)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpGe)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpLt)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpLe)
+
+Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
+{
+    Tier& tier = *tier_;
+    // Only a run from the main body's start, with no calls left from before.
+    if (k != tier.entry || top_ || depth_ != 0 || !callStack_.empty() || activeCalls_ != 0)
+        return kStepOn;
+#define ZM_ST_TIER_LABEL(code, xSlot, ySlot) &&integer_##code##_##xSlot##_##ySlot,
+    // clang-format off
+    static const void* const kHandlers[] = {
+        &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
+        &&operation, &&load, &&binary, &&forCheck, &&forStepInteger,
+        ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
+    // clang-format on
+#undef ZM_ST_TIER_LABEL
+    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
+                  "a handler for each tier operation");
+    for (std::size_t i = 0; i < tier.globals.size(); ++i)
+        tier.slots[kTierVarBase + i] = tier.globals[i]->Whole();
+    std::memset(tier.dirty.data(), 0, static_cast<std::size_t>(tier.mainSize));
+    tier.frames.clear();
+    tier.offset = 0;
+    Zm::int64_t* base = tier.slots.data();
+    Zm::uint8_t* dirty = tier.dirty.data();
+    Zm::int32_t frameSize = tier.mainSize;
+    const TierOp* const ops = tier.ops.data();
+    const TierOp* t = &ops[k];
+    // The value and type an integer expression ends with.
+    Zm::int64_t value = 0;
+    char type = 0;
+#define ZM_ST_NEXT()                                                                               \
+    do {                                                                                           \
+        t = &ops[k];                                                                               \
+        goto* kHandlers[t->entry];                                                                 \
+    } while (false)
+#define ZM_ST_FETCH(source, value)                                                                 \
+    TierFetch(source, base, registers_, registerTypes_, stack_, value)
+    goto* kHandlers[t->entry];
+
+label:
+    k = t->next;
+    ZM_ST_NEXT();
+ret:
+    // The main body's own RET ends the run in the execution form.
+    if (tier.frames.empty())
+        goto handOver;
+    ZM_ST_COUNT_INSTRUCTION();
+    goto back;
+jump:
+    ZM_ST_COUNT_INSTRUCTION();
+    k = (t->branch == kBranchAlways || (t->branch == kBranchIfFalse) != flag_) ? t->target
+                                                                                : t->next;
+    ZM_ST_NEXT();
+tst:
+    ZM_ST_COUNT_INSTRUCTION();
+    flag_ = registers_[t->reg] != 0.0;
+    k = t->next;
+    ZM_ST_NEXT();
+moveReturn:
+move: {
+    TypedValue moved{0.0, 0};
+    if (!ZM_ST_FETCH(t->x, moved))
+        goto handOver;
+    if (t->x.kind == kSrcPop)
+        stack_.pop_back();
+    if (t->to >= 0) {
+        base[t->to] = TierConverted(t->toType, moved.value, moved.type, t->x.kind == kSrcSlot);
+        dirty[t->to] = 1;
+    } else if (t->destination == kDstPush) {
+        PushValue(moved.value, moved.type);
+    } else if (t->reg < 3) {
+        registers_[t->reg] = moved.value;
+        registerTypes_[t->reg] = moved.type;
+    }
+    ZM_ST_COUNT_INSTRUCTION();
+    k = t->next;
+    // A function's value and its return; the main body's RET is its own operation.
+    if (t->entry != kTierMoveReturn || tier.frames.empty())
+        ZM_ST_NEXT();
+    ZM_ST_COUNT_INSTRUCTION();
+    goto back;
+}
+back: {
+    const TierFrame& frame = tier.frames.back();
+    cursor_ = frame.returnPos;
+    k = frame.back;
+    tier.frames.pop_back();
+    if (tier.frames.empty()) {
+        tier.offset = 0;
+        frameSize = tier.mainSize;
+    } else {
+        tier.offset = tier.frames.back().offset;
+        frameSize = tier.functions[tier.frames.back().function].size;
+    }
+    base = tier.slots.data() + tier.offset;
+    dirty = tier.dirty.data() + tier.offset;
+    ZM_ST_NEXT();
+}
+call: {
+    const TierFunction& f = tier.functions[t->target];
+    const std::size_t offset = tier.offset + static_cast<std::size_t>(frameSize);
+    if (offset + static_cast<std::size_t>(f.size) > tier.slots.size()) {
+        tier.slots.resize(2 * (offset + static_cast<std::size_t>(f.size)));
+        tier.dirty.resize(tier.slots.size());
+    }
+    Zm::int64_t* frame = tier.slots.data() + offset;
+    Zm::uint8_t* written = tier.dirty.data() + offset;
+    const std::size_t vars = f.initial.size();
+    std::memcpy(frame + kTierVarBase, f.initial.data(), vars * sizeof(Zm::int64_t));
+    std::memset(written + kTierVarBase, 0, vars);
+    tier.frames.push_back({t->target, t->next, t->after, offset, nextSerial_++});
+    ZM_ST_COUNT_INSTRUCTION();
+    const std::size_t count = f.arguments.size();
+    if (count == 0 || stack_.size() < count) {
+        k = f.body;
+    } else {
+        // The body's argument stores: the values from the top down, A0 left with the last.
+        const ZM_StackValue* top = stack_.data() + stack_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const ZM_StackValue& value = *--top;
+            const Zm::int32_t at = f.arguments[i];
+            frame[at] = static_cast<Zm::int64_t>(
+                ConvertedValue(value.value, static_cast<char>(f.argumentTypes[i])));
+            written[at] = 1;
+        }
+        registers_[0] = top->value;
+        registerTypes_[0] = top->type;
+        stack_.resize(stack_.size() - count);
+        ZM_ST_COUNT_INSTRUCTIONS(2 * count);
+        k = f.entry;
+    }
+    tier.offset = offset;
+    frameSize = f.size;
+    base = frame;
+    dirty = written;
+    ZM_ST_NEXT();
+}
+operation: {
+    TypedValue a{0.0, 0};
+    if (!ZM_ST_FETCH(t->x, a))
+        goto handOver;
+    const TypedValue b{registers_[t->reg], registerTypes_[t->reg]};
+    TypedValue result{0.0, 0};
+    if (operators::Binary(t->code, a, b, result) != kOk)
+        goto handOver;
+    if (t->x.kind == kSrcPop)
+        stack_.pop_back();
+    registers_[t->reg] = result.value;
+    registerTypes_[t->reg] = result.type;
+    ZM_ST_COUNT_INSTRUCTION();
+    k = t->next;
+    ZM_ST_NEXT();
+}
+load: {
+    TypedValue loaded{0.0, 0};
+    if (!ZM_ST_FETCH(t->x, loaded))
+        goto handOver;
+    if (t->x.kind == kSrcPop)
+        stack_.pop_back();
+    registers_[0] = loaded.value;
+    registerTypes_[0] = loaded.type;
+    if (t->push)
+        PushValue(loaded.value, loaded.type);
+    if (t->to >= 0) {
+        base[t->to] = TierConverted(t->toType, loaded.value, loaded.type, t->x.kind == kSrcSlot);
+        dirty[t->to] = 1;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    goto follow;
+}
+binary: {
+    TypedValue a{0.0, 0};
+    TypedValue b{0.0, 0};
+    if (!ZM_ST_FETCH(t->x, a) || !ZM_ST_FETCH(t->y, b))
+        goto handOver;
+    TypedValue result{0.0, 0};
+    const Zm::uint8_t code = t->code;
+    Zm::uint32_t r = kOk;
+    if (code >= kOpAdd && code <= kOpMod)
+        r = operators::Arithmetic(code, a, b, result);
+    else if (code >= kOpNe && code <= kOpLe)
+        r = operators::Compare(code, a, b, result);
+    else
+        r = operators::Binary(code, a, b, result);
+    if (r != kOk)
+        goto handOver;
+    if (t->x.kind == kSrcPop)
+        stack_.pop_back();
+    registers_[0] = result.value;
+    registerTypes_[0] = result.type;
+    if (t->to >= 0) {
+        base[t->to] = TierConverted(t->toType, result.value, result.type,
+                                    code >= kOpAdd && code <= kOpLe);
+        dirty[t->to] = 1;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    goto follow;
+}
+follow:
+    // The operation after a fused one: its tail's jump, or the one behind it.
+    if (t->branch == kNoBranch) {
+        k = t->next;
+    } else if (t->branch == kBranchAlways) {
+        k = t->target;
+    } else {
+        flag_ = registers_[0] != 0.0;
+        k = flag_ == (t->branch == kBranchIfTrue) ? t->target : t->next;
+    }
+    ZM_ST_NEXT();
+forCheck: {
+    if (stack_.empty())
+        goto handOver;
+    const TypedValue bound{stack_.back().value, stack_.back().type};
+    TypedValue checked{0.0, 0};
+    if (!ZM_ST_FETCH(t->x, checked))
+        goto handOver;
+    TypedValue holds{0.0, 0};
+    operators::Compare(t->code, bound, checked, holds);
+    registers_[1] = bound.value;
+    registerTypes_[1] = bound.type;
+    registers_[0] = holds.value;
+    registerTypes_[0] = holds.type;
+    flag_ = holds.value != 0.0;
+    k = (flag_ == (t->branch == kBranchIfTrue)) ? t->target : t->next;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_NEXT();
+}
+forStepInteger: {
+    if (stack_.empty())
+        goto handOver;
+    Zm::int64_t counter = base[t->x.slot];
+    const ZM_StackValue bound = stack_.back();
+    registers_[1] = bound.value;
+    registerTypes_[1] = bound.type;
+    registerTypes_[0] = static_cast<char>(kTypBool);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    if (TierHolds(t->code, bound.value, static_cast<double>(counter))) {
+        registers_[0] = 1.0;
+        flag_ = true;
+        k = t->target;
+        ZM_ST_NEXT();
+    }
+    const Zm::uint32_t sum = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(counter)) +
+                             static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(t->y.integer));
+    counter = TierWrap(static_cast<Zm::int32_t>(sum), t->x.type);
+    base[t->x.slot] = counter;
+    dirty[t->x.slot] = 1;
+    ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);
+    flag_ = TierHolds(t->startCode, bound.value, static_cast<double>(counter));
+    registers_[0] = flag_ ? 1.0 : 0.0;
+    ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
+    k = flag_ ? t->startNext : t->startTarget;
+    ZM_ST_NEXT();
+}
+    // An integer step into its temporary, or the last one with its expression's end: the value
+    // in A0, then its push, test, store and jump.
+#define ZM_ST_TIER_INTEGER_RUN(code, xSlot, ySlot)                                                 \
+    integer_##code##_##xSlot##_##ySlot:                                                            \
+    {                                                                                              \
+        Zm::int64_t result = 0;                                                                    \
+        if (!TierInteger<code>(xSlot ? base[t->x.slot] : t->x.integer,                             \
+                               ySlot ? base[t->y.slot] : t->y.integer, result))                    \
+            goto handOver;                                                                         \
+        if (!t->last) {                                                                            \
+            base[t->dst] = result;                                                                 \
+            k = t->next;                                                                           \
+            ZM_ST_NEXT();                                                                          \
+        }                                                                                          \
+        value = result;                                                                            \
+        type = static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);                            \
+        goto integerEnd;                                                                           \
+    }
+    ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_RUN)
+integerEnd: {
+        const double result = static_cast<double>(value);
+        registers_[0] = result;
+        registerTypes_[0] = type;
+        if (t->push)
+            PushValue(result, type);
+        if (t->test)
+            flag_ = value != 0;
+        if (t->to >= 0) {
+            base[t->to] = TierWrap(value, t->toType);
+            dirty[t->to] = 1;
+        }
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);
+        if (t->branch == kNoBranch) {
+            k = t->next;
+        } else if (t->branch == kBranchAlways) {
+            k = t->target;
+        } else {
+            flag_ = value != 0;
+            k = flag_ == (t->branch == kBranchIfTrue) ? t->target : t->next;
+        }
+        ZM_ST_NEXT();
+    }
+handOver:
+    TierHandOver();
+    return kStepOn;
+#undef ZM_ST_TIER_INTEGER_RUN
+#undef ZM_ST_FETCH
+#undef ZM_ST_NEXT
+}
+
+#undef ZM_ST_TIER_INTEGER_ALL
+#undef ZM_ST_TIER_INTEGER_CODE
+
+} // namespace zm_st_interpretator
