@@ -1,7 +1,8 @@
-// The execution form decoded at load against the word-by-word executor: the same programs, run
-// side by side, end every run with the same result, the same exchange with the host and the
-// same machine state (registers, flag, value stack, calls). The programs cover the sequences
-// that are fused and the ways each of them leaves its common path.
+// The execution form decoded at load, with and without the register tier, against the
+// word-by-word executor: the same programs, run side by side, end every run with the same
+// result, the same exchange with the host and the same machine state (registers, flag, value
+// stack, calls). The programs cover the sequences that are fused, the ways each of them leaves
+// its common path and the places where the tier hands a run over.
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr.h"
@@ -17,16 +18,23 @@ using zm_st_interpretator::CZM_STInterpretator;
 
 namespace {
 
-// The interpreter with a view of its machine; with wordByWord, the execution form is dropped
-// after every load, so that its runs go word by word.
+// How an interpreter runs its program.
+enum class Form
+{
+    kWordByWord, // the execution form dropped after every load
+    kDecoded,    // the execution form alone
+    kTier        // the register tier where it applies, as the plug-in runs
+};
+
+// The interpreter with a view of its machine, running in one form.
 class Observed : public CZM_STInterpretator
 {
 public:
-    explicit Observed(bool wordByWord) : wordByWord_(wordByWord) {}
+    explicit Observed(Form form) : form_(form) { tierEnabled_ = form == Form::kTier; }
     Zm::uint32_t InitInterpretator(std::string code) override
     {
         const Zm::uint32_t result = CZM_STInterpretator::InitInterpretator(std::move(code));
-        if (wordByWord_)
+        if (form_ == Form::kWordByWord)
             ForgetCode();
         return result;
     }
@@ -49,7 +57,7 @@ public:
     }
 
 private:
-    bool wordByWord_;
+    Form form_;
 };
 
 bool Same(double a, double b)
@@ -83,26 +91,34 @@ void ExpectSameHost(const TestHost& decoded, const TestHost& reference, const QB
     }
 }
 
-// Loads the program into both, then runs both a few times with changing inputs.
+// Loads the program into one interpreter of each form, then runs them a few times with
+// changing inputs.
 void ExpectAlike(const QByteArray& program, const QMap<QString, double>& inputs = {})
 {
-    Observed decoded(false);
-    Observed reference(true);
-    EXPECT_EQ(decoded.InitInterpretator(program.toStdString()),
-              reference.InitInterpretator(program.toStdString()))
-        << program.constData();
-    TestHost decodedHost;
+    Observed reference(Form::kWordByWord);
+    Observed decoded(Form::kDecoded);
+    Observed tier(Form::kTier);
+    Observed* const forms[] = {&decoded, &tier};
+    const Zm::uint32_t loaded = reference.InitInterpretator(program.toStdString());
+    for (Observed* form : forms)
+        EXPECT_EQ(form->InitInterpretator(program.toStdString()), loaded) << program.constData();
     TestHost referenceHost;
+    TestHost hosts[2];
     for (int run = 0; run < 3; ++run) {
         for (auto it = inputs.constBegin(); it != inputs.constEnd(); ++it) {
-            decodedHost.inputs[it.key()] = *it + run;
             referenceHost.inputs[it.key()] = *it + run;
+            for (TestHost& host : hosts)
+                host.inputs[it.key()] = *it + run;
         }
         const Zm::uint32_t code = reference.Execute(&referenceHost);
-        EXPECT_EQ(decoded.Execute(&decodedHost), code) << program.constData() << " run " << run;
-        ExpectSameMachine(decoded.Machine(), reference.Machine(), program, run);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(forms[i]->Execute(&hosts[i]), code)
+                << program.constData() << " run " << run << (i == 1 ? " (tier)" : "");
+            ExpectSameMachine(forms[i]->Machine(), reference.Machine(), program, run);
+        }
     }
-    ExpectSameHost(decodedHost, referenceHost, program);
+    for (const TestHost& host : hosts)
+        ExpectSameHost(host, referenceHost, program);
 }
 
 QByteArray CompiledOrFail(const QByteArray& source)
@@ -248,7 +264,7 @@ TEST(StInterpreterDecoded, StoresBetweenTypesRunAlike)
         "MOV 3 #A0 MOV #A0 $PUSH MOV @s #A0 ROL $POP #A0 MOV #A0 @t",
     };
     for (const QByteArray& body : bodies) {
-        Observed loads(false);
+        Observed loads(Form::kTier);
         EXPECT_EQ(loads.InitInterpretator(Program(declarations, body).toStdString()), 0u)
             << body.constData();
         ExpectAlike(Program(declarations, body), {{"N", 0}});
@@ -374,6 +390,56 @@ TEST(StInterpreterDecoded, IntegerExpressionsRunAlike)
     };
     for (const Case& c : cases)
         ExpectAlike(Program(c.declarations, c.body, c.functions));
+}
+
+// Where the register tier hands a run over to the execution form: in the middle of a function
+// with its locals and the frames of a recursion live, at a division by zero in a function
+// called from a FOR loop, at a REAL variable; integer variables that wrap at their width inside
+// the tier; inputs and outputs crossing with the host, an output written in some runs only.
+TEST(StInterpreterDecoded, TierEdgesRunAlike)
+{
+    const QByteArray sources[] = {
+        "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR VAR t : DINT; u : INT; x : REAL; END_VAR\n"
+        "t := n * 7; u := t * 5000 + 30000;\n"
+        "IF n > 0 THEN t := t + Deep(n - 1); ELSE x := 2.5; t := t + 1; END_IF;\n"
+        "RESULT := t + u; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "r := Deep(n + 3) + 1; r := r * 2; END_PROGRAM\n",
+        "FUNCTION Div : INT VAR_ARG a : INT; b : INT; END_VAR VAR s : SINT; END_VAR\n"
+        "s := a * 50; RESULT := a / b + s; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : INT; END_VAR VAR_OUTPUT r : INT; q : SINT; k : UDINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "k := 4294967290; FOR i := 1 TO 5 DO q := q + 100; k := k + 3;\n"
+        "r := r + Div(i + 100, n - 1 + i - i); END_FOR; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; f : REAL; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 10 DO r := r + i * n; END_FOR; f := r / 3.0; r := r + 1; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; m : USINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; w : USINT; b : BOOL; END_VAR\n"
+        "r := n * 2 + m; IF n > 1 THEN w := m + 250; END_IF; b := n > m; END_PROGRAM\n",
+    };
+    const double inputs[] = {0.0, 1.0, 2.7, -3.5, 300.0};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            ExpectAlike(code, {{"N", input}, {"M", input}});
+    }
+    // A reference to a variable the tier has written: a global and a function's local, each
+    // written through the reference and read again.
+    struct Case
+    {
+        QByteArray functions;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"F: p VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 ADD 4 #A0 MOV #A0 ^p RET",
+         "MOV 5 #A0 MOV #A0 @a MOVA @a #A0 MOV #A0 $PUSH CAL F MOV @a #A0 ADD 1 #A0 MOV #A0 @r"},
+        {"F: t V DINT 0 p VR DINT 0 BODY: MOV 5 #A0 MOV #A0 @t MOVA @t #A0 MOVA #A0 @p "
+         "MOV 9 #A0 MOV #A0 ^p MOV @t #A0 ADD 1 #A0 RET",
+         "CAL F MOV #A0 @r MOV @a #A0 ADD @r #A0 MOV #A0 @a"},
+    };
+    for (const Case& c : cases)
+        ExpectAlike(Program("a VO DINT 0 r VO DINT 0", c.body, c.functions));
 }
 
 } // namespace

@@ -61,8 +61,8 @@ struct TierSource
     Zm::uint8_t reg = 0;        // of a register
     Zm::uint8_t type = 0;       // the declared type of a slot's variable
     Zm::int32_t slot = -1;
-    Zm::int64_t integer = 0;    // of a literal
-    TypedValue number{0.0, 0};  // of a literal
+    Zm::int64_t integer = 0;   // of a literal
+    TypedValue number{0.0, 0}; // of a literal
 };
 
 struct TierOp

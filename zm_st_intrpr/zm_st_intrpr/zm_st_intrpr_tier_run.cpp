@@ -13,8 +13,8 @@ namespace {
 
 // A source's value as the execution form's Fetch reads it; false when it must decide.
 ZM_ST_INLINE bool TierFetch(const TierSource& source, const Zm::int64_t* base,
-                            const double* registers, const char* types,
-                            const ZM_ValueStack& stack, TypedValue& value)
+                            const double* registers, const char* types, const ZM_ValueStack& stack,
+                            TypedValue& value)
 {
     switch (source.kind) {
     case kSrcSlot:
@@ -193,7 +193,7 @@ ret:
 jump:
     ZM_ST_COUNT_INSTRUCTION();
     k = (t->branch == kBranchAlways || (t->branch == kBranchIfFalse) != flag_) ? t->target
-                                                                                : t->next;
+                                                                               : t->next;
     ZM_ST_NEXT();
 tst:
     ZM_ST_COUNT_INSTRUCTION();
@@ -201,7 +201,7 @@ tst:
     k = t->next;
     ZM_ST_NEXT();
 moveReturn:
-move: {
+move : {
     TypedValue moved{0.0, 0};
     if (!ZM_ST_FETCH(t->x, moved))
         goto handOver;
@@ -224,7 +224,7 @@ move: {
     ZM_ST_COUNT_INSTRUCTION();
     goto back;
 }
-back: {
+back : {
     const TierFrame& frame = tier.frames.back();
     cursor_ = frame.returnPos;
     k = frame.back;
@@ -240,7 +240,7 @@ back: {
     dirty = tier.dirty.data() + tier.offset;
     ZM_ST_NEXT();
 }
-call: {
+call : {
     const TierFunction& f = tier.functions[t->target];
     const std::size_t offset = tier.offset + static_cast<std::size_t>(frameSize);
     if (offset + static_cast<std::size_t>(f.size) > tier.slots.size()) {
@@ -279,7 +279,7 @@ call: {
     dirty = written;
     ZM_ST_NEXT();
 }
-operation: {
+operation : {
     TypedValue a{0.0, 0};
     if (!ZM_ST_FETCH(t->x, a))
         goto handOver;
@@ -295,7 +295,7 @@ operation: {
     k = t->next;
     ZM_ST_NEXT();
 }
-load: {
+load : {
     TypedValue loaded{0.0, 0};
     if (!ZM_ST_FETCH(t->x, loaded))
         goto handOver;
@@ -312,7 +312,7 @@ load: {
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     goto follow;
 }
-binary: {
+binary : {
     TypedValue a{0.0, 0};
     TypedValue b{0.0, 0};
     if (!ZM_ST_FETCH(t->x, a) || !ZM_ST_FETCH(t->y, b))
@@ -333,8 +333,8 @@ binary: {
     registers_[0] = result.value;
     registerTypes_[0] = result.type;
     if (t->to >= 0) {
-        base[t->to] = TierConverted(t->toType, result.value, result.type,
-                                    code >= kOpAdd && code <= kOpLe);
+        base[t->to] =
+            TierConverted(t->toType, result.value, result.type, code >= kOpAdd && code <= kOpLe);
         dirty[t->to] = 1;
     }
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
@@ -351,7 +351,7 @@ follow:
         k = flag_ == (t->branch == kBranchIfTrue) ? t->target : t->next;
     }
     ZM_ST_NEXT();
-forCheck: {
+forCheck : {
     if (stack_.empty())
         goto handOver;
     const TypedValue bound{stack_.back().value, stack_.back().type};
@@ -369,7 +369,7 @@ forCheck: {
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_NEXT();
 }
-forStepInteger: {
+forStepInteger : {
     if (stack_.empty())
         goto handOver;
     Zm::int64_t counter = base[t->x.slot];
@@ -396,8 +396,8 @@ forStepInteger: {
     k = flag_ ? t->startNext : t->startTarget;
     ZM_ST_NEXT();
 }
-    // An integer step into its temporary, or the last one with its expression's end: the value
-    // in A0, then its push, test, store and jump.
+// An integer step into its temporary, or the last one with its expression's end: the value
+// in A0, then its push, test, store and jump.
 #define ZM_ST_TIER_INTEGER_RUN(code, xSlot, ySlot)                                                 \
     integer_##code##_##xSlot##_##ySlot:                                                            \
     {                                                                                              \
@@ -415,29 +415,29 @@ forStepInteger: {
         goto integerEnd;                                                                           \
     }
     ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_RUN)
-integerEnd: {
-        const double result = static_cast<double>(value);
-        registers_[0] = result;
-        registerTypes_[0] = type;
-        if (t->push)
-            PushValue(result, type);
-        if (t->test)
-            flag_ = value != 0;
-        if (t->to >= 0) {
-            base[t->to] = TierWrap(value, t->toType);
-            dirty[t->to] = 1;
-        }
-        ZM_ST_COUNT_INSTRUCTIONS(t->count);
-        if (t->branch == kNoBranch) {
-            k = t->next;
-        } else if (t->branch == kBranchAlways) {
-            k = t->target;
-        } else {
-            flag_ = value != 0;
-            k = flag_ == (t->branch == kBranchIfTrue) ? t->target : t->next;
-        }
-        ZM_ST_NEXT();
+integerEnd : {
+    const double result = static_cast<double>(value);
+    registers_[0] = result;
+    registerTypes_[0] = type;
+    if (t->push)
+        PushValue(result, type);
+    if (t->test)
+        flag_ = value != 0;
+    if (t->to >= 0) {
+        base[t->to] = TierWrap(value, t->toType);
+        dirty[t->to] = 1;
     }
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    if (t->branch == kNoBranch) {
+        k = t->next;
+    } else if (t->branch == kBranchAlways) {
+        k = t->target;
+    } else {
+        flag_ = value != 0;
+        k = flag_ == (t->branch == kBranchIfTrue) ? t->target : t->next;
+    }
+    ZM_ST_NEXT();
+}
 handOver:
     TierHandOver();
     return kStepOn;
