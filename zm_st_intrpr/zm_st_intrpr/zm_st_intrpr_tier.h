@@ -38,6 +38,12 @@ enum TierHandler : Zm::uint16_t
     kTierBinary,
     kTierForCheck,
     kTierForStepInteger,
+    // The common shapes of the ones above, their operands' kinds known:
+    kTierForStepUp,    // a FOR loop counting up: LE at its end, GE at its start
+    kTierLoadSlot,     // kTierLoad of a variable
+    kTierPushRegister, // MOV of a register onto the stack
+    kTierReturnSlot,   // kTierMoveReturn of a variable into a register
+    kTierBinaryPop,    // kTierBinary of the stack's top and a register
     // An integer step: ADD to LE of a slot or a literal each.
     kTierIntegerFirst,
     kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 - 1,
@@ -65,8 +71,10 @@ struct TierSource
     TypedValue number{0.0, 0}; // of a literal
 };
 
-struct TierOp
+// Aligned to a power of two, so that finding an operation by its index is a shift.
+struct alignas(128) TierOp
 {
+    const void* label = nullptr; // the handler's address, set at the first run
     Zm::uint16_t entry = kTierHandOver;
     Zm::uint8_t code = 0;
     Zm::uint8_t reg = 0; // destination register of a MOV or operator
@@ -109,6 +117,7 @@ struct TierFrame
     Zm::int32_t back = 0;      // the operation behind the call
     Zm::int32_t returnPos = 0; // the text position behind it, as the call stack holds it
     std::size_t offset = 0;
+    Zm::int32_t size = 0;
     Zm::uint64_t serial = 0; // the serial its local set would have had
 };
 
@@ -123,8 +132,10 @@ struct Tier
     // The state of a run.
     std::vector<Zm::int64_t> slots;
     std::vector<Zm::uint8_t> dirty; // a slot written since its frame began
-    std::vector<TierFrame> frames;
+    std::vector<TierFrame> frames;  // the first depth of them are the calls being run
+    std::size_t depth = 0;
     std::size_t offset = 0; // of the frame in use
+    bool linked = false;    // the operations know their handlers' addresses
 };
 
 } // namespace code

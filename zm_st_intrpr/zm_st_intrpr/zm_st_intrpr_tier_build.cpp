@@ -32,6 +32,26 @@ bool IsBinaryHandler(int handler)
     return handler == kBinary || (handler >= kBinaryFirst && handler <= kBinaryLast);
 }
 
+// The handler of an operation's common shape where it has one of its own.
+Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
+{
+    switch (entry) {
+    case kTierForStepInteger:
+        return t.code == kOpLe && t.startCode == kOpGe ? kTierForStepUp : entry;
+    case kTierLoad:
+        return t.x.kind == kSrcSlot ? kTierLoadSlot : entry;
+    case kTierMove:
+        return t.x.kind == kSrcRegister && t.destination == kDstPush ? kTierPushRegister : entry;
+    case kTierMoveReturn:
+        return t.x.kind == kSrcSlot && t.destination == kDstRegister && t.reg < 3 ? kTierReturnSlot
+                                                                                  : entry;
+    case kTierBinary:
+        return t.x.kind == kSrcPop && t.y.kind == kSrcRegister ? kTierBinaryPop : entry;
+    default:
+        return entry;
+    }
+}
+
 } // namespace
 
 void CZM_STInterpretator_Code::BuildTier()
@@ -110,7 +130,7 @@ void CZM_STInterpretator_Code::BuildTier()
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
     tier->dirty.assign(tier->slots.size(), 0);
-    tier->frames.reserve(64);
+    tier->frames.resize(64);
     tier_ = std::move(tier);
 }
 
@@ -231,7 +251,7 @@ void CZM_STInterpretator_Code::LayTierOp(Tier& tier, Zm::int32_t k, Zm::int32_t 
             t.next = OpAt(op.after);
         }
     }
-    t.entry = covered ? entry : static_cast<Zm::uint16_t>(kTierHandOver);
+    t.entry = covered ? TierShape(t, entry) : static_cast<Zm::uint16_t>(kTierHandOver);
     tier.ops[k] = t;
 }
 
@@ -256,7 +276,8 @@ void CZM_STInterpretator_Code::TierHandOver()
     // Each call as the execution form makes it: its return position, then its local set with
     // the serial it had in the tier, and the variables its frame changed.
     const Zm::uint64_t serial = nextSerial_;
-    for (const TierFrame& frame : tier.frames) {
+    for (std::size_t d = 0; d < tier.depth; ++d) {
+        const TierFrame& frame = tier.frames[d];
         const TierFunction& f = tier.functions[frame.function];
         callStack_.push_back(static_cast<Zm::uint32_t>(frame.returnPos));
         PushLocalSet(*f.prototype);
@@ -269,7 +290,7 @@ void CZM_STInterpretator_Code::TierHandOver()
         }
     }
     nextSerial_ = serial;
-    tier.frames.clear();
+    tier.depth = 0;
     tier.offset = 0;
 }
 

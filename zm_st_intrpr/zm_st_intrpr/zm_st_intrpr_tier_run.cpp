@@ -49,9 +49,10 @@ ZM_ST_INLINE Zm::int64_t TierConverted(Zm::uint8_t type, double value, char valu
 // A whole number into an integer type, as its variable would hold it.
 ZM_ST_INLINE Zm::int64_t TierWrap(Zm::int64_t value, Zm::uint8_t type)
 {
-    switch (type) {
-    case kTypDInt:
+    // The common type first, ahead of the table of the others.
+    if (type == kTypDInt)
         return static_cast<Zm::int32_t>(value);
+    switch (type) {
     case kTypBool:
         return value != 0;
     case kTypSInt:
@@ -153,16 +154,23 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
-        &&operation, &&load, &&binary, &&forCheck, &&forStepInteger,
+        &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
+        &&pushRegister, &&returnSlot, &&binaryPop,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
                   "a handler for each tier operation");
+    // Each operation jumps to its handler's address itself.
+    if (!tier.linked) {
+        for (TierOp& op : tier.ops)
+            op.label = kHandlers[op.entry];
+        tier.linked = true;
+    }
     for (std::size_t i = 0; i < tier.globals.size(); ++i)
         tier.slots[kTierVarBase + i] = tier.globals[i]->Whole();
     std::memset(tier.dirty.data(), 0, static_cast<std::size_t>(tier.mainSize));
-    tier.frames.clear();
+    tier.depth = 0;
     tier.offset = 0;
     Zm::int64_t* base = tier.slots.data();
     Zm::uint8_t* dirty = tier.dirty.data();
@@ -175,18 +183,18 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_NEXT()                                                                               \
     do {                                                                                           \
         t = &ops[k];                                                                               \
-        goto* kHandlers[t->entry];                                                                 \
+        goto * t->label;                                                                           \
     } while (false)
 #define ZM_ST_FETCH(source, value)                                                                 \
     TierFetch(source, base, registers_, registerTypes_, stack_, value)
-    goto* kHandlers[t->entry];
+    goto * t->label;
 
 label:
     k = t->next;
     ZM_ST_NEXT();
 ret:
     // The main body's own RET ends the run in the execution form.
-    if (tier.frames.empty())
+    if (tier.depth == 0)
         goto handOver;
     ZM_ST_COUNT_INSTRUCTION();
     goto back;
@@ -219,27 +227,39 @@ move : {
     ZM_ST_COUNT_INSTRUCTION();
     k = t->next;
     // A function's value and its return; the main body's RET is its own operation.
-    if (t->entry != kTierMoveReturn || tier.frames.empty())
+    if (t->entry != kTierMoveReturn || tier.depth == 0)
         ZM_ST_NEXT();
     ZM_ST_COUNT_INSTRUCTION();
     goto back;
 }
+returnSlot:
+    registers_[t->reg] = static_cast<double>(base[t->x.slot]);
+    registerTypes_[t->reg] = static_cast<char>(t->x.type);
+    ZM_ST_COUNT_INSTRUCTION();
+    k = t->next;
+    if (tier.depth == 0)
+        ZM_ST_NEXT();
+    ZM_ST_COUNT_INSTRUCTION();
 back : {
-    const TierFrame& frame = tier.frames.back();
+    const TierFrame& frame = tier.frames[--tier.depth];
     cursor_ = frame.returnPos;
     k = frame.back;
-    tier.frames.pop_back();
-    if (tier.frames.empty()) {
+    if (tier.depth == 0) {
         tier.offset = 0;
         frameSize = tier.mainSize;
     } else {
-        tier.offset = tier.frames.back().offset;
-        frameSize = tier.functions[tier.frames.back().function].size;
+        tier.offset = tier.frames[tier.depth - 1].offset;
+        frameSize = tier.frames[tier.depth - 1].size;
     }
     base = tier.slots.data() + tier.offset;
     dirty = tier.dirty.data() + tier.offset;
     ZM_ST_NEXT();
 }
+pushRegister:
+    PushValue(registers_[t->x.reg], registerTypes_[t->x.reg]);
+    ZM_ST_COUNT_INSTRUCTION();
+    k = t->next;
+    ZM_ST_NEXT();
 call : {
     const TierFunction& f = tier.functions[t->target];
     const std::size_t offset = tier.offset + static_cast<std::size_t>(frameSize);
@@ -247,12 +267,17 @@ call : {
         tier.slots.resize(2 * (offset + static_cast<std::size_t>(f.size)));
         tier.dirty.resize(tier.slots.size());
     }
+    if (tier.depth == tier.frames.size())
+        tier.frames.resize(2 * tier.depth);
     Zm::int64_t* frame = tier.slots.data() + offset;
     Zm::uint8_t* written = tier.dirty.data() + offset;
     const std::size_t vars = f.initial.size();
-    std::memcpy(frame + kTierVarBase, f.initial.data(), vars * sizeof(Zm::int64_t));
-    std::memset(written + kTierVarBase, 0, vars);
-    tier.frames.push_back({t->target, t->next, t->after, offset, nextSerial_++});
+    const Zm::int64_t* initial = f.initial.data();
+    for (std::size_t i = 0; i < vars; ++i) {
+        frame[kTierVarBase + i] = initial[i];
+        written[kTierVarBase + i] = 0;
+    }
+    tier.frames[tier.depth++] = {t->target, t->next, t->after, offset, f.size, nextSerial_++};
     ZM_ST_COUNT_INSTRUCTION();
     const std::size_t count = f.arguments.size();
     if (count == 0 || stack_.size() < count) {
@@ -295,6 +320,47 @@ operation : {
     k = t->next;
     ZM_ST_NEXT();
 }
+loadSlot:
+    registers_[0] = static_cast<double>(base[t->x.slot]);
+    registerTypes_[0] = static_cast<char>(t->x.type);
+    if (t->push)
+        PushValue(registers_[0], registerTypes_[0]);
+    if (t->to >= 0) {
+        base[t->to] = t->toType == t->x.type
+                          ? base[t->x.slot]
+                          : TierConverted(t->toType, registers_[0], registerTypes_[0], true);
+        dirty[t->to] = 1;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    goto follow;
+binaryPop:
+    if (stack_.empty())
+        goto handOver;
+    {
+        const TypedValue a{stack_.back().value, stack_.back().type};
+        const TypedValue b{registers_[t->y.reg], registerTypes_[t->y.reg]};
+        TypedValue result{0.0, 0};
+        const Zm::uint8_t code = t->code;
+        Zm::uint32_t r = kOk;
+        if (code >= kOpAdd && code <= kOpMod)
+            r = operators::Arithmetic(code, a, b, result);
+        else if (code >= kOpNe && code <= kOpLe)
+            r = operators::Compare(code, a, b, result);
+        else
+            r = operators::Binary(code, a, b, result);
+        if (r != kOk)
+            goto handOver;
+        stack_.pop_back();
+        registers_[0] = result.value;
+        registerTypes_[0] = result.type;
+        if (t->to >= 0) {
+            base[t->to] = TierConverted(t->toType, result.value, result.type,
+                                        code >= kOpAdd && code <= kOpLe);
+            dirty[t->to] = 1;
+        }
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    }
+    goto follow;
 load : {
     TypedValue loaded{0.0, 0};
     if (!ZM_ST_FETCH(t->x, loaded))
@@ -391,6 +457,33 @@ forStepInteger : {
     dirty[t->x.slot] = 1;
     ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);
     flag_ = TierHolds(t->startCode, bound.value, static_cast<double>(counter));
+    registers_[0] = flag_ ? 1.0 : 0.0;
+    ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
+    k = flag_ ? t->startNext : t->startTarget;
+    ZM_ST_NEXT();
+}
+forStepUp : {
+    if (stack_.empty())
+        goto handOver;
+    Zm::int64_t counter = base[t->x.slot];
+    const ZM_StackValue bound = stack_.back();
+    registers_[1] = bound.value;
+    registerTypes_[1] = bound.type;
+    registerTypes_[0] = static_cast<char>(kTypBool);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    if (TierHolds(kOpLe, bound.value, static_cast<double>(counter))) {
+        registers_[0] = 1.0;
+        flag_ = true;
+        k = t->target;
+        ZM_ST_NEXT();
+    }
+    const Zm::uint32_t sum = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(counter)) +
+                             static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(t->y.integer));
+    counter = TierWrap(static_cast<Zm::int32_t>(sum), t->x.type);
+    base[t->x.slot] = counter;
+    dirty[t->x.slot] = 1;
+    ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);
+    flag_ = TierHolds(kOpGe, bound.value, static_cast<double>(counter));
     registers_[0] = flag_ ? 1.0 : 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
     k = flag_ ? t->startNext : t->startTarget;
