@@ -437,6 +437,11 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         {"F: t V DINT 0 p VR DINT 0 BODY: MOV 5 #A0 MOV #A0 @t MOVA @t #A0 MOVA #A0 @p "
          "MOV 9 #A0 MOV #A0 ^p MOV @t #A0 ADD 1 #A0 RET",
          "CAL F MOV #A0 @r MOV @a #A0 ADD @r #A0 MOV #A0 @a"},
+        // Handed over at a built-in with a local declared with a fraction that was never
+        // written, then read raw through a REAL reference.
+        {"F: t V DINT 2.5 u V DINT 3 p VR REAL 0 BODY: MOV @u #A0 ADD 1 #A0 MOV #A0 @u "
+         "MOV 4 #A0 MOV #A0 $PUSH EXEC SQRT MOVA @t #A0 MOVA #A0 @p MOV ^p #A0 ADD @u #A0 RET",
+         "CAL F MOV #A0 @r"},
     };
     for (const Case& c : cases)
         ExpectAlike(Program("a VO DINT 0 r VO DINT 0", c.body, c.functions));

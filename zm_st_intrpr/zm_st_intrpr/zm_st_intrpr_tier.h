@@ -105,6 +105,9 @@ struct TierFunction
     std::vector<Zm::int64_t> initial;
     std::vector<Zm::int32_t> arguments; // slots the leading stores of the body fill
     std::vector<Zm::uint8_t> argumentTypes;
+    // Every variable of an integer type starts as the double of its whole number, so that
+    // handing all of them over gives the unwritten ones their values unchanged.
+    bool exact = true;
     Zm::int32_t body = 0;
     Zm::int32_t entry = 0;
     const CZM_Vars* prototype = nullptr;
@@ -117,8 +120,8 @@ struct TierFrame
     Zm::int32_t back = 0;      // the operation behind the call
     Zm::int32_t returnPos = 0; // the text position behind it, as the call stack holds it
     std::size_t offset = 0;
-    Zm::int32_t size = 0;
-    Zm::uint64_t serial = 0; // the serial its local set would have had
+    Zm::int32_t callerSize = 0; // the frame below, which ends where this one starts
+    Zm::uint64_t serial = 0;    // the serial its local set would have had
 };
 
 struct Tier

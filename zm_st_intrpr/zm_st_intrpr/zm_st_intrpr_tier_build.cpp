@@ -114,6 +114,10 @@ void CZM_STInterpretator_Code::BuildTier()
         for (std::size_t i = 0; i < f.prototype->size(); ++i) {
             const Var& var = *f.prototype->at(i);
             f.initial.push_back(var.Integral() ? var.Whole() : 0);
+            const double whole = static_cast<double>(var.Whole());
+            const double value = var.Value();
+            if (var.Integral() && std::memcmp(&whole, &value, sizeof whole) != 0)
+                f.exact = false;
         }
         for (std::size_t index : function.arguments) {
             f.arguments.push_back(kTierVarBase + static_cast<Zm::int32_t>(index));
@@ -285,8 +289,9 @@ void CZM_STInterpretator_Code::TierHandOver()
         top_->setSerial(frame.serial);
         for (std::size_t i = 0; i < f.initial.size(); ++i) {
             const std::size_t at = frame.offset + kTierVarBase + i;
-            if (tier.dirty[at])
-                top_->at(i)->SetWhole(tier.slots[at]);
+            Var& var = *top_->at(i);
+            if (var.Integral() && (f.exact || tier.dirty[at]))
+                var.SetWhole(tier.slots[at]);
         }
     }
     nextSerial_ = serial;

@@ -172,9 +172,15 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     std::memset(tier.dirty.data(), 0, static_cast<std::size_t>(tier.mainSize));
     tier.depth = 0;
     tier.offset = 0;
-    Zm::int64_t* base = tier.slots.data();
-    Zm::uint8_t* dirty = tier.dirty.data();
+    // The frame in use and the calls, kept here and given back to the tier at a hand-over.
+    std::size_t depth = 0;
+    std::size_t offset = 0;
     Zm::int32_t frameSize = tier.mainSize;
+    Zm::int64_t* slots = tier.slots.data();
+    Zm::uint8_t* written = tier.dirty.data();
+    TierFrame* frames = tier.frames.data();
+    Zm::int64_t* base = slots;
+    Zm::uint8_t* dirty = written;
     const TierOp* const ops = tier.ops.data();
     const TierOp* t = &ops[k];
     // The value and type an integer expression ends with.
@@ -194,7 +200,7 @@ label:
     ZM_ST_NEXT();
 ret:
     // The main body's own RET ends the run in the execution form.
-    if (tier.depth == 0)
+    if (depth == 0)
         goto handOver;
     ZM_ST_COUNT_INSTRUCTION();
     goto back;
@@ -227,7 +233,7 @@ move : {
     ZM_ST_COUNT_INSTRUCTION();
     k = t->next;
     // A function's value and its return; the main body's RET is its own operation.
-    if (t->entry != kTierMoveReturn || tier.depth == 0)
+    if (t->entry != kTierMoveReturn || depth == 0)
         ZM_ST_NEXT();
     ZM_ST_COUNT_INSTRUCTION();
     goto back;
@@ -237,22 +243,17 @@ returnSlot:
     registerTypes_[t->reg] = static_cast<char>(t->x.type);
     ZM_ST_COUNT_INSTRUCTION();
     k = t->next;
-    if (tier.depth == 0)
+    if (depth == 0)
         ZM_ST_NEXT();
     ZM_ST_COUNT_INSTRUCTION();
 back : {
-    const TierFrame& frame = tier.frames[--tier.depth];
+    const TierFrame& frame = frames[--depth];
     cursor_ = frame.returnPos;
     k = frame.back;
-    if (tier.depth == 0) {
-        tier.offset = 0;
-        frameSize = tier.mainSize;
-    } else {
-        tier.offset = tier.frames[tier.depth - 1].offset;
-        frameSize = tier.frames[tier.depth - 1].size;
-    }
-    base = tier.slots.data() + tier.offset;
-    dirty = tier.dirty.data() + tier.offset;
+    frameSize = frame.callerSize;
+    offset = frame.offset - static_cast<std::size_t>(frameSize);
+    base = slots + offset;
+    dirty = written + offset;
     ZM_ST_NEXT();
 }
 pushRegister:
@@ -262,22 +263,29 @@ pushRegister:
     ZM_ST_NEXT();
 call : {
     const TierFunction& f = tier.functions[t->target];
-    const std::size_t offset = tier.offset + static_cast<std::size_t>(frameSize);
-    if (offset + static_cast<std::size_t>(f.size) > tier.slots.size()) {
-        tier.slots.resize(2 * (offset + static_cast<std::size_t>(f.size)));
+    const std::size_t at = offset + static_cast<std::size_t>(frameSize);
+    if (at + static_cast<std::size_t>(f.size) > tier.slots.size()) {
+        tier.slots.resize(2 * (at + static_cast<std::size_t>(f.size)));
         tier.dirty.resize(tier.slots.size());
+        slots = tier.slots.data();
+        written = tier.dirty.data();
     }
-    if (tier.depth == tier.frames.size())
-        tier.frames.resize(2 * tier.depth);
-    Zm::int64_t* frame = tier.slots.data() + offset;
-    Zm::uint8_t* written = tier.dirty.data() + offset;
+    if (depth == tier.frames.size()) {
+        tier.frames.resize(2 * depth);
+        frames = tier.frames.data();
+    }
+    Zm::int64_t* frame = slots + at;
+    Zm::uint8_t* changed = written + at;
     const std::size_t vars = f.initial.size();
     const Zm::int64_t* initial = f.initial.data();
-    for (std::size_t i = 0; i < vars; ++i) {
+    for (std::size_t i = 0; i < vars; ++i)
         frame[kTierVarBase + i] = initial[i];
-        written[kTierVarBase + i] = 0;
-    }
-    tier.frames[tier.depth++] = {t->target, t->next, t->after, offset, f.size, nextSerial_++};
+    // A frame whose variables all start as whole numbers hands them all over; only the others
+    // must know which were written.
+    if (!f.exact)
+        for (std::size_t i = 0; i < vars; ++i)
+            changed[kTierVarBase + i] = 0;
+    frames[depth++] = {t->target, t->next, t->after, at, frameSize, nextSerial_++};
     ZM_ST_COUNT_INSTRUCTION();
     const std::size_t count = f.arguments.size();
     if (count == 0 || stack_.size() < count) {
@@ -287,10 +295,10 @@ call : {
         const ZM_StackValue* top = stack_.data() + stack_.size();
         for (std::size_t i = 0; i < count; ++i) {
             const ZM_StackValue& value = *--top;
-            const Zm::int32_t at = f.arguments[i];
-            frame[at] = static_cast<Zm::int64_t>(
+            const Zm::int32_t place = f.arguments[i];
+            frame[place] = static_cast<Zm::int64_t>(
                 ConvertedValue(value.value, static_cast<char>(f.argumentTypes[i])));
-            written[at] = 1;
+            changed[place] = 1;
         }
         registers_[0] = top->value;
         registerTypes_[0] = top->type;
@@ -298,10 +306,10 @@ call : {
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
         k = f.entry;
     }
-    tier.offset = offset;
+    offset = at;
     frameSize = f.size;
     base = frame;
-    dirty = written;
+    dirty = changed;
     ZM_ST_NEXT();
 }
 operation : {
@@ -532,6 +540,8 @@ integerEnd : {
     ZM_ST_NEXT();
 }
 handOver:
+    tier.depth = depth;
+    tier.offset = offset;
     TierHandOver();
     return kStepOn;
 #undef ZM_ST_TIER_INTEGER_RUN
