@@ -71,10 +71,14 @@ struct TierSource
     TypedValue number{0.0, 0}; // of a literal
 };
 
-// Aligned to a power of two, so that finding an operation by its index is a shift.
-struct alignas(128) TierOp
+struct TierOp
 {
     const void* label = nullptr; // the handler's address, set at the first run
+    // The operations next, target, startNext and startTarget name.
+    const TierOp* nextOp = nullptr;
+    const TierOp* targetOp = nullptr;
+    const TierOp* startNextOp = nullptr;
+    const TierOp* startTargetOp = nullptr;
     Zm::uint16_t entry = kTierHandOver;
     Zm::uint8_t code = 0;
     Zm::uint8_t reg = 0; // destination register of a MOV or operator
@@ -110,6 +114,8 @@ struct TierFunction
     bool exact = true;
     Zm::int32_t body = 0;
     Zm::int32_t entry = 0;
+    const TierOp* bodyOp = nullptr;
+    const TierOp* entryOp = nullptr;
     const CZM_Vars* prototype = nullptr;
 };
 
@@ -117,8 +123,8 @@ struct TierFunction
 struct TierFrame
 {
     Zm::int32_t function = 0;
-    Zm::int32_t back = 0;      // the operation behind the call
-    Zm::int32_t returnPos = 0; // the text position behind it, as the call stack holds it
+    const TierOp* back = nullptr; // the operation behind the call
+    Zm::int32_t returnPos = 0;    // the text position behind it, as the call stack holds it
     std::size_t offset = 0;
     Zm::int32_t callerSize = 0; // the frame below, which ends where this one starts
     Zm::uint64_t serial = 0;    // the serial its local set would have had

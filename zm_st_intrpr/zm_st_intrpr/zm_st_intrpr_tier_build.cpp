@@ -131,6 +131,20 @@ void CZM_STInterpretator_Code::BuildTier()
     for (std::size_t k = 1; k < ops_.size(); ++k)
         if (unitOf[k] >= kMainUnit)
             LayTierOp(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
+    // Operations name the ones they lead to by address; an index out of the code runs the
+    // execution form's word executor, as operation 0 does.
+    const auto size = static_cast<Zm::int32_t>(tier->ops.size());
+    auto at = [&](Zm::int32_t k) { return &tier->ops[k > 0 && k < size ? k : 0]; };
+    for (TierOp& t : tier->ops) {
+        t.nextOp = at(t.next);
+        t.targetOp = at(t.target);
+        t.startNextOp = at(t.startNext);
+        t.startTargetOp = at(t.startTarget);
+    }
+    for (TierFunction& f : tier->functions) {
+        f.bodyOp = at(f.body);
+        f.entryOp = at(f.entry);
+    }
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
     tier->dirty.assign(tier->slots.size(), 0);

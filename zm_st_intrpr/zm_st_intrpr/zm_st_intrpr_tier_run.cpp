@@ -188,7 +188,6 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     char type = 0;
 #define ZM_ST_NEXT()                                                                               \
     do {                                                                                           \
-        t = &ops[k];                                                                               \
         goto * t->label;                                                                           \
     } while (false)
 #define ZM_ST_FETCH(source, value)                                                                 \
@@ -196,7 +195,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     goto * t->label;
 
 label:
-    k = t->next;
+    t = t->nextOp;
     ZM_ST_NEXT();
 ret:
     // The main body's own RET ends the run in the execution form.
@@ -206,13 +205,13 @@ ret:
     goto back;
 jump:
     ZM_ST_COUNT_INSTRUCTION();
-    k = (t->branch == kBranchAlways || (t->branch == kBranchIfFalse) != flag_) ? t->target
-                                                                               : t->next;
+    t = (t->branch == kBranchAlways || (t->branch == kBranchIfFalse) != flag_) ? t->targetOp
+                                                                               : t->nextOp;
     ZM_ST_NEXT();
 tst:
     ZM_ST_COUNT_INSTRUCTION();
     flag_ = registers_[t->reg] != 0.0;
-    k = t->next;
+    t = t->nextOp;
     ZM_ST_NEXT();
 moveReturn:
 move : {
@@ -231,10 +230,11 @@ move : {
         registerTypes_[t->reg] = moved.type;
     }
     ZM_ST_COUNT_INSTRUCTION();
-    k = t->next;
     // A function's value and its return; the main body's RET is its own operation.
-    if (t->entry != kTierMoveReturn || depth == 0)
+    if (t->entry != kTierMoveReturn || depth == 0) {
+        t = t->nextOp;
         ZM_ST_NEXT();
+    }
     ZM_ST_COUNT_INSTRUCTION();
     goto back;
 }
@@ -242,14 +242,15 @@ returnSlot:
     registers_[t->reg] = static_cast<double>(base[t->x.slot]);
     registerTypes_[t->reg] = static_cast<char>(t->x.type);
     ZM_ST_COUNT_INSTRUCTION();
-    k = t->next;
-    if (depth == 0)
+    if (depth == 0) {
+        t = t->nextOp;
         ZM_ST_NEXT();
+    }
     ZM_ST_COUNT_INSTRUCTION();
 back : {
     const TierFrame& frame = frames[--depth];
     cursor_ = frame.returnPos;
-    k = frame.back;
+    t = frame.back;
     frameSize = frame.callerSize;
     offset = frame.offset - static_cast<std::size_t>(frameSize);
     base = slots + offset;
@@ -259,7 +260,7 @@ back : {
 pushRegister:
     PushValue(registers_[t->x.reg], registerTypes_[t->x.reg]);
     ZM_ST_COUNT_INSTRUCTION();
-    k = t->next;
+    t = t->nextOp;
     ZM_ST_NEXT();
 call : {
     const TierFunction& f = tier.functions[t->target];
@@ -285,11 +286,11 @@ call : {
     if (!f.exact)
         for (std::size_t i = 0; i < vars; ++i)
             changed[kTierVarBase + i] = 0;
-    frames[depth++] = {t->target, t->next, t->after, at, frameSize, nextSerial_++};
+    frames[depth++] = {t->target, t->nextOp, t->after, at, frameSize, nextSerial_++};
     ZM_ST_COUNT_INSTRUCTION();
     const std::size_t count = f.arguments.size();
     if (count == 0 || stack_.size() < count) {
-        k = f.body;
+        t = f.bodyOp;
     } else {
         // The body's argument stores: the values from the top down, A0 left with the last.
         const ZM_StackValue* top = stack_.data() + stack_.size();
@@ -304,7 +305,7 @@ call : {
         registerTypes_[0] = top->type;
         stack_.resize(stack_.size() - count);
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
-        k = f.entry;
+        t = f.entryOp;
     }
     offset = at;
     frameSize = f.size;
@@ -325,7 +326,7 @@ operation : {
     registers_[t->reg] = result.value;
     registerTypes_[t->reg] = result.type;
     ZM_ST_COUNT_INSTRUCTION();
-    k = t->next;
+    t = t->nextOp;
     ZM_ST_NEXT();
 }
 loadSlot:
@@ -417,12 +418,12 @@ binary : {
 follow:
     // The operation after a fused one: its tail's jump, or the one behind it.
     if (t->branch == kNoBranch) {
-        k = t->next;
+        t = t->nextOp;
     } else if (t->branch == kBranchAlways) {
-        k = t->target;
+        t = t->targetOp;
     } else {
         flag_ = registers_[0] != 0.0;
-        k = flag_ == (t->branch == kBranchIfTrue) ? t->target : t->next;
+        t = flag_ == (t->branch == kBranchIfTrue) ? t->targetOp : t->nextOp;
     }
     ZM_ST_NEXT();
 forCheck : {
@@ -439,7 +440,7 @@ forCheck : {
     registers_[0] = holds.value;
     registerTypes_[0] = holds.type;
     flag_ = holds.value != 0.0;
-    k = (flag_ == (t->branch == kBranchIfTrue)) ? t->target : t->next;
+    t = (flag_ == (t->branch == kBranchIfTrue)) ? t->targetOp : t->nextOp;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_NEXT();
 }
@@ -455,7 +456,7 @@ forStepInteger : {
     if (TierHolds(t->code, bound.value, static_cast<double>(counter))) {
         registers_[0] = 1.0;
         flag_ = true;
-        k = t->target;
+        t = t->targetOp;
         ZM_ST_NEXT();
     }
     const Zm::uint32_t sum = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(counter)) +
@@ -467,7 +468,7 @@ forStepInteger : {
     flag_ = TierHolds(t->startCode, bound.value, static_cast<double>(counter));
     registers_[0] = flag_ ? 1.0 : 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
-    k = flag_ ? t->startNext : t->startTarget;
+    t = flag_ ? t->startNextOp : t->startTargetOp;
     ZM_ST_NEXT();
 }
 forStepUp : {
@@ -482,7 +483,7 @@ forStepUp : {
     if (TierHolds(kOpLe, bound.value, static_cast<double>(counter))) {
         registers_[0] = 1.0;
         flag_ = true;
-        k = t->target;
+        t = t->targetOp;
         ZM_ST_NEXT();
     }
     const Zm::uint32_t sum = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(counter)) +
@@ -494,7 +495,7 @@ forStepUp : {
     flag_ = TierHolds(kOpGe, bound.value, static_cast<double>(counter));
     registers_[0] = flag_ ? 1.0 : 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
-    k = flag_ ? t->startNext : t->startTarget;
+    t = flag_ ? t->startNextOp : t->startTargetOp;
     ZM_ST_NEXT();
 }
 // An integer step into its temporary, or the last one with its expression's end: the value
@@ -508,7 +509,7 @@ forStepUp : {
             goto handOver;                                                                         \
         if (!t->last) {                                                                            \
             base[t->dst] = result;                                                                 \
-            k = t->next;                                                                           \
+            t = t->nextOp;                                                                         \
             ZM_ST_NEXT();                                                                          \
         }                                                                                          \
         value = result;                                                                            \
@@ -530,16 +531,17 @@ integerEnd : {
     }
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     if (t->branch == kNoBranch) {
-        k = t->next;
+        t = t->nextOp;
     } else if (t->branch == kBranchAlways) {
-        k = t->target;
+        t = t->targetOp;
     } else {
         flag_ = value != 0;
-        k = flag_ == (t->branch == kBranchIfTrue) ? t->target : t->next;
+        t = flag_ == (t->branch == kBranchIfTrue) ? t->targetOp : t->nextOp;
     }
     ZM_ST_NEXT();
 }
 handOver:
+    k = static_cast<Zm::int32_t>(t - ops);
     tier.depth = depth;
     tier.offset = offset;
     TierHandOver();
