@@ -71,6 +71,8 @@ struct TierSource
     TypedValue number{0.0, 0}; // of a literal
 };
 
+struct TierFunction;
+
 struct TierOp
 {
     const void* label = nullptr; // the handler's address, set at the first run
@@ -79,6 +81,7 @@ struct TierOp
     const TierOp* targetOp = nullptr;
     const TierOp* startNextOp = nullptr;
     const TierOp* startTargetOp = nullptr;
+    const TierFunction* function = nullptr; // of a call
     Zm::uint16_t entry = kTierHandOver;
     Zm::uint8_t code = 0;
     Zm::uint8_t reg = 0; // destination register of a MOV or operator
@@ -116,6 +119,12 @@ struct TierFunction
     Zm::int32_t entry = 0;
     const TierOp* bodyOp = nullptr;
     const TierOp* entryOp = nullptr;
+    // The vectors' sizes and data, read by a call without going through them.
+    Zm::int32_t vars = 0;
+    Zm::int32_t argumentCount = 0;
+    const Zm::int64_t* initialData = nullptr;
+    const Zm::int32_t* argumentData = nullptr;
+    const Zm::uint8_t* argumentTypeData = nullptr;
     const CZM_Vars* prototype = nullptr;
 };
 

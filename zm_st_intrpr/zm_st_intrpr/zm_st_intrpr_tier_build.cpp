@@ -144,7 +144,15 @@ void CZM_STInterpretator_Code::BuildTier()
     for (TierFunction& f : tier->functions) {
         f.bodyOp = at(f.body);
         f.entryOp = at(f.entry);
+        f.vars = static_cast<Zm::int32_t>(f.initial.size());
+        f.argumentCount = static_cast<Zm::int32_t>(f.arguments.size());
+        f.initialData = f.initial.data();
+        f.argumentData = f.arguments.data();
+        f.argumentTypeData = f.argumentTypes.data();
     }
+    for (TierOp& t : tier->ops)
+        if (t.entry == kTierCall)
+            t.function = &tier->functions[t.target];
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
     tier->dirty.assign(tier->slots.size(), 0);

@@ -179,6 +179,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     Zm::int64_t* slots = tier.slots.data();
     Zm::uint8_t* written = tier.dirty.data();
     TierFrame* frames = tier.frames.data();
+    std::size_t slotCapacity = tier.slots.size();
+    std::size_t frameCapacity = tier.frames.size();
     Zm::int64_t* base = slots;
     Zm::uint8_t* dirty = written;
     const TierOp* const ops = tier.ops.data();
@@ -263,47 +265,53 @@ pushRegister:
     t = t->nextOp;
     ZM_ST_NEXT();
 call : {
-    const TierFunction& f = tier.functions[t->target];
+    const TierFunction& f = *t->function;
     const std::size_t at = offset + static_cast<std::size_t>(frameSize);
-    if (at + static_cast<std::size_t>(f.size) > tier.slots.size()) {
+    if (at + static_cast<std::size_t>(f.size) > slotCapacity || depth == frameCapacity) {
         tier.slots.resize(2 * (at + static_cast<std::size_t>(f.size)));
         tier.dirty.resize(tier.slots.size());
+        tier.frames.resize(2 * (depth + 1));
         slots = tier.slots.data();
         written = tier.dirty.data();
-    }
-    if (depth == tier.frames.size()) {
-        tier.frames.resize(2 * depth);
         frames = tier.frames.data();
+        slotCapacity = tier.slots.size();
+        frameCapacity = tier.frames.size();
     }
     Zm::int64_t* frame = slots + at;
     Zm::uint8_t* changed = written + at;
-    const std::size_t vars = f.initial.size();
-    const Zm::int64_t* initial = f.initial.data();
-    for (std::size_t i = 0; i < vars; ++i)
-        frame[kTierVarBase + i] = initial[i];
+    const Zm::int32_t vars = f.vars;
+    for (Zm::int32_t i = 0; i < vars; ++i)
+        frame[kTierVarBase + i] = f.initialData[i];
     // A frame whose variables all start as whole numbers hands them all over; only the others
     // must know which were written.
     if (!f.exact)
-        for (std::size_t i = 0; i < vars; ++i)
+        for (Zm::int32_t i = 0; i < vars; ++i)
             changed[kTierVarBase + i] = 0;
-    frames[depth++] = {t->target, t->nextOp, t->after, at, frameSize, nextSerial_++};
+    TierFrame& called = frames[depth++];
+    called.function = t->target;
+    called.back = t->nextOp;
+    called.returnPos = t->after;
+    called.offset = at;
+    called.callerSize = frameSize;
+    called.serial = nextSerial_++;
     ZM_ST_COUNT_INSTRUCTION();
-    const std::size_t count = f.arguments.size();
-    if (count == 0 || stack_.size() < count) {
+    const std::size_t count = static_cast<std::size_t>(f.argumentCount);
+    const std::size_t stacked = stack_.size();
+    if (count == 0 || stacked < count) {
         t = f.bodyOp;
     } else {
         // The body's argument stores: the values from the top down, A0 left with the last.
-        const ZM_StackValue* top = stack_.data() + stack_.size();
+        const ZM_StackValue* top = stack_.data() + stacked;
         for (std::size_t i = 0; i < count; ++i) {
             const ZM_StackValue& value = *--top;
-            const Zm::int32_t place = f.arguments[i];
+            const Zm::int32_t place = f.argumentData[i];
             frame[place] = static_cast<Zm::int64_t>(
-                ConvertedValue(value.value, static_cast<char>(f.argumentTypes[i])));
+                ConvertedValue(value.value, static_cast<char>(f.argumentTypeData[i])));
             changed[place] = 1;
         }
         registers_[0] = top->value;
         registerTypes_[0] = top->type;
-        stack_.resize(stack_.size() - count);
+        stack_.resize(stacked - count);
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
         t = f.entryOp;
     }
