@@ -44,9 +44,9 @@ enum TierHandler : Zm::uint16_t
     kTierPushRegister, // MOV of a register onto the stack
     kTierReturnSlot,   // kTierMoveReturn of a variable into a register
     kTierBinaryPop,    // kTierBinary of the stack's top and a register
-    // An integer step: ADD to LE of a slot or a literal each.
+    // An integer step: ADD to LE of a slot or a literal each, with each of the ends below.
     kTierIntegerFirst,
-    kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 - 1,
+    kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * 5 - 1,
     kTierHandlerCount
 };
 
@@ -55,9 +55,21 @@ inline constexpr SourceKind kSrcSlot = kSrcVar;
 // A frame holds the temporaries of integer expressions first, then the variables.
 inline constexpr Zm::int32_t kTierVarBase = kIntegerTemps;
 
-inline constexpr int TierIntegerHandler(Zm::uint8_t code, bool xSlot, bool ySlot)
+// How an integer step ends: into its temporary; the expression's value stored into a variable
+// (with a jump behind it or not); tested for a conditional jump; pushed; anything else.
+enum TierIntegerEnd
 {
-    return kTierIntegerFirst + (code - kOpAdd) * 4 + (xSlot ? 0 : 2) + (ySlot ? 0 : 1);
+    kTierEndTemp,
+    kTierEndStore,
+    kTierEndBranch,
+    kTierEndPush,
+    kTierEndAny
+};
+
+inline constexpr int TierIntegerHandler(Zm::uint8_t code, bool xSlot, bool ySlot,
+                                        TierIntegerEnd end)
+{
+    return kTierIntegerFirst + ((code - kOpAdd) * 4 + (xSlot ? 0 : 2) + (ySlot ? 0 : 1)) * 5 + end;
 }
 
 // A source as the tier reads it.

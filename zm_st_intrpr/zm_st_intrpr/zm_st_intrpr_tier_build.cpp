@@ -32,6 +32,21 @@ bool IsBinaryHandler(int handler)
     return handler == kBinary || (handler >= kBinaryFirst && handler <= kBinaryLast);
 }
 
+// Which of the integer steps' ends an operation has.
+TierIntegerEnd TierEndOf(const Op& op, const TierOp& t)
+{
+    const bool conditional = t.branch == kBranchIfFalse || t.branch == kBranchIfTrue;
+    if (!op.last)
+        return kTierEndTemp;
+    if (!t.push && !t.test && op.store >= 0 && !conditional)
+        return kTierEndStore;
+    if (!t.push && op.store < 0 && conditional)
+        return kTierEndBranch;
+    if (t.push && !t.test && op.store < 0 && t.branch == kNoBranch)
+        return kTierEndPush;
+    return kTierEndAny;
+}
+
 // The handler of an operation's common shape where it has one of its own.
 Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
 {
@@ -262,8 +277,8 @@ void CZM_STInterpretator_Code::LayTierOp(Tier& tier, Zm::int32_t k, Zm::int32_t 
         t.startNext = start.next;
         t.startTarget = start.target;
     } else if (IsIntegerHandler(handler)) {
-        entry = static_cast<Zm::uint16_t>(
-            TierIntegerHandler(op.code, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot));
+        entry = static_cast<Zm::uint16_t>(TierIntegerHandler(
+            op.code, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));
         t.dst = op.last ? -1 : op.reg;
     } else if (handler == kCall) {
         // A call returns by its text position, which must lead back into the code.

@@ -150,7 +150,10 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     // Only a run from the main body's start, with no calls left from before.
     if (k != tier.entry || top_ || depth_ != 0 || !callStack_.empty() || activeCalls_ != 0)
         return kStepOn;
-#define ZM_ST_TIER_LABEL(code, xSlot, ySlot) &&integer_##code##_##xSlot##_##ySlot,
+#define ZM_ST_TIER_LABEL(code, xSlot, ySlot)                                                       \
+    &&integer_##code##_##xSlot##_##ySlot##_temp, &&integer_##code##_##xSlot##_##ySlot##_store,     \
+        &&integer_##code##_##xSlot##_##ySlot##_branch,                                             \
+        &&integer_##code##_##xSlot##_##ySlot##_push, &&integer_##code##_##xSlot##_##ySlot##_any,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
@@ -507,21 +510,58 @@ forStepUp : {
     ZM_ST_NEXT();
 }
 // An integer step into its temporary, or the last one with its expression's end: the value
-// in A0, then its push, test, store and jump.
+// in A0, then its push, test, store and jump; the common ends have handlers of their own.
+#define ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
+    Zm::int64_t result = 0;                                                                        \
+    if (!TierInteger<code>(xSlot ? base[t->x.slot] : t->x.integer,                                 \
+                           ySlot ? base[t->y.slot] : t->y.integer, result))                        \
+        goto handOver;                                                                             \
+    constexpr char kResultType = static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);
 #define ZM_ST_TIER_INTEGER_RUN(code, xSlot, ySlot)                                                 \
-    integer_##code##_##xSlot##_##ySlot:                                                            \
+    integer_##code##_##xSlot##_##ySlot##_temp:                                                     \
     {                                                                                              \
-        Zm::int64_t result = 0;                                                                    \
-        if (!TierInteger<code>(xSlot ? base[t->x.slot] : t->x.integer,                             \
-                               ySlot ? base[t->y.slot] : t->y.integer, result))                    \
-            goto handOver;                                                                         \
-        if (!t->last) {                                                                            \
-            base[t->dst] = result;                                                                 \
-            t = t->nextOp;                                                                         \
-            ZM_ST_NEXT();                                                                          \
-        }                                                                                          \
+        ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
+        base[t->dst] = result;                                                                     \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    integer_##code##_##xSlot##_##ySlot##_store:                                                    \
+    {                                                                                              \
+        ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = kResultType;                                                           \
+        base[t->to] = TierWrap(result, t->toType);                                                 \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        t = t->branch == kBranchAlways ? t->targetOp : t->nextOp;                                  \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    integer_##code##_##xSlot##_##ySlot##_branch:                                                   \
+    {                                                                                              \
+        ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = kResultType;                                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        flag_ = result != 0;                                                                       \
+        t = flag_ == (t->branch == kBranchIfTrue) ? t->targetOp : t->nextOp;                       \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    integer_##code##_##xSlot##_##ySlot##_push:                                                     \
+    {                                                                                              \
+        ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
+        const double pushed = static_cast<double>(result);                                         \
+        registers_[0] = pushed;                                                                    \
+        registerTypes_[0] = kResultType;                                                           \
+        PushValue(pushed, kResultType);                                                            \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    integer_##code##_##xSlot##_##ySlot##_any:                                                      \
+    {                                                                                              \
+        ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
         value = result;                                                                            \
-        type = static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);                            \
+        type = kResultType;                                                                        \
         goto integerEnd;                                                                           \
     }
     ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_RUN)
@@ -555,6 +595,7 @@ handOver:
     TierHandOver();
     return kStepOn;
 #undef ZM_ST_TIER_INTEGER_RUN
+#undef ZM_ST_TIER_INTEGER_RESULT
 #undef ZM_ST_FETCH
 #undef ZM_ST_NEXT
 }
