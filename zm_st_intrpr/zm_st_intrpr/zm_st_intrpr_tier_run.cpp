@@ -451,8 +451,8 @@ forCheck : {
     registers_[0] = holds.value;
     registerTypes_[0] = holds.type;
     flag_ = holds.value != 0.0;
-    t = (flag_ == (t->branch == kBranchIfTrue)) ? t->targetOp : t->nextOp;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    t = (flag_ == (t->branch == kBranchIfTrue)) ? t->targetOp : t->nextOp;
     ZM_ST_NEXT();
 }
 forStepInteger : {
