@@ -44,6 +44,7 @@ enum TierHandler : Zm::uint16_t
     kTierPushRegister, // MOV of a register onto the stack
     kTierReturnSlot,   // kTierMoveReturn of a variable into a register
     kTierBinaryPop,    // kTierBinary of the stack's top and a register
+    kTierCopySlot,     // kTierLoadSlot into a variable of the same type, no push, no test
     // An integer step: ADD to LE of a slot or a literal each, with each of the ends below.
     kTierIntegerFirst,
     kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * 5 - 1,

@@ -54,6 +54,9 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
     case kTierForStepInteger:
         return t.code == kOpLe && t.startCode == kOpGe ? kTierForStepUp : entry;
     case kTierLoad:
+        if (t.x.kind == kSrcSlot && t.to >= 0 && t.toType == t.x.type && !t.push &&
+            (t.branch == kNoBranch || t.branch == kBranchAlways))
+            return kTierCopySlot;
         return t.x.kind == kSrcSlot ? kTierLoadSlot : entry;
     case kTierMove:
         return t.x.kind == kSrcRegister && t.destination == kDstPush ? kTierPushRegister : entry;

@@ -158,7 +158,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
-        &&pushRegister, &&returnSlot, &&binaryPop,
+        &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
@@ -340,6 +340,15 @@ operation : {
     t = t->nextOp;
     ZM_ST_NEXT();
 }
+copySlot:
+    // A variable into another of its type, through A0, then on or a jump.
+    registers_[0] = static_cast<double>(base[t->x.slot]);
+    registerTypes_[0] = static_cast<char>(t->x.type);
+    base[t->to] = base[t->x.slot];
+    dirty[t->to] = 1;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    t = t->branch == kBranchAlways ? t->targetOp : t->nextOp;
+    ZM_ST_NEXT();
 loadSlot:
     registers_[0] = static_cast<double>(base[t->x.slot]);
     registerTypes_[0] = static_cast<char>(t->x.type);
