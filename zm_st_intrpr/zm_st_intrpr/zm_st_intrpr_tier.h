@@ -1,10 +1,11 @@
 #pragma once
 
 // The register tier: the execution form laid out again at load over typed slots. Each variable
-// of an integer type (BOOL to UDINT) that the main body or a function names, and each
-// temporary of an integer expression, is a whole number at a fixed place in one frame of an
-// array of slots; a call bumps the frame's base and copies its arguments into fixed places, a
-// return drops it. The value stack, A0 to R1 and the flag stay the machine's own.
+// that the main body or a function names (BOOL to UDINT as the whole number of its type, REAL
+// and LREAL as the double the variable stores), and each temporary of an integer expression,
+// is a slot at a fixed place in one frame of an array of slots; a call bumps the frame's base
+// and copies its arguments into fixed places, a return drops it. The value stack, A0 to R1 and
+// the flag stay the machine's own.
 //
 // Operation k of the tier stands for operation k of the execution form, with the same effects
 // on the machine. Where it meets what it does not cover (a variable of another type or kind, a
@@ -16,6 +17,7 @@
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zm_st_interpretator {
@@ -50,6 +52,41 @@ enum TierHandler : Zm::uint16_t
     kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * 5 - 1,
     kTierHandlerCount
 };
+
+// A slot of a REAL or LREAL variable holds the bits of its double as the variable stores it;
+// the others hold the whole number of their integer type.
+ZM_ST_INLINE bool IsTierReal(Zm::uint8_t type)
+{
+    return type == kTypReal || type == kTypLReal;
+}
+
+ZM_ST_INLINE Zm::int64_t SlotOfDouble(double value)
+{
+    Zm::int64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+ZM_ST_INLINE double DoubleOfSlot(Zm::int64_t bits)
+{
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// A variable's value as its slot holds it, and the slot's value given back to the variable.
+inline Zm::int64_t SlotOf(const Var& var)
+{
+    return var.Integral() ? var.Whole() : SlotOfDouble(var.Value());
+}
+
+inline void StoreSlot(Var& var, Zm::int64_t slot)
+{
+    if (var.Integral())
+        var.SetWhole(slot);
+    else
+        var.SetValue(DoubleOfSlot(slot));
+}
 
 // The tier's operand kinds beside the execution form's: a variable or temporary is a slot.
 inline constexpr SourceKind kSrcSlot = kSrcVar;

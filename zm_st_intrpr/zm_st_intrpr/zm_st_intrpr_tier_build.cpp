@@ -54,15 +54,19 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
     case kTierForStepInteger:
         return t.code == kOpLe && t.startCode == kOpGe ? kTierForStepUp : entry;
     case kTierLoad:
-        if (t.x.kind == kSrcSlot && t.to >= 0 && t.toType == t.x.type && !t.push &&
+        if (t.x.kind != kSrcSlot || !Var::IsIntegral(t.x.type))
+            return entry;
+        if (t.to >= 0 && t.toType == t.x.type && !t.push &&
             (t.branch == kNoBranch || t.branch == kBranchAlways))
             return kTierCopySlot;
-        return t.x.kind == kSrcSlot ? kTierLoadSlot : entry;
+        return kTierLoadSlot;
     case kTierMove:
         return t.x.kind == kSrcRegister && t.destination == kDstPush ? kTierPushRegister : entry;
     case kTierMoveReturn:
-        return t.x.kind == kSrcSlot && t.destination == kDstRegister && t.reg < 3 ? kTierReturnSlot
-                                                                                  : entry;
+        return t.x.kind == kSrcSlot && Var::IsIntegral(t.x.type) && t.destination == kDstRegister &&
+                       t.reg < 3
+                   ? kTierReturnSlot
+                   : entry;
     case kTierBinary:
         return t.x.kind == kSrcPop && t.y.kind == kSrcRegister ? kTierBinaryPop : entry;
     default:
@@ -131,7 +135,7 @@ void CZM_STInterpretator_Code::BuildTier()
         f.size = kTierVarBase + static_cast<Zm::int32_t>(f.prototype->size());
         for (std::size_t i = 0; i < f.prototype->size(); ++i) {
             const Var& var = *f.prototype->at(i);
-            f.initial.push_back(var.Integral() ? var.Whole() : 0);
+            f.initial.push_back(SlotOf(var));
             const double whole = static_cast<double>(var.Whole());
             const double value = var.Value();
             if (var.Integral() && std::memcmp(&whole, &value, sizeof whole) != 0)
@@ -185,7 +189,7 @@ bool CZM_STInterpretator_Code::TierVariable(Tier& tier, Zm::int32_t unit, const 
     const Var* var = unit == kMainUnit ? source.global
                                        : functions_[unit].prototype->find(token.text, token.hash);
     // References, and variables of other types, stay with the execution form.
-    if (!var || var->kind == kKindVR || !var->Integral())
+    if (!var || var->kind == kKindVR || !(var->Integral() || IsTierReal(var->type)))
         return false;
     out.kind = kSrcSlot;
     out.type = var->type;
@@ -272,7 +276,8 @@ void CZM_STInterpretator_Code::LayTierOp(Tier& tier, Zm::int32_t k, Zm::int32_t 
         entry = kTierForCheck;
     } else if (handler == kForStepInteger) {
         const Op& start = ops_[op.third];
-        entry = t.x.kind == kSrcSlot ? kTierForStepInteger : kTierHandOver;
+        entry =
+            t.x.kind == kSrcSlot && Var::IsIntegral(t.x.type) ? kTierForStepInteger : kTierHandOver;
         t.y.integer = op.y.integer;
         t.stepCount = ops_[op.second].count;
         t.startCode = start.code;
@@ -283,12 +288,18 @@ void CZM_STInterpretator_Code::LayTierOp(Tier& tier, Zm::int32_t k, Zm::int32_t 
         entry = static_cast<Zm::uint16_t>(TierIntegerHandler(
             op.code, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));
         t.dst = op.last ? -1 : op.reg;
+        // Whole numbers only: a REAL or LREAL variable here is left to the execution form.
+        const bool whole = (op.x.kind != kSrcVar || Var::IsIntegral(t.x.type)) &&
+                           (op.y.kind != kSrcVar || Var::IsIntegral(t.y.type)) &&
+                           (op.store < 0 || Var::IsIntegral(t.toType));
+        if (!whole)
+            entry = kTierHandOver;
     } else if (handler == kCall) {
         // A call returns by its text position, which must lead back into the code.
         const Function& function = functions_[op.target];
         bool arguments = true;
         for (std::size_t index : function.arguments)
-            arguments = arguments && function.prototype->at(index)->Integral();
+            arguments = arguments && function.prototype->at(index)->kind != kKindVR;
         if (arguments && op.after >= 0 && op.after < Length()) {
             entry = kTierCall;
             t.after = op.after;
@@ -306,7 +317,7 @@ void CZM_STInterpretator_Code::TierWriteBack()
         if (!tier.dirty[kTierVarBase + i])
             continue;
         Var& var = *tier.globals[i];
-        var.SetWhole(tier.slots[kTierVarBase + i]);
+        StoreSlot(var, tier.slots[kTierVarBase + i]);
         if (var.kind == kKindVO)
             var.Rewrited = true;
     }
@@ -330,8 +341,8 @@ void CZM_STInterpretator_Code::TierHandOver()
         for (std::size_t i = 0; i < f.initial.size(); ++i) {
             const std::size_t at = frame.offset + kTierVarBase + i;
             Var& var = *top_->at(i);
-            if (var.Integral() && (f.exact || tier.dirty[at]))
-                var.SetWhole(tier.slots[at]);
+            if ((var.Integral() || IsTierReal(var.type)) && (f.exact || tier.dirty[at]))
+                StoreSlot(var, tier.slots[at]);
         }
     }
     nextSerial_ = serial;

@@ -18,7 +18,10 @@ ZM_ST_INLINE bool TierFetch(const TierSource& source, const Zm::int64_t* base,
 {
     switch (source.kind) {
     case kSrcSlot:
-        value = {static_cast<double>(base[source.slot]), static_cast<char>(source.type)};
+        value.type = static_cast<char>(source.type);
+        value.value = IsTierReal(source.type)
+                          ? ConvertedValue(DoubleOfSlot(base[source.slot]), value.type)
+                          : static_cast<double>(base[source.slot]);
         return true;
     case kSrcNumber:
         value = source.number;
@@ -41,6 +44,8 @@ ZM_ST_INLINE bool TierFetch(const TierSource& source, const Zm::int64_t* base,
 ZM_ST_INLINE Zm::int64_t TierConverted(Zm::uint8_t type, double value, char valueType,
                                        bool converted)
 {
+    if (IsTierReal(type))
+        return SlotOfDouble(ConvertedValue(value, static_cast<char>(type)));
     if (converted && static_cast<char>(type) == valueType)
         return static_cast<Zm::int64_t>(value);
     return static_cast<Zm::int64_t>(ConvertedValue(value, static_cast<char>(type)));
@@ -171,7 +176,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         tier.linked = true;
     }
     for (std::size_t i = 0; i < tier.globals.size(); ++i)
-        tier.slots[kTierVarBase + i] = tier.globals[i]->Whole();
+        tier.slots[kTierVarBase + i] = SlotOf(*tier.globals[i]);
     std::memset(tier.dirty.data(), 0, static_cast<std::size_t>(tier.mainSize));
     tier.depth = 0;
     tier.offset = 0;
@@ -308,8 +313,10 @@ call : {
         for (std::size_t i = 0; i < count; ++i) {
             const ZM_StackValue& value = *--top;
             const Zm::int32_t place = f.argumentData[i];
-            frame[place] = static_cast<Zm::int64_t>(
-                ConvertedValue(value.value, static_cast<char>(f.argumentTypeData[i])));
+            const Zm::uint8_t type = f.argumentTypeData[i];
+            const double converted = ConvertedValue(value.value, static_cast<char>(type));
+            frame[place] =
+                IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
             changed[place] = 1;
         }
         registers_[0] = top->value;
