@@ -178,6 +178,7 @@ struct Function
 };
 
 struct Tier;
+struct TierOp;
 struct TierSource;
 // The tier is laid out and run in files of its own; its layout is no concern of this header.
 struct TierDeleter
@@ -310,6 +311,10 @@ private:
     void TierHandOver();
     void TierWriteBack();
     void LayTierOp(code::Tier& tier, Zm::int32_t k, Zm::int32_t unit);
+    // The handler of a FOR step, an integer step or a call in the tier, with what it needs.
+    Zm::uint16_t LayTierForStep(const code::Op& op, code::TierOp& t) const;
+    Zm::uint16_t LayTierInteger(const code::Op& op, code::TierOp& t) const;
+    Zm::uint16_t LayTierCall(const code::Op& op, code::TierOp& t) const;
     bool TierSourceOf(code::Tier& tier, Zm::int32_t unit, const code::Source& source,
                       code::TierSource& out) const;
     bool TierVariable(code::Tier& tier, Zm::int32_t unit, const code::Source& source,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace zm_st_interpretator {
@@ -74,6 +75,133 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
     }
 }
 
+// Which code each operation is reached in from the main body's entry: the main body, a
+// function's index, or shared when reached in two (such an operation hands over).
+std::vector<Zm::int32_t> TierUnits(const std::vector<Op>& ops,
+                                   const std::vector<Function>& functions, Zm::int32_t entry,
+                                   const std::function<Zm::int32_t(Zm::int32_t)>& opAt)
+{
+    std::vector<Zm::int32_t> unitOf(ops.size(), kUnvisited);
+    std::vector<std::pair<Zm::int32_t, Zm::int32_t>> pending;
+    auto visit = [&](Zm::int32_t k, Zm::int32_t unit) {
+        if (k <= 0 || k >= static_cast<Zm::int32_t>(ops.size()))
+            return;
+        if (unitOf[k] == kUnvisited) {
+            unitOf[k] = unit;
+            pending.emplace_back(k, unit);
+        } else if (unitOf[k] != unit) {
+            unitOf[k] = kSharedUnit;
+        }
+    };
+    visit(entry, kMainUnit);
+    while (!pending.empty()) {
+        const auto [k, unit] = pending.back();
+        pending.pop_back();
+        const Op& op = ops[k];
+        switch (op.handler) {
+        case kCall:
+            visit(functions[op.target].body, op.target);
+            visit(functions[op.target].entry, op.target);
+            visit(opAt(op.after), unit);
+            break;
+        case kForStep:
+        case kForStepInteger:
+            visit(op.target, unit);
+            visit(ops[op.third].next, unit);
+            visit(ops[op.third].target, unit);
+            break;
+        case kRet:
+        case kEnd:
+            break;
+        default:
+            visit(op.next, unit);
+            if (op.branch != kNoBranch || op.handler == kJump)
+                visit(op.target, unit);
+        }
+    }
+    return unitOf;
+}
+
+// A function's frame: its size, its variables' initial slots and its arguments' places.
+TierFunction LayTierFunction(const Function& function)
+{
+    TierFunction f;
+    f.prototype = function.prototype.get();
+    f.size = kTierVarBase + static_cast<Zm::int32_t>(f.prototype->size());
+    for (std::size_t i = 0; i < f.prototype->size(); ++i) {
+        const Var& var = *f.prototype->at(i);
+        f.initial.push_back(SlotOf(var));
+        const double whole = static_cast<double>(var.Whole());
+        const double value = var.Value();
+        if (var.Integral() && std::memcmp(&whole, &value, sizeof whole) != 0)
+            f.exact = false;
+    }
+    for (std::size_t index : function.arguments) {
+        f.arguments.push_back(kTierVarBase + static_cast<Zm::int32_t>(index));
+        f.argumentTypes.push_back(f.prototype->at(index)->type);
+    }
+    f.body = function.body;
+    f.entry = function.entry;
+    return f;
+}
+
+// Operations name the ones they lead to by address, and a call its function; an index out of
+// the code runs the execution form's word executor, as operation 0 does.
+void LinkTier(Tier& tier)
+{
+    const auto size = static_cast<Zm::int32_t>(tier.ops.size());
+    auto at = [&](Zm::int32_t k) { return &tier.ops[k > 0 && k < size ? k : 0]; };
+    for (TierOp& t : tier.ops) {
+        t.nextOp = at(t.next);
+        t.targetOp = at(t.target);
+        t.startNextOp = at(t.startNext);
+        t.startTargetOp = at(t.startTarget);
+        if (t.entry == kTierCall)
+            t.function = &tier.functions[t.target];
+    }
+    for (TierFunction& f : tier.functions) {
+        f.bodyOp = at(f.body);
+        f.entryOp = at(f.entry);
+        f.vars = static_cast<Zm::int32_t>(f.initial.size());
+        f.argumentCount = static_cast<Zm::int32_t>(f.arguments.size());
+        f.initialData = f.initial.data();
+        f.argumentData = f.arguments.data();
+        f.argumentTypeData = f.argumentTypes.data();
+    }
+}
+
+// The tier's handler for an execution-form handler that needs nothing more to know.
+Zm::uint16_t TierPlainEntry(int handler)
+{
+    switch (handler) {
+    case kLabel:
+        return kTierLabel;
+    case kEnd:
+        return kTierEnd;
+    case kRet:
+        return kTierRet;
+    case kJump:
+        return kTierJump;
+    case kTst:
+        return kTierTst;
+    case kMove:
+        return kTierMove;
+    case kMoveReturn:
+        return kTierMoveReturn;
+    case kOperator:
+        return kTierOperator;
+    case kLoad:
+    case kLoadVar:
+    case kLoadNumber:
+    case kLoadPop:
+        return kTierLoad;
+    case kForCheck:
+        return kTierForCheck;
+    default:
+        return IsBinaryHandler(handler) ? kTierBinary : kTierHandOver;
+    }
+}
+
 } // namespace
 
 void CZM_STInterpretator_Code::BuildTier()
@@ -88,93 +216,15 @@ void CZM_STInterpretator_Code::BuildTier()
         return;
     std::unique_ptr<Tier, TierDeleter> tier(new Tier);
     tier->entry = entry;
-
-    // Which code each operation is reached in; one reached in two runs as the execution form.
-    std::vector<Zm::int32_t> unitOf(ops_.size(), kUnvisited);
-    std::vector<std::pair<Zm::int32_t, Zm::int32_t>> pending;
-    auto visit = [&](Zm::int32_t k, Zm::int32_t unit) {
-        if (k <= 0 || k >= static_cast<Zm::int32_t>(ops_.size()))
-            return;
-        if (unitOf[k] == kUnvisited) {
-            unitOf[k] = unit;
-            pending.emplace_back(k, unit);
-        } else if (unitOf[k] != unit) {
-            unitOf[k] = kSharedUnit;
-        }
-    };
-    visit(entry, kMainUnit);
-    while (!pending.empty()) {
-        const auto [k, unit] = pending.back();
-        pending.pop_back();
-        const Op& op = ops_[k];
-        switch (op.handler) {
-        case kCall:
-            visit(functions_[op.target].body, op.target);
-            visit(functions_[op.target].entry, op.target);
-            visit(OpAt(op.after), unit);
-            break;
-        case kForStep:
-        case kForStepInteger:
-            visit(op.target, unit);
-            visit(ops_[op.third].next, unit);
-            visit(ops_[op.third].target, unit);
-            break;
-        case kRet:
-        case kEnd:
-            break;
-        default:
-            visit(op.next, unit);
-            if (op.branch != kNoBranch || op.handler == kJump)
-                visit(op.target, unit);
-        }
-    }
-
-    for (const Function& function : functions_) {
-        TierFunction f;
-        f.prototype = function.prototype.get();
-        f.size = kTierVarBase + static_cast<Zm::int32_t>(f.prototype->size());
-        for (std::size_t i = 0; i < f.prototype->size(); ++i) {
-            const Var& var = *f.prototype->at(i);
-            f.initial.push_back(SlotOf(var));
-            const double whole = static_cast<double>(var.Whole());
-            const double value = var.Value();
-            if (var.Integral() && std::memcmp(&whole, &value, sizeof whole) != 0)
-                f.exact = false;
-        }
-        for (std::size_t index : function.arguments) {
-            f.arguments.push_back(kTierVarBase + static_cast<Zm::int32_t>(index));
-            f.argumentTypes.push_back(f.prototype->at(index)->type);
-        }
-        f.body = function.body;
-        f.entry = function.entry;
-        tier->functions.push_back(std::move(f));
-    }
+    const std::vector<Zm::int32_t> unitOf =
+        TierUnits(ops_, functions_, entry, [this](Zm::int32_t pos) { return OpAt(pos); });
+    for (const Function& function : functions_)
+        tier->functions.push_back(LayTierFunction(function));
     tier->ops.resize(ops_.size());
     for (std::size_t k = 1; k < ops_.size(); ++k)
         if (unitOf[k] >= kMainUnit)
             LayTierOp(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
-    // Operations name the ones they lead to by address; an index out of the code runs the
-    // execution form's word executor, as operation 0 does.
-    const auto size = static_cast<Zm::int32_t>(tier->ops.size());
-    auto at = [&](Zm::int32_t k) { return &tier->ops[k > 0 && k < size ? k : 0]; };
-    for (TierOp& t : tier->ops) {
-        t.nextOp = at(t.next);
-        t.targetOp = at(t.target);
-        t.startNextOp = at(t.startNext);
-        t.startTargetOp = at(t.startTarget);
-    }
-    for (TierFunction& f : tier->functions) {
-        f.bodyOp = at(f.body);
-        f.entryOp = at(f.entry);
-        f.vars = static_cast<Zm::int32_t>(f.initial.size());
-        f.argumentCount = static_cast<Zm::int32_t>(f.arguments.size());
-        f.initialData = f.initial.data();
-        f.argumentData = f.arguments.data();
-        f.argumentTypeData = f.argumentTypes.data();
-    }
-    for (TierOp& t : tier->ops)
-        if (t.entry == kTierCall)
-            t.function = &tier->functions[t.target];
+    LinkTier(*tier);
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
     tier->dirty.assign(tier->slots.size(), 0);
@@ -250,64 +300,55 @@ void CZM_STInterpretator_Code::LayTierOp(Tier& tier, Zm::int32_t k, Zm::int32_t 
         t.to = to.slot;
         t.toType = to.type;
     }
-    const int handler = op.handler;
-    Zm::uint16_t entry = kTierHandOver;
-    if (handler == kLabel) {
-        entry = kTierLabel;
-    } else if (handler == kEnd) {
-        entry = kTierEnd;
-    } else if (handler == kRet) {
-        entry = kTierRet;
-    } else if (handler == kJump) {
-        entry = kTierJump;
-    } else if (handler == kTst) {
-        entry = kTierTst;
-    } else if (handler == kMove) {
-        entry = kTierMove;
-    } else if (handler == kMoveReturn) {
-        entry = kTierMoveReturn;
-    } else if (handler == kOperator) {
-        entry = kTierOperator;
-    } else if (handler >= kLoad && handler <= kLoadPop) {
-        entry = kTierLoad;
-    } else if (IsBinaryHandler(handler)) {
-        entry = kTierBinary;
-    } else if (handler == kForCheck) {
-        entry = kTierForCheck;
-    } else if (handler == kForStepInteger) {
-        const Op& start = ops_[op.third];
-        entry =
-            t.x.kind == kSrcSlot && Var::IsIntegral(t.x.type) ? kTierForStepInteger : kTierHandOver;
-        t.y.integer = op.y.integer;
-        t.stepCount = ops_[op.second].count;
-        t.startCode = start.code;
-        t.startCount = start.count;
-        t.startNext = start.next;
-        t.startTarget = start.target;
-    } else if (IsIntegerHandler(handler)) {
-        entry = static_cast<Zm::uint16_t>(TierIntegerHandler(
-            op.code, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));
-        t.dst = op.last ? -1 : op.reg;
-        // Whole numbers only: a REAL or LREAL variable here is left to the execution form.
-        const bool whole = (op.x.kind != kSrcVar || Var::IsIntegral(t.x.type)) &&
-                           (op.y.kind != kSrcVar || Var::IsIntegral(t.y.type)) &&
-                           (op.store < 0 || Var::IsIntegral(t.toType));
-        if (!whole)
-            entry = kTierHandOver;
-    } else if (handler == kCall) {
-        // A call returns by its text position, which must lead back into the code.
-        const Function& function = functions_[op.target];
-        bool arguments = true;
-        for (std::size_t index : function.arguments)
-            arguments = arguments && function.prototype->at(index)->kind != kKindVR;
-        if (arguments && op.after >= 0 && op.after < Length()) {
-            entry = kTierCall;
-            t.after = op.after;
-            t.next = OpAt(op.after);
-        }
-    }
+    Zm::uint16_t entry = TierPlainEntry(op.handler);
+    if (op.handler == kForStepInteger)
+        entry = LayTierForStep(op, t);
+    else if (IsIntegerHandler(op.handler))
+        entry = LayTierInteger(op, t);
+    else if (op.handler == kCall)
+        entry = LayTierCall(op, t);
     t.entry = covered ? TierShape(t, entry) : static_cast<Zm::uint16_t>(kTierHandOver);
     tier.ops[k] = t;
+}
+
+Zm::uint16_t CZM_STInterpretator_Code::LayTierForStep(const Op& op, TierOp& t) const
+{
+    const Op& start = ops_[op.third];
+    t.y.integer = op.y.integer;
+    t.stepCount = ops_[op.second].count;
+    t.startCode = start.code;
+    t.startCount = start.count;
+    t.startNext = start.next;
+    t.startTarget = start.target;
+    return t.x.kind == kSrcSlot && Var::IsIntegral(t.x.type) ? kTierForStepInteger : kTierHandOver;
+}
+
+Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) const
+{
+    t.dst = op.last ? -1 : op.reg;
+    // Whole numbers only: a REAL or LREAL variable here is left to the execution form.
+    const bool whole = (op.x.kind != kSrcVar || Var::IsIntegral(t.x.type)) &&
+                       (op.y.kind != kSrcVar || Var::IsIntegral(t.y.type)) &&
+                       (op.store < 0 || Var::IsIntegral(t.toType));
+    if (!whole)
+        return kTierHandOver;
+    return static_cast<Zm::uint16_t>(
+        TierIntegerHandler(op.code, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));
+}
+
+Zm::uint16_t CZM_STInterpretator_Code::LayTierCall(const Op& op, TierOp& t) const
+{
+    // A call returns by its text position, which must lead back into the code; an argument
+    // passed by reference stays with the execution form.
+    const Function& function = functions_[op.target];
+    for (std::size_t index : function.arguments)
+        if (function.prototype->at(index)->kind == kKindVR)
+            return kTierHandOver;
+    if (op.after < 0 || op.after >= Length())
+        return kTierHandOver;
+    t.after = op.after;
+    t.next = OpAt(op.after);
+    return kTierCall;
 }
 
 void CZM_STInterpretator_Code::TierWriteBack()
