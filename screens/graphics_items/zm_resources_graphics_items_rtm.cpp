@@ -6,6 +6,8 @@
 #include "screens/graphics_items/zm_resources_painting.h"
 #include "screens/graphics_items/zm_video_playback.h"
 
+#include "screens/base/zm_screen_item_services.h"
+
 #include <QTimer>
 
 namespace {
@@ -13,6 +15,29 @@ namespace {
 ZMItemPaintFrame frameOf(ZMScreenBaseGraphicsRectItem* item)
 {
     return {item->boundingRect(), item->getFlipVertically(), item->getFlipHorizontally()};
+}
+
+// The stop's signal crosses to the item's own thread, once however often the item is made.
+template <class Item> void connectStop(Item* item)
+{
+    QObject::disconnect(item, &Item::onStop, item, &Item::OnStop);
+    QObject::connect(item, &Item::onStop, item, &Item::OnStop, Qt::QueuedConnection);
+}
+
+// The snapshot is taken on the next pass of the event loop, when the screen has given the item
+// its element; an item released or destroyed before then takes none.
+template <class Item> void takeSnapshotSoon(Item* item)
+{
+    QTimer::singleShot(0, item, [item] { item->TakeSnapshot(); });
+}
+
+// The copy goes back when an item is destroyed only while the project is stopped: during a run
+// the binding reads the settings on the worker thread without a lock, and the links write them
+// again in the next cycle anyway.
+template <class Item> void putBackOnDestruction(Item* item)
+{
+    if (!ZMScreenItemServices::ProjectRunning())
+        item->PutBackSnapshot();
 }
 
 } // namespace
@@ -48,8 +73,89 @@ void ZMImageFromFileGraphicsItem::paint(QPainter* painter, const QStyleOptionGra
 
 ZMImageGraphicsItem::ZMImageGraphicsItem(const ZMScreenGraphicsItemArgs& a)
     : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
-                                        QString())
+                                        QString()),
+      m_pPixelTest(std::make_unique<ZMPicturePixelTest>())
 {
+    connectStop(this);
+    takeSnapshotSoon(this);
+}
+
+ZMImageGraphicsItem::~ZMImageGraphicsItem()
+{
+    putBackOnDestruction(this);
+}
+
+void ZMImageGraphicsItem::OnThreadStop(ZMMainThread* thread, int count, int index)
+{
+    emit onStop();
+    ZMScreenClickableGraphicsRectItem::OnThreadStop(thread, count, index);
+}
+
+void ZMImageGraphicsItem::OnStop()
+{
+    PutBackSnapshot();
+    update();
+}
+
+bool ZMImageGraphicsItem::overOpaquePixel(const QPointF& point)
+{
+    Element* element = settingsElement();
+    if (!element)
+        return false;
+    QImage picture;
+    {
+        const auto lock = element->SettingsReadLock();
+        picture = element->GetSettings().GetImage();
+    }
+    return m_pPixelTest->Opaque(picture, frameOf(this), point);
+}
+
+template <class Event> bool ZMImageGraphicsItem::passedOn(Event* event)
+{
+    if (overOpaquePixel(event->pos()))
+        return false;
+    event->ignore();
+    return true;
+}
+
+void ZMImageGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!passedOn(event))
+        ZMScreenClickableGraphicsRectItem::mousePressEvent(event);
+}
+
+void ZMImageGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!passedOn(event))
+        ZMScreenClickableGraphicsRectItem::mouseReleaseEvent(event);
+}
+
+void ZMImageGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!passedOn(event))
+        ZMScreenClickableGraphicsRectItem::mouseDoubleClickEvent(event);
+}
+
+void ZMImageGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (!passedOn(event))
+        ZMScreenClickableGraphicsRectItem::hoverEnterEvent(event);
+}
+
+void ZMImageGraphicsItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (!passedOn(event))
+        ZMScreenClickableGraphicsRectItem::hoverMoveEvent(event);
+}
+
+// The other way round: a pointer that leaves the picture is not over an opaque pixel.
+void ZMImageGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (overOpaquePixel(event->pos())) {
+        event->ignore();
+        return;
+    }
+    ZMScreenClickableGraphicsRectItem::hoverLeaveEvent(event);
 }
 
 void ZMImageGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -64,6 +170,25 @@ ZMSVGGraphicsItem::ZMSVGGraphicsItem(const ZMScreenGraphicsItemArgs& a)
     : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
                                         QString())
 {
+    connectStop(this);
+    takeSnapshotSoon(this);
+}
+
+ZMSVGGraphicsItem::~ZMSVGGraphicsItem()
+{
+    putBackOnDestruction(this);
+}
+
+void ZMSVGGraphicsItem::OnThreadStop(ZMMainThread* thread, int count, int index)
+{
+    emit onStop();
+    ZMScreenClickableGraphicsRectItem::OnThreadStop(thread, count, index);
+}
+
+void ZMSVGGraphicsItem::OnStop()
+{
+    PutBackSnapshot();
+    update();
 }
 
 void ZMSVGGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -79,9 +204,29 @@ ZMVideoGraphicsItem::ZMVideoGraphicsItem(const ZMScreenGraphicsItemArgs& a)
                                         QString()),
       m_pPlayback(std::make_unique<ZMVideoPlayback>())
 {
+    connectStop(this);
+    takeSnapshotSoon(this);
 }
 
-ZMVideoGraphicsItem::~ZMVideoGraphicsItem() = default;
+ZMVideoGraphicsItem::~ZMVideoGraphicsItem()
+{
+    putBackOnDestruction(this);
+}
+
+void ZMVideoGraphicsItem::OnThreadStop(ZMMainThread* thread, int count, int index)
+{
+    emit onStop();
+    ZMScreenClickableGraphicsRectItem::OnThreadStop(thread, count, index);
+}
+
+// The child halts first: the restored play flag then decides at the next paint whether the clip
+// plays again, from its start.
+void ZMVideoGraphicsItem::OnStop()
+{
+    m_pPlayback->Halt();
+    PutBackSnapshot();
+    update();
+}
 
 void ZMVideoGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
@@ -108,6 +253,27 @@ void ZMVideoGraphicsItem::scheduleChild()
 ZMResourcesTextGraphicsItem::ZMResourcesTextGraphicsItem(const ZMScreenGraphicsItemArgs& a)
     : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, 200, 100, nullptr, QString())
 {
+    connectStop(this);
+}
+
+// Worker thread, at every start (and for an item shown after the start, when the element first
+// serves it): the run's links have not written yet.
+void ZMResourcesTextGraphicsItem::OnThreadInit(ZMMainThread* thread, int count, int index)
+{
+    TakeSnapshot();
+    ZMScreenClickableGraphicsRectItem::OnThreadInit(thread, count, index);
+}
+
+void ZMResourcesTextGraphicsItem::OnThreadStop(ZMMainThread* thread, int count, int index)
+{
+    emit onStop();
+    ZMScreenClickableGraphicsRectItem::OnThreadStop(thread, count, index);
+}
+
+void ZMResourcesTextGraphicsItem::OnStop()
+{
+    PutBackSnapshot();
+    update();
 }
 
 void ZMResourcesTextGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,

@@ -6,6 +6,18 @@
 // through zm_resources_painting.h (the editor's items call the same routines), one paint under the
 // element's settings read lock; an item without its element draws the class's defaults.
 //
+// The bitmap, vector, video and text items keep a copy of their element's settings and put it back
+// when the project stops (stage 11 only signals; the copy goes back on the GUI thread, under the
+// element's settings write lock, and the item repaints), so that what links wrote during the run
+// does not outlast it. The bitmap, vector and video items take their copy on the first pass of the
+// event loop after they were made (an item released from its element before that takes none) and
+// put it back once more when they are destroyed while the project is stopped; the text item takes
+// its copy at every start (stage 0, worker thread, under the read lock) and keeps it when it goes.
+// An item that has taken no copy puts nothing back. The video item halts its child (a GIF stops,
+// a clip pauses and goes back to its start) before it puts the copy back.
+// The bitmap item lets pointer input over a fully transparent pixel of its picture pass to the
+// items beneath (ZMPicturePixelTest); a hover leave over an opaque pixel is ignored.
+//
 // Ownership, thread, errors: as the item bases (zm_screen_clickable_graphics_rect_item.h); the
 // video item owns its playback child.
 
@@ -21,12 +33,45 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QStyleOptionGraphicsItem;
 class QWidget;
+class ZMPicturePixelTest;
 class ZMVideoPlayback;
 struct ZMScreenGraphicsItemArgs;
+
+// An element's settings as an item found them; nothing until Take found the element.
+template <class S> class ZMResourcesSettingsSnapshot
+{
+public:
+    using Element = ZMScreenSettingsGraphicsItemElement<S>;
+
+    // Copies the element's settings under its read lock; nothing without an element.
+    void Take(Element* element)
+    {
+        if (!element)
+            return;
+        const auto lock = element->SettingsReadLock();
+        m_Settings = element->GetSettings();
+    }
+    // Copies the kept settings back under the element's write lock; false (nothing written)
+    // without an element or a copy.
+    bool PutBack(Element* element) const
+    {
+        if (!element || !m_Settings)
+            return false;
+        const auto lock = element->SettingsWriteLock();
+        element->GetSettings() = *m_Settings;
+        return true;
+    }
+    bool Taken() const { return m_Settings.has_value(); }
+    const S& Kept() const { return *m_Settings; }
+
+private:
+    std::optional<S> m_Settings;
+};
 
 class ZMDetector1GraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMDetectorSettings>
 {
@@ -54,38 +99,133 @@ private:
 
 class ZMImageGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMResourcesImageSettings>
 {
+    Q_OBJECT
+
 public:
     explicit ZMImageGraphicsItem(const ZMScreenGraphicsItemArgs& args);
+    ~ZMImageGraphicsItem() override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // The element's settings into the snapshot, and back (false when nothing went back).
+    void TakeSnapshot() { m_Snapshot.Take(settingsElement()); }
+    bool PutBackSnapshot() { return m_Snapshot.PutBack(settingsElement()); }
+    const ZMResourcesSettingsSnapshot<ZMResourcesImageSettings>& Snapshot() const
+    {
+        return m_Snapshot;
+    }
+
+signals:
+    void onStop();
+
+public slots:
+    void OnStop();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+
+private:
+    bool overOpaquePixel(const QPointF& point);
+    template <class Event> bool passedOn(Event* event);
+
+    ZMResourcesSettingsSnapshot<ZMResourcesImageSettings> m_Snapshot;
+    std::unique_ptr<ZMPicturePixelTest> m_pPixelTest;
 };
 
 class ZMSVGGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMResourcesSVGSettings>
 {
+    Q_OBJECT
+
 public:
     explicit ZMSVGGraphicsItem(const ZMScreenGraphicsItemArgs& args);
+    ~ZMSVGGraphicsItem() override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // The element's settings into the snapshot, and back (false when nothing went back).
+    void TakeSnapshot() { m_Snapshot.Take(settingsElement()); }
+    bool PutBackSnapshot() { return m_Snapshot.PutBack(settingsElement()); }
+    const ZMResourcesSettingsSnapshot<ZMResourcesSVGSettings>& Snapshot() const
+    {
+        return m_Snapshot;
+    }
+
+signals:
+    void onStop();
+
+public slots:
+    void OnStop();
+
+protected:
+    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+
+private:
+    ZMResourcesSettingsSnapshot<ZMResourcesSVGSettings> m_Snapshot;
 };
 
 class ZMVideoGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMResourcesVideoSettings>
 {
+    Q_OBJECT
+
 public:
     explicit ZMVideoGraphicsItem(const ZMScreenGraphicsItemArgs& args);
     ~ZMVideoGraphicsItem() override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     // The child that plays the clip: none until 100 ms after the first paint with the element.
     const ZMVideoPlayback& Playback() const { return *m_pPlayback; }
+    // The element's settings into the snapshot, and back (false when nothing went back).
+    void TakeSnapshot() { m_Snapshot.Take(settingsElement()); }
+    bool PutBackSnapshot() { return m_Snapshot.PutBack(settingsElement()); }
+    const ZMResourcesSettingsSnapshot<ZMResourcesVideoSettings>& Snapshot() const
+    {
+        return m_Snapshot;
+    }
+
+signals:
+    void onStop();
+
+public slots:
+    void OnStop();
+
+protected:
+    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
 
 private:
     void scheduleChild();
 
     std::unique_ptr<ZMVideoPlayback> m_pPlayback;
     bool m_bChildScheduled = false;
+    ZMResourcesSettingsSnapshot<ZMResourcesVideoSettings> m_Snapshot;
 };
 
 class ZMResourcesTextGraphicsItem
     : public ZMScreenClickableGraphicsRectItem<ZMResourcesTextSettings>
 {
+    Q_OBJECT
+
 public:
     explicit ZMResourcesTextGraphicsItem(const ZMScreenGraphicsItemArgs& args);
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // The element's settings into the snapshot, and back (false when nothing went back).
+    void TakeSnapshot() { m_Snapshot.Take(settingsElement()); }
+    bool PutBackSnapshot() { return m_Snapshot.PutBack(settingsElement()); }
+    const ZMResourcesSettingsSnapshot<ZMResourcesTextSettings>& Snapshot() const
+    {
+        return m_Snapshot;
+    }
+
+signals:
+    void onStop();
+
+public slots:
+    void OnStop();
+
+protected:
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+
+private:
+    ZMResourcesSettingsSnapshot<ZMResourcesTextSettings> m_Snapshot;
 };

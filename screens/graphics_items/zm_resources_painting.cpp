@@ -238,3 +238,27 @@ void PaintPlainText(QPainter* painter, const QString& text, const QRectF& bounds
 }
 
 } // namespace zm_resources_paint
+
+bool ZMPicturePixelTest::Opaque(const QImage& picture, const ZMItemPaintFrame& f,
+                                const QPointF& point)
+{
+    const QRectF r = f.rect.normalized();
+    const QSize size(static_cast<int>(r.width()), static_cast<int>(r.height()));
+    if (picture.isNull() || size.width() < 1 || size.height() < 1)
+        return false;
+    const double x = std::trunc(point.x() - r.left());
+    const double y = std::trunc(point.y() - r.top());
+    if (!(x >= 0 && y >= 0 && x < size.width() && y < size.height()))
+        return false;
+    const Mirroring m = mirroringOf(f);
+    if (m_Stretched.isNull() || m_iPictureKey != picture.cacheKey() || m_Size != size ||
+        m_bLeftRight != m.leftRight || m_bTopBottom != m.topBottom) {
+        m_Stretched = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                          .mirrored(m.leftRight, m.topBottom);
+        m_iPictureKey = picture.cacheKey();
+        m_Size = size;
+        m_bLeftRight = m.leftRight;
+        m_bTopBottom = m.topBottom;
+    }
+    return qAlpha(m_Stretched.pixel(static_cast<int>(x), static_cast<int>(y))) != 0;
+}

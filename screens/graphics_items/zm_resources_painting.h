@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
+#include <QPointF>
+#include <QSize>
 #include <QString>
 
 class QPainter;
@@ -64,3 +66,23 @@ void PaintPlainFrame(QPainter* painter, const QPixmap& frame, const QRectF& boun
 void PaintPlainText(QPainter* painter, const QString& text, const QRectF& bounds);
 
 } // namespace zm_resources_paint
+
+// The pixel test of a bitmap picture painted with PaintImage: whether a point in item
+// coordinates lies over a pixel that is not fully transparent, with the picture stretched
+// (unsmoothed, whole pixels) over the frame's normalised rectangle and mirrored as the paint
+// mirrors it. A point outside the stretched picture, every point of a null picture and every point
+// of a frame less than one pixel wide or high count as transparent; a picture without an alpha
+// channel has no transparent pixel. The last stretched picture is kept, since pointer moves ask
+// often for the same one.
+class ZMPicturePixelTest
+{
+public:
+    bool Opaque(const QImage& picture, const ZMItemPaintFrame& f, const QPointF& point);
+
+private:
+    QImage m_Stretched;
+    qint64 m_iPictureKey = 0;
+    QSize m_Size;
+    bool m_bLeftRight = false;
+    bool m_bTopBottom = false;
+};

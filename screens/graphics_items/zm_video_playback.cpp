@@ -261,3 +261,11 @@ void ZMVideoPlayback::Create(const ZMResourcesVideoSettings& s, QGraphicsItem* o
         m_pVideo->Init();
     }
 }
+
+void ZMVideoPlayback::Halt()
+{
+    if (m_pMovie)
+        m_pMovie->Play(false);
+    if (m_pVideo)
+        m_pVideo->Play(false);
+}

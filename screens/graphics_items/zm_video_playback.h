@@ -111,6 +111,9 @@ public:
                  const std::function<void()>& schedule);
     // Makes the child for the clip's kind, hidden and stopped; nothing when it exists.
     void Create(const ZMResourcesVideoSettings& s, QGraphicsItem* owner, const ZMItemPaintFrame& f);
+    // Stops a GIF and pauses a clip back at its start; the child stays as shown until the next
+    // paint.
+    void Halt();
 
     ZMVideoGraphicsSlaveItem* Video() const { return m_pVideo; }
     ZMGraphicsMovieItem* Movie() const { return m_pMovie; }

@@ -13,6 +13,11 @@
 // here. A stored picture that does not decode leaves the picture as it was (the bitmap) or null
 // (the video's first frame), with a warning; its stored text is kept and written back unchanged
 // while no new picture replaces it.
+//
+// The four classes copy member by member (the runtime's items keep such a copy and put it back at
+// the stop): the content, which Qt shares until one side changes it, every plain field, every
+// linkable field whole (value, field name, add-link mode, link GUID and records), and the events
+// container's list of shared pointers, so a copy refers to the same event objects.
 
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
 

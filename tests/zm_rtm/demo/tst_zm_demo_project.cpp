@@ -60,6 +60,7 @@ private slots:
     void runningTheElectricalSymbolsFollowTheSine();
     void runningTheSymbolAndResourcesFollowTheGenerators();
     void runningTheVentilationElementsFollowTheSine();
+    void theStopPutsTheResourcesSettingsBack();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -580,6 +581,37 @@ void DemoProjectTest::runningTheVentilationElementsFollowTheSine()
     };
     QTRY_VERIFY(colours() == expected());
     stop();
+}
+
+// What the links wrote into the vector picture's transparency (the saw) and the text's visibility
+// (the sine above 5) during the run is undone by the stop: the items put back the settings they
+// copied when the screen was shown (the picture) and at the start (the text).
+void DemoProjectTest::theStopPutsTheResourcesSettingsBack()
+{
+    openDemo();
+    auto* svg = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMResourcesSVGSettings>*>(
+        find(QLatin1String(zm_demo::kResourcesSvgItem)));
+    auto* text = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMResourcesTextSettings>*>(
+        find(QLatin1String(zm_demo::kResourcesTextItem)));
+    QVERIFY(svg && text);
+    const auto transparency = [svg] {
+        const auto lock = svg->SettingsReadLock();
+        return svg->GetSettings().Transparency();
+    };
+    const auto visible = [text] {
+        const auto lock = text->SettingsReadLock();
+        return text->GetSettings().Visibility();
+    };
+    const int loadedTransparency = transparency();
+    const bool loadedVisible = visible();
+    QVERIFY(loadedVisible);
+    startAndWaitForCycles();
+    QTRY_VERIFY_WITH_TIMEOUT(transparency() != loadedTransparency && visible() != loadedVisible,
+                             15000);
+    stop();
+    QTRY_COMPARE(transparency(), loadedTransparency);
+    QCOMPARE(visible(), loadedVisible);
+    m_pWindow->OnProjectClose();
 }
 
 void DemoProjectTest::stopAndCloseAreClean()
