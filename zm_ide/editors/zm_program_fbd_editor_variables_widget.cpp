@@ -80,9 +80,9 @@ QString ZMProgramFBDEditorVariablesWidget::GetVariableInitialValue(const QString
 void ZMProgramFBDEditorVariablesWidget::OnAdd()
 {
     ZM_ASSERT(m_pElement);
-    ZMEditVariableDialog dialog(
-        false, ProposedName(), static_cast<CZMDataDimension>(options().GetLastVariableDimension()),
-        getDirection(), QString(), this, nullptr);
+    ZMEditVariableDialog dialog(false, ProposedName(),
+                                static_cast<CZMDataDimension>(options().GetLastVariableDimension()),
+                                getDirection(), QString(), this, nullptr);
     dialog.setWindowTitle(QStringLiteral("%1 - %2").arg(directionWord(), tr("Add")));
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -124,8 +124,9 @@ void ZMProgramFBDEditorVariablesWidget::OnCreateByTemplate()
     for (int i = 1; i <= count; ++i) {
         QList<QString> taken;
         for (ZMCoreBaseElement* variable : kindVariables())
-            taken.append(
-                static_cast<ZMCoreProgramFBDElement_Variable*>(variable)->GetSettings().VariableName());
+            taken.append(static_cast<ZMCoreProgramFBDElement_Variable*>(variable)
+                             ->GetSettings()
+                             .VariableName());
         copy.setVariableName(TemplateCopyName(base, i, taken));
         emit onAddTemlateVariable(copy);
     }

@@ -137,8 +137,8 @@ void ZMProgramFBDEditorWidget::connectPanel(ZMProgramFBDEditorVariablesWidget* p
     connect(panel, &P::onDeleteLink, this, input ? &W::OnInputDeleteLink : &W::OnOutputDeleteLink);
 }
 
-void ZMProgramFBDEditorWidget::OnSetVisibleVariablesPanel(Zm::bool_t show,
-                                                          ZMCoreProgramFBDElement_Variable* variable)
+void ZMProgramFBDEditorWidget::OnSetVisibleVariablesPanel(
+    Zm::bool_t show, ZMCoreProgramFBDElement_Variable* variable)
 {
     if (m_pInputPanel->isVariable(variable))
         OnSetVisibleInputVariablesPanel(show, variable);
@@ -166,8 +166,8 @@ void ZMProgramFBDEditorWidget::setPanelVisible(bool input, bool show,
     QList<int> sizes = m_pVariablesSplitter->sizes();
     const int slot = input ? 0 : 2;
     if (show) {
-        sizes[slot] = static_cast<int>(input ? settings.InputPanelWidth()
-                                             : settings.OutputPanelWidth());
+        sizes[slot] =
+            static_cast<int>(input ? settings.InputPanelWidth() : settings.OutputPanelWidth());
         m_pVariablesSplitter->setSizes(sizes);
         panel->setVisible(true);
         if (variable)

@@ -48,8 +48,7 @@ QToolButton* toolButton(QWidget* parent, const char* icon, const char* name)
 
 } // namespace
 
-ZMProgramVariablesWidget_View::ZMProgramVariablesWidget_View(QGraphicsScene* scene,
-                                                             QWidget* parent)
+ZMProgramVariablesWidget_View::ZMProgramVariablesWidget_View(QGraphicsScene* scene, QWidget* parent)
     : QGraphicsView(scene, parent)
 {
 }
@@ -364,8 +363,7 @@ void ZMProgramVariablesWidget::OnContextMenuEvent(QContextMenuEvent* event)
     };
     using W = ZMProgramVariablesWidget;
     QMenu menu(this);
-    const QStringList links =
-        selected.size() == 1 ? linkCaptions(selected.first()) : QStringList();
+    const QStringList links = selected.size() == 1 ? linkCaptions(selected.first()) : QStringList();
     if (!links.isEmpty()) {
         ZMCoreBaseElement* variable = selected.first();
         QMenu* sub = menu.addMenu(text("Delete connections"));
@@ -517,8 +515,8 @@ bool ZMProgramVariablesWidgetOf<Settings>::isKind(ZMCoreBaseElement* child) cons
 }
 
 template <class Settings>
-CZMDirection ZMProgramVariablesWidgetOf<Settings>::variableDirection(
-    ZMCoreBaseElement* variable) const
+CZMDirection
+ZMProgramVariablesWidgetOf<Settings>::variableDirection(ZMCoreBaseElement* variable) const
 {
     return static_cast<Variable*>(variable)->GetSettings().Direction();
 }
@@ -543,8 +541,7 @@ ZMCoreBaseElement* ZMProgramVariablesWidgetOf<Settings>::rowVariable(QGraphicsIt
 }
 
 template <class Settings>
-void ZMProgramVariablesWidgetOf<Settings>::detachRow(ZMCoreBaseElement* element,
-                                                     QGraphicsItem* row)
+void ZMProgramVariablesWidgetOf<Settings>::detachRow(ZMCoreBaseElement* element, QGraphicsItem* row)
 {
     auto* variable = static_cast<Variable*>(element);
     if (!row || variable->Handler() == row)

@@ -124,14 +124,12 @@ ZMProgramVariablesWidgetItem<Settings>::ZMProgramVariablesWidgetItem(const QStri
     setAcceptDrops(true);
 }
 
-template <class Settings>
-QRectF ZMProgramVariablesWidgetItem<Settings>::boundingRect() const
+template <class Settings> QRectF ZMProgramVariablesWidgetItem<Settings>::boundingRect() const
 {
     return QRectF(0, 0, scene() ? scene()->sceneRect().width() : 0, 32);
 }
 
-template <class Settings>
-QPainterPath ZMProgramVariablesWidgetItem<Settings>::shape() const
+template <class Settings> QPainterPath ZMProgramVariablesWidgetItem<Settings>::shape() const
 {
     QPainterPath path;
     path.addRect(boundingRect());
@@ -139,8 +137,8 @@ QPainterPath ZMProgramVariablesWidgetItem<Settings>::shape() const
 }
 
 template <class Settings>
-void ZMProgramVariablesWidgetItem<Settings>::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
-                                                 QWidget*)
+void ZMProgramVariablesWidgetItem<Settings>::paint(QPainter* painter,
+                                                   const QStyleOptionGraphicsItem*, QWidget*)
 {
     ZM_ASSERT(m_pHolder);
     const zm_ide::ProgramSettings& o = zm_ide::Settings::instance()->m_ProgramSettings;
@@ -231,8 +229,7 @@ void ZMProgramVariablesWidgetItem<Settings>::contextMenuEvent(QGraphicsSceneCont
     event->ignore();
 }
 
-template <class Settings>
-QByteArray ZMProgramVariablesWidgetItem<Settings>::DragRecord() const
+template <class Settings> QByteArray ZMProgramVariablesWidgetItem<Settings>::DragRecord() const
 {
     ZM_ASSERT(m_pHolder);
     ZMMimeData record(nullptr, nullptr, m_pHolder->GetParentID(), m_pHolder->GetID(),
@@ -263,7 +260,7 @@ void ZMProgramVariablesWidgetItem<Settings>::mouseMoveEvent(QGraphicsSceneMouseE
 
 template <class Settings>
 Zm::bool_t ZMProgramVariablesWidgetItem<Settings>::enableDragEnterEvent(const QMimeData* data,
-                                                                      bool fromThisProcess)
+                                                                        bool fromThisProcess)
 {
     ZM_ASSERT(m_pHolder);
     // The record holds addresses of the process that wrote it.
@@ -302,10 +299,10 @@ void ZMProgramVariablesWidgetItem<Settings>::dropEvent(QGraphicsSceneDragDropEve
 
 template <class Settings>
 void ZMProgramVariablesWidgetItem<Settings>::linkSheetRow(ZMElementPropertiesWidget* sheet,
-                                                        const QMimeData* data, ZMLinkType type,
-                                                        CZMDirection direction,
-                                                        CZMDataDimension dimension, bool isEvent,
-                                                        const QString& subname)
+                                                          const QMimeData* data, ZMLinkType type,
+                                                          CZMDirection direction,
+                                                          CZMDataDimension dimension, bool isEvent,
+                                                          const QString& subname)
 {
     QString params;
     if (m_sDragFormat == QLatin1String(zm_mime::kScreenElementProperty) ||
