@@ -43,12 +43,14 @@ void ZMProgramFBDEditorWidget::buildVariablesPanels()
     layout->addWidget(m_pVariablesSplitter);
     layout->addWidget(m_pOutputStrip);
 
-    m_pInputPanel = new ZMProgramFBDEditorVariablesWidget(m_pVariablesSplitter);
+    // The diagram becomes the splitter's child before the panels, so it goes first when the tab
+    // is destroyed and never asks a panel that is gone about the variables.
+    m_pVariablesSplitter->addWidget(m_pDiagram);
+    m_pInputPanel = new ZMProgramFBDEditorVariablesWidget;
     m_pInputPanel->setObjectName(QStringLiteral("widgetInputVariablesPanel"));
     m_pInputPanel->setMinimumWidth(100);
-    m_pVariablesSplitter->addWidget(m_pInputPanel);
-    m_pVariablesSplitter->addWidget(m_pDiagram);
-    m_pOutputPanel = new ZMProgramFBDEditorVariablesWidget(m_pVariablesSplitter);
+    m_pVariablesSplitter->insertWidget(0, m_pInputPanel);
+    m_pOutputPanel = new ZMProgramFBDEditorVariablesWidget;
     m_pOutputPanel->setObjectName(QStringLiteral("widgetOutputVariablesPanel"));
     m_pOutputPanel->setMinimumWidth(100);
     m_pVariablesSplitter->addWidget(m_pOutputPanel);

@@ -6,6 +6,7 @@
 #include "zm_ide/editors/zm_program_fbd_editor_widget.h"
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
+#include "core/base/zm_core_change_container.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
@@ -16,7 +17,9 @@
 #include "zm_ide/widgets/zm_start_widget_tiles.h"
 
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QToolButton>
 
 using namespace zm_fbd_test;
@@ -146,6 +149,8 @@ TEST_F(ProgramFBDVariables, EachPanelShowsItsDirectionAndAnswersTheDiagram)
 TEST_F(ProgramFBDVariables, AddingFromThePanelsMakesVariablesOfTheirDirection)
 {
     core.SetModified(false);
+    // The project tree hears of each addition.
+    QSignalSpy tree(ZMCoreChangeContainer::instance(), &ZMCoreChangeContainer::onChanged);
     acceptNextVariableDialog();
     input->OnAdd();
     acceptNextVariableDialog();
@@ -162,6 +167,7 @@ TEST_F(ProgramFBDVariables, AddingFromThePanelsMakesVariablesOfTheirDirection)
     EXPECT_EQ(output->Rows().size(), 2);
     EXPECT_EQ(input->SelectedVariables(), QList<Variable*>({in}));
     EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(tree.count(), 2);
     // The new variables are the diagram's to use.
     EXPECT_EQ(input->GetVariablesNames(tdIN), QStringList({"Speed", "Input_2"}));
     // Variables follow the last variable of the program, after the diagram's parts.
@@ -176,8 +182,8 @@ TEST_F(ProgramFBDVariables, TakenNamesAreRefusedWithTheMessage)
         const char* name;
     };
     // Either panel, any letter case: every variable of the program counts.
-    for (const Case& c : {Case{true, "Speed"}, Case{true, "SPEED"}, Case{false, "speed"},
-                          Case{true, "alarm"}}) {
+    for (const Case& c :
+         {Case{true, "Speed"}, Case{true, "SPEED"}, Case{false, "speed"}, Case{true, "alarm"}}) {
         ZMProgramFBDEditorVariablesWidget* panel = c.fromInput ? input : output;
         auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
         emit panel->onAddVariable(record(c.name, dtINT, panel->getDirection()));
@@ -314,6 +320,37 @@ TEST_F(ProgramFBDVariables, TemplateCopiesAreCheckedAndOutputCopiesComeWithoutLi
     output->updateVariablesPanel(false);
     EXPECT_EQ(input->Rows().size(), 2);
     EXPECT_EQ(output->Rows().size(), 2);
+}
+
+TEST_F(ProgramFBDVariables, CreateByTemplateNamesTheCopiesAfterTheTemplate)
+{
+    emit input->onAddVariable(record("Speed_1", dtINT, tdIN));
+    LinkRecord link;
+    link.external_id = alarm->GetID();
+    link.link_type = ZMLinkType::element_link;
+    speed->GetSettings().GetLinks().GetLinkRecords() = {link};
+    input->selectVariable(speed);
+    QTimer::singleShot(20, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QSpinBox*>(QStringLiteral("sbCount"))->setValue(3);
+        dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+    });
+    QSignalSpy tree(ZMCoreChangeContainer::instance(), &ZMCoreChangeContainer::onChanged);
+    input->OnCreateByTemplate();
+    EXPECT_EQ(variableNames(),
+              QStringList({"Speed", "Alarm", "Speed_1", "Speed_1_1", "Speed_2", "Speed_3"}));
+    for (const char* name : {"Speed_1_1", "Speed_2", "Speed_3"}) {
+        Variable* made = named(name);
+        ASSERT_TRUE(made) << name;
+        EXPECT_FALSE(made->GetSettings().IsLinks()) << name;
+        EXPECT_EQ(made->GetSettings().Dimension(), dtREAL) << name;
+        EXPECT_EQ(made->GetSettings().InitialValue(), "1.5") << name;
+        EXPECT_TRUE(input->isVariable(made)) << name;
+    }
+    // The project tree is told once, at the end of the run.
+    EXPECT_EQ(tree.count(), 1);
+    speed->GetSettings().GetLinks().GetLinkRecords().clear();
 }
 
 TEST_F(ProgramFBDVariables, PanelsAreLockedWhileTheTabDebugs)
