@@ -51,6 +51,7 @@ ZMProgramFBDEditorWidget::ZMProgramFBDEditorWidget(ZMCoreBaseElement* element, Q
     connect(selectAll, &QAction::triggered, this, &ZMProgramFBDEditorWidget::OnSelectAll);
     initEncodingButtons();
     buildDebugging();
+    buildVariablesPanels();
 }
 
 ZMProgramFBDEditorWidget::~ZMProgramFBDEditorWidget() = default;
@@ -208,6 +209,7 @@ void ZMProgramFBDEditorWidget::emitCommand(const char* command)
 void ZMProgramFBDEditorWidget::SetCore(ZMCore* core)
 {
     ZMAbstractEditor::SetCore(core);
+    setCoreVariables();
     m_pDiagram->SetCore(core);
     m_pDiagram->SetElement(m_pElement);
     setCoreDebugging();
@@ -224,6 +226,7 @@ void ZMProgramFBDEditorWidget::ReleaseAll()
     ResetDebugMode();
     OnOrderOfRecalculation(false);
     m_pDiagram->ReleaseAll();
+    releaseVariables();
     m_pDebugPanel->ReleaseAll();
 }
 
@@ -319,6 +322,7 @@ void ZMProgramFBDEditorWidget::OnOrderOfRecalculation(bool on)
         return;
     m_bOrder = on;
     m_pDiagram->SetDiagramMode(on ? zmfdmRecalcIndexes : zmfdmEdit);
+    setVariablesPanelsDisabled(on);
     m_pDiagram->DoRepaintDiagram();
     emit onSetFBDRecalcIndexesMode(on);
 }

@@ -18,10 +18,14 @@
 // Errors: none; commands that find nothing do nothing.
 
 #include "core/elements/izm_program_fbd_editor.h"
+#include "zm_common/qzm_data.h"
+#include "zm_common/zm_link_fields.h"
 #include "zm_ide/editors/zm_abstract_editor.h"
 
 #include <QList>
 #include <QString>
+
+#include <tuple>
 
 class QAction;
 class QToolBar;
@@ -35,6 +39,13 @@ class QSplitter;
 class ZMProgramFBDEditorDebugSettings;
 class ZMProgramFBDEditorDebugWidget;
 enum CZMTaskThreadMessageType : int;
+// --- Variables panels.
+class WaitCursor;
+class ZMProgramFBDEditorVariablesWidget;
+class ZMProgramFBDVariableSettings;
+class ZMScreenDelimeterControlWidget;
+template <class Settings> class ZMCoreProgramVariableElement;
+using ZMCoreProgramFBDElement_Variable = ZMCoreProgramVariableElement<ZMProgramFBDVariableSettings>;
 
 class ZMProgramFBDEditorWidget : public ZMAbstractEditor, public IZMProgramFBDEditor
 {
@@ -149,4 +160,50 @@ private:
     ZMProgramFBDEditorDebugSettings* m_pDebugSettings = nullptr;
     QList<int> m_lDebugWindowSizes{600, 400};
     bool m_bDebugging = false;
+
+    // --- The input and output variables panels beside the diagram and the requests they send
+    // (zm_program_fbd_editor_widget_variables.cpp): names checked against all variables of the
+    // program, deletions confirmed and their registers removed, links removed at both ends.
+public:
+    void Init(const QVariant& arg) override;
+    void Update(const QVariant& arg) override;
+    ZMProgramFBDEditorVariablesWidget* InputPanel() const { return m_pInputPanel; }
+    ZMProgramFBDEditorVariablesWidget* OutputPanel() const { return m_pOutputPanel; }
+    ZMScreenDelimeterControlWidget* InputStrip() const { return m_pInputStrip; }
+    ZMScreenDelimeterControlWidget* OutputStrip() const { return m_pOutputStrip; }
+public slots:
+    void OnSetVisibleVariablesPanel(Zm::bool_t show, ZMCoreProgramFBDElement_Variable* variable);
+    void OnSetVisibleInputVariablesPanel(Zm::bool_t show,
+                                         ZMCoreProgramFBDElement_Variable* variable = nullptr);
+    void OnSetVisibleOutputVariablesPanel(Zm::bool_t show,
+                                          ZMCoreProgramFBDElement_Variable* variable = nullptr);
+    void OnAddVariable(QString record);
+    void OnInputAddTemlateVariable(ZMProgramFBDVariableSettings& settings);
+    void OnOutputAddTemlateVariable(ZMProgramFBDVariableSettings& settings);
+    void OnDeleteVariables(QList<ZMCoreProgramFBDElement_Variable*> variables);
+    void OnEditVariable(ZMCoreProgramFBDElement_Variable* variable, QString record);
+    void OnVariableNameChanged(QString oldName, QString newName);
+    void OnVariableParamsChanged(QString name,
+                                 std::tuple<CZMDataDimension, CZMDirection, QString> params);
+    void OnInputDeleteLink(ZMCoreProgramFBDElement_Variable* variable, Zm::int32_t index);
+    void OnOutputDeleteLink(ZMCoreProgramFBDElement_Variable* variable, Zm::int32_t index);
+
+private:
+    void buildVariablesPanels();
+    void setCoreVariables();
+    void releaseVariables();
+    void setVariablesPanelsDisabled(bool disabled);
+    void connectPanel(ZMProgramFBDEditorVariablesWidget* panel, bool input);
+    void setPanelVisible(bool input, bool show, ZMCoreProgramFBDElement_Variable* variable);
+    // The panel that sent the request being served.
+    ZMProgramFBDEditorVariablesWidget* requestingPanel() const;
+    // Whether a variable of the program other than except bears name (letter case aside); tells
+    // so when it does.
+    bool refuseTakenName(const QString& name, const ZMCoreBaseElement* except, WaitCursor& cursor);
+
+    QSplitter* m_pVariablesSplitter = nullptr;
+    ZMProgramFBDEditorVariablesWidget* m_pInputPanel = nullptr;
+    ZMProgramFBDEditorVariablesWidget* m_pOutputPanel = nullptr;
+    ZMScreenDelimeterControlWidget* m_pInputStrip = nullptr;
+    ZMScreenDelimeterControlWidget* m_pOutputStrip = nullptr;
 };

@@ -121,6 +121,7 @@ void ZMProgramFBDEditorWidget::SetDebugMode()
     m_bDebugging = true;
     m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
     m_pDiagram->SetDiagramMode(zmfdmDebug);
+    setVariablesPanelsDisabled(true);
     ShowDebugWindow();
     m_pDiagram->DoStartDebug(m_pDebugSettings, m_pDebugPanel->GetSpeedValue());
     {
@@ -139,6 +140,7 @@ void ZMProgramFBDEditorWidget::ResetDebugMode()
     m_pDiagram->DoResetDebug();
     m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
     m_pDiagram->SetDiagramMode(zmfdmEdit);
+    setVariablesPanelsDisabled(false);
     HideDebugWindow();
     {
         const QSignalBlocker blocker(m_pDebugAction);

@@ -11,9 +11,7 @@
 #include "zm_ide/editors/zm_program_st_editor_variables_widget.h"
 #include "zm_ide/editors/zm_program_st_editor_widget.h"
 #include "zm_ide/editors/zm_program_variable_links.h"
-#include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
-#include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 
 ZMProgramSTEditorVariablesWidget* ZMProgramSTEditorWidget::requestingPanel() const
@@ -34,7 +32,8 @@ bool ZMProgramSTEditorWidget::isDeclared(const QString& name) const
 
 void ZMProgramSTEditorWidget::showDuplicate(const QString& name)
 {
-    showError(tr("Sorry, but variable with that name \"%1\" already exists!").arg(name));
+    WaitCursor cursor;
+    zm_program_variables::ShowDuplicateName(this, name, cursor);
 }
 
 void ZMProgramSTEditorWidget::OnAddVariable(QString declaration)
@@ -95,16 +94,8 @@ void ZMProgramSTEditorWidget::OnDeleteVariables(QList<ZMCoreProgramSTElement_Var
 {
     ZMProgramSTEditorVariablesWidget* panel = requestingPanel();
     WaitCursor cursor;
-    zm_kit::MessageBoxRequest request;
-    request.title = zm_ide::Settings::instance()->GetProgramTitle();
-    request.text = tr("Do you want to remove the selected items?");
-    request.icon = QMessageBox::Question;
-    request.buttons = QMessageBox::Yes | QMessageBox::Cancel;
-    request.defaultButton = QMessageBox::Yes;
-    request.escapeButton = QMessageBox::Cancel;
-    if (zm_kit::ShowCenteredMessageBox(this, request, cursor) != QMessageBox::Yes)
+    if (!zm_program_variables::ConfirmDeletion(this, cursor))
         return;
-    cursor.Else();
     for (ZMCoreProgramSTElement_Variable* variable : variables) {
         const int line = m_pEditor->GetReadOnlyStringIndex(variable->GetSettings().VariableText(),
                                                            Qt::CaseInsensitive);

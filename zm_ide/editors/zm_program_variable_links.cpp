@@ -6,8 +6,13 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/program_kit/zm_message_box.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QXmlStreamReader>
 
 namespace zm_program_variables {
 
@@ -126,6 +131,48 @@ CZMDataDimension FBDVariableDimension(ZMCoreBaseElement* program, const QString&
 QString FBDVariableInitialValue(ZMCoreBaseElement* program, const QString& name)
 {
     return settingsOf(program, name).InitialValue();
+}
+
+bool ReadVariableRecord(const QString& text, VariableRecord& out)
+{
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    if (reader.hasError() || reader.name() != QLatin1String("record"))
+        return false;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    out.name = attributes.value(QLatin1String("name")).toString();
+    out.dimension = CZMDataDimension(attributes.value(QLatin1String("dimension")).toInt());
+    out.direction = CZMDirection(attributes.value(QLatin1String("direction")).toInt());
+    out.initialValue = attributes.value(QLatin1String("init_v")).toString();
+    return true;
+}
+
+void ShowDuplicateName(QWidget* parent, const QString& name, WaitCursor& cursor)
+{
+    zm_kit::MessageBoxRequest request;
+    request.title = zm_ide::Settings::instance()->GetProgramTitle();
+    request.text =
+        QCoreApplication::translate("ZMProgramVariables",
+                                    "Sorry, but variable with that name \"%1\" already exists!")
+            .arg(name);
+    zm_kit::ShowCenteredMessageBox(parent, request, cursor);
+}
+
+bool ConfirmDeletion(QWidget* parent, WaitCursor& cursor)
+{
+    zm_kit::MessageBoxRequest request;
+    request.title = zm_ide::Settings::instance()->GetProgramTitle();
+    request.text = QCoreApplication::translate("ZMProgramVariables",
+                                               "Do you want to remove the selected items?");
+    request.icon = QMessageBox::Question;
+    request.buttons = QMessageBox::Yes | QMessageBox::Cancel;
+    request.defaultButton = QMessageBox::Yes;
+    request.escapeButton = QMessageBox::Cancel;
+    if (zm_kit::ShowCenteredMessageBox(parent, request, cursor) != QMessageBox::Yes)
+        return false;
+    cursor.Else();
+    return true;
 }
 
 } // namespace zm_program_variables

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+class WaitCursor;
 class ZMCore;
 class ZMCoreBaseElement;
 class ZMProgramFBDVariableSettings;
@@ -47,5 +49,23 @@ QStringList FBDVariableNames(ZMCoreBaseElement* program, CZMDirection direction)
 // is name (exactly); for a name no variable bears, those of a freshly made variable.
 CZMDataDimension FBDVariableDimension(ZMCoreBaseElement* program, const QString& name);
 QString FBDVariableInitialValue(ZMCoreBaseElement* program, const QString& name);
+
+// The attributes of the variable dialog's record text (a "record" element with "name",
+// "dimension", "direction" and "init_v"); false for a text without a "record" element.
+struct VariableRecord
+{
+    QString name;
+    CZMDataDimension dimension = CZMDataDimension(0);
+    CZMDirection direction = CZMDirection(0);
+    QString initialValue;
+};
+bool ReadVariableRecord(const QString& text, VariableRecord& out);
+
+// What both tabs tell and ask about their variables, captioned with the program title, the busy
+// cursor ended while the box is open: a name already taken ("Sorry, but variable with that name
+// ... already exists!"), and the question before variables go (true for "Yes"; the cursor comes
+// back then).
+void ShowDuplicateName(QWidget* parent, const QString& name, WaitCursor& cursor);
+bool ConfirmDeletion(QWidget* parent, WaitCursor& cursor);
 
 } // namespace zm_program_variables

@@ -1,0 +1,95 @@
+#pragma once
+
+// One row of a program's variables panel (ST or FBD): the variable's direction icon and name,
+// and a link-in and a link-out icon when the variable has links of that direction; hovering an
+// icon shows the links of its direction. The variable keeps the row as its handler, through
+// which its repaint requests reach the row.
+//
+// A row is dragged out as a record under the panel's own drag format, and takes drops of project
+// data (screen variables and properties, driver tags, program variables): a drop links the
+// variable and the dropped element, or the property-sheet row it came from, at both ends with
+// opposite directions. Only a drag started in this process is taken, and its element only when
+// the open project's registry vouches for it; a record whose direction is neither 0, 1 nor 3
+// makes no link. A disabled row (the FBD tab while it debugs) starts no drag and takes no drop.
+//
+// Built once for the ST and the FBD variable settings (explicit instantiations).
+//
+// Ownership: the panel's scene owns the row; the variable and the project are borrowed.
+// Thread: GUI thread only.
+// Errors: none.
+
+#include "zm_common/zm_link_fields.h"
+#include "zm_common/zm_types.h"
+
+#include "core/base/zm_mime_data.h"
+
+#include <QGraphicsItem>
+#include <QString>
+
+class QMimeData;
+class ZMElementPropertiesWidget;
+class ZMCore;
+template <class Settings> class ZMCoreProgramVariableElement;
+
+template <class Settings> class ZMProgramVariablesWidgetItem : public QGraphicsItem
+{
+public:
+    using Variable = ZMCoreProgramVariableElement<Settings>;
+
+    // dragFormat: the format a drag out of the row is offered under (a literal).
+    ZMProgramVariablesWidgetItem(const QString& name, CZMDirection direction,
+                                 const char* dragFormat);
+
+    void setHolder(Variable* holder) { m_pHolder = holder; }
+    Variable* getHolder() const { return m_pHolder; }
+    void setCore(ZMCore* core) { m_pZMCore = core; }
+    void SetDisabled(bool disabled) { m_bDisabled = disabled; }
+    bool IsDisabled() const { return m_bDisabled; }
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // The icon rectangles of the last paint (empty when the icon was not drawn).
+    QRectF LinkInRect() const { return m_LinkIn; }
+    QRectF LinkOutRect() const { return m_LinkOut; }
+    // The tool tip for a hover at pos: the links of the icon's direction, else empty.
+    QString ToolTipAt(const QPointF& pos) const;
+
+    // The drop check: an enabled row, a drag of this process (source set) offering one of the
+    // accepted formats, whose first format carries a 608-byte record of another element. Keeps
+    // the record.
+    Zm::bool_t enableDragEnterEvent(const QMimeData* data, bool fromThisProcess);
+    // Makes the link of the kept record (the drop's work); false when nothing was linked.
+    bool LinkKeptRecord(const QMimeData* data);
+    // The drag record of the row.
+    QByteArray DragRecord() const;
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+
+private:
+    // The far half on the property-sheet row the record names.
+    void linkSheetRow(ZMElementPropertiesWidget* sheet, const QMimeData* data, ZMLinkType type,
+                      CZMDirection direction, CZMDataDimension dimension, bool isEvent,
+                      const QString& subname);
+
+    ZMCore* m_pZMCore = nullptr;
+    QString m_sName;
+    CZMDirection m_eDirection;
+    const char* m_pDragFormat;
+    Variable* m_pHolder = nullptr;
+    QRectF m_LinkIn;
+    QRectF m_LinkOut;
+    QString m_sDragFormat;
+    ZMMimeData m_Record;
+    bool m_bRecord = false;
+    bool m_bDisabled = false;
+};
