@@ -10,6 +10,7 @@
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/zm_program_variable_links.h"
 #include "zm_ide/editors/zm_screen_editor_variables_widget_item.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -24,7 +25,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -40,29 +40,7 @@ ZMScreenEditorVariablesWidget::TemplateDialog& templateDialog()
     return dialog;
 }
 
-// The attributes of the variable dialog's record; false without a "record" element.
-struct VariableRecord
-{
-    QString name;
-    CZMDataDimension dimension = CZMDataDimension(0);
-    CZMDirection direction = CZMDirection(0);
-    QString initialValue;
-};
-
-bool readRecord(const QString& text, VariableRecord& out)
-{
-    QXmlStreamReader reader(text);
-    while (!reader.atEnd() && !reader.isStartElement())
-        reader.readNext();
-    if (reader.hasError() || reader.name() != QLatin1String("record"))
-        return false;
-    const QXmlStreamAttributes attributes = reader.attributes();
-    out.name = attributes.value(QLatin1String("name")).toString();
-    out.dimension = CZMDataDimension(attributes.value(QLatin1String("dimension")).toInt());
-    out.direction = CZMDirection(attributes.value(QLatin1String("direction")).toInt());
-    out.initialValue = attributes.value(QLatin1String("init_v")).toString();
-    return true;
-}
+using zm_program_variables::VariableRecord;
 
 QToolButton* toolButton(QWidget* parent, const char* icon, const char* name)
 {
@@ -79,7 +57,7 @@ QToolButton* toolButton(QWidget* parent, const char* icon, const char* name)
 QString ZMScreenEditorVariablesWidget::RecordName(const QString& text)
 {
     VariableRecord record;
-    return readRecord(text, record) ? record.name : QString();
+    return zm_program_variables::ReadVariableRecord(text, record) ? record.name : QString();
 }
 
 void ZMScreenEditorVariablesWidget::SetVariableDialog(VariableDialog dialog)
@@ -332,7 +310,7 @@ void ZMScreenEditorVariablesWidget::OnAdd()
     if (text.isEmpty())
         return;
     VariableRecord record;
-    if (readRecord(text, record))
+    if (zm_program_variables::ReadVariableRecord(text, record))
         options.SetLastVariableDimension(int(record.dimension));
     emit onAddVariable(text);
 }
@@ -393,7 +371,7 @@ void ZMScreenEditorVariablesWidget::addVariable(const QString& text)
 {
     ZM_ASSERT(m_pElement && m_pZMCore);
     VariableRecord record;
-    if (!readRecord(text, record))
+    if (!zm_program_variables::ReadVariableRecord(text, record))
         return;
     ZMCoreChangeContainer::instance()->AboutChanged();
     ZMCoreScreenElement_Variable* variable =
@@ -470,7 +448,7 @@ void ZMScreenEditorVariablesWidget::editVariable(ZMCoreScreenElement_Variable* v
 {
     ZM_ASSERT(m_pElement && m_pZMCore);
     VariableRecord record;
-    if (!variable || !readRecord(text, record))
+    if (!variable || !zm_program_variables::ReadVariableRecord(text, record))
         return;
     const ZMScreenVariableValues before = valuesOf(variable);
     const ZMScreenVariableValues after{record.name, record.dimension, record.direction,
