@@ -72,8 +72,8 @@ void ZMImageFromFileGraphicsItem::paint(QPainter* painter, const QStyleOptionGra
 }
 
 ZMImageGraphicsItem::ZMImageGraphicsItem(const ZMScreenGraphicsItemArgs& a)
-    : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
-                                        QString()),
+    : ZMResourcesSnapshotItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
+                              QString()),
       m_pPixelTest(std::make_unique<ZMPicturePixelTest>())
 {
     connectStop(this);
@@ -83,12 +83,6 @@ ZMImageGraphicsItem::ZMImageGraphicsItem(const ZMScreenGraphicsItemArgs& a)
 ZMImageGraphicsItem::~ZMImageGraphicsItem()
 {
     putBackOnDestruction(this);
-}
-
-void ZMImageGraphicsItem::OnThreadStop(ZMMainThread* thread, int count, int index)
-{
-    emit onStop();
-    ZMScreenClickableGraphicsRectItem::OnThreadStop(thread, count, index);
 }
 
 void ZMImageGraphicsItem::OnStop()
@@ -167,8 +161,8 @@ void ZMImageGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsIte
 }
 
 ZMSVGGraphicsItem::ZMSVGGraphicsItem(const ZMScreenGraphicsItemArgs& a)
-    : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
-                                        QString())
+    : ZMResourcesSnapshotItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
+                              QString())
 {
     connectStop(this);
     takeSnapshotSoon(this);
@@ -177,12 +171,6 @@ ZMSVGGraphicsItem::ZMSVGGraphicsItem(const ZMScreenGraphicsItemArgs& a)
 ZMSVGGraphicsItem::~ZMSVGGraphicsItem()
 {
     putBackOnDestruction(this);
-}
-
-void ZMSVGGraphicsItem::OnThreadStop(ZMMainThread* thread, int count, int index)
-{
-    emit onStop();
-    ZMScreenClickableGraphicsRectItem::OnThreadStop(thread, count, index);
 }
 
 void ZMSVGGraphicsItem::OnStop()
@@ -200,8 +188,8 @@ void ZMSVGGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*
 }
 
 ZMVideoGraphicsItem::ZMVideoGraphicsItem(const ZMScreenGraphicsItemArgs& a)
-    : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
-                                        QString()),
+    : ZMResourcesSnapshotItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
+                              QString()),
       m_pPlayback(std::make_unique<ZMVideoPlayback>())
 {
     connectStop(this);
@@ -211,12 +199,6 @@ ZMVideoGraphicsItem::ZMVideoGraphicsItem(const ZMScreenGraphicsItemArgs& a)
 ZMVideoGraphicsItem::~ZMVideoGraphicsItem()
 {
     putBackOnDestruction(this);
-}
-
-void ZMVideoGraphicsItem::OnThreadStop(ZMMainThread* thread, int count, int index)
-{
-    emit onStop();
-    ZMScreenClickableGraphicsRectItem::OnThreadStop(thread, count, index);
 }
 
 // The child halts first: the restored play flag then decides at the next paint whether the clip
@@ -251,7 +233,7 @@ void ZMVideoGraphicsItem::scheduleChild()
 }
 
 ZMResourcesTextGraphicsItem::ZMResourcesTextGraphicsItem(const ZMScreenGraphicsItemArgs& a)
-    : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, 200, 100, nullptr, QString())
+    : ZMResourcesSnapshotItem(nullptr, a.typeId, 200, 100, nullptr, QString())
 {
     connectStop(this);
 }
@@ -261,13 +243,7 @@ ZMResourcesTextGraphicsItem::ZMResourcesTextGraphicsItem(const ZMScreenGraphicsI
 void ZMResourcesTextGraphicsItem::OnThreadInit(ZMMainThread* thread, int count, int index)
 {
     TakeSnapshot();
-    ZMScreenClickableGraphicsRectItem::OnThreadInit(thread, count, index);
-}
-
-void ZMResourcesTextGraphicsItem::OnThreadStop(ZMMainThread* thread, int count, int index)
-{
-    emit onStop();
-    ZMScreenClickableGraphicsRectItem::OnThreadStop(thread, count, index);
+    ZMResourcesSnapshotItem::OnThreadInit(thread, count, index);
 }
 
 void ZMResourcesTextGraphicsItem::OnStop()

@@ -73,6 +73,31 @@ private:
     std::optional<S> m_Settings;
 };
 
+// The clickable item of a resource element that keeps its element's settings as it found them
+// and puts them back after a stop. Each concrete class is a Qt object class with the signal
+// onStop() (which emitStop raises) and the slot OnStop().
+template <class S> class ZMResourcesSnapshotItem : public ZMScreenClickableGraphicsRectItem<S>
+{
+public:
+    using ZMScreenClickableGraphicsRectItem<S>::ZMScreenClickableGraphicsRectItem;
+    // The element's settings into the snapshot, and back (false when nothing went back).
+    void TakeSnapshot() { m_Snapshot.Take(this->settingsElement()); }
+    bool PutBackSnapshot() { return m_Snapshot.PutBack(this->settingsElement()); }
+    const ZMResourcesSettingsSnapshot<S>& Snapshot() const { return m_Snapshot; }
+
+protected:
+    // Worker thread, stage 11: only the signal, which reaches OnStop on the GUI thread.
+    void OnThreadStop(ZMMainThread* thread, int count, int index) override
+    {
+        emitStop();
+        ZMScreenClickableGraphicsRectItem<S>::OnThreadStop(thread, count, index);
+    }
+    virtual void emitStop() = 0;
+
+private:
+    ZMResourcesSettingsSnapshot<S> m_Snapshot;
+};
+
 class ZMDetector1GraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMDetectorSettings>
 {
 public:
@@ -97,7 +122,7 @@ private:
     ZMImageFileSource m_Source;
 };
 
-class ZMImageGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMResourcesImageSettings>
+class ZMImageGraphicsItem : public ZMResourcesSnapshotItem<ZMResourcesImageSettings>
 {
     Q_OBJECT
 
@@ -105,13 +130,6 @@ public:
     explicit ZMImageGraphicsItem(const ZMScreenGraphicsItemArgs& args);
     ~ZMImageGraphicsItem() override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
-    // The element's settings into the snapshot, and back (false when nothing went back).
-    void TakeSnapshot() { m_Snapshot.Take(settingsElement()); }
-    bool PutBackSnapshot() { return m_Snapshot.PutBack(settingsElement()); }
-    const ZMResourcesSettingsSnapshot<ZMResourcesImageSettings>& Snapshot() const
-    {
-        return m_Snapshot;
-    }
 
 signals:
     void onStop();
@@ -126,17 +144,16 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
-    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+    void emitStop() override { emit onStop(); }
 
 private:
     bool overOpaquePixel(const QPointF& point);
     template <class Event> bool passedOn(Event* event);
 
-    ZMResourcesSettingsSnapshot<ZMResourcesImageSettings> m_Snapshot;
     std::unique_ptr<ZMPicturePixelTest> m_pPixelTest;
 };
 
-class ZMSVGGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMResourcesSVGSettings>
+class ZMSVGGraphicsItem : public ZMResourcesSnapshotItem<ZMResourcesSVGSettings>
 {
     Q_OBJECT
 
@@ -144,13 +161,6 @@ public:
     explicit ZMSVGGraphicsItem(const ZMScreenGraphicsItemArgs& args);
     ~ZMSVGGraphicsItem() override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
-    // The element's settings into the snapshot, and back (false when nothing went back).
-    void TakeSnapshot() { m_Snapshot.Take(settingsElement()); }
-    bool PutBackSnapshot() { return m_Snapshot.PutBack(settingsElement()); }
-    const ZMResourcesSettingsSnapshot<ZMResourcesSVGSettings>& Snapshot() const
-    {
-        return m_Snapshot;
-    }
 
 signals:
     void onStop();
@@ -159,13 +169,10 @@ public slots:
     void OnStop();
 
 protected:
-    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
-
-private:
-    ZMResourcesSettingsSnapshot<ZMResourcesSVGSettings> m_Snapshot;
+    void emitStop() override { emit onStop(); }
 };
 
-class ZMVideoGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMResourcesVideoSettings>
+class ZMVideoGraphicsItem : public ZMResourcesSnapshotItem<ZMResourcesVideoSettings>
 {
     Q_OBJECT
 
@@ -175,13 +182,6 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     // The child that plays the clip: none until 100 ms after the first paint with the element.
     const ZMVideoPlayback& Playback() const { return *m_pPlayback; }
-    // The element's settings into the snapshot, and back (false when nothing went back).
-    void TakeSnapshot() { m_Snapshot.Take(settingsElement()); }
-    bool PutBackSnapshot() { return m_Snapshot.PutBack(settingsElement()); }
-    const ZMResourcesSettingsSnapshot<ZMResourcesVideoSettings>& Snapshot() const
-    {
-        return m_Snapshot;
-    }
 
 signals:
     void onStop();
@@ -190,31 +190,22 @@ public slots:
     void OnStop();
 
 protected:
-    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+    void emitStop() override { emit onStop(); }
 
 private:
     void scheduleChild();
 
     std::unique_ptr<ZMVideoPlayback> m_pPlayback;
     bool m_bChildScheduled = false;
-    ZMResourcesSettingsSnapshot<ZMResourcesVideoSettings> m_Snapshot;
 };
 
-class ZMResourcesTextGraphicsItem
-    : public ZMScreenClickableGraphicsRectItem<ZMResourcesTextSettings>
+class ZMResourcesTextGraphicsItem : public ZMResourcesSnapshotItem<ZMResourcesTextSettings>
 {
     Q_OBJECT
 
 public:
     explicit ZMResourcesTextGraphicsItem(const ZMScreenGraphicsItemArgs& args);
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
-    // The element's settings into the snapshot, and back (false when nothing went back).
-    void TakeSnapshot() { m_Snapshot.Take(settingsElement()); }
-    bool PutBackSnapshot() { return m_Snapshot.PutBack(settingsElement()); }
-    const ZMResourcesSettingsSnapshot<ZMResourcesTextSettings>& Snapshot() const
-    {
-        return m_Snapshot;
-    }
 
 signals:
     void onStop();
@@ -224,8 +215,5 @@ public slots:
 
 protected:
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
-    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
-
-private:
-    ZMResourcesSettingsSnapshot<ZMResourcesTextSettings> m_Snapshot;
+    void emitStop() override { emit onStop(); }
 };
