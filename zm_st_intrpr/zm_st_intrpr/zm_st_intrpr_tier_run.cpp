@@ -213,6 +213,17 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     do {                                                                                           \
         goto * t->label;                                                                           \
     } while (false)
+// A conditional jump's two ways each with a dispatch of its own, so that the next handler is
+// predicted for each way and known as soon as the condition is.
+#define ZM_ST_BRANCH(taken)                                                                        \
+    do {                                                                                           \
+        if (taken) {                                                                               \
+            t = t->targetOp;                                                                       \
+            goto * t->label;                                                                       \
+        }                                                                                          \
+        t = t->nextOp;                                                                             \
+        goto * t->label;                                                                           \
+    } while (false)
 #define ZM_ST_FETCH(source, value)                                                                 \
     TierFetch(source, base, registers_, registerTypes_, stack_, value)
     goto * t->label;
@@ -228,9 +239,7 @@ ret:
     goto back;
 jump:
     ZM_ST_COUNT_INSTRUCTION();
-    t = (t->branch == kBranchAlways || (t->branch == kBranchIfFalse) != flag_) ? t->targetOp
-                                                                               : t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_BRANCH(t->branch == kBranchAlways || (t->branch == kBranchIfFalse) != flag_);
 tst:
     ZM_ST_COUNT_INSTRUCTION();
     flag_ = registers_[t->reg] != 0.0;
@@ -383,8 +392,7 @@ copySlot:
     base[t->to] = base[t->x.slot];
     dirty[t->to] = 1;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
-    t = t->branch == kBranchAlways ? t->targetOp : t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_BRANCH(t->branch == kBranchAlways);
 loadSlotCall:
     // A variable pushed as the call's last argument, then the call.
     value = base[t->x.slot];
@@ -489,7 +497,7 @@ follow:
         t = t->targetOp;
     } else {
         flag_ = registers_[0] != 0.0;
-        t = flag_ == (t->branch == kBranchIfTrue) ? t->targetOp : t->nextOp;
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
     }
     ZM_ST_NEXT();
 forCheck : {
@@ -507,8 +515,7 @@ forCheck : {
     registerTypes_[0] = holds.type;
     flag_ = holds.value != 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
-    t = (flag_ == (t->branch == kBranchIfTrue)) ? t->targetOp : t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
 }
 forStepInteger : {
     if (stack_.empty())
@@ -534,7 +541,11 @@ forStepInteger : {
     flag_ = TierHolds(t->startCode, bound.value, static_cast<double>(counter));
     registers_[0] = flag_ ? 1.0 : 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
-    t = flag_ ? t->startNextOp : t->startTargetOp;
+    if (flag_) {
+        t = t->startNextOp;
+        ZM_ST_NEXT();
+    }
+    t = t->startTargetOp;
     ZM_ST_NEXT();
 }
 forStepUp : {
@@ -561,7 +572,11 @@ forStepUp : {
     flag_ = TierHolds(kOpGe, bound.value, static_cast<double>(counter));
     registers_[0] = flag_ ? 1.0 : 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
-    t = flag_ ? t->startNextOp : t->startTargetOp;
+    if (flag_) {
+        t = t->startNextOp;
+        ZM_ST_NEXT();
+    }
+    t = t->startTargetOp;
     ZM_ST_NEXT();
 }
 // An integer step into its temporary, or the last one with its expression's end: the value
@@ -588,8 +603,7 @@ forStepUp : {
         base[t->to] = TierWrap(result, t->toType);                                                 \
         dirty[t->to] = 1;                                                                          \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        t = t->branch == kBranchAlways ? t->targetOp : t->nextOp;                                  \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_branch:                                                   \
     {                                                                                              \
@@ -598,8 +612,7 @@ forStepUp : {
         registerTypes_[0] = kResultType;                                                           \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         flag_ = result != 0;                                                                       \
-        t = flag_ == (t->branch == kBranchIfTrue) ? t->targetOp : t->nextOp;                       \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));                                       \
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_push:                                                     \
     {                                                                                              \
@@ -651,7 +664,7 @@ integerEnd : {
         t = t->targetOp;
     } else {
         flag_ = value != 0;
-        t = flag_ == (t->branch == kBranchIfTrue) ? t->targetOp : t->nextOp;
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
     }
     ZM_ST_NEXT();
 }
@@ -664,6 +677,7 @@ handOver:
 #undef ZM_ST_TIER_INTEGER_RUN
 #undef ZM_ST_TIER_INTEGER_RESULT
 #undef ZM_ST_FETCH
+#undef ZM_ST_BRANCH
 #undef ZM_ST_NEXT
 }
 
