@@ -337,8 +337,9 @@ callFrame : {
         t = f.bodyOp;
     } else {
         // The arguments fill their slots, the others start as declared.
-        for (Zm::int32_t i = 0; i < f.localCount; ++i)
-            frame[f.localData[i].slot] = f.localData[i].initial;
+        const TierLocal* const locals = f.localData + f.localCount;
+        for (const TierLocal* local = f.localData; local != locals; ++local)
+            frame[local->slot] = local->initial;
         // The body's argument stores: the values from the top down, A0 left with the last.
         const ZM_StackValue* top = stack_.data() + stacked;
         if (whole) {
@@ -586,7 +587,8 @@ forStepUp : {
     if (!TierInteger<code>(xSlot ? base[t->x.slot] : t->x.integer,                                 \
                            ySlot ? base[t->y.slot] : t->y.integer, result))                        \
         goto handOver;                                                                             \
-    constexpr char kResultType = static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);
+    [[maybe_unused]] constexpr char kResultType =                                                  \
+        static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);
 #define ZM_ST_TIER_INTEGER_RUN(code, xSlot, ySlot)                                                 \
     integer_##code##_##xSlot##_##ySlot##_temp:                                                     \
     {                                                                                              \
