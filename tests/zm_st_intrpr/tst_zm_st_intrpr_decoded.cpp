@@ -417,6 +417,24 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         "PROGRAM P VAR_INPUT n : DINT; m : USINT; END_VAR\n"
         "VAR_OUTPUT r : DINT; w : USINT; b : BOOL; END_VAR\n"
         "r := n * 2 + m; IF n > 1 THEN w := m + 250; END_IF; b := n > m; END_PROGRAM\n",
+        // Whole numbers handed to a call as its last argument: into arguments of narrower and
+        // REAL types, from an expression and from a variable, with a nested call in an argument.
+        "FUNCTION Narrow : DINT VAR_ARG b : BOOL; v : USINT; END_VAR\n"
+        "RESULT := v; IF b THEN RESULT := v + 1000; END_IF; END_FUNCTION\n"
+        "FUNCTION Half : LREAL VAR_ARG x : REAL; END_VAR RESULT := x / 2.0; END_FUNCTION\n"
+        "FUNCTION Add : INT VAR_ARG a : INT; b : INT; END_VAR VAR t : INT; END_VAR\n"
+        "t := a + b; RESULT := t; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; f : REAL; s : INT; END_VAR\n"
+        "VAR u : UDINT; k : USINT; END_VAR\n"
+        "u := 4294967295; k := 200;\n"
+        "r := Narrow(n > 1, n) + Narrow(n > 2, n * 100) + Narrow(n < 0, k) + Narrow(TRUE, u);\n"
+        "s := Add(n, Add(n - 1, 32767)); r := r + Half(n * 3);\n"
+        "f := Half(n + 1); r := r + Narrow(n < 0, Add(n, 2) + 1); END_PROGRAM\n",
+        // A built-in on a call's value, and a division by zero right after a call returned.
+        "FUNCTION Inc : INT VAR_ARG a : INT; END_VAR RESULT := a + 1; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : INT; f : REAL; END_VAR\n"
+        "r := Inc(n * 2); f := SQRT(Inc(r + 3)); s := Inc(n - 1) / (n - 1); r := r + s;\n"
+        "END_PROGRAM\n",
     };
     const double inputs[] = {0.0, 1.0, 2.7, -3.5, 300.0};
     for (const QByteArray& source : sources) {
@@ -442,6 +460,14 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         {"F: t V DINT 2.5 u V DINT 3 p VR REAL 0 BODY: MOV @u #A0 ADD 1 #A0 MOV #A0 @u "
          "MOV 4 #A0 MOV #A0 $PUSH EXEC SQRT MOVA @t #A0 MOVA #A0 @p MOV ^p #A0 ADD @u #A0 RET",
          "CAL F MOV #A0 @r"},
+        // A whole number pushed for a call of two arguments with nothing else on the stack: the
+        // body's second argument store finds the stack empty.
+        {"F: a VA DINT 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b MOV $POP #A0 MOV #A0 @a "
+         "MOV @a #A0 ADD @b #A0 RET",
+         "MOV @a #A0 MOV #A0 $PUSH MOV 1 #A0 ADD $POP #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        {"F: a VA DINT 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b MOV $POP #A0 MOV #A0 @a "
+         "MOV @a #A0 ADD @b #A0 RET",
+         "MOV @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
     };
     for (const Case& c : cases)
         ExpectAlike(Program("a VO DINT 0 r VO DINT 0", c.body, c.functions));

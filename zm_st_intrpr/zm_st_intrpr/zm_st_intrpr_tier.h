@@ -24,6 +24,20 @@ namespace zm_st_interpretator {
 
 namespace code {
 
+// How an integer step ends: into its temporary; the expression's value stored into a variable
+// (with a jump behind it or not); tested for a conditional jump; pushed; anything else; pushed
+// as the last argument of the call behind it, which then takes it as the whole number it is.
+enum TierIntegerEnd
+{
+    kTierEndTemp,
+    kTierEndStore,
+    kTierEndBranch,
+    kTierEndPush,
+    kTierEndAny,
+    kTierEndCall,
+    kTierIntegerEnds
+};
+
 enum TierHandler : Zm::uint16_t
 {
     kTierHandOver,
@@ -47,9 +61,10 @@ enum TierHandler : Zm::uint16_t
     kTierReturnSlot,   // kTierMoveReturn of a variable into a register
     kTierBinaryPop,    // kTierBinary of the stack's top and a register
     kTierCopySlot,     // kTierLoadSlot into a variable of the same type, no push, no test
+    kTierLoadSlotCall, // kTierLoadSlot pushing a call's last argument, the call behind it
     // An integer step: ADD to LE of a slot or a literal each, with each of the ends below.
     kTierIntegerFirst,
-    kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * 5 - 1,
+    kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * kTierIntegerEnds - 1,
     kTierHandlerCount
 };
 
@@ -93,21 +108,11 @@ inline constexpr SourceKind kSrcSlot = kSrcVar;
 // A frame holds the temporaries of integer expressions first, then the variables.
 inline constexpr Zm::int32_t kTierVarBase = kIntegerTemps;
 
-// How an integer step ends: into its temporary; the expression's value stored into a variable
-// (with a jump behind it or not); tested for a conditional jump; pushed; anything else.
-enum TierIntegerEnd
-{
-    kTierEndTemp,
-    kTierEndStore,
-    kTierEndBranch,
-    kTierEndPush,
-    kTierEndAny
-};
-
 inline constexpr int TierIntegerHandler(Zm::uint8_t code, bool xSlot, bool ySlot,
                                         TierIntegerEnd end)
 {
-    return kTierIntegerFirst + ((code - kOpAdd) * 4 + (xSlot ? 0 : 2) + (ySlot ? 0 : 1)) * 5 + end;
+    return kTierIntegerFirst +
+           ((code - kOpAdd) * 4 + (xSlot ? 0 : 2) + (ySlot ? 0 : 1)) * kTierIntegerEnds + end;
 }
 
 // A source as the tier reads it.
@@ -156,12 +161,20 @@ struct TierOp
     TierSource y;
 };
 
+// A variable of a function's frame that no argument fills, with the slot it starts with.
+struct TierLocal
+{
+    Zm::int32_t slot = 0;
+    Zm::int64_t initial = 0;
+};
+
 struct TierFunction
 {
     Zm::int32_t size = 0; // slots of a frame: the variables, then the temporaries
     std::vector<Zm::int64_t> initial;
     std::vector<Zm::int32_t> arguments; // slots the leading stores of the body fill
     std::vector<Zm::uint8_t> argumentTypes;
+    std::vector<TierLocal> locals; // the variables no argument fills
     // Every variable of an integer type starts as the double of its whole number, so that
     // handing all of them over gives the unwritten ones their values unchanged.
     bool exact = true;
@@ -172,6 +185,8 @@ struct TierFunction
     // The vectors' sizes and data, read by a call without going through them.
     Zm::int32_t vars = 0;
     Zm::int32_t argumentCount = 0;
+    Zm::int32_t localCount = 0;
+    const TierLocal* localData = nullptr;
     const Zm::int64_t* initialData = nullptr;
     const Zm::int32_t* argumentData = nullptr;
     const Zm::uint8_t* argumentTypeData = nullptr;

@@ -140,6 +140,11 @@ TierFunction LayTierFunction(const Function& function)
         f.arguments.push_back(kTierVarBase + static_cast<Zm::int32_t>(index));
         f.argumentTypes.push_back(f.prototype->at(index)->type);
     }
+    for (std::size_t i = 0; i < f.initial.size(); ++i) {
+        const Zm::int32_t slot = kTierVarBase + static_cast<Zm::int32_t>(i);
+        if (std::find(f.arguments.begin(), f.arguments.end(), slot) == f.arguments.end())
+            f.locals.push_back({slot, f.initial[i]});
+    }
     f.body = function.body;
     f.entry = function.entry;
     return f;
@@ -164,9 +169,30 @@ void LinkTier(Tier& tier)
         f.entryOp = at(f.entry);
         f.vars = static_cast<Zm::int32_t>(f.initial.size());
         f.argumentCount = static_cast<Zm::int32_t>(f.arguments.size());
+        f.localCount = static_cast<Zm::int32_t>(f.locals.size());
+        f.localData = f.locals.data();
         f.initialData = f.initial.data();
         f.argumentData = f.arguments.data();
         f.argumentTypeData = f.argumentTypes.data();
+    }
+}
+
+// A push of a whole number right before a call that takes it as its last argument hands the
+// number to the call as it is, instead of through the value stack as a double.
+void FuseTierCalls(Tier& tier)
+{
+    const auto size = static_cast<Zm::int32_t>(tier.ops.size());
+    for (TierOp& t : tier.ops) {
+        if (t.next <= 0 || t.next >= size || tier.ops[t.next].entry != kTierCall)
+            continue;
+        if (tier.functions[tier.ops[t.next].target].arguments.empty())
+            continue;
+        const int integer = t.entry - kTierIntegerFirst;
+        if (t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast &&
+            integer % kTierIntegerEnds == kTierEndPush)
+            t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCall);
+        else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 && t.branch == kNoBranch)
+            t.entry = kTierLoadSlotCall;
     }
 }
 
@@ -224,6 +250,7 @@ void CZM_STInterpretator_Code::BuildTier()
     for (std::size_t k = 1; k < ops_.size(); ++k)
         if (unitOf[k] >= kMainUnit)
             LayTierOp(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
+    FuseTierCalls(*tier);
     LinkTier(*tier);
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);

@@ -131,6 +131,16 @@ ZM_ST_INLINE bool TierInteger(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& result)
     return true;
 }
 
+// A whole number of an integer type as the call's argument of the given type takes it: what
+// converting the double it would have been pushed as gives.
+ZM_ST_INLINE Zm::int64_t TierArgument(Zm::int64_t value, Zm::uint8_t type)
+{
+    if (type == kTypDInt)
+        return static_cast<Zm::int32_t>(value);
+    const double converted = ConvertedValue(static_cast<double>(value), static_cast<char>(type));
+    return IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
+}
+
 } // namespace
 
 // The integer handlers in TierIntegerHandler's order, each as F(code, xSlot, ySlot).
@@ -158,12 +168,13 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_TIER_LABEL(code, xSlot, ySlot)                                                       \
     &&integer_##code##_##xSlot##_##ySlot##_temp, &&integer_##code##_##xSlot##_##ySlot##_store,     \
         &&integer_##code##_##xSlot##_##ySlot##_branch,                                             \
-        &&integer_##code##_##xSlot##_##ySlot##_push, &&integer_##code##_##xSlot##_##ySlot##_any,
+        &&integer_##code##_##xSlot##_##ySlot##_push, &&integer_##code##_##xSlot##_##ySlot##_any,   \
+        &&integer_##code##_##xSlot##_##ySlot##_call,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
-        &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot,
+        &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
@@ -196,8 +207,21 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     // The value and type an integer expression ends with.
     Zm::int64_t value = 0;
     char type = 0;
+    // A call's last argument is that whole number rather than the stack's top.
+    bool whole = false;
 #define ZM_ST_NEXT()                                                                               \
     do {                                                                                           \
+        goto * t->label;                                                                           \
+    } while (false)
+// A conditional jump's two ways each with a dispatch of its own, so that the next handler is
+// predicted for each way and known as soon as the condition is.
+#define ZM_ST_BRANCH(taken)                                                                        \
+    do {                                                                                           \
+        if (taken) {                                                                               \
+            t = t->targetOp;                                                                       \
+            goto * t->label;                                                                       \
+        }                                                                                          \
+        t = t->nextOp;                                                                             \
         goto * t->label;                                                                           \
     } while (false)
 #define ZM_ST_FETCH(source, value)                                                                 \
@@ -215,9 +239,7 @@ ret:
     goto back;
 jump:
     ZM_ST_COUNT_INSTRUCTION();
-    t = (t->branch == kBranchAlways || (t->branch == kBranchIfFalse) != flag_) ? t->targetOp
-                                                                               : t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_BRANCH(t->branch == kBranchAlways || (t->branch == kBranchIfFalse) != flag_);
 tst:
     ZM_ST_COUNT_INSTRUCTION();
     flag_ = registers_[t->reg] != 0.0;
@@ -272,7 +294,9 @@ pushRegister:
     ZM_ST_COUNT_INSTRUCTION();
     t = t->nextOp;
     ZM_ST_NEXT();
-call : {
+call:
+    whole = false;
+callFrame : {
     const TierFunction& f = *t->function;
     const std::size_t at = offset + static_cast<std::size_t>(frameSize);
     if (at + static_cast<std::size_t>(f.size) > slotCapacity || depth == frameCapacity) {
@@ -288,8 +312,6 @@ call : {
     Zm::int64_t* frame = slots + at;
     Zm::uint8_t* changed = written + at;
     const Zm::int32_t vars = f.vars;
-    for (Zm::int32_t i = 0; i < vars; ++i)
-        frame[kTierVarBase + i] = f.initialData[i];
     // A frame whose variables all start as whole numbers hands them all over; only the others
     // must know which were written.
     if (!f.exact)
@@ -305,12 +327,26 @@ call : {
     ZM_ST_COUNT_INSTRUCTION();
     const std::size_t count = static_cast<std::size_t>(f.argumentCount);
     const std::size_t stacked = stack_.size();
-    if (count == 0 || stacked < count) {
+    const std::size_t given = whole ? 1 : 0;
+    if (count == 0 || stacked + given < count) {
+        // The body's own argument stores take what there is.
+        if (whole)
+            PushValue(static_cast<double>(value), type);
+        for (Zm::int32_t i = 0; i < vars; ++i)
+            frame[kTierVarBase + i] = f.initialData[i];
         t = f.bodyOp;
     } else {
+        // The arguments fill their slots, the others start as declared.
+        const TierLocal* const locals = f.localData + f.localCount;
+        for (const TierLocal* local = f.localData; local != locals; ++local)
+            frame[local->slot] = local->initial;
         // The body's argument stores: the values from the top down, A0 left with the last.
         const ZM_StackValue* top = stack_.data() + stacked;
-        for (std::size_t i = 0; i < count; ++i) {
+        if (whole) {
+            frame[f.argumentData[0]] = TierArgument(value, f.argumentTypeData[0]);
+            changed[f.argumentData[0]] = 1;
+        }
+        for (std::size_t i = given; i < count; ++i) {
             const ZM_StackValue& value = *--top;
             const Zm::int32_t place = f.argumentData[i];
             const Zm::uint8_t type = f.argumentTypeData[i];
@@ -319,9 +355,12 @@ call : {
                 IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
             changed[place] = 1;
         }
-        registers_[0] = top->value;
-        registerTypes_[0] = top->type;
-        stack_.resize(stacked - count);
+        // With the pushed number as the only argument, A0 holds it already.
+        if (count > given) {
+            registers_[0] = top->value;
+            registerTypes_[0] = top->type;
+        }
+        stack_.resize(stacked + given - count);
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
         t = f.entryOp;
     }
@@ -354,8 +393,17 @@ copySlot:
     base[t->to] = base[t->x.slot];
     dirty[t->to] = 1;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
-    t = t->branch == kBranchAlways ? t->targetOp : t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_BRANCH(t->branch == kBranchAlways);
+loadSlotCall:
+    // A variable pushed as the call's last argument, then the call.
+    value = base[t->x.slot];
+    type = static_cast<char>(t->x.type);
+    registers_[0] = static_cast<double>(value);
+    registerTypes_[0] = type;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    t = t->nextOp;
+    whole = true;
+    goto callFrame;
 loadSlot:
     registers_[0] = static_cast<double>(base[t->x.slot]);
     registerTypes_[0] = static_cast<char>(t->x.type);
@@ -450,7 +498,7 @@ follow:
         t = t->targetOp;
     } else {
         flag_ = registers_[0] != 0.0;
-        t = flag_ == (t->branch == kBranchIfTrue) ? t->targetOp : t->nextOp;
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
     }
     ZM_ST_NEXT();
 forCheck : {
@@ -468,8 +516,7 @@ forCheck : {
     registerTypes_[0] = holds.type;
     flag_ = holds.value != 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
-    t = (flag_ == (t->branch == kBranchIfTrue)) ? t->targetOp : t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
 }
 forStepInteger : {
     if (stack_.empty())
@@ -495,7 +542,11 @@ forStepInteger : {
     flag_ = TierHolds(t->startCode, bound.value, static_cast<double>(counter));
     registers_[0] = flag_ ? 1.0 : 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
-    t = flag_ ? t->startNextOp : t->startTargetOp;
+    if (flag_) {
+        t = t->startNextOp;
+        ZM_ST_NEXT();
+    }
+    t = t->startTargetOp;
     ZM_ST_NEXT();
 }
 forStepUp : {
@@ -522,7 +573,11 @@ forStepUp : {
     flag_ = TierHolds(kOpGe, bound.value, static_cast<double>(counter));
     registers_[0] = flag_ ? 1.0 : 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
-    t = flag_ ? t->startNextOp : t->startTargetOp;
+    if (flag_) {
+        t = t->startNextOp;
+        ZM_ST_NEXT();
+    }
+    t = t->startTargetOp;
     ZM_ST_NEXT();
 }
 // An integer step into its temporary, or the last one with its expression's end: the value
@@ -532,7 +587,8 @@ forStepUp : {
     if (!TierInteger<code>(xSlot ? base[t->x.slot] : t->x.integer,                                 \
                            ySlot ? base[t->y.slot] : t->y.integer, result))                        \
         goto handOver;                                                                             \
-    constexpr char kResultType = static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);
+    [[maybe_unused]] constexpr char kResultType =                                                  \
+        static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);
 #define ZM_ST_TIER_INTEGER_RUN(code, xSlot, ySlot)                                                 \
     integer_##code##_##xSlot##_##ySlot##_temp:                                                     \
     {                                                                                              \
@@ -549,8 +605,7 @@ forStepUp : {
         base[t->to] = TierWrap(result, t->toType);                                                 \
         dirty[t->to] = 1;                                                                          \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        t = t->branch == kBranchAlways ? t->targetOp : t->nextOp;                                  \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_branch:                                                   \
     {                                                                                              \
@@ -559,8 +614,7 @@ forStepUp : {
         registerTypes_[0] = kResultType;                                                           \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         flag_ = result != 0;                                                                       \
-        t = flag_ == (t->branch == kBranchIfTrue) ? t->targetOp : t->nextOp;                       \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));                                       \
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_push:                                                     \
     {                                                                                              \
@@ -579,6 +633,18 @@ forStepUp : {
         value = result;                                                                            \
         type = kResultType;                                                                        \
         goto integerEnd;                                                                           \
+    }                                                                                              \
+    integer_##code##_##xSlot##_##ySlot##_call:                                                     \
+    {                                                                                              \
+        ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = kResultType;                                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        value = result;                                                                            \
+        type = kResultType;                                                                        \
+        t = t->nextOp;                                                                             \
+        whole = true;                                                                              \
+        goto callFrame;                                                                            \
     }
     ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_RUN)
 integerEnd : {
@@ -600,7 +666,7 @@ integerEnd : {
         t = t->targetOp;
     } else {
         flag_ = value != 0;
-        t = flag_ == (t->branch == kBranchIfTrue) ? t->targetOp : t->nextOp;
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
     }
     ZM_ST_NEXT();
 }
@@ -613,6 +679,7 @@ handOver:
 #undef ZM_ST_TIER_INTEGER_RUN
 #undef ZM_ST_TIER_INTEGER_RESULT
 #undef ZM_ST_FETCH
+#undef ZM_ST_BRANCH
 #undef ZM_ST_NEXT
 }
 
