@@ -164,25 +164,14 @@ void ZMProgramFBDEditorWidget::setPanelVisible(bool input, bool show,
                                                ZMCoreProgramFBDElement_Variable* variable)
 {
     ZMProgramFBDSettings& settings = m_pElement->GetSettings();
-    ZMProgramFBDEditorVariablesWidget* panel = input ? m_pInputPanel : m_pOutputPanel;
-    QList<int> sizes = m_pVariablesSplitter->sizes();
-    const int slot = input ? 0 : 2;
-    if (show) {
-        sizes[slot] =
-            static_cast<int>(input ? settings.InputPanelWidth() : settings.OutputPanelWidth());
-        m_pVariablesSplitter->setSizes(sizes);
-        panel->setVisible(true);
-        if (variable)
-            panel->selectVariable(variable);
-    } else {
-        const auto width = static_cast<Zm::uint32_t>(sizes[slot]);
-        if (input)
-            settings.setInputPanelWidth(width);
-        else
-            settings.setOutputPanelWidth(width);
-        panel->hide();
-    }
-    (input ? m_pInputStrip : m_pOutputStrip)->setCollapsed(!show);
+    Zm::uint32_t width = input ? settings.InputPanelWidth() : settings.OutputPanelWidth();
+    (input ? m_pInputPanel : m_pOutputPanel)
+        ->ShowInSplitter(m_pVariablesSplitter, input ? 0 : 2,
+                         input ? m_pInputStrip : m_pOutputStrip, show, width, variable);
+    if (input)
+        settings.setInputPanelWidth(width);
+    else
+        settings.setOutputPanelWidth(width);
 }
 
 // --- The panels' requests.

@@ -315,21 +315,10 @@ void ZMProgramSTEditorWidget::setPanelVisible(bool input, bool show,
                                               ZMCoreProgramSTElement_Variable* variable)
 {
     ZMProgramSTSettings& settings = m_pElement->GetSettings();
-    Zm::uint32_t& width = input ? settings.m_uInputPanelWidth : settings.m_uOutputPanelWidth;
-    ZMProgramSTEditorVariablesWidget* panel = input ? m_pInputPanel : m_pOutputPanel;
-    QList<int> sizes = m_pSplitter->sizes();
-    const int slot = input ? 0 : 2;
-    if (show) {
-        sizes[slot] = static_cast<int>(width);
-        m_pSplitter->setSizes(sizes);
-        panel->setVisible(true);
-        if (variable)
-            panel->selectVariable(variable);
-    } else {
-        width = static_cast<Zm::uint32_t>(sizes[slot]);
-        panel->hide();
-    }
-    (input ? m_pInputControl : m_pOutputControl)->setCollapsed(!show);
+    (input ? m_pInputPanel : m_pOutputPanel)
+        ->ShowInSplitter(m_pSplitter, input ? 0 : 2, input ? m_pInputControl : m_pOutputControl,
+                         show, input ? settings.m_uInputPanelWidth : settings.m_uOutputPanelWidth,
+                         variable);
 }
 
 void ZMProgramSTEditorWidget::ReleaseAll()

@@ -9,6 +9,7 @@
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
+#include "zm_ide/widgets/zm_start_widget_tiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QSplitter>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -256,6 +258,24 @@ Zm::bool_t ZMProgramVariablesWidget::isVariable(const ZMCoreBaseElement* variabl
         if (rowVariable(row) == variable)
             return true;
     return false;
+}
+
+void ZMProgramVariablesWidget::ShowInSplitter(QSplitter* splitter, int place,
+                                              ZMScreenDelimeterControlWidget* strip, bool show,
+                                              Zm::uint32_t& width, ZMCoreBaseElement* variable)
+{
+    QList<int> sizes = splitter->sizes();
+    if (show) {
+        sizes[place] = static_cast<int>(width);
+        splitter->setSizes(sizes);
+        setVisible(true);
+        if (variable)
+            selectVariable(variable);
+    } else {
+        width = static_cast<Zm::uint32_t>(sizes[place]);
+        hide();
+    }
+    strip->setCollapsed(!show);
 }
 
 void ZMProgramVariablesWidget::ReleaseAll()

@@ -29,10 +29,12 @@
 
 class QGraphicsItem;
 class QGraphicsScene;
+class QSplitter;
 class QTimer;
 class QToolButton;
 class ZMCore;
 class ZMCoreBaseElement;
+class ZMScreenDelimeterControlWidget;
 template <class Settings> class ZMCoreProgramVariableElement;
 template <class Settings> class ZMProgramVariablesWidgetItem;
 
@@ -79,6 +81,11 @@ public:
     void selectVariable(ZMCoreBaseElement* variable) { SelectByHolder(variable); }
     // Whether one of the panel's rows shows the variable.
     Zm::bool_t isVariable(const ZMCoreBaseElement* variable) const;
+    // Shows the panel at its place in its tab's splitter (0 for inputs, 2 for outputs) at the
+    // width kept, selecting the variable when one is given, or hides it and keeps the width it
+    // had; the strip beside it collapses while the panel is hidden.
+    void ShowInSplitter(QSplitter* splitter, int place, ZMScreenDelimeterControlWidget* strip,
+                        bool show, Zm::uint32_t& width, ZMCoreBaseElement* variable);
     void ReleaseAll();
     void updateVariablesPanel(Zm::bool_t modified);
 
