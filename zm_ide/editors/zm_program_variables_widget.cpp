@@ -50,29 +50,6 @@ QToolButton* toolButton(QWidget* parent, const char* icon, const char* name)
 
 } // namespace
 
-ZMProgramVariablesWidget_View::ZMProgramVariablesWidget_View(QGraphicsScene* scene, QWidget* parent)
-    : QGraphicsView(scene, parent)
-{
-}
-
-void ZMProgramVariablesWidget_View::mousePressEvent(QMouseEvent* event)
-{
-    QGraphicsView::mousePressEvent(event);
-    emit onMousePressEvent(event);
-}
-
-void ZMProgramVariablesWidget_View::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QGraphicsView::mouseDoubleClickEvent(event);
-    emit onMouseDoubleClickEvent(event);
-}
-
-void ZMProgramVariablesWidget_View::contextMenuEvent(QContextMenuEvent* event)
-{
-    QGraphicsView::contextMenuEvent(event);
-    emit onContextMenuEvent(event);
-}
-
 ZMProgramVariablesWidget::ZMProgramVariablesWidget(const char* objectName, QWidget* parent)
     : QWidget(parent)
 {

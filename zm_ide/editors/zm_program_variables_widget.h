@@ -19,8 +19,8 @@
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
+#include "zm_ide/editors/zm_variables_panel_view.h"
 
-#include <QGraphicsView>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -46,23 +46,7 @@ struct ZMProgramVariableDeleteLinkHolder
 };
 Q_DECLARE_METATYPE(ZMProgramVariableDeleteLinkHolder)
 
-class ZMProgramVariablesWidget_View : public QGraphicsView
-{
-    Q_OBJECT
-
-public:
-    ZMProgramVariablesWidget_View(QGraphicsScene* scene, QWidget* parent);
-
-signals:
-    void onMousePressEvent(QMouseEvent* event);
-    void onMouseDoubleClickEvent(QMouseEvent* event);
-    void onContextMenuEvent(QContextMenuEvent* event);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-};
+using ZMProgramVariablesWidget_View = ZMVariablesPanelView;
 
 class ZMProgramVariablesWidget : public QWidget
 {

@@ -70,24 +70,6 @@ void ZMScreenEditorVariablesWidget::SetTemplateDialog(TemplateDialog dialog)
     templateDialog() = std::move(dialog);
 }
 
-void ZMScreenEditorVariablesWidget_View::mousePressEvent(QMouseEvent* event)
-{
-    QGraphicsView::mousePressEvent(event);
-    emit onMousePressEvent(event);
-}
-
-void ZMScreenEditorVariablesWidget_View::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QGraphicsView::mouseDoubleClickEvent(event);
-    emit onMouseDoubleClickEvent(event);
-}
-
-void ZMScreenEditorVariablesWidget_View::contextMenuEvent(QContextMenuEvent* event)
-{
-    QGraphicsView::contextMenuEvent(event);
-    emit onContextMenuEvent(event);
-}
-
 ZMScreenEditorVariablesWidget::ZMScreenEditorVariablesWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ZMScreenEditorVariablesWidget"));

@@ -19,9 +19,9 @@
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_ide/editors/zm_screen_editor_variables_widget_undo.h"
+#include "zm_ide/editors/zm_variables_panel_view.h"
 
 #include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QList>
 #include <QMetaType>
 #include <QWidget>
@@ -65,22 +65,7 @@ public:
     using QGraphicsScene::QGraphicsScene;
 };
 
-class ZMScreenEditorVariablesWidget_View : public QGraphicsView
-{
-    Q_OBJECT
-public:
-    using QGraphicsView::QGraphicsView;
-
-signals:
-    void onMousePressEvent(QMouseEvent* event);
-    void onMouseDoubleClickEvent(QMouseEvent* event);
-    void onContextMenuEvent(QContextMenuEvent* event);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-};
+using ZMScreenEditorVariablesWidget_View = ZMVariablesPanelView;
 
 class ZMScreenEditorVariablesWidget : public QWidget
 {
