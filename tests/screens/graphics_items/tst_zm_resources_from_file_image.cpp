@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -95,8 +96,13 @@ TEST_F(ImageFileSourceTest, AGoodPictureIsReadAndKeptUntilTheFileChanges)
     ZMImageFileSource source;
     EXPECT_EQ(source.Picture(path).size(), QSize(6, 4));
     EXPECT_EQ(source.Picture(path).pixelColor(2, 2), QColor(200, 10, 20));
-    // Replaced by a file of another size: read again.
-    ASSERT_TRUE(QImage(9, 9, QImage::Format_ARGB32).save(path));
+    // Replaced by a file of another size: read again. The change is seen by its size and time,
+    // and a rewrite within the same clock tick keeps the time, so the sizes must differ.
+    const qint64 before = QFileInfo(path).size();
+    QImage replaced(9, 9, QImage::Format_ARGB32);
+    replaced.fill(QColor(10, 200, 20));
+    ASSERT_TRUE(replaced.save(path));
+    ASSERT_NE(QFileInfo(path).size(), before);
     EXPECT_EQ(source.Picture(path).size(), QSize(9, 9));
     EXPECT_TRUE(source.Picture(QString()).isNull());
     EXPECT_EQ(g_Warnings, 0);
