@@ -69,14 +69,16 @@ void ZMDiagramGraphicsView::beginFBDLinkMove(QGraphicsItem* item, QPointF pos,
 
 void ZMDiagramGraphicsView::elementDoubleClick(QGraphicsItem* item, QPointF pos)
 {
-    emit OnElementDoubleClick(item, pos);
+    afterDoubleClick([this, item, pos] { emit OnElementDoubleClick(item, pos); });
 }
 
 void ZMDiagramGraphicsView::entryFBDDoubleClick(QGraphicsItem* item, QPointF pos,
                                                 CZMDirection direction, long fbdIndex,
                                                 long entryIndex)
 {
-    emit OnEntryFBDDoubleClick(item, pos, sceneRect(), direction, fbdIndex, entryIndex);
+    afterDoubleClick([=] {
+        emit OnEntryFBDDoubleClick(item, pos, sceneRect(), direction, fbdIndex, entryIndex);
+    });
 }
 
 void ZMDiagramGraphicsView::entryFBDDragClick(QGraphicsItem* item, QPointF pos,
@@ -90,7 +92,9 @@ void ZMDiagramGraphicsView::entryRegisterDoubleClick(QGraphicsItem* item, QPoint
                                                      CZMLinkType linkType, CZMDirection direction,
                                                      long groupIndex)
 {
-    emit OnEntryRegisterDoubleClick(item, pos, sceneRect(), linkType, direction, groupIndex);
+    afterDoubleClick([=] {
+        emit OnEntryRegisterDoubleClick(item, pos, sceneRect(), linkType, direction, groupIndex);
+    });
 }
 
 void ZMDiagramGraphicsView::entryValueDoubleClick(QGraphicsItem* item,
@@ -124,6 +128,25 @@ void ZMDiagramGraphicsView::mousePressEvent(QMouseEvent* event)
     if (!m_pDiagram->IsRecalcIndexesF() && !m_pDiagram->IsRecalcIndexesR())
         emit OnMousePressEvent(event->button(), scenePoint(event->localPos()), diagramRect(),
                                event->modifiers() & Qt::ControlModifier);
+}
+
+void ZMDiagramGraphicsView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_bDeliveringDoubleClick = true;
+    QGraphicsView::mouseDoubleClickEvent(event);
+    m_bDeliveringDoubleClick = false;
+    std::vector<std::function<void()>> actions;
+    actions.swap(m_AfterDoubleClick);
+    for (const auto& action : actions)
+        action();
+}
+
+void ZMDiagramGraphicsView::afterDoubleClick(std::function<void()> action)
+{
+    if (m_bDeliveringDoubleClick)
+        m_AfterDoubleClick.push_back(std::move(action));
+    else
+        action();
 }
 
 void ZMDiagramGraphicsView::mouseReleaseEvent(QMouseEvent* event)

@@ -10,6 +10,9 @@
 
 #include <QGraphicsView>
 
+#include <functional>
+#include <vector>
+
 class ZMDiagramGraphicsView : public QGraphicsView, public IZMDiagramGraphicsView
 {
     Q_OBJECT
@@ -72,6 +75,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -84,8 +88,15 @@ protected:
 
 private:
     QPointF scenePoint(const QPointF& viewportPos) const;
+    // Runs what an item's double click asks for once the scene has delivered the event: the
+    // action may rebuild the diagram and delete that item, which the scene still uses after its
+    // handler returns (it keeps the item as the last to take the mouse). Outside a double
+    // click's delivery the action runs at once.
+    void afterDoubleClick(std::function<void()> action);
     void drawGridLines(QPainter* painter, const QRectF& D, const QRectF& V, double b);
 
     QString m_DiagramGUID;
     IZMDiagramHost* m_pDiagram;
+    bool m_bDeliveringDoubleClick = false;
+    std::vector<std::function<void()>> m_AfterDoubleClick;
 };

@@ -237,6 +237,12 @@ TEST_F(DiagramFireAlarm, DoubleClickRebindsThePlacedBlockUndoably)
     EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z1});
     widget()->DoRedo();
     EXPECT_EQ(block(2)->GetSpecialID(), QStringList{z2});
+    // The block drawn anew by the redo takes a double click at once: the scene must not keep
+    // the item that the last double click's redraw deleted as the one that took the mouse.
+    answer = [](QDialog& d) { child<QPushButton>(d, "pbCancel")->click(); };
+    const int before = runs;
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, bodyOf(2));
+    EXPECT_EQ(runs, before + 1);
 }
 
 TEST_F(DiagramFireAlarm, AZoneTheDialogMakesIsUndoneAndRedoneWithTheBinding)
