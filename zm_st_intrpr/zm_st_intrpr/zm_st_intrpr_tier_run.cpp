@@ -100,7 +100,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     &&integer_##code##_##xSlot##_##ySlot##_temp, &&integer_##code##_##xSlot##_##ySlot##_store,     \
         &&integer_##code##_##xSlot##_##ySlot##_branch,                                             \
         &&integer_##code##_##xSlot##_##ySlot##_push, &&integer_##code##_##xSlot##_##ySlot##_any,   \
-        &&integer_##code##_##xSlot##_##ySlot##_call,
+        &&integer_##code##_##xSlot##_##ySlot##_call,                                               \
+        &&integer_##code##_##xSlot##_##ySlot##_rotate,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
@@ -539,6 +540,22 @@ forStepUp:
         t = t->nextOp;                                                                             \
         whole = true;                                                                              \
         goto callFrame;                                                                            \
+    }                                                                                              \
+    integer_##code##_##xSlot##_##ySlot##_rotate:                                                   \
+    {                                                                                              \
+        ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
+        const Zm::int64_t stored = WholeOfType(result, t->toType);                                 \
+        base[t->to] = stored;                                                                      \
+        base[t->rotateTo] = base[t->rotateFrom];                                                   \
+        base[t->rotateFrom] = stored;                                                              \
+        registers_[0] = static_cast<double>(stored);                                               \
+        registerTypes_[0] = static_cast<char>(t->toType);                                          \
+        dirty[t->to] = 1;                                                                          \
+        dirty[t->rotateTo] = 1;                                                                    \
+        dirty[t->rotateFrom] = 1;                                                                  \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count + t->rotateCount);                                       \
+        t = t->rotateNextOp;                                                                       \
+        ZM_ST_NEXT();                                                                              \
     }
     ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_RUN)
 integerEnd : {
