@@ -448,6 +448,15 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         "WHILE x <> 0 AND i < 40 DO i := i + 1; z := x MOD (y - 1); x := y; y := z; END_WHILE;\n"
         "r := r + x * 1000 + y; z := x - y; z := y; y := z; w := w + z;\n"
         "z := x + y; y := z; x := y; s := s + x; END_PROGRAM\n",
+        // Call values added, subtracted and multiplied on the stack: whole numbers that wrap,
+        // a REAL among them, a SINT, a narrower result type.
+        "FUNCTION Big : DINT VAR_ARG n : DINT; END_VAR RESULT := n * 1000000; END_FUNCTION\n"
+        "FUNCTION Frac : REAL VAR_ARG n : DINT; END_VAR RESULT := n / 4.0; END_FUNCTION\n"
+        "FUNCTION Small : SINT VAR_ARG n : DINT; END_VAR RESULT := n * 50; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; f : LREAL; s : INT; END_VAR\n"
+        "r := Big(n + 2100) + Big(n); r := Big(n) * Big(n + 3) - Big(n - 2000);\n"
+        "f := Frac(n) * Big(n) + Frac(n + 1); s := Big(n) - Small(n) * Big(2);\n"
+        "r := r + Small(n) + Small(n - 1) * 3; END_PROGRAM\n",
     };
     const double inputs[] = {0.0, 1.0, 2.7, -3.5, 300.0};
     for (const QByteArray& source : sources) {

@@ -64,6 +64,7 @@ enum TierHandler : Zm::uint16_t
     kTierBinaryPop,    // kTierBinary of the stack's top and a register
     kTierCopySlot,     // kTierLoadSlot into a variable of the same type, no push, no test
     kTierLoadSlotCall, // kTierLoadSlot pushing a call's last argument, the call behind it
+    kTierBinaryPopAdd, // kTierBinaryPop of ADD, SUB or MUL
     // An integer step: ADD to LE of a slot or a literal each, with each of the ends below.
     kTierIntegerFirst,
     kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * kTierIntegerEnds - 1,

@@ -69,7 +69,9 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
                    ? kTierReturnSlot
                    : entry;
     case kTierBinary:
-        return t.x.kind == kSrcPop && t.y.kind == kSrcRegister ? kTierBinaryPop : entry;
+        if (t.x.kind != kSrcPop || t.y.kind != kSrcRegister)
+            return entry;
+        return t.code >= kOpAdd && t.code <= kOpMul ? kTierBinaryPopAdd : kTierBinaryPop;
     default:
         return entry;
     }

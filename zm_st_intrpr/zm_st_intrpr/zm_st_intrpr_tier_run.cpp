@@ -106,7 +106,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
-        &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall,
+        &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
@@ -360,6 +360,26 @@ loadSlot:
         dirty[t->to] = 1;
     }
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    goto follow;
+binaryPopAdd:
+    // The stack's top and a register added, subtracted or multiplied as operators::Arithmetic
+    // does where neither is a real; otherwise as binaryPop.
+    if (stack_.empty())
+        goto handOver;
+    {
+        const ZM_StackValue& top = stack_.back();
+        const char bType = registerTypes_[t->y.reg];
+        if (operators::IsReal(top.type) || operators::IsReal(bType))
+            goto binaryPop;
+        const auto ux = static_cast<Zm::uint32_t>(operators::Int32Of(top.value));
+        const auto uy = static_cast<Zm::uint32_t>(operators::Int32Of(registers_[t->y.reg]));
+        const Zm::uint8_t code = t->code;
+        const Zm::uint32_t sum = code == kOpAdd ? ux + uy : code == kOpSub ? ux - uy : ux * uy;
+        stack_.pop_back();
+        const TypedValue result{static_cast<double>(operators::Wrap32(sum)),
+                                static_cast<char>(kTypDInt)};
+        ZM_ST_BINARY_END(result, code);
+    }
     goto follow;
 binaryPop:
     if (stack_.empty())
