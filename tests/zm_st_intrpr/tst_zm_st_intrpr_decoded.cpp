@@ -435,6 +435,28 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : INT; f : REAL; END_VAR\n"
         "r := Inc(n * 2); f := SQRT(Inc(r + 3)); s := Inc(n - 1) / (n - 1); r := r + s;\n"
         "END_PROGRAM\n",
+        // `t := a op b; a := b; b := t`: in a function, in the main body on INT variables that
+        // wrap, with a division by zero in the step for some inputs, and shapes close to it that
+        // are no such rotation (t copied onto itself, the copies in the other order).
+        "FUNCTION Gcd : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "WHILE b <> 0 DO t := a MOD b; a := b; b := t; END_WHILE; RESULT := a; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : INT; w : INT; END_VAR\n"
+        "VAR i : DINT; x : INT; y : INT; z : INT; END_VAR\n"
+        "FOR i := 1 TO 12 DO r := r + Gcd(i * n, 36) + Gcd(0, i - n); END_FOR;\n"
+        "x := 1; y := n + 2; FOR i := 1 TO 20 DO z := x * y + n; x := y; y := z; END_FOR;\n"
+        "s := y; w := x; x := 7; y := n; i := 0;\n"
+        "WHILE x <> 0 AND i < 40 DO i := i + 1; z := x MOD (y - 1); x := y; y := z; END_WHILE;\n"
+        "r := r + x * 1000 + y; z := x - y; z := y; y := z; w := w + z;\n"
+        "z := x + y; y := z; x := y; s := s + x; END_PROGRAM\n",
+        // Call values added, subtracted and multiplied on the stack: whole numbers that wrap,
+        // a REAL among them, a SINT, a narrower result type.
+        "FUNCTION Big : DINT VAR_ARG n : DINT; END_VAR RESULT := n * 1000000; END_FUNCTION\n"
+        "FUNCTION Frac : REAL VAR_ARG n : DINT; END_VAR RESULT := n / 4.0; END_FUNCTION\n"
+        "FUNCTION Small : SINT VAR_ARG n : DINT; END_VAR RESULT := n * 50; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; f : LREAL; s : INT; END_VAR\n"
+        "r := Big(n + 2100) + Big(n); r := Big(n) * Big(n + 3) - Big(n - 2000);\n"
+        "f := Frac(n) * Big(n) + Frac(n + 1); s := Big(n) - Small(n) * Big(2);\n"
+        "r := r + Small(n) + Small(n - 1) * 3; END_PROGRAM\n",
     };
     const double inputs[] = {0.0, 1.0, 2.7, -3.5, 300.0};
     for (const QByteArray& source : sources) {
@@ -468,6 +490,18 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         {"F: a VA DINT 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b MOV $POP #A0 MOV #A0 @a "
          "MOV @a #A0 ADD @b #A0 RET",
          "MOV @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        // A rotation's second copy reached by a jump of its own, in a function whose local
+        // starts with a fraction (so that only the slots written go back at the hand-over of
+        // the built-in, after which the execution form reads them).
+        {"F: a V DINT 48 b V DINT 0 t V DINT 30.5 BODY: JMP L2 L1: MOV @a #A0 MOV #A0 $PUSH "
+         "MOV @b #A0 MOD $POP #A0 MOV #A0 @t MOV @b #A0 MOV #A0 @a L2: MOV @t #A0 MOV #A0 @b "
+         "MOV @b #A0 MOV #A0 $PUSH MOV 0 #A0 NE $POP #A0 TST #A0 JMPT L1 MOV 4 #A0 "
+         "MOV #A0 $PUSH EXEC SQRT MOV @a #A0 ADD @t #A0 RET",
+         "CAL F MOV #A0 @r"},
+        // A rotation whose step wraps at its type's width, A0 left with the wrapped value.
+        {"F: x V INT 300 y V INT 200 t V INT 0 BODY: MOV @x #A0 MOV #A0 $PUSH MOV @y #A0 "
+         "MUL $POP #A0 MOV #A0 @t MOV @y #A0 MOV #A0 @x MOV @t #A0 MOV #A0 @y RET",
+         "CAL F MOV #A0 @r"},
     };
     for (const Case& c : cases)
         ExpectAlike(Program("a VO DINT 0 r VO DINT 0", c.body, c.functions));

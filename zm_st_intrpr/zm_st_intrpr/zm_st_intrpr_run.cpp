@@ -358,61 +358,15 @@ ZM_ST_INLINE bool IntegerValue(const Var& var, Zm::int64_t& value)
 // Gives what the variable holds then, for an integer type.
 ZM_ST_INLINE Zm::int64_t StoreInteger(Var& var, Zm::int64_t value)
 {
-    if (var.type == kTypDInt) {
-        value = static_cast<Zm::int32_t>(value);
+    if (var.type == kTypDInt || var.Integral()) {
+        value = WholeOfType(value, var.type);
         var.SetWhole(value);
-        if (var.kind == kKindVO)
-            var.Rewrited = true;
-        return value;
-    }
-    switch (var.type) {
-    case kTypBool:
-        value = value != 0;
-        break;
-    case kTypSInt:
-        value = static_cast<Zm::int8_t>(value);
-        break;
-    case kTypUSInt:
-        value = static_cast<Zm::uint8_t>(value);
-        break;
-    case kTypInt:
-        value = static_cast<Zm::int16_t>(value);
-        break;
-    case kTypUInt:
-        value = static_cast<Zm::uint16_t>(value);
-        break;
-    case kTypUDInt:
-        value = static_cast<Zm::uint32_t>(value);
-        break;
-    default:
+    } else {
         var.StoreConverted(static_cast<double>(value), static_cast<char>(var.type));
-        if (var.kind == kKindVO)
-            var.Rewrited = true;
-        return value;
     }
-    var.SetWhole(value);
     if (var.kind == kKindVO)
         var.Rewrited = true;
     return value;
-}
-
-// The comparisons of the FOR checks, of values that are whole numbers.
-ZM_ST_INLINE bool Holds(Zm::uint8_t code, double a, double b)
-{
-    if (code == kOpLe)
-        return a <= b;
-    if (code == kOpGe)
-        return a >= b;
-    switch (code) {
-    case kOpLt:
-        return a < b;
-    case kOpGt:
-        return a > b;
-    case kOpEq:
-        return a == b;
-    default:
-        return a != b;
-    }
 }
 
 } // namespace
@@ -432,7 +386,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int
     registerTypes_[1] = bound.type;
     registerTypes_[0] = static_cast<char>(kTypBool);
     ZM_ST_COUNT_INSTRUCTIONS(op.count);
-    if (Holds(op.code, bound.value, static_cast<double>(value))) {
+    if (ComparisonHolds(op.code, bound.value, static_cast<double>(value))) {
         registers_[0] = 1.0;
         flag_ = true;
         k = op.target;
@@ -443,7 +397,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int
     value = StoreInteger(*var, static_cast<Zm::int32_t>(sum));
     ZM_ST_COUNT_INSTRUCTIONS(ops_[op.second].count);
     const Op& start = ops_[op.third];
-    flag_ = Holds(start.code, bound.value, static_cast<double>(value));
+    flag_ = ComparisonHolds(start.code, bound.value, static_cast<double>(value));
     registers_[0] = flag_ ? 1.0 : 0.0;
     ZM_ST_COUNT_INSTRUCTIONS(start.count);
     k = flag_ ? start.next : start.target;
@@ -495,9 +449,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerResult(const Op& op, Zm::int6
     return true;
 }
 
-// An operator on integer operands as operators::Arithmetic and Compare compute it: arithmetic
-// on the low 32 bits, wrapping; comparisons of the values themselves, which are whole numbers
-// that a double holds exactly.
+// An operator on integer operands, into its temporary or with its expression's end.
 template <Zm::uint8_t Code, SourceKind X, SourceKind Y>
 ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k, Frame frame)
 {
@@ -506,40 +458,9 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k
     if (!IntegerOf<X>(frame, op.x, a) || !IntegerOf<Y>(frame, op.y, b))
         return false;
     Zm::int64_t result = 0;
+    if (!WholeOperation<Code>(a, b, result))
+        return false;
     constexpr bool kArithmetic = Code >= kOpAdd && Code <= kOpMod;
-    if constexpr (kArithmetic) {
-        const Zm::int32_t x = static_cast<Zm::int32_t>(a);
-        const Zm::int32_t y = static_cast<Zm::int32_t>(b);
-        const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
-        const Zm::uint32_t uy = static_cast<Zm::uint32_t>(y);
-        if constexpr (Code == kOpAdd) {
-            result = static_cast<Zm::int32_t>(ux + uy);
-        } else if constexpr (Code == kOpSub) {
-            result = static_cast<Zm::int32_t>(ux - uy);
-        } else if constexpr (Code == kOpMul) {
-            result = static_cast<Zm::int32_t>(ux * uy);
-        } else {
-            // Division by zero is the word executor's to report.
-            if (y == 0)
-                return false;
-            if (x == INT32_MIN && y == -1)
-                result = Code == kOpDiv ? INT32_MIN : 0;
-            else
-                result = Code == kOpDiv ? x / y : x % y;
-        }
-    } else if constexpr (Code == kOpNe) {
-        result = a != b;
-    } else if constexpr (Code == kOpEq) {
-        result = a == b;
-    } else if constexpr (Code == kOpGt) {
-        result = a > b;
-    } else if constexpr (Code == kOpGe) {
-        result = a >= b;
-    } else if constexpr (Code == kOpLt) {
-        result = a < b;
-    } else {
-        result = a <= b;
-    }
     if (!op.last) {
         temps_[op.reg] = result;
         k = op.next;

@@ -26,7 +26,8 @@ namespace code {
 
 // How an integer step ends: into its temporary; the expression's value stored into a variable
 // (with a jump behind it or not); tested for a conditional jump; pushed; anything else; pushed
-// as the last argument of the call behind it, which then takes it as the whole number it is.
+// as the last argument of the call behind it, which then takes it as the whole number it is;
+// stored into a variable t with `a := b; b := t` behind it, which it then does itself.
 enum TierIntegerEnd
 {
     kTierEndTemp,
@@ -35,6 +36,7 @@ enum TierIntegerEnd
     kTierEndPush,
     kTierEndAny,
     kTierEndCall,
+    kTierEndRotate,
     kTierIntegerEnds
 };
 
@@ -62,6 +64,7 @@ enum TierHandler : Zm::uint16_t
     kTierBinaryPop,    // kTierBinary of the stack's top and a register
     kTierCopySlot,     // kTierLoadSlot into a variable of the same type, no push, no test
     kTierLoadSlotCall, // kTierLoadSlot pushing a call's last argument, the call behind it
+    kTierBinaryPopAdd, // kTierBinaryPop of ADD, SUB or MUL
     // An integer step: ADD to LE of a slot or a literal each, with each of the ends below.
     kTierIntegerFirst,
     kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * kTierIntegerEnds - 1,
@@ -137,6 +140,7 @@ struct TierOp
     const TierOp* startNextOp = nullptr;
     const TierOp* startTargetOp = nullptr;
     const TierFunction* function = nullptr; // of a call
+    const TierOp* rotateNextOp = nullptr;   // where a rotation's second copy goes on
     Zm::uint16_t entry = kTierHandOver;
     Zm::uint8_t code = 0;
     Zm::uint8_t reg = 0; // destination register of a MOV or operator
@@ -157,6 +161,12 @@ struct TierOp
     Zm::int32_t startNext = 0;   // of a FOR step: where the check at the start goes on
     Zm::int32_t startTarget = 0; // and where it jumps
     Zm::int32_t after = 0;       // of a call: the text position behind it
+    // Of an integer step that rotates: a's slot and b's, the copies' IL instructions, and the
+    // operation behind the second copy.
+    Zm::int32_t rotateTo = -1;
+    Zm::int32_t rotateFrom = -1;
+    Zm::int32_t rotateCount = 0;
+    Zm::int32_t rotateNext = 0;
     TierSource x;
     TierSource y;
 };

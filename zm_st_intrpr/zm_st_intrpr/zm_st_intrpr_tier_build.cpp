@@ -69,7 +69,9 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
                    ? kTierReturnSlot
                    : entry;
     case kTierBinary:
-        return t.x.kind == kSrcPop && t.y.kind == kSrcRegister ? kTierBinaryPop : entry;
+        if (t.x.kind != kSrcPop || t.y.kind != kSrcRegister)
+            return entry;
+        return t.code >= kOpAdd && t.code <= kOpMul ? kTierBinaryPopAdd : kTierBinaryPop;
     default:
         return entry;
     }
@@ -161,6 +163,7 @@ void LinkTier(Tier& tier)
         t.targetOp = at(t.target);
         t.startNextOp = at(t.startNext);
         t.startTargetOp = at(t.startTarget);
+        t.rotateNextOp = at(t.rotateNext);
         if (t.entry == kTierCall)
             t.function = &tier.functions[t.target];
     }
@@ -193,6 +196,38 @@ void FuseTierCalls(Tier& tier)
             t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCall);
         else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 && t.branch == kNoBranch)
             t.entry = kTierLoadSlotCall;
+    }
+}
+
+// An integer step stored into a variable t with `a := b; b := t` of its type behind it (the
+// loop of Euclid's algorithm) does the two copies itself, the value it stored kept at hand
+// rather than read back from t's slot. The copies keep their operations for jumps into them.
+void FuseTierRotations(Tier& tier)
+{
+    const auto size = static_cast<Zm::int32_t>(tier.ops.size());
+    auto copyAt = [&](Zm::int32_t k) -> const TierOp* {
+        if (k <= 0 || k >= size || tier.ops[k].entry != kTierCopySlot)
+            return nullptr;
+        return &tier.ops[k];
+    };
+    for (TierOp& t : tier.ops) {
+        const int integer = t.entry - kTierIntegerFirst;
+        if (t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast ||
+            integer % kTierIntegerEnds != kTierEndStore || t.branch != kNoBranch)
+            continue;
+        const TierOp* first = copyAt(t.next);
+        const TierOp* second = first && first->branch == kNoBranch ? copyAt(first->next) : nullptr;
+        if (!second)
+            continue;
+        const Zm::int32_t a = first->to;
+        const Zm::int32_t b = first->x.slot;
+        if (second->to != b || second->x.slot != t.to || a == b || a == t.to || b == t.to)
+            continue;
+        t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndStore + kTierEndRotate);
+        t.rotateTo = a;
+        t.rotateFrom = b;
+        t.rotateCount = first->count + second->count;
+        t.rotateNext = second->branch == kBranchAlways ? second->target : second->next;
     }
 }
 
@@ -251,6 +286,7 @@ void CZM_STInterpretator_Code::BuildTier()
         if (unitOf[k] >= kMainUnit)
             LayTierOp(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
     FuseTierCalls(*tier);
+    FuseTierRotations(*tier);
     LinkTier(*tier);
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);

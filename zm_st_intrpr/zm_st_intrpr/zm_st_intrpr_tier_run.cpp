@@ -51,84 +51,15 @@ ZM_ST_INLINE Zm::int64_t TierConverted(Zm::uint8_t type, double value, char valu
     return static_cast<Zm::int64_t>(ConvertedValue(value, static_cast<char>(type)));
 }
 
-// A whole number into an integer type, as its variable would hold it.
-ZM_ST_INLINE Zm::int64_t TierWrap(Zm::int64_t value, Zm::uint8_t type)
+// A two-operand operator as the execution form computes it, the common groups first.
+ZM_ST_INLINE Zm::uint32_t TierOperate(Zm::uint8_t code, const TypedValue& a, const TypedValue& b,
+                                      TypedValue& result)
 {
-    // The common type first, ahead of the table of the others.
-    if (type == kTypDInt)
-        return static_cast<Zm::int32_t>(value);
-    switch (type) {
-    case kTypBool:
-        return value != 0;
-    case kTypSInt:
-        return static_cast<Zm::int8_t>(value);
-    case kTypUSInt:
-        return static_cast<Zm::uint8_t>(value);
-    case kTypInt:
-        return static_cast<Zm::int16_t>(value);
-    case kTypUInt:
-        return static_cast<Zm::uint16_t>(value);
-    default:
-        return static_cast<Zm::uint32_t>(value);
-    }
-}
-
-ZM_ST_INLINE bool TierHolds(Zm::uint8_t code, double a, double b)
-{
-    if (code == kOpLe)
-        return a <= b;
-    if (code == kOpGe)
-        return a >= b;
-    switch (code) {
-    case kOpLt:
-        return a < b;
-    case kOpGt:
-        return a > b;
-    case kOpEq:
-        return a == b;
-    default:
-        return a != b;
-    }
-}
-
-// An integer operator as the execution form's integer steps compute it; false for a division
-// by zero, which the word executor reports.
-template <Zm::uint8_t Code>
-ZM_ST_INLINE bool TierInteger(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& result)
-{
-    if constexpr (Code >= kOpAdd && Code <= kOpMod) {
-        const Zm::int32_t x = static_cast<Zm::int32_t>(a);
-        const Zm::int32_t y = static_cast<Zm::int32_t>(b);
-        const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
-        const Zm::uint32_t uy = static_cast<Zm::uint32_t>(y);
-        if constexpr (Code == kOpAdd) {
-            result = static_cast<Zm::int32_t>(ux + uy);
-        } else if constexpr (Code == kOpSub) {
-            result = static_cast<Zm::int32_t>(ux - uy);
-        } else if constexpr (Code == kOpMul) {
-            result = static_cast<Zm::int32_t>(ux * uy);
-        } else {
-            if (y == 0)
-                return false;
-            if (x == INT32_MIN && y == -1)
-                result = Code == kOpDiv ? INT32_MIN : 0;
-            else
-                result = Code == kOpDiv ? x / y : x % y;
-        }
-    } else if constexpr (Code == kOpNe) {
-        result = a != b;
-    } else if constexpr (Code == kOpEq) {
-        result = a == b;
-    } else if constexpr (Code == kOpGt) {
-        result = a > b;
-    } else if constexpr (Code == kOpGe) {
-        result = a >= b;
-    } else if constexpr (Code == kOpLt) {
-        result = a < b;
-    } else {
-        result = a <= b;
-    }
-    return true;
+    if (code >= kOpAdd && code <= kOpMod)
+        return operators::Arithmetic(code, a, b, result);
+    if (code >= kOpNe && code <= kOpLe)
+        return operators::Compare(code, a, b, result);
+    return operators::Binary(code, a, b, result);
 }
 
 // A whole number of an integer type as the call's argument of the given type takes it: what
@@ -169,12 +100,13 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     &&integer_##code##_##xSlot##_##ySlot##_temp, &&integer_##code##_##xSlot##_##ySlot##_store,     \
         &&integer_##code##_##xSlot##_##ySlot##_branch,                                             \
         &&integer_##code##_##xSlot##_##ySlot##_push, &&integer_##code##_##xSlot##_##ySlot##_any,   \
-        &&integer_##code##_##xSlot##_##ySlot##_call,
+        &&integer_##code##_##xSlot##_##ySlot##_call,                                               \
+        &&integer_##code##_##xSlot##_##ySlot##_rotate,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
-        &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall,
+        &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
@@ -226,6 +158,18 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     } while (false)
 #define ZM_ST_FETCH(source, value)                                                                 \
     TierFetch(source, base, registers_, registerTypes_, stack_, value)
+// An operator's value into A0 and its store: as it is when the operator's own type gave it.
+#define ZM_ST_BINARY_END(result, code)                                                             \
+    do {                                                                                           \
+        registers_[0] = result.value;                                                              \
+        registerTypes_[0] = result.type;                                                           \
+        if (t->to >= 0) {                                                                          \
+            base[t->to] = TierConverted(t->toType, result.value, result.type,                      \
+                                        code >= kOpAdd && code <= kOpLe);                          \
+            dirty[t->to] = 1;                                                                      \
+        }                                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+    } while (false)
     goto * t->label;
 
 label:
@@ -417,6 +361,26 @@ loadSlot:
     }
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     goto follow;
+binaryPopAdd:
+    // The stack's top and a register added, subtracted or multiplied as operators::Arithmetic
+    // does where neither is a real; otherwise as binaryPop.
+    if (stack_.empty())
+        goto handOver;
+    {
+        const ZM_StackValue& top = stack_.back();
+        const char bType = registerTypes_[t->y.reg];
+        if (operators::IsReal(top.type) || operators::IsReal(bType))
+            goto binaryPop;
+        const auto ux = static_cast<Zm::uint32_t>(operators::Int32Of(top.value));
+        const auto uy = static_cast<Zm::uint32_t>(operators::Int32Of(registers_[t->y.reg]));
+        const Zm::uint8_t code = t->code;
+        const Zm::uint32_t sum = code == kOpAdd ? ux + uy : code == kOpSub ? ux - uy : ux * uy;
+        stack_.pop_back();
+        const TypedValue result{static_cast<double>(operators::Wrap32(sum)),
+                                static_cast<char>(kTypDInt)};
+        ZM_ST_BINARY_END(result, code);
+    }
+    goto follow;
 binaryPop:
     if (stack_.empty())
         goto handOver;
@@ -425,24 +389,10 @@ binaryPop:
         const TypedValue b{registers_[t->y.reg], registerTypes_[t->y.reg]};
         TypedValue result{0.0, 0};
         const Zm::uint8_t code = t->code;
-        Zm::uint32_t r = kOk;
-        if (code >= kOpAdd && code <= kOpMod)
-            r = operators::Arithmetic(code, a, b, result);
-        else if (code >= kOpNe && code <= kOpLe)
-            r = operators::Compare(code, a, b, result);
-        else
-            r = operators::Binary(code, a, b, result);
-        if (r != kOk)
+        if (TierOperate(code, a, b, result) != kOk)
             goto handOver;
         stack_.pop_back();
-        registers_[0] = result.value;
-        registerTypes_[0] = result.type;
-        if (t->to >= 0) {
-            base[t->to] = TierConverted(t->toType, result.value, result.type,
-                                        code >= kOpAdd && code <= kOpLe);
-            dirty[t->to] = 1;
-        }
-        ZM_ST_COUNT_INSTRUCTIONS(t->count);
+        ZM_ST_BINARY_END(result, code);
     }
     goto follow;
 load : {
@@ -469,25 +419,11 @@ binary : {
         goto handOver;
     TypedValue result{0.0, 0};
     const Zm::uint8_t code = t->code;
-    Zm::uint32_t r = kOk;
-    if (code >= kOpAdd && code <= kOpMod)
-        r = operators::Arithmetic(code, a, b, result);
-    else if (code >= kOpNe && code <= kOpLe)
-        r = operators::Compare(code, a, b, result);
-    else
-        r = operators::Binary(code, a, b, result);
-    if (r != kOk)
+    if (TierOperate(code, a, b, result) != kOk)
         goto handOver;
     if (t->x.kind == kSrcPop)
         stack_.pop_back();
-    registers_[0] = result.value;
-    registerTypes_[0] = result.type;
-    if (t->to >= 0) {
-        base[t->to] =
-            TierConverted(t->toType, result.value, result.type, code >= kOpAdd && code <= kOpLe);
-        dirty[t->to] = 1;
-    }
-    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_BINARY_END(result, code);
     goto follow;
 }
 follow:
@@ -518,77 +454,59 @@ forCheck : {
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
 }
-forStepInteger : {
-    if (stack_.empty())
-        goto handOver;
-    Zm::int64_t counter = base[t->x.slot];
-    const ZM_StackValue bound = stack_.back();
-    registers_[1] = bound.value;
-    registerTypes_[1] = bound.type;
-    registerTypes_[0] = static_cast<char>(kTypBool);
-    ZM_ST_COUNT_INSTRUCTIONS(t->count);
-    if (TierHolds(t->code, bound.value, static_cast<double>(counter))) {
-        registers_[0] = 1.0;
-        flag_ = true;
-        t = t->targetOp;
-        ZM_ST_NEXT();
-    }
-    const Zm::uint32_t sum = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(counter)) +
-                             static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(t->y.integer));
-    counter = TierWrap(static_cast<Zm::int32_t>(sum), t->x.type);
-    base[t->x.slot] = counter;
-    dirty[t->x.slot] = 1;
-    ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);
-    flag_ = TierHolds(t->startCode, bound.value, static_cast<double>(counter));
-    registers_[0] = flag_ ? 1.0 : 0.0;
-    ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
-    if (flag_) {
-        t = t->startNextOp;
-        ZM_ST_NEXT();
-    }
-    t = t->startTargetOp;
-    ZM_ST_NEXT();
-}
-forStepUp : {
-    if (stack_.empty())
-        goto handOver;
-    Zm::int64_t counter = base[t->x.slot];
-    const ZM_StackValue bound = stack_.back();
-    registers_[1] = bound.value;
-    registerTypes_[1] = bound.type;
-    registerTypes_[0] = static_cast<char>(kTypBool);
-    ZM_ST_COUNT_INSTRUCTIONS(t->count);
-    if (TierHolds(kOpLe, bound.value, static_cast<double>(counter))) {
-        registers_[0] = 1.0;
-        flag_ = true;
-        t = t->targetOp;
-        ZM_ST_NEXT();
-    }
-    const Zm::uint32_t sum = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(counter)) +
-                             static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(t->y.integer));
-    counter = TierWrap(static_cast<Zm::int32_t>(sum), t->x.type);
-    base[t->x.slot] = counter;
-    dirty[t->x.slot] = 1;
-    ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);
-    flag_ = TierHolds(kOpGe, bound.value, static_cast<double>(counter));
-    registers_[0] = flag_ ? 1.0 : 0.0;
-    ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
-    if (flag_) {
-        t = t->startNextOp;
-        ZM_ST_NEXT();
-    }
-    t = t->startTargetOp;
-    ZM_ST_NEXT();
-}
+// A FOR loop's step: the check at its end, the increment, the check at its start, with the
+// two checks' operators given.
+#define ZM_ST_TIER_FOR_STEP(endCode, startCode)                                                    \
+    do {                                                                                           \
+        if (stack_.empty())                                                                        \
+            goto handOver;                                                                         \
+        Zm::int64_t counter = base[t->x.slot];                                                     \
+        const ZM_StackValue bound = stack_.back();                                                 \
+        registers_[1] = bound.value;                                                               \
+        registerTypes_[1] = bound.type;                                                            \
+        registerTypes_[0] = static_cast<char>(kTypBool);                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        if (ComparisonHolds(endCode, bound.value, static_cast<double>(counter))) {                 \
+            registers_[0] = 1.0;                                                                   \
+            flag_ = true;                                                                          \
+            t = t->targetOp;                                                                       \
+            ZM_ST_NEXT();                                                                          \
+        }                                                                                          \
+        const Zm::uint32_t sum =                                                                   \
+            static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(counter)) +                         \
+            static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(t->y.integer));                     \
+        counter = WholeOfType(static_cast<Zm::int32_t>(sum), t->x.type);                           \
+        base[t->x.slot] = counter;                                                                 \
+        dirty[t->x.slot] = 1;                                                                      \
+        ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);                                                    \
+        flag_ = ComparisonHolds(startCode, bound.value, static_cast<double>(counter));             \
+        registers_[0] = flag_ ? 1.0 : 0.0;                                                         \
+        ZM_ST_COUNT_INSTRUCTIONS(t->startCount);                                                   \
+        if (flag_) {                                                                               \
+            t = t->startNextOp;                                                                    \
+            ZM_ST_NEXT();                                                                          \
+        }                                                                                          \
+        t = t->startTargetOp;                                                                      \
+        ZM_ST_NEXT();                                                                              \
+    } while (false)
+forStepInteger:
+    ZM_ST_TIER_FOR_STEP(t->code, t->startCode);
+forStepUp:
+    ZM_ST_TIER_FOR_STEP(kOpLe, kOpGe);
 // An integer step into its temporary, or the last one with its expression's end: the value
 // in A0, then its push, test, store and jump; the common ends have handlers of their own.
 #define ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
     Zm::int64_t result = 0;                                                                        \
-    if (!TierInteger<code>(xSlot ? base[t->x.slot] : t->x.integer,                                 \
-                           ySlot ? base[t->y.slot] : t->y.integer, result))                        \
+    if (!WholeOperation<code>(xSlot ? base[t->x.slot] : t->x.integer,                              \
+                              ySlot ? base[t->y.slot] : t->y.integer, result))                     \
         goto handOver;                                                                             \
     [[maybe_unused]] constexpr char kResultType =                                                  \
         static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);
+#define ZM_ST_TIER_INTEGER_A0()                                                                    \
+    do {                                                                                           \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = kResultType;                                                           \
+    } while (false)
 #define ZM_ST_TIER_INTEGER_RUN(code, xSlot, ySlot)                                                 \
     integer_##code##_##xSlot##_##ySlot##_temp:                                                     \
     {                                                                                              \
@@ -600,9 +518,8 @@ forStepUp : {
     integer_##code##_##xSlot##_##ySlot##_store:                                                    \
     {                                                                                              \
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
-        registers_[0] = static_cast<double>(result);                                               \
-        registerTypes_[0] = kResultType;                                                           \
-        base[t->to] = TierWrap(result, t->toType);                                                 \
+        ZM_ST_TIER_INTEGER_A0();                                                                   \
+        base[t->to] = WholeOfType(result, t->toType);                                              \
         dirty[t->to] = 1;                                                                          \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
@@ -610,8 +527,7 @@ forStepUp : {
     integer_##code##_##xSlot##_##ySlot##_branch:                                                   \
     {                                                                                              \
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
-        registers_[0] = static_cast<double>(result);                                               \
-        registerTypes_[0] = kResultType;                                                           \
+        ZM_ST_TIER_INTEGER_A0();                                                                   \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         flag_ = result != 0;                                                                       \
         ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));                                       \
@@ -637,14 +553,29 @@ forStepUp : {
     integer_##code##_##xSlot##_##ySlot##_call:                                                     \
     {                                                                                              \
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
-        registers_[0] = static_cast<double>(result);                                               \
-        registerTypes_[0] = kResultType;                                                           \
+        ZM_ST_TIER_INTEGER_A0();                                                                   \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         value = result;                                                                            \
         type = kResultType;                                                                        \
         t = t->nextOp;                                                                             \
         whole = true;                                                                              \
         goto callFrame;                                                                            \
+    }                                                                                              \
+    integer_##code##_##xSlot##_##ySlot##_rotate:                                                   \
+    {                                                                                              \
+        ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
+        const Zm::int64_t stored = WholeOfType(result, t->toType);                                 \
+        base[t->to] = stored;                                                                      \
+        base[t->rotateTo] = base[t->rotateFrom];                                                   \
+        base[t->rotateFrom] = stored;                                                              \
+        registers_[0] = static_cast<double>(stored);                                               \
+        registerTypes_[0] = static_cast<char>(t->toType);                                          \
+        dirty[t->to] = 1;                                                                          \
+        dirty[t->rotateTo] = 1;                                                                    \
+        dirty[t->rotateFrom] = 1;                                                                  \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count + t->rotateCount);                                       \
+        t = t->rotateNextOp;                                                                       \
+        ZM_ST_NEXT();                                                                              \
     }
     ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_RUN)
 integerEnd : {
@@ -656,7 +587,7 @@ integerEnd : {
     if (t->test)
         flag_ = value != 0;
     if (t->to >= 0) {
-        base[t->to] = TierWrap(value, t->toType);
+        base[t->to] = WholeOfType(value, t->toType);
         dirty[t->to] = 1;
     }
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
@@ -677,7 +608,10 @@ handOver:
     TierHandOver();
     return kStepOn;
 #undef ZM_ST_TIER_INTEGER_RUN
+#undef ZM_ST_TIER_INTEGER_A0
 #undef ZM_ST_TIER_INTEGER_RESULT
+#undef ZM_ST_TIER_FOR_STEP
+#undef ZM_ST_BINARY_END
 #undef ZM_ST_FETCH
 #undef ZM_ST_BRANCH
 #undef ZM_ST_NEXT

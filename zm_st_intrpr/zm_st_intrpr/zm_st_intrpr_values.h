@@ -33,7 +33,7 @@ ZM_ST_INLINE Zm::int64_t TruncateTo64(double value)
 }
 
 // The low bits of value that an integer type holds, read in its signedness (SINT to UDINT).
-ZM_ST_INLINE double WrapInteger(Zm::int64_t value, Zm::uint8_t type)
+ZM_ST_INLINE Zm::int64_t WrapWhole(Zm::int64_t value, Zm::uint8_t type)
 {
     switch (type) {
     case kTypSInt:
@@ -49,6 +49,64 @@ ZM_ST_INLINE double WrapInteger(Zm::int64_t value, Zm::uint8_t type)
     default:
         return static_cast<Zm::uint32_t>(value);
     }
+}
+
+ZM_ST_INLINE double WrapInteger(Zm::int64_t value, Zm::uint8_t type)
+{
+    return static_cast<double>(WrapWhole(value, type));
+}
+
+// A whole number as a variable of an integer type (BOOL to UDINT) holds it.
+ZM_ST_INLINE Zm::int64_t WholeOfType(Zm::int64_t value, Zm::uint8_t type)
+{
+    // The common type first, ahead of the table of the others.
+    if (type == kTypDInt)
+        return static_cast<Zm::int32_t>(value);
+    if (type == kTypBool)
+        return value != 0;
+    return WrapWhole(value, type);
+}
+
+// An operator from ADD to LE on whole numbers as operators::Arithmetic and Compare compute it:
+// arithmetic on the low 32 bits, wrapping; comparisons of the values themselves, which are whole
+// numbers that a double holds exactly. False for a division by zero, which the word executor
+// reports.
+template <Zm::uint8_t Code>
+ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& result)
+{
+    if constexpr (Code >= kOpAdd && Code <= kOpMod) {
+        const Zm::int32_t x = static_cast<Zm::int32_t>(a);
+        const Zm::int32_t y = static_cast<Zm::int32_t>(b);
+        const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
+        const Zm::uint32_t uy = static_cast<Zm::uint32_t>(y);
+        if constexpr (Code == kOpAdd) {
+            result = static_cast<Zm::int32_t>(ux + uy);
+        } else if constexpr (Code == kOpSub) {
+            result = static_cast<Zm::int32_t>(ux - uy);
+        } else if constexpr (Code == kOpMul) {
+            result = static_cast<Zm::int32_t>(ux * uy);
+        } else {
+            if (y == 0)
+                return false;
+            if (x == INT32_MIN && y == -1)
+                result = Code == kOpDiv ? INT32_MIN : 0;
+            else
+                result = Code == kOpDiv ? x / y : x % y;
+        }
+    } else if constexpr (Code == kOpNe) {
+        result = a != b;
+    } else if constexpr (Code == kOpEq) {
+        result = a == b;
+    } else if constexpr (Code == kOpGt) {
+        result = a > b;
+    } else if constexpr (Code == kOpGe) {
+        result = a >= b;
+    } else if constexpr (Code == kOpLt) {
+        result = a < b;
+    } else {
+        result = a <= b;
+    }
+    return true;
 }
 
 // Brings value into the range of type: 0 or 10 for a type that is no number type.
@@ -102,6 +160,25 @@ ZM_ST_INLINE double ConvertedValue(double value, char type)
     double result = 0.0;
     ConvertDim(value, result, type);
     return result;
+}
+
+// The comparisons of the FOR checks, of values that are whole numbers, the loops' own first.
+ZM_ST_INLINE bool ComparisonHolds(Zm::uint8_t code, double a, double b)
+{
+    if (code == kOpLe)
+        return a <= b;
+    if (code == kOpGe)
+        return a >= b;
+    switch (code) {
+    case kOpLt:
+        return a < b;
+    case kOpGt:
+        return a > b;
+    case kOpEq:
+        return a == b;
+    default:
+        return a != b;
+    }
 }
 
 // One operand of an operator as it was read: its value and its type code.
