@@ -38,16 +38,6 @@ zm_ide::ProgramSettings& options()
     return zm_ide::Settings::instance()->m_ProgramSettings;
 }
 
-QToolButton* toolButton(QWidget* parent, const char* icon, const char* name)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QStringLiteral("..."));
-    button->setIcon(QIcon(QLatin1String(icon)));
-    button->setAutoRaise(true);
-    return button;
-}
-
 } // namespace
 
 ZMProgramVariablesWidget::ZMProgramVariablesWidget(const char* objectName, QWidget* parent)
@@ -63,9 +53,9 @@ ZMProgramVariablesWidget::ZMProgramVariablesWidget(const char* objectName, QWidg
     frame->setFrameShadow(QFrame::Raised);
     auto* buttons = new QHBoxLayout(frame);
     buttons->setContentsMargins(1, 1, 1, 1);
-    m_ptbAdd = toolButton(frame, ":/Edit/add.png", "tbAdd");
-    m_ptbDelete = toolButton(frame, ":/Edit/remove.png", "tbDelete");
-    m_ptbEdit = toolButton(frame, ":/Edit/edit.png", "tbEdit");
+    m_ptbAdd = zm_variables_panel::ToolButton(frame, ":/Edit/add.png", "tbAdd");
+    m_ptbDelete = zm_variables_panel::ToolButton(frame, ":/Edit/remove.png", "tbDelete");
+    m_ptbEdit = zm_variables_panel::ToolButton(frame, ":/Edit/edit.png", "tbEdit");
     m_ptbDelete->setEnabled(false);
     m_ptbEdit->setEnabled(false);
     buttons->addWidget(m_ptbAdd);

@@ -42,16 +42,6 @@ ZMScreenEditorVariablesWidget::TemplateDialog& templateDialog()
 
 using zm_program_variables::VariableRecord;
 
-QToolButton* toolButton(QWidget* parent, const char* icon, const char* name)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QStringLiteral("..."));
-    button->setIcon(QIcon(QLatin1String(icon)));
-    button->setAutoRaise(true);
-    return button;
-}
-
 } // namespace
 
 QString ZMScreenEditorVariablesWidget::RecordName(const QString& text)
@@ -85,9 +75,9 @@ ZMScreenEditorVariablesWidget::ZMScreenEditorVariablesWidget(QWidget* parent) : 
     frame->setFrameShadow(QFrame::Raised);
     auto* buttons = new QHBoxLayout(frame);
     buttons->setContentsMargins(1, 1, 1, 1);
-    m_pAdd = toolButton(frame, ":/Edit/add.png", "tbAdd");
-    m_pDelete = toolButton(frame, ":/Edit/remove.png", "tbDelete");
-    m_pEdit = toolButton(frame, ":/Edit/edit.png", "tbEdit");
+    m_pAdd = zm_variables_panel::ToolButton(frame, ":/Edit/add.png", "tbAdd");
+    m_pDelete = zm_variables_panel::ToolButton(frame, ":/Edit/remove.png", "tbDelete");
+    m_pEdit = zm_variables_panel::ToolButton(frame, ":/Edit/edit.png", "tbEdit");
     m_pDelete->setEnabled(false);
     m_pEdit->setEnabled(false);
     buttons->addWidget(m_pAdd);

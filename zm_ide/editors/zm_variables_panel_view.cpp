@@ -1,5 +1,8 @@
 #include "zm_ide/editors/zm_variables_panel_view.h"
 
+#include <QIcon>
+#include <QToolButton>
+
 void ZMVariablesPanelView::mousePressEvent(QMouseEvent* event)
 {
     QGraphicsView::mousePressEvent(event);
@@ -16,4 +19,14 @@ void ZMVariablesPanelView::contextMenuEvent(QContextMenuEvent* event)
 {
     QGraphicsView::contextMenuEvent(event);
     emit onContextMenuEvent(event);
+}
+
+QToolButton* zm_variables_panel::ToolButton(QWidget* parent, const char* icon, const char* name)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QStringLiteral("..."));
+    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setAutoRaise(true);
+    return button;
 }

@@ -10,6 +10,8 @@
 
 class QContextMenuEvent;
 class QMouseEvent;
+class QToolButton;
+class QWidget;
 
 class ZMVariablesPanelView : public QGraphicsView
 {
@@ -28,3 +30,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 };
+
+namespace zm_variables_panel {
+
+// One of a panel's flat tool buttons (Add, Delete, Edit ...), with its icon and object name.
+QToolButton* ToolButton(QWidget* parent, const char* icon, const char* name);
+
+} // namespace zm_variables_panel
