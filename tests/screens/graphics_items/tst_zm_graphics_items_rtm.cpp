@@ -13,6 +13,7 @@
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "tests/core/zm_core_test_support.h"
+#include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -33,33 +34,10 @@ namespace {
 
 using namespace zm_test;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "tst_zm_graphics_items_rtm";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
-
 // An element of typeId made as the runtime's project load makes it, with its item from the
 // runtime's item factory, placed at rect the way the runtime screen places it.
-struct Placed
+struct Placed : PlacedRuntimeItem
 {
-    std::unique_ptr<ZMCoreBaseElement> element;
-    IZMScreenBaseGraphicsItemInterface* item = nullptr;
-
-    ZMScreenBaseGraphicsItemElement* holder()
-    {
-        return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get());
-    }
-    template <class S> S& settings()
-    {
-        auto* typed = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element.get());
-        EXPECT_NE(typed, nullptr);
-        return typed->GetSettings();
-    }
-    QGraphicsItem* graphics() { return item->GetGraphicsItem(); }
     // The item painted on white, in scene coordinates of a 220 x 220 image.
     QImage paint()
     {
@@ -75,13 +53,7 @@ Placed place(int typeId, const QRectF& rect = QRectF(10, 10, 100, 100))
 {
     static long id = 100;
     Placed p;
-    p.element.reset(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-        nullptr, ZMElementType::Screen_Graphics_Item, ++id, QStringLiteral("I"), typeId, QString(),
-        false));
-    p.item = ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
-    p.item->setHolder(p.holder());
-    p.item->setRect(rect);
-    p.holder()->SetGraphicsElement(p.item);
+    p.Place(typeId, rect, ++id);
     return p;
 }
 

@@ -17,6 +17,7 @@
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "tests/core/zm_core_test_support.h"
+#include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 #include "tests/screens/graphics_items/zm_video_clip_test_support.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +45,6 @@ namespace {
 
 using namespace zm_test;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "tst_zm_resources_snapshot_rtm";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
-
 bool waitFor(const std::function<bool()>& condition, int ms = 3000)
 {
     QElapsedTimer timer;
@@ -71,28 +63,14 @@ void settle()
 
 // An element of the real element factory with its runtime item, given its element and geometry
 // as the runtime screen gives them.
-struct Placed
+struct Placed : PlacedRuntimeItem
 {
-    std::unique_ptr<ZMCoreBaseElement> element;
-    IZMScreenBaseGraphicsItemInterface* item = nullptr;
-
-    ZMScreenBaseGraphicsItemElement* holder()
-    {
-        return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get());
-    }
-    template <class S> S& settings()
-    {
-        auto* typed = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element.get());
-        EXPECT_NE(typed, nullptr);
-        return typed->GetSettings();
-    }
     // A write as the binding makes it on the worker thread, under the settings write lock.
     template <class S> void write(const std::function<void(S&)>& change)
     {
         const auto lock = holder()->SettingsWriteLock();
         change(settings<S>());
     }
-    QGraphicsItem* graphics() { return item->GetGraphicsItem(); }
     void paint()
     {
         QImage image(220, 220, QImage::Format_ARGB32);
@@ -117,13 +95,7 @@ long g_lId = 300;
 Placed place(int typeId, const QRectF& rect = QRectF(10, 10, 100, 100))
 {
     Placed p;
-    p.element.reset(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-        nullptr, ZMElementType::Screen_Graphics_Item, ++g_lId, QStringLiteral("I"), typeId,
-        QString(), false));
-    p.item = ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
-    p.item->setHolder(p.holder());
-    p.item->setRect(rect);
-    p.holder()->SetGraphicsElement(p.item);
+    p.Place(typeId, rect, ++g_lId);
     return p;
 }
 

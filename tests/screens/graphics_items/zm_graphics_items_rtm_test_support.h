@@ -91,6 +91,36 @@ protected:
     IZMScreenBaseGraphicsItemInterface* m_pItem = nullptr;
 };
 
+// An element of the real element factory with its runtime item, given its element and geometry
+// as the runtime screen gives them; for tests that keep several at once.
+struct PlacedRuntimeItem
+{
+    std::unique_ptr<ZMCoreBaseElement> element;
+    IZMScreenBaseGraphicsItemInterface* item = nullptr;
+
+    void Place(int typeId, const QRectF& rect, long id)
+    {
+        element.reset(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, id, QStringLiteral("I"), typeId,
+            QString(), false));
+        item = ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
+        item->setHolder(holder());
+        item->setRect(rect);
+        holder()->SetGraphicsElement(item);
+    }
+    ZMScreenBaseGraphicsItemElement* holder()
+    {
+        return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get());
+    }
+    template <class S> S& settings()
+    {
+        auto* typed = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element.get());
+        EXPECT_NE(typed, nullptr);
+        return typed->GetSettings();
+    }
+    QGraphicsItem* graphics() { return item->GetGraphicsItem(); }
+};
+
 inline bool near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) <= 10 && std::abs(a.green() - b.green()) <= 10 &&
