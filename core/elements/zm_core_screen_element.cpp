@@ -1,6 +1,7 @@
 #include "core/elements/zm_core_screen_element.h"
 
 #include "core/base/izm_element_editor.h"
+#include "core/base/zm_busy_cursor.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
@@ -10,9 +11,7 @@
 #include "zm_common/zm_link_fields.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QStringList>
 
 using namespace zm_ptree;
@@ -33,27 +32,6 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
 }
-
-// A busy cursor while an undo step runs; nothing without a GUI application (tests, tools).
-class WaitCursor
-{
-public:
-    WaitCursor() : m_bActive(qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    {
-        if (m_bActive)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_bActive)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_bActive;
-};
 
 void updateLink(ZMCoreBaseElement* item, const char* verb)
 {
@@ -271,7 +249,7 @@ void ZMCoreScreenElement::DoBlockElement(ZMCoreBaseElement* element, bool block)
 
 void ZMCoreScreenElement::UndoProperties(ptree& properties)
 {
-    WaitCursor busy;
+    ZMBusyCursor busy; // while the undo step runs
     ZMCoreBaseElement::UpdateProperties(properties, QVariant());
     m_Settings.UpdateProperties(properties, QVariant());
     // The editor is repainted anyway, so a raised repaint request is answered here.
@@ -287,7 +265,7 @@ void ZMCoreScreenElement::UndoItemProperties(Zm::int32_t itemIndex, ptree& prope
         warnNoItem(*this, itemIndex, "Undo of an item property change");
         return;
     }
-    WaitCursor busy;
+    ZMBusyCursor busy; // while the undo step runs
     updateLink(item, kVerbSave);
     if (op == ZMModifiedOp::ItemsAdded || op == ZMModifiedOp::ItemsRemoved)
         updateLink(item, kVerbSaveItemsLinks);
@@ -315,7 +293,7 @@ void ZMCoreScreenElement::UndoItemProperties(Zm::int32_t itemIndex, QVariant ver
         warnNoItem(*this, itemIndex, "Undo of an item link change");
         return;
     }
-    WaitCursor busy;
+    ZMBusyCursor busy; // while the undo step runs
     item->UpdateLink(verb, argument);
     UpdateFormProperties(true);
     item->ShowProperties(QFlags<GetPropertiesFlag>());
@@ -328,7 +306,7 @@ void ZMCoreScreenElement::UndoItemZPosition(Zm::int32_t& old_pt, Zm::int32_t& ne
     ChildElements_sp_t& children = GetChildren();
     if (old_pt < 0 || old_pt >= children.size() || new_pt < 0 || new_pt >= children.size())
         return;
-    WaitCursor busy;
+    ZMBusyCursor busy; // while the undo step runs
     children.move(old_pt, new_pt);
     if (!update)
         return;
@@ -343,7 +321,7 @@ void ZMCoreScreenElement::UndoItemZPosition(Zm::int32_t& old_pt, Zm::int32_t& ne
 
 void ZMCoreScreenElement::UndoItemPosition(ZMItemPositionList_t& positions)
 {
-    WaitCursor busy;
+    ZMBusyCursor busy; // while the undo step runs
     QList<ZMScreenBaseGraphicsItemElement*> moved;
     for (const ZMItemPosition& position : qAsConst(positions)) {
         ZMScreenBaseGraphicsItemElement* item = itemAt(position.itemIndex);

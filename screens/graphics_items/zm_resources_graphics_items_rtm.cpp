@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_resources_graphics_items_rtm.h"
 
+#include "core/base/zm_busy_cursor.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_resources_graphics_items_ids_p.h"
@@ -225,6 +226,8 @@ void ZMVideoGraphicsItem::scheduleChild()
     m_bChildScheduled = true;
     QTimer::singleShot(100, this, [this] {
         if (auto* element = settingsElement()) {
+            // Writing the clip's file and preparing the player can take a moment.
+            const ZMBusyCursor busy;
             const auto lock = element->SettingsReadLock();
             m_pPlayback->Create(element->GetSettings(), this, frameOf(this));
         }
