@@ -116,18 +116,6 @@ struct Recorder
     }
 };
 
-// A scene that gives its items back when it goes: the test owns them.
-class Scene : public QGraphicsScene
-{
-public:
-    ~Scene() override
-    {
-        for (QGraphicsItem* item : items())
-            if (!item->parentItem())
-                removeItem(item);
-    }
-};
-
 class GraphicsItemsRtmTest : public CoreTest
 {
 protected:

@@ -45,15 +45,6 @@ namespace {
 
 using namespace zm_test;
 
-bool waitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
 // Lets the posted work of the GUI thread run (the snapshot step, the stop's slot).
 void settle()
 {
@@ -98,18 +89,6 @@ Placed place(int typeId, const QRectF& rect = QRectF(10, 10, 100, 100))
     p.Place(typeId, rect, ++g_lId);
     return p;
 }
-
-// A scene that gives its items back when it goes: the test owns them.
-class Scene : public QGraphicsScene
-{
-public:
-    ~Scene() override
-    {
-        for (QGraphicsItem* item : items())
-            if (!item->parentItem())
-                removeItem(item);
-    }
-};
 
 // Whether the project runs, and which events the items raised, by their element's container.
 struct Running

@@ -21,6 +21,8 @@
 namespace zm_test {
 namespace {
 
+using zm_test::waitFor;
+
 // A Motion-JPEG AVI of frames 16 x 16 pixels of one colour, 10 frames a second.
 QByteArray motionJpegAvi(const QList<QColor>& colours)
 {
@@ -68,15 +70,6 @@ QByteArray motionJpegAvi(const QList<QColor>& colours)
 bool near(const QColor& a, const QColor& b)
 {
     return ColoursNear(a, b, 12);
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
 }
 
 QString tempFolder()

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 
@@ -119,6 +120,18 @@ struct PlacedRuntimeItem
         return typed->GetSettings();
     }
     QGraphicsItem* graphics() { return item->GetGraphicsItem(); }
+};
+
+// A scene that gives its items back when it goes: the test owns them.
+class Scene : public QGraphicsScene
+{
+public:
+    ~Scene() override
+    {
+        for (QGraphicsItem* item : items())
+            if (!item->parentItem())
+                removeItem(item);
+    }
 };
 
 inline bool near(const QColor& a, const QColor& b)

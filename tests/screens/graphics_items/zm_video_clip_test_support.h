@@ -1,8 +1,13 @@
 #pragma once
 
-// Clips that the video item tests write themselves.
+// Clips that the video item tests write themselves, and the wait for what a player does on the
+// event loop.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <functional>
 
 namespace zm_test {
 
@@ -18,6 +23,16 @@ inline QByteArray twoFrameGif()
         gif += QByteArray("\x02\x02", 2) + index + QByteArray("\x01\x00", 2);
     }
     return gif + ';';
+}
+
+// Runs the event loop until condition holds or ms pass; whether it holds.
+inline bool waitFor(const std::function<bool()>& condition, int ms = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
 }
 
 } // namespace zm_test
