@@ -12,6 +12,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_ide/converters/zm_converter_editor.h"
+#include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
@@ -464,6 +465,8 @@ namespace {
 constexpr char kPropertiesExpandedGroup[] = "properties_expanded_map";
 constexpr char kEventsExpandedGroup[] = "events_expanded_map";
 constexpr char kItemsExpandedGroup[] = "items_expanded_map";
+// Far more group titles than any property sheet shows.
+constexpr int kMaxExpandedTitles = 1000;
 
 std::unique_ptr<QSettings> programSettings()
 {
@@ -477,7 +480,9 @@ void loadExpanded(const char* group, QStringList& list)
     const std::unique_ptr<QSettings> stored = programSettings();
     QSettings& settings = *stored;
     settings.beginGroup(QLatin1String(group));
-    const int count = settings.value(QStringLiteral("Count"), -1).toInt();
+    const int count = zm_ide::BoundedSettingsCount(
+        settings.value(QStringLiteral("Count"), -1).toLongLong(), -1, kMaxExpandedTitles,
+        QLatin1String(group) + QStringLiteral("/Count"));
     if (count >= 0) {
         list.clear();
         for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "zm_ide/widgets/zm_fbd_debug_model.h"
 
 #include <QComboBox>
@@ -293,7 +294,11 @@ void ZMProgramFBDEditorDebugWidget::LoadPositions()
         QTableView* table;
     } tables[] = {{"Count1", '1', m_inputsTable}, {"Count2", '2', m_outputsTable}};
     for (const auto& t : tables) {
-        const int count = settings->value(QString::fromLatin1(t.count), -1).toInt();
+        // No more widths than the table has columns.
+        const int count = zm_ide::BoundedSettingsCount(
+            settings->value(QString::fromLatin1(t.count), -1).toLongLong(), 0,
+            t.table->model() ? t.table->model()->columnCount() : 0,
+            QString::fromLatin1(kGroup) + QLatin1Char('/') + QString::fromLatin1(t.count));
         for (int i = 0; i < count; ++i)
             t.table->setColumnWidth(
                 i, settings->value(QStringLiteral("%1%2").arg(t.prefix).arg(i), 150).toInt());

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include <QScrollArea>
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr int kDefaultViewCount = 2;
+// More views than fit on any screen come only from a damaged settings file (each is at least
+// 200 pixels high).
+constexpr int kMaxStoredViewCount = 16;
 
 // Stored numbers are 32-bit integers in the machine's byte order; a value of 1 to 4 bytes
 // replaces the low bytes of the default, anything else leaves it.
@@ -117,7 +121,9 @@ void ZMProjectsTreeSplitWidget::SetCore(ZMCore* core)
     m_pContentLayout->addWidget(m_pSplitter);
     QScopedPointer<QSettings> store(openStore());
     store->beginGroup(settingsGroup());
-    int count = readNumber(*store, QStringLiteral("Count"), kDefaultViewCount);
+    int count = zm_ide::BoundedSettingsCount(
+        readNumber(*store, QStringLiteral("Count"), kDefaultViewCount), kDefaultViewCount,
+        kMaxStoredViewCount, settingsGroup() + QStringLiteral("/Count"));
     if (count < 1)
         count = kDefaultViewCount;
     for (int i = 0; i < count; ++i)

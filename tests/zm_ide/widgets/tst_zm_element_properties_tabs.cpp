@@ -17,6 +17,7 @@
 #include "zm_ide/widgets/zm_element_properties_types_items.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -419,6 +420,32 @@ private slots:
         settings.endGroup();
         ZMElementPropertiesWidget again;
         QCOMPARE(again.ItemsExpanded(), QStringList({"T4", "Curves"}));
+    }
+
+    // A damaged count once kept the start busy at full load for minutes; it is cut to what a
+    // sheet can hold, the stored titles still read, a negative count leaves the list empty.
+    void damagedExpandedCountsAreBoundedAndStillReadTheTitles()
+    {
+        QSettings settings(QStringLiteral("Virelo"), QStringLiteral("zm_ide"));
+        settings.beginGroup(QStringLiteral("items_expanded_map"));
+        settings.remove(QString());
+        settings.setValue(QStringLiteral("Count"), QStringLiteral("2000000000"));
+        settings.setValue(QStringLiteral("0"), QStringLiteral("Geometry"));
+        settings.setValue(QStringLiteral("1"), QStringLiteral("Colours"));
+        settings.endGroup();
+        settings.beginGroup(QStringLiteral("events_expanded_map"));
+        settings.remove(QString());
+        settings.setValue(QStringLiteral("Count"), -7);
+        settings.setValue(QStringLiteral("0"), QStringLiteral("Position"));
+        settings.endGroup();
+        settings.sync();
+
+        QElapsedTimer clock;
+        clock.start();
+        ZMElementPropertiesWidget sheet;
+        QVERIFY2(clock.elapsed() < 5000, "the damaged count was looped over");
+        QCOMPARE(sheet.ItemsExpanded(), QStringList({"Geometry", "Colours"}));
+        QVERIFY(sheet.EventsExpanded().isEmpty());
     }
 
     void configuringAConverterStartsFromItsDefaultsAndRecordsTheChange()
