@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,22 +47,41 @@ private:
     int m_Fd;
 };
 
+QString userName(uid_t uid)
+{
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("uid %1").arg(uid);
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("larger than %1 bytes, not a hand-over file").arg(kMaxRead);
+}
+
 QString refusal(const struct stat& info)
 {
     if (!S_ISREG(info.st_mode))
         return QStringLiteral("not a regular file");
     if (info.st_uid != ::geteuid())
-        return QStringLiteral("owned by another user");
+        return QStringLiteral("owned by another user (%1)").arg(userName(info.st_uid));
     if (info.st_mode & (S_IWGRP | S_IWOTH))
         return QStringLiteral("writable by other users");
+    if (info.st_size > kMaxRead)
+        return tooLarge();
     return QString();
 }
 
+// At most kMaxRead + 1 bytes: one byte more than a hand-over file may hold tells that the file
+// grew past the limit after it was checked.
 QByteArray readAll(int fd)
 {
     QByteArray bytes;
     char buffer[4096];
-    while (bytes.size() < kMaxRead) {
+    while (bytes.size() <= kMaxRead) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
@@ -101,6 +121,10 @@ ReadResult Read(const QString& path, QString& projectPath, QString* reason)
         return ReadResult::Refused;
     }
     const QByteArray bytes = readAll(file.get());
+    if (bytes.size() > kMaxRead) {
+        setText(reason, tooLarge());
+        return ReadResult::Refused;
+    }
     ::unlink(name.constData());
     if (bytes.isEmpty())
         return ReadResult::Empty;
@@ -114,6 +138,17 @@ ReadResult Read(const QString& path, QString& projectPath, QString* reason)
     return ReadResult::Taken;
 }
 
+QString Obstruction(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || info.st_uid == ::geteuid())
+        return QString();
+    return QStringLiteral("The file \"%1\" belongs to the user \"%2\", so this user cannot "
+                          "replace it. Ask that user or an administrator to remove it "
+                          "(for example: sudo rm %1), then start again.")
+        .arg(path, userName(info.st_uid));
+}
+
 bool Write(const QString& path, const QString& projectPath, QString* error)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -122,7 +157,8 @@ bool Write(const QString& path, const QString& projectPath, QString* error)
         // A name left over from an earlier start: unlink never follows a link, and in a sticky
         // folder it fails for another user's file, which is then reported.
         if (errno != EEXIST || ::unlink(name.constData()) != 0 || !createExclusive(name, fd)) {
-            setText(error, systemError("create"));
+            const QString foreign = Obstruction(path);
+            setText(error, foreign.isEmpty() ? systemError("create") : foreign);
             return false;
         }
     }

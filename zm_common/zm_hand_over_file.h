@@ -5,7 +5,9 @@
 // and removes the file. The name lies in a folder every user may write to, so the writer creates
 // the file itself, exclusively and readable by its owner alone, and the reader takes only a
 // regular file of its own user that nobody else may write; a symbolic link, a device, a pipe or
-// another user's file is refused and left where it is.
+// another user's file is refused and left where it is, and so is a file larger than a project
+// path can be (64 KiB). Anyone may create the name first; the writer then says whose file is in
+// the way and how to clear it.
 //
 // Thread: any; no shared state.
 // Errors: returned (with a reason text for the log); nothing is thrown or shown.
@@ -33,5 +35,9 @@ ReadResult Read(const QString& path, QString& projectPath, QString* reason = nul
 // of this user already at that name (left over from an earlier start) is removed first; a name that
 // cannot be taken over is an error. False with the reason in error.
 bool Write(const QString& path, const QString& projectPath, QString* error = nullptr);
+
+// When something of another user stands at path: a message for the user naming its owner and
+// what to do; the empty text otherwise (nothing there, or this user's own).
+QString Obstruction(const QString& path);
 
 } // namespace zm_hand_over

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -45,6 +46,7 @@ struct KeyState
     bool cached = false;
     QString cachedPath;
     Wiped<Key> key;
+    QSet<QString> warnedReadable; // key files already named as readable by others
 };
 
 KeyState& keyState()
@@ -85,7 +87,22 @@ enum class KeyRead
     Failed
 };
 
-KeyRead readKeyFile(const QString& path, Key* key, QString* reason)
+// Anyone who can read the key can read every stored password of the installation. The key
+// still works (refusing it would lock a station out of its archive), so the owner is told once
+// per key file and run. Called under the key state's mutex.
+void warnWhenReadableByOthers(KeyState& state, const QString& path, int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !(info.st_mode & (S_IRGRP | S_IROTH)) ||
+        state.warnedReadable.contains(path))
+        return;
+    state.warnedReadable.insert(path);
+    qWarning("The password key file %s can be read by other users, who can then read every "
+             "stored password; restrict it with: chmod 600 %s",
+             qPrintable(path), qPrintable(path));
+}
+
+KeyRead readKeyFile(KeyState& state, const QString& path, Key* key, QString* reason)
 {
     QFile file(path);
     if (!file.exists())
@@ -95,6 +112,7 @@ KeyRead readKeyFile(const QString& path, Key* key, QString* reason)
                       .arg(path, file.errorString());
         return KeyRead::Failed;
     }
+    warnWhenReadableByOthers(state, path, file.handle());
     Wiped<QByteArray> data;
     data.bytes = file.read(kKeySize + 1);
     if (data.bytes.size() != kKeySize) {
@@ -179,11 +197,11 @@ bool obtainKey(Key* key, bool mayCreate, QString* path, QString* reason)
     if (!state.cached || state.cachedPath != *path) {
         state.cached = false;
         OPENSSL_cleanse(state.key.bytes.data(), state.key.bytes.size());
-        KeyRead read = readKeyFile(*path, &state.key.bytes, reason);
+        KeyRead read = readKeyFile(state, *path, &state.key.bytes, reason);
         if (read == KeyRead::Missing && mayCreate && state.creationAllowed) {
             if (!createKeyFile(*path, reason))
                 return false;
-            read = readKeyFile(*path, &state.key.bytes, reason);
+            read = readKeyFile(state, *path, &state.key.bytes, reason);
         }
         if (read == KeyRead::Missing)
             *reason =

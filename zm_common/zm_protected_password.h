@@ -24,7 +24,8 @@
 // The cached key is kept until ReleaseKey or until the resolved path changes; a key file that is
 // missing or unreadable is looked for again on the next call.
 //
-// Errors: nothing throws, nothing is logged. A failure returns the empty text and puts a
+// Errors: nothing throws. Nothing is logged but one warning per key file and run when other users
+// may read the key file (the key is still used). A failure returns the empty text and puts a
 // translated message into *warning (when warning is not null) for the caller to show or log;
 // warning is cleared on success. A message names the key file, never the password.
 

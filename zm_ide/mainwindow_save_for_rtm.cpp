@@ -219,11 +219,17 @@ Zm::bool_t MainWindow::DoStartRTM(WaitCursor& guard)
     // A file left over from an earlier start goes first (a planted link is removed itself,
     // never followed); the new one is then created exclusively, readable by this user alone.
     if (::unlink(QFile::encodeName(handOver).constData()) != 0 && errno != ENOENT) {
-        showError(guard, QObject::tr("Error deleting file \"%1\"!").arg(handOver));
+        // Another user's file in the shared folder cannot be removed here: say whose it is.
+        const QString foreign = zm_hand_over::Obstruction(handOver);
+        showError(guard, foreign.isEmpty()
+                             ? QObject::tr("Error deleting file \"%1\"!").arg(handOver)
+                             : foreign);
         return false;
     }
-    if (!zm_hand_over::Write(handOver, file)) {
-        showError(guard, QObject::tr("Error opening file %1!").arg(handOver));
+    QString reason;
+    if (!zm_hand_over::Write(handOver, file, &reason)) {
+        showError(guard,
+                  QObject::tr("Error opening file %1!").arg(handOver) + QLatin1Char(' ') + reason);
         return false;
     }
     const QStringList arguments{QLatin1Char('"') + file + QLatin1Char('"')};

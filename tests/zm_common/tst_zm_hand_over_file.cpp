@@ -114,6 +114,53 @@ TEST_F(HandOverFileTest, AnotherUsersFileIsRefused)
     EXPECT_TRUE(QFileInfo::exists(path()));
 }
 
+TEST_F(HandOverFileTest, AnotherUsersFileInTheWayIsNamedWithItsOwnerAndTheRemedy)
+{
+    EXPECT_TRUE(zm_hand_over::Obstruction(path()).isEmpty()); // nothing there
+    writeRaw(path(), "/p/own.rtm\n");
+    EXPECT_TRUE(zm_hand_over::Obstruction(path()).isEmpty()); // this user's own: replaced
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    ASSERT_EQ(::chown(QFile::encodeName(path()).constData(), 65534, 65534), 0);
+    const QString text = zm_hand_over::Obstruction(path());
+    EXPECT_TRUE(text.contains(path())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"nobody\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("rm ") + path())) << text.toStdString();
+    QString read;
+    QString reason;
+    EXPECT_EQ(zm_hand_over::Read(path(), read, &reason), ReadResult::Refused);
+    EXPECT_TRUE(reason.contains(QStringLiteral("nobody"))) << reason.toStdString();
+}
+
+// A project path is one line: a file past 64 KiB is not taken cut to its first part, whatever
+// its first line says, and stays for whoever made it.
+TEST_F(HandOverFileTest, AnOversizeFileIsNotAHandOverFile)
+{
+    struct Case
+    {
+        int size;
+        ReadResult expected;
+    };
+    for (const Case& c :
+         {Case{64 * 1024, ReadResult::Taken}, Case{64 * 1024 + 1, ReadResult::Refused},
+          Case{2 * 1024 * 1024, ReadResult::Refused}}) {
+        QByteArray bytes("/p/first.rtm\n");
+        bytes.append(QByteArray(c.size - bytes.size(), 'x'));
+        writeRaw(path(), bytes);
+        QString read;
+        QString reason;
+        EXPECT_EQ(zm_hand_over::Read(path(), read, &reason), c.expected) << c.size;
+        EXPECT_EQ(QFileInfo::exists(path()), c.expected == ReadResult::Refused) << c.size;
+        if (c.expected == ReadResult::Refused) {
+            EXPECT_TRUE(read.isEmpty());
+            EXPECT_TRUE(reason.contains(QStringLiteral("not a hand-over file")));
+        } else {
+            EXPECT_EQ(read, QStringLiteral("/p/first.rtm"));
+        }
+        QFile::remove(path());
+    }
+}
+
 TEST_F(HandOverFileTest, APipeIsRefusedWithoutWaitingForAWriter)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);

@@ -212,6 +212,34 @@ TEST_F(ProtectedPassword, KeyFileIsCreatedOwnerOnlyOnFirstSaveAndReusedAfterward
     EXPECT_EQ(ZMProtectedPassword::Unprotect(stored), kPassword);
 }
 
+QStringList g_Warnings;
+void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_Warnings << text;
+}
+
+// A key others may read exposes every stored password: its owner hears of it once per key file,
+// and the key keeps working; an owner-only key is used without a word.
+TEST_F(ProtectedPassword, AKeyFileOthersMayReadIsNamedOnceAndStillUsed)
+{
+    const QString stored = protectOrFail(kPassword);
+    g_Warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0604), mode_t(0644)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(keyPath()).constData(), mode), 0);
+        ZMProtectedPassword::ReleaseKey();
+        EXPECT_EQ(ZMProtectedPassword::Unprotect(stored), kPassword) << std::oct << mode;
+        if (mode == 0600) {
+            EXPECT_TRUE(g_Warnings.isEmpty());
+        }
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_Warnings.size(), 1) << g_Warnings.join('\n').toStdString();
+    EXPECT_TRUE(g_Warnings.first().contains(keyPath()));
+    EXPECT_TRUE(g_Warnings.first().contains(QStringLiteral("chmod 600")));
+}
+
 TEST_F(ProtectedPassword, KeyPathComesFromSetterThenEnvironmentThenProgramDirectory)
 {
     ZMProtectedPassword::SetKeyFilePath({});

@@ -36,11 +36,6 @@ namespace {
 constexpr int kMaxMessages = 5000;
 const char* const kGroup = "DebugWindowSplitter";
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZMProgramFBDEditorDebugWidget", text);
-}
-
 QSettings* openSettings()
 {
     const zm_ide::Settings* s = zm_ide::Settings::instance();
