@@ -13,6 +13,7 @@
 #include "zm_rtm/users_dictionaries/zm_protocol_file.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -186,12 +187,13 @@ ZMProtocolSystem::ZMProtocolSystem()
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
     m_sFileName = zm_protocol_file::FileName(
         zm_rtm::Settings::instance()->GetCurrentProjectFileName(), arm.ProtocolFileName());
-    if (arm.LoadProtocolOnStart() && QFile::exists(m_sFileName))
-        OnLoadProtocolFileName();
     // Queued: the records reach the document on this object's thread, in the order they were
-    // made, whichever thread made them.
+    // made, whichever thread made them. Connected before loading, so that the record a damaged
+    // file leaves in the new log reaches its file too.
     connect(this, &ZMProtocolSystem::onAddMessage, this, &ZMProtocolSystem::OnSaveRecordToSavePt,
             Qt::QueuedConnection);
+    if (arm.LoadProtocolOnStart() && QFile::exists(m_sFileName))
+        OnLoadProtocolFileName();
     connect(m_pModelTimer, &QTimer::timeout, this, &ZMProtocolSystem::OnUpdateModelTimer);
     m_pModelTimer->start(kModelUpdatePeriodMs);
 }
@@ -553,6 +555,7 @@ void ZMProtocolSystem::writeUnsavedRecords()
 void ZMProtocolSystem::OnLoadProtocolFileName()
 {
     QString failure;
+    QString keptText;
     QList<ZMProtocolMessageItem> records;
     {
         std::lock_guard<std::mutex> lock(m_FileLock);
@@ -569,12 +572,12 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
             // The damaged file keeps its history beside the new log.
             const QString kept =
                 zm_protocol_file::KeepDamaged(m_sFileName, QDateTime::currentDateTime());
-            qWarning().noquote()
-                << (kept.isEmpty()
-                        ? QStringLiteral("The damaged event log \"%1\" could not be set aside.")
-                              .arg(m_sFileName)
-                        : QStringLiteral("The damaged event log \"%1\" is kept as \"%2\".")
-                              .arg(m_sFileName, kept));
+            keptText = kept.isEmpty()
+                           ? QStringLiteral("The damaged event log \"%1\" could not be set aside.")
+                                 .arg(m_sFileName)
+                           : QStringLiteral("The damaged event log \"%1\" is kept as \"%2\".")
+                                 .arg(m_sFileName, kept);
+            qWarning().noquote() << keptText;
             failure = result.error;
         }
         // Loading alone does not rewrite the file.
@@ -585,18 +588,31 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
         m_list.append(records);
         m_iNextListSerial = m_list.size();
     }
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         OnResetProtocolFileName(failure.toUtf8().toStdString());
+        // The new log's first record says why the history before it is elsewhere.
+        ShowCustomMessage(QStringLiteral("system"), 0, failure + QLatin1Char(' ') + keptText,
+                          zm_rtm::Settings::instance()->GetProgramTitle());
+    }
 }
 
 void ZMProtocolSystem::OnResetProtocolFileName(std::string message)
 {
     const QString text = QString::fromStdString(message);
-    if (loadErrorReporter())
+    if (loadErrorReporter()) {
         loadErrorReporter()(text);
-    else
-        QMessageBox::critical(nullptr, zm_rtm::Settings::instance()->GetProgramTitle(), text,
-                              QMessageBox::Ok);
+    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning().noquote() << text;
+    } else {
+        // Not modal: an unattended station started with "/run" must go on to start the project
+        // instead of waiting for someone to press OK.
+        auto* box =
+            new QMessageBox(QMessageBox::Critical, zm_rtm::Settings::instance()->GetProgramTitle(),
+                            text, QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    }
     std::lock_guard<std::mutex> lock(m_ListLock);
     m_list.clear();
 }

@@ -8,7 +8,9 @@
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -398,19 +400,47 @@ TEST_F(EventLogTest, ADamagedFileIsKeptAsideReportedOnceAndANewLogStarts)
     EXPECT_TRUE(
         harness.errors.first().startsWith(QStringLiteral("Error on loading protocol file: ")))
         << harness.errors.first().toStdString();
-    EXPECT_TRUE(records().isEmpty());
     const QStringList kept =
         QDir(harness.dir.path()).entryList({QStringLiteral("plant.zmptk.damaged-*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(DecodedLogFile(harness.dir.filePath(kept.first())).startsWith("<?xml"));
+    // The operator finds the reason in the new log itself, with the name the old one is kept as.
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(records().first().getCategory(), QStringLiteral("system"));
+    EXPECT_TRUE(records().first().getMessage().contains(kept.first()))
+        << records().first().getMessage().toStdString();
 
     log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("new"), QString());
     log->OnStart();
     log->OnStop();
-    ASSERT_EQ(fileRecords().size(), 1);
-    EXPECT_EQ(fileRecords().first().getMessage(), QStringLiteral("new"));
+    ASSERT_EQ(fileRecords().size(), 2);
+    EXPECT_EQ(fileRecords().last().getMessage(), QStringLiteral("new"));
     EXPECT_EQ(QDir(harness.dir.path()).entryList({QStringLiteral("plant.zmptk.damaged-*")}).size(),
               1);
+}
+
+// The box once was modal: a station started with "/run" waited for someone to press OK before
+// it started the project. Opening the log returns with the notice still on screen.
+TEST_F(EventLogTest, ADamagedFileAtStartIsANoticeThatDoesNotWait)
+{
+    ZMProtocolSystem::SetLoadErrorReporter({});
+    {
+        QFile file(harness.LogFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version=\"1.0\"?><ZM_SCADA><record").toBase64());
+    }
+    open();
+    QMessageBox* notice = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            notice = box;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("Error on loading protocol file: ")));
+    notice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(records().first().getCategory(), QStringLiteral("system"));
 }
 
 // Records made while the runtime was stopped were lost when the project closed first.

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
@@ -36,13 +37,14 @@
 #include <functional>
 #include <sstream>
 
+// A widget application: the log shows its notices in message boxes.
 inline QGuiApplication& EventLogTestApplication()
 {
     static int argc = 1;
     static char name[] = "zm_event_log_test";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* application =
-        QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    static QApplication* application =
+        QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)application;
     return *static_cast<QGuiApplication*>(QCoreApplication::instance());
 }
