@@ -106,6 +106,8 @@ public slots:
     void OnPressRecentClearAllItem();
     void OnHelp();
     void OnAbout();
+    // Shows the runtime's own faults (ZMRuntimeHealth) on the status bar, or hides their label.
+    void OnHealthChanged();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -164,6 +166,7 @@ private:
     ZMMainThread* m_pMainThread = nullptr;
     QWidget* m_pWorkIcon = nullptr;
     QLabel* m_pOperatorLabel = nullptr;
+    QLabel* m_pHealthLabel = nullptr;
     QLabel* m_pStartedLabel = nullptr;
     QLabel* m_pCapsLabel = nullptr;
     QTimer* m_pUpdateTimer = nullptr;

@@ -9,6 +9,7 @@
 #include "zm_ide/program_kit/zm_help_client.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/splash/zm_splash_form.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_ide/program_kit/zm_caps_lock.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -116,6 +117,15 @@ void MainWindow::SetStatusBar()
     m_pStartedLabel->hide();
     bar->addWidget(m_pStartedLabel);
     bar->addWidget(new QWidget(bar), 10);
+    // The runtime's own faults (event-log file, archive, ...) stay in view until mended.
+    m_pHealthLabel = new QLabel(bar);
+    m_pHealthLabel->setObjectName(QStringLiteral("healthLabel"));
+    m_pHealthLabel->setStyleSheet(QStringLiteral("color: #c00000; padding-right: 10px;"));
+    m_pHealthLabel->hide();
+    bar->addWidget(m_pHealthLabel);
+    connect(&ZMRuntimeHealth::instance(), &ZMRuntimeHealth::changed, this,
+            &MainWindow::OnHealthChanged);
+    OnHealthChanged();
     m_pOperatorLabel = new QLabel(bar);
     m_pOperatorLabel->setStyleSheet(QStringLiteral("padding-right: 10px;"));
     bar->addWidget(m_pOperatorLabel);
@@ -125,6 +135,16 @@ void MainWindow::SetStatusBar()
     m_pCapsLabel->setAlignment(Qt::AlignCenter);
     m_pCapsLabel->hide();
     bar->addWidget(m_pCapsLabel);
+}
+
+void MainWindow::OnHealthChanged()
+{
+    if (!m_pHealthLabel)
+        return;
+    const QString summary = ZMRuntimeHealth::instance().Summary();
+    m_pHealthLabel->setText(summary);
+    m_pHealthLabel->setToolTip(summary);
+    m_pHealthLabel->setVisible(!summary.isEmpty());
 }
 
 void MainWindow::SetUpdateTimer()

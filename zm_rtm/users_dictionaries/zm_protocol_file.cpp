@@ -3,12 +3,18 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zm_protocol_file {
 
@@ -39,6 +45,28 @@ QString loadError(bool withReason = false)
     return withReason
                ? QCoreApplication::translate("ZMProtocolSystem", "Error on loading protocol file: ")
                : QCoreApplication::translate("ZMProtocolSystem", "Error on loading protocol file.");
+}
+
+QString systemError(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+// 0 when all bytes are written, otherwise the errno of the failure.
+int writeAll(int fd, const QByteArray& bytes)
+{
+    const char* next = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return 0;
 }
 
 // Text up to the first zero byte.
@@ -172,19 +200,28 @@ DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
 
 bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    // By hand rather than through QSaveFile, which reports a full disk as "Unknown error": the
+    // operator is told the system's own reason.
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = systemError(errno);
         return false;
     }
-    if (file.write(contents) != contents.size()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // commit() flushes the temporary file to disk before it renames it over the old one.
-    if (!file.commit()) {
-        error = file.errorString();
+    // The new file takes the old one's permissions, or the usual ones of a new file.
+    struct stat old;
+    ::fchmod(fd, ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    int failure = writeAll(fd, contents);
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        error = systemError(failure);
         return false;
     }
     return true;

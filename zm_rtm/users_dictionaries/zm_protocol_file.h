@@ -63,7 +63,8 @@ struct DecodeResult
 DecodeResult Decode(const QByteArray& contents, boost::property_tree::ptree& document);
 
 // Replaces the file at path by contents through a flushed temporary file and a rename. False,
-// with the reason in error, when any step fails; the old file then stays as it was.
+// with the system's reason in error (e.g. "No space left on device"), when any step fails; the
+// old file then stays as it was and no temporary file is left.
 bool WriteWhole(const QString& path, const QByteArray& contents, QString& error);
 
 // Renames the file at path to "<path>.damaged-<yyyyMMdd-hhmmss-zzz>" (the time of now) and gives

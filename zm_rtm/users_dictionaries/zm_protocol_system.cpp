@@ -6,6 +6,7 @@
 #include "core/base/zm_save_protocol_thread.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
@@ -17,14 +18,20 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// The event log's line on the status bar while its file cannot be written.
+const QString kHealthPart = QStringLiteral("Event log");
+constexpr Zm::int64_t kFailedWriteRetryMs = 1000;
 
 ZMProtocolSystem::LoadErrorReporter& loadErrorReporter()
 {
@@ -508,6 +515,7 @@ void ZMProtocolSystem::OnSaveRecordToSavePt(ZMProtocolMessageItem item)
         m_mPendingConfirmations.erase(pending);
     }
     ++m_iNextDocumentSerial;
+    ++m_iUnsavedRecords;
     m_pDocument->Append(item);
     m_pDocument->TrimRecords(maximum);
     ++m_iChangeCount;
@@ -518,38 +526,122 @@ void ZMProtocolSystem::OnSaveProtocolFileName(Zm::bool_t force)
     QString name;
     ZMProtocolDocument::Copy document;
     Zm::uint64_t change = 0;
+    int unsaved = 0;
     {
         std::lock_guard<std::mutex> lock(m_FileLock);
         // A log without a file (no project) keeps its records in memory only.
         if (m_sFileName.isEmpty() || (!force && m_iChangeCount == m_iWrittenCount))
             return;
+        // A failing disk is asked once a second, not at every tick.
+        const Zm::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        if (!force && m_FailingSince.isValid() &&
+            now - m_iLastFailedAttemptMs < kFailedWriteRetryMs)
+            return;
         name = m_sFileName;
         document = m_pDocument->TakeCopy();
         change = m_iChangeCount;
+        unsaved = m_iUnsavedRecords;
     }
     QString error;
     const bool written =
         zm_protocol_file::WriteWhole(name, ZMProtocolDocument::Encode(document), error);
-    bool report = false;
+    QDateTime failingSince;
+    QString cause;
+    int waiting = 0;
     {
         std::lock_guard<std::mutex> lock(m_FileLock);
         if (written) {
             m_iWrittenCount = change;
-            m_bWriteFailureReported = false;
-        } else if (!m_bWriteFailureReported) {
-            m_bWriteFailureReported = report = true;
+            m_iUnsavedRecords -= unsaved;
+            failingSince = m_FailingSince;
+            cause = m_sFailureCause;
+            m_FailingSince = QDateTime();
+            m_sFailureCause.clear();
+        } else {
+            if (!m_FailingSince.isValid())
+                m_FailingSince = QDateTime::currentDateTime();
+            m_sFailureCause = error;
+            m_iLastFailedAttemptMs = QDateTime::currentMSecsSinceEpoch();
+            waiting = std::min(m_iUnsavedRecords, m_pDocument->RecordCount());
         }
     }
-    // Unwritten changes stay counted, so the next tick tries again.
-    if (report)
-        qWarning().noquote()
-            << QStringLiteral("The event log cannot be written to \"%1\" (%2); it is tried again.")
-                   .arg(name, error);
+    // Unwritten changes stay counted, so the next attempt writes them.
+    if (!written)
+        reportWriteFailure(name, error, waiting);
+    else if (failingSince.isValid())
+        reportWriteRecovered(name, failingSince, cause);
+}
+
+void ZMProtocolSystem::reportWriteFailure(const QString& name, const QString& cause, int unsaved)
+{
+    const QString notice =
+        tr("cannot write \"%1\" (%2); %n record(s) wait in memory", nullptr, unsaved)
+            .arg(name, cause);
+    // Standard error hears of it once per failure, the status bar keeps the count current.
+    if (!ZMRuntimeHealth::instance().Notices().contains(kHealthPart))
+        qWarning().noquote() << QStringLiteral("The event log cannot be written to \"%1\" (%2); "
+                                               "it is tried again.")
+                                    .arg(name, cause);
+    ZMRuntimeHealth::instance().SetNotice(kHealthPart, notice);
+}
+
+void ZMProtocolSystem::reportWriteRecovered(const QString& name, const QDateTime& since,
+                                            const QString& cause)
+{
+    ZMRuntimeHealth::instance().SetNotice(kHealthPart, QString());
+    ShowCustomMessage(
+        QStringLiteral("system"), 0,
+        tr("The event log could not be written to \"%1\" from %2 to %3 (%4); its "
+           "records were kept and are written now.")
+            .arg(name, since.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                 cause),
+        zm_rtm::Settings::instance()->GetProgramTitle());
 }
 
 void ZMProtocolSystem::writeUnsavedRecords()
 {
-    OnSaveProtocolFileName(false);
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        changed = m_iChangeCount != m_iWrittenCount;
+    }
+    // The last chance: a failing disk is asked once more, however recently it refused.
+    if (changed)
+        OnSaveProtocolFileName(true);
+    QString name;
+    ZMProtocolDocument::Copy document;
+    int unsaved = 0;
+    QString cause;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        if (!m_FailingSince.isValid() || m_iUnsavedRecords <= 0)
+            return;
+        name = m_sFileName;
+        document = m_pDocument->TakeCopy();
+        unsaved = std::min(m_iUnsavedRecords, m_pDocument->RecordCount());
+        cause = m_sFailureCause;
+    }
+    // The first place cannot take them: a second file beside the project, in the log's format.
+    const QFileInfo project(zm_rtm::Settings::instance()->GetCurrentProjectFileName());
+    const QString second =
+        project.absolutePath() + QLatin1Char('/') + QFileInfo(name).fileName() +
+        QStringLiteral(".unsaved-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    QString error;
+    if (zm_protocol_file::WriteWhole(second, ZMProtocolDocument::Encode(document), error)) {
+        qWarning().noquote() << QStringLiteral("The event log could not be written to \"%1\" "
+                                               "(%2); the whole log with its %3 unsaved records "
+                                               "is kept in \"%4\".")
+                                    .arg(name, cause)
+                                    .arg(unsaved)
+                                    .arg(second);
+        return;
+    }
+    qWarning().noquote() << QStringLiteral("%1 records of the event log could not be saved: "
+                                           "\"%2\" (%3) nor \"%4\" (%5) could be written.")
+                                .arg(unsaved)
+                                .arg(name, cause, second, error);
 }
 
 void ZMProtocolSystem::OnLoadProtocolFileName()

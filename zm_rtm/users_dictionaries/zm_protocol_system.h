@@ -21,8 +21,13 @@
 // the list lock, then the model lock inside it; the file lock is never held with another.
 // Readers of the records take a snapshot (GetListSnapshot), copied under the list lock.
 // Errors: makers that find no message write nothing, silently. A file that cannot be read is
-// kept under a time-stamped name, reported once to the user, and the log starts empty; a file
-// that cannot be written is reported once in the program log and tried again at the next tick.
+// kept under a time-stamped name, reported to the user and as the new log's first record, and
+// the log starts empty. A file that cannot be written (a full disk) keeps the records in memory
+// and is tried again once a second; the status bar says why and how many records wait
+// (ZMRuntimeHealth), and once the file takes them a system record says from when to when and
+// why it could not be written. Records the file still cannot take when the project closes go
+// to a second file beside the project; when that fails too, standard error says how many are
+// lost.
 
 #include "protocol/zm_protocol_message_item.h"
 #include "zm_common/zm_types.h"
@@ -137,8 +142,12 @@ private:
 
     // Delivers the records still queued to the document (GUI thread).
     void deliverQueuedRecords();
-    // Writes the file when the document changed since the last write.
+    // Writes the file when the document changed since the last write; when that fails, keeps
+    // the records in a second file beside the project, or says how many are lost.
     void writeUnsavedRecords();
+    // The state of the file after an attempt to write it (the file lock is not held).
+    void reportWriteFailure(const QString& name, const QString& cause, int unsaved);
+    void reportWriteRecovered(const QString& name, const QDateTime& since, const QString& cause);
     static unsigned maximumRecords();
 
     static ZMProtocolSystem* s_pInstance;
@@ -160,7 +169,12 @@ private:
     std::unique_ptr<ZMProtocolDocument> m_pDocument;
     Zm::uint64_t m_iChangeCount = 0;
     Zm::uint64_t m_iWrittenCount = 0;
-    bool m_bWriteFailureReported = false;
+    // Records that joined the document since the last write that reached the disk.
+    int m_iUnsavedRecords = 0;
+    // While writes fail: since when, why, and when the last attempt was (attempts slow down).
+    QDateTime m_FailingSince;
+    QString m_sFailureCause;
+    Zm::int64_t m_iLastFailedAttemptMs = 0;
     Zm::int64_t m_iNextDocumentSerial = 0;
     // Acknowledgements of records that have not reached the document yet, by serial number.
     QMap<Zm::int64_t, QString> m_mPendingConfirmations;

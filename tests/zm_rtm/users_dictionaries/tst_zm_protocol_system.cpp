@@ -6,11 +6,14 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -65,9 +68,10 @@ protected:
             texts << record.getMessage();
         return texts;
     }
-    QList<ZMProtocolMessageItem> fileRecords() const
+    QList<ZMProtocolMessageItem> fileRecords() const { return recordsOf(harness.LogFile()); }
+    static QList<ZMProtocolMessageItem> recordsOf(const QString& path)
     {
-        QFile file(harness.LogFile());
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
         boost::property_tree::ptree document;
@@ -466,8 +470,10 @@ void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& t
 }
 } // namespace
 
-// A failed open used to count as written: the records never reached the file.
-TEST_F(EventLogTest, AFailedWriteIsReportedOnceAndRetriedAtTheNextTick)
+// A failed open used to count as written, and a failed write was told to standard error only, as
+// "(Unknown error)": the status bar now says why and how many records wait until the file takes
+// them, and the log then records the outage.
+TEST_F(EventLogTest, AFailedWriteIsShownWithItsCauseRetriedAndRecordedOnceTheFileTakesIt)
 {
     const QString folder = harness.dir.filePath(QStringLiteral("later"));
     harness.arm.setProtocolFileName(folder + QStringLiteral("/events"));
@@ -477,16 +483,102 @@ TEST_F(EventLogTest, AFailedWriteIsReportedOnceAndRetriedAtTheNextTick)
     ZMProtocolSystem* log = open();
     log->OnStart();
     log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("kept"), QString());
-    QTest::qWait(400);
+    QTest::qWait(1500); // more than one retry
     qInstallMessageHandler(previous);
     g_pWarnings = nullptr;
     ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
     EXPECT_TRUE(warnings.first().contains(folder + QStringLiteral("/events.zmptk")));
+    const QString notice = ZMRuntimeHealth::instance().Notices().value("Event log");
+    EXPECT_TRUE(notice.contains(QStringLiteral("No such file or directory")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("1 record"))) << notice.toStdString();
+
     // Nothing new happens, yet the record reaches the file once it can be written.
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(SpinUntil([&] { return QFile::exists(folder + QStringLiteral("/events.zmptk")); }));
     log->OnStop();
-    EXPECT_EQ(DecodedLogFile(folder + QStringLiteral("/events.zmptk")).count("<record "), 1);
+    EXPECT_TRUE(ZMRuntimeHealth::instance().Notices().isEmpty());
+    const QList<ZMProtocolMessageItem> written =
+        recordsOf(folder + QStringLiteral("/events.zmptk"));
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written.first().getMessage(), QStringLiteral("kept"));
+    EXPECT_EQ(written.last().getCategory(), QStringLiteral("system"));
+    EXPECT_TRUE(written.last().getMessage().contains(QStringLiteral("No such file or directory")))
+        << written.last().getMessage().toStdString();
+}
+
+// A real full disk: a small file system filled up before the log is written.
+TEST_F(EventLogTest, AFullDiskIsNamedAsSuchAndTheRecordsArriveWhenSpaceReturns)
+{
+    const QString mountPoint = harness.dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint});
+    });
+    const QString filler = mountPoint + QStringLiteral("/filler");
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        while (fill.write(QByteArray(4096, 'x')) > 0 && fill.flush()) {
+        }
+    }
+    harness.arm.setProtocolFileName(mountPoint + QStringLiteral("/events"));
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    ZMProtocolSystem* log = open();
+    log->OnStart();
+    for (int i = 0; i < 20; ++i)
+        log->ShowCustomMessage(QStringLiteral("normal"), i, QStringLiteral("record %1").arg(i),
+                               QString());
+    ASSERT_TRUE(SpinUntil([] {
+        return ZMRuntimeHealth::instance()
+            .Notices()
+            .value("Event log")
+            .contains(QStringLiteral("No space left on device"));
+    })) << ZMRuntimeHealth::instance().Summary().toStdString();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_TRUE(SpinUntil([] { return ZMRuntimeHealth::instance().Notices().isEmpty(); }));
+    log->OnStop();
+    const QList<ZMProtocolMessageItem> written =
+        recordsOf(mountPoint + QStringLiteral("/events.zmptk"));
+    ASSERT_EQ(written.size(), 21);
+    EXPECT_EQ(written.at(19).getMessage(), QStringLiteral("record 19"));
+    EXPECT_TRUE(written.last().getMessage().contains(QStringLiteral("No space left on device")));
+    EXPECT_TRUE(
+        QDir(mountPoint)
+            .entryList({QStringLiteral("*.XXXXXX"), QStringLiteral("events.zmptk.*")}, QDir::Files)
+            .isEmpty())
+        << "no temporary file may be left";
+}
+
+// Closing the project with records the file cannot take keeps them beside the project.
+TEST_F(EventLogTest, RecordsTheFileCannotTakeAtCloseGoToASecondFileBesideTheProject)
+{
+    const QString folder = harness.dir.filePath(QStringLiteral("missing"));
+    harness.arm.setProtocolFileName(folder + QStringLiteral("/events"));
+    QStringList warnings;
+    g_pWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    ZMProtocolSystem* log = open();
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("one"), QString());
+    log->ShowCustomMessage(QStringLiteral("normal"), 2, QStringLiteral("two"), QString());
+    ZMEventLogHarness::Release();
+    qInstallMessageHandler(previous);
+    g_pWarnings = nullptr;
+    const QStringList kept =
+        QDir(harness.dir.path()).entryList({QStringLiteral("events.zmptk.unsaved-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << warnings.join('\n').toStdString();
+    const QList<ZMProtocolMessageItem> saved = recordsOf(harness.dir.filePath(kept.first()));
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved.last().getMessage(), QStringLiteral("two"));
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.last().contains(QStringLiteral("2 unsaved records")))
+        << warnings.last().toStdString();
+    ZMRuntimeHealth::instance().SetNotice(QStringLiteral("Event log"), QString());
 }
 
 // The widget read the list while makers on other threads changed it.
