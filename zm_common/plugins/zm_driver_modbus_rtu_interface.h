@@ -5,8 +5,10 @@
 // every driver hands its configuration with init, then the engine is started once and stopped
 // once per run (by whichever object the host chooses), and every object is destroyed.
 //
-// Thread: every operation is called from the host's worker thread, one call at a time.
+// Thread: every operation is called from the host's worker thread, one call at a time; the
+// callback is called from the plug-in's port threads.
 // Errors: operations report by their results; start and stop do nothing after a failed init.
+// A read answers false while the plug-in holds no fresh answer of the device for the register.
 
 #include "zm_common/plugins/zm_plugin_export.h"
 
@@ -28,6 +30,17 @@ struct ZM_IO
     std::string comPort2;           // second serial port (UTF-8)
 };
 
+// The host's callback: the plug-in tells it once when the driver's device stops answering on a
+// port and once when it answers again. category is "malfunction" or "normal"; text is English.
+class CallbackData
+{
+public:
+    virtual void onMessage(std::string category, std::string text) = 0;
+
+protected:
+    ~CallbackData() = default;
+};
+
 class IZMModbusRTUClnt
 {
 public:
@@ -38,12 +51,17 @@ public:
     // Start and stop the shared engine.
     virtual bool start() = 0;
     virtual void stop() = 0;
+    // Overwrites value and answers true only with a fresh answer of the device; false leaves
+    // value as passed.
     virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format) = 0;
     virtual bool write(std::string name, ZM_IO io, double value, unsigned short format) = 0;
-    // A status code (7, 2, 4 or 0) from the states of the object's two ports, fetched anew.
+    // The status code of the object's own device: 7 it answers on none of its ports, 2 port 1
+    // does not deliver all of it, 4 port 2 does not, 0 every port used delivers everything.
     virtual bool get_error(std::string name, double& value) = 0;
-    // Fetches the states of the object's two ports; 1 when both are 0 or 1, else 0.
+    // 1 when the object's device answers on none of its ports, else 0.
     virtual bool get_failure(std::string name, double& value) = 0;
+    // Remembers the host callback (not owned); null: no messages. Appended to the slots above.
+    virtual void setCallback(CallbackData* callback) = 0;
 
 protected:
     ~IZMModbusRTUClnt() = default;

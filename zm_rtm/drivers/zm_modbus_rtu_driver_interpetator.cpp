@@ -1,6 +1,7 @@
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_modbus_driver_configuration.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -46,8 +47,17 @@ bool ZMModbusRTUDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t
     m_uPermutationFloat = static_cast<std::uint16_t>(s.PermutationOfFLOAT());
     m_sComPort1 = s.ComPort1().toStdString();
     m_sComPort2 = s.ComPort2().toStdString();
+    m_driverName = driver->GetName();
+    m_iModbusClnt->setCallback(this);
     m_iModbusClnt->init(Configuration(element));
     return true;
+}
+
+void ZMModbusRTUDriverInterpetator::onMessage(std::string category, std::string text)
+{
+    const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
+    if (show)
+        show(QString::fromStdString(category), 0, QString::fromStdString(text), m_driverName);
 }
 
 void ZMModbusRTUDriverInterpetator::Start(Zm::int32_t count, Zm::int32_t index)

@@ -7,13 +7,18 @@
 // the engine (ZMCoreDriverBaseElement::StageNumbers): a driver that takes external data never
 // gets here. See ZMValuePathDriverInterpetator for the value paths.
 //
+// The plug-in's messages (its device stopped answering on a port, answers again) go to the event
+// log with the category the plug-in names and the driver's name as sender.
+//
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
-// Thread: the worker thread.
+// Thread: the worker thread; onMessage from the plug-in's port threads (it reads only what Init
+// set before the run started).
 
 #include "zm_common/plugins/zm_driver_modbus_rtu_interface.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 
-class ZMModbusRTUDriverInterpetator : public ZMValuePathDriverInterpetator
+class ZMModbusRTUDriverInterpetator : public ZMValuePathDriverInterpetator,
+                                      public zmmodbusrtuclnt::CallbackData
 {
 public:
     using ZMValuePathDriverInterpetator::ZMValuePathDriverInterpetator;
@@ -25,6 +30,8 @@ public:
     void GetError(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
                   Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
                   QString& tagName, Zm::int32_t& errorKind) override;
+
+    void onMessage(std::string category, std::string text) override;
 
     // The configuration text of a Modbus RTU driver element.
     static std::string Configuration(ZMCoreBaseElement* driver);
@@ -46,4 +53,5 @@ private:
     std::uint16_t m_uPermutationFloat = 0;
     std::string m_sComPort1;
     std::string m_sComPort2;
+    QString m_driverName; // the sender of the plug-in's messages
 };

@@ -1,10 +1,11 @@
 #pragma once
 
 // Serial lines for tests and benchmarks: a socat pseudo-terminal pair (two linked device names
-// in a folder of its own) that can be cut and laid again, and a real Modbus RTU slave on
-// libmodbus at the far end. The slave serves any number of device addresses, checks every
-// frame's CRC itself, keeps the raw frames it received, and can make one device go silent or
-// refuse requests.
+// in a folder of its own) that can be cut and laid again, and a real Modbus RTU slave at the far
+// end. The libmodbus slave serves any number of device addresses, checks every frame's CRC
+// itself, keeps the raw frames it received, and can make one device go silent or refuse
+// requests. The pymodbus slave is another vendor's stack in a process of its own, which a test
+// kills with SIGKILL as a device that loses power.
 
 #include <modbus/modbus.h>
 
@@ -18,6 +19,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <fcntl.h>
+
 #include <functional>
 #include <map>
 #include <mutex>
@@ -310,6 +313,101 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_delayMs{0};
     std::thread m_thread;
+};
+
+// A pymodbus 3.0 RTU slave (9600 8N1, /usr/bin/python3) in a process of its own on the device end
+// of a line. It serves the devices given, each with the values given and zero elsewhere in the
+// addresses 0 to 199 of each table; a request beyond them gets the exception "illegal data
+// address", a request to any other device address no answer at all.
+class PymodbusRtuSlave
+{
+public:
+    enum Table : char
+    {
+        Coil = 'c',
+        Discrete = 'd',
+        Holding = 'h',
+        Input = 'i'
+    };
+    struct Value
+    {
+        Table table;
+        int address;
+        int value;
+    };
+    using Devices = std::map<int, std::vector<Value>>;
+
+    PymodbusRtuSlave(const std::string& path, const Devices& devices)
+        : m_path(path), m_devices(devices)
+    {
+        start();
+    }
+    ~PymodbusRtuSlave() { kill(); }
+    PymodbusRtuSlave(const PymodbusRtuSlave&) = delete;
+    PymodbusRtuSlave& operator=(const PymodbusRtuSlave&) = delete;
+
+    // Starts it again after kill(), with the values it began with.
+    void start()
+    {
+        if (m_pid > 0)
+            return;
+        std::vector<std::string> args{"python3", "-c", kScript, m_path};
+        for (const auto& device : m_devices) {
+            std::string spec = std::to_string(device.first);
+            for (const Value& v : device.second)
+                spec += ":" + std::string(1, static_cast<char>(v.table)) + "," +
+                        std::to_string(v.address) + "," + std::to_string(v.value);
+            args.push_back(spec);
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        // Its chatter stays out of the test's output.
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        const int failed =
+            posix_spawn(&m_pid, "/usr/bin/python3", &quiet, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (failed != 0)
+            throw std::runtime_error("pymodbus slave not started");
+    }
+    // SIGKILL: the process ends at once, without closing anything itself.
+    void kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    static constexpr const char* kScript = R"(
+import asyncio, logging, sys
+logging.disable(logging.CRITICAL)
+from pymodbus.datastore import ModbusSequentialDataBlock, ModbusSlaveContext, ModbusServerContext
+from pymodbus.server import StartAsyncSerialServer
+from pymodbus.transaction import ModbusRtuFramer
+tables = {"c": 1, "d": 2, "h": 3, "i": 4}
+devices = {}
+for spec in sys.argv[2:]:
+    unit, *values = spec.split(":")
+    block = lambda: ModbusSequentialDataBlock(0, [0] * 200)
+    context = ModbusSlaveContext(di=block(), co=block(), hr=block(), ir=block(), zero_mode=True)
+    for item in values:
+        table, address, value = item.split(",")
+        context.setValues(tables[table], int(address), [int(value)])
+    devices[int(unit)] = context
+asyncio.run(StartAsyncSerialServer(context=ModbusServerContext(slaves=devices, single=False),
+    framer=ModbusRtuFramer, port=sys.argv[1], baudrate=9600, ignore_missing_slaves=True))
+)";
+
+    std::string m_path;
+    Devices m_devices;
+    pid_t m_pid = -1;
 };
 
 } // namespace zm_rtu_test

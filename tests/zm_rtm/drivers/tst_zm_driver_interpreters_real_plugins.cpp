@@ -164,20 +164,30 @@ TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
     auto* error =
         addChild(driver, new ZMCoreDriverModbusErrorErrorElement(
                              driver, ZMElementType::Modbus_Error, 12, QStringLiteral("Error")));
+    std::vector<QString> events;
+    zm_rtm::GetDriverServices().showCustomMessage =
+        [&](const QString& category, int, const QString& text, const QString& sender) {
+            events.push_back(category + "|" + text + "|" + sender);
+        };
     startRun();
     ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0; }));
-    EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 4.0; })); // port 2 not used
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 0.0; })); // port 2 not used: no fault
 
     setPoint->setData(CZMData(dtLREAL, zmdtValue, 77.0), true, false, false);
     cycle();
     EXPECT_FALSE(setPoint->dataChanged());
     EXPECT_TRUE(zm_rtu_test::waitFor([&] { return slave.holding(4, 8) == 77; }));
 
-    // The line is cut: the status says so.
+    // The line is cut: the status and the event log say so, the tag keeps its last value.
     slave.close();
     line.cut();
     EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 7.0; }));
+    EXPECT_EQ(valueOf(level), 1234.0);
     runStage(ZMStageStop);
+    EXPECT_EQ(events,
+              std::vector<QString>{QStringLiteral("malfunction|Device 4 does not answer on ") +
+                                   QString::fromStdString(line.master()) +
+                                   QStringLiteral(": port lost|Line")});
 
     const QDir logs(programDir.path() + "/LOG/MODBUS_RTU");
     EXPECT_EQ(logs.entryList(QDir::Files).size(), 1);

@@ -1,6 +1,7 @@
 // The Modbus RTU interpreter against a test plug-in of libzm_modbus_rtu_clnt's file name: the
 // exact configuration text, the shared engine's one start and one stop per run, the address
-// record and the limit check of path A.
+// record, the limit check of path A, a false read that keeps the tag's value and the plug-in's
+// messages in the event log.
 
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
@@ -178,6 +179,59 @@ TEST_F(ModbusRTUTest, PathAChecksLimitsOfTheDeviceValue)
     CZMData value;
     reg->getData(value, true);
     EXPECT_DOUBLE_EQ(value.to_double(), 9.5);
+}
+
+TEST_F(ModbusRTUTest, ReadWithoutFreshValueKeepsTheLastOne)
+{
+    auto* driver = addDriver(1);
+    auto* reg = addRegister(driver, 10, QStringLiteral("Level"), 0, 2);
+    reg->GetSettings().setToArchive(true);
+    startRun();
+    record->values["Level"] = 100.0;
+    cycle();
+    ASSERT_DOUBLE_EQ(valueOf(reg), 100.0);
+    const std::size_t archived = archive.size();
+    ASSERT_GT(archived, 0u);
+    // The device goes silent: the plug-in has no value and says so.
+    record->values["Level"] = 0.0;
+    record->readResults["Level"] = false;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(reg), 100.0);
+    EXPECT_EQ(archive.size(), archived) << "no made-up sample in the archive";
+}
+
+TEST_F(ModbusRTUTest, PluginMessagesGoToTheEventLogWithTheDriversName)
+{
+    struct Record
+    {
+        QString category;
+        QString text;
+        QString sender;
+    };
+    std::vector<Record> log;
+    zm_rtm::GetDriverServices().showCustomMessage =
+        [&](const QString& category, int, const QString& text, const QString& sender) {
+            log.push_back({category, text, sender});
+        };
+    auto* driver = addDriver(1);
+    driver->GetSettings().setDeviceID(3);
+    startRun();
+    // The callback is set at Init, before the engine starts, so no message of a run is lost.
+    const auto at = [&](const std::string& call) {
+        return std::find(record->calls.begin(), record->calls.end(), call);
+    };
+    EXPECT_LT(at("setCallback"), at("start"));
+    using Send = void(const std::string&, const std::string&);
+    auto* send = reinterpret_cast<Send*>(dlsym(handle, "TestMessage"));
+    ASSERT_NE(send, nullptr);
+    send("malfunction", "Device 3 does not answer on /dev/ttyUSB0: port lost");
+    send("normal", "Device 3 answers again on /dev/ttyUSB0");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].category, QStringLiteral("malfunction"));
+    EXPECT_EQ(log[0].text, QStringLiteral("Device 3 does not answer on /dev/ttyUSB0: port lost"));
+    EXPECT_EQ(log[0].sender, QStringLiteral("RTU1"));
+    EXPECT_EQ(log[1].category, QStringLiteral("normal"));
+    EXPECT_EQ(log[1].sender, QStringLiteral("RTU1"));
 }
 
 } // namespace

@@ -7,8 +7,17 @@
 
 using zmmodbusrtuclnt::ZM_IO;
 
+namespace {
+
+// The device state (GetErrors) of part read, part not.
+constexpr int kMixed = 3;
+
+} // namespace
+
 ZMModbusRTUClntCore::~ZMModbusRTUClntCore()
 {
+    if (ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance())
+        store->removeListener(this);
     ZMModbusRTUSingleton::detach();
 }
 
@@ -78,36 +87,23 @@ bool ZMModbusRTUClntCore::readPair(const ZM_IO& io, quint64 firstKey, quint64 se
 bool ZMModbusRTUClntCore::read(std::string, ZM_IO io, double& value, unsigned short format)
 {
     const QModbusDataUnit::RegisterType type = registerTypeOf(io.type);
-    if (!ZMModbusRTUSingleton::instance() || type == QModbusDataUnit::Invalid)
-        return true;
+    if (type == QModbusDataUnit::Invalid)
+        return false;
     const quint64 key = RegisterKey(type, io.device, io.address);
-    RegValue first;
-    RegValue second;
-    lookup(io.comPort1, key, first);
-    const bool found2 = lookup(io.comPort2, key, second);
-    if (type == QModbusDataUnit::Coils || type == QModbusDataUnit::DiscreteInputs) {
-        if (first.status == Read)
-            value = first.value != 0 ? 1.0 : 0.0;
-        else if (found2 && second.status == Read)
-            value = second.value != 0 ? 1.0 : 0.0;
-        else if (first.status == second.status || (first.status == NotRead && !found2))
-            value = 0.0;
-        // Otherwise one port has not read it yet and the other failed: the host keeps its value.
-        return true;
-    }
-    if (zmmodbus::IsWideFormat(format)) {
+    const bool isBit = type == QModbusDataUnit::Coils || type == QModbusDataUnit::DiscreteInputs;
+    if (!isBit && zmmodbus::IsWideFormat(format)) {
         const quint64 next = RegisterKey(type, io.device, static_cast<quint32>(io.address) + 1);
-        if (!readPair(io, key, next, format, value))
-            value = 0.0;
-        return true;
+        return readPair(io, key, next, format, value);
     }
-    if (first.status == Read)
-        value = first.value;
-    else if (second.status == Read)
-        value = second.value;
-    else
-        value = 0.0;
-    return true;
+    // Only a register whose last read on that port succeeded holds a value worth handing on.
+    for (const std::string* port : {&io.comPort1, &io.comPort2}) {
+        RegValue entry;
+        if (lookup(*port, key, entry) && entry.status == Read) {
+            value = isBit ? (entry.value != 0 ? 1.0 : 0.0) : entry.value;
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -136,33 +132,67 @@ bool ZMModbusRTUClntCore::write(std::string, ZM_IO io, double value, unsigned sh
 // ---------------------------------------------------------------------------------------------
 // Status
 
-void ZMModbusRTUClntCore::fetchPortStates()
+void ZMModbusRTUClntCore::fetchDeviceStates()
 {
     ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance();
-    m_portState1 = store ? store->GetErrors(m_params.comPort1) : 0;
-    m_portState2 = store ? store->GetErrors(m_params.comPort2) : 0;
+    const auto stateOn = [&](const std::string& port) {
+        if (port.empty() || !m_configured)
+            return kPortNotUsed;
+        return store ? store->GetErrors(port, m_params.deviceId) : 0;
+    };
+    m_deviceState1 = stateOn(m_params.comPort1);
+    // Port 2 naming port 1 again is the same line, polled once: not a second port.
+    m_deviceState2 =
+        m_params.comPort2 == m_params.comPort1 ? kPortNotUsed : stateOn(m_params.comPort2);
+}
+
+bool ZMModbusRTUClntCore::deliversNothing() const
+{
+    const auto delivers = [](int state) { return state == Read || state == kMixed; };
+    return !delivers(m_deviceState1) && !delivers(m_deviceState2);
 }
 
 bool ZMModbusRTUClntCore::get_failure(std::string, double& value)
 {
-    fetchPortStates();
-    const auto down = [](int state) { return state == 0 || state == 1; };
-    value = down(m_portState1) && down(m_portState2) ? 1.0 : 0.0;
+    fetchDeviceStates();
+    value = deliversNothing() ? 1.0 : 0.0;
     return true;
 }
 
 bool ZMModbusRTUClntCore::get_error(std::string, double& value)
 {
     // Fetched here too: a driver may have an error variable without a failure variable.
-    fetchPortStates();
-    const auto down = [](int state) { return state == 0 || state == 1; };
-    if (down(m_portState1) && down(m_portState2))
+    fetchDeviceStates();
+    const bool short1 = m_deviceState1 != kPortNotUsed && m_deviceState1 != Read;
+    const bool short2 = m_deviceState2 != kPortNotUsed && m_deviceState2 != Read;
+    if (deliversNothing())
         value = 7.0;
-    else if (m_portState1 != Read)
+    else if (short1)
         value = 2.0;
     else
-        value = m_portState2 != Read ? 4.0 : 0.0;
+        value = short2 ? 4.0 : 0.0;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void ZMModbusRTUClntCore::setCallback(zmmodbusrtuclnt::CallbackData* callback)
+{
+    m_callback = callback;
+}
+
+void ZMModbusRTUClntCore::onDeviceAnswering(const std::string& comPort, quint16 device,
+                                            bool answering, const std::string& why)
+{
+    zmmodbusrtuclnt::CallbackData* callback = m_callback;
+    if (!callback)
+        return;
+    const std::string subject = "Device " + std::to_string(device);
+    if (answering)
+        callback->onMessage("normal", subject + " answers again on " + comPort);
+    else
+        callback->onMessage("malfunction", subject + " does not answer on " + comPort + ": " + why);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,8 +2,27 @@
 
 // The Modbus RTU driver object behind one Modbus RTU driver: configured once with the driver's
 // configuration text, it hands its requests, ports and registers to the process-wide store
-// (ZMModbusRTUSingleton) and serves the host's reads, writes and status queries from it. Reads
-// prefer the value port 1 delivered and fall back to port 2's.
+// (ZMModbusRTUSingleton) and serves the host's reads, writes and status queries from it.
+//
+// Reads: true only with a fresh answer of the driver's device: port 1's value when its last
+// read of that register succeeded, else port 2's likewise; a 32-bit value needs both of its
+// registers fresh on the same port. Not read yet, no reply, an exception answer, a lost or
+// unopened port, a port not used: false, and value is left as the host passed it, so the tag
+// keeps its last value instead of a made-up zero.
+//
+// Status describes the driver's own device only, never the other devices polled on the same
+// port. For each port the driver uses, the state of its device's registers there: 0 none read
+// yet (or none polled), 1 every last read failed, 2 every register read, 3 a mixture. A port
+// that is "Not used" (or names port 1 again) is left out.
+//   get_failure: 1 when no used port is in state 2 or 3 (the device delivers nothing, or the
+//                driver uses no port at all), else 0.
+//   get_error:   7 when get_failure is 1; else 2 when port 1 is used and not in state 2; else
+//                4 when port 2 is used and not in state 2; else 0.
+// Both fetch the states anew.
+//
+// Messages: the host callback hears once per port when the driver's device stops answering
+// there ("malfunction": no reply, port lost, port not open) and once when it answers again
+// ("normal"); the text names the device, the port and why.
 //
 // A failed configuration affects only its own object: nothing of it reaches the store, its
 // start answers false, and the other drivers poll as usual.
@@ -11,19 +30,24 @@
 // Writes: write() answers true only when the value was queued on a port that is open and whose
 // device answers; otherwise false, and the host sends the value again later.
 //
-// Thread: every interface call comes from the host's worker thread.
+// Thread: every interface call comes from the host's worker thread; onDeviceAnswering and so the
+// host callback from the port threads.
 
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_types.h"
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
 #include "zm_common/plugins/zm_driver_modbus_rtu_interface.h"
 
 #include <QObject>
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <atomic>
 #include <map>
 #include <string>
 
-class ZMModbusRTUClntCore : public QObject, public zmmodbusrtuclnt::IZMModbusRTUClnt
+class ZMModbusRTUClntCore : public QObject,
+                            public zmmodbusrtuclnt::IZMModbusRTUClnt,
+                            private ZMDeviceListener
 {
     Q_OBJECT
 
@@ -41,6 +65,7 @@ public:
                unsigned short format) override;
     bool get_error(std::string name, double& value) override;
     bool get_failure(std::string name, double& value) override;
+    void setCallback(zmmodbusrtuclnt::CallbackData* callback) override;
 
     std::string getLogFile1() const { return m_logFile1; }
     std::string getLogFile2() const { return m_logFile2; }
@@ -61,8 +86,13 @@ private:
                                std::map<std::string, ZMSerialConfig>& ports);
     void logBoth(int level, const std::string& text) const;
 
-    // The states (GetErrors) of both ports of the driver.
-    void fetchPortStates();
+    void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
+                           const std::string& why) override;
+
+    // The states (GetErrors) of the driver's device on its ports; kPortNotUsed for a port the
+    // driver does not use.
+    void fetchDeviceStates();
+    bool deliversNothing() const;
     // One lookup on a port: status NotRead when nothing is found.
     bool lookup(const std::string& comPort, quint64 key, RegValue& value) const;
     bool readPair(const zmmodbusrtuclnt::ZM_IO& io, quint64 firstKey, quint64 secondKey,
@@ -73,6 +103,8 @@ private:
     std::string m_logFile2;
     ZMConnectionParameters m_params;
     bool m_configured = false; // the last init succeeded
-    int m_portState1 = 0;
-    int m_portState2 = 0;
+    static constexpr int kPortNotUsed = -1;
+    int m_deviceState1 = kPortNotUsed;
+    int m_deviceState2 = kPortNotUsed;
+    std::atomic<zmmodbusrtuclnt::CallbackData*> m_callback{nullptr};
 };

@@ -104,6 +104,8 @@ void ZMModbusRTUClntCore::logBoth(int level, const std::string& text) const
 bool ZMModbusRTUClntCore::init(std::string parameters)
 {
     m_configured = false;
+    if (ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance())
+        store->removeListener(this);
     ptree tree;
     try {
         std::istringstream in(parameters);
@@ -124,6 +126,9 @@ bool ZMModbusRTUClntCore::init(std::string parameters)
     if (!store)
         return false;
     store->addDriver(params, ports, m_logFile1, m_logFile2);
+    store->addListener(params.comPort1, params.deviceId, this);
+    if (params.comPort2 != params.comPort1)
+        store->addListener(params.comPort2, params.deviceId, this);
     m_params = params;
     m_configured = true;
     return true;

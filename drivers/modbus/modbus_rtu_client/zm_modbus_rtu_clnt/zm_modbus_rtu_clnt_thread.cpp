@@ -40,6 +40,14 @@ QSerialPort::StopBits stopBitsOf(int stopBits)
     }
 }
 
+// Why a device counts as not answering, for the operator.
+std::string failureReason(QModbusDevice::Error error, int timeout)
+{
+    if (error == QModbusDevice::TimeoutError)
+        return "no reply within " + std::to_string(timeout) + " ms";
+    return "no valid reply (error " + std::to_string(static_cast<int>(error)) + ")";
+}
+
 std::string unitText(quint16 device, const QModbusDataUnit& unit)
 {
     static const char* const names[] = {"Invalid", "DiscreteInputs", "Coils", "InputRegisters",
@@ -144,11 +152,9 @@ void ZMModbusRTUClntThread::openPort()
     if (m_master->connectDevice() && m_master->state() == QModbusDevice::ConnectedState) {
         log("Connected");
         m_openLogged = false;
+        // Devices that stopped answering with the port stay so until they answer; they are asked
+        // at once.
         m_retryAt.clear();
-        {
-            std::lock_guard<std::mutex> lock(m_port.valuesMutex);
-            m_port.failedDevices.clear();
-        }
         m_port.open = true;
         scheduleTick();
         return;
@@ -157,7 +163,7 @@ void ZMModbusRTUClntThread::openPort()
     if (!m_openLogged)
         log("Not connected");
     m_openLogged = true;
-    markAllFailed();
+    markAllFailed("the port does not open");
     m_pReopenTimer->start(kReopenInterval);
 }
 
@@ -180,7 +186,7 @@ void ZMModbusRTUClntThread::portLost()
     }
     for (const ZMWriteCommand& command : undelivered)
         m_store.OnCommandFailed(m_port.config.name, command, false);
-    markAllFailed();
+    markAllFailed("port lost");
     m_master->disconnectDevice();
     m_pReopenTimer->start(kReopenInterval);
 }
@@ -293,11 +299,13 @@ void ZMModbusRTUClntThread::onReadOutcome(QModbusDevice::Error error, const QMod
 {
     const quint16 device = m_currentDevice;
     if (error == QModbusDevice::NoError) {
+        deviceAnswered(device);
         storeValues(device, unit);
         ++m_requestIndex;
         return;
     }
     if (error == QModbusDevice::ProtocolError) {
+        deviceAnswered(device);
         // The device answered with an exception: it is there, this request is not served.
         // Logged once while it stays refused, not every round.
         if (markFailed(device, m_currentRequest))
@@ -306,16 +314,18 @@ void ZMModbusRTUClntThread::onReadOutcome(QModbusDevice::Error error, const QMod
         return;
     }
     // No (valid) answer within the time-out: the device yields its turn and waits.
-    deviceFailed(device);
+    deviceFailed(device, failureReason(error, m_timeout));
 }
 
 void ZMModbusRTUClntThread::onWriteOutcome(QModbusDevice::Error error)
 {
+    const bool refused = error == QModbusDevice::ProtocolError;
+    if (error == QModbusDevice::NoError || refused)
+        deviceAnswered(m_currentWrite.deviceId);
     if (error == QModbusDevice::NoError)
         return;
-    const bool refused = error == QModbusDevice::ProtocolError;
     if (!refused)
-        deviceFailed(m_currentWrite.deviceId);
+        deviceFailed(m_currentWrite.deviceId, failureReason(error, m_timeout));
     m_store.OnCommandFailed(m_port.config.name, m_currentWrite, refused);
 }
 
@@ -359,13 +369,10 @@ void ZMModbusRTUClntThread::setEntry(RegValue& entry, quint16 value, int status,
 
 void ZMModbusRTUClntThread::storeValues(quint16 device, const QModbusDataUnit& unit)
 {
-    m_retryAt.erase(device);
     const QDateTime now = QDateTime::currentDateTime();
     const int type = unit.registerType();
     const int count = static_cast<int>(unit.valueCount());
     std::lock_guard<std::mutex> lock(m_port.valuesMutex);
-    if (m_port.failedDevices.erase(device))
-        log("Device " + std::to_string(device) + " answers again");
     for (int i = 0; i < count; ++i) {
         const auto found = m_port.values.find(
             RegisterKey(type, device, static_cast<quint32>(unit.startAddress() + i)));
@@ -395,7 +402,21 @@ bool ZMModbusRTUClntThread::markFailed(quint16 device, const QModbusDataUnit& un
     return changed;
 }
 
-void ZMModbusRTUClntThread::deviceFailed(quint16 device)
+void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
+{
+    m_retryAt.erase(device);
+    bool wasFailed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_port.valuesMutex);
+        wasFailed = m_port.failedDevices.erase(device) > 0;
+    }
+    if (!wasFailed)
+        return;
+    log("Device " + std::to_string(device) + " answers again");
+    m_store.deviceAnswering(m_port.config.name, device, true, std::string());
+}
+
+void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
 {
     m_retryAt[device] = m_clock.elapsed() + kDeviceRetryInterval;
     // Its turn is over; the next read starts with the next device.
@@ -404,19 +425,34 @@ void ZMModbusRTUClntThread::deviceFailed(quint16 device)
         m_requestIndex = 0;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    std::lock_guard<std::mutex> lock(m_port.valuesMutex);
-    if (m_port.failedDevices.insert(device).second)
-        log("Error: device " + std::to_string(device) + " does not answer");
-    for (auto it = m_port.values.begin(); it != m_port.values.end(); ++it)
-        if (KeyDevice(it.key()) == device && (it->value != 0 || it->status != ReadFailed))
-            setEntry(*it, 0, ReadFailed, now);
+    bool newlyFailed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_port.valuesMutex);
+        newlyFailed = m_port.failedDevices.insert(device).second;
+        for (auto it = m_port.values.begin(); it != m_port.values.end(); ++it)
+            if (KeyDevice(it.key()) == device && (it->value != 0 || it->status != ReadFailed))
+                setEntry(*it, 0, ReadFailed, now);
+    }
+    if (!newlyFailed)
+        return;
+    log("Error: device " + std::to_string(device) + " does not answer");
+    m_store.deviceAnswering(m_port.config.name, device, false, why);
 }
 
-void ZMModbusRTUClntThread::markAllFailed()
+void ZMModbusRTUClntThread::markAllFailed(const std::string& why)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    std::lock_guard<std::mutex> lock(m_port.valuesMutex);
-    for (auto it = m_port.values.begin(); it != m_port.values.end(); ++it)
-        if (it->value != 0 || it->status != ReadFailed)
-            setEntry(*it, 0, ReadFailed, now);
+    std::vector<quint16> newlyFailed;
+    {
+        std::lock_guard<std::mutex> lock(m_port.valuesMutex);
+        for (auto it = m_port.values.begin(); it != m_port.values.end(); ++it)
+            if (it->value != 0 || it->status != ReadFailed)
+                setEntry(*it, 0, ReadFailed, now);
+        // A device without requests is never asked, so it could never be heard again.
+        for (const quint16 device : m_deviceIds)
+            if (!m_port.requests.at(device).isEmpty() && m_port.failedDevices.insert(device).second)
+                newlyFailed.push_back(device);
+    }
+    for (const quint16 device : newlyFailed)
+        m_store.deviceAnswering(m_port.config.name, device, false, why);
 }

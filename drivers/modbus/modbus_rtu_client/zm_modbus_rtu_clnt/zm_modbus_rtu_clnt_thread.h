@@ -12,6 +12,9 @@
 // A port that does not open, or is lost while running, marks all its registers failed and is
 // opened again every kReopenInterval until it works.
 //
+// The store hears once when a device stops answering on this port (no reply, port lost, port
+// not open) and once when it answers again (any reply, an exception answer included).
+//
 // Thread: run() and every handler run on this thread (the thread object itself belongs to the
 // host thread, so deferred calls take the poll timer, which lives here, as their context); the
 // store's port record is shared with the host thread under its locks.
@@ -61,8 +64,12 @@ private:
     void storeValues(quint16 device, const QModbusDataUnit& unit);
     // Marks the unit's registers failed; whether any of them was not so already.
     bool markFailed(quint16 device, const QModbusDataUnit& unit);
-    void deviceFailed(quint16 device);
-    void markAllFailed();
+    // The device replied: it is working again if it had stopped answering.
+    void deviceAnswered(quint16 device);
+    // The device gave no (valid) reply: all its registers failed; why is the operator's reason.
+    void deviceFailed(quint16 device, const std::string& why);
+    // The port is gone: every register failed, every polled device stopped answering.
+    void markAllFailed(const std::string& why);
     void setEntry(RegValue& entry, quint16 value, int status, const QDateTime& now);
     void releaseReply();
     void log(const std::string& text) const;

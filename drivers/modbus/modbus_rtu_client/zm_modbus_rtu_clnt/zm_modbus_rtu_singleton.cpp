@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 ZMModbusRTUSingleton* ZMModbusRTUSingleton::m_Instance = nullptr;
@@ -176,7 +177,7 @@ bool ZMModbusRTUSingleton::GetRegister(const std::string& comPort, quint64 key, 
     return true;
 }
 
-int ZMModbusRTUSingleton::GetErrors(const std::string& comPort)
+int ZMModbusRTUSingleton::GetErrors(const std::string& comPort, quint16 deviceId)
 {
     ZMModbusRTUPort* p = port(comPort);
     if (!p)
@@ -184,8 +185,9 @@ int ZMModbusRTUSingleton::GetErrors(const std::string& comPort)
     bool seen[3] = {false, false, false};
     {
         std::lock_guard<std::mutex> lock(p->valuesMutex);
-        for (const RegValue& entry : qAsConst(p->values))
-            seen[std::clamp(entry.status, 0, 2)] = true;
+        for (auto it = p->values.constBegin(); it != p->values.constEnd(); ++it)
+            if (KeyDevice(it.key()) == deviceId)
+                seen[std::clamp(it->status, 0, 2)] = true;
     }
     const int kinds = seen[0] + seen[1] + seen[2];
     if (kinds > 1)
@@ -244,6 +246,31 @@ void ZMModbusRTUSingleton::OnCommandFailed(const std::string& comPort,
     }
     zm_file_logger::Log(zm_file_logger::ERROR, logFile)
         << comPort << ": Error: " << what << " not delivered, dropped";
+}
+
+void ZMModbusRTUSingleton::addListener(const std::string& comPort, quint16 deviceId,
+                                       ZMDeviceListener* listener)
+{
+    if (comPort.empty())
+        return;
+    std::lock_guard<std::mutex> lock(m_listenersMutex);
+    m_listeners.emplace(std::make_pair(comPort, deviceId), listener);
+}
+
+void ZMModbusRTUSingleton::removeListener(ZMDeviceListener* listener)
+{
+    std::lock_guard<std::mutex> lock(m_listenersMutex);
+    for (auto it = m_listeners.begin(); it != m_listeners.end();)
+        it = it->second == listener ? m_listeners.erase(it) : std::next(it);
+}
+
+void ZMModbusRTUSingleton::deviceAnswering(const std::string& comPort, quint16 deviceId,
+                                           bool answering, const std::string& why)
+{
+    std::lock_guard<std::mutex> lock(m_listenersMutex);
+    const auto range = m_listeners.equal_range(std::make_pair(comPort, deviceId));
+    for (auto it = range.first; it != range.second; ++it)
+        it->second->onDeviceAnswering(comPort, deviceId, answering, why);
 }
 
 QList<QModbusDataUnit> ZMModbusRTUSingleton::requests(const std::string& comPort,

@@ -11,9 +11,13 @@
 // moves once to the driver's other working port, else it is logged and dropped; a write the
 // device refuses is logged and dropped.
 //
+// The port threads report when a device stops answering on their port and when it answers
+// again; the store passes that on to the driver objects of that port and device (listeners).
+//
 // Lifetime: created by the first driver object, deleted when the last one detaches.
 // Thread: the host thread configures, starts, stops, reads and queues; the port threads store
-// values and take commands under the locks of their port.
+// values and take commands under the locks of their port, and call the listeners under the
+// listeners' lock, so a driver object that removes itself is never called afterwards.
 
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_types.h"
 
@@ -28,8 +32,21 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 class ZMModbusRTUClntThread;
+
+// What a driver object hears about its device from the port threads.
+class ZMDeviceListener
+{
+public:
+    // device stopped answering on comPort (why tells how), or answers again (answering true).
+    virtual void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
+                                   const std::string& why) = 0;
+
+protected:
+    ~ZMDeviceListener() = default;
+};
 
 // Everything the store keeps for one serial port. The requests, the configuration and the set
 // of value keys are fixed before the port's thread starts.
@@ -42,7 +59,9 @@ struct ZMModbusRTUPort
 
     std::mutex valuesMutex; // guards values and failedDevices
     QHash<quint64, RegValue> values;
-    std::set<quint16> failedDevices; // devices that stopped answering on this port
+    // Devices that stopped answering on this port (no reply, port lost or not open) and have
+    // not answered since.
+    std::set<quint16> failedDevices;
 
     std::mutex writeMutex;
     QList<ZMWriteCommand> writeQueue;
@@ -74,8 +93,9 @@ public:
 
     // The entry of key on comPort; false when the port or key is not polled.
     bool GetRegister(const std::string& comPort, quint64 key, RegValue& value);
-    // 0 no entries or none read yet, 1 every read failed, 2 every entry read, 3 a mixture.
-    int GetErrors(const std::string& comPort);
+    // The state of one device's entries on comPort: 0 no entries or none read yet, 1 every
+    // read failed, 2 every entry read, 3 a mixture.
+    int GetErrors(const std::string& comPort, quint16 deviceId);
     // Queues a write on the first working port of the two; false when neither works.
     bool queueWrite(const std::string& comPort1, const std::string& comPort2, quint64 key,
                     const QModbusDataUnit& unit, quint16 deviceId);
@@ -83,6 +103,13 @@ public:
     // From a port thread: command was not delivered on comPort; refused when the device
     // answered with an exception.
     void OnCommandFailed(const std::string& comPort, const ZMWriteCommand& command, bool refused);
+
+    // listener hears about deviceId on comPort until it is removed; an empty port does nothing.
+    void addListener(const std::string& comPort, quint16 deviceId, ZMDeviceListener* listener);
+    void removeListener(ZMDeviceListener* listener);
+    // From a port thread: tells the listeners of comPort and deviceId.
+    void deviceAnswering(const std::string& comPort, quint16 deviceId, bool answering,
+                         const std::string& why);
 
     // The planned requests of one port and device (for tests and the log).
     QList<QModbusDataUnit> requests(const std::string& comPort, quint16 deviceId) const;
@@ -102,6 +129,8 @@ private:
 
     std::map<std::string, std::unique_ptr<ZMModbusRTUPort>> m_ports;
     std::map<std::string, ZMModbusRTUClntThread*> m_threads;
+    std::mutex m_listenersMutex;
+    std::multimap<std::pair<std::string, quint16>, ZMDeviceListener*> m_listeners;
 
     static ZMModbusRTUSingleton* m_Instance;
     static int m_users;

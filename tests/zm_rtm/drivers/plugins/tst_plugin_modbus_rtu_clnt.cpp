@@ -1,4 +1,5 @@
-// A stand-in for the Modbus RTU master plug-in: records what it is given, serves set values.
+// A stand-in for the Modbus RTU master plug-in: records what it is given, serves set values, and
+// passes a test's message to the host callback of its newest object ("TestMessage").
 
 #include "tests/zm_rtm/drivers/plugins/zm_test_number.h"
 #include "tests/zm_rtm/drivers/plugins/zm_test_plugin_record.h"
@@ -7,6 +8,7 @@
 namespace {
 
 ZMTestPluginRecord record;
+zmmodbusrtuclnt::CallbackData* newestCallback = nullptr;
 
 std::string ioText(const zmmodbusrtuclnt::ZM_IO& io)
 {
@@ -24,6 +26,8 @@ public:
     void destroy() override
     {
         record.calls.push_back("destroy");
+        if (newestCallback == m_callback)
+            newestCallback = nullptr;
         delete this;
     }
     bool init(std::string configuration) override
@@ -63,6 +67,15 @@ public:
         value = record.failure;
         return true;
     }
+    void setCallback(zmmodbusrtuclnt::CallbackData* callback) override
+    {
+        record.calls.push_back("setCallback");
+        m_callback = callback;
+        newestCallback = callback;
+    }
+
+private:
+    zmmodbusrtuclnt::CallbackData* m_callback = nullptr;
 };
 
 } // namespace
@@ -78,4 +91,10 @@ extern "C" ZM_PLUGIN_EXPORT zmmodbusrtuclnt::IZMModbusRTUClnt* Create(const std:
 extern "C" ZM_PLUGIN_EXPORT ZMTestPluginRecord* TestRecord()
 {
     return &record;
+}
+
+extern "C" ZM_PLUGIN_EXPORT void TestMessage(const std::string& category, const std::string& text)
+{
+    if (newestCallback)
+        newestCallback->onMessage(category, text);
 }

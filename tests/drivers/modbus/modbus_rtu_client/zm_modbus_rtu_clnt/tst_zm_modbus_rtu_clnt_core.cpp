@@ -1,8 +1,9 @@
 // The Modbus RTU master plug-in, loaded as the runtime loads it, over socat pseudo-terminal
-// pairs against real RTU slaves: configuration checks and log lines, the frames on the line
-// (CRC included) and the values they carry, port states as status, a silent device among
-// others, a lost port, writes when a port is dead, per-object configuration failures and a
-// response time-out fit for long frames.
+// pairs against real RTU slaves (libmodbus in the test, pymodbus in a process of its own):
+// configuration checks and log lines, the frames on the line (CRC included) and the values they
+// carry, reads that answer false without a fresh answer, the status of each driver's own device,
+// the operator's messages, a silent device among others, a lost port, writes when a port is
+// dead, per-object configuration failures and a response time-out fit for long frames.
 
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/drivers/zm_plugin_test_support.h"
@@ -16,14 +17,22 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <fstream>
+#include <mutex>
+#include <optional>
+#include <tuple>
 
 using namespace zm_rtu_test;
 using std::chrono::milliseconds;
 using zmmodbusrtuclnt::IZMModbusRTUClnt;
 using zmmodbusrtuclnt::ZM_IO;
+using Reading = std::optional<double>; // nothing: the read answered false
 
 namespace {
+
+const Reading kNoValue = std::nullopt;
 
 constexpr std::size_t kLogPrefixWidth = 33;
 
@@ -87,6 +96,47 @@ private:
     ZMModbusRTUClntCreate* m_create = nullptr;
 };
 
+// The host's side of a driver's callback: every message, in order.
+class MessageRecorder final : public zmmodbusrtuclnt::CallbackData
+{
+public:
+    struct Message
+    {
+        std::string category;
+        std::string text;
+        bool operator==(const Message& other) const
+        {
+            return category == other.category && text == other.text;
+        }
+    };
+
+    void onMessage(std::string category, std::string text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.push_back({category, text});
+    }
+    std::vector<Message> messages() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+    std::size_t count(const std::string& category) const
+    {
+        const auto all = messages();
+        return static_cast<std::size_t>(std::count_if(
+            all.begin(), all.end(), [&](const Message& m) { return m.category == category; }));
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Message> m_messages;
+};
+
+void PrintTo(const MessageRecorder::Message& m, std::ostream* out)
+{
+    *out << m.category << ": " << m.text;
+}
+
 class ModbusRtuTest : public ::testing::Test
 {
 protected:
@@ -96,12 +146,24 @@ protected:
         ASSERT_TRUE(folder.isValid());
         programDir = folder.path().toStdString();
     }
-    void TearDown() override
+    void TearDown() override { closeAll(); }
+
+    // Stops the port threads and destroys every driver object, and with the last the store.
+    void closeAll()
     {
         if (!clients.empty())
             clients.front()->stop();
         for (IZMModbusRTUClnt* client : clients)
             client->destroy();
+        clients.clear();
+    }
+
+    // A recorder set as client's callback; it lives as long as the fixture.
+    MessageRecorder& listen(IZMModbusRTUClnt* client)
+    {
+        recorders.emplace_back();
+        client->setCallback(&recorders.back());
+        return recorders.back();
     }
 
     IZMModbusRTUClnt* make(const std::string& configuration, bool* accepted = nullptr)
@@ -143,19 +205,23 @@ protected:
                 port1,
                 port2};
     }
-    static double read(IZMModbusRTUClnt* client, const ZM_IO& where, unsigned short format = 0,
-                       double previous = -1)
+    // The value a read gives, nothing when it answers false; a false read must leave the
+    // host's value as it was.
+    static Reading read(IZMModbusRTUClnt* client, const ZM_IO& where, unsigned short format = 0)
     {
-        double value = previous;
-        EXPECT_TRUE(client->read("", where, value, format));
-        return value;
+        constexpr double kHostValue = -12345.0;
+        double value = kHostValue;
+        if (client->read("", where, value, format))
+            return value;
+        EXPECT_EQ(value, kHostValue) << "a read that answers false changed the host's value";
+        return kNoValue;
     }
-    static bool waitForValue(IZMModbusRTUClnt* client, const ZM_IO& where, double expected,
+    static bool waitForValue(IZMModbusRTUClnt* client, const ZM_IO& where, Reading expected,
                              unsigned short format = 0)
     {
         return waitFor([&] { return read(client, where, format) == expected; });
     }
-    // get_failure, then get_error from the states it fetched.
+    // get_failure, then get_error.
     static std::pair<double, double> status(IZMModbusRTUClnt* client)
     {
         double failure = -1;
@@ -174,6 +240,7 @@ protected:
     QTemporaryDir folder;
     std::string programDir;
     std::vector<IZMModbusRTUClnt*> clients;
+    std::deque<MessageRecorder> recorders; // outlive the clients that call them
 };
 
 TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
@@ -287,8 +354,8 @@ TEST_F(ModbusRtuTest, FramesAndValuesOnTheLine)
     EXPECT_EQ(read(client, io(3, 20, 3, port), 1), 4294967295.0);
     EXPECT_EQ(read(client, io(2, 5, 3, port)), 1234.0);
     EXPECT_EQ(read(client, io(0, 2, 3, port)), 1.0);
-    EXPECT_EQ(read(client, io(3, 99, 3, port)), 0.0); // not polled
-    EXPECT_TRUE(waitForStatus(client, 0.0, 4.0));     // port 1 read, port 2 not used
+    EXPECT_EQ(read(client, io(3, 99, 3, port)), kNoValue); // not polled
+    EXPECT_TRUE(waitForStatus(client, 0.0, 0.0)); // port 1 read; port 2 not used is no fault
 
     // The holding registers in two requests (a gap of more than three splits them), each other
     // table one more; every frame carries its CRC.
@@ -350,7 +417,7 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
     EXPECT_EQ(Round(start, start + 3), (Round{{3, 1}, {3, 50}, {7, 1}}));
 
     slave.setSilent(3, true);
-    EXPECT_TRUE(waitForValue(three, io(3, 1, 3, port), 0.0));
+    EXPECT_TRUE(waitForValue(three, io(3, 1, 3, port), kNoValue));
     EXPECT_TRUE(logHas(port, port + ": Error: device 3 does not answer", milliseconds(2000)));
     // Device 7 goes on being polled: many answers in a second, while device 3 is asked rarely.
     slave.setHolding(7, 1, 78);
@@ -363,12 +430,201 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
         slave.countFrames([](const RtuSlave::Frame& f) { return f.device() == 3; });
     EXPECT_GT(toSeven, 20u);
     EXPECT_LE(toThree, 8u); // one retry a round, with the library's own repeats
-    // The port is part read, part failed: a mixture, which counts as port 1 not read.
-    EXPECT_EQ(status(seven), std::make_pair(0.0, 2.0));
+    // Each driver's status is its own device's.
+    EXPECT_EQ(status(seven), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(status(three), std::make_pair(1.0, 7.0));
 
     slave.setSilent(3, false);
     EXPECT_TRUE(waitForValue(three, io(3, 1, 3, port), 33.0));
     EXPECT_TRUE(logHas(port, port + ": Device 3 answers again", milliseconds(3000)));
+}
+
+// Every tag kind the fault table reads, with the value its register holds on the pymodbus slave.
+struct TagKind
+{
+    const char* name;
+    unsigned type; // the host's code: 0 coils, 1 discrete inputs, 2 input, 3 holding registers
+    unsigned address;
+    unsigned short format;
+    double value;
+};
+const TagKind kTagKinds[] = {
+    {"coil", 0, 1, 0, 1.0},
+    {"discrete input", 1, 2, 0, 1.0},
+    {"16-bit holding register", 3, 0, 0, 100.0},
+    {"16-bit input register", 2, 3, 0, 4321.0},
+    {"32-bit integer", 3, 10, 1, 65538.0}, // 0001 0002
+    {"float", 3, 20, 2, 1.0},              // 3F80 0000
+};
+
+const PymodbusRtuSlave::Devices::mapped_type kSlaveValues = {
+    {PymodbusRtuSlave::Coil, 1, 1},         {PymodbusRtuSlave::Discrete, 2, 1},
+    {PymodbusRtuSlave::Holding, 0, 100},    {PymodbusRtuSlave::Input, 3, 4321},
+    {PymodbusRtuSlave::Holding, 10, 1},     {PymodbusRtuSlave::Holding, 11, 2},
+    {PymodbusRtuSlave::Holding, 20, 16256}, {PymodbusRtuSlave::Holding, 21, 0}};
+
+std::string TagKindUnits()
+{
+    return Unit("Coils", 1) + Unit("DiscreteInputs", 2) + Unit("HoldingRegisters", 0) +
+           Unit("InputRegisters", 3) + Unit("HoldingRegisters", 10, 1) +
+           Unit("HoldingRegisters", 11, 1) + Unit("HoldingRegisters", 20, 2) +
+           Unit("HoldingRegisters", 21, 2);
+}
+
+// Two drivers share one line: device 3 uses it as its port 1 (port 2 "Not used"), device 7 as
+// its port 2 (port 1 "Not used"). Whatever the fault, each driver reads every tag kind either
+// fresh or not at all (false, the host's value untouched: a silent or unplugged device is never
+// a zero), and its status and messages speak of its own device alone.
+TEST_F(ModbusRtuTest, FaultModesTable)
+{
+    enum class Fault
+    {
+        None,          // both devices answer
+        SevenSilent,   // the slave serves device 3 only
+        NoSlave,       // nothing at the far end of the line from the start
+        SlaveKilled,   // the slave process gets SIGKILL after both were read
+        LineUnplugged, // the line itself goes (socat ends) after both were read
+    };
+    const struct
+    {
+        const char* name;
+        Fault fault;
+        bool threeHeard;
+        bool sevenHeard;
+        const char* why; // of the "does not answer" message of a driver not heard
+    } cases[] = {
+        {"both answer", Fault::None, true, true, ""},
+        {"device 7 silent", Fault::SevenSilent, true, false, "no reply within "},
+        {"no slave on the line", Fault::NoSlave, false, false, "no reply within "},
+        {"slave killed", Fault::SlaveKilled, false, false, "no reply within "},
+        {"line unplugged", Fault::LineUnplugged, false, false, "port lost"},
+    };
+    int lineNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair line(programDir, "f" + std::to_string(++lineNumber));
+        const std::string port = line.master();
+        std::unique_ptr<PymodbusRtuSlave> slave;
+        if (c.fault != Fault::NoSlave) {
+            PymodbusRtuSlave::Devices devices{{3, kSlaveValues}};
+            if (c.fault != Fault::SevenSilent)
+                devices[7] = kSlaveValues;
+            slave = std::make_unique<PymodbusRtuSlave>(line.slave(), devices);
+        }
+        const std::string shortTimeout = "timeout=\"50\"";
+        IZMModbusRTUClnt* three =
+            make(Configuration(port, "Not used", 3, TagKindUnits(), shortTimeout));
+        IZMModbusRTUClnt* seven =
+            make(Configuration("Not used", port, 7, TagKindUnits(), shortTimeout));
+        MessageRecorder& heardThree = listen(three);
+        MessageRecorder& heardSeven = listen(seven);
+        const ZM_IO threeAt = io(0, 0, 3, port, "Not used");
+        const ZM_IO sevenAt = io(0, 0, 7, "Not used", port);
+        // Nothing is fresh before the first poll.
+        EXPECT_EQ(read(three, io(3, 0, 3, port)), kNoValue);
+        EXPECT_EQ(status(three), std::make_pair(1.0, 7.0));
+        ASSERT_TRUE(three->start());
+
+        if (c.fault == Fault::SlaveKilled || c.fault == Fault::LineUnplugged) {
+            ASSERT_TRUE(waitForStatus(three, 0.0, 0.0, milliseconds(8000)));
+            ASSERT_TRUE(waitForStatus(seven, 0.0, 0.0));
+            ASSERT_TRUE(waitForValue(seven, io(1, 2, 7, "Not used", port), 1.0));
+            if (c.fault == Fault::SlaveKilled)
+                slave->kill();
+            else
+                line.cut();
+        }
+        // Settled: a driver heard delivers everything, one not heard was told so.
+        for (const auto& [client, heard, recorder] :
+             {std::make_tuple(three, c.threeHeard, &heardThree),
+              std::make_tuple(seven, c.sevenHeard, &heardSeven)}) {
+            if (heard)
+                ASSERT_TRUE(waitForStatus(client, 0.0, 0.0, milliseconds(8000)));
+            else
+                ASSERT_TRUE(waitFor([&] { return recorder->count("malfunction") == 1; }));
+        }
+
+        for (const auto& [client, heard, at, device] :
+             {std::make_tuple(three, c.threeHeard, threeAt, 3),
+              std::make_tuple(seven, c.sevenHeard, sevenAt, 7)}) {
+            SCOPED_TRACE("device " + std::to_string(device));
+            for (const TagKind& kind : kTagKinds) {
+                ZM_IO where = at;
+                where.type = static_cast<std::uint16_t>(kind.type);
+                where.address = static_cast<std::uint16_t>(kind.address);
+                EXPECT_EQ(read(client, where, kind.format), heard ? Reading(kind.value) : kNoValue)
+                    << kind.name;
+            }
+            EXPECT_EQ(status(client), heard ? std::make_pair(0.0, 0.0) : std::make_pair(1.0, 7.0));
+        }
+        for (const auto& [heard, recorder, device] :
+             {std::make_tuple(c.threeHeard, &heardThree, 3),
+              std::make_tuple(c.sevenHeard, &heardSeven, 7)}) {
+            const auto messages = recorder->messages();
+            if (heard) {
+                EXPECT_TRUE(messages.empty()) << "device " << device;
+                continue;
+            }
+            ASSERT_EQ(messages.size(), 1u) << "device " << device;
+            EXPECT_EQ(messages[0].category, "malfunction");
+            EXPECT_THAT(messages[0].text,
+                        ::testing::StartsWith("Device " + std::to_string(device) +
+                                              " does not answer on " + port + ": " + c.why));
+        }
+        closeAll();
+    }
+}
+
+// The operator hears once when a device stops answering and once when it is back, for a dead
+// device and for a lost line alike, however many polls fail in between.
+TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAgain)
+{
+    PtyPair line(programDir);
+    const std::string port = line.master();
+    PymodbusRtuSlave slave(line.slave(), {{3, kSlaveValues}, {7, kSlaveValues}});
+    IZMModbusRTUClnt* three =
+        make(Configuration(port, "Not used", 3, Unit("HoldingRegisters", 0), "timeout=\"50\""));
+    IZMModbusRTUClnt* seven =
+        make(Configuration(port, "Not used", 7, Unit("HoldingRegisters", 0), "timeout=\"50\""));
+    MessageRecorder& heardThree = listen(three);
+    MessageRecorder& heardSeven = listen(seven);
+    ASSERT_TRUE(three->start());
+    ASSERT_TRUE(waitForValue(three, io(3, 0, 3, port), 100.0, 0));
+    ASSERT_TRUE(waitForValue(seven, io(3, 0, 7, port), 100.0, 0));
+    EXPECT_TRUE(heardThree.messages().empty()); // answering from the start is no news
+
+    slave.kill();
+    ASSERT_TRUE(waitFor([&] { return heardSeven.count("malfunction") == 1; }));
+    // Both devices are asked again every two seconds and keep failing: no second message.
+    std::this_thread::sleep_for(milliseconds(2600));
+    slave.start();
+    ASSERT_TRUE(waitFor([&] { return heardThree.count("normal") == 1; }, milliseconds(8000)));
+    ASSERT_TRUE(waitFor([&] { return heardSeven.count("normal") == 1; }));
+
+    line.cut();
+    slave.kill(); // its end of the line is gone with it
+    ASSERT_TRUE(waitFor([&] { return heardSeven.count("malfunction") == 2; }));
+    line.lay();
+    slave.start();
+    ASSERT_TRUE(waitFor([&] { return heardThree.count("normal") == 2; }, milliseconds(8000)));
+    ASSERT_TRUE(waitFor([&] { return heardSeven.count("normal") == 2; }));
+    EXPECT_EQ(read(three, io(3, 0, 3, port)), 100.0);
+
+    for (const auto& [recorder, device] :
+         {std::make_pair(&heardThree, 3), std::make_pair(&heardSeven, 7)}) {
+        const std::string subject = "Device " + std::to_string(device);
+        const auto messages = recorder->messages();
+        ASSERT_EQ(messages.size(), 4u) << subject;
+        EXPECT_EQ(messages[0].category, "malfunction");
+        EXPECT_THAT(messages[0].text, ::testing::StartsWith(subject + " does not answer on " +
+                                                            port + ": no reply within "));
+        const MessageRecorder::Message back{"normal", subject + " answers again on " + port};
+        EXPECT_EQ(messages[1], back);
+        EXPECT_EQ(messages[2],
+                  (MessageRecorder::Message{"malfunction", subject + " does not answer on " + port +
+                                                               ": port lost"}));
+        EXPECT_EQ(messages[3], back);
+    }
 }
 
 TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
@@ -387,8 +643,9 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
     EXPECT_TRUE(logHas(port,
                        port + ": Error: HoldingRegisters 50 x 1 of device 1 refused by the device",
                        milliseconds(2000)));
-    EXPECT_EQ(read(client, io(3, 50, 1, port)), 0.0);
-    EXPECT_EQ(status(client), std::make_pair(0.0, 2.0)); // part read, part failed
+    EXPECT_EQ(read(client, io(3, 50, 1, port)), kNoValue);
+    // The device answers part of what it is asked: it delivers, but port 1 not all of it.
+    EXPECT_EQ(status(client), std::make_pair(0.0, 2.0));
     // The device answers, so it is not held back: its good request keeps coming.
     slave.setHolding(1, 0, 11);
     EXPECT_TRUE(waitForValue(client, io(3, 0, 1, port), 11.0));
@@ -412,19 +669,19 @@ TEST_F(ModbusRtuTest, LostPortMarksValuesFailedAndIsOpenedAgain)
         make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 4)));
     ASSERT_TRUE(client->start());
     ASSERT_TRUE(waitForValue(client, io(3, 4, 1, port), 44.0));
-    ASSERT_TRUE(waitForStatus(client, 0.0, 4.0));
+    ASSERT_TRUE(waitForStatus(client, 0.0, 0.0));
 
     slave->close();
     line.cut();
     EXPECT_TRUE(waitForStatus(client, 1.0, 7.0));
-    EXPECT_EQ(read(client, io(3, 4, 1, port)), 0.0);
+    EXPECT_EQ(read(client, io(3, 4, 1, port)), kNoValue);       // not the zero of a dead line
     EXPECT_FALSE(client->write("", io(3, 4, 1, port), 5.0, 0)); // no port to send it on
 
     line.lay();
     slave->open();
     slave->setHolding(1, 4, 45);
     EXPECT_TRUE(waitForValue(client, io(3, 4, 1, port), 45.0));
-    EXPECT_TRUE(waitForStatus(client, 0.0, 4.0));
+    EXPECT_TRUE(waitForStatus(client, 0.0, 0.0));
     EXPECT_TRUE(logHas(port, port + ": Port lost"));
 }
 
@@ -488,7 +745,7 @@ TEST_F(ModbusRtuTest, FailedConfigurationOfOneDriverLeavesTheOthersWorking)
     EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.device() != 5; }), 0u);
 }
 
-TEST_F(ModbusRtuTest, DriverWithoutPortsReadsZeroAndDropsWrites)
+TEST_F(ModbusRtuTest, DriverWithoutPortsReadsNothingAndDropsWrites)
 {
     bool accepted = false;
     IZMModbusRTUClnt* client =
@@ -497,8 +754,8 @@ TEST_F(ModbusRtuTest, DriverWithoutPortsReadsZeroAndDropsWrites)
     EXPECT_FALSE(
         QDir(QString::fromStdString(programDir + "/LOG/MODBUS_RTU")).entryList(QDir::Files).size());
     client->start();
-    EXPECT_EQ(read(client, io(3, 1, 1, "Not used")), 0.0);
-    EXPECT_EQ(read(client, io(3, 1, 1, "Not used"), 2), 0.0);
+    EXPECT_EQ(read(client, io(3, 1, 1, "Not used")), kNoValue);
+    EXPECT_EQ(read(client, io(3, 1, 1, "Not used"), 2), kNoValue);
     EXPECT_TRUE(client->write("", io(3, 1, 1, "Not used"), 5.0, 0));
     EXPECT_EQ(status(client), std::make_pair(1.0, 7.0));
 }
@@ -518,7 +775,7 @@ TEST_F(ModbusRtuTest, LongBlocksAtLowBaudRatesAreWaitedFor)
     IZMModbusRTUClnt* client = make(Configuration(port, "Not used", 1, units, "timeout=\"50\""));
     ASSERT_TRUE(client->start());
     EXPECT_TRUE(waitForValue(client, io(3, 124, 1, port), 124.0));
-    EXPECT_EQ(status(client), std::make_pair(0.0, 4.0));
+    EXPECT_EQ(status(client), std::make_pair(0.0, 0.0));
 }
 
 } // namespace
