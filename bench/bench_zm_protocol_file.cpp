@@ -9,7 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <boost/property_tree/ptree.hpp>
+
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +76,96 @@ void BM_EncodeRecordTexts(benchmark::State& state)
         benchmark::DoNotOptimize(ZMProtocolDocument::Encode(copy));
 }
 BENCHMARK(BM_EncodeRecordTexts)->Arg(1000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// One save as the saving thread makes it (the record texts joined and encoded, written to a
+// flushed temporary file renamed over the log) beside the yardstick: a plain write of the same
+// bytes to a file, flushed to disk. Their difference is what the log's own work costs.
+QString benchFile()
+{
+    static const QString path = QDir::tempPath() + QStringLiteral("/zm_bench_event_log.zmptk");
+    return path;
+}
+
+void BM_SaveLog(benchmark::State& state)
+{
+    ZMProtocolDocument document;
+    for (int i = 0; i < state.range(0); ++i)
+        document.Append(record(i));
+    const ZMProtocolMessageItem next = record(-1);
+    QString error;
+    for (auto _ : state) {
+        document.Append(next);
+        document.TrimRecords(static_cast<unsigned>(state.range(0)));
+        if (!zm_protocol_file::WriteWhole(benchFile(),
+                                          ZMProtocolDocument::Encode(document.TakeCopy()), error))
+            state.SkipWithError(error.toUtf8().constData());
+    }
+    QFile::remove(benchFile());
+}
+BENCHMARK(BM_SaveLog)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(65535)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PlainWriteOfTheSameBytes(benchmark::State& state)
+{
+    ZMProtocolDocument document;
+    for (int i = 0; i < state.range(0); ++i)
+        document.Append(record(i));
+    const QByteArray bytes = ZMProtocolDocument::Encode(document.TakeCopy());
+    for (auto _ : state) {
+        QFile file(benchFile());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            state.SkipWithError("cannot open");
+            break;
+        }
+        file.write(bytes);
+        file.flush();
+        ::fsync(file.handle());
+    }
+    QFile::remove(benchFile());
+}
+BENCHMARK(BM_PlainWriteOfTheSameBytes)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(65535)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Yardstick of the encoders: the record texts joined, then Qt's Base64 of the whole.
+void BM_JoinThenQtBase64(benchmark::State& state)
+{
+    ZMProtocolDocument document;
+    for (int i = 0; i < state.range(0); ++i)
+        document.Append(record(i));
+    const ZMProtocolDocument::Copy copy = document.TakeCopy();
+    for (auto _ : state) {
+        QByteArray xml("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA>");
+        for (const QByteArray& text : copy.records)
+            xml += text;
+        xml += "</ZM_SCADA>";
+        benchmark::DoNotOptimize(xml.toBase64());
+    }
+}
+BENCHMARK(BM_JoinThenQtBase64)->Arg(1000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// A growing log (below its maximum): each write encodes only what was appended since the last.
+void BM_EncodeGrowingFromKeptFront(benchmark::State& state)
+{
+    ZMProtocolDocument document;
+    for (int i = 0; i < state.range(0); ++i)
+        document.Append(record(i));
+    ZMProtocolEncodedFront front;
+    ZMProtocolDocument::Encode(document.TakeCopy(), &front);
+    const ZMProtocolMessageItem next = record(-1);
+    for (auto _ : state) {
+        document.Append(next);
+        benchmark::DoNotOptimize(ZMProtocolDocument::Encode(document.TakeCopy(), &front));
+    }
+}
+BENCHMARK(BM_EncodeGrowingFromKeptFront)->Arg(1000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 // One record joining a full document: appended, the oldest dropped.
 void BM_AppendToFullDocument(benchmark::State& state)

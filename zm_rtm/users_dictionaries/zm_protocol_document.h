@@ -18,6 +18,18 @@
 
 #include <memory>
 
+// The writer's memory of the file's front between two writes: the Base64 text of the file up to
+// and with the first `records` records, cut at the last whole 3-byte group, and the 0 to 2 bytes
+// after the cut. While records are only appended, the next write encodes just the new ones.
+struct ZMProtocolEncodedFront
+{
+    unsigned long long generation = ~0ull;
+    int records = 0;
+    QByteArray base64; // the last contents written; its first alignedSize letters are the front
+    int alignedSize = 0;
+    QByteArray carry;
+};
+
 class ZMProtocolDocument
 {
 public:
@@ -42,9 +54,14 @@ public:
     {
         QList<QByteArray> records;                               // when the tree holds only records
         std::shared_ptr<const boost::property_tree::ptree> tree; // otherwise
+        // Changes whenever a record already in the document changes or goes; appending keeps it.
+        unsigned long long generation = 0;
     };
     Copy TakeCopy() const;
-    static QByteArray Encode(const Copy& copy);
+
+    // The file's contents for copy; with front, the unchanged front is taken from it and front is
+    // updated for the next write.
+    static QByteArray Encode(const Copy& copy, ZMProtocolEncodedFront* front = nullptr);
 
     const boost::property_tree::ptree& Tree() const { return *m_pTree; }
 
@@ -55,4 +72,5 @@ private:
     std::unique_ptr<boost::property_tree::ptree> m_pTree;
     QList<QByteArray> m_lRecordTexts;
     bool m_bOtherNodes = false;
+    unsigned long long m_iGeneration = 0;
 };

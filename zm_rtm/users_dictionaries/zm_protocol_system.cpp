@@ -187,7 +187,8 @@ void ZMProtocolSystem::SetLoadErrorReporter(LoadErrorReporter reporter)
 }
 
 ZMProtocolSystem::ZMProtocolSystem()
-    : m_pModelTimer(new QTimer(this)), m_pDocument(std::make_unique<ZMProtocolDocument>())
+    : m_pModelTimer(new QTimer(this)), m_pDocument(std::make_unique<ZMProtocolDocument>()),
+      m_pEncodedFront(std::make_unique<ZMProtocolEncodedFront>())
 {
     ZMProtocolMessageItem::RegisterMetaType();
     ZMARMSettings arm;
@@ -543,8 +544,8 @@ void ZMProtocolSystem::OnSaveProtocolFileName(Zm::bool_t force)
         unsaved = m_iUnsavedRecords;
     }
     QString error;
-    const bool written =
-        zm_protocol_file::WriteWhole(name, ZMProtocolDocument::Encode(document), error);
+    const bool written = zm_protocol_file::WriteWhole(
+        name, ZMProtocolDocument::Encode(document, m_pEncodedFront.get()), error);
     QDateTime failingSince;
     QString cause;
     int waiting = 0;

@@ -45,6 +45,7 @@
 
 class QTimer;
 class ZMProtocolDocument;
+struct ZMProtocolEncodedFront;
 class ZMSaveProtocolThread;
 struct DictionaryMessageItem_t;
 struct ZMDictionaryMessageItem;
@@ -167,6 +168,9 @@ private:
     // one clock tick are both written.
     QString m_sFileName;
     std::unique_ptr<ZMProtocolDocument> m_pDocument;
+    // Used only by the one writer at a time (the saving thread, or the GUI thread once it has
+    // stopped): the encoded front of the last write, so that appended records are all it encodes.
+    std::unique_ptr<ZMProtocolEncodedFront> m_pEncodedFront;
     Zm::uint64_t m_iChangeCount = 0;
     Zm::uint64_t m_iWrittenCount = 0;
     // Records that joined the document since the last write that reached the disk.

@@ -7,6 +7,8 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <random>
+
 namespace {
 
 QByteArray joined(const ZMProtocolDocument& document)
@@ -46,6 +48,32 @@ TEST(ProtocolDocument, JoinedRecordsAreTheWholeTreeWrittenOut)
     EXPECT_EQ(joined(document), wholeTree(document));
     document.TrimRecords(0);
     EXPECT_EQ(joined(document), wholeTree(document));
+}
+
+// The writer keeps the encoded front between writes; whatever happened in between (appends of
+// texts of every length modulo 3, acknowledgements, trims, reloads), the file is the whole tree.
+TEST(ProtocolDocument, AWriteFromTheKeptFrontIsTheWholeTreeWrittenOut)
+{
+    ZMProtocolDocument document;
+    ZMProtocolEncodedFront front;
+    std::mt19937 random(20261228);
+    for (int step = 0; step < 400; ++step) {
+        const int action = static_cast<int>(random() % 10);
+        if (action < 6) {
+            document.Append(
+                record(step, QString(static_cast<int>(random() % 7), QLatin1Char('x'))));
+        } else if (action == 6 && document.RecordCount() > 0) {
+            document.SetConfirmation(static_cast<int>(random() % document.RecordCount()),
+                                     QStringLiteral("ok %1").arg(step));
+        } else if (action == 7) {
+            document.TrimRecords(static_cast<unsigned>(document.RecordCount() / 2 + 1));
+        } else if (action == 8) {
+            ASSERT_EQ(document.Load(joined(document)).status,
+                      zm_protocol_file::DecodeResult::Loaded);
+        }
+        ASSERT_EQ(ZMProtocolDocument::Encode(document.TakeCopy(), &front), wholeTree(document))
+            << "step " << step << ", action " << action;
+    }
 }
 
 TEST(ProtocolDocument, ALoadedFileKeepsItsOtherNodesInPlace)
