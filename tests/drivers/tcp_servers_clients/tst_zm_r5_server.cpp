@@ -63,8 +63,12 @@ protected:
     // init and start on a free port; the port in use.
     unsigned short serve(const std::string& extra = "")
     {
-        m_port = r5test::freePort();
-        EXPECT_TRUE(m_server->init(parameters(m_port, extra)));
+        // A port found free may be taken by another test process before the server binds it.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_port = r5test::freePort();
+            if (m_server->init(parameters(m_port, extra)))
+                break;
+        }
         EXPECT_TRUE(m_server->start());
         return m_port;
     }
@@ -535,11 +539,15 @@ protected:
     void serve(int requestTimeoutMs = kRequestTimeoutMs, int idleTimeoutMs = kIdleTimeoutMs)
     {
         zm_r5_server::ServerOptions options;
-        options.port = m_port = r5test::freePort();
         options.requestTimeoutMs = requestTimeoutMs;
         options.idleTimeoutMs = idleTimeoutMs;
-        m_server = std::make_unique<zm_r5_server::Server>(m_io, m_logFile, &m_host, options);
-        ASSERT_TRUE(m_server->start());
+        bool listening = false;
+        for (int attempt = 0; attempt < 5 && !listening; ++attempt) {
+            options.port = m_port = r5test::freePort();
+            m_server = std::make_unique<zm_r5_server::Server>(m_io, m_logFile, &m_host, options);
+            listening = m_server->start();
+        }
+        ASSERT_TRUE(listening);
         m_thread = std::thread([this] { m_io.run(); });
     }
     RawSocket clientFrom(const std::string& address)
