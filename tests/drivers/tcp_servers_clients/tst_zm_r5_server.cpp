@@ -1,11 +1,14 @@
 // The R5 server plug-in loaded as the runtime loads it, driven by raw client sockets on
 // 127.0.0.1: exact reply bytes, the host calls, dropping of failed and malformed connections,
 // requests split or joined across receives, the allow-list, the connection cap, accepting after
-// a failed accept, the parameter checks and a bounded fuzz loop.
+// a failed accept, the parameter checks and a bounded fuzz loop; then the server class with
+// short time-outs for the limits that keep silent and flooding clients from locking stations out.
 
 #include "tests/drivers/tcp_servers_clients/zm_r5_host_stub.h"
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "tests/drivers/zm_plugin_test_support.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_listener.h"
+#include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 
 #include <QTemporaryDir>
@@ -15,8 +18,10 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <memory>
 #include <random>
 #include <set>
+#include <thread>
 
 using r5test::Bytes;
 using r5test::RawSocket;
@@ -58,8 +63,12 @@ protected:
     // init and start on a free port; the port in use.
     unsigned short serve(const std::string& extra = "")
     {
-        m_port = r5test::freePort();
-        EXPECT_TRUE(m_server->init(parameters(m_port, extra)));
+        // A port found free may be taken by another test process before the server binds it.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_port = r5test::freePort();
+            if (m_server->init(parameters(m_port, extra)))
+                break;
+        }
         EXPECT_TRUE(m_server->start());
         return m_port;
     }
@@ -264,22 +273,33 @@ TEST_F(R5ServerTest, OnlyAllowedAddressesAreServed)
 TEST_F(R5ServerTest, ConnectionsBeyondTheCapAreTurnedAwayUntilOneCloses)
 {
     serve();
+    // Two addresses fill the cap between them, as neither may take more than half of it.
     std::vector<RawSocket> sockets(32);
-    for (auto& socket : sockets) {
-        ASSERT_TRUE(socket.connect(m_port));
-        ASSERT_TRUE(socket.send(r5test::readRequest(1)));
-        ASSERT_EQ(socket.receive(26).size(), 26u);
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        ASSERT_TRUE(sockets[i].connectFrom(i % 2 ? "127.0.0.2" : "127.0.0.3", m_port));
+        ASSERT_TRUE(sockets[i].send(r5test::readRequest(1)));
+        ASSERT_EQ(sockets[i].receive(26).size(), 26u);
     }
-    RawSocket extra = client();
-    EXPECT_TRUE(extra.closedByPeer());
-    EXPECT_TRUE(logShows("32 connections are open."));
+    // Each turned-away address is logged once, however often it tries.
+    for (const char* address : {"127.0.0.4", "127.0.0.4", "127.0.0.5", "127.0.0.4"}) {
+        RawSocket extra;
+        ASSERT_TRUE(extra.connectFrom(address, m_port));
+        EXPECT_TRUE(extra.closedByPeer()) << address;
+    }
+    for (const char* address : {"127.0.0.4", "127.0.0.5"})
+        EXPECT_EQ(r5test::countOf(log(), std::string("Server connection refused: from ") + address +
+                                             " - 32 connections are open."),
+                  1u)
+            << address;
 
     sockets[0].close();
     ASSERT_TRUE(
         r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 1; }));
-    RawSocket next = client();
+    RawSocket next;
+    ASSERT_TRUE(next.connectFrom("127.0.0.4", m_port));
     ASSERT_TRUE(next.send(r5test::readRequest(2)));
-    EXPECT_EQ(next.receive(26), r5test::valueReply(2, -7.0, "127.0.0.1"));
+    EXPECT_EQ(next.receive(26), r5test::valueReply(2, -7.0, "127.0.0.4"));
+    EXPECT_TRUE(logShows("Server connection taken again: from 127.0.0.4 after 3 refused."));
 }
 
 TEST_F(R5ServerTest, AcceptingGoesOnAfterAFailedAccept)
@@ -469,6 +489,239 @@ TEST_F(R5ServerTest, RandomAndTruncatedFramesNeverCrashItOrReplayAValue)
                 << write.id << " " << write.value;
         }
     }
+}
+
+// The server class itself, on a network thread of the test's own, so that its time-outs can be
+// short: silent, half-sent and quiet connections give their places back, talking ones keep them,
+// and one address gets no more than its share.
+class R5ServerLimitsTest : public ::testing::Test
+{
+protected:
+    static constexpr int kRequestTimeoutMs = 300;
+    static constexpr int kIdleTimeoutMs = 900;
+
+    void SetUp() override
+    {
+        m_host.set(1, 42.5);
+        m_logFile = m_folder.path().toStdString() + "/server.log";
+    }
+    void TearDown() override
+    {
+        if (m_client)
+            m_client->Destroy();
+        m_io.stop();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_server)
+            m_server->stop();
+    }
+    // The real client plug-in, as a station's runtime sets it up, pointed at the server.
+    zm_r5_client::IZMClient* startClient()
+    {
+        EXPECT_TRUE(m_clientLibrary.isLoaded()) << ZMPluginLibrary::lastError();
+        auto* create = m_clientLibrary.symbol<ZMR5ClientCreate*>("Create");
+        m_client = create(m_folder.path().toStdString(), "lib_client.so.log", "INFO");
+        EXPECT_TRUE(m_client->Create(
+            "<Parameters client_ip=\"127.0.0.1\" client_port=\"" + std::to_string(m_port) +
+            "\" binding_ip=\"\" bind_port=\"0\" try_connect_interval=\"1\" "
+            "try_connect_timeout=\"1\" wait_answer_timeout=\"1\"/>"));
+        m_client->Start();
+        return m_client;
+    }
+    bool clientReads(double& value)
+    {
+        return m_client->read("tag", {1, 0}, value, 0, 0, "Оператор");
+    }
+    bool clientWrites(double value)
+    {
+        return m_client->write("tag", {1, 0}, value, 0, 1, "Оператор", QString(), QString(), false);
+    }
+    void serve(int requestTimeoutMs = kRequestTimeoutMs, int idleTimeoutMs = kIdleTimeoutMs)
+    {
+        zm_r5_server::ServerOptions options;
+        options.requestTimeoutMs = requestTimeoutMs;
+        options.idleTimeoutMs = idleTimeoutMs;
+        bool listening = false;
+        for (int attempt = 0; attempt < 5 && !listening; ++attempt) {
+            options.port = m_port = r5test::freePort();
+            m_server = std::make_unique<zm_r5_server::Server>(m_io, m_logFile, &m_host, options);
+            listening = m_server->start();
+        }
+        ASSERT_TRUE(listening);
+        m_thread = std::thread([this] { m_io.run(); });
+    }
+    RawSocket clientFrom(const std::string& address)
+    {
+        RawSocket socket;
+        EXPECT_TRUE(socket.connectFrom(address, m_port)) << address;
+        return socket;
+    }
+    // A read of variable 1 answered as it should be.
+    static bool served(RawSocket& socket, const std::string& address)
+    {
+        return socket.send(r5test::readRequest(1)) &&
+               socket.receive(26) == r5test::valueReply(1, 42.5, address);
+    }
+    std::string log() const { return r5test::readFile(m_logFile); }
+    bool logShows(const std::string& text) const
+    {
+        return r5test::waitUntil([&] { return log().find(text) != std::string::npos; });
+    }
+    static long long msSince(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    }
+
+    QTemporaryDir m_folder;
+    std::string m_logFile;
+    r5test::HostStub m_host;
+    boost::asio::io_context m_io;
+    std::unique_ptr<zm_r5_server::Server> m_server;
+    std::thread m_thread;
+    unsigned short m_port = 0;
+    ZMPluginLibrary m_clientLibrary{"libzm_r5_clnt.so"};
+    zm_r5_client::IZMClient* m_client = nullptr;
+};
+
+TEST_F(R5ServerLimitsTest, SilentConnectionsFillingTheCapAreClosedAfterTheTimeOut)
+{
+    serve();
+    std::vector<RawSocket> silent(zm_r5_server::Server::kMaxConnections);
+    for (std::size_t i = 0; i < silent.size(); ++i)
+        ASSERT_TRUE(silent[i].connectFrom(i % 2 ? "127.0.0.2" : "127.0.0.3", m_port));
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_server->connectionCount() == silent.size(); }));
+    const auto filled = std::chrono::steady_clock::now();
+    RawSocket station = clientFrom("127.0.0.4");
+    EXPECT_TRUE(station.closedByPeer(kRequestTimeoutMs / 2));
+    EXPECT_TRUE(logShows("Server connection refused: from 127.0.0.4 - 32 connections are open."));
+    // A real station that comes while the places are taken keeps trying by itself.
+    startClient();
+
+    for (auto& socket : silent)
+        EXPECT_TRUE(socket.closedByPeer(kRequestTimeoutMs * 5));
+    EXPECT_GE(msSince(filled), kRequestTimeoutMs - 50);
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_server->connectionCount() == 0; }));
+    EXPECT_EQ(r5test::countOf(log(), "Reason: \"No request within 300 ms\"."), silent.size());
+    // The host was never told of these connections, so it hears nothing of their end either.
+    EXPECT_TRUE(m_host.snapshot(m_host.connected).empty());
+    EXPECT_TRUE(m_host.snapshot(m_host.disconnected).empty());
+
+    station = clientFrom("127.0.0.4");
+    EXPECT_TRUE(served(station, "127.0.0.4"));
+    EXPECT_TRUE(logShows("Server connection taken again: from 127.0.0.4 after 1 refused."));
+    double value = 0.0;
+    EXPECT_TRUE(r5test::waitUntil([&] { return clientReads(value); }, 5000));
+    EXPECT_EQ(value, 42.5);
+}
+
+TEST_F(R5ServerLimitsTest, AStationThatOnlyWritesIsServedAgainAfterAnIdleClose)
+{
+    serve();
+    startClient();
+    ASSERT_TRUE(clientWrites(5.0));
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_host.snapshot(m_host.connected).size() == 1; }));
+    ASSERT_TRUE(
+        r5test::waitUntil([&] { return m_server->connectionCount() == 0; }, kIdleTimeoutMs * 3));
+    // The runtime keeps a write that failed and sends it again in its next cycle.
+    int tries = 0;
+    while (tries < 5 && !clientWrites(6.0)) {
+        ++tries;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_LE(tries, 1);
+    const auto writes = m_host.snapshot(m_host.writes);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].value, 6.0);
+    EXPECT_TRUE(logShows("Reason: \"Idle for 900 ms\"."));
+}
+
+TEST_F(R5ServerLimitsTest, AHalfSentRequestIsClosedAtTheRequestTimeOut)
+{
+    serve();
+    const Bytes read = r5test::readRequest(1);
+    const Bytes write = r5test::writeRequest(1, 5.0);
+    struct Case
+    {
+        const char* name;
+        bool readFirst; // the host has been told of the connection
+        Bytes piece;
+    } cases[] = {
+        {"half of a first read", false, Bytes(read.begin(), read.begin() + 73)},
+        {"a marker alone", false, Bytes{0x42}},
+        {"half of a write after a read", true, Bytes(write.begin(), write.begin() + 200)},
+    };
+    for (const Case& c : cases) {
+        const std::size_t noticesBefore = m_host.snapshot(m_host.disconnected).size();
+        RawSocket socket = clientFrom("127.0.0.2");
+        if (c.readFirst) {
+            ASSERT_TRUE(served(socket, "127.0.0.2")) << c.name;
+        }
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(socket.send(c.piece)) << c.name;
+        // Closed by the request time-out, well before the idle one.
+        EXPECT_TRUE(socket.closedByPeer(kIdleTimeoutMs - 100)) << c.name;
+        EXPECT_GE(msSince(sent), kRequestTimeoutMs - 100) << c.name;
+        ASSERT_TRUE(r5test::waitUntil([&] { return m_server->connectionCount() == 0; })) << c.name;
+        EXPECT_EQ(m_host.snapshot(m_host.disconnected).size(),
+                  noticesBefore + (c.readFirst ? 1 : 0))
+            << c.name;
+    }
+    EXPECT_EQ(r5test::countOf(log(), "Reason: \"Request incomplete\"."), 3u);
+    EXPECT_TRUE(m_host.snapshot(m_host.writes).empty());
+}
+
+TEST_F(R5ServerLimitsTest, AStationThatKeepsTalkingIsNeverClosedWhileOneGoneQuietIs)
+{
+    serve();
+    RawSocket talking = clientFrom("127.0.0.2");
+    RawSocket quiet = clientFrom("127.0.0.3");
+    ASSERT_TRUE(served(quiet, "127.0.0.3"));
+    const auto start = std::chrono::steady_clock::now();
+    long long quietClosedAt = -1;
+    // Requests further apart than the request time-out, but within the idle time-out.
+    while (msSince(start) < 3 * kIdleTimeoutMs) {
+        ASSERT_TRUE(served(talking, "127.0.0.2")) << "after " << msSince(start) << " ms";
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRequestTimeoutMs * 3 / 2));
+        if (quietClosedAt < 0 && quiet.closedByPeer(5))
+            quietClosedAt = msSince(start);
+    }
+    EXPECT_GE(quietClosedAt, kIdleTimeoutMs - 50);
+    EXPECT_LE(quietClosedAt, kIdleTimeoutMs + kRequestTimeoutMs * 2);
+    EXPECT_EQ(m_server->connectionCount(), 1u);
+    EXPECT_TRUE(logShows("from 127.0.0.3:("));
+    EXPECT_TRUE(logShows("Reason: \"Idle for 900 ms\"."));
+    // The quiet station had been announced to the host, so its end is too.
+    const auto disconnected = m_host.snapshot(m_host.disconnected);
+    ASSERT_EQ(disconnected.size(), 1u);
+    EXPECT_EQ(disconnected[0].remoteIp, "127.0.0.3");
+}
+
+TEST_F(R5ServerLimitsTest, OneAddressGetsHalfTheCapAndAnotherAddressIsStillServed)
+{
+    serve(zm_r5_server::ServerOptions::kDefaultRequestTimeoutMs,
+          zm_r5_server::ServerOptions::kDefaultIdleTimeoutMs);
+    std::vector<RawSocket> flood(zm_r5_server::Server::kMaxConnectionsPerAddress);
+    for (auto& socket : flood) {
+        socket = clientFrom("127.0.0.2");
+        ASSERT_TRUE(served(socket, "127.0.0.2"));
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        RawSocket more = clientFrom("127.0.0.2");
+        EXPECT_TRUE(more.closedByPeer()) << attempt;
+    }
+    RawSocket other = clientFrom("127.0.0.3");
+    EXPECT_TRUE(served(other, "127.0.0.3"));
+    EXPECT_EQ(r5test::countOf(log(), "Server connection refused: from 127.0.0.2 - 16 "
+                                     "connections from this address are open."),
+              1u);
+
+    flood[0].close();
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_server->connectionCount() == flood.size(); }));
+    RawSocket again = clientFrom("127.0.0.2");
+    EXPECT_TRUE(served(again, "127.0.0.2"));
+    EXPECT_TRUE(logShows("Server connection taken again: from 127.0.0.2 after 5 refused."));
 }
 
 } // namespace

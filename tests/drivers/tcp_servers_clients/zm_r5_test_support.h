@@ -137,6 +137,25 @@ public:
         ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         return ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
+    // As connect, from the given local address: all of 127.0.0.0/8 is loopback, so 127.0.0.2,
+    // 127.0.0.3 and so on play clients on other machines.
+    bool connectFrom(const std::string& sourceAddress, unsigned short port)
+    {
+        close();
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, sourceAddress.c_str(), &source.sin_addr) != 1 ||
+            ::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)
+            return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
     void close()
     {
         if (m_fd >= 0)
@@ -260,6 +279,15 @@ private:
     int m_fd;
     unsigned short m_port = 0;
 };
+
+// How often what occurs in text.
+inline std::size_t countOf(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
 
 inline std::string readFile(const std::string& path)
 {

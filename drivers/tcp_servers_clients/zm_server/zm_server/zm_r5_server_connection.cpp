@@ -31,9 +31,10 @@ int newConnectionId()
 
 Connection::Connection(boost::asio::io_context& io, std::string& logFile,
                        CallbackData* callbackData, CallbackError& callbackError,
-                       TcpSocketPtr socket)
+                       TcpSocketPtr socket, const ServerOptions& options)
     : m_io(io), m_logFile(logFile), m_callbackData(callbackData), m_callbackError(callbackError),
-      m_socket(std::move(socket)), m_frameTimer(io), m_id(newConnectionId())
+      m_socket(std::move(socket)), m_requestTimeoutMs(options.requestTimeoutMs),
+      m_idleTimeoutMs(options.idleTimeoutMs), m_deadlineTimer(io), m_id(newConnectionId())
 {
     boost::system::error_code error;
     const auto endpoint = m_socket->remote_endpoint(error);
@@ -49,14 +50,15 @@ Connection::~Connection()
 
 void Connection::start()
 {
+    expectWithin(Waiting::FirstRequest, m_requestTimeoutMs);
     queueReceive();
 }
 
 void Connection::stop()
 {
     m_stopped = true;
-    m_frameTimerArmed = false;
-    m_frameTimer.cancel();
+    m_deadlineTimerArmed = false;
+    m_deadlineTimer.cancel();
     if (m_socket) {
         boost::system::error_code ignored;
         m_socket->cancel(ignored);
@@ -91,7 +93,6 @@ void Connection::handlePending()
     if (m_stopped || m_sending)
         return;
     if (m_pending.empty()) {
-        disarmFrameTimer();
         queueReceive();
         return;
     }
@@ -109,12 +110,14 @@ void Connection::handlePending()
     }
     const std::size_t size = m_pending.size() >= 2 ? requestSize(m_pending[1]) : 0;
     if (size == 0 || m_pending.size() < size) {
-        // Only a started request is timed, so an idle client keeps its connection.
-        armFrameTimer();
+        // A first request keeps the deadline it got when the client connected.
+        if (m_waiting == Waiting::NextRequest)
+            expectWithin(Waiting::RestOfRequest, m_requestTimeoutMs);
         queueReceive();
         return;
     }
-    disarmFrameTimer();
+    // The idle time also covers the reply's going out: a client that takes no replies is idle.
+    expectWithin(Waiting::NextRequest, m_idleTimeoutMs);
     m_request.assign(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(size));
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(size));
     if (m_request[1] == kOperationRead)
@@ -210,38 +213,53 @@ void Connection::_handleResponse(const boost::system::error_code& error, After a
     handlePending();
 }
 
-void Connection::armFrameTimer()
+void Connection::expectWithin(Waiting waiting, int timeoutMs)
 {
-    if (m_frameTimerArmed)
-        return;
-    m_frameTimerArmed = true;
-    m_frameTimer.expires_after(std::chrono::milliseconds(kFrameTimeoutMs));
-    m_frameTimer.async_wait(boost::bind(&Connection::onFrameTimeout, shared_from_this(),
-                                        boost::asio::placeholders::error, ++m_frameTimerRound));
+    m_waiting = waiting;
+    m_deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (!m_deadlineTimerArmed || m_deadline < m_deadlineTimer.expiry())
+        armDeadlineTimer();
 }
 
-void Connection::disarmFrameTimer()
+void Connection::armDeadlineTimer()
 {
-    if (!m_frameTimerArmed)
-        return;
-    m_frameTimerArmed = false;
-    m_frameTimer.cancel();
+    m_deadlineTimerArmed = true;
+    m_deadlineTimer.expires_at(m_deadline);
+    m_deadlineTimer.async_wait(boost::bind(&Connection::onDeadline, shared_from_this(),
+                                           boost::asio::placeholders::error,
+                                           ++m_deadlineTimerRound));
 }
 
-void Connection::onFrameTimeout(const boost::system::error_code& error, unsigned round)
+void Connection::onDeadline(const boost::system::error_code& error, unsigned round)
 {
-    // A wait that had already expired when it was cancelled still arrives without an error: the
+    // A wait that had already expired when it was replaced still arrives without an error: the
     // round tells it from the wait now pending.
-    if (error || m_stopped || !m_frameTimerArmed || round != m_frameTimerRound)
+    if (error || m_stopped || !m_deadlineTimerArmed || round != m_deadlineTimerRound)
         return;
-    drop("Request incomplete");
+    m_deadlineTimerArmed = false;
+    if (Clock::now() < m_deadline) {
+        armDeadlineTimer();
+        return;
+    }
+    drop(deadlineReason(), true);
 }
 
-void Connection::drop(const std::string& reason)
+std::string Connection::deadlineReason() const
+{
+    if (m_sending)
+        return "Reply not taken";
+    if (m_waiting == Waiting::NextRequest)
+        return "Idle for " + std::to_string(m_idleTimeoutMs) + " ms";
+    if (m_pending.empty())
+        return "No request within " + std::to_string(m_requestTimeoutMs) + " ms";
+    return "Request incomplete";
+}
+
+void Connection::drop(const std::string& reason, bool onlyIfAnnounced)
 {
     if (m_stopped)
         return;
-    if (!m_disconnectReported) {
+    if (!m_disconnectReported && !(onlyIfAnnounced && m_firstRequest)) {
         m_disconnectReported = true;
         m_callbackData->onServerDisconected(m_remoteIP, kReportedPort, m_clientName);
     }

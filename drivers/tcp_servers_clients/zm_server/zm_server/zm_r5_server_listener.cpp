@@ -140,6 +140,48 @@ bool Server::isAllowed(const boost::asio::ip::address& address) const
                      address.to_v4()) != m_options.allowedClients.end();
 }
 
+std::string Server::refusalReason(const boost::asio::ip::address& address,
+                                  const std::string& remoteIP) const
+{
+    if (!isAllowed(address))
+        return "address not allowed.";
+    const auto fromAddress =
+        static_cast<std::size_t>(std::count_if(m_connections.begin(), m_connections.end(),
+                                               [&](const boost::shared_ptr<IConnection>& item) {
+                                                   return item->getRemoteIP() == remoteIP;
+                                               }));
+    if (fromAddress >= kMaxConnectionsPerAddress)
+        return std::to_string(kMaxConnectionsPerAddress) +
+               " connections from this address are open.";
+    if (m_connections.size() >= kMaxConnections)
+        return std::to_string(kMaxConnections) + " connections are open.";
+    return std::string();
+}
+
+void Server::refuse(TcpSocket& socket, const std::string& remoteIP, const std::string& reason,
+                    zm_file_logger::ENLogLevel level)
+{
+    // Addresses that are never taken again stay in the map: it is emptied when it grows large,
+    // which at worst logs such an address once more.
+    if (m_refusedAddresses.size() >= kMaxRefusedAddresses &&
+        m_refusedAddresses.find(remoteIP) == m_refusedAddresses.end())
+        m_refusedAddresses.clear();
+    if (m_refusedAddresses[remoteIP]++ == 0)
+        Log(level, m_logFile) << "Server connection refused: from " << remoteIP << " - " << reason;
+    boost::system::error_code ignored;
+    socket.close(ignored);
+}
+
+void Server::noteTaken(const std::string& remoteIP)
+{
+    const auto found = m_refusedAddresses.find(remoteIP);
+    if (found == m_refusedAddresses.end())
+        return;
+    Log(zm_file_logger::INFO, m_logFile) << "Server connection taken again: from " << remoteIP
+                                         << " after " << found->second << " refused.";
+    m_refusedAddresses.erase(found);
+}
+
 void Server::onConnectionAccepted(TcpSocketPtr socket)
 {
     if (m_stopped)
@@ -148,9 +190,9 @@ void Server::onConnectionAccepted(TcpSocketPtr socket)
     const auto remote = socket->remote_endpoint(error);
     boost::system::error_code localError;
     const auto local = socket->local_endpoint(localError);
-    boost::system::error_code ignored;
     if (error || localError) {
         // The client left before it could be looked at.
+        boost::system::error_code ignored;
         socket->close(ignored);
         return;
     }
@@ -158,32 +200,23 @@ void Server::onConnectionAccepted(TcpSocketPtr socket)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_callbackData) {
         // The host set no callback before init: there is nobody to answer for.
-        Log(zm_file_logger::ERROR, m_logFile)
-            << "Server connection refused: from " << remoteIP << " - no host callback.";
-        socket->close(ignored);
+        refuse(*socket, remoteIP, "no host callback.", zm_file_logger::ERROR);
         return;
     }
-    if (!isAllowed(remote.address())) {
-        Log(zm_file_logger::INFO, m_logFile)
-            << "Server connection refused: from " << remoteIP << " - address not allowed.";
-        socket->close(ignored);
-        return;
-    }
-    if (m_connections.size() >= kMaxConnections) {
-        Log(zm_file_logger::INFO, m_logFile)
-            << "Server connection refused: from " << remoteIP << " - " << kMaxConnections
-            << " connections are open.";
-        socket->close(ignored);
+    const std::string reason = refusalReason(remote.address(), remoteIP);
+    if (!reason.empty()) {
+        refuse(*socket, remoteIP, reason, zm_file_logger::INFO);
         return;
     }
     boost::shared_ptr<Connection> connection(
-        new Connection(m_io, m_logFile, m_callbackData, *this, socket),
+        new Connection(m_io, m_logFile, m_callbackData, *this, socket, m_options),
         [](Connection* item) { item->release(); });
     connection->start();
     m_connections.push_back(connection);
     m_localPort = local.port();
     Log(zm_file_logger::INFO, m_logFile) << "Server connection accepted: from " << remoteIP << ":("
                                          << connection->getID() << ") to " << m_localPort << ".";
+    noteTaken(remoteIP);
 }
 
 void Server::onError(IConnection* connection, std::string reason)

@@ -5,16 +5,21 @@
 // core's network thread, apart from stop(), which the core calls after that thread has ended.
 //
 // The server takes a client only when its address is on the allow-list (an empty list takes
-// every address) and while fewer than kMaxConnections connections are open, so junk clients
-// cannot use up the station. A failed accept is logged and accepting resumes after a short
-// pause instead of ending for good.
+// every address), while fewer than kMaxConnections connections are open and while that address
+// holds fewer than kMaxConnectionsPerAddress of them, so one station or one junk client cannot
+// use up the station. Connections that send nothing give their place back after a time-out
+// (zm_r5_server_connection.h). Each address's refusals are logged once, when they start, and once
+// when that address is taken again. A failed accept is logged and accepting resumes after a
+// short pause instead of ending for good.
 
 #include "zm_common/plugins/zm_r5_server_interface.h"
+#include "zm_common/zm_file_logger.h"
 
 #include <boost/asio.hpp>
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,14 +58,27 @@ protected:
     ~CallbackError() = default;
 };
 
-// What the core hands each server from its "Parameters".
+// What the core hands each server: the values of its "Parameters", and the time-outs, which no
+// parameter sets (tests shorten them).
 struct ServerOptions
 {
+    static constexpr int kDefaultRequestTimeoutMs = 5000;
+    static constexpr int kDefaultIdleTimeoutMs = 60000;
+
     unsigned short port = 0;
     // Empty: every IPv4 interface.
     boost::asio::ip::address_v4 bindingAddress;
     // Empty: every client address.
     std::vector<boost::asio::ip::address_v4> allowedClients;
+    // How long a request may take to arrive whole once its first byte came, and how long a new
+    // connection may take to send its first whole request.
+    int requestTimeoutMs = kDefaultRequestTimeoutMs;
+    // How long a connection may go without a request once it has sent one. A live station sends
+    // nothing but its host's reads and writes, one round per processing cycle (its keep-alive
+    // check puts no byte on the wire), so the bound lies far above any cycle. A station that only
+    // writes now and then is closed in between: its next write fails once and goes through on
+    // the runtime's next try, the client having connected anew.
+    int idleTimeoutMs = kDefaultIdleTimeoutMs;
 };
 
 class Listener : public boost::enable_shared_from_this<Listener>
@@ -111,12 +129,23 @@ public:
 
     // Open connections beyond which new clients are turned away.
     static constexpr std::size_t kMaxConnections = 32;
+    // Open connections one client address may hold: half the cap, so a flood from one address
+    // leaves the other half to everyone else, while a test rig with several stations on
+    // 127.0.0.1 (each client object is one connection) still has room for 16.
+    static constexpr std::size_t kMaxConnectionsPerAddress = kMaxConnections / 2;
 
     // For tests: the number of open connections.
     std::size_t connectionCount();
 
 private:
     bool isAllowed(const boost::asio::ip::address& address) const;
+    // Why a client from this address cannot be taken now; empty when it can. Under the mutex.
+    std::string refusalReason(const boost::asio::ip::address& address,
+                              const std::string& remoteIP) const;
+    // Closes a socket that is not taken and logs it when it is the first refusal of its address.
+    void refuse(TcpSocket& socket, const std::string& remoteIP, const std::string& reason,
+                zm_file_logger::ENLogLevel level);
+    void noteTaken(const std::string& remoteIP);
 
     boost::asio::io_context& m_io;
     std::string& m_logFile;
@@ -126,6 +155,10 @@ private:
     ServerOptions m_options;
     unsigned short m_localPort = 0;
     bool m_stopped = false;
+    // Addresses refused since they were last taken, with the number of refusals, so that a
+    // client retrying in a loop writes one line and not one per attempt.
+    std::map<std::string, unsigned> m_refusedAddresses;
+    static constexpr std::size_t kMaxRefusedAddresses = 1024;
     std::mutex m_mutex;
 };
 
