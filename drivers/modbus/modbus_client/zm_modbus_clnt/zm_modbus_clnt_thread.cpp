@@ -303,6 +303,10 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
         return;
     m_refused[index] = true;
     message(ErrorText(QModbusDevice::ProtocolError));
+    message(QStringLiteral("Error: function %1 at %2 refused with exception %3")
+                .arg(function)
+                .arg(block.startAddress())
+                .arg(answer.exceptionCode));
     setBlockUnreliable(index);
     emit onBlockRefused(m_threadIndex, block, function, answer.exceptionCode);
 }

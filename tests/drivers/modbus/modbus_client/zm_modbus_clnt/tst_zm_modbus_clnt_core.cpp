@@ -573,6 +573,9 @@ TEST_F(ModbusClntTest, ReadRefusedForOneBlockLeavesTheOtherBlocksPolledAndTheLin
     const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
     EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::ProtocolError"),
               1);
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "127.0.0.1: Error: function 3 at 10 refused with exception 2"),
+              1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::Timeout"), 0);
     EXPECT_EQ(callback.count("malfunction: Modbus TCP device refused function 3 at address 10 (1 "
                              "values) with exception 2; their values are unreliable"),
