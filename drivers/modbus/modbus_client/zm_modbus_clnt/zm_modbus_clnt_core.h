@@ -22,11 +22,11 @@
 //
 // Status (get_error): a bit set, 0 when every connection delivers. 1: no connection delivers;
 // 2: connection 1 does not deliver; 4: connection 2 does not deliver (so 0, 2, 4 or 7 while
-// running; 0 before start and after stop). A connection delivers while it is connected and a
-// valid answer (values, a write's echo or an exception answer) came in on it since it connected,
-// and no request since went unanswered past the answer time-out ("timeout") or was answered
-// wrongly. The first call after creation counts both as not delivering. get_failure is bit 0 of
-// the code get_error last computed.
+// running; 0 before start and after stop). A connection delivers while it is connected, a valid
+// answer (values, a write's echo or an exception answer) came in on it since it connected, and no
+// failure came after the last such answer: a request left unanswered past the answer time-out
+// ("timeout"; also while a retry is still out) or answered wrongly. The first call after creation
+// counts both as not delivering. get_failure is bit 0 of the code get_error last computed.
 //
 // Operator: the host's callback gets, besides the trace texts beginning "zm_modbus_clnt: ", one
 // text for the event log when a fault starts and one when it ends, each beginning with its
