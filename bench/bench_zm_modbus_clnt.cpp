@@ -6,6 +6,11 @@
 // Figures per poll cycle: read requests completed per second by each client and their ratio,
 // the time until all 10,000 values reached the host's reads (plug-in) or the client's buffer
 // (libmodbus), and the time for the burst of writes to reach the slave.
+//
+// Recovery: the slave goes away (listener and connection closed) and comes back on its port
+// after a down time; figures are the seconds from its return until the plug-in is connected
+// again and until the new value reaches the host's reads, beside a libmodbus client's connect
+// and first read on a slave that has just started, as the yardstick.
 
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
@@ -16,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -173,6 +179,89 @@ BENCHMARK(BM_PollingAndWritesBesideLibmodbus)
     ->Arg(100) // the shortest poll cycle the runtime configures
     ->Arg(10)
     ->Arg(2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// Seconds from the slave's return until the plug-in's connection and its first new value.
+struct Recovery
+{
+    double connectSeconds = 0;
+    double valueSeconds = 0;
+};
+
+Recovery recoveryRun(int downMs, int pollMs)
+{
+    auto slave = std::make_unique<ZMModbusTestSlave>();
+    const int port = slave->port();
+    int nobody = 0;
+    {
+        ZMModbusTestSlave gone; // connection 2 points where nothing listens any more
+        nobody = gone.port();
+    }
+    zm_modbus_test::ModbusClntLibrary library;
+    QTemporaryDir folder;
+    zmmodbusclnt::IZMModbusClnt* client = library.create(folder.path().toStdString());
+    client->addConnection(zm_modbus_test::Configuration(
+        zm_modbus_test::Connection(port, nobody, std::to_string(pollMs / 1000.0), "", "200"),
+        zm_modbus_test::Unit("HoldingRegisters", 0)));
+    const auto valueIs = [client](double expected) {
+        double value = -1;
+        return client->read("", {0, 3}, value, 0) && value == expected;
+    };
+    slave->setHolding(0, 1);
+    client->start();
+    ZMModbusTestSlave::waitFor([&] { return valueIs(1); }, milliseconds(10000));
+    slave->stop();
+    std::this_thread::sleep_for(milliseconds(downMs));
+    slave = std::make_unique<ZMModbusTestSlave>(port);
+    slave->setHolding(0, 2);
+    const Clock::time_point back = Clock::now();
+    Recovery recovery;
+    ZMModbusTestSlave::waitFor([&] { return slave->connectionCount() > 0; }, milliseconds(30000));
+    recovery.connectSeconds = seconds(back);
+    ZMModbusTestSlave::waitFor([&] { return valueIs(2); }, milliseconds(30000));
+    recovery.valueSeconds = seconds(back);
+    client->stop();
+    client->destroy();
+    return recovery;
+}
+
+// A libmodbus client's connect and first read of one register on a slave just started.
+double libmodbusConnectAndReadSeconds()
+{
+    ZMModbusTestSlave slave;
+    const Clock::time_point start = Clock::now();
+    modbus_t* context = modbus_new_tcp("127.0.0.1", slave.port());
+    std::uint16_t value = 0;
+    modbus_connect(context);
+    modbus_read_registers(context, 0, 1, &value);
+    const double elapsed = seconds(start);
+    modbus_close(context);
+    modbus_free(context);
+    return elapsed;
+}
+
+void BM_RecoveryAfterTheSlaveReturns(benchmark::State& state)
+{
+    const int downMs = static_cast<int>(state.range(0));
+    constexpr int kPollMs = 100;
+    Recovery recovery;
+    double yardstick = 0;
+    for (auto _ : state) {
+        recovery = recoveryRun(downMs, kPollMs);
+        yardstick = libmodbusConnectAndReadSeconds();
+        state.SetIterationTime(recovery.valueSeconds);
+    }
+    state.counters["plugin_connected_s"] = recovery.connectSeconds;
+    state.counters["plugin_values_s"] = recovery.valueSeconds;
+    state.counters["values_after_connect_s"] = recovery.valueSeconds - recovery.connectSeconds;
+    state.counters["libmodbus_connect_read_s"] = yardstick;
+}
+
+BENCHMARK(BM_RecoveryAfterTheSlaveReturns)
+    ->Arg(0)    // back at once: the attempt right after the loss finds it
+    ->Arg(3000) // back after that attempt failed: the next one is a reconnect interval later
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

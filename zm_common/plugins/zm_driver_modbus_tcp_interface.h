@@ -6,8 +6,9 @@
 //
 // Thread: every operation is called from the host's worker thread, one call at a time; the
 // plug-in runs its polling threads itself and copies values in and out under its own locks.
-// Errors: operations report by their results; connection problems show only through get_error
-// and get_failure. The plug-in never calls into the host's element tree.
+// Errors: operations report by their results; connection problems show through get_error and
+// get_failure, and are told to the host's callback once when they start and once when they end.
+// The plug-in never calls into the host's element tree.
 
 #include "zm_common/plugins/zm_plugin_export.h"
 
@@ -23,7 +24,9 @@ struct ZM_IO
     std::uint32_t type;    // 0 coils, 1 discrete inputs, 2 input registers, 3 holding registers
 };
 
-// The host's callback: the plug-in hands its log texts to it (from any of its threads).
+// The host's callback: the plug-in hands its texts to it (from any of its threads). A text for
+// the operator's event log begins with its category and ": " ("malfunction: ", "normal: ");
+// the others (they begin with "zm_modbus_clnt: ") are traces.
 class CallbackData
 {
 public:
@@ -46,9 +49,10 @@ public:
     virtual bool start() = 0;
     virtual void stop() = 0;
     // format: 0 one 16-bit register, 1 a 32-bit integer, 2 a 32-bit float in two registers.
-    // Overwrites value when the plug-in has one; true when it did.
+    // Overwrites value when the plug-in has a fresh one from the device; true when it did.
     virtual bool read(std::string name, ZM_IO io, double& value, int format) = 0;
-    // Queues the value for a holding register or a coil; true when queued.
+    // Sends the value to a holding register or a coil; true once the device took it, false
+    // while it is on its way or was refused (the host asks again).
     virtual bool write(std::string name, ZM_IO io, double value, int format) = 0;
     // The driver's status code; remembered for get_failure.
     virtual bool get_error(std::string name, double& value) = 0;

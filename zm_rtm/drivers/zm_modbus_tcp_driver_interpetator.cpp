@@ -22,6 +22,10 @@ namespace {
 const QString kStateField = QStringLiteral("Значение");
 const QString kFireAlarmPosition = QStringLiteral("libzm_dezedo_a.so");
 
+// The event-log categories the plug-in's texts for the operator begin with.
+const QString kOperatorCategories[] = {QStringLiteral("malfunction"), QStringLiteral("unreliable"),
+                                       QStringLiteral("normal")};
+
 // value truncated toward zero into an int, saturated at its limits (NaN gives 0), so a damaged
 // device value never makes an undefined conversion.
 int truncatedState(double value)
@@ -85,6 +89,7 @@ std::string ZMModbusTCPDriverInterpetator::Configuration(ZMCoreBaseElement* elem
 bool ZMModbusTCPDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::int32_t)
 {
     ZM_ASSERT(dynamic_cast<ZMCoreDriverModbusTCPElement*>(element));
+    m_sender = element->GetName();
     const std::string folder = zm_rtm::PluginFolder();
     auto* create = reinterpret_cast<ZMModbusClntCreate*>(dlsym(m_hModuleDll, "Create"));
     if (!create)
@@ -109,7 +114,18 @@ void ZMModbusTCPDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
     m_iModbusClnt->stop();
 }
 
-void ZMModbusTCPDriverInterpetator::onMessage(std::string) {}
+void ZMModbusTCPDriverInterpetator::onMessage(std::string text)
+{
+    const QString message = QString::fromStdString(text);
+    for (const QString& category : kOperatorCategories) {
+        const QString prefix = category + QStringLiteral(": ");
+        if (!message.startsWith(prefix))
+            continue;
+        if (const auto& show = zm_rtm::GetDriverServices().showCustomMessage)
+            show(category, 0, message.mid(prefix.size()), m_sender);
+        return;
+    }
+}
 
 bool ZMModbusTCPDriverInterpetator::acceptsTag(ZMCoreBaseElement* tag) const
 {

@@ -6,8 +6,11 @@
 // changes into an alarm state. See ZMValuePathDriverInterpetator for the value paths.
 //
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
-// Thread: the worker thread; the plug-in's log texts reach onMessage from its threads and are
-// dropped.
+// Operator: the plug-in's texts for the event log (those that begin with a category, see
+// zm_driver_modbus_tcp_interface.h) go to it with the driver's name as sender; its trace texts
+// are dropped.
+//
+// Thread: the worker thread; the plug-in's texts reach onMessage from its threads too.
 
 #include "zm_common/plugins/zm_driver_modbus_tcp_interface.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
@@ -42,4 +45,5 @@ protected:
 
 private:
     zmmodbusclnt::IZMModbusClnt* m_iModbusClnt = nullptr;
+    QString m_sender; // the driver's name; set in Init, before the plug-in's threads run
 };

@@ -120,6 +120,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_refused.insert({function, address});
     }
+    void unrefuse(int function, int address)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refused.erase({function, address});
+    }
     // Requests are received and logged but never answered.
     void setSilent(bool silent) { m_silent = silent; }
 

@@ -68,22 +68,30 @@ bool ZMModbusClntCore::start()
     // Both exist before either runs: each may hand lost writes to the other.
     for (int index = 0; index < 2; ++index) {
         auto* thread = new ZMModbusClntThread(index, m_params, m_requests, this);
-        connect(thread, &ZMModbusClntThread::onUpdateValue, this, &ZMModbusClntCore::OnUpdateValue,
-                Qt::DirectConnection);
-        connect(thread, &ZMModbusClntThread::onValueSetUnreliable, this,
-                &ZMModbusClntCore::OnValueSetUnreliable, Qt::DirectConnection);
-        connect(thread, &ZMModbusClntThread::onConnectionMessage, this,
-                &ZMModbusClntCore::OnConnectionMessage, Qt::DirectConnection);
-        connect(thread, &ZMModbusClntThread::onWritesLost, this, &ZMModbusClntCore::OnWritesLost,
-                Qt::DirectConnection);
-        connect(thread, &ZMModbusClntThread::onWriteAnswered, this,
-                &ZMModbusClntCore::OnWriteAnswered, Qt::DirectConnection);
+        connectThread(thread);
         m_threads[static_cast<std::size_t>(index)] = thread;
     }
     for (ZMModbusClntThread* thread : m_threads)
         thread->start(QThread::InheritPriority);
     m_requests.clear();
     return true;
+}
+
+void ZMModbusClntCore::connectThread(ZMModbusClntThread* thread)
+{
+    using T = ZMModbusClntThread;
+    using C = ZMModbusClntCore;
+    const auto direct = Qt::DirectConnection;
+    connect(thread, &T::onUpdateValue, this, &C::OnUpdateValue, direct);
+    connect(thread, &T::onValueSetUnreliable, this, &C::OnValueSetUnreliable, direct);
+    connect(thread, &T::onConnectionMessage, this, &C::OnConnectionMessage, direct);
+    connect(thread, &T::onWritesLost, this, &C::OnWritesLost, direct);
+    connect(thread, &T::onWriteAnswered, this, &C::OnWriteAnswered, direct);
+    connect(thread, &T::onWriteRefused, this, &C::OnWriteRefused, direct);
+    connect(thread, &T::onBlockRefused, this, &C::OnBlockRefused, direct);
+    connect(thread, &T::onBlockAnswered, this, &C::OnBlockAnswered, direct);
+    connect(thread, &T::onRefusalsForgotten, this, &C::OnRefusalsForgotten, direct);
+    connect(thread, &T::onDelivering, this, &C::OnDelivering, direct);
 }
 
 void ZMModbusClntCore::stop()
@@ -101,6 +109,8 @@ void ZMModbusClntCore::stop()
     }
     std::lock_guard<std::mutex> lock(m_writesMutex);
     m_writes.clear();
+    std::lock_guard<std::mutex> refusalsLock(m_refusalsMutex);
+    m_refusals.clear();
 }
 
 QModbusDataUnit::RegisterType ZMModbusClntCore::IntToRegisterType(unsigned code)
@@ -165,28 +175,20 @@ bool ZMModbusClntCore::getBool(QModbusDataUnit::RegisterType type, quint16 addre
             return true;
         }
     }
-    value = 0.0;
-    return true;
+    return false;
 }
 
 bool ZMModbusClntCore::getInt16(QModbusDataUnit::RegisterType type, quint16 address, double& value)
 {
-    quint16 raw[2] = {0, 0};
-    ZMRegisterQuality status[2] = {NoValue, NoValue};
-    bool present[2];
     for (int connection = 0; connection < 2; ++connection) {
-        present[connection] =
-            getRegisterRaw(connection, type, address, raw[connection], status[connection]);
-        if (present[connection] && status[connection] == Reliable) {
-            value = raw[connection];
+        quint16 raw = 0;
+        ZMRegisterQuality status = NoValue;
+        if (getRegisterRaw(connection, type, address, raw, status) && status == Reliable) {
+            value = raw;
             return true;
         }
     }
-    if (present[0] && present[1] && status[0] == NoValue && status[1] == NoValue) {
-        value = 0.0;
-        return true;
-    }
-    // Both connections lost it: the host keeps the value it has.
+    // Nothing fresh: the host keeps the value it has.
     return false;
 }
 
@@ -227,10 +229,8 @@ bool ZMModbusClntCore::read(std::string, ZM_IO io, double& value, int format)
         return getInt16(type, address, value);
     std::uint32_t bits = 0;
     if (!getPair(type, address, format == 2 ? m_params.permutationOfFloat : m_params.permutation,
-                 bits)) {
-        value = 0.0;
-        return true;
-    }
+                 bits))
+        return false;
     value =
         format == 2 ? static_cast<double>(zmmodbus::BitsFloat(bits)) : static_cast<double>(bits);
     return true;
@@ -274,20 +274,68 @@ bool ZMModbusClntCore::write(std::string, ZM_IO io, double value, int format)
     const QModbusDataUnit request = makeWriteRequest(io, value, format);
     std::lock_guard<std::mutex> lock(m_writesMutex);
     const auto found = m_writes.find(KeyOf(request));
-    if (found != m_writes.end() && SameWrite(found->second.request, request)) {
-        if (found->second.state == WriteState::Answered) {
+    const bool same = found != m_writes.end() && SameWrite(found->second.request, request);
+    bool refusalTold = false;
+    if (same) {
+        WriteRecord& record = found->second;
+        switch (record.state) {
+        case WriteState::Answered:
+            if (record.refusalTold)
+                tellOperator("normal", QStringLiteral("Modbus TCP device took the write to %1")
+                                           .arg(WriteTarget(request)));
             m_writes.erase(found);
             return true;
-        }
-        if (found->second.state == WriteState::Queued)
+        case WriteState::Queued:
             return false;
+        case WriteState::Refused:
+            if (std::chrono::steady_clock::now() - record.refusedAt <
+                std::chrono::milliseconds(ZMModbusClntThread::kRefusedRetryInterval))
+                return false;
+            break;
+        case WriteState::Lost:
+            break;
+        }
+        refusalTold = record.refusalTold;
     }
-    // A new value, or one no connection could take before: it replaces what was there.
-    if (queueWrite(request))
-        m_writes[KeyOf(request)] = {request, WriteState::Queued};
-    else if (found != m_writes.end())
+    // A new value, or one to send again: it replaces what was there.
+    if (queueWrite(request)) {
+        WriteRecord& record = m_writes[KeyOf(request)];
+        record = {request, WriteState::Queued, refusalTold, {}};
+    } else if (found != m_writes.end() && !same) {
         m_writes.erase(found);
+    } else if (same) {
+        found->second.state = WriteState::Lost;
+    }
     return false;
+}
+
+QString ZMModbusClntCore::WriteTarget(const QModbusDataUnit& request)
+{
+    return QStringLiteral("%1 %2")
+        .arg(request.registerType() == QModbusDataUnit::Coils ? QStringLiteral("coil")
+                                                              : QStringLiteral("holding register"))
+        .arg(request.startAddress());
+}
+
+void ZMModbusClntCore::OnWriteRefused(int, const QModbusDataUnit& request, int function,
+                                      int exceptionCode)
+{
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find(KeyOf(request));
+    if (found == m_writes.end() || !SameWrite(found->second.request, request))
+        return;
+    WriteRecord& record = found->second;
+    record.state = WriteState::Refused;
+    record.refusedAt = std::chrono::steady_clock::now();
+    if (record.refusalTold)
+        return;
+    record.refusalTold = true;
+    tellOperator("malfunction",
+                 QStringLiteral("Modbus TCP device refused the write to %1 (function %2) with "
+                                "exception %3; the value stays pending")
+                     .arg(WriteTarget(request))
+                     .arg(function)
+                     .arg(exceptionCode));
 }
 
 void ZMModbusClntCore::OnWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes)
@@ -327,7 +375,7 @@ bool ZMModbusClntCore::get_error(std::string, double& value)
             continue;
         anyConfigured = true;
         // The first question after creation counts every connection as down.
-        const bool up = m_errorAsked && thread->isConnected();
+        const bool up = m_errorAsked && thread->isDelivering();
         anyUp = anyUp || up;
         if (!up)
             code |= index == 0 ? 2 : 4;
@@ -396,6 +444,67 @@ void ZMModbusClntCore::OnConnectionMessage(int threadIndex, const QString& messa
     std::lock_guard<std::mutex> lock(m_errorMutex);
     zm_file_logger::Log(zm_file_logger::INFO, threadIndex == 0 ? m_logFile1 : m_logFile2)
         << message.toStdString();
+}
+
+void ZMModbusClntCore::tellOperator(const char* category, const QString& text)
+{
+    onMessage(std::string(category) + ": " + text.toStdString());
+}
+
+void ZMModbusClntCore::OnBlockRefused(int threadIndex, const QModbusDataUnit& block, int function,
+                                      int exceptionCode)
+{
+    std::lock_guard<std::mutex> lock(m_refusalsMutex);
+    unsigned& connections = m_refusals[KeyOf(block)];
+    const bool first = connections == 0;
+    connections |= 1u << threadIndex;
+    if (first)
+        tellOperator("malfunction",
+                     QStringLiteral("Modbus TCP device refused function %1 at address %2 (%3 "
+                                    "values) with exception %4; their values are unreliable")
+                         .arg(function)
+                         .arg(block.startAddress())
+                         .arg(block.valueCount())
+                         .arg(exceptionCode));
+}
+
+void ZMModbusClntCore::OnBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function)
+{
+    std::lock_guard<std::mutex> lock(m_refusalsMutex);
+    const auto found = m_refusals.find(KeyOf(block));
+    if (found == m_refusals.end() || !(found->second & (1u << threadIndex)))
+        return;
+    found->second &= ~(1u << threadIndex);
+    if (found->second != 0)
+        return;
+    m_refusals.erase(found);
+    tellOperator("normal", QStringLiteral("Modbus TCP device answers function %1 at address %2 "
+                                          "again")
+                               .arg(function)
+                               .arg(block.startAddress()));
+}
+
+void ZMModbusClntCore::OnRefusalsForgotten(int threadIndex)
+{
+    // A closed connection says nothing more about the blocks: a refusal that only it saw is
+    // dropped without a word (the connection's loss is told on its own).
+    std::lock_guard<std::mutex> lock(m_refusalsMutex);
+    for (auto it = m_refusals.begin(); it != m_refusals.end();) {
+        it->second &= ~(1u << threadIndex);
+        it = it->second == 0 ? m_refusals.erase(it) : std::next(it);
+    }
+}
+
+void ZMModbusClntCore::OnDelivering(int threadIndex, bool delivering, const QString& why)
+{
+    const QString connection = QStringLiteral("Modbus TCP connection %1 (%2:%3)")
+                                   .arg(threadIndex + 1)
+                                   .arg(m_params.ipAddress(threadIndex))
+                                   .arg(m_params.port(threadIndex));
+    if (delivering)
+        tellOperator("normal", connection + QStringLiteral(" delivers data again"));
+    else
+        tellOperator("malfunction", connection + QStringLiteral(" has no data: ") + why);
 }
 
 // ---------------------------------------------------------------------------------------------

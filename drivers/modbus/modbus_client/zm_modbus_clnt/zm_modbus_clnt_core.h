@@ -6,15 +6,32 @@
 // 1's value while it is reliable, else connection 2's; writes go through connection 1 while it
 // is up, else through connection 2.
 //
-// Writes: write() answers true only once the device has answered that very value of the
-// register; until then it answers false, so the host keeps the value marked as changed and asks
-// again in its next write stage. The first call queues the write to a live connection (connection
-// 1 while it is up, else connection 2); later calls with the same value only ask whether it got
-// through. A write a connection loses before it is answered is sent through the other connection
-// when that one is up; otherwise it waits until the host asks again with a connection up, so a
-// value the host has given up is never sent later. A newer value of the register replaces the
-// older one. A write the device refuses is logged and answered true: sending it again would be
-// refused again.
+// Reads: read() answers false, leaving the host's value as it is, while neither connection has a
+// fresh value of the register (none delivered yet, its connection lost, or its block refused by
+// the device); a 32-bit value needs both of its registers fresh from one connection.
+//
+// Writes: write() answers true only once the device has taken that very value of the register;
+// until then it answers false, so the host keeps the value marked as changed and asks again in
+// its next write stage. The first call queues the write to a live connection (connection 1 while
+// it is up, else connection 2); later calls with the same value only ask whether it got through.
+// A write a connection loses before it is answered is sent through the other connection when that
+// one is up; otherwise it waits until the host asks again with a connection up, so a value the
+// host has given up is never sent later. A newer value of the register replaces the older one. A
+// write the device refuses stays false; it is told to the host once and sent again when the host
+// still asks for it after kRefusedRetryInterval.
+//
+// Status (get_error): a bit set, 0 when every connection delivers. 1: no connection delivers;
+// 2: connection 1 does not deliver; 4: connection 2 does not deliver (so 0, 2, 4 or 7 while
+// running; 0 before start and after stop). A connection delivers while it is connected, a valid
+// answer (values, a write's echo or an exception answer) came in on it since it connected, and no
+// failure came after the last such answer: a request left unanswered past the answer time-out
+// ("timeout"; also while a retry is still out) or answered wrongly. The first call after creation
+// counts both as not delivering. get_failure is bit 0 of the code get_error last computed.
+//
+// Operator: the host's callback gets, besides the trace texts beginning "zm_modbus_clnt: ", one
+// text for the event log when a fault starts and one when it ends, each beginning with its
+// category: "malfunction: " (a connection without data, a block or a write the device refused)
+// or "normal: " (the connection delivers again, the block answers again, the write was taken).
 //
 // Thread: the interface is called from the host's worker thread; the On... operations run on
 // the connection threads. No host call waits for the network.
@@ -29,6 +46,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <array>
+#include <chrono>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -62,6 +80,13 @@ public:
     void OnConnectionMessage(int threadIndex, const QString& message);
     void OnWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes);
     void OnWriteAnswered(int threadIndex, const QModbusDataUnit& write);
+    void OnWriteRefused(int threadIndex, const QModbusDataUnit& write, int function,
+                        int exceptionCode);
+    void OnBlockRefused(int threadIndex, const QModbusDataUnit& block, int function,
+                        int exceptionCode);
+    void OnBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function);
+    void OnRefusalsForgotten(int threadIndex);
+    void OnDelivering(int threadIndex, bool delivering, const QString& why);
 
     std::string GetLogFile1() const { return m_logFile1; }
     std::string GetLogFile2() const { return m_logFile2; }
@@ -94,6 +119,9 @@ private:
     bool getPair(QModbusDataUnit::RegisterType type, quint16 address, int order,
                  std::uint32_t& bits);
     QModbusDataUnit makeWriteRequest(zmmodbusclnt::ZM_IO io, double value, int format) const;
+    // A text for the host's event log (see Operator above).
+    void tellOperator(const char* category, const QString& text);
+    void connectThread(ZMModbusClntThread* thread);
     // Queues to connection 1 when it is up, else to connection 2; false when neither took it.
     bool queueWrite(const QModbusDataUnit& request, int skipThread = -1);
 
@@ -119,17 +147,27 @@ private:
     {
         Queued,  // taken by a live connection, no answer yet
         Lost,    // no connection could take it; queued again when the host asks next
-        Answered // the device answered it
+        Refused, // the device refused it; queued again when the host asks after a rest
+        Answered // the device took it
     };
     struct WriteRecord
     {
         QModbusDataUnit request;
         WriteState state = WriteState::Queued;
+        bool refusalTold = false; // the operator has heard of its refusal
+        std::chrono::steady_clock::time_point refusedAt;
     };
     using WriteKey = std::pair<int, int>; // table, start address
     static WriteKey KeyOf(const QModbusDataUnit& request);
     static bool SameWrite(const QModbusDataUnit& a, const QModbusDataUnit& b);
+    // "holding register 20", "coil 3": the write's target for the operator.
+    static QString WriteTarget(const QModbusDataUnit& request);
     // Locked before a thread's queue lock, never after it.
     std::mutex m_writesMutex;
     std::map<WriteKey, WriteRecord> m_writes;
+
+    // The blocks the device refuses, by table and start address: which connections saw it
+    // refused (bit 0 connection 1, bit 1 connection 2), so each refusal is told once.
+    std::mutex m_refusalsMutex;
+    std::map<WriteKey, unsigned> m_refusals;
 };

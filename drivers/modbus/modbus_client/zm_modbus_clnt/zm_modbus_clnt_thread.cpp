@@ -1,13 +1,11 @@
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_thread.h"
 
-#include <QModbusReply>
-#include <QModbusTcpClient>
 #include <QTimer>
-#include <QVariant>
 
 ZMModbusClntThread::ZMModbusClntThread(int threadIndex, const ZMConnectionParameters& params,
                                        const QList<QModbusDataUnit>& requests, QObject* parent)
-    : QThread(parent), m_pParams(&params), m_threadIndex(threadIndex), m_requests(requests)
+    : QThread(parent), m_pParams(&params), m_threadIndex(threadIndex), m_requests(requests),
+      m_restUntil(requests.size(), 0), m_refused(requests.size(), false)
 {
     // Every connection is direct, so no argument type is registered for queued ones: a type
     // registered from here would leave the registry pointing into this library once unloaded.
@@ -18,6 +16,11 @@ ZMModbusClntThread::~ZMModbusClntThread() = default;
 bool ZMModbusClntThread::isConnected() const
 {
     return m_connected.load();
+}
+
+bool ZMModbusClntThread::isDelivering() const
+{
+    return m_connected.load() && m_delivering.load();
 }
 
 bool ZMModbusClntThread::write(const QModbusDataUnit& writeRequest)
@@ -66,32 +69,37 @@ QString ZMModbusClntThread::StateText(QModbusDevice::State state)
 
 void ZMModbusClntThread::run()
 {
+    m_clock.start();
     m_replyTimer.start();
-    m_pModbusDevice = new QModbusTcpClient();
-    applyConnectionParams();
+    m_pLink = new ZMModbusTcpLink(
+        m_pParams->ipAddress(m_threadIndex), m_pParams->port(m_threadIndex),
+        static_cast<quint8>(m_pParams->deviceId), m_pParams->timeout, m_pParams->numberOfRetries);
+    connect(m_pLink, &ZMModbusTcpLink::stateChanged, this, &ZMModbusClntThread::OnStateChanged,
+            Qt::DirectConnection);
+    connect(m_pLink, &ZMModbusTcpLink::finished, this, &ZMModbusClntThread::OnFinished,
+            Qt::DirectConnection);
+    connect(
+        m_pLink, &ZMModbusTcpLink::answerLate, this,
+        [this] {
+            setDelivering(false, QStringLiteral("no answer within %1 ms").arg(m_pParams->timeout));
+        },
+        Qt::DirectConnection);
     m_pTimer = new QTimer();
     connect(m_pTimer, &QTimer::timeout, this, &ZMModbusClntThread::OnRunTimer,
             Qt::DirectConnection);
-    m_pTimer->start(m_pParams->pollCycle);
+    m_pTimer->start(pollInterval());
+    m_pLink->connectDevice();
 
     exec();
 
     delete m_pTimer;
     m_pTimer = nullptr;
     // Stopping: nothing is handed back, there is no connection left to take it.
-    if (m_pReadReply)
-        m_pReadReply->disconnect(this);
-    m_pReadReply = nullptr;
-    for (auto it = m_writeReplies.cbegin(); it != m_writeReplies.cend(); ++it)
-        it.key()->disconnect(this);
-    m_writeReplies.clear();
-    m_pModbusDevice->disconnect(this);
-    if (m_pModbusDevice->state() == QModbusDevice::ConnectedState)
-        m_pModbusDevice->disconnectDevice();
-    // The client owns its replies; the loop is over, so it goes now rather than later.
-    delete m_pModbusDevice;
-    m_pModbusDevice = nullptr;
+    m_pLink->disconnect(this);
+    delete m_pLink;
+    m_pLink = nullptr;
     m_connected = false;
+    m_delivering = false;
     {
         std::lock_guard<std::mutex> lock(m_writeMutex);
         m_writeQueueOpen = false;
@@ -101,19 +109,16 @@ void ZMModbusClntThread::run()
     m_reconnectRequired = false;
 }
 
-void ZMModbusClntThread::applyConnectionParams()
+int ZMModbusClntThread::pollInterval() const
 {
-    m_pModbusDevice->disconnect();
-    connect(m_pModbusDevice, &QModbusDevice::stateChanged, this,
-            &ZMModbusClntThread::OnStateChanged, Qt::DirectConnection);
-    m_pModbusDevice->setConnectionParameter(QModbusDevice::NetworkPortParameter,
-                                            m_pParams->port(m_threadIndex));
-    m_pModbusDevice->setConnectionParameter(QModbusDevice::NetworkAddressParameter,
-                                            m_pParams->ipAddress(m_threadIndex));
-    m_pModbusDevice->setTimeout(m_pParams->timeout);
-    if (m_pParams->numberOfRetries >= 0)
-        m_pModbusDevice->setNumberOfRetries(m_pParams->numberOfRetries);
-    m_pModbusDevice->connectDevice();
+    return m_pParams->pollCycle > 0 ? m_pParams->pollCycle : kAnswerPacedTick;
+}
+
+void ZMModbusClntThread::tickSoon()
+{
+    if (m_pTimer)
+        QMetaObject::invokeMethod(
+            m_pTimer, [this] { OnRunTimer(); }, Qt::QueuedConnection);
 }
 
 void ZMModbusClntThread::message(const QString& text)
@@ -128,187 +133,209 @@ void ZMModbusClntThread::loseWrites(QList<QModbusDataUnit> writes)
         emit onWritesLost(m_threadIndex, writes);
 }
 
+void ZMModbusClntThread::setDelivering(bool delivering, const QString& why)
+{
+    m_delivering = delivering;
+    if (delivering == !m_reportedDown)
+        return;
+    m_reportedDown = !delivering;
+    emit onDelivering(m_threadIndex, delivering, why);
+}
+
 void ZMModbusClntThread::enterReconnectMode()
 {
     m_reconnectMode = true;
     m_pTimer->setInterval(kReconnectInterval);
 }
 
+void ZMModbusClntThread::tryConnect()
+{
+    message(QStringLiteral("Try connect"));
+    m_pLink->connectDevice();
+}
+
+void ZMModbusClntThread::dropConnection(const QString& why)
+{
+    m_reconnectRequired = false;
+    m_lastValues.clear();
+    setDelivering(false, why);
+    message(QStringLiteral("Error: QModbusDevice::Timeout"));
+    enterReconnectMode();
+    m_retryAtOnce = false;
+    m_pLink->disconnectDevice();
+}
+
 void ZMModbusClntThread::OnRunTimer()
 {
-    if (!m_pModbusDevice)
+    if (!m_pLink)
         return;
-    switch (m_pModbusDevice->state()) {
+    switch (m_pLink->state()) {
     case QModbusDevice::ConnectingState:
     case QModbusDevice::ClosingState:
         return;
     case QModbusDevice::UnconnectedState:
-        if (!m_reconnectMode) {
-            enterReconnectMode();
+        if (m_reconnectMode) {
+            tryConnect();
         } else {
-            message(QStringLiteral("Try connect"));
-            m_pModbusDevice->connectDevice();
+            enterReconnectMode();
+            if (m_retryAtOnce)
+                tryConnect();
         }
+        m_retryAtOnce = false;
         return;
     case QModbusDevice::ConnectedState:
         break;
     }
-    if (m_reconnectMode) {
-        m_reconnectMode = false;
-        m_pTimer->setInterval(m_pParams->pollCycle);
-        m_replyTimer.restart();
+    if (m_reconnectRequired) {
+        dropConnection(QStringLiteral("no valid answer"));
         return;
     }
-    // Writes go before reads, one per tick.
+    if (m_replyTimer.elapsed() > kReconnectInterval) {
+        dropConnection(QStringLiteral("no valid answer for %1 s").arg(kReconnectInterval / 1000));
+        return;
+    }
+    // One request at a time: the next waits for this one's answer or its time-out.
+    if (m_pLink->busy())
+        return;
+    if (!sendQueuedWrite())
+        sendNextRead();
+}
+
+bool ZMModbusClntThread::sendQueuedWrite()
+{
     QModbusDataUnit writeRequest;
     {
         std::lock_guard<std::mutex> lock(m_writeMutex);
         if (!m_writeQueue.isEmpty())
             writeRequest = m_writeQueue.takeFirst();
     }
-    if (writeRequest.isValid()) {
-        OnWrite(writeRequest);
-        return;
-    }
-    if (m_replyTimer.elapsed() > kReconnectInterval || m_reconnectRequired) {
-        m_reconnectRequired = false;
-        m_lastValues.clear();
-        deleteSendWriteRequests();
-        deleteSendReadRequest();
-        message(QStringLiteral("Error: QModbusDevice::Timeout"));
-        enterReconnectMode();
-        if (m_pModbusDevice->state() == QModbusDevice::ConnectedState)
-            m_pModbusDevice->disconnectDevice();
-        return;
-    }
-    if (m_requests.isEmpty())
-        return;
-    deleteSendReadRequest();
-    if (m_requestIndex >= m_requests.size())
-        m_requestIndex = 0;
-    QModbusReply* reply =
-        m_pModbusDevice->sendReadRequest(m_requests.at(m_requestIndex), m_pParams->deviceId);
-    if (reply && !reply->isFinished()) {
-        m_pReadReply = reply;
-        connect(
-            reply, &QModbusReply::finished, this, [this, reply] { OnModbusReplyReady(reply); },
-            Qt::DirectConnection);
-        return;
-    }
-    if (reply)
-        reply->deleteLater();
-    OnModbusReplyError(m_pModbusDevice->error());
-}
-
-void ZMModbusClntThread::OnModbusReplyReady(QModbusReply* reply)
-{
-    // A dropped request may still be answered; that answer is not ours any more.
-    if (!m_pReadReply || reply != m_pReadReply)
-        return;
-    const QModbusDevice::Error error = reply->error();
-    if (error == QModbusDevice::NoError) {
-        m_replyTimer.restart();
-        refreshRegisterValues(reply->result());
-    } else {
-        OnModbusReplyError(error);
-    }
-    deleteSendReadRequest();
-}
-
-bool ZMModbusClntThread::OnWrite(const QModbusDataUnit& writeRequest)
-{
-    QModbusReply* reply = m_pModbusDevice->sendWriteRequest(writeRequest, m_pParams->deviceId);
-    if (reply && !reply->isFinished()) {
-        m_writeReplies.insert(reply, writeRequest);
-        connect(
-            reply, &QModbusReply::finished, this, [this, reply] { OnModbusWriteReady(reply); },
-            Qt::DirectConnection);
-        return true;
-    }
-    const QModbusDevice::Error error = reply ? reply->error() : m_pModbusDevice->error();
-    if (reply)
-        reply->deleteLater();
-    if (error != QModbusDevice::NoError || !reply) {
+    if (!writeRequest.isValid())
+        return false;
+    if (!m_pLink->send(writeRequest, true)) {
         loseWrites({writeRequest});
-        OnModbusReplyError(error);
-    } else {
-        emit onWriteAnswered(m_threadIndex, writeRequest);
+        message(ErrorText(QModbusDevice::WriteError));
     }
-    return false;
+    return true;
 }
 
-void ZMModbusClntThread::OnModbusWriteReady(QModbusReply* reply)
+void ZMModbusClntThread::sendNextRead()
 {
-    const auto found = m_writeReplies.find(reply);
-    if (found == m_writeReplies.end())
+    const int count = m_requests.size();
+    const qint64 now = m_clock.elapsed();
+    for (int step = 0; step < count; ++step) {
+        const int index = (m_requestIndex + step) % count;
+        if (m_restUntil.at(index) > now)
+            continue;
+        m_requestIndex = index;
+        if (!m_pLink->send(m_requests.at(index), false))
+            message(ErrorText(QModbusDevice::ReadError));
         return;
-    const QModbusDataUnit writeRequest = found.value();
-    m_writeReplies.erase(found);
-    reply->disconnect(this);
-    reply->deleteLater();
-    const QModbusDevice::Error error = reply->error();
-    if (error == QModbusDevice::NoError) {
-        // A device that answers writes is alive, also while no read is due.
+    }
+    // Nothing to ask (no blocks, or each refused one resting): the quiet is ours, not the
+    // device's.
+    m_replyTimer.restart();
+}
+
+void ZMModbusClntThread::OnFinished(const QModbusDataUnit& request, bool write,
+                                    const ZMModbusTcpLink::Answer& answer)
+{
+    switch (answer.outcome) {
+    case ZMModbusTcpLink::Outcome::Answered:
+    case ZMModbusTcpLink::Outcome::Exception:
         m_replyTimer.restart();
-        emit onWriteAnswered(m_threadIndex, writeRequest);
+        setDelivering(true);
+        if (write)
+            onWriteFinished(request, answer);
+        else
+            onReadFinished(request, answer);
+        break;
+    case ZMModbusTcpLink::Outcome::Lost:
+        // The connection's end reports the rest.
+        if (write)
+            loseWrites({request});
+        return;
+    case ZMModbusTcpLink::Outcome::WrongAnswer:
+    case ZMModbusTcpLink::Outcome::TimedOut:
+        requestFailed(request, write, answer);
         return;
     }
-    if (error == QModbusDevice::ProtocolError) {
-        // The device answered with an exception: sending it again would be refused again.
-        message(QStringLiteral("Error: write of %1 at %2 refused by the device")
-                    .arg(writeRequest.registerType() == QModbusDataUnit::Coils
-                             ? QStringLiteral("Coils")
-                             : QStringLiteral("HoldingRegisters"))
-                    .arg(writeRequest.startAddress()));
-        emit onWriteAnswered(m_threadIndex, writeRequest);
-    } else {
-        loseWrites({writeRequest});
-    }
-    OnModbusReplyError(error);
+    // A poll cycle of 0 leaves the pace to the answers.
+    if (m_pParams->pollCycle == 0)
+        tickSoon();
 }
 
-void ZMModbusClntThread::OnModbusReplyError(QModbusDevice::Error error)
+void ZMModbusClntThread::requestFailed(const QModbusDataUnit& request, bool write,
+                                       const ZMModbusTcpLink::Answer& answer)
 {
-    if (error == QModbusDevice::NoError || error == QModbusDevice::ReplyAbortedError)
-        return;
-    m_requestIndex = 0;
-    message(ErrorText(error));
-    deleteSendWriteRequests();
-    deleteSendReadRequest();
+    const QString what = QStringLiteral("function %1 at %2")
+                             .arg(ZMModbusTcpLink::FunctionCode(request, write))
+                             .arg(request.startAddress());
+    if (answer.outcome == ZMModbusTcpLink::Outcome::TimedOut) {
+        message(ErrorText(QModbusDevice::TimeoutError));
+        setDelivering(false, QStringLiteral("no answer to %1").arg(what));
+    } else {
+        message(QStringLiteral("Error: wrong answer to %1: %2").arg(what, answer.why));
+        setDelivering(false, QStringLiteral("wrong answer to %1: %2").arg(what, answer.why));
+    }
+    if (write)
+        loseWrites({request});
+    // The stream may still hold answers that belong to nothing: a new connection starts clean.
     m_reconnectRequired = true;
 }
 
-void ZMModbusClntThread::deleteSendReadRequest()
+void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
+                                        const ZMModbusTcpLink::Answer& answer)
 {
-    if (!m_pReadReply)
+    const int index = m_requestIndex;
+    m_requestIndex = (index + 1) % std::max(1, m_requests.size());
+    const int function = ZMModbusTcpLink::FunctionCode(block, false);
+    if (answer.outcome == ZMModbusTcpLink::Outcome::Answered) {
+        m_restUntil[index] = 0;
+        refreshRegisterValues(index, answer.values);
+        if (m_refused.at(index)) {
+            m_refused[index] = false;
+            emit onBlockAnswered(m_threadIndex, block, function);
+        }
         return;
-    m_pReadReply->disconnect(this);
-    m_pReadReply->deleteLater();
-    m_pReadReply = nullptr;
-}
-
-void ZMModbusClntThread::deleteSendWriteRequests()
-{
-    QList<QModbusDataUnit> lost;
-    for (auto it = m_writeReplies.cbegin(); it != m_writeReplies.cend(); ++it) {
-        it.key()->disconnect(this);
-        it.key()->deleteLater();
-        lost.append(it.value());
     }
-    m_writeReplies.clear();
-    loseWrites(lost);
+    m_restUntil[index] = m_clock.elapsed() + kRefusedRetryInterval;
+    if (m_refused.at(index))
+        return;
+    m_refused[index] = true;
+    message(ErrorText(QModbusDevice::ProtocolError));
+    message(QStringLiteral("Error: function %1 at %2 refused with exception %3")
+                .arg(function)
+                .arg(block.startAddress())
+                .arg(answer.exceptionCode));
+    setBlockUnreliable(index);
+    emit onBlockRefused(m_threadIndex, block, function, answer.exceptionCode);
 }
 
-void ZMModbusClntThread::refreshRegisterValues(const QModbusDataUnit& unit)
+void ZMModbusClntThread::onWriteFinished(const QModbusDataUnit& request,
+                                         const ZMModbusTcpLink::Answer& answer)
 {
-    ++m_requestIndex;
+    if (answer.outcome == ZMModbusTcpLink::Outcome::Answered) {
+        emit onWriteAnswered(m_threadIndex, request);
+        return;
+    }
+    message(QStringLiteral("Error: write of %1 at %2 refused by the device")
+                .arg(request.registerType() == QModbusDataUnit::Coils
+                         ? QStringLiteral("Coils")
+                         : QStringLiteral("HoldingRegisters"))
+                .arg(request.startAddress()));
+    emit onWriteRefused(m_threadIndex, request, ZMModbusTcpLink::FunctionCode(request, true),
+                        answer.exceptionCode);
+}
+
+void ZMModbusClntThread::refreshRegisterValues(int blockIndex, const QModbusDataUnit& unit)
+{
     const QDateTime now = QDateTime::currentDateTime();
-    const QModbusDataUnit::RegisterType type = unit.registerType();
-    const int start = unit.startAddress();
+    const QModbusDataUnit& block = m_requests.at(blockIndex);
+    const QModbusDataUnit::RegisterType type = block.registerType();
+    const int start = block.startAddress();
     const QVector<quint16> values = unit.values();
-    const int count = static_cast<int>(unit.valueCount());
-    for (int i = 0; i < count; ++i) {
-        const quint16 value = i < values.size() ? values.at(i) : 0;
+    for (int i = 0; i < values.size(); ++i) {
+        const quint16 value = values.at(i);
         const quint64 key = registerKey(type, start, i);
         const auto found = m_lastValues.find(key);
         if (found != m_lastValues.end() && found.value() == value)
@@ -316,6 +343,22 @@ void ZMModbusClntThread::refreshRegisterValues(const QModbusDataUnit& unit)
         m_lastValues.insert(key, value);
         emit onUpdateValue(m_threadIndex, type, start, i, value, now);
     }
+}
+
+void ZMModbusClntThread::forgetBlockValues(int blockIndex)
+{
+    const QModbusDataUnit& block = m_requests.at(blockIndex);
+    for (int i = 0; i < static_cast<int>(block.valueCount()); ++i)
+        m_lastValues.remove(registerKey(block.registerType(), block.startAddress(), i));
+}
+
+void ZMModbusClntThread::setBlockUnreliable(int blockIndex)
+{
+    // Its next good answer passes every value on again, unchanged ones too.
+    forgetBlockValues(blockIndex);
+    const QModbusDataUnit& block = m_requests.at(blockIndex);
+    emit onValueSetUnreliable(m_threadIndex, block.registerType(), block.startAddress(),
+                              static_cast<int>(block.valueCount()), QDateTime::currentDateTime());
 }
 
 void ZMModbusClntThread::registersSetUnreliable()
@@ -335,29 +378,37 @@ void ZMModbusClntThread::OnStateChanged(QModbusDevice::State state)
             m_writeQueueOpen = true;
         }
         m_connected = true;
-    } else {
-        m_connected = false;
-        QList<QModbusDataUnit> lost;
-        {
-            std::lock_guard<std::mutex> lock(m_writeMutex);
-            m_writeQueueOpen = false;
-            if (state == QModbusDevice::UnconnectedState)
-                lost.swap(m_writeQueue);
+        message(StateText(state));
+        // Polling begins now, not a tick later.
+        m_reconnectMode = false;
+        m_pTimer->setInterval(pollInterval());
+        m_replyTimer.restart();
+        tickSoon();
+        return;
+    }
+    m_connected = false;
+    QList<QModbusDataUnit> lost;
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        m_writeQueueOpen = false;
+        if (state == QModbusDevice::UnconnectedState)
+            lost.swap(m_writeQueue);
+    }
+    if (state == QModbusDevice::UnconnectedState) {
+        // A connection that delivered and went away is tried again at once.
+        m_retryAtOnce = m_delivering.load() && !m_reconnectMode;
+        if (m_wasConnected) {
+            registersSetUnreliable();
+            m_lastValues.clear();
+            setDelivering(false, QStringLiteral("connection closed"));
+        } else {
+            setDelivering(false, QStringLiteral("cannot connect"));
         }
-        if (state == QModbusDevice::UnconnectedState) {
-            if (m_wasConnected) {
-                registersSetUnreliable();
-                m_lastValues.clear();
-            }
-            m_wasConnected = false;
-            for (auto it = m_writeReplies.cbegin(); it != m_writeReplies.cend(); ++it) {
-                it.key()->disconnect(this);
-                it.key()->deleteLater();
-                lost.append(it.value());
-            }
-            m_writeReplies.clear();
-            loseWrites(lost);
-        }
+        m_wasConnected = false;
+        m_refused.fill(false);
+        m_restUntil.fill(0);
+        emit onRefusalsForgotten(m_threadIndex);
+        loseWrites(lost);
     }
     message(StateText(state));
 }

@@ -1,22 +1,39 @@
 #pragma once
 
-// One connection of the Modbus TCP master: a thread with its own Modbus TCP client and poll
-// timer. Each tick sends one queued write, or else reads the next planned request block; new and
-// changed register values go to the master object, and a lost connection marks this
-// connection's registers unreliable. Reply errors and ten seconds without a good reply drop the
-// connection; while it is down, a new connection is tried every ten seconds.
+// One connection of the Modbus TCP master: a thread with its own Modbus TCP link and poll timer.
+// Each tick sends one queued write, or else reads the next planned request block, but never
+// while the previous request waits for its answer or its time-out: the device sets the pace when
+// it is slower than the poll cycle (also with a poll cycle of 0). New and changed register values
+// go to the master object.
+//
+// What the device says:
+// - A block it refuses with an exception answer proves the link is fine: only that block's
+//   values go unreliable, the others are polled on, and the refused block is asked again every
+//   kRefusedRetryInterval. The refusal is reported once when it starts and once when the block
+//   answers again (onBlockRefused, onBlockAnswered).
+// - A request left unanswered (retries included), or answered wrongly (another unit id, function
+//   or length, or no Modbus frame at all), drops the connection; so does kReconnectInterval
+//   without any valid answer.
+// - The connection delivers (isDelivering) once a valid answer (values, an echo or an exception)
+//   came in on it, until a request goes unanswered past the answer time-out, an answer is wrong
+//   or the connection closes. Each change is reported once through onDelivering.
+//
+// Connecting: polling begins at once when the connection is made. A connection that delivered
+// and then went away is tried again at once; after that, and after a connection this side
+// dropped, attempts are kReconnectInterval apart.
 //
 // Writes: the host thread queues a write only while this connection is up (write() answers
 // whether it did). A queued or sent write whose outcome is lost with the connection (not sent,
-// reply aborted or timed out) is handed back through onWritesLost, so the master can send it on
-// the other connection or keep it until the host asks for it again; a write the device refuses
-// is reported as a connection message and dropped. Every write the device answered (also with a
-// refusal) is reported through onWriteAnswered.
+// lost or timed out) is handed back through onWritesLost, so the master can send it on the other
+// connection or keep it until the host asks for it again. A write the device took is reported
+// through onWriteAnswered, one it refused through onWriteRefused.
 //
 // Thread: run() and every slot run on this thread; the signals reach the master object with
-// direct connections, on this thread. isConnected() and write() are called from the host thread.
+// direct connections, on this thread. isConnected(), isDelivering() and write() are called from
+// the host thread.
 
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_types.h"
+#include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_tcp_link.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -24,12 +41,11 @@
 #include <QModbusDataUnit>
 #include <QModbusDevice>
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
 #include <mutex>
 
-class QModbusReply;
-class QModbusTcpClient;
 class QTimer;
 
 class ZMModbusClntThread : public QThread
@@ -37,14 +53,21 @@ class ZMModbusClntThread : public QThread
     Q_OBJECT
 
 public:
-    // Ten seconds: the reconnect interval and the longest time without a good reply.
+    // Ten seconds: the time between failed connection attempts and the longest time without a
+    // valid answer.
     static constexpr int kReconnectInterval = 10000;
+    // How long a block the device refused rests before it is asked again.
+    static constexpr int kRefusedRetryInterval = 10000;
+    // The tick that watches the connection while a poll cycle of 0 leaves the pace to answers.
+    static constexpr int kAnswerPacedTick = 100;
 
     ZMModbusClntThread(int threadIndex, const ZMConnectionParameters& params,
                        const QList<QModbusDataUnit>& requests, QObject* parent);
     ~ZMModbusClntThread() override;
 
     bool isConnected() const;
+    // Connected, and a valid answer came in since without a failure after it.
+    bool isDelivering() const;
     // Queues a write; false when the connection is not up, so the write was not taken.
     bool write(const QModbusDataUnit& writeRequest);
 
@@ -60,8 +83,19 @@ signals:
                               int startAddress, int registersCount, const QDateTime& time);
     // Writes that were taken but whose delivery is unknown; the connection no longer has them.
     void onWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes);
-    // The device answered this write, with success or a refusal.
+    // The device took this write.
     void onWriteAnswered(int threadIndex, const QModbusDataUnit& write);
+    // The device refused this write with an exception code.
+    void onWriteRefused(int threadIndex, const QModbusDataUnit& write, int function,
+                        int exceptionCode);
+    // A block the device began to refuse, and one it answers again after refusing it.
+    void onBlockRefused(int threadIndex, const QModbusDataUnit& block, int function,
+                        int exceptionCode);
+    void onBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function);
+    // The connection's refusals are forgotten: it closed.
+    void onRefusalsForgotten(int threadIndex);
+    // The connection began or stopped delivering; why it stopped.
+    void onDelivering(int threadIndex, bool delivering, const QString& why);
 
 protected:
     void run() override;
@@ -69,17 +103,26 @@ protected:
 private:
     void OnRunTimer();
     void OnStateChanged(QModbusDevice::State state);
-    void OnModbusReplyReady(QModbusReply* reply);
-    void OnModbusWriteReady(QModbusReply* reply);
-    void OnModbusReplyError(QModbusDevice::Error error);
-    bool OnWrite(const QModbusDataUnit& writeRequest);
+    void OnFinished(const QModbusDataUnit& request, bool write,
+                    const ZMModbusTcpLink::Answer& answer);
+    void onReadFinished(const QModbusDataUnit& block, const ZMModbusTcpLink::Answer& answer);
+    void onWriteFinished(const QModbusDataUnit& request, const ZMModbusTcpLink::Answer& answer);
+    // A request that failed without an answer the device meant: the connection is dropped.
+    void requestFailed(const QModbusDataUnit& request, bool write,
+                       const ZMModbusTcpLink::Answer& answer);
 
-    void applyConnectionParams();
-    void deleteSendReadRequest();
-    // Drops every write reply in flight; their writes are handed back as lost.
-    void deleteSendWriteRequests();
-    void refreshRegisterValues(const QModbusDataUnit& unit);
+    void tryConnect();
+    void dropConnection(const QString& why);
+    bool sendQueuedWrite();
+    void sendNextRead();
+    // The next tick at once, after the current event.
+    void tickSoon();
+    int pollInterval() const;
+    void refreshRegisterValues(int blockIndex, const QModbusDataUnit& unit);
+    void forgetBlockValues(int blockIndex);
+    void setBlockUnreliable(int blockIndex);
     void registersSetUnreliable();
+    void setDelivering(bool delivering, const QString& why = QString());
     void enterReconnectMode();
     void message(const QString& text);
     void loseWrites(QList<QModbusDataUnit> writes);
@@ -93,18 +136,22 @@ private:
     const ZMConnectionParameters* m_pParams;
     const int m_threadIndex;
     QTimer* m_pTimer = nullptr;
-    QModbusTcpClient* m_pModbusDevice = nullptr;
+    ZMModbusTcpLink* m_pLink = nullptr;
     QList<QModbusDataUnit> m_requests;
-    QModbusReply* m_pReadReply = nullptr;
-    QHash<QModbusReply*, QModbusDataUnit> m_writeReplies;
-    QElapsedTimer m_replyTimer;
-    int m_requestIndex = 0;
+    QElapsedTimer m_clock;       // since run() began; the refused blocks' rest
+    QElapsedTimer m_replyTimer;  // since the last valid answer, the connection or an idle tick
+    int m_requestIndex = 0;      // the block to read next, or the one in flight
+    QVector<qint64> m_restUntil; // per block: m_clock time before which a refused one rests
+    QVector<bool> m_refused;     // per block: refused on this connection and not answered since
     bool m_wasConnected = false;
     bool m_reconnectRequired = false;
     bool m_reconnectMode = false;
+    bool m_retryAtOnce = false;
+    bool m_reportedDown = false; // onDelivering(false) sent and not yet taken back
     QHash<quint64, quint16> m_lastValues;
 
     std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_delivering{false};
     std::mutex m_writeMutex;
     bool m_writeQueueOpen = false; // under m_writeMutex; true while connected
     QList<QModbusDataUnit> m_writeQueue;

@@ -25,6 +25,8 @@ using ::testing::ElementsAre;
 namespace {
 
 const char kConnected[] = "127.0.0.1: QModbusDevice::ConnectedState";
+// How long a refused block rests before it is asked again.
+constexpr int kRefusedRestMs = 10000;
 
 class ModbusClntTest : public ::testing::Test
 {
@@ -46,6 +48,7 @@ protected:
     zmmodbusclnt::IZMModbusClnt* make(const std::string& configuration)
     {
         client = library.create(programDir);
+        client->setCallback(&callback);
         configured = client->addConnection(configuration);
         return client;
     }
@@ -112,6 +115,7 @@ protected:
     std::string programDir;
     ZMModbusTestSlave slave1;
     ZMModbusTestSlave slave2;
+    RecordingCallback callback;
     zmmodbusclnt::IZMModbusClnt* client = nullptr;
     bool configured = false;
 };
@@ -229,8 +233,8 @@ TEST_F(ModbusClntTest, WithoutAProgramDirectoryNothingIsConfiguredOrLogged)
     EXPECT_FALSE(client->addConnection(Configuration(Connection(502, 503), Unit("Coils", 0))));
     EXPECT_FALSE(client->start());
     double value = 5;
-    EXPECT_TRUE(client->read("", {0, 0}, value, 0));
-    EXPECT_EQ(value, 0.0);
+    EXPECT_FALSE(client->read("", {0, 0}, value, 0));
+    EXPECT_EQ(value, 5.0);
     // Without a planned request nothing can be sent.
     EXPECT_FALSE(client->write("", {0, 0}, 1.0, 0));
     client->get_error("", value);
@@ -336,13 +340,17 @@ TEST_F(ModbusClntTest, PollingMovesToTheSecondConnectionAndStatusFollowsTheConne
     EXPECT_TRUE(waitForStatus(7.0));
     client->get_failure("", failure);
     EXPECT_EQ(failure, 1.0);
-    // Both lost: a 16-bit value stays as the host has it, a wide one reads 0.
+    // Both lost: every value stays as the host has it.
     EXPECT_EQ(read(3, 0, 0, 222.0), (std::pair<bool, double>{false, 222.0}));
-    EXPECT_EQ(read(3, 1, 2, 2.0), (std::pair<bool, double>{true, 0.0}));
+    EXPECT_EQ(read(3, 1, 2, 2.0), (std::pair<bool, double>{false, 2.0}));
 
-    const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
+    // The lost connection is tried again at once.
+    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Try connect"));
+    std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
+    log.resize(std::min<std::size_t>(log.size(), 5));
     EXPECT_THAT(log, ElementsAre("Start session", "127.0.0.1: QModbusDevice::ConnectingState",
-                                 kConnected, "127.0.0.1: QModbusDevice::UnconnectedState"));
+                                 kConnected, "127.0.0.1: QModbusDevice::UnconnectedState",
+                                 "127.0.0.1: Try connect"));
     EXPECT_THAT(LogTexts(LogPath(programDir, 1)),
                 Contains("127.0.0.1: QModbusDevice::UnconnectedState"));
 }
@@ -506,34 +514,100 @@ TEST_F(ModbusClntTest, WritesAfterTheDevicesStopMidRunFailUntilTheyAreBack)
             EXPECT_EQ(request.values, std::vector<std::uint16_t>{9});
 }
 
-TEST_F(ModbusClntTest, WriteRefusedByTheDeviceIsLoggedAndNotRepeated)
+TEST_F(ModbusClntTest, WriteRefusedByTheDeviceStaysPendingIsToldOnceAndKeepsTheLink)
 {
     slave1.refuse(6, 20);
     startWith(Unit("HoldingRegisters", 0));
+    slave1.setHolding(0, 5);
     ASSERT_FALSE(client->write("", {20, 3}, 9.0, 0));
     ASSERT_TRUE(
         waitForLog(0, "127.0.0.1: Error: write of HoldingRegisters at 20 refused by the device"));
-    // Answered with a refusal: asking again would only be refused again.
-    EXPECT_TRUE(client->write("", {20, 3}, 9.0, 0));
-    EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
-    // The exception drops the connection, which is made again.
-    EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout"));
-    std::this_thread::sleep_for(milliseconds(500));
+    // The device kept its old value: the host is to keep the write pending.
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(client->write("", {20, 3}, 9.0, 0));
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_EQ(callback.count("malfunction: Modbus TCP device refused the write to holding "
+                             "register 20 (function 6) with exception 2; the value stays pending"),
+              1);
+    // The link stays and goes on polling; the refusal is not sent again at once.
+    slave1.setHolding(0, 6);
+    EXPECT_TRUE(waitForValue(3, 0, 0, 6.0));
+    EXPECT_EQ(slave1.connectionCount(), 1);
     EXPECT_EQ(writesOf(slave1).size(), 1u);
     EXPECT_TRUE(writesOf(slave2).empty());
+    double status = -1;
+    client->get_error("", status);
+    EXPECT_EQ(status, 0.0);
+    const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::Timeout"), 0);
 }
 
-TEST_F(ModbusClntTest, ReadRefusedByTheDeviceDropsTheConnection)
+TEST_F(ModbusClntTest, ReadRefusedForOneBlockLeavesTheOtherBlocksPolledAndTheLinkUp)
+{
+    // Three blocks; the device refuses the middle one on connection 1 only.
+    slave1.refuse(3, 10);
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+        slave->setHolding(0, 1);
+        slave->setHolding(10, 2);
+        slave->setHolding(20, 3);
+    }
+    slave2.setHolding(10, 22);
+    startWith(Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 10) +
+              Unit("HoldingRegisters", 20));
+    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
+    // The refused block comes from connection 2; the others still from connection 1.
+    EXPECT_TRUE(waitForValue(3, 10, 0, 22.0));
+    slave1.setHolding(20, 33);
+    EXPECT_TRUE(waitForValue(3, 20, 0, 33.0));
+    slave1.clearRequests();
+    std::this_thread::sleep_for(milliseconds(1500));
+    const std::vector<Request> seen = slave1.requests();
+    // A request per tick for the good blocks, none for the resting refused one.
+    EXPECT_GE(std::count(seen.begin(), seen.end(), Request{3, 20, 1, {}}), 4);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Request{3, 10, 1, {}}), 0);
+    double status = -1;
+    client->get_error("", status);
+    EXPECT_EQ(status, 0.0); // an exception answer proves the link
+    EXPECT_EQ(slave1.connectionCount(), 1);
+    const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::ProtocolError"),
+              1);
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "127.0.0.1: Error: function 3 at 10 refused with exception 2"),
+              1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::Timeout"), 0);
+    EXPECT_EQ(callback.count("malfunction: Modbus TCP device refused function 3 at address 10 (1 "
+                             "values) with exception 2; their values are unreliable"),
+              1);
+    // With connection 2 gone as well, nothing fresh is left for the refused block.
+    slave2.stop();
+    EXPECT_TRUE(waitForStatus(4.0));
+    EXPECT_EQ(read(3, 10, 0, 22.0), (std::pair<bool, double>{false, 22.0}));
+    EXPECT_EQ(read(3, 20, 0).second, 33.0);
+}
+
+TEST_F(ModbusClntTest, RefusedBlockIsAskedAgainAfterItsRestAndToldBackOnce)
 {
     slave1.refuse(3, 0);
-    startWith(Unit("HoldingRegisters", 0));
-    EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
-    EXPECT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout"));
-    EXPECT_TRUE(waitForLog(0, "127.0.0.1: QModbusDevice::ClosingState"));
-    EXPECT_TRUE(waitForStatus(2.0));
-    // The second connection still serves the value.
-    slave2.setHolding(0, 42);
-    EXPECT_TRUE(waitForValue(3, 0, 0, 42.0));
+    slave2.refuse(3, 0);
+    slave1.setHolding(0, 7);
+    startWith(Unit("HoldingRegisters", 0) + Unit("Coils", 5));
+    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
+    EXPECT_EQ(read(3, 0, 0, -1.0), (std::pair<bool, double>{false, -1.0}));
+    slave1.unrefuse(3, 0);
+    slave2.unrefuse(3, 0);
+    // Asked again once its rest is over, not before.
+    const auto refused = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0).second == 7.0; },
+                                           milliseconds(kRefusedRestMs + 2000)));
+    const auto rest = std::chrono::steady_clock::now() - refused;
+    EXPECT_GT(rest, milliseconds(kRefusedRestMs - 1500));
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+        return callback.count("normal: Modbus TCP device answers function 3 at address 0 again") ==
+               1;
+    }));
+    EXPECT_EQ(callback.countStarting("malfunction: Modbus TCP device refused function 3"), 1);
 }
 
 TEST_F(ModbusClntTest, ConfiguredNumberOfRetriesRepeatsAnUnansweredRequest)
@@ -564,20 +638,24 @@ TEST_F(ModbusClntTest, ConfiguredNumberOfRetriesRepeatsAnUnansweredRequest)
     }
 }
 
-TEST_F(ModbusClntTest, SlowDeviceIsAskedAgainEachTickAndDroppedAfterTenSeconds)
+TEST_F(ModbusClntTest, SlowDeviceIsWaitedForAndDroppedAfterTenSecondsWithoutAnswer)
 {
     slave1.setSilent(true);
     // The client's own time-out never comes; the ten-second supervision does.
-    make(Configuration(Connection(slave1.port(), slave2.port(), "0.5", "", "60000"),
+    make(Configuration(Connection(slave1.port(), slave2.port(), "0.05", "", "60000"),
                        Unit("HoldingRegisters", 4)));
     ASSERT_TRUE(client->start());
-    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout", milliseconds(13000)));
+    double status = -1;
+    client->get_error("", status); // the first question counts both as down anyway
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return !slave1.requests().empty(); }));
+    std::this_thread::sleep_for(milliseconds(1000));
+    // Twenty ticks, one request: the next waits for the answer.
+    EXPECT_EQ(slave1.requests(), std::vector<Request>{Request({3, 4, 1, {}})});
+    client->get_error("", status);
+    EXPECT_EQ(status, 2.0); // connected, but no data
+    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout", milliseconds(11000)));
     EXPECT_TRUE(waitForLog(0, "127.0.0.1: QModbusDevice::UnconnectedState"));
-    const std::vector<Request> seen = slave1.requests();
-    EXPECT_GE(seen.size(), 18u);
-    EXPECT_LE(seen.size(), 22u);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), Request{3, 4, 1, {}}),
-              static_cast<long>(seen.size()));
+    EXPECT_EQ(slave1.requests().size(), 1u);
     const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
     EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::TimeoutError"),
               0);

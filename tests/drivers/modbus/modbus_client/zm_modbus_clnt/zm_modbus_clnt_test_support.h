@@ -6,7 +6,9 @@
 #include "tests/drivers/zm_plugin_test_support.h"
 #include "zm_common/plugins/zm_driver_modbus_tcp_interface.h"
 
+#include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,38 @@ inline std::string LogPath(const std::string& programDir, int number)
     return programDir + "/LOG/MODBUS_TCP/libzm_modbus_clnt_so_127_0_0_1_(" +
            std::to_string(number) + ").log";
 }
+
+// The host's callback: keeps every text the plug-in hands over (from any of its threads).
+class RecordingCallback : public zmmodbusclnt::CallbackData
+{
+public:
+    void onMessage(std::string text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_texts.push_back(std::move(text));
+    }
+    std::vector<std::string> texts()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_texts;
+    }
+    int count(const std::string& text)
+    {
+        const std::vector<std::string> all = texts();
+        return static_cast<int>(std::count(all.begin(), all.end(), text));
+    }
+    int countStarting(const std::string& start)
+    {
+        int n = 0;
+        for (const std::string& text : texts())
+            n += text.compare(0, start.size(), start) == 0;
+        return n;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_texts;
+};
 
 class ModbusClntLibrary
 {

@@ -1,0 +1,93 @@
+#pragma once
+
+// One Modbus TCP connection to one device, with at most one request in flight. It sends the
+// standard frames (read functions 1 to 4, writes 5, 6, 15 and 16) and checks every answer
+// against its request before it is believed: transaction id, protocol id, unit id, function code
+// and length must all fit, and a write must be echoed as sent. An answer to an earlier request
+// (another transaction id) is ignored; any other misfit is a wrong answer. A request unanswered
+// within the time-out is sent again, as often as the retries allow, then it has timed out.
+//
+// States are those of QModbusDevice, so the connection messages keep their texts: connecting,
+// connected, closing (only when this side disconnects) and unconnected.
+//
+// Thread: created, used and deleted on one thread (the connection thread), which runs its event
+// loop. Errors: reported through finished(); socket errors show as the unconnected state.
+
+#include <QByteArray>
+#include <QModbusDataUnit>
+#include <QModbusDevice>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+class QTimer;
+
+class ZMModbusTcpLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome
+    {
+        Answered,    // the device's values, or its echo of a write
+        Exception,   // the device refused the request with an exception code
+        WrongAnswer, // an answer that does not fit the request (see why)
+        TimedOut,    // no answer within the time-out, retries included
+        Lost         // the connection closed before the answer came
+    };
+    struct Answer
+    {
+        Outcome outcome = Outcome::Lost;
+        QModbusDataUnit values; // a read's block with the device's values
+        quint8 exceptionCode = 0;
+        QString why; // what did not fit in a wrong answer
+    };
+
+    // retries below 0: three.
+    ZMModbusTcpLink(const QString& host, quint16 port, quint8 unitId, int timeoutMs, int retries);
+    ~ZMModbusTcpLink() override;
+
+    QModbusDevice::State state() const { return m_state; }
+    void connectDevice();
+    // Closes the connection at once; a request in flight finishes as lost.
+    void disconnectDevice();
+    bool busy() const { return m_pending; }
+    // Sends a read of the block, or a write of its values; false when not connected or busy.
+    bool send(const QModbusDataUnit& unit, bool write);
+
+    // The function code of a read or a write of that unit.
+    static quint8 FunctionCode(const QModbusDataUnit& unit, bool write);
+
+signals:
+    void stateChanged(QModbusDevice::State state);
+    // The answer time-out passed once for the request in flight (a retry may follow).
+    void answerLate();
+    void finished(const QModbusDataUnit& request, bool write,
+                  const ZMModbusTcpLink::Answer& answer);
+
+private:
+    void setState(QModbusDevice::State state);
+    void onSocketState(int socketState);
+    void onReadyRead();
+    void onAnswerTimeout();
+    // Checks one whole frame against the request in flight.
+    void takeFrame(const QByteArray& frame);
+    Answer checkPdu(const QByteArray& pdu) const;
+    void finish(const Answer& answer);
+    void finishWrong(const QString& why);
+
+    const QString m_host;
+    const quint16 m_port;
+    const quint8 m_unitId;
+    const int m_retries;
+    QTcpSocket* m_socket;
+    QTimer* m_answerTimer;
+    QModbusDevice::State m_state = QModbusDevice::UnconnectedState;
+    QByteArray m_received;
+    quint16 m_transactionId = 0;
+    bool m_pending = false;
+    bool m_write = false;
+    int m_retriesLeft = 0;
+    QModbusDataUnit m_request;
+    QByteArray m_frame; // the request's frame, for retries
+};

@@ -1,0 +1,224 @@
+// The Modbus TCP master against devices that fail: a raw-socket server of the tests' own that
+// answers wrongly on purpose (what each kind of tag reads, what status and failure say, and what
+// the operator is told), a libmodbus slave that goes away and comes back (how soon values flow
+// again), and a poll cycle of 0 against a slow device (the pace is the device's answers).
+
+#include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
+#include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_fault_server.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+using namespace zm_modbus_test;
+using Mode = ZMModbusFaultServer::Mode;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+namespace {
+
+// A port of 127.0.0.1 where nothing listens.
+int deadPort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+class ModbusClntFaultTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(library.isLoaded()) << ZMPluginLibrary::lastError();
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override { release(); }
+    void release()
+    {
+        if (!client)
+            return;
+        client->stop();
+        client->destroy();
+        client = nullptr;
+    }
+
+    // Started with connection 1 to port1 and connection 2 to a port where nothing listens.
+    void start(int port1, const std::string& pollCycle, const std::string& units,
+               const std::string& timeout = "100")
+    {
+        callback = std::make_unique<RecordingCallback>();
+        client = library.create(folder.path().toStdString());
+        client->setCallback(callback.get());
+        ASSERT_TRUE(client->addConnection(Configuration(
+            Connection(port1, deadPort(), pollCycle, "number_retries=\"0\"", timeout), units)));
+        ASSERT_TRUE(client->start());
+        status(); // the first question counts every connection as down anyway
+    }
+
+    // The value the plug-in gives, or none when it leaves the host's value alone.
+    std::optional<double> read(unsigned type, unsigned address, int format)
+    {
+        double value = -1;
+        if (!client->read("", {address, type}, value, format))
+            return std::nullopt;
+        return value;
+    }
+    std::pair<double, double> status()
+    {
+        double error = -1;
+        double failure = -1;
+        client->get_error("", error);
+        client->get_failure("", failure);
+        return {error, failure};
+    }
+
+    ModbusClntLibrary library;
+    QTemporaryDir folder;
+    std::unique_ptr<RecordingCallback> callback;
+    zmmodbusclnt::IZMModbusClnt* client = nullptr;
+};
+
+// One block of each kind: a 16-bit holding register, a 32-bit integer and a float in input
+// registers, a coil and a discrete input.
+const std::string kUnits = Unit("HoldingRegisters", 0) + Unit("InputRegisters", 10, 1) +
+                           Unit("InputRegisters", 12, 2) + Unit("Coils", 5) +
+                           Unit("DiscreteInputs", 6);
+
+void fill(ZMModbusFaultServer& server)
+{
+    server.setRegister(0, 1234);
+    server.setRegister(10, 0x0001); // 70000
+    server.setRegister(11, 0x1170);
+    server.setRegister(12, 0x3FC0); // 1.5
+    server.setRegister(13, 0x0000);
+    server.setBit(5, true);
+    server.setBit(6, true);
+}
+
+TEST_F(ModbusClntFaultTest, EachWayOfAnsweringWronglyGivesNoValueAndSaysNoData)
+{
+    const std::optional<double> none;
+    const struct
+    {
+        const char* name;
+        Mode mode;
+        std::optional<double> coil, discrete, word, integer, real;
+        double error, failure;
+        const char* why; // connection 1's "has no data" reason; empty: none told
+    } cases[] = {
+        {"good", Mode::Good, 1.0, 1.0, 1234.0, 70000.0, 1.5, 4.0, 0.0, ""},
+        {"exception for the 16-bit block", Mode::Exception, 1.0, 1.0, none, 70000.0, 1.5, 4.0, 0.0,
+         ""},
+        {"silent", Mode::Silent, none, none, none, none, none, 7.0, 1.0,
+         "no answer within 1000 ms"},
+        {"wrong transaction id", Mode::WrongTransaction, none, none, none, none, none, 7.0, 1.0,
+         "no answer within 1000 ms"},
+        {"garbage", Mode::Garbage, none, none, none, none, none, 7.0, 1.0,
+         "wrong answer to function 3 at 0: not a Modbus TCP frame"},
+        {"wrong function code", Mode::WrongFunction, none, none, none, none, none, 7.0, 1.0,
+         "wrong answer to function 3 at 0: function 4"},
+        {"wrong unit id", Mode::WrongUnit, none, none, none, none, none, 7.0, 1.0,
+         "wrong answer to function 3 at 0: unit id 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZMModbusFaultServer server(c.mode);
+        fill(server);
+        server.refuse(3, 0);
+        // Answers come late, so the time before the first one can be looked at.
+        server.setDelay(milliseconds(150));
+        start(server.port(), "0.05", kUnits, "1000");
+        // Connected, and no data before the first answer, whatever the answer will be.
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return !server.requests().empty(); }));
+        EXPECT_EQ(status(), (std::pair<double, double>{7.0, 1.0}));
+        if (c.error == 7.0)
+            std::this_thread::sleep_for(milliseconds(1300));
+        else
+            ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(1, 6, 0) == 1.0; }));
+        EXPECT_EQ(read(0, 5, 0), c.coil);
+        EXPECT_EQ(read(1, 6, 0), c.discrete);
+        EXPECT_EQ(read(3, 0, 0), c.word);
+        EXPECT_EQ(read(2, 10, 1), c.integer);
+        EXPECT_EQ(read(2, 12, 2), c.real);
+        EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+            return status() == std::pair<double, double>{c.error, c.failure};
+        }));
+        const std::string lost =
+            "malfunction: Modbus TCP connection 1 (127.0.0.1:" + std::to_string(server.port()) +
+            ") has no data: ";
+        EXPECT_EQ(callback->countStarting(lost), *c.why ? 1 : 0);
+        EXPECT_EQ(callback->count(lost + c.why), *c.why ? 1 : 0);
+        release();
+    }
+}
+
+TEST_F(ModbusClntFaultTest, ValuesFlowWithinAPollCycleOfTheReconnection)
+{
+    auto slave = std::make_unique<ZMModbusTestSlave>();
+    const int port = slave->port();
+    slave->setHolding(0, 1);
+    start(port, "0.1", Unit("HoldingRegisters", 0), "200");
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 1.0; }));
+    slave->stop();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return status().first == 7.0; }));
+    std::this_thread::sleep_for(milliseconds(300));
+    slave = std::make_unique<ZMModbusTestSlave>(port);
+    slave->setHolding(0, 2);
+    const auto back = steady_clock::now();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave->connectionCount() > 0; },
+                                           milliseconds(12000)));
+    const auto connected = steady_clock::now();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 2.0; }));
+    const auto flowing = steady_clock::now();
+    // One failed attempt right after the loss, the next one a reconnect interval later; the
+    // first poll goes out as soon as the connection is made.
+    EXPECT_LT(connected - back, milliseconds(11000));
+    EXPECT_LT(flowing - connected, milliseconds(100 + 300));
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return status().first == 4.0; }));
+    const std::string connection =
+        "Modbus TCP connection 1 (127.0.0.1:" + std::to_string(port) + ")";
+    EXPECT_EQ(callback->count("malfunction: " + connection + " has no data: connection closed"), 1);
+    EXPECT_EQ(callback->count("normal: " + connection + " delivers data again"), 1);
+}
+
+TEST_F(ModbusClntFaultTest, PollCycleZeroAsksOnlyAfterEachAnswer)
+{
+    ZMModbusFaultServer server(Mode::Good);
+    server.setDelay(milliseconds(20));
+    server.setRegister(0, 1);
+    start(server.port(), "0", Unit("HoldingRegisters", 0) + Unit("Coils", 5), "1000");
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 1.0; }));
+    const std::size_t before = server.requests().size();
+    std::this_thread::sleep_for(milliseconds(1000));
+    const std::size_t asked = server.requests().size() - before;
+    // Answers take 20 ms: about 50 requests in a second, none sent before its predecessor's
+    // answer, and values arrive.
+    EXPECT_GE(asked, 20u);
+    EXPECT_LE(asked, 55u);
+    EXPECT_EQ(server.overlapping(), 0);
+    server.setRegister(0, 2);
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 2.0; }));
+    EXPECT_EQ(status().first, 4.0);
+}
+
+} // namespace
+
+// The plug-in's threads run event loops, which need the application object the runtime has.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
