@@ -19,6 +19,7 @@ using boost::property_tree::ptree;
 namespace {
 
 constexpr int kDirectionInput = 0;
+constexpr int kDirectionOutput = 1;
 constexpr int kDirectionInOut = 2;
 
 std::string operatorName()
@@ -105,7 +106,21 @@ bool ZMNetDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::
     if (!m_iZMClientClnt->Create(Configuration(element)))
         return leftOut(element, QStringLiteral("The R5 client refused the driver's connection "
                                                "parameters or the ids of its elements."));
+    markUnreadTags(element);
     return true;
+}
+
+void ZMNetDriverInterpetator::markUnreadTags(ZMCoreBaseElement* driver)
+{
+    // Until its first read a tag holds no value of the other station (the client's Start may
+    // wait seconds for the connection while this station already serves).
+    for (const auto& child : driver->GetChildren()) {
+        ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(child.data());
+        if (!processing || processing->Direction() == kDirectionOutput)
+            continue;
+        m_UnreliableTags.insert(child->GetID());
+        ZMNetR5SrvInterpetator::MarkUnreliable(child->GetID(), true);
+    }
 }
 
 bool ZMNetDriverInterpetator::idsFitTheClient(ZMCoreBaseElement* driver) const

@@ -22,12 +22,13 @@
 // keeps the tag pending; a lost connection shows in the driver's status variables (failure 1,
 // error 7).
 //
-// Unreliable values: a tag whose read failed keeps its last value and is marked for the R5
-// server of this station (ZMNetR5SrvInterpetator::MarkUnreliable), which then refuses to hand it
-// on, until a read succeeds again; the tags of a driver left out of the run are marked from the
-// start. The event log gets one record when the serving station is lost or not there at start
-// and one when it is back, and, while the station is there, one when it refuses a tag's value
-// (it has none either) and one when the tag reads again.
+// Unreliable values: a tag that has not been read yet, or whose last read failed, keeps its value
+// and is marked for the R5 server of this station (ZMNetR5SrvInterpetator::MarkUnreliable), which
+// then refuses to hand it on, until a read succeeds; output tags, which only send, are never
+// marked, and every child of a driver left out of the run is. The event log gets one record when
+// the serving station is lost or not there at start and one when it is back, and, while the station
+// is there, one when it refuses a tag's value (it has none either) and one when the tag reads
+// again.
 
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
@@ -76,6 +77,8 @@ private:
     bool idsFitTheClient(ZMCoreBaseElement* driver) const;
     // Init's failure: the driver's tags will have no value in this run.
     bool leftOut(ZMCoreBaseElement* driver, const QString& reason);
+    // The tags that read from the other station, until their first read.
+    void markUnreadTags(ZMCoreBaseElement* driver);
     // The station's state after an exchange or at start; a change makes one record.
     void noteStation(bool reachable);
     // A tag's read result: its mark, and its own records while the station is reachable.

@@ -253,7 +253,11 @@ namespace {
 TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAreNotServedOn)
 {
     auto* input = addRegister(10, QStringLiteral("In"), 0);
+    addRegister(11, QStringLiteral("Out"), 1);
     startRun();
+    // Not read yet: no value of the other station to hand on; an output only sends.
+    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
+    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(11));
     const QString lost = "Remote | malfunction | R5 station 10.1.2.3:40000 not reachable "
                          "(connection lost): its values are unreliable.";
     const QString back = "Remote | normal | R5 station 10.1.2.3:40000 reachable again.";
