@@ -128,6 +128,20 @@ const ZMExternalDataSettings* externalDataOf(ZMCoreBaseElement* element)
 // The highest element id the R5 client takes.
 constexpr long kMaxR5Id = 65535;
 
+// Whether element is read from another station: it lies below a driver with external data on,
+// as its direct child when directChild (the ids the client is configured with), at any depth
+// otherwise (groups included: their tags are read by id all the same).
+bool readFromAnotherStation(const ZMCoreBaseElement& element, bool directChild)
+{
+    for (ZMCoreBaseElement* above = element.GetParent(); above; above = above->GetParent()) {
+        if (const ZMExternalDataSettings* external = externalDataOf(above))
+            return external->UseExternalData();
+        if (directChild)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 ZMExportChecks::ZMExportChecks(const ZMARMSettings& arm, const QString& systemDictionaryFile,
@@ -276,11 +290,10 @@ void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
     // A driver with external data reads each of its children by id from another station, and a
     // serving workstation hands out every variable and tag; R5 carries ids up to 65535 and
     // values as 32-bit integers.
-    const ZMExternalDataSettings* external = externalDataOf(element.GetParent());
-    const bool readOverR5 = external && external->UseExternalData();
+    const bool readOverR5 = readFromAnotherStation(element, false);
     const bool servedOverR5 =
         m_Arm.UseServer() && (element.GetType() == T::Channel || processingOf(element));
-    if (readOverR5 && element.GetID() > kMaxR5Id)
+    if (element.GetID() > kMaxR5Id && readFromAnotherStation(element, true))
         error(tr("ERROR: The tag \"%1\" has the id %2, above %3: R5 cannot carry it.")
                   .arg(QuotedPath(element))
                   .arg(element.GetID())

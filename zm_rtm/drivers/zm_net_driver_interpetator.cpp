@@ -54,6 +54,15 @@ zm_rtm::EventLogRecord newestRecord()
 // The highest element id the R5 client takes in its "DataUnits".
 constexpr long kMaxClientId = 65535;
 
+// Calls visit for every element below the driver, groups and their children included.
+template <typename Visit> void forEachBelow(ZMCoreBaseElement* driver, const Visit& visit)
+{
+    for (const auto& child : driver->GetChildren()) {
+        visit(child.data());
+        forEachBelow(child.data(), visit);
+    }
+}
+
 } // namespace
 
 ZMNetDriverInterpetator::~ZMNetDriverInterpetator()
@@ -114,13 +123,13 @@ void ZMNetDriverInterpetator::markUnreadTags(ZMCoreBaseElement* driver)
 {
     // Until its first read a tag holds no value of the other station (the client's Start may
     // wait seconds for the connection while this station already serves).
-    for (const auto& child : driver->GetChildren()) {
-        ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(child.data());
+    forEachBelow(driver, [this](ZMCoreBaseElement* element) {
+        ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(element);
         if (!processing || processing->Direction() == kDirectionOutput)
-            continue;
-        m_UnreliableTags.insert(child->GetID());
-        ZMNetR5SrvInterpetator::MarkUnreliable(child->GetID(), true);
-    }
+            return;
+        m_UnreliableTags.insert(element->GetID());
+        ZMNetR5SrvInterpetator::MarkUnreliable(element->GetID(), true);
+    });
 }
 
 bool ZMNetDriverInterpetator::idsFitTheClient(ZMCoreBaseElement* driver) const
@@ -141,8 +150,9 @@ bool ZMNetDriverInterpetator::idsFitTheClient(ZMCoreBaseElement* driver) const
 
 bool ZMNetDriverInterpetator::leftOut(ZMCoreBaseElement* driver, const QString& reason)
 {
-    for (const auto& child : driver->GetChildren())
-        ZMNetR5SrvInterpetator::MarkUnreliable(child->GetID(), true);
+    forEachBelow(driver, [](ZMCoreBaseElement* element) {
+        ZMNetR5SrvInterpetator::MarkUnreliable(element->GetID(), true);
+    });
     return bindingFailed(reason);
 }
 
@@ -250,13 +260,13 @@ void ZMNetDriverInterpetator::noteStation(bool reachable)
 void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
 {
     const long id = tag->GetID();
-    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id);
+    auto what = [tag, id] { return QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id); };
     if (read) {
         if (m_UnreliableTags.remove(id))
             ZMNetR5SrvInterpetator::MarkUnreliable(id, false);
         if (m_RefusedTags.remove(id))
             logEvent(QStringLiteral("normal"),
-                     QStringLiteral("%1 reads from R5 station %2 again.").arg(what, m_sStation));
+                     QStringLiteral("%1 reads from R5 station %2 again.").arg(what(), m_sStation));
         return;
     }
     if (!m_UnreliableTags.contains(id)) {
@@ -268,7 +278,7 @@ void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
         m_RefusedTags.insert(id);
         logEvent(QStringLiteral("unreliable"),
                  QStringLiteral("R5 station %1 refused the value of %2: it is unreliable.")
-                     .arg(m_sStation, what));
+                     .arg(m_sStation, what()));
     }
 }
 

@@ -237,6 +237,10 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFr
     ZMCoreBaseElement* largest = tag(remote, 65535, "Largest", 0);
     ZMCoreBaseElement* above = tag(remote, 65536, "Above", 0);
     ZMCoreBaseElement* fraction = tag(remote, 100, "Level", 2);
+    // A group's tags are read by id as well, but the client is configured with the driver's
+    // direct children only, so only their ids are limited.
+    ZMCoreBaseElement* group = add(remote, T::Group_Read_Write_Driver, "Group");
+    ZMCoreBaseElement* deep = tag(group, 70001, "Deep", 2);
     // The same tags on a driver of its own library cross no station.
     auto* local = dynamic_cast<ZMCoreDriverRWElement*>(add(nullptr, T::Read_Write_Driver, "Own"));
     ZMCoreBaseElement* localAbove = tag(local, 70000, "Far", 2);
@@ -260,7 +264,10 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFr
            "carry it."},
           {Category::Warning,
            "WARNING: The tag \"Remote\" -> \"Level\" is LREAL, and R5 carries whole numbers: "
-           "its fraction is lost."}}},
+           "its fraction is lost."},
+          {Category::Warning,
+           "WARNING: The tag \"Remote\" -> \"Group\" -> \"Deep\" is LREAL, and R5 carries "
+           "whole numbers: its fraction is lost."}}},
         {"serving",
          true,
          {{Category::Error,
@@ -269,6 +276,9 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFr
           {Category::Warning,
            "WARNING: The tag \"Remote\" -> \"Level\" is LREAL, and R5 carries whole numbers: "
            "its fraction is lost."},
+          {Category::Warning,
+           "WARNING: The tag \"Remote\" -> \"Group\" -> \"Deep\" is LREAL, and R5 carries "
+           "whole numbers: its fraction is lost."},
           {Category::Warning,
            "WARNING: The tag \"Own\" -> \"Far\" is LREAL, and R5 carries whole numbers: its "
            "fraction is lost."},
@@ -279,7 +289,7 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFr
         m_Arm.setUseServer(c.serving);
         ZMExportChecks check = checks();
         for (ZMCoreBaseElement* element :
-             {static_cast<ZMCoreBaseElement*>(remote), largest, above, fraction,
+             {static_cast<ZMCoreBaseElement*>(remote), largest, above, fraction, group, deep,
               static_cast<ZMCoreBaseElement*>(local), localAbove,
               static_cast<ZMCoreBaseElement*>(real), static_cast<ZMCoreBaseElement*>(whole)})
             check.Record(*element);
