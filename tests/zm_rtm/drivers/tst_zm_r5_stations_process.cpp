@@ -444,11 +444,15 @@ void R5StationsTest::faultModes()
         QVERIFY2(third.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
         station2->kill(); // SIGKILL: the station says nothing before it goes
         QVERIFY(station2->waitForFinished(5000));
-    }
-    if (fault == Fault::Back) {
+        // From station 1's first failed read on (its cycle is 50 ms, its answer time-out 1 s).
+        QElapsedTimer sinceKill;
+        sinceKill.start();
         QVERIFY2(third.waitForRefusal(sharedId(2)), qPrintable(output()));
-        startStation(2, project2);
+        qInfo("served on as good for %lld ms after the kill", sinceKill.elapsed());
+        QVERIFY(sinceKill.elapsed() < 3000);
     }
+    if (fault == Fault::Back)
+        startStation(2, project2);
     if (servedOn)
         QVERIFY2(third.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
     else
