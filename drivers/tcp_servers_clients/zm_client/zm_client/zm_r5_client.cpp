@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -45,21 +46,22 @@ boost::optional<long long> integerAttribute(const boost::property_tree::ptree& n
     }
 }
 
-boost::optional<double> decimalAttribute(const boost::property_tree::ptree& node,
-                                         const std::string& name)
+// A std::optional: GCC's sanitizer build takes boost::optional<double> here for uninitialised.
+std::optional<double> decimalAttribute(const boost::property_tree::ptree& node,
+                                       const std::string& name)
 {
     const auto text = node.get_optional<std::string>("<xmlattr>." + name);
     if (!text)
-        return boost::none;
+        return std::nullopt;
     try {
         std::size_t used = 0;
         const std::string trimmed = boost::algorithm::trim_copy(*text);
         const double value = std::stod(trimmed, &used);
         if (used != trimmed.size())
-            return boost::none;
+            return std::nullopt;
         return value;
     } catch (const std::exception&) {
-        return boost::none;
+        return std::nullopt;
     }
 }
 
