@@ -250,41 +250,26 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFr
     auto* whole = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "Count"));
     whole->GetSettings().setDimension(dtDINT);
 
+    // What is read from another station is checked whether or not this one serves.
+    const QList<ZMExportFilterItem> read = {
+        {Category::Error, "ERROR: The tag \"Remote\" -> \"Above\" has the id 65536, above 65535: "
+                          "R5 cannot carry it."},
+        {Category::Warning, "WARNING: The tag \"Remote\" -> \"Level\" is LREAL, and R5 carries "
+                            "whole numbers: its fraction is lost."},
+        {Category::Warning, "WARNING: The tag \"Remote\" -> \"Group\" -> \"Deep\" is LREAL, and R5 "
+                            "carries whole numbers: its fraction is lost."}};
+    const QList<ZMExportFilterItem> served = {
+        {Category::Warning, "WARNING: The tag \"Own\" -> \"Far\" is LREAL, and R5 carries whole "
+                            "numbers: its fraction is lost."},
+        {Category::Warning, "WARNING: The tag \"Temperature\" is REAL, and R5 carries whole "
+                            "numbers: its fraction is lost."}};
     struct Case
     {
         const char* what;
         bool serving;
         QList<ZMExportFilterItem> lines;
     };
-    const QList<Case> cases = {
-        {"not serving",
-         false,
-         {{Category::Error,
-           "ERROR: The tag \"Remote\" -> \"Above\" has the id 65536, above 65535: R5 cannot "
-           "carry it."},
-          {Category::Warning,
-           "WARNING: The tag \"Remote\" -> \"Level\" is LREAL, and R5 carries whole numbers: "
-           "its fraction is lost."},
-          {Category::Warning,
-           "WARNING: The tag \"Remote\" -> \"Group\" -> \"Deep\" is LREAL, and R5 carries "
-           "whole numbers: its fraction is lost."}}},
-        {"serving",
-         true,
-         {{Category::Error,
-           "ERROR: The tag \"Remote\" -> \"Above\" has the id 65536, above 65535: R5 cannot "
-           "carry it."},
-          {Category::Warning,
-           "WARNING: The tag \"Remote\" -> \"Level\" is LREAL, and R5 carries whole numbers: "
-           "its fraction is lost."},
-          {Category::Warning,
-           "WARNING: The tag \"Remote\" -> \"Group\" -> \"Deep\" is LREAL, and R5 carries "
-           "whole numbers: its fraction is lost."},
-          {Category::Warning,
-           "WARNING: The tag \"Own\" -> \"Far\" is LREAL, and R5 carries whole numbers: its "
-           "fraction is lost."},
-          {Category::Warning, "WARNING: The tag \"Temperature\" is REAL, and R5 carries whole "
-                              "numbers: its fraction is lost."}}},
-    };
+    const QList<Case> cases = {{"not serving", false, read}, {"serving", true, read + served}};
     for (const Case& c : cases) {
         m_Arm.setUseServer(c.serving);
         ZMExportChecks check = checks();
