@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_export_checks.h"
 
+#include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_element_type.h"
 #include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -112,6 +113,35 @@ bool holdsStartScreen(const ZMCoreBaseElement& element)
     return false;
 }
 
+// The external-data part of a driver element; null for every other element.
+const ZMExternalDataSettings* externalDataOf(ZMCoreBaseElement* element)
+{
+    if (auto* d = dynamic_cast<ZMCoreDriverModbusTCPElement*>(element))
+        return &d->GetSettings().m_ExternalData;
+    if (auto* d = dynamic_cast<ZMCoreDriverModbusRTUElement*>(element))
+        return &d->GetSettings().m_ExternalData;
+    if (auto* d = dynamic_cast<ZMCoreDriverRWElement*>(element))
+        return &d->GetSettings();
+    return nullptr;
+}
+
+// The highest element id the R5 client takes.
+constexpr long kMaxR5Id = 65535;
+
+// Whether element is read from another station: it lies below a driver with external data on,
+// as its direct child when directChild (the ids the client is configured with), at any depth
+// otherwise (groups included: their tags are read by id all the same).
+bool readFromAnotherStation(const ZMCoreBaseElement& element, bool directChild)
+{
+    for (ZMCoreBaseElement* above = element.GetParent(); above; above = above->GetParent()) {
+        if (const ZMExternalDataSettings* external = externalDataOf(above))
+            return external->UseExternalData();
+        if (directChild)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 ZMExportChecks::ZMExportChecks(const ZMARMSettings& arm, const QString& systemDictionaryFile,
@@ -171,6 +201,7 @@ void ZMExportChecks::user(const ZMCoreBaseElement& element, const QString& name,
 
 void ZMExportChecks::Record(ZMCoreBaseElement& element)
 {
+    r5Values(element);
     switch (element.GetType()) {
     case T::Group_Users:
     case T::Default_Users:
@@ -252,4 +283,28 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
     }
     if (const ZMProcessingDataSettings* s = processingOf(element); s && !limitsInOrder(*s))
         error(tr("ERROR: \"%1\" contains incorrect borders values.").arg(QuotedPath(element)));
+}
+
+void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
+{
+    // A driver with external data reads each of its children by id from another station, and a
+    // serving workstation hands out every variable and tag; R5 carries ids up to 65535 and
+    // values as 32-bit integers.
+    const bool readOverR5 = readFromAnotherStation(element, false);
+    const bool servedOverR5 =
+        m_Arm.UseServer() && (element.GetType() == T::Channel || processingOf(element));
+    if (element.GetID() > kMaxR5Id && readFromAnotherStation(element, true))
+        error(tr("ERROR: The tag \"%1\" has the id %2, above %3: R5 cannot carry it.")
+                  .arg(QuotedPath(element))
+                  .arg(element.GetID())
+                  .arg(kMaxR5Id));
+    auto* linkEnd = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
+    if (!(readOverR5 || servedOverR5) || !linkEnd)
+        return;
+    const CZMDataDimension dimension = linkEnd->GetDimension();
+    if (dimension == dtREAL || dimension == dtLREAL)
+        warning(tr("WARNING: The tag \"%1\" is %2, and R5 carries whole numbers: its fraction "
+                   "is lost.")
+                    .arg(QuotedPath(element),
+                         dimension == dtREAL ? QStringLiteral("REAL") : QStringLiteral("LREAL")));
 }

@@ -19,6 +19,7 @@ using boost::property_tree::ptree;
 namespace {
 
 constexpr int kDirectionInput = 0;
+constexpr int kDirectionOutput = 1;
 constexpr int kDirectionInOut = 2;
 
 std::string operatorName()
@@ -48,6 +49,18 @@ zm_rtm::EventLogRecord newestRecord()
 {
     const auto& hook = zm_rtm::GetDriverServices().newestRecord;
     return hook ? hook() : zm_rtm::EventLogRecord();
+}
+
+// The highest element id the R5 client takes in its "DataUnits".
+constexpr long kMaxClientId = 65535;
+
+// Calls visit for every element below the driver, groups and their children included.
+template <typename Visit> void forEachBelow(ZMCoreBaseElement* driver, const Visit& visit)
+{
+    for (const auto& child : driver->GetChildren()) {
+        visit(child.data());
+        forEachBelow(child.data(), visit);
+    }
 }
 
 } // namespace
@@ -82,17 +95,65 @@ std::string ZMNetDriverInterpetator::Configuration(ZMCoreBaseElement* element)
 
 bool ZMNetDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::int32_t)
 {
+    m_sDriverName = element->GetName();
+    if (auto* driver = dynamic_cast<ZMCoreDriverBaseElement*>(element);
+        driver && driver->GetExternalSettings()) {
+        const ZMExternalDataSettings* external = driver->GetExternalSettings();
+        m_sStation = QStringLiteral("%1:%2").arg(external->ClientIP()).arg(external->ClientPort());
+    }
     const std::string folder = zm_rtm::PluginFolder();
     auto* create = reinterpret_cast<ZMR5ClientCreate*>(dlsym(m_hModuleDll, "Create"));
     if (!create)
-        return bindingFailed(QStringLiteral("The R5 client library lacks its entry point Create."));
+        return leftOut(element,
+                       QStringLiteral("The R5 client library lacks its entry point Create."));
     m_iZMClientClnt = create(folder, "lib_client.so.log", "INFO");
     if (!m_iZMClientClnt)
-        return bindingFailed(QStringLiteral("The R5 client library made no client."));
+        return leftOut(element, QStringLiteral("The R5 client library made no client."));
+    if (!idsFitTheClient(element))
+        return leftOut(element, QStringLiteral("The R5 client takes element ids up to 65535 "
+                                               "only."));
     if (!m_iZMClientClnt->Create(Configuration(element)))
-        return bindingFailed(QStringLiteral("The R5 client refused the driver's connection "
-                                            "parameters or the ids of its elements."));
+        return leftOut(element, QStringLiteral("The R5 client refused the driver's connection "
+                                               "parameters or the ids of its elements."));
+    markUnreadTags(element);
     return true;
+}
+
+void ZMNetDriverInterpetator::markUnreadTags(ZMCoreBaseElement* driver)
+{
+    // Until its first read a tag holds no value of the other station (the client's Start may
+    // wait seconds for the connection while this station already serves).
+    forEachBelow(driver, [this](ZMCoreBaseElement* element) {
+        ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(element);
+        if (!processing || processing->Direction() == kDirectionOutput)
+            return;
+        m_UnreliableTags.insert(element->GetID());
+        ZMNetR5SrvInterpetator::MarkUnreliable(element->GetID(), true);
+    });
+}
+
+bool ZMNetDriverInterpetator::idsFitTheClient(ZMCoreBaseElement* driver) const
+{
+    bool fit = true;
+    for (const auto& child : driver->GetChildren()) {
+        if (child->GetID() <= kMaxClientId)
+            continue;
+        fit = false;
+        logEvent(QStringLiteral("malfunction"),
+                 QStringLiteral("R5 id %1 of \"%2\" is above %3: the driver does not connect.")
+                     .arg(child->GetID())
+                     .arg(child->GetName())
+                     .arg(kMaxClientId));
+    }
+    return fit;
+}
+
+bool ZMNetDriverInterpetator::leftOut(ZMCoreBaseElement* driver, const QString& reason)
+{
+    forEachBelow(driver, [](ZMCoreBaseElement* element) {
+        ZMNetR5SrvInterpetator::MarkUnreliable(element->GetID(), true);
+    });
+    return bindingFailed(reason);
 }
 
 void ZMNetDriverInterpetator::Start(Zm::int32_t, Zm::int32_t)
@@ -101,6 +162,7 @@ void ZMNetDriverInterpetator::Start(Zm::int32_t, Zm::int32_t)
     // Records made before the run caused none of its writes.
     m_iCarriedRecord = newestRecord().serial;
     m_iZMClientClnt->Start();
+    noteStation(m_iZMClientClnt->get_failure());
 }
 
 void ZMNetDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
@@ -170,8 +232,61 @@ bool ZMNetDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::stri
                                          double& value)
 {
     const short flag = tagDirection() == kDirectionInOut ? 1 : 0;
-    return m_iZMClientClnt->read(name, addressOf(tag), value,
-                                 static_cast<unsigned short>(tagFormat()), flag, operatorName());
+    const bool read =
+        m_iZMClientClnt->read(name, addressOf(tag), value, static_cast<unsigned short>(tagFormat()),
+                              flag, operatorName());
+    noteStation(m_iZMClientClnt->get_failure());
+    noteTagRead(tag, read);
+    return read;
+}
+
+void ZMNetDriverInterpetator::noteStation(bool reachable)
+{
+    const Station now = reachable ? Station::Reachable : Station::Unreachable;
+    if (now == m_eStation)
+        return;
+    if (now == Station::Unreachable)
+        logEvent(QStringLiteral("malfunction"),
+                 QStringLiteral("R5 station %1 not reachable (%2): its values are unreliable.")
+                     .arg(m_sStation, m_eStation == Station::Unknown
+                                          ? QStringLiteral("no connection")
+                                          : QStringLiteral("connection lost")));
+    else if (m_eStation == Station::Unreachable)
+        logEvent(QStringLiteral("normal"),
+                 QStringLiteral("R5 station %1 reachable again.").arg(m_sStation));
+    m_eStation = now;
+}
+
+void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
+{
+    const long id = tag->GetID();
+    auto what = [tag, id] { return QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id); };
+    if (read) {
+        if (m_UnreliableTags.remove(id))
+            ZMNetR5SrvInterpetator::MarkUnreliable(id, false);
+        if (m_RefusedTags.remove(id))
+            logEvent(QStringLiteral("normal"),
+                     QStringLiteral("%1 reads from R5 station %2 again.").arg(what(), m_sStation));
+        return;
+    }
+    if (!m_UnreliableTags.contains(id)) {
+        m_UnreliableTags.insert(id);
+        ZMNetR5SrvInterpetator::MarkUnreliable(id, true);
+    }
+    // A lost station has its own record; a refusal from a station that is there is the tag's.
+    if (m_eStation == Station::Reachable && !m_RefusedTags.contains(id)) {
+        m_RefusedTags.insert(id);
+        logEvent(QStringLiteral("unreliable"),
+                 QStringLiteral("R5 station %1 refused the value of %2: it is unreliable.")
+                     .arg(m_sStation, what()));
+    }
+}
+
+void ZMNetDriverInterpetator::logEvent(const QString& category, const QString& text) const
+{
+    const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
+    if (show)
+        show(category, 0, text, m_sDriverName);
 }
 
 bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
@@ -186,6 +301,7 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::str
     const bool written = m_iZMClientClnt->write(
         name, addressOf(tag), value, static_cast<unsigned short>(tagFormat()), flag, operatorName(),
         record.category, record.message, logged);
+    noteStation(m_iZMClientClnt->get_failure());
     if (written && record.serial > m_iCarriedRecord)
         m_iCarriedRecord = record.serial;
     return written;

@@ -17,12 +17,23 @@
 // Thread: the worker thread; the client's read and write wait for the server's answer (at most
 // its answer time-out).
 // Errors: a library without Create, a client not made, or parameters the client refuses leave the
-// interpreter unbound (Init false, the reason in LastError). A failed read stores nothing, a failed
-// write keeps the tag pending; a lost connection shows in the driver's status variables (failure
-// 1, error 7).
+// interpreter unbound (Init false, the reason in LastError); an element id above the client's
+// 65535 is logged at start, naming the element. A failed read stores nothing, a failed write
+// keeps the tag pending; a lost connection shows in the driver's status variables (failure 1,
+// error 7).
+//
+// Unreliable values: a tag that has not been read yet, or whose last read failed, keeps its value
+// and is marked for the R5 server of this station (ZMNetR5SrvInterpetator::MarkUnreliable), which
+// then refuses to hand it on, until a read succeeds; output tags, which only send, are never
+// marked, and every child of a driver left out of the run is. The event log gets one record when
+// the serving station is lost or not there at start and one when it is back, and, while the station
+// is there, one when it refuses a tag's value (it has none either) and one when the tag reads
+// again.
 
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
+
+#include <QSet>
 
 #include <string>
 
@@ -62,10 +73,34 @@ protected:
 private:
     int tagFormat() const;
     int tagDirection() const;
+    // False, with a record for each, when a child's id is above what the client takes.
+    bool idsFitTheClient(ZMCoreBaseElement* driver) const;
+    // Init's failure: the driver's tags will have no value in this run.
+    bool leftOut(ZMCoreBaseElement* driver, const QString& reason);
+    // The tags that read from the other station, until their first read.
+    void markUnreadTags(ZMCoreBaseElement* driver);
+    // The station's state after an exchange or at start; a change makes one record.
+    void noteStation(bool reachable);
+    // A tag's read result: its mark, and its own records while the station is reachable.
+    void noteTagRead(ZMCoreBaseElement* tag, bool read);
+    void logEvent(const QString& category, const QString& text) const;
 
     zm_r5_client::IZMClient* m_iZMClientClnt = nullptr;
     // The processing settings of the tag being read or written (set for the call only).
     ZMProcessingDataSettings* m_pProcessing = nullptr;
     // The serial of the newest event-log record already handed to the server as new.
     Zm::int64_t m_iCarriedRecord = -1;
+
+    enum class Station
+    {
+        Unknown, // not yet asked in this run
+        Reachable,
+        Unreachable
+    };
+    Station m_eStation = Station::Unknown;
+    QString m_sDriverName;
+    QString m_sStation; // "address:port", for the records
+    // The ids of this driver's tags whose last read failed, and those of them with a record.
+    QSet<long> m_UnreliableTags;
+    QSet<long> m_RefusedTags;
 };

@@ -13,12 +13,35 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <mutex>
+#include <unordered_set>
 
 using boost::property_tree::ptree;
 
 namespace {
 
 constexpr int kDirectionInput = 0;
+// The server closes the connection as soon as its refusal has gone out.
+constexpr auto kDropAfterRefusal = std::chrono::seconds(1);
+// The client connects again at once; this leaves it the R5 client's connect timeout.
+constexpr auto kReturnAfterDrop = std::chrono::seconds(5);
+
+struct UnreliableMarks
+{
+    std::mutex mutex;
+    std::unordered_set<long> ids;
+};
+
+UnreliableMarks& unreliableMarks()
+{
+    static UnreliableMarks marks;
+    return marks;
+}
+
+std::string clientKey(const std::string& remoteIp, const std::string& clientName)
+{
+    return remoteIp + '\n' + clientName;
+}
 
 // The element registered under id when it is one that holds a value and its own id is id.
 ZMCoreBaseElement* valueElement(long id, IZMCoreDatableElement*& data)
@@ -66,6 +89,30 @@ QString ZMNetR5SrvInterpetator::RemoteCommandSender()
     return QStringLiteral("Клиент");
 }
 
+void ZMNetR5SrvInterpetator::MarkUnreliable(long id, bool unreliable)
+{
+    UnreliableMarks& marks = unreliableMarks();
+    std::lock_guard<std::mutex> lock(marks.mutex);
+    if (unreliable)
+        marks.ids.insert(id);
+    else
+        marks.ids.erase(id);
+}
+
+bool ZMNetR5SrvInterpetator::IsMarkedUnreliable(long id)
+{
+    UnreliableMarks& marks = unreliableMarks();
+    std::lock_guard<std::mutex> lock(marks.mutex);
+    return marks.ids.count(id) != 0;
+}
+
+void ZMNetR5SrvInterpetator::ClearUnreliableMarks()
+{
+    UnreliableMarks& marks = unreliableMarks();
+    std::lock_guard<std::mutex> lock(marks.mutex);
+    marks.ids.clear();
+}
+
 std::string ZMNetR5SrvInterpetator::Configuration(const ZMARMSettings& settings)
 {
     ptree tree;
@@ -87,6 +134,8 @@ bool ZMNetR5SrvInterpetator::Init(ZMCoreBaseElement*, Zm::int32_t, Zm::int32_t)
     if (!m_iZMServer)
         return bindingFailed(QStringLiteral("The R5 server library made no server."));
     m_iZMServer->setCallback(this);
+    // A new run starts with every value unread, not with the last run's failures.
+    ClearUnreliableMarks();
     if (!m_iZMServer->init(Configuration(m_Settings)))
         return bindingFailed(QStringLiteral("The R5 server could not take its parameters or open "
                                             "port %1.")
@@ -111,11 +160,13 @@ void ZMNetR5SrvInterpetator::onNetServerDataReceived(std::vector<unsigned char>&
 {
 }
 
-bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::string, short)
+bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::string remoteIp, short)
 {
     IZMCoreDatableElement* data = nullptr;
-    if (!valueElement(id, data))
+    if (!valueElement(id, data) || IsMarkedUnreliable(id)) {
+        m_RefusedReads[remoteIp] = Clock::now();
         return false;
+    }
     CZMData current;
     data->getData(current, true);
     value = static_cast<double>(current.to_int32());
@@ -146,13 +197,39 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
 
 void ZMNetR5SrvInterpetator::onServerConected(std::string remoteIp, short, std::string clientName)
 {
-    connectionRecord(remoteIp, clientName, QStringLiteral("Подключение клиента"));
+    if (!isReturnAfterRefusal(remoteIp, clientName))
+        connectionRecord(remoteIp, clientName, QStringLiteral("Подключение клиента"));
 }
 
 void ZMNetR5SrvInterpetator::onServerDisconected(std::string remoteIp, short,
                                                  std::string clientName)
 {
-    connectionRecord(remoteIp, clientName, QStringLiteral("Отключение клиента"));
+    if (!isDropAfterRefusal(remoteIp, clientName))
+        connectionRecord(remoteIp, clientName, QStringLiteral("Отключение клиента"));
+}
+
+bool ZMNetR5SrvInterpetator::isDropAfterRefusal(const std::string& remoteIp,
+                                                const std::string& clientName)
+{
+    const auto refused = m_RefusedReads.find(remoteIp);
+    if (refused == m_RefusedReads.end())
+        return false;
+    const bool justRefused = Clock::now() - refused->second < kDropAfterRefusal;
+    m_RefusedReads.erase(refused);
+    if (justRefused)
+        m_ExpectedReturns[clientKey(remoteIp, clientName)] = Clock::now() + kReturnAfterDrop;
+    return justRefused;
+}
+
+bool ZMNetR5SrvInterpetator::isReturnAfterRefusal(const std::string& remoteIp,
+                                                  const std::string& clientName)
+{
+    const auto expected = m_ExpectedReturns.find(clientKey(remoteIp, clientName));
+    if (expected == m_ExpectedReturns.end())
+        return false;
+    const bool inTime = Clock::now() < expected->second;
+    m_ExpectedReturns.erase(expected);
+    return inTime;
 }
 
 void ZMNetR5SrvInterpetator::ShowMessage(QString category, QString message, bool flag,

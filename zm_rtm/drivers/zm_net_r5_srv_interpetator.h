@@ -23,11 +23,20 @@
 // Errors: a library without CreateServer, no server object, or a server that does not open its
 // port leave the interpreter unbound (Init false, the reason in LastError). Unknown ids and
 // elements without a value are answered with false; nothing is logged.
+//
+// Unreliable values: a driver interpreter marks a tag whose last read failed (MarkUnreliable),
+// and a read of a marked tag is answered as a failed read, the answer every client already takes
+// as "no value", so a value this station has lost is never handed on as good. The marks live in
+// the process and are cleared when a server is bound for a new run. The server closes the
+// connection after every refused read and the client connects again at once: that drop and the
+// connection right after it are no client leaving and coming, and are not logged.
 
 #include "core/base/zm_base_driver_interpetator.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 
+#include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +55,11 @@ public:
     // The sender of the event-log records of commands another station's operator gave.
     static QString RemoteCommandSender();
 
+    // The served values' marks (any thread): a marked id is read as failed.
+    static void MarkUnreliable(long id, bool unreliable);
+    static bool IsMarkedUnreliable(long id);
+    static void ClearUnreliableMarks();
+
     // --- zm_r5_server::CallbackData (the server's network thread).
     void onNetServerDataReceived(std::vector<unsigned char>& data, double value,
                                  std::string text) override;
@@ -57,6 +71,16 @@ public:
     bool IsWritableOnServer(long id) override;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // Whether a disconnection or connection is the server's drop after a refused read or the
+    // client's return right after it (network thread only).
+    bool isDropAfterRefusal(const std::string& remoteIp, const std::string& clientName);
+    bool isReturnAfterRefusal(const std::string& remoteIp, const std::string& clientName);
+
     ZMARMSettings m_Settings;
     zm_r5_server::IZMServer* m_iZMServer = nullptr;
+    // By client address: when its last read was refused.
+    std::map<std::string, Clock::time_point> m_RefusedReads;
+    // By client address and name: until when its return after a refused read is expected.
+    std::map<std::string, Clock::time_point> m_ExpectedReturns;
 };

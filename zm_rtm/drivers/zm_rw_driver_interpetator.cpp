@@ -1,6 +1,7 @@
 #include "zm_rtm/drivers/zm_rw_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
 #include <dlfcn.h>
 
@@ -76,7 +77,10 @@ ZMValuePathDriverInterpetator::PathSteps ZMRWDriverInterpetator::pathSteps() con
 bool ZMRWDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
                                         double& value)
 {
-    return m_pRead(name, addressOf(tag), value, formatOf(tag));
+    const bool read = m_pRead(name, addressOf(tag), value, formatOf(tag));
+    // A value the library did not give is not handed on to other stations as good.
+    ZMNetR5SrvInterpetator::MarkUnreliable(tag->GetID(), !read);
+    return read;
 }
 
 bool ZMRWDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,

@@ -280,6 +280,9 @@ TEST_F(R5ClientTest, ParametersAreChecked)
                                "/LOG/CLIENT_TCP/libzm_r5_clnt_so_10_0_0_1_502.log")
                   .find("\t\t\t\t\tWait answer timeout: 500 ms."),
               std::string::npos);
+    // The refused id is named: nothing else says why such a client never connects.
+    EXPECT_NE(log(502).find("Error: dataUnit ID=70000 is no number from 0 to 65535"),
+              std::string::npos);
 }
 
 TEST_F(R5ClientTest, CreateAfterStartIsRefused)

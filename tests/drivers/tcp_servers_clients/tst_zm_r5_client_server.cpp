@@ -1,6 +1,6 @@
 // The two R5 plug-ins talking to each other on 127.0.0.1, both loaded as the runtime loads them:
-// reads and writes, refused writes, and a client that finds the server again after it was
-// stopped and made anew.
+// reads and writes, refused writes, a refused read that is an answer and not a lost station,
+// and a client that finds the server again after it was stopped and made anew.
 
 #include "tests/drivers/tcp_servers_clients/zm_r5_host_stub.h"
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
@@ -9,6 +9,8 @@
 #include "zm_common/plugins/zm_r5_server_interface.h"
 
 #include <QTemporaryDir>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,27 @@ TEST_F(R5ClientServerTest, RefusedWritesAndReadsFailAndTheClientConnectsAgain)
     EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }, 3000));
     EXPECT_TRUE(read(1, value));
     EXPECT_DOUBLE_EQ(value, 42.0);
+}
+
+TEST_F(R5ClientServerTest, ARefusedReadLeavesTheStationReachableAndTheNextReadsSucceed)
+{
+    // The server closes the connection after each refusal; the client is back in step at once,
+    // so the good values read between the refused ones never fail and the station never looks
+    // lost (the runtime would log it).
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (int i = 0; i < 20; ++i) {
+        double value = -1;
+        ASSERT_FALSE(read(99, value)) << i; // the server has no good value of 99
+        EXPECT_DOUBLE_EQ(value, -1) << i;
+        ASSERT_TRUE(m_client->get_failure()) << i;
+        ASSERT_TRUE(read(1, value)) << i;
+        EXPECT_DOUBLE_EQ(value, 42.0) << i;
+        ASSERT_TRUE(m_client->get_failure()) << i;
+    }
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+              2000);
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_host.snapshot(m_host.connected).size() == 21; }));
 }
 
 TEST_F(R5ClientServerTest, TheClientFindsTheServerAgainAfterItWasMadeAnew)

@@ -1,7 +1,8 @@
 // The checks of the export for the runtime, on elements made by the project's factory: the login
 // data of users (a user without a password is reported, since only verifiers are kept), empty
 // groups, the system dictionary file, empty and ambiguous dictionaries, the start screen, ST
-// programs without code, the order of value limits and the Modbus addresses and ports.
+// programs without code, the order of value limits, the Modbus addresses and ports, and the ids
+// and REAL values that cross between stations over R5.
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
@@ -9,11 +10,13 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_arm_settings.h"
 #include "tests/zm_common/zm_password_test_support.h"
 
@@ -214,6 +217,74 @@ TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
     ZMExportChecks ports = checks();
     ports.Record(*rtu);
     EXPECT_TRUE(m_lLines.isEmpty());
+}
+
+TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFraction)
+{
+    // A driver that reads another station: each child is read there by its own id.
+    auto* remote =
+        dynamic_cast<ZMCoreDriverRWElement*>(add(nullptr, T::Read_Write_Driver, "Remote"));
+    ASSERT_NE(remote, nullptr);
+    remote->GetSettings().setUseExternalData(true);
+    auto tag = [&](ZMCoreBaseElement* driver, long id, const char* name, int format) {
+        ZMIDCountContainer::instance()->SetCurrentID(id);
+        auto* element =
+            dynamic_cast<ZMCoreDriverRWTagElement*>(add(driver, T::Read_Write_Driver_Tag, name));
+        element->GetSettings().setFormat(format); // 0 UINT, 2 LREAL
+        EXPECT_EQ(element->GetID(), id);
+        return element;
+    };
+    ZMCoreBaseElement* largest = tag(remote, 65535, "Largest", 0);
+    ZMCoreBaseElement* above = tag(remote, 65536, "Above", 0);
+    ZMCoreBaseElement* fraction = tag(remote, 100, "Level", 2);
+    // A group's tags are read by id as well, but the client is configured with the driver's
+    // direct children only, so only their ids are limited.
+    ZMCoreBaseElement* group = add(remote, T::Group_Read_Write_Driver, "Group");
+    ZMCoreBaseElement* deep = tag(group, 70001, "Deep", 2);
+    // The same tags on a driver of its own library cross no station.
+    auto* local = dynamic_cast<ZMCoreDriverRWElement*>(add(nullptr, T::Read_Write_Driver, "Own"));
+    ZMCoreBaseElement* localAbove = tag(local, 70000, "Far", 2);
+    // A REAL variable is handed out only while the workstation serves.
+    auto* real = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "Temperature"));
+    real->GetSettings().setDimension(dtREAL);
+    auto* whole = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "Count"));
+    whole->GetSettings().setDimension(dtDINT);
+
+    // What is read from another station is checked whether or not this one serves.
+    const QList<ZMExportFilterItem> read = {
+        {Category::Error, "ERROR: The tag \"Remote\" -> \"Above\" has the id 65536, above 65535: "
+                          "R5 cannot carry it."},
+        {Category::Warning, "WARNING: The tag \"Remote\" -> \"Level\" is LREAL, and R5 carries "
+                            "whole numbers: its fraction is lost."},
+        {Category::Warning, "WARNING: The tag \"Remote\" -> \"Group\" -> \"Deep\" is LREAL, and R5 "
+                            "carries whole numbers: its fraction is lost."}};
+    const QList<ZMExportFilterItem> served = {
+        {Category::Warning, "WARNING: The tag \"Own\" -> \"Far\" is LREAL, and R5 carries whole "
+                            "numbers: its fraction is lost."},
+        {Category::Warning, "WARNING: The tag \"Temperature\" is REAL, and R5 carries whole "
+                            "numbers: its fraction is lost."}};
+    struct Case
+    {
+        const char* what;
+        bool serving;
+        QList<ZMExportFilterItem> lines;
+    };
+    const QList<Case> cases = {{"not serving", false, read}, {"serving", true, read + served}};
+    for (const Case& c : cases) {
+        m_Arm.setUseServer(c.serving);
+        ZMExportChecks check = checks();
+        for (ZMCoreBaseElement* element :
+             {static_cast<ZMCoreBaseElement*>(remote), largest, above, fraction, group, deep,
+              static_cast<ZMCoreBaseElement*>(local), localAbove,
+              static_cast<ZMCoreBaseElement*>(real), static_cast<ZMCoreBaseElement*>(whole)})
+            check.Record(*element);
+        ASSERT_EQ(m_lLines.size(), c.lines.size())
+            << c.what << ": " << texts().join('\n').toStdString();
+        for (int i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(m_lLines[i].category, c.lines[i].category) << c.what << " " << i;
+            EXPECT_EQ(m_lLines[i].text, c.lines[i].text) << c.what << " " << i;
+        }
+    }
 }
 
 TEST_F(ExportChecksTest, AStartScreenIsNeededOnceThereAreScreens)

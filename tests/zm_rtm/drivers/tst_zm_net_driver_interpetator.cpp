@@ -1,9 +1,12 @@
 // The R5 client interpreter against a test plug-in of libzm_r5_clnt's file name: the exact
 // parameter text, the address and flags of reads and writes, manual control, pending writes,
-// the status variables and the event-log record that every write carries, which goes out as new
-// only once.
+// the status variables, the event-log record that every write carries, which goes out as new
+// only once, and what a lost, absent or refusing station leaves: the tag's last value, one
+// record at each change, and a mark that keeps this station's server from handing the value on.
 
 #include "zm_rtm/drivers/zm_net_driver_interpetator.h"
+
+#include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
 #include "core/base/zm_core_group_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -36,6 +39,12 @@ protected:
         external->setClientPort(40000);
         external->setBindingIP(QStringLiteral("10.1.2.4"));
         zm_rtm::GetDriverServices().newestRecord = [this] { return newest; };
+        zm_rtm::GetDriverServices().showCustomMessage =
+            [this](const QString& category, int, const QString& text, const QString& sender) {
+                events.push_back(sender + " | " + category + " | " + text);
+            };
+        ZMNetR5SrvInterpetator::ClearUnreliableMarks();
+        record->failure = 1.0; // connected
     }
 
     ZMCoreDriverModbusRegisterElement* addRegister(long id, const QString& name, int direction,
@@ -55,6 +64,8 @@ protected:
     ZMTestPluginRecord* record = nullptr;
     ZMCoreDriverModbusTCPElement* driver = nullptr;
     zm_rtm::EventLogRecord newest;
+    // The event-log records: "sender | category | text".
+    std::vector<QString> events;
 };
 
 TEST_F(NetDriverTest, ParametersAreExactXmlWithOneUnitPerChild)
@@ -233,6 +244,90 @@ TEST_F(NetDriverTest, ALibraryWithoutAClientLeavesTheDriverOut)
     record->createFails = true;
     startRun();
     EXPECT_EQ(driver->Interpreter(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAreNotServedOn)
+{
+    auto* input = addRegister(10, QStringLiteral("In"), 0);
+    addRegister(11, QStringLiteral("Out"), 1);
+    startRun();
+    // Not read yet: no value of the other station to hand on; an output only sends.
+    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
+    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(11));
+    const QString lost = "Remote | malfunction | R5 station 10.1.2.3:40000 not reachable "
+                         "(connection lost): its values are unreliable.";
+    const QString back = "Remote | normal | R5 station 10.1.2.3:40000 reachable again.";
+    const QString refused = "Remote | unreliable | R5 station 10.1.2.3:40000 refused the value "
+                            "of \"In\" (id 10): it is unreliable.";
+    const QString readsAgain =
+        "Remote | normal | \"In\" (id 10) reads from R5 station 10.1.2.3:40000 again.";
+    struct Step
+    {
+        const char* what;
+        bool connected; // after the read
+        bool read;
+        double served; // what the station serves when the read succeeds
+        double value;  // the tag's value after the cycle
+        std::vector<QString> newEvents;
+        bool marked; // not handed on by this station's server
+    };
+    const Step steps[] = {
+        {"reads", true, true, 41.0, 41.0, {}, false},
+        {"station killed", false, false, 0.0, 41.0, {lost}, true},
+        {"still down", false, false, 0.0, 41.0, {}, true},
+        {"station back", true, true, 43.0, 43.0, {back}, false},
+        {"station refuses the value", true, false, 0.0, 43.0, {refused}, true},
+        {"still refused", true, false, 0.0, 43.0, {}, true},
+        {"value back", true, true, 44.0, 44.0, {readsAgain}, false},
+        {"killed after a refusal", true, false, 0.0, 44.0, {refused}, true},
+        {"and down", false, false, 0.0, 44.0, {lost}, true},
+    };
+    for (const Step& step : steps) {
+        const std::size_t before = events.size();
+        record->failure = step.connected ? 1.0 : 0.0;
+        record->readResults["In"] = step.read;
+        record->values["In"] = step.served;
+        cycle();
+        EXPECT_DOUBLE_EQ(valueOf(input), step.value) << step.what;
+        EXPECT_EQ(std::vector<QString>(events.begin() + static_cast<std::ptrdiff_t>(before),
+                                       events.end()),
+                  step.newEvents)
+            << step.what;
+        EXPECT_EQ(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10), step.marked) << step.what;
+    }
+}
+
+TEST_F(NetDriverTest, AStationNeverThereIsLoggedOnceAtTheStart)
+{
+    auto* input = addRegister(10, QStringLiteral("In"), 0);
+    record->failure = 0.0;
+    record->readResults["In"] = false;
+    startRun();
+    input->setData(CZMData(dtLREAL, zmdtValue, 7.0), false, true, true);
+    cycle();
+    cycle();
+    EXPECT_EQ(events, (std::vector<QString>{"Remote | malfunction | R5 station 10.1.2.3:40000 not "
+                                            "reachable (no connection): its values are "
+                                            "unreliable."}));
+    EXPECT_DOUBLE_EQ(valueOf(input), 7.0);
+    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
+}
+
+TEST_F(NetDriverTest, AnIdAboveWhatTheClientTakesIsLoggedAndTheDriversValuesAreNotServedOn)
+{
+    addRegister(10, QStringLiteral("In"), 0);
+    addRegister(70000, QStringLiteral("Far"), 0);
+    startRun();
+    EXPECT_EQ(driver->Interpreter(), nullptr);
+    EXPECT_TRUE(record->configurations.empty());
+    EXPECT_EQ(events, (std::vector<QString>{"Remote | malfunction | R5 id 70000 of \"Far\" is "
+                                            "above 65535: the driver does not connect."}));
+    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
+    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(70000));
 }
 
 } // namespace

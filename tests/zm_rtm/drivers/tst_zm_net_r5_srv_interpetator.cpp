@@ -1,8 +1,9 @@
 // The R5 server interpreter against a test plug-in of libzm_r5_srv's file name, whose callback the
 // tests call as the server's network thread would: the parameter text with the allow-list, the
 // server's life in the workstation settings container's run, reads as 32-bit integers, remote
-// writes into the slot the cycle takes (and refused when not stored), what is writable, and the
-// connection and command records.
+// writes into the slot the cycle takes (and refused when not stored), what is writable, the
+// connection and command records, and unreliable values refused without a record of the drop
+// that follows each refusal.
 
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
@@ -264,6 +265,56 @@ TEST_F(NetServerTest, ConnectionsAndDisconnectionsLeaveOneRecordEach)
     EXPECT_EQ(records[0].user, QStringLiteral("<operator>"));
     EXPECT_EQ(records[0].sender, QStringLiteral("Подключение клиента"));
     EXPECT_EQ(records[1].sender, QStringLiteral("Отключение клиента"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NetServerTest, AnUnreliableValueIsRefusedUntilItIsReadAgainAndANewRunStartsClean)
+{
+    auto server = bound();
+    variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
+    double value = 0.0;
+    ZMNetR5SrvInterpetator::MarkUnreliable(10, true);
+    EXPECT_FALSE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+    EXPECT_DOUBLE_EQ(value, 0.0);
+    ZMNetR5SrvInterpetator::MarkUnreliable(10, false);
+    EXPECT_TRUE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+    EXPECT_DOUBLE_EQ(value, 41.0);
+    // The marks of a run that ended do not reach into the next one.
+    ZMNetR5SrvInterpetator::MarkUnreliable(10, true);
+    server.reset();
+    server = bound();
+    EXPECT_TRUE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+}
+
+TEST_F(NetServerTest, TheDropAfterARefusedReadAndTheReturnRightAfterLeaveNoRecord)
+{
+    auto server = bound();
+    ZMNetR5SrvInterpetator::MarkUnreliable(10, true);
+    variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
+    double value = 0.0;
+    server->onServerConected("10.0.0.1", 9090, "Петров");
+    server->onServerConected("10.0.0.2", 9090, "Сидоров");
+    for (int i = 0; i < 3; ++i) {
+        // The server closes the connection after each refusal; the client connects at once.
+        EXPECT_FALSE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+        server->onServerDisconected("10.0.0.1", 9090, "Петров");
+        server->onServerConected("10.0.0.1", 9090, "Петров");
+    }
+    // Another client leaving meanwhile, and this one leaving without a refusal, are recorded.
+    server->onServerDisconected("10.0.0.2", 9090, "Сидоров");
+    server->onServerDisconected("10.0.0.1", 9090, "Петров");
+    std::vector<QString> seen;
+    for (const Record& r : records)
+        seen.push_back(r.sender + " " + r.message);
+    EXPECT_EQ(seen, (std::vector<QString>{
+                        "Подключение клиента Внешний IP-10.0.0.1 Оператор-Петров",
+                        "Подключение клиента Внешний IP-10.0.0.2 Оператор-Сидоров",
+                        "Отключение клиента Внешний IP-10.0.0.2 Оператор-Сидоров",
+                        "Отключение клиента Внешний IP-10.0.0.1 Оператор-Петров",
+                    }));
 }
 
 } // namespace

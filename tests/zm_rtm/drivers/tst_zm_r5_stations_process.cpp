@@ -9,7 +9,10 @@
 //   station n:  variable "Shared" (id 100n, starts at 11 n), variable "Inbox" (id 200n),
 //               external-data driver to the other station m with the input tag "PeerShared"
 //               (id 100m) and the output tag "PeerInbox" (id 200m), linked from "Shared".
-// It also shows that a command another station's operator gave is logged once, and only there.
+// It also shows that a command another station's operator gave is logged once, and only there,
+// and, in one table of fault modes (station 2 killed with SIGKILL, never there, back after the
+// kill, and station 1 with an id above 65535), what station 1's tag reads, what station 1's event
+// log gets, and what a third party reading the value station 1 serves on sees.
 
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_id_container.h"
@@ -52,6 +55,9 @@ long inboxId(int station)
     return 2000 + station;
 }
 
+// An id above what the R5 client takes.
+constexpr long kFarId = 70000;
+
 quint16 freePort()
 {
     QTcpServer probe;
@@ -59,8 +65,10 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-// The runtime project of station own, served on ownPort and reading station peer on peerPort.
-bool writeStation(const QString& path, int own, int peer, quint16 ownPort, quint16 peerPort)
+// The runtime project of station own, served on ownPort and reading station peer on peerPort;
+// with farTag, its driver also has the input tag "Far" of id kFarId.
+bool writeStation(const QString& path, int own, int peer, quint16 ownPort, quint16 peerPort,
+                  bool farTag = false)
 {
     using T = ZMElementType;
     ChildElements_sp_t top;
@@ -116,7 +124,13 @@ bool writeStation(const QString& path, int own, int peer, quint16 ownPort, quint
     output->GetSettings().GetLinks().AddLink(output->GetID(), shared->GetID(), ZMLinkType::property,
                                              tdIN, dtLREAL, false, QString(), QString(), QString(),
                                              true);
-    ZMIDCountContainer::instance()->SetCurrentID(5000);
+    if (farTag) {
+        auto* far = dynamic_cast<ZMCoreDriverRWTagElement*>(
+            add(driver, T::Read_Write_Driver_Tag, QStringLiteral("Far"), kFarId));
+        far->GetSettings().setDirection(0);
+        far->GetSettings().setFormat(2);
+    }
+    ZMIDCountContainer::instance()->SetCurrentID(farTag ? kFarId + 1000 : 5000);
 
     QString error;
     const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error);
@@ -194,6 +208,25 @@ public:
         }
         return false;
     }
+    // Asks until the station has no good value of id for the observer; false after kWaitMs.
+    bool waitForRefusal(long id)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWaitMs) {
+            double value = 0.0;
+            if (!m_pClient->read("observer", {id, 0}, value, 2, 0, "Observer"))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    // Whether the station serves id now.
+    bool reads(long id)
+    {
+        double value = 0.0;
+        return m_pClient->read("observer", {id, 0}, value, 2, 0, "Observer");
+    }
     // A write that carries a record of the observer's own event log: category and message.
     bool write(long id, double value, const QString& category = QString(),
                const QString& message = QString())
@@ -229,6 +262,16 @@ bool waitForEventLog(const QString& project, const QString& text)
 
 } // namespace
 
+enum class Fault
+{
+    Killed,     // station 2 is killed with SIGKILL
+    Back,       // station 2 is killed and started again
+    NeverThere, // station 2 is never started
+    FarId       // station 1's driver has a tag whose id is above 65535
+};
+
+Q_DECLARE_METATYPE(Fault)
+
 class R5StationsTest : public QObject
 {
     Q_OBJECT
@@ -236,7 +279,10 @@ class R5StationsTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void stationsReadAndWriteEachOthersValues();
+    void faultModes_data();
+    void faultModes();
 
 private:
     QProcess* startStation(int station, const QString& project);
@@ -260,6 +306,13 @@ void R5StationsTest::initTestCase()
 
 void R5StationsTest::cleanupTestCase()
 {
+    cleanup();
+    if (m_pClientLibrary)
+        dlclose(m_pClientLibrary);
+}
+
+void R5StationsTest::cleanup()
+{
     for (const std::unique_ptr<QProcess>& station : m_lStations) {
         if (station->state() == QProcess::NotRunning)
             continue;
@@ -269,8 +322,7 @@ void R5StationsTest::cleanupTestCase()
             station->waitForFinished(5000);
         }
     }
-    if (m_pClientLibrary)
-        dlclose(m_pClientLibrary);
+    m_lStations.clear();
 }
 
 QProcess* R5StationsTest::startStation(int station, const QString& project)
@@ -346,6 +398,88 @@ void R5StationsTest::stationsReadAndWriteEachOthersValues()
 
     QCOMPARE(station1->state(), QProcess::Running);
     QCOMPARE(station2->state(), QProcess::Running);
+}
+
+void R5StationsTest::faultModes_data()
+{
+    QTest::addColumn<Fault>("fault");
+    // Whether the third party reads station 2's value at station 1 in the end.
+    QTest::addColumn<bool>("servedOn");
+    // Station 1's records of station 2 not reachable (the reason), of its return, and of the id.
+    QTest::addColumn<QString>("lostReason");
+    QTest::addColumn<int>("backRecords");
+    QTest::addColumn<int>("idRecords");
+    QTest::newRow("station killed") << Fault::Killed << false << "connection lost" << 0 << 0;
+    QTest::newRow("station back") << Fault::Back << true << "connection lost" << 1 << 0;
+    QTest::newRow("station never there") << Fault::NeverThere << false << "no connection" << 0 << 0;
+    QTest::newRow("id above 65535") << Fault::FarId << false << QString() << 0 << 1;
+}
+
+void R5StationsTest::faultModes()
+{
+    QFETCH(Fault, fault);
+    QFETCH(bool, servedOn);
+    QFETCH(QString, lostReason);
+    QFETCH(int, backRecords);
+    QFETCH(int, idRecords);
+    const quint16 port1 = freePort();
+    const quint16 port2 = freePort();
+    QVERIFY(port1 && port2 && port1 != port2);
+    const QString folder = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/one")));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/two")));
+    const QString project1 = folder + QStringLiteral("/one/station.rtm");
+    const QString project2 = folder + QStringLiteral("/two/station.rtm");
+    QVERIFY(writeStation(project1, 1, 2, port1, port2, fault == Fault::FarId));
+    QVERIFY(writeStation(project2, 2, 1, port2, port1));
+
+    QProcess* station2 = fault == Fault::NeverThere ? nullptr : startStation(2, project2);
+    QProcess* station1 = startStation(1, project1);
+    auto output = [&] { return QString::fromLocal8Bit(station1->readAll()); };
+    // The client takes no id above 65535 in its parameters, but asks for any id.
+    Observer third(m_pClientLibrary, port1, {sharedId(2)});
+    QVERIFY(third.valid());
+    double last = 0.0;
+    if (fault == Fault::Killed || fault == Fault::Back) {
+        QVERIFY2(third.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
+        station2->kill(); // SIGKILL: the station says nothing before it goes
+        QVERIFY(station2->waitForFinished(5000));
+        // From station 1's first failed read on (its cycle is 50 ms, its answer time-out 1 s).
+        QElapsedTimer sinceKill;
+        sinceKill.start();
+        QVERIFY2(third.waitForRefusal(sharedId(2)), qPrintable(output()));
+        qInfo("served on as good for %lld ms after the kill", sinceKill.elapsed());
+        QVERIFY(sinceKill.elapsed() < 3000);
+    }
+    if (fault == Fault::Back)
+        startStation(2, project2);
+    if (servedOn)
+        QVERIFY2(third.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
+    else
+        QVERIFY2(third.waitForRefusal(sharedId(2)), qPrintable(output()));
+    if (fault == Fault::FarId)
+        QVERIFY(!third.reads(kFarId));
+
+    // Cycles and refused reads go on, and the records stay one each.
+    for (int i = 0; i < 20; ++i) {
+        QCOMPARE(third.reads(sharedId(2)), servedOn);
+        QTest::qWait(50);
+    }
+    const QString station = QStringLiteral("R5 station 127.0.0.1:%1 ").arg(port2);
+    if (!lostReason.isEmpty())
+        QVERIFY2(waitForEventLog(project1, station + QStringLiteral("not reachable (") +
+                                               lostReason + QStringLiteral(")")),
+                 qPrintable(output()));
+    if (idRecords > 0)
+        QVERIFY2(waitForEventLog(project1, QStringLiteral("R5 id 70000 of")), qPrintable(output()));
+    QTest::qWait(500); // the event log is written at its next 100 ms tick
+    QCOMPARE(countInEventLog(project1, station + QStringLiteral("not reachable")),
+             lostReason.isEmpty() ? 0 : 1);
+    QCOMPARE(countInEventLog(project1, station + QStringLiteral("reachable again")), backRecords);
+    QCOMPARE(countInEventLog(project1, QStringLiteral("R5 id 70000 of")), idRecords);
+    // The third party's reconnection after each refusal is no client coming and going.
+    QVERIFY(countInEventLog(project1, QStringLiteral("Подключение клиента")) <= 3);
+    QCOMPARE(station1->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(R5StationsTest)

@@ -1,8 +1,11 @@
 // The read/write library interpreter against a test library of libzm_rw's file name: binding of
 // the four entry points, Open and Close per run, the address words, start values, the limit
-// check around the previous reading, manual control and the template library's behaviour.
+// check around the previous reading, manual control, the template library's behaviour and the
+// mark that keeps a value the library did not give from being served on.
 
 #include "zm_rtm/drivers/zm_rw_driver_interpetator.h"
+
+#include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
@@ -231,6 +234,29 @@ TEST(ReadWriteBinding, LibraryWithoutAllFourEntryPointsIsNeverCalled)
     ZMCoreIDContainer::releaseInstance();
     ZMIDCountContainer::releaseInstance();
     dlclose(handle);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReadWriteTest, AFailedReadKeepsTheValueAndIsNotServedOnUntilAReadSucceeds)
+{
+    ZMNetR5SrvInterpetator::ClearUnreliableMarks();
+    auto* tag = addTag(10, QStringLiteral("T"), 0);
+    startRun();
+    record->values["T"] = 5.0;
+    cycle();
+    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
+    record->readResults["T"] = false;
+    record->values["T"] = 6.0;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(tag), 5.0);
+    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
+    record->readResults["T"] = true;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(tag), 6.0);
+    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -45,21 +46,22 @@ boost::optional<long long> integerAttribute(const boost::property_tree::ptree& n
     }
 }
 
-boost::optional<double> decimalAttribute(const boost::property_tree::ptree& node,
-                                         const std::string& name)
+// A std::optional: GCC's sanitizer build takes boost::optional<double> here for uninitialised.
+std::optional<double> decimalAttribute(const boost::property_tree::ptree& node,
+                                       const std::string& name)
 {
     const auto text = node.get_optional<std::string>("<xmlattr>." + name);
     if (!text)
-        return boost::none;
+        return std::nullopt;
     try {
         std::size_t used = 0;
         const std::string trimmed = boost::algorithm::trim_copy(*text);
         const double value = std::stod(trimmed, &used);
         if (used != trimmed.size())
-            return boost::none;
+            return std::nullopt;
         return value;
     } catch (const std::exception&) {
-        return boost::none;
+        return std::nullopt;
     }
 }
 
@@ -167,21 +169,26 @@ bool Client::Create(std::string params)
         return false;
     m_answerTimeoutMs = static_cast<unsigned int>(*answer * 1000);
 
-    if (const auto units = node->get_child_optional("DataUnits")) {
-        for (const auto& unit : *units) {
-            if (unit.first == "<xmlattr>")
-                continue;
-            const auto id = integerAttribute(unit.second, "ID");
-            if (!id || *id < 0 || *id > 65535)
-                return false;
-        }
-    }
-
+    // The log of this connection from here on, so that a refused id is told in it.
     if (!m_logFolder.empty()) {
         std::string suffix = "_" + m_address + "_" + std::to_string(m_port);
         boost::algorithm::replace_all(suffix, ".", "_");
         m_logFile = m_logFolder + "libzm_r5_clnt_so" + suffix + ".log";
     }
+    if (const auto units = node->get_child_optional("DataUnits")) {
+        for (const auto& unit : *units) {
+            if (unit.first == "<xmlattr>")
+                continue;
+            const auto id = integerAttribute(unit.second, "ID");
+            if (!id || *id < 0 || *id > kMaxUnitId) {
+                Log(zm_file_logger::ERROR, m_logFile)
+                    << "Error: dataUnit ID=" << unit.second.get<std::string>("<xmlattr>.ID", "")
+                    << " is no number from 0 to " << kMaxUnitId << "; the client is not created.";
+                return false;
+            }
+        }
+    }
+
     Log(zm_file_logger::INFO, m_logFile)
         << "Created with params:\n"
         << "\t\t\t\t\tRemote IP: " << m_address << "\n"
@@ -230,6 +237,7 @@ bool Client::Stop()
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_connected = false;
+    m_rejoining = false;
     m_aliveArmed = false;
     if (m_thread) {
         boost::asio::post(m_io, [this] {
@@ -254,7 +262,9 @@ bool Client::Stop()
 
 bool Client::get_failure()
 {
-    return m_connected;
+    // The server that just refused a request is there: its station counts as reachable while
+    // the client connects again.
+    return m_connected || m_rejoining;
 }
 
 bool Client::_isConnected() const
@@ -308,9 +318,11 @@ void Client::_handleConnect(const boost::system::error_code& error, unsigned att
         _setConnectedNow(true);
         // From here the socket belongs to the exchanges.
         m_connected = true;
+        m_rejoining = false;
         _startAliveTimer();
         return;
     }
+    m_rejoining = false;
     _setConnectedNow(false, error);
     _closeSocket();
     _startReconnectTimer();
@@ -325,6 +337,7 @@ void Client::_handleConnectTimeoutTimer(const boost::system::error_code& error, 
         return;
     }
     // The pending connect then completes as aborted; the reconnect timer makes the next attempt.
+    m_rejoining = false;
     ++m_attempt;
     _startReconnectTimer();
     boost::system::error_code ignored;
@@ -441,11 +454,29 @@ void Client::_loseConnection(const boost::system::error_code& error)
     });
 }
 
+void Client::_rejoinAfterRefusal()
+{
+    m_rejoining = true;
+    _loseConnection({});
+}
+
+bool Client::_waitForConnection()
+{
+    if (_isConnected())
+        return true;
+    // Only a connection being made again after a refusal is waited for; a lost one is not.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_connectTimeoutMs);
+    while (m_rejoining && !_isConnected() && std::chrono::steady_clock::now() <= deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return _isConnected();
+}
+
 bool Client::read(std::string, ZM_IO io, double& value, unsigned short format, short,
                   std::string user)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!_isConnected())
+    if (!_waitForConnection())
         return false;
     _stopAliveTimer();
     try {
@@ -475,7 +506,7 @@ bool Client::read(std::string, ZM_IO io, double& value, unsigned short format, s
             Log(zm_file_logger::ERROR, m_logFile)
                 << "Received read error response: ID=" << id << ", Error=" << text;
             // The server drops the connection after a refused read: connect again at once.
-            _loseConnection({});
+            _rejoinAfterRefusal();
             return false;
         case SyncRequest::Outcome::Mismatch:
             Log(zm_file_logger::ERROR, m_logFile)
@@ -500,7 +531,7 @@ bool Client::write(std::string, ZM_IO io, double value, unsigned short format, s
                    std::string user, const QString& text1, const QString& text2, bool flag)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!_isConnected())
+    if (!_waitForConnection())
         return false;
     _stopAliveTimer();
     try {
@@ -531,7 +562,7 @@ bool Client::write(std::string, ZM_IO io, double value, unsigned short format, s
         if (text == zm_r5_wire::kWriteDone)
             return true;
         // Refused: the server drops the connection, so connect again at once.
-        _loseConnection({});
+        _rejoinAfterRefusal();
         return false;
     } catch (const std::exception&) {
         return false;

@@ -14,6 +14,11 @@
 // A reply is taken only when it belongs to its request (form and id); anything else drops the
 // connection so the next exchange starts in step. A write counts as done only when the server
 // answered "Запись успешна".
+//
+// A refused read or write is an answer: the server closes the connection after it, but its
+// station is there. The client connects again at once, get_failure keeps answering connected
+// until that attempt has ended, and the next exchange waits for it (at most the connect
+// timeout), so a refused value neither passes for a lost station nor fails the reads after it.
 
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
@@ -49,6 +54,8 @@ public:
 
     // The alive timer's period.
     static constexpr int kAliveMs = 2000;
+    // The highest variable id the client takes in its "DataUnits".
+    static constexpr long long kMaxUnitId = 65535;
 
 private:
     using Timer = boost::asio::steady_timer;
@@ -71,6 +78,12 @@ private:
     // Under the lock, after an exchange ended the connection: report it and hand the socket
     // back to the connection thread for a new attempt at once.
     void _loseConnection(const boost::system::error_code& error);
+    // Under the lock, after the server refused a request (it then closes the connection): the
+    // same, with the station still counted as reachable until the new attempt has ended.
+    void _rejoinAfterRefusal();
+    // Under the lock: whether the client is connected, after waiting (at most the connect
+    // timeout) for a connection being made again after a refusal.
+    bool _waitForConnection();
     void _setConnectedNow(bool connected, const boost::system::error_code& error = {});
     void _handleError(const boost::system::error_code& error);
 
@@ -100,6 +113,8 @@ private:
     unsigned int m_answerTimeoutMs = 1000;
 
     std::atomic<bool> m_connected{false};
+    // Set from a refusal until the connection attempt after it has ended.
+    std::atomic<bool> m_rejoining{false};
     std::mutex m_reportMutex;
     int m_reportState = 0;
     // The connected-now mark as last reported in the log.
