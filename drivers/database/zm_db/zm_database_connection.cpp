@@ -61,11 +61,19 @@ std::string describeError(const QSqlError& error)
     return reason.toStdString();
 }
 
-bool connectionLost(const QSqlDatabase& database)
+bool connectionLost(QSqlDatabase& database, const QSqlError& error)
 {
     // The drivers answer isOpen() from the state of the session itself (for PostgreSQL the
-    // client library's connection status), so a session the server ended reads as closed.
-    return !database.isOpen();
+    // client library's connection status), so a session the server ended reads as closed. The
+    // server's farewell (SQL states 08: connection exception, 57P: shut down) comes as the
+    // failed statement's answer while the session still reads as open.
+    const QString code = error.nativeErrorCode();
+    const bool serverEnded =
+        code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"));
+    if (database.isOpen() && !serverEnded)
+        return false;
+    database.close();
+    return true;
 }
 
 } // namespace zmdatabase

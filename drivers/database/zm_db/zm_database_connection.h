@@ -40,7 +40,7 @@ std::string describeDatabase(const ConnectionSettings& settings);
 std::string describeError(const QSqlError& error);
 
 // Whether a failed statement lost the connection (so it must be opened again) rather than being
-// refused by a server that still answers.
-bool connectionLost(const QSqlDatabase& database);
+// refused by a server that still answers. A lost connection is closed.
+bool connectionLost(QSqlDatabase& database, const QSqlError& error);
 
 } // namespace zmdatabase

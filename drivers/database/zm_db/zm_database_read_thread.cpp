@@ -53,8 +53,12 @@ ZMDatabaseReadThread::~ZMDatabaseReadThread()
 void ZMDatabaseReadThread::run()
 {
     m_database = zmdatabase::addConnection(m_settings, m_connectionName);
-    // A first attempt, so that the first poll a second later normally finds the database open.
-    m_database.open();
+    // A first attempt, so that the first poll a second later normally finds the database open,
+    // and a server that never answers is told after one connect time-out, not two.
+    if (!m_database.open()) {
+        connectionFailed(zmdatabase::describeError(m_database.lastError()));
+        emit onThreadDone(m_queries);
+    }
 
     QTimer timer;
     m_pTimer = &timer;
@@ -96,8 +100,7 @@ void ZMDatabaseReadThread::OnRunTimer()
         return;
     }
     for (const PollQuery& query : m_pollQueries) {
-        runQuery(query);
-        if (zmdatabase::connectionLost(m_database)) {
+        if (!runQuery(query)) {
             connectionFailed("the connection was lost");
             emit onThreadDone(m_queries);
             return;
@@ -109,7 +112,7 @@ void ZMDatabaseReadThread::OnRunTimer()
     emit onThreadDone(m_queries);
 }
 
-void ZMDatabaseReadThread::runQuery(const PollQuery& query)
+bool ZMDatabaseReadThread::runQuery(const PollQuery& query)
 {
     QueryData& data = m_queries[query.name];
     QSqlQuery result(m_database);
@@ -117,15 +120,16 @@ void ZMDatabaseReadThread::runQuery(const PollQuery& query)
     double value = 0.0;
     if (!result.exec(query.sql)) {
         data.hasValue = false;
-        // A session the server ended is the connection's fault, told by the caller.
-        if (!zmdatabase::connectionLost(m_database))
-            queryFault(query, QueryFailed, ZMDatabaseEvents::kMalfunction,
-                       "failed: " + zmdatabase::describeError(result.lastError()));
-        return;
+        if (zmdatabase::connectionLost(m_database, result.lastError()))
+            return false;
+        queryFault(query, QueryFailed, ZMDatabaseEvents::kMalfunction,
+                   "failed: " + zmdatabase::describeError(result.lastError()));
+        return true;
     }
     data.hasValue = takeValue(query, result, value);
     if (data.hasValue)
         data.value = value;
+    return true;
 }
 
 bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, double& value)

@@ -59,7 +59,8 @@ private:
 
     bool ensureOpen();
     void connectionFailed(const std::string& reason);
-    void runQuery(const PollQuery& query);
+    // False when the connection was lost (the query's value is then told by the connection).
+    bool runQuery(const PollQuery& query);
     // The value of the result's first cell; false (and the fault told) when it has none.
     bool takeValue(const PollQuery& query, QSqlQuery& result, double& value);
     void queryFault(const PollQuery& query, int kind, const char* category,

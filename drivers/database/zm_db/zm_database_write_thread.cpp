@@ -164,7 +164,7 @@ bool ZMDatabaseWriteThread::send(const std::string& name, double value)
         m_events.cleared(writeKey(name), "Write query \"" + name + "\" runs again");
         return true;
     }
-    if (zmdatabase::connectionLost(m_database)) {
+    if (zmdatabase::connectionLost(m_database, query.lastError())) {
         m_events.fault(kWriteConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
                        zmdatabase::describeDatabase(m_settings) +
                            " cannot be written, the values stay pending: the connection was lost");
