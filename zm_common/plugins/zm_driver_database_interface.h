@@ -51,16 +51,18 @@ public:
     virtual void destroy() = 0;
     // "Parameters" XML: connection settings and the SQLQueries/sql_query list.
     virtual bool init(std::string parameters) = 0;
-    // Starts the reading thread.
+    // Starts the reading and the writing thread; no value counts as fresh until the first poll.
     virtual bool start() = 0;
+    // Ends both threads; waits for a connection attempt under way (at most its time-out).
     virtual bool stop() = 0;
     // The value of the query's last poll; false (value untouched) when that poll gave none: the
     // server could not be reached, the query failed or gave no row, NULL or no number. A query
     // that gives several cells gives its first one. A name that is no read query: true, value
     // untouched.
     virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format) = 0;
-    // Hands the value to the writing thread, which runs the query's SQL text with the value bound
-    // in place of each "#name#". False until the server took this value; a newer value replaces
+    // Hands the value to the writing thread, which runs the query's SQL text as written, whatever
+    // its verb, with the value bound in place of each "#name#". False until the server took this
+    // value (and before start); a newer value replaces
     // one not yet sent; a value the server refused or could not be sent is sent again when the
     // host asks again. A name that is no write query: true.
     virtual bool write(std::string name, ZM_IO io, double value, unsigned short format) = 0;

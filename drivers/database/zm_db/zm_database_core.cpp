@@ -110,7 +110,10 @@ bool ZMDatabaseCore::start()
         return true;
     QueryMap queries;
     {
+        // A value of the run before is no fresh value of this one.
         std::lock_guard<std::mutex> lock(m_mutex);
+        for (QueryData& query : m_readQueries)
+            query.hasValue = false;
         queries = m_readQueries;
     }
     m_pReadThread = new ZMDatabaseReadThread(m_settings, m_connectionName, queries, m_events);

@@ -334,6 +334,7 @@ TEST_F(ZMDatabaseSqlite, StopKeepsTheValuesAndAStartResumes)
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(database.value("v"), 1.0);
     ASSERT_TRUE(database->start());
+    EXPECT_FALSE(database.hasValue("v")) << "the value of the run before is not fresh";
     EXPECT_TRUE(database.waitForValue("v", 2.0));
 }
 
