@@ -11,12 +11,14 @@
 //
 // Ownership: Create allocates a database object; the host frees it only through destroy() (which
 // also ends a reading thread still running) and never deletes it. Destroy() does nothing.
-// Threads: every operation is called from the host's worker thread. The object polls its read
-// queries on a thread of its own and guards its value table itself; read() only returns the value
-// of the last poll and never waits for the database. write() runs its statement on the calling
-// thread's own connection.
+// Threads: every operation is called from the host's worker thread, and none of them waits for
+// the database. The object polls its read queries on a thread of its own and runs its write
+// queries on another; read() only returns the result of the last poll, write() only hands the
+// value over. The host callback is called from both of the object's threads.
 // Errors: results only; nothing is thrown across this boundary. init() answers whether the
-// parameters could be read, write() whether the database could be opened; the host does not call
+// parameters could be read. read() answers false while the query has no fresh value; write()
+// answers true only once the server took that value. The faults behind a false answer reach the
+// host callback, each once when it starts and once when it ends. The host does not call
 // get_error and get_failure.
 
 #include "zm_common/plugins/zm_plugin_export.h"
@@ -30,6 +32,18 @@ struct ZM_IO
 {
 };
 
+// Implemented by the host: the texts for the operator's event log. category is "malfunction"
+// (the server or a query fails), "unreliable" (a query gives no value) or "normal" (it works
+// again); text is English and names what failed and why. Called from the object's threads.
+class CallbackData
+{
+public:
+    virtual void onMessage(std::string category, std::string text) = 0;
+
+protected:
+    ~CallbackData() = default;
+};
+
 class IZMDatabase
 {
 public:
@@ -37,16 +51,25 @@ public:
     virtual void destroy() = 0;
     // "Parameters" XML: connection settings and the SQLQueries/sql_query list.
     virtual bool init(std::string parameters) = 0;
-    // Starts the reading thread.
+    // Starts the reading and the writing thread; no value counts as fresh until the first poll.
     virtual bool start() = 0;
+    // Ends both threads; waits for a connection attempt under way (at most its time-out).
     virtual bool stop() = 0;
-    // The last value kept for the query name, when there is one; true.
+    // The value of the query's last poll; false (value untouched) when that poll gave none: the
+    // server could not be reached, the query failed or gave no row, NULL or no number. A query
+    // that gives several cells gives its first one. A name that is no read query: true, value
+    // untouched.
     virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format) = 0;
-    // Runs the query's SQL text with "#name#" replaced by the value; whether the database could
-    // be opened.
+    // Hands the value to the writing thread, which runs the query's SQL text as written, whatever
+    // its verb, with the value bound in place of each "#name#". False until the server took this
+    // value (and before start); a newer value replaces
+    // one not yet sent; a value the server refused or could not be sent is sent again when the
+    // host asks again. A name that is no write query: true.
     virtual bool write(std::string name, ZM_IO io, double value, unsigned short format) = 0;
     virtual bool get_error(std::string name, double& value) = 0;
     virtual bool get_failure(std::string name, double& value) = 0;
+    // Keeps the host callback (not owned; it must outlive the object). Called before init.
+    virtual void setCallback(CallbackData* callback) = 0;
 
 protected:
     ~IZMDatabase() = default;

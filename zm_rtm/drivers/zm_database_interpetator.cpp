@@ -4,6 +4,7 @@
 #include "core/elements/zm_core_database_elements.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -74,6 +75,8 @@ bool ZMDatabaseInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::i
     m_iDatabase = create(folder);
     if (!m_iDatabase)
         return bindingFailed(QStringLiteral("The database library made no reader."));
+    m_sender = element->GetName();
+    m_iDatabase->setCallback(this);
     m_iDatabase->init(Configuration(element));
     return true;
 }
@@ -109,6 +112,13 @@ void ZMDatabaseInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* 
         return;
     double previous = 0.0;
     StoreAndReport(*data, value, messageLogIndex, tagName, previous);
+}
+
+void ZMDatabaseInterpetator::onMessage(std::string category, std::string text)
+{
+    const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
+    if (show)
+        show(QString::fromStdString(category), 0, QString::fromStdString(text), m_sender);
 }
 
 bool ZMDatabaseInterpetator::acceptsTag(ZMCoreBaseElement* tag) const

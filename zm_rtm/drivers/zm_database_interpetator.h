@@ -2,20 +2,23 @@
 
 // The interpreter of a database connection: one object of the database plug-in per connection
 // and run, handed the connection parameters and the list of the connection's query tags at Init.
-// The plug-in runs the reading queries itself; in the cycle a query tag's read takes the last
-// value the plug-in kept under its name, and a changed output query tag's write has the plug-in
-// run its SQL text with the value. Reads have no conversion, filtered message, limit check or
-// archive; a write that went out runs the limit check with the value written.
+// The plug-in runs the reading and writing queries on threads of its own; in the cycle a query
+// tag's read takes the last value the plug-in kept under its name (none while the query gives
+// none: the tag keeps its value), and a changed output query tag's write hands the value to the
+// plug-in, which answers true only once the server took it (until then the tag stays changed
+// and is asked again). Reads have no conversion, filtered message, limit check or archive; a
+// write that went out runs the limit check with the value written. The plug-in's fault texts go
+// to the event log with the connection's name as sender.
 //
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
-// Thread: the worker thread.
+// Thread: the worker thread; onMessage is called from the plug-in's threads.
 
 #include "zm_common/plugins/zm_driver_database_interface.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-class ZMDatabaseInterpetator : public ZMValuePathDriverInterpetator
+class ZMDatabaseInterpetator : public ZMValuePathDriverInterpetator, public zmdatabase::CallbackData
 {
 public:
     using ZMValuePathDriverInterpetator::ZMValuePathDriverInterpetator;
@@ -27,6 +30,7 @@ public:
     void Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
               Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
               QString& tagName, ZMProcessingDataSettings* processing) override;
+    void onMessage(std::string category, std::string text) override;
 
     // The configuration text of a database connection element.
     static std::string Configuration(ZMCoreBaseElement* connection);
@@ -43,4 +47,5 @@ protected:
 
 private:
     zmdatabase::IZMDatabase* m_iDatabase = nullptr;
+    QString m_sender; // the connection's name; fixed before the plug-in's threads start
 };

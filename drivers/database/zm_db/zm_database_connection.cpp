@@ -1,5 +1,8 @@
 #include "drivers/database/zm_db/zm_database_connection.h"
 
+#include <QSqlError>
+#include <QStringList>
+
 namespace zmdatabase {
 
 void ConnectionSettings::clearPassword()
@@ -34,6 +37,43 @@ void removeConnection(QSqlDatabase& database)
     database.close();
     database = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
+}
+
+std::string describeDatabase(const ConnectionSettings& settings)
+{
+    std::string text = "database \"" + settings.dbName + "\"";
+    if (!settings.server.empty())
+        text += " on " + settings.server + ":" + std::to_string(settings.port);
+    return text;
+}
+
+std::string describeError(const QSqlError& error)
+{
+    QString reason = error.databaseText().trimmed();
+    if (reason.isEmpty())
+        reason = error.driverText().trimmed();
+    reason = reason.section(QLatin1Char('\n'), 0, 0).simplified();
+    if (reason.isEmpty())
+        reason = QStringLiteral("no reason given");
+    const QString code = error.nativeErrorCode();
+    if (!code.isEmpty())
+        reason += QStringLiteral(" (%1)").arg(code);
+    return reason.toStdString();
+}
+
+bool connectionLost(QSqlDatabase& database, const QSqlError& error)
+{
+    // The drivers answer isOpen() from the state of the session itself (for PostgreSQL the
+    // client library's connection status), so a session the server ended reads as closed. The
+    // server's farewell (SQL states 08: connection exception, 57P: shut down) comes as the
+    // failed statement's answer while the session still reads as open.
+    const QString code = error.nativeErrorCode();
+    const bool serverEnded =
+        code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"));
+    if (database.isOpen() && !serverEnded)
+        return false;
+    database.close();
+    return true;
 }
 
 } // namespace zmdatabase

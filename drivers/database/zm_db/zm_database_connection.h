@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlError;
+
 #include <string>
 
 namespace zmdatabase {
@@ -29,5 +31,16 @@ QSqlDatabase addConnection(const ConnectionSettings& settings, const QString& co
 
 // Closes the connection behind the handle, releases the handle and unregisters the name.
 void removeConnection(QSqlDatabase& database);
+
+// What the operator's texts call the database: "database \"plant\" on db.local:5432".
+std::string describeDatabase(const ConnectionSettings& settings);
+
+// The first line of the server's or driver's reason, with the server's error code when it gave
+// one: "relation \"t\" does not exist (42P01)".
+std::string describeError(const QSqlError& error);
+
+// Whether a failed statement lost the connection (so it must be opened again) rather than being
+// refused by a server that still answers. A lost connection is closed.
+bool connectionLost(QSqlDatabase& database, const QSqlError& error);
 
 } // namespace zmdatabase

@@ -1,11 +1,8 @@
 #include "drivers/database/zm_db/zm_database_core.h"
 
 #include "drivers/database/zm_db/zm_database_read_thread.h"
+#include "drivers/database/zm_db/zm_database_write_thread.h"
 #include "zm_common/plugins/zm_plugin_export.h"
-
-#include <QLocale>
-#include <QLoggingCategory>
-#include <QSqlQuery>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -14,8 +11,6 @@
 #include <sstream>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcDatabase, "zm.db")
 
 enum Direction
 {
@@ -38,7 +33,6 @@ ZMDatabaseCore::~ZMDatabaseCore()
 {
     // A running reading thread would hand its values to a deleted object.
     stop();
-    zmdatabase::removeConnection(m_writeDatabase);
     m_settings.clearPassword();
 }
 
@@ -78,19 +72,12 @@ bool ZMDatabaseCore::init(std::string parameters)
         }
     } catch (const std::exception& e) {
         // The reason names the element or attribute, never a value, so no password can leak.
-        qCWarning(lcDatabase, "libzm_db: the parameters cannot be read: %s", e.what());
+        m_events.once("parameters", zmdatabase::ZMDatabaseEvents::kMalfunction,
+                      std::string("the parameters cannot be read: ") + e.what());
         settings.clearPassword();
         return false;
     }
-
-    for (auto it = readQueries.cbegin(); it != readQueries.cend(); ++it) {
-        const QString sql =
-            zmdatabase::removePlaceholderGroups(QString::fromStdString(it.value().sqlText));
-        if (!zmdatabase::isSelectQuery(sql)) {
-            qCWarning(lcDatabase, "libzm_db: read query \"%s\" has no SELECT and is not run",
-                      it.key().c_str());
-        }
-    }
+    reportQueriesNotRun(readQueries);
 
     m_settings.clearPassword();
     m_settings = std::move(settings);
@@ -100,20 +87,43 @@ bool ZMDatabaseCore::init(std::string parameters)
     return true;
 }
 
+void ZMDatabaseCore::reportQueriesNotRun(const QueryMap& readQueries)
+{
+    for (auto it = readQueries.cbegin(); it != readQueries.cend(); ++it) {
+        const QString sql =
+            zmdatabase::removePlaceholderGroups(QString::fromStdString(it.value().sqlText));
+        if (!zmdatabase::isSelectQuery(sql)) {
+            m_events.once("select " + it.key(), zmdatabase::ZMDatabaseEvents::kMalfunction,
+                          "read query \"" + it.key() + "\" has no SELECT and is not run");
+        }
+    }
+}
+
+void ZMDatabaseCore::setCallback(zmdatabase::CallbackData* callback)
+{
+    m_events.setCallback(callback);
+}
+
 bool ZMDatabaseCore::start()
 {
     if (m_pReadThread)
         return true;
     QueryMap queries;
     {
+        // A value of the run before is no fresh value of this one.
         std::lock_guard<std::mutex> lock(m_mutex);
+        for (QueryData& query : m_readQueries)
+            query.hasValue = false;
         queries = m_readQueries;
     }
-    m_pReadThread = new ZMDatabaseReadThread(m_settings, m_connectionName, queries);
+    m_pReadThread = new ZMDatabaseReadThread(m_settings, m_connectionName, queries, m_events);
     // The hand-over runs in the reading thread, under m_mutex.
     connect(m_pReadThread, &ZMDatabaseReadThread::onThreadDone, this,
             &ZMDatabaseCore::OnThreadFinished, Qt::DirectConnection);
     m_pReadThread->start(QThread::InheritPriority);
+    m_pWriteThread = new ZMDatabaseWriteThread(m_settings, m_connectionName + "_write",
+                                               m_writeQueries, m_events);
+    m_pWriteThread->start(QThread::InheritPriority);
     return true;
 }
 
@@ -121,10 +131,15 @@ bool ZMDatabaseCore::stop()
 {
     if (!m_pReadThread)
         return true;
+    // Both are told first, so a connection attempt in each costs its time-out once, not twice.
     m_pReadThread->quit();
+    m_pWriteThread->requestStop();
     m_pReadThread->wait();
+    m_pWriteThread->wait();
     delete m_pReadThread;
+    delete m_pWriteThread;
     m_pReadThread = nullptr;
+    m_pWriteThread = nullptr;
     return true;
 }
 
@@ -138,55 +153,20 @@ bool ZMDatabaseCore::read(std::string name, zmdatabase::ZM_IO, double& value, un
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_readQueries.constFind(name);
-    if (it != m_readQueries.cend())
-        value = it.value().value;
+    if (it == m_readQueries.cend())
+        return true;
+    if (!it.value().hasValue)
+        return false;
+    value = it.value().value;
     return true;
-}
-
-bool ZMDatabaseCore::openWriteConnection()
-{
-    if (!m_writeDatabase.isValid() && m_writeDatabase.connectionName().isEmpty())
-        m_writeDatabase = zmdatabase::addConnection(m_settings, m_connectionName + "_write");
-    return m_writeDatabase.isOpen() || m_writeDatabase.open();
 }
 
 bool ZMDatabaseCore::write(std::string name, zmdatabase::ZM_IO, double value, unsigned short)
 {
-    std::lock_guard<std::mutex> lock(m_writeMutex);
-    if (!openWriteConnection())
-        return false;
-    const auto it = m_writeQueries.constFind(name);
-    if (it == m_writeQueries.cend())
-        return true;
-    const zmdatabase::WriteStatement statement =
-        zmdatabase::buildWriteStatement(it.value().sqlText, name);
-    if (!statement.isInsert || runWrite(statement, value))
-        return true;
-    // The connection may have been lost since the last write: run the statement once more on a
-    // fresh one. A statement that fails again is not retried (its result is not reported).
-    m_writeDatabase.close();
-    if (!openWriteConnection())
-        return false;
-    runWrite(statement, value);
-    return true;
-}
-
-bool ZMDatabaseCore::runWrite(const zmdatabase::WriteStatement& statement, double value)
-{
-    // The value is bound, never spliced into the text, so it keeps every digit and cannot change
-    // what the statement does. A text parameter gets the shortest text that reads back as the
-    // same double.
-    QSqlQuery query(m_writeDatabase);
-    if (!query.prepare(statement.sql))
-        return false;
-    const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    for (const zmdatabase::WriteStatement::Parameter parameter : statement.parameters) {
-        if (parameter == zmdatabase::WriteStatement::Parameter::Text)
-            query.addBindValue(text);
-        else
-            query.addBindValue(value);
-    }
-    return query.exec();
+    // Before start (or after stop) nothing can take a value: it stays pending in the host.
+    if (!m_pWriteThread)
+        return m_writeQueries.count(name) == 0;
+    return m_pWriteThread->write(name, value);
 }
 
 bool ZMDatabaseCore::get_error(std::string, double&)

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "drivers/database/zm_db/zm_database_connection.h"
+#include "drivers/database/zm_db/zm_database_events.h"
 #include "drivers/database/zm_db/zm_database_queries.h"
 #include "zm_common/plugins/zm_driver_database_interface.h"
 
 #include <QObject>
-#include <QSqlDatabase>
 
 #include <mutex>
 
 class ZMDatabaseReadThread;
+class ZMDatabaseWriteThread;
 
-// One database element: read queries polled on a reading thread, write queries run by write() on
-// the host's worker thread. Each object has connections of its own ("rtm_conn_<n>" for reading,
-// "rtm_conn_<n>_write" for writing), so several database elements run side by side.
+// One database element: read queries polled on a reading thread, write queries run on a writing
+// thread, so no call of the host waits for the server. Each object has connections of its own
+// ("rtm_conn_<n>" for reading, "rtm_conn_<n>_write" for writing), so several database elements
+// run side by side.
 class ZMDatabaseCore : public QObject, public zmdatabase::IZMDatabase
 {
     Q_OBJECT
@@ -32,24 +34,21 @@ public:
                unsigned short format) override;
     bool get_error(std::string name, double& value) override;
     bool get_failure(std::string name, double& value) override;
+    void setCallback(zmdatabase::CallbackData* callback) override;
 
 public slots:
     // Runs in the reading thread after every poll.
     void OnThreadFinished(const QueryMap& queries);
 
 private:
-    bool openWriteConnection();
-    bool runWrite(const zmdatabase::WriteStatement& statement, double value);
+    void reportQueriesNotRun(const QueryMap& readQueries);
 
     QueryMap m_readQueries;  // direction 0 or 2, with their last values; under m_mutex
     QueryMap m_writeQueries; // direction 1 or 2; fixed after init
     zmdatabase::ConnectionSettings m_settings;
     const QString m_connectionName;
+    zmdatabase::ZMDatabaseEvents m_events;
     ZMDatabaseReadThread* m_pReadThread = nullptr;
+    ZMDatabaseWriteThread* m_pWriteThread = nullptr;
     std::mutex m_mutex;
-
-    // Used by write() only, on the host's worker thread, which also creates and removes it; its
-    // own lock keeps a slow statement from holding up the reading thread's hand-over.
-    QSqlDatabase m_writeDatabase;
-    std::mutex m_writeMutex;
 };

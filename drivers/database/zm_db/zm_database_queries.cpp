@@ -39,7 +39,6 @@ WriteStatement buildWriteStatement(const std::string& sqlText, const std::string
         from = quoted ? end + 1 : end;
     }
     statement.sql += text.midRef(from);
-    statement.isInsert = statement.sql.contains(QLatin1String("insert"), Qt::CaseInsensitive);
     return statement;
 }
 

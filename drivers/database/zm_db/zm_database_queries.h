@@ -9,8 +9,9 @@
 // One SQL query element of a database element.
 struct QueryData
 {
-    std::string sqlText; // as configured; never changed by polls or writes
-    double value = 0.0;  // last result of a read query
+    std::string sqlText;   // as configured; never changed by polls or writes
+    double value = 0.0;    // last result of a read query
+    bool hasValue = false; // the last poll gave a value; false before the first poll
 };
 
 // Query elements by name, ordered by name (byte order).
@@ -36,9 +37,8 @@ struct WriteStatement
         Text
     };
 
-    QString sql;
+    QString sql;                       // run as the engineer wrote it, whatever its verb
     std::vector<Parameter> parameters; // in the order of their "?"
-    bool isInsert = false;             // only INSERT statements are run
 };
 WriteStatement buildWriteStatement(const std::string& sqlText, const std::string& name);
 

@@ -1,13 +1,40 @@
 #include "drivers/database/zm_db/zm_database_read_thread.h"
 
+#include "drivers/database/zm_db/zm_database_events.h"
+
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
 #include <QVariant>
 
+namespace {
+
+using zmdatabase::ZMDatabaseEvents;
+
+// Why a read query gave no value (or more than one): a new kind is a new fault.
+enum ReadFault
+{
+    QueryFailed,
+    NoRow,
+    NullCell,
+    NotANumber,
+    SeveralCells
+};
+
+const char kReadConnectionKey[] = "read connection";
+
+std::string readKey(const std::string& name)
+{
+    return "read " + name;
+}
+
+} // namespace
+
 ZMDatabaseReadThread::ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
-                                           const QString& connectionName, const QueryMap& queries)
-    : m_settings(settings), m_connectionName(connectionName), m_queries(queries)
+                                           const QString& connectionName, const QueryMap& queries,
+                                           zmdatabase::ZMDatabaseEvents& events)
+    : m_settings(settings), m_connectionName(connectionName), m_events(events), m_queries(queries)
 {
     for (auto it = m_queries.cbegin(); it != m_queries.cend(); ++it) {
         const QString sql =
@@ -26,8 +53,12 @@ ZMDatabaseReadThread::~ZMDatabaseReadThread()
 void ZMDatabaseReadThread::run()
 {
     m_database = zmdatabase::addConnection(m_settings, m_connectionName);
-    // A first attempt, so that the first poll a second later normally finds the database open.
-    m_database.open();
+    // A first attempt, so that the first poll a second later normally finds the database open,
+    // and a server that never answers is told after one connect time-out, not two.
+    if (!m_database.open()) {
+        connectionFailed(zmdatabase::describeError(m_database.lastError()));
+        emit onThreadDone(m_queries);
+    }
 
     QTimer timer;
     m_pTimer = &timer;
@@ -46,45 +77,100 @@ void ZMDatabaseReadThread::run()
 
 bool ZMDatabaseReadThread::ensureOpen()
 {
-    // An open connection is kept between polls; a poll with a failed query closes it, so a
-    // connection lost in between is opened again.
+    // An open connection is kept between polls; one the server ended reads as closed and is
+    // opened again here.
     return m_database.isOpen() || m_database.open();
+}
+
+void ZMDatabaseReadThread::connectionFailed(const std::string& reason)
+{
+    m_bConnected = false;
+    for (QueryData& query : m_queries)
+        query.hasValue = false;
+    m_events.fault(kReadConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
+                   zmdatabase::describeDatabase(m_settings) +
+                       " cannot be read, its values are unreliable: " + reason);
 }
 
 void ZMDatabaseReadThread::OnRunTimer()
 {
     if (!ensureOpen()) {
-        m_bConnected = false;
-        m_pTimer->setInterval(kRetryInterval);
+        connectionFailed(zmdatabase::describeError(m_database.lastError()));
         emit onThreadDone(m_queries);
         return;
     }
-    if (!m_bConnected)
-        m_pTimer->setInterval(kPollInterval);
+    for (const PollQuery& query : m_pollQueries) {
+        if (!runQuery(query)) {
+            connectionFailed("the connection was lost");
+            emit onThreadDone(m_queries);
+            return;
+        }
+    }
     m_bConnected = true;
-
-    bool allRan = true;
-    for (const PollQuery& query : m_pollQueries)
-        allRan = runQuery(query) && allRan;
-    // Whether a statement or the connection failed cannot be told apart for every driver: after a
-    // failure the next poll starts from a fresh connection.
-    if (!allRan)
-        m_database.close();
+    m_events.cleared(kReadConnectionKey,
+                     zmdatabase::describeDatabase(m_settings) + " is read again");
     emit onThreadDone(m_queries);
 }
 
 bool ZMDatabaseReadThread::runQuery(const PollQuery& query)
 {
+    QueryData& data = m_queries[query.name];
     QSqlQuery result(m_database);
     result.setForwardOnly(true);
-    if (!result.exec(query.sql))
-        return false;
-    // Only exactly one cell (one row of one column) gives a value; NULL is no value either.
-    if (!result.next() || result.record().count() != 1)
+    double value = 0.0;
+    if (!result.exec(query.sql)) {
+        data.hasValue = false;
+        if (zmdatabase::connectionLost(m_database, result.lastError()))
+            return false;
+        queryFault(query, QueryFailed, ZMDatabaseEvents::kMalfunction,
+                   "failed: " + zmdatabase::describeError(result.lastError()));
         return true;
-    const QVariant cell = result.value(0);
-    if (result.next() || cell.isNull() || !cell.canConvert<double>())
-        return true;
-    m_queries[query.name].value = cell.toDouble();
+    }
+    data.hasValue = takeValue(query, result, value);
+    if (data.hasValue)
+        data.value = value;
     return true;
+}
+
+bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, double& value)
+{
+    if (!result.next()) {
+        queryFault(query, NoRow, ZMDatabaseEvents::kUnreliable, "gave no row");
+        return false;
+    }
+    const int columns = result.record().count();
+    const QVariant cell = result.value(0);
+    int rows = result.size(); // -1 where the driver cannot tell without reading them all
+    if (rows < 0)
+        for (rows = 1; result.next();)
+            ++rows;
+    bool isNumber = false;
+    value = cell.toDouble(&isNumber);
+    if (cell.isNull()) {
+        queryFault(query, NullCell, ZMDatabaseEvents::kUnreliable, "gave NULL");
+        return false;
+    }
+    if (!isNumber) {
+        queryFault(query, NotANumber, ZMDatabaseEvents::kUnreliable,
+                   "gave \"" + cell.toString().left(40).toStdString() + "\", which is no number");
+        return false;
+    }
+    if (rows > 1 || columns > 1) {
+        queryFault(query, SeveralCells, ZMDatabaseEvents::kMalfunction,
+                   "gave " + std::to_string(rows) + " rows of " + std::to_string(columns) +
+                       " columns; the first cell is used");
+        return true;
+    }
+    m_events.cleared(readKey(query.name),
+                     "Read query \"" + query.name + "\" gives its value again");
+    return true;
+}
+
+void ZMDatabaseReadThread::queryFault(const PollQuery& query, int kind, const char* category,
+                                      const std::string& what)
+{
+    std::string text = "Read query \"" + query.name + "\" " + what;
+    if (kind != SeveralCells)
+        text += "; its value is unreliable";
+    m_events.fault(readKey(query.name), kind, category, text);
 }

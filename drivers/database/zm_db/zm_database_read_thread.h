@@ -10,21 +10,32 @@
 #include <vector>
 
 class QTimer;
+class QSqlQuery;
 
-// Polls the read queries of one database object once per second (every 20 s while the database
-// cannot be opened) and hands the values over after each poll through onThreadDone, which is
-// emitted in this thread. The connection is created, opened, used and removed in run(), on this
-// thread only, under the name given by the owner.
+namespace zmdatabase {
+class ZMDatabaseEvents;
+}
+
+// Polls the read queries of one database object once per second and hands the values over after
+// each poll through onThreadDone, which is emitted in this thread. The connection is created,
+// opened, used and removed in run(), on this thread only, under the name given by the owner.
+//
+// A poll that cannot open the connection leaves every query without a value and tries again at
+// the next poll, so the values come back one period after the server does. A query that fails
+// while the connection stays open is the query's fault: the connection is kept. A query gives a
+// value when its first row's first cell is a number; no row, NULL, a text that is no number and
+// a failure give none. Several rows or columns give the first cell, and are told once. Each
+// fault is told once through events, and once when it ends.
 class ZMDatabaseReadThread : public QThread
 {
     Q_OBJECT
 
 public:
     static constexpr int kPollInterval = 1000;
-    static constexpr int kRetryInterval = 20000;
 
     ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
-                         const QString& connectionName, const QueryMap& queries);
+                         const QString& connectionName, const QueryMap& queries,
+                         zmdatabase::ZMDatabaseEvents& events);
     ~ZMDatabaseReadThread() override;
 
     // Whether the last poll could open the connection.
@@ -47,10 +58,17 @@ private:
     };
 
     bool ensureOpen();
-    bool runQuery(const PollQuery& query); // false when the statement failed
+    void connectionFailed(const std::string& reason);
+    // False when the connection was lost (the query's value is then told by the connection).
+    bool runQuery(const PollQuery& query);
+    // The value of the result's first cell; false (and the fault told) when it has none.
+    bool takeValue(const PollQuery& query, QSqlQuery& result, double& value);
+    void queryFault(const PollQuery& query, int kind, const char* category,
+                    const std::string& what);
 
     zmdatabase::ConnectionSettings m_settings;
     const QString m_connectionName;
+    zmdatabase::ZMDatabaseEvents& m_events;
     QSqlDatabase m_database;
     QueryMap m_queries;
     std::vector<PollQuery> m_pollQueries;

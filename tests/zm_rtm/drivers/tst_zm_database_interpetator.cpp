@@ -1,6 +1,7 @@
 // The database interpreter against a test plug-in of libzm_db's file name: the exact
 // configuration text with the connection's port, the query list, reads and writes by query
-// name, manual control with the limit check after a write.
+// name, a read without a value and a write not yet taken, the plug-in's fault texts in the event
+// log, manual control with the limit check after a write.
 
 #include "zm_rtm/drivers/zm_database_interpetator.h"
 
@@ -9,6 +10,8 @@
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 
 #include <gmock/gmock.h>
+
+#include <thread>
 
 using namespace zm_test;
 
@@ -109,6 +112,61 @@ TEST_F(DatabaseTest, ReadsByNameAndWritesChangedOutputs)
     cycle();
     cycle();
     EXPECT_EQ(record->writes.size(), 3u);
+}
+
+TEST_F(DatabaseTest, NoValueKeepsTheTagAndAWriteNotTakenStaysPending)
+{
+    auto* input = addQuery(connection, 10, QStringLiteral("In"), 0, 2);
+    auto* output = addQuery(connection, 11, QStringLiteral("Out"), 1, 2);
+    input->GetSettings().setWorkAtStart(true);
+    input->GetSettings().setDefaultValue(QStringLiteral("4"));
+    output->GetSettings().setWorkAtStart(true);
+    output->GetSettings().setDefaultValue(QStringLiteral("7"));
+    startRun();
+    record->values["In"] = 0.0; // what a plug-in without a value must not hand over
+    record->readResults["In"] = false;
+    record->writeResults["Out"] = false;
+    cycle();
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(input), 4.0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(output->dataChanged());
+    EXPECT_THAT(record->writes, ::testing::ElementsAre("Out||7|2", "Out||7|2"));
+    // The server took it: asked once more, then no more.
+    record->writeResults["Out"] = true;
+    cycle();
+    cycle();
+    EXPECT_FALSE(output->dataChanged());
+    EXPECT_EQ(record->writes.size(), 3u);
+}
+
+TEST_F(DatabaseTest, PluginFaultTextsReachTheEventLogFromThePluginsThread)
+{
+    struct Logged
+    {
+        QString category;
+        int value;
+        QString text;
+        QString sender;
+    };
+    std::vector<Logged> logged;
+    zm_rtm::GetDriverServices().showCustomMessage =
+        [&](const QString& category, int value, const QString& text, const QString& sender) {
+            logged.push_back({category, value, text, sender});
+        };
+    startRun();
+    const auto callback =
+        reinterpret_cast<zmdatabase::CallbackData* (*)()>(dlsym(handle, "TestCallback"));
+    ASSERT_NE(callback, nullptr);
+    ASSERT_NE(callback(), nullptr) << "the callback is set before the plug-in starts";
+    std::thread([&] {
+        callback()->onMessage("malfunction", "Read query \"Level\" failed: no such table");
+    }).join();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].category, "malfunction");
+    EXPECT_EQ(logged[0].value, 0);
+    EXPECT_EQ(logged[0].text, "Read query \"Level\" failed: no such table");
+    EXPECT_EQ(logged[0].sender, "DB");
 }
 
 TEST_F(DatabaseTest, ManualControlStoresTheTestSlotAndChecksLimitsAfterAWrite)

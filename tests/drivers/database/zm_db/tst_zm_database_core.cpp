@@ -1,5 +1,7 @@
 // The database plug-in against SQLite files, loaded from the program directory and driven
-// through its entry points as the runtime drives it.
+// through its entry points as the runtime drives it: what each kind of result reads as and
+// tells the host, writes that answer true only once the file took them, and the first poll
+// after the database becomes reachable.
 
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
 
@@ -8,11 +10,6 @@
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -69,7 +66,7 @@ TEST_F(ZMDatabaseSqlite, PluginExportsCreateAndDestroy)
     EXPECT_EQ(value, 3.0);
 }
 
-TEST_F(ZMDatabaseSqlite, ReadQueriesGiveTheirSingleCellAfterTheFirstPoll)
+TEST_F(ZMDatabaseSqlite, EachResultReadsAsAValueOrAsNoneAndIsToldOnce)
 {
     const Connection connection = sqlite("values.db");
     Peer peer(connection, "peer");
@@ -78,31 +75,61 @@ TEST_F(ZMDatabaseSqlite, ReadQueriesGiveTheirSingleCellAfterTheFirstPoll)
     peer.run("INSERT INTO rows VALUES (1), (2)");
     peer.run("CREATE TABLE empty (v REAL)");
 
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        bool hasValue;
+        double value;      // read, starting from -1
+        const char* event; // told once; "" for none
+    } cases[] = {
+        {"answer", "SELECT 42", true, 42, ""},
+        {"text", "SELECT '12.5'", true, 12.5, ""},
+        {"lower", "select 7", true, 7, ""},
+        {"columns", "SELECT 3, 4", true, 3,
+         "malfunction: Read query \"columns\" gave 1 rows of 2 columns; the first cell is used"},
+        {"rows", "SELECT v FROM rows ORDER BY v DESC", true, 2,
+         "malfunction: Read query \"rows\" gave 2 rows of 1 columns; the first cell is used"},
+        {"none", "SELECT v FROM empty", false, -1,
+         "unreliable: Read query \"none\" gave no row; its value is unreliable"},
+        {"word", "SELECT 'abc'", false, -1,
+         "unreliable: Read query \"word\" gave \"abc\", which is no number; its value is "
+         "unreliable"},
+        {"null", "SELECT NULL", false, -1,
+         "unreliable: Read query \"null\" gave NULL; its value is unreliable"},
+        {"broken", "SELECT FROM", false, -1, "malfunction: Read query \"broken\" failed: "},
+        {"missing", "SELECT v FROM missing", false, -1,
+         "malfunction: Read query \"missing\" failed: no such table: missing"},
+    };
+    std::vector<Query> queries;
+    for (const auto& c : cases)
+        queries.push_back({c.name, c.sql, "0"});
     Database database;
-    ASSERT_TRUE(database->init(parameters(connection, {{"answer", "SELECT 42", "0"},
-                                                       {"columns", "SELECT 1, 2", "0"},
-                                                       {"rows", "SELECT v FROM rows", "0"},
-                                                       {"none", "SELECT v FROM empty", "0"},
-                                                       {"text", "SELECT '12.5'", "0"},
-                                                       {"word", "SELECT 'abc'", "0"},
-                                                       {"lower", "select 7", "0"},
-                                                       {"null", "SELECT NULL", "0"},
-                                                       {"broken", "SELECT FROM", "0"}})));
-    EXPECT_EQ(database.value("answer"), 0.0); // known before start: 0.0
+    ASSERT_TRUE(database->init(parameters(connection, queries)));
+    EXPECT_FALSE(database.hasValue("answer")) << "no value before the first poll";
     EXPECT_EQ(database.value("unknown", 5.0), 5.0);
+    EXPECT_TRUE(database.hasValue("unknown")) << "no read query: nothing to be unreliable";
 
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(database->start());
     std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(database.value("answer"), 0.0) << "the first poll comes a second after start";
+    EXPECT_FALSE(database.hasValue("answer")) << "the first poll comes a second after start";
     ASSERT_TRUE(database.waitForValue("answer", 42.0));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
+    std::this_thread::sleep_for(2200ms); // two more polls meet the same faults
+    for (const auto& c : cases) {
+        EXPECT_EQ(database.hasValue(c.name), c.hasValue) << c.name;
+        EXPECT_EQ(database.value(c.name), c.value) << c.name;
+        if (*c.event) {
+            EXPECT_EQ(database.events.count(c.event), 1) << c.name << "\n" << database.events.all();
+        }
+    }
+    EXPECT_EQ(database.events.events().size(), 7u) << database.events.all();
 
-    EXPECT_EQ(database.value("text"), 12.5);
-    EXPECT_EQ(database.value("lower"), 7.0);
-    // Anything but one cell, a failure, NULL and a word leave the value as it was.
-    for (const char* name : {"columns", "rows", "none", "word", "null", "broken"})
-        EXPECT_EQ(database.value(name), 0.0) << name;
+    // A fault that ends is told once more.
+    peer.run("INSERT INTO empty VALUES (8)");
+    EXPECT_TRUE(database.waitForValue("none", 8.0));
+    EXPECT_EQ(database.events.count("normal: Read query \"none\" gives its value again"), 1);
 }
 
 TEST_F(ZMDatabaseSqlite, EveryPollRunsTheSameSqlWithoutPlaceholderGroups)
@@ -120,13 +147,13 @@ TEST_F(ZMDatabaseSqlite, EveryPollRunsTheSameSqlWithoutPlaceholderGroups)
     while (std::chrono::steady_clock::now() < until) {
         const double value = database.value("q");
         seen.insert(value);
-        if (value != 0.0 && !valueSeen) {
+        if (value != -1.0 && !valueSeen) {
             valueSeen = true;
             until = std::chrono::steady_clock::now() + 2200ms;
         }
         std::this_thread::sleep_for(20ms);
     }
-    EXPECT_EQ(seen, (std::set<double>{0.0, 1.0}));
+    EXPECT_EQ(seen, (std::set<double>{-1.0, 1.0})) << "-1: no value before the first poll";
 }
 
 TEST_F(ZMDatabaseSqlite, ReadQueryWithoutSelectIsSkippedAndReportedOnce)
@@ -145,6 +172,9 @@ TEST_F(ZMDatabaseSqlite, ReadQueryWithoutSelectIsSkippedAndReportedOnce)
     EXPECT_TRUE(database.waitForValue("c", 3.0));
     std::this_thread::sleep_for(1200ms); // a further poll
     EXPECT_EQ(countMessages("read query \"b\" has no SELECT"), 1);
+    EXPECT_EQ(database.events.count("malfunction: read query \"b\" has no SELECT and is not run"),
+              1);
+    EXPECT_FALSE(database.hasValue("b"));
     EXPECT_EQ(peer.column("SELECT v FROM t").at(0).toDouble(), 0.0) << "the UPDATE never ran";
 }
 
@@ -171,8 +201,8 @@ TEST_F(ZMDatabaseSqlite, TwoDatabaseElementsRunAtOnce)
     ASSERT_TRUE(b->start());
     EXPECT_TRUE(a.waitForValue("v", 1.0));
     EXPECT_TRUE(b.waitForValue("v", 2.0));
-    EXPECT_TRUE(a->write("w", {}, 10.0, 2));
-    EXPECT_TRUE(b->write("w", {}, 20.0, 2));
+    EXPECT_TRUE(a.writeUntilTaken("w", 10.0));
+    EXPECT_TRUE(b.writeUntilTaken("w", 20.0));
 
     // Both keep polling their own database.
     peerFirst.run("UPDATE value SET v = 11");
@@ -183,26 +213,30 @@ TEST_F(ZMDatabaseSqlite, TwoDatabaseElementsRunAtOnce)
     EXPECT_EQ(peerSecond.column("SELECT v FROM log"), std::vector<QVariant>{20.0});
 }
 
-TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigit)
+TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
 {
     const Connection connection = sqlite("write.db");
     Peer peer(connection, "peer");
     peer.run("CREATE TABLE log (v REAL, w REAL)");
     peer.run("CREATE TABLE texts (s TEXT)");
+    peer.run("CREATE TABLE setpoint (v REAL)");
+    peer.run("INSERT INTO setpoint VALUES (0)");
 
     Database database;
     ASSERT_TRUE(database->init(
         parameters(connection, {{"t1", "INSERT INTO log VALUES (#t1#, #t1# * 2)", "1"},
                                 {"t2", "insert into texts values ('#t2#')", "1"},
-                                {"t3", "UPDATE log SET v = #t3#", "1"},
+                                {"t3", "UPDATE setpoint SET v = #t3#", "1"},
                                 {"t4", "SELECT 1", "0"}})));
+    EXPECT_FALSE(database->write("t1", {}, 1.0, 2)) << "nothing takes a value before start";
+    ASSERT_TRUE(database->start());
     const double values[] = {12.0, 1234567.0, 0.1 + 0.2, -1e-300, 123456789.123456789};
     for (const double value : values) {
-        EXPECT_TRUE(database->write("t1", {}, value, 2));
-        EXPECT_TRUE(database->write("t2", {}, value, 2));
+        EXPECT_TRUE(database.writeUntilTaken("t1", value));
+        EXPECT_TRUE(database.writeUntilTaken("t2", value));
     }
-    // Not an INSERT, and not a write query: nothing runs, the write still succeeds.
-    EXPECT_TRUE(database->write("t3", {}, 5.0, 2));
+    EXPECT_TRUE(database.writeUntilTaken("t3", 5.0));
+    // No write query: nothing to run, nothing to ask again for.
     EXPECT_TRUE(database->write("t4", {}, 5.0, 2));
     EXPECT_TRUE(database->write("unknown", {}, 5.0, 2));
 
@@ -218,14 +252,21 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigit)
     }
     EXPECT_EQ(texts[0].toString(), "12");
     EXPECT_EQ(texts[1].toString(), "1234567");
+    EXPECT_EQ(peer.column("SELECT v FROM setpoint"), std::vector<QVariant>{5.0});
 }
 
-TEST_F(ZMDatabaseSqlite, WriteFailsWhileTheDatabaseCannotBeOpened)
+TEST_F(ZMDatabaseSqlite, WriteStaysPendingWhileTheDatabaseCannotBeOpened)
 {
     Database database;
     ASSERT_TRUE(database->init(
         parameters(sqlite("missing/folder.db"), {{"t", "INSERT INTO log VALUES (#t#)", "1"}})));
-    EXPECT_FALSE(database->write("t", {}, 1.0, 2));
+    ASSERT_TRUE(database->start());
+    EXPECT_FALSE(database.writeUntilTaken("t", 1.0, 2500ms));
+    EXPECT_EQ(database.events.count("malfunction: database \"" +
+                                    m_folder.filePath("missing/folder.db").toStdString() +
+                                    "\" cannot be written, the values stay pending: "),
+              1)
+        << database.events.all();
 }
 
 TEST_F(ZMDatabaseSqlite, QueryListAndDirections)
@@ -247,9 +288,10 @@ TEST_F(ZMDatabaseSqlite, QueryListAndDirections)
     EXPECT_TRUE(database.waitForValue("lenient", 4.0));
     EXPECT_EQ(database.value("ignored", -1.0), -1.0);
     EXPECT_EQ(database.value("out", -1.0), -1.0) << "a write query is not read";
-    EXPECT_EQ(database.value("both", -1.0), 0.0) << "direction 2 is read too";
-    EXPECT_TRUE(database->write("out", {}, 3.0, 2));
-    EXPECT_TRUE(database->write("both", {}, 4.0, 2));
+    EXPECT_TRUE(waitUntil([&] { return database.events.count("Read query \"both\" failed") == 1; }))
+        << "direction 2 is read too";
+    EXPECT_TRUE(database.writeUntilTaken("out", 3.0));
+    EXPECT_TRUE(database.writeUntilTaken("both", 4.0));
     EXPECT_EQ(peer.column("SELECT v FROM log"), (std::vector<QVariant>{3.0, 4.0}));
 }
 
@@ -292,6 +334,7 @@ TEST_F(ZMDatabaseSqlite, StopKeepsTheValuesAndAStartResumes)
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(database.value("v"), 1.0);
     ASSERT_TRUE(database->start());
+    EXPECT_FALSE(database.hasValue("v")) << "the value of the run before is not fresh";
     EXPECT_TRUE(database.waitForValue("v", 2.0));
 }
 
@@ -305,30 +348,6 @@ TEST_F(ZMDatabaseSqlite, DestroyEndsARunningReadingThread)
     database->destroy();
 }
 
-// A TCP port that accepts connections (the kernel completes them) but never answers.
-class SilentServer
-{
-public:
-    SilentServer()
-    {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_socket, 8);
-        socklen_t length = sizeof address;
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(m_socket); }
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
-
 TEST_F(ZMDatabaseSqlite, StartDoesNotWaitForTheConnection)
 {
     if (!QSqlDatabase::isDriverAvailable("QPSQL"))
@@ -341,17 +360,23 @@ TEST_F(ZMDatabaseSqlite, StartDoesNotWaitForTheConnection)
     const auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(database->start());
     EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
-    EXPECT_EQ(database.value("a"), 0.0);
+    EXPECT_FALSE(database.hasValue("a"));
 }
 
-TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsRetriedEveryTwentySeconds)
+TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainInEveryPoll)
 {
     // SQLite cannot create a file in a folder that does not exist yet.
     const Connection connection = sqlite("later/retry.db");
     Database database;
     ASSERT_TRUE(database->init(parameters(connection, {{"v", "SELECT v FROM value", "0"}})));
     ASSERT_TRUE(database->start());
-    std::this_thread::sleep_for(2500ms); // the poll at 1 s has failed
+    std::this_thread::sleep_for(3500ms); // the polls at 1, 2 and 3 s have failed
+    EXPECT_FALSE(database.hasValue("v"));
+    const std::string name = "database \"" + connection.dbName + "\"";
+    EXPECT_EQ(database.events.count("malfunction: " + name +
+                                    " cannot be read, its values are unreliable: "),
+              1)
+        << database.events.all();
 
     ASSERT_TRUE(QDir(m_folder.path()).mkdir("later"));
     {
@@ -359,14 +384,10 @@ TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsRetriedEveryTwentySeconds)
         peer.run("CREATE TABLE value (v REAL)");
         peer.run("INSERT INTO value VALUES (5)");
     }
-    std::this_thread::sleep_for(10s);
-    EXPECT_EQ(database.value("v"), 0.0) << "no poll between the failed one and 20 s later";
-    ASSERT_TRUE(database.waitForValue("v", 5.0, 12s));
-
-    // Once open, the polls come every second again.
-    Peer peer(connection, "peer");
-    peer.run("UPDATE value SET v = 6");
-    EXPECT_TRUE(database.waitForValue("v", 6.0, 2500ms));
+    const auto reachable = std::chrono::steady_clock::now();
+    ASSERT_TRUE(database.waitForValue("v", 5.0, 3000ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - reachable, 1300ms) << "within one period";
+    EXPECT_EQ(database.events.count("normal: " + name + " is read again"), 1);
 }
 
 } // namespace

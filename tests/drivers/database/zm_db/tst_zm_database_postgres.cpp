@@ -72,7 +72,7 @@ TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
         parameters(m_connection, {{"answer", "SELECT 42", "0"},
                                   {"first", "SELECT v FROM value WHERE id = 1", "0"},
                                   {"numeric", "SELECT 12.25::numeric", "0"},
-                                  {"rows", "SELECT v FROM value", "0"},
+                                  {"rows", "SELECT v FROM value ORDER BY id DESC", "0"},
                                   {"out", "INSERT INTO log VALUES ('out', #out#)", "1"},
                                   {"text", "INSERT INTO texts VALUES ('#text#')", "1"}})));
     const auto started = std::chrono::steady_clock::now();
@@ -81,12 +81,12 @@ TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
     EXPECT_EQ(database.value("first"), 1.5);
     EXPECT_EQ(database.value("numeric"), 12.25);
-    EXPECT_EQ(database.value("rows"), 0.0);
+    EXPECT_EQ(database.value("rows"), 2.5) << "the first of several rows";
 
     const double values[] = {12.0, 1234567.0, 0.1 + 0.2, 9007199254740993.0, -2.5e-308};
     for (const double value : values) {
-        EXPECT_TRUE(database->write("out", {}, value, 2));
-        EXPECT_TRUE(database->write("text", {}, value, 2));
+        EXPECT_TRUE(database.writeUntilTaken("out", value));
+        EXPECT_TRUE(database.writeUntilTaken("text", value));
     }
     const std::vector<QVariant> written = m_peer->column("SELECT v FROM log");
     const std::vector<QVariant> texts = m_peer->column("SELECT s FROM texts");
@@ -126,8 +126,8 @@ TEST_F(ZMDatabasePostgres, TwoDatabaseElementsRunAtOnce)
     EXPECT_TRUE(first.waitForValue("v", 1.5));
     EXPECT_TRUE(second.waitForValue("v", 2.5));
     EXPECT_TRUE(third.waitForValue("v", 3.0));
-    EXPECT_TRUE(first->write("w", {}, 10.0, 2));
-    EXPECT_TRUE(second->write("w", {}, 20.0, 2));
+    EXPECT_TRUE(first.writeUntilTaken("w", 10.0));
+    EXPECT_TRUE(second.writeUntilTaken("w", 20.0));
     EXPECT_EQ(m_peer->column("SELECT source || '=' || v FROM log ORDER BY source"),
               (std::vector<QVariant>{QString("first=10"), QString("second=20")}));
 
@@ -144,7 +144,7 @@ TEST_F(ZMDatabasePostgres, LostConnectionIsOpenedAgain)
                                   {"w", "INSERT INTO log VALUES ('w', #w#)", "1"}})));
     ASSERT_TRUE(database->start());
     ASSERT_TRUE(database.waitForValue("v", 1.5));
-    ASSERT_TRUE(database->write("w", {}, 1.0, 2));
+    ASSERT_TRUE(database.writeUntilTaken("w", 1.0));
 
     m_peer->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                 "WHERE pid <> pg_backend_pid() AND datname = 'postgres' AND backend_type = "
@@ -152,7 +152,7 @@ TEST_F(ZMDatabasePostgres, LostConnectionIsOpenedAgain)
     m_peer->run("UPDATE value SET v = 8.5 WHERE id = 1");
     EXPECT_TRUE(database.waitForValue("v", 8.5, 5000ms));
     // The write connection was cut as well: the write runs again on a fresh connection.
-    EXPECT_TRUE(database->write("w", {}, 2.0, 2));
+    EXPECT_TRUE(database.writeUntilTaken("w", 2.0));
     EXPECT_EQ(m_peer->column("SELECT v FROM log ORDER BY v"), (std::vector<QVariant>{1.0, 2.0}));
 }
 
@@ -165,11 +165,12 @@ TEST_F(ZMDatabasePostgres, WrongPasswordGivesNoValuesAndIsNeverLogged)
     ASSERT_TRUE(database->init(parameters(
         wrong, {{"answer", "SELECT 42", "0"}, {"w", "INSERT INTO log VALUES ('x', #w#)", "1"}})));
     ASSERT_TRUE(database->start());
-    EXPECT_FALSE(database->write("w", {}, 1.0, 2));
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(database.value("answer"), 0.0);
+    EXPECT_FALSE(database.writeUntilTaken("w", 1.0, 1500ms));
+    EXPECT_FALSE(database.hasValue("answer"));
     database->stop();
 
+    EXPECT_EQ(database.events.count("password authentication failed"), 2) << database.events.all();
+    EXPECT_EQ(database.events.all().find(secret), std::string::npos);
     QMutexLocker lock(&s_messagesMutex);
     for (const QString& message : s_messages)
         EXPECT_FALSE(message.contains(QString::fromStdString(secret))) << message.toStdString();

@@ -1,7 +1,9 @@
 #pragma once
 
 // Helpers of the database plug-in tests: the plug-in loaded from the program directory, one
-// database object released through destroy(), its "Parameters" text, and waiting for a value.
+// database object released through destroy() with the event texts it told its host, its
+// "Parameters" text, waiting for a value or for a write the server took, and a TCP port that
+// accepts connections but never answers.
 
 #include "tests/drivers/zm_plugin_test_support.h"
 #include "zm_common/plugins/zm_driver_database_interface.h"
@@ -12,8 +14,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +88,54 @@ inline std::string parameters(const Connection& c, const std::vector<Query>& que
     return text + "</SQLQueries></Parameters>\n";
 }
 
+// What a database object told its host, in order: "category: text".
+class EventRecorder : public zmdatabase::CallbackData
+{
+public:
+    void onMessage(std::string category, std::string text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.push_back(category + ": " + text);
+    }
+    std::vector<std::string> events() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_events;
+    }
+    // How many events hold part.
+    int count(const std::string& part) const
+    {
+        int n = 0;
+        for (const std::string& event : events())
+            n += event.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    std::string all() const
+    {
+        std::string text;
+        for (const std::string& event : events())
+            text += event + "\n";
+        return text;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_events;
+};
+
+// Polls condition every 20 ms until it holds or the time-out passes.
+inline bool waitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
 class Database
 {
 public:
@@ -88,6 +144,8 @@ public:
         const auto create = library().symbol<zmdatabase::CreateFunction>("Create");
         if (create)
             m_database = create("/ignored");
+        if (m_database)
+            m_database->setCallback(&events);
     }
     ~Database()
     {
@@ -102,29 +160,69 @@ public:
     zmdatabase::IZMDatabase* operator->() const { return m_database; }
     explicit operator bool() const { return m_database != nullptr; }
 
-    // The value read now, starting from the given value (a read of an unknown name keeps it).
+    // The value read now, starting from the given value (a read without a value keeps it).
     double value(const std::string& name, double initial = -1.0) const
     {
         double value = initial;
         m_database->read(name, {}, value, 2);
         return value;
     }
+    // What read answers now.
+    bool hasValue(const std::string& name) const
+    {
+        double value = 0.0;
+        return m_database->read(name, {}, value, 2);
+    }
 
-    // Waits until the read value is the expected one; false after the time-out.
+    // Waits until read gives the expected value; false after the time-out.
     bool waitForValue(const std::string& name, double expected,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (value(name) == expected)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return value(name) == expected;
+        return waitUntil([&] { return hasValue(name) && value(name) == expected; }, timeout);
     }
+    // Waits until read answers false.
+    bool waitForNoValue(const std::string& name,
+                        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const
+    {
+        return waitUntil([&] { return !hasValue(name); }, timeout);
+    }
+    // Asks to write value as the host does, every 20 ms, until write answers true.
+    bool writeUntilTaken(const std::string& name, double value,
+                         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const
+    {
+        return waitUntil([&] { return m_database->write(name, {}, value, 2); }, timeout);
+    }
+
+    EventRecorder events; // declared first: the object's threads tell it until destroy()
 
 private:
     zmdatabase::IZMDatabase* m_database = nullptr;
+};
+
+// A TCP port on 127.0.0.1 that accepts connections (the kernel completes them) but never answers.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_socket, 8);
+        socklen_t length = sizeof address;
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(m_socket); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
 };
 
 // A connection of the test's own, for preparing tables and checking what the plug-in wrote.

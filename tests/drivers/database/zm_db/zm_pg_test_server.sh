@@ -2,6 +2,8 @@
 # Starts and stops the private PostgreSQL server of the database plug-in tests.
 #   zm_pg_test_server.sh start STATE_FILE   initdb in a fresh /tmp folder, start on a free port
 #   zm_pg_test_server.sh stop STATE_FILE    stop the server and remove its folder
+#   zm_pg_test_server.sh halt STATE_FILE    stop the server, keep its folder (an outage)
+#   zm_pg_test_server.sh resume STATE_FILE  start a halted server again on its port
 # The state file records the folder and the port ("dir=...", "port=..."). TCP connections need
 # the password below (scram-sha-256); the socket in the folder is trusted for the set-up.
 # As root the server runs as the postgres user, otherwise as the calling user.
@@ -23,6 +25,12 @@ as_server_user() {
     else
         (cd / && "$@")
     fi
+}
+
+start_on_port() {
+    local dir=$1 port=$2
+    as_server_user "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+        -o "-k $dir -p $port -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null 2>&1
 }
 
 stop_server() {
@@ -50,9 +58,7 @@ start)
     port=""
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
         candidate=$((20000 + (RANDOM % 40000)))
-        if as_server_user "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-            -o "-k $dir -p $candidate -c listen_addresses=127.0.0.1 -c fsync=off" \
-            start >/dev/null 2>&1; then
+        if start_on_port "$dir" "$candidate"; then
             port=$candidate
             break
         fi
@@ -66,6 +72,13 @@ start)
     as_server_user "$PGBIN/psql" -h "$dir" -p "$port" -U postgres -d postgres -q \
         -c "ALTER USER postgres PASSWORD '$password'" >/dev/null
     printf 'dir=%s\nport=%s\n' "$dir" "$port" >"$state"
+    ;;
+halt)
+    dir=$(sed -n 's/^dir=//p' "$state")
+    as_server_user "$PGBIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
+    ;;
+resume)
+    start_on_port "$(sed -n 's/^dir=//p' "$state")" "$(sed -n 's/^port=//p' "$state")"
     ;;
 stop)
     if [ -f "$state" ]; then

@@ -1,5 +1,5 @@
 // A stand-in for the database plug-in: records its configuration and the calls, serves set
-// values by query name.
+// values by query name, and hands out the host callback it was given.
 
 #include "tests/zm_rtm/drivers/plugins/zm_test_number.h"
 #include "tests/zm_rtm/drivers/plugins/zm_test_plugin_record.h"
@@ -8,6 +8,7 @@
 namespace {
 
 ZMTestPluginRecord record;
+zmdatabase::CallbackData* lastCallback = nullptr;
 
 class Database final : public zmdatabase::IZMDatabase
 {
@@ -50,6 +51,7 @@ public:
     }
     bool get_error(std::string, double&) override { return true; }
     bool get_failure(std::string, double&) override { return true; }
+    void setCallback(zmdatabase::CallbackData* callback) override { lastCallback = callback; }
 };
 
 } // namespace
@@ -65,4 +67,10 @@ extern "C" ZM_PLUGIN_EXPORT zmdatabase::IZMDatabase* Create(std::string folder)
 extern "C" ZM_PLUGIN_EXPORT ZMTestPluginRecord* TestRecord()
 {
     return &record;
+}
+
+// The host callback the last object was given, so a test can speak as the plug-in's threads do.
+extern "C" ZM_PLUGIN_EXPORT zmdatabase::CallbackData* TestCallback()
+{
+    return lastCallback;
 }

@@ -1,0 +1,190 @@
+#include "drivers/database/zm_db/zm_database_write_thread.h"
+
+#include "drivers/database/zm_db/zm_database_events.h"
+
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using zmdatabase::ZMDatabaseEvents;
+
+const char kWriteConnectionKey[] = "write connection";
+
+std::string writeKey(const std::string& name)
+{
+    return "write " + name;
+}
+
+// The same value for the host: NaN asks again for NaN.
+bool sameValue(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+} // namespace
+
+ZMDatabaseWriteThread::ZMDatabaseWriteThread(const zmdatabase::ConnectionSettings& settings,
+                                             const QString& connectionName, const QueryMap& queries,
+                                             zmdatabase::ZMDatabaseEvents& events)
+    : m_settings(settings), m_connectionName(connectionName), m_events(events)
+{
+    for (auto it = queries.cbegin(); it != queries.cend(); ++it)
+        m_statements[it.key()] = zmdatabase::buildWriteStatement(it.value().sqlText, it.key());
+}
+
+ZMDatabaseWriteThread::~ZMDatabaseWriteThread()
+{
+    m_settings.clearPassword();
+}
+
+bool ZMDatabaseWriteThread::write(const std::string& name, double value)
+{
+    // Nothing to run, and nothing the host could mend by asking again.
+    if (m_statements.count(name) == 0)
+        return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto [found, added] =
+        m_records.try_emplace(name, Record{value, State::Queued, Clock::now()});
+    Record& record = found->second;
+    if (!added && sameValue(record.value, value)) {
+        switch (record.state) {
+        case State::Taken:
+            m_records.erase(found);
+            return true;
+        case State::Failed:
+            record.state = State::Queued;
+            break;
+        case State::Queued:
+        case State::Sending:
+            return false;
+        }
+    } else if (!added) {
+        // A newer value: the older one is not sent any more (one being sent ends unnoticed). The
+        // back-off after a failure stays.
+        record.value = value;
+        record.state = State::Queued;
+    }
+    m_wake.notify_one();
+    return false;
+}
+
+void ZMDatabaseWriteThread::requestStop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = true;
+    m_wake.notify_one();
+}
+
+void ZMDatabaseWriteThread::run()
+{
+    m_database = zmdatabase::addConnection(m_settings, m_connectionName);
+    std::string name;
+    double value = 0.0;
+    while (takeNext(name, value))
+        finished(name, value, send(name, value));
+    zmdatabase::removeConnection(m_database);
+}
+
+bool ZMDatabaseWriteThread::takeNext(std::string& name, double& value)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (m_stopping)
+            return false;
+        auto next = m_records.end();
+        for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+            if (it->second.state == State::Queued &&
+                (next == m_records.end() || it->second.notBefore < next->second.notBefore))
+                next = it;
+        }
+        if (next == m_records.end()) {
+            m_wake.wait(lock);
+            continue;
+        }
+        Clock::time_point due = next->second.notBefore;
+        if (!m_database.isOpen())
+            due = std::max(due, m_nextOpen);
+        if (due > Clock::now()) {
+            m_wake.wait_until(lock, due);
+            continue;
+        }
+        next->second.state = State::Sending;
+        name = next->first;
+        value = next->second.value;
+        return true;
+    }
+}
+
+bool ZMDatabaseWriteThread::ensureOpen()
+{
+    if (m_database.isOpen())
+        return true;
+    if (m_database.open()) {
+        m_events.cleared(kWriteConnectionKey,
+                         zmdatabase::describeDatabase(m_settings) + " is written again");
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nextOpen = Clock::now() + kRetryInterval;
+    }
+    m_events.fault(kWriteConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
+                   zmdatabase::describeDatabase(m_settings) +
+                       " cannot be written, the values stay pending: " +
+                       zmdatabase::describeError(m_database.lastError()));
+    return false;
+}
+
+bool ZMDatabaseWriteThread::send(const std::string& name, double value)
+{
+    if (!ensureOpen())
+        return false;
+    const zmdatabase::WriteStatement& statement = m_statements.at(name);
+    // The value is bound, never spliced into the text, so it keeps every digit and cannot change
+    // what the statement does. A text parameter gets the shortest text that reads back as the
+    // same double.
+    QSqlQuery query(m_database);
+    bool ran = query.prepare(statement.sql);
+    if (ran) {
+        const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+        for (const zmdatabase::WriteStatement::Parameter parameter : statement.parameters) {
+            if (parameter == zmdatabase::WriteStatement::Parameter::Text)
+                query.addBindValue(text);
+            else
+                query.addBindValue(value);
+        }
+        ran = query.exec();
+    }
+    if (ran) {
+        m_events.cleared(writeKey(name), "Write query \"" + name + "\" runs again");
+        return true;
+    }
+    if (zmdatabase::connectionLost(m_database, query.lastError())) {
+        m_events.fault(kWriteConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
+                       zmdatabase::describeDatabase(m_settings) +
+                           " cannot be written, the values stay pending: the connection was lost");
+        return false;
+    }
+    m_events.fault(writeKey(name), 0, ZMDatabaseEvents::kMalfunction,
+                   "Write query \"" + name + "\" failed, its value stays pending: " +
+                       zmdatabase::describeError(query.lastError()));
+    return false;
+}
+
+void ZMDatabaseWriteThread::finished(const std::string& name, double value, bool taken)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_records.find(name);
+    // A record the host replaced meanwhile is queued with its newer value: left as it is.
+    if (found == m_records.end() || found->second.state != State::Sending ||
+        !sameValue(found->second.value, value))
+        return;
+    found->second.state = taken ? State::Taken : State::Failed;
+    if (!taken)
+        found->second.notBefore = Clock::now() + kRetryInterval;
+}
