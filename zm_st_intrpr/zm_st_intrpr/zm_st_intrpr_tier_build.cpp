@@ -389,9 +389,13 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierForStep(const Op& op, TierOp& t) c
 Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) const
 {
     t.dst = op.last ? -1 : op.reg;
-    // Whole numbers only: a REAL or LREAL variable here is left to the execution form.
-    const bool whole = (op.x.kind != kSrcVar || Var::IsIntegral(t.x.type)) &&
-                       (op.y.kind != kSrcVar || Var::IsIntegral(t.y.type)) &&
+    // Whole numbers of signed types only: a REAL, LREAL or unsigned variable here is left to
+    // the execution form.
+    auto isSigned = [](Zm::uint8_t type) {
+        return Var::IsIntegral(type) && !operators::IsUnsigned(static_cast<char>(type));
+    };
+    const bool whole = (op.x.kind != kSrcVar || isSigned(t.x.type)) &&
+                       (op.y.kind != kSrcVar || isSigned(t.y.type)) &&
                        (op.store < 0 || Var::IsIntegral(t.toType));
     if (!whole)
         return kTierHandOver;

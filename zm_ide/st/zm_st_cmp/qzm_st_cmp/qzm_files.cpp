@@ -4,6 +4,10 @@
 #include "zm_ide/st/zm_st_cmp/qzm_st_cmp/qzm_utils.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace qzm {
 
@@ -29,7 +33,33 @@ bool OpenHandle(std::unique_ptr<FileHandle>& handle, const QString& path)
 bool OutputFiles::OpenCode(const QString& path)
 {
     codePath_ = path;
-    return OpenHandle(code_, path);
+    // A device (or anything else that is no regular file) is written in place.
+    const QFileInfo place(path);
+    if (place.exists() && !place.isFile())
+        return OpenHandle(code_, path);
+    // The code is written beside its place under a name of its own and moved there only once
+    // the build has succeeded: a build that fails, or dies half-way, leaves no code file, neither
+    // a cut one nor one of an earlier build.
+    RemoveRegularFile(path);
+    QTemporaryFile reserved(path + QStringLiteral(".XXXXXX"));
+    reserved.setAutoRemove(false);
+    if (!reserved.open())
+        return false;
+    codeTempPath_ = reserved.fileName();
+    reserved.close();
+    return OpenHandle(code_, codeTempPath_);
+}
+
+bool OutputFiles::CommitCode()
+{
+    if (codeTempPath_.isEmpty())
+        return true;
+    const bool moved = ::rename(QFile::encodeName(codeTempPath_).constData(),
+                                QFile::encodeName(codePath_).constData()) == 0;
+    if (!moved)
+        RemoveRegularFile(codeTempPath_);
+    codeTempPath_.clear();
+    return moved;
 }
 
 bool OutputFiles::OpenList(const QString& path)
@@ -123,6 +153,9 @@ bool OutputFiles::CloseAll()
 
 void OutputFiles::DeleteCode()
 {
+    if (!codeTempPath_.isEmpty())
+        RemoveRegularFile(codeTempPath_);
+    codeTempPath_.clear();
     if (!codePath_.isEmpty())
         RemoveRegularFile(codePath_);
 }
