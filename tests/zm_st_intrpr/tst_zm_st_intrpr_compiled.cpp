@@ -47,6 +47,9 @@ TEST_P(CompiledProgram, RunsRightOrIsRefused)
         return;
     }
     ASSERT_EQ(built.exitCode, 0) << built.console.constData();
+    // The code, written under a name of its own, is in its place and nowhere else.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              QStringList({"st_in", "st_out", "st_out.err"}));
     const std::vector<RunOutcome> outcomes = RunInEachForm(ExposeVariables(built.code));
     const char* forms[] = {"word by word", "execution form", "register tier"};
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -139,6 +142,19 @@ const ProgramCase kNameCases[] = {
     {"FunctionDivInMixedCase", Unit("Div"), "\"Div\"", {}},
     {"FunctionMain", Unit("Main"), "\"Main\"", {}},
     {"FunctionOfItsOwn", Unit("Next"), "", {{"r", 3}}},
+    // A variable may have such a name: its declaration is written so that it reads as a name,
+    // in the main body and in a function.
+    {"VariablesNamedLikeWords",
+     Program("MOV : INT; RET : INT; A0 : INT; MAIN : INT; V : DINT; PROG : INT;",
+             "MOV := 5; RET := MOV + 1; A0 := RET; MAIN := A0; V := MAIN * 2; PROG := V;"),
+     "",
+     {{"MOV", 5}, {"RET", 6}, {"A0", 6}, {"MAIN", 6}, {"V", 12}, {"PROG", 12}}},
+    {"FunctionVariableNamedBody",
+     "FUNCTION Twice : INT VAR_ARG BODY : INT; END_VAR VAR MAIN : INT; END_VAR\n"
+     "MAIN := BODY * 2; RESULT := MAIN; END_FUNCTION\n" +
+         Program("r : INT;", "r := Twice(21);"),
+     "",
+     {{"r", 42}}},
 };
 INSTANTIATE_TEST_SUITE_P(Names, CompiledProgram, ::testing::ValuesIn(kNameCases),
                          [](const auto& info) { return std::string(info.param.name); });

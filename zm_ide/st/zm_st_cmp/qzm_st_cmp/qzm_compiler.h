@@ -101,6 +101,9 @@ private:
     void AddReferenceToLabelItemInLabelLists(LabelList& labels, const QString& name);
     void CheckLabelsInLabelsLists(const LabelList& labels);
     void CheckCodeLabelName(const QString& name);
+    // A variable's name as its declaration line's first word, which the interpreter must not
+    // read as one of its own words.
+    static QString DeclarationWord(const QString& name);
     // The bodies a GOTO may not leave or enter: FOR and CASE statements and units.
     void EnterJumpContext() { jumpContexts_.push_back(nextJumpContext_++); }
     void LeaveJumpContext() { jumpContexts_.pop_back(); }

@@ -249,6 +249,26 @@ bool IsInterpreterWord(const QString& name)
 
 } // namespace
 
+QString StCompiler::DeclarationWord(const QString& name)
+{
+    // The loader reads a declaration's first word as the name whatever it is, except for the
+    // section words (PROG, VAR, MAIN, BODY), which end the declarations or mark a label. Such a
+    // name is written in lower case: the same variable, as names compare without case.
+    struct Word
+    {
+        int code;
+        const char* text;
+    };
+#define ZM_ST_WORD_ROW(code, word) {zm_st_interpretator::code, word},
+    static const Word words[] = {ZM_ST_INTERMEDIATE_WORDS(ZM_ST_WORD_ROW)};
+#undef ZM_ST_WORD_ROW
+    for (const Word& word : words)
+        if (word.code >= zm_st_interpretator::kTokProg &&
+            word.code <= zm_st_interpretator::kTokBody && name == QLatin1String(word.text))
+            return name.toLower();
+    return name;
+}
+
 // User labels and unit names share the code's one label space with the generated labels
 // ("L" and a number) and the section labels, and the interpreter reads a label that is one of
 // its words as that word; either clash would make code that cannot run.

@@ -231,7 +231,7 @@ void StCompiler::DoAllocDecl(const SectionRules& rules, VarList& target, VarList
         Scan();
     }
     Match(kTokSemicolon);
-    WriteLn(name + ' ' + rules.classWord + ' ' + typeName + ' ' + value);
+    WriteLn(DeclarationWord(name) + ' ' + rules.classWord + ' ' + typeName + ' ' + value);
     SkipWhite();
 }
 
@@ -252,7 +252,7 @@ void StCompiler::DoAllocDeclZm(const char* classWord, int numbers, VarList& targ
     AddVarToVarsList(target, item);
     Scan();
     Match(kTokLParen);
-    QString line = name + ' ' + classWord + ' ' + typeName;
+    QString line = DeclarationWord(name) + ' ' + classWord + ' ' + typeName;
     for (int i = 0; i < numbers; ++i) {
         if (i > 0) {
             Scan();
