@@ -5,9 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace qzm {
 
@@ -40,14 +41,15 @@ bool OutputFiles::OpenCode(const QString& path)
     // The code is written beside its place under a name of its own and moved there only once
     // the build has succeeded: a build that fails, or dies half-way, leaves no code file, neither
     // a cut one nor one of an earlier build.
+    // The name carries the process's number, so that two builds into one folder never share
+    // it; the file is made as the code file itself would be (the user's file mask applies).
     RemoveRegularFile(path);
-    QTemporaryFile reserved(path + QStringLiteral(".XXXXXX"));
-    reserved.setAutoRemove(false);
-    if (!reserved.open())
+    codeTempPath_ = path + '.' + QString::number(::getpid()) + QStringLiteral(".tmp");
+    if (!OpenHandle(code_, codeTempPath_)) {
+        codeTempPath_.clear();
         return false;
-    codeTempPath_ = reserved.fileName();
-    reserved.close();
-    return OpenHandle(code_, codeTempPath_);
+    }
+    return true;
 }
 
 bool OutputFiles::CommitCode()
