@@ -4,8 +4,7 @@
 // stack, calls). The programs cover the sequences that are fused, the ways each of them leaves
 // its common path and the places where the tier hands a run over.
 
-#include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr.h"
+#include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,51 +13,8 @@
 #include <vector>
 
 using namespace zm_st_intrpr_test;
-using zm_st_interpretator::CZM_STInterpretator;
 
 namespace {
-
-// How an interpreter runs its program.
-enum class Form
-{
-    kWordByWord, // the execution form dropped after every load
-    kDecoded,    // the execution form alone
-    kTier        // the register tier where it applies, as the plug-in runs
-};
-
-// The interpreter with a view of its machine, running in one form.
-class Observed : public CZM_STInterpretator
-{
-public:
-    explicit Observed(Form form) : form_(form) { tierEnabled_ = form == Form::kTier; }
-    Zm::uint32_t InitInterpretator(std::string code) override
-    {
-        const Zm::uint32_t result = CZM_STInterpretator::InitInterpretator(std::move(code));
-        if (form_ == Form::kWordByWord)
-            ForgetCode();
-        return result;
-    }
-    std::vector<double> Machine() const
-    {
-        std::vector<double> state;
-        for (int i = 0; i < 3; ++i) {
-            state.push_back(registers_[i]);
-            state.push_back(registerTypes_[i]);
-        }
-        state.push_back(flag_);
-        state.push_back(static_cast<double>(callStack_.size()));
-        state.push_back(static_cast<double>(activeCalls_));
-        state.push_back(static_cast<double>(depth_));
-        for (const auto& entry : stack_) {
-            state.push_back(entry.value);
-            state.push_back(entry.type);
-        }
-        return state;
-    }
-
-private:
-    Form form_;
-};
 
 bool Same(double a, double b)
 {
@@ -405,12 +361,12 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         "RESULT := t + u; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
         "r := Deep(n + 3) + 1; r := r * 2; END_PROGRAM\n",
-        "FUNCTION Div : INT VAR_ARG a : INT; b : INT; END_VAR VAR s : SINT; END_VAR\n"
+        "FUNCTION Quotient : INT VAR_ARG a : INT; b : INT; END_VAR VAR s : SINT; END_VAR\n"
         "s := a * 50; RESULT := a / b + s; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : INT; END_VAR VAR_OUTPUT r : INT; q : SINT; k : UDINT; END_VAR\n"
         "VAR i : DINT; END_VAR\n"
         "k := 4294967290; FOR i := 1 TO 5 DO q := q + 100; k := k + 3;\n"
-        "r := r + Div(i + 100, n - 1 + i - i); END_FOR; END_PROGRAM\n",
+        "r := r + Quotient(i + 100, n - 1 + i - i); END_FOR; END_PROGRAM\n",
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; f : REAL; END_VAR\n"
         "VAR i : DINT; END_VAR\n"
         "FOR i := 1 TO 10 DO r := r + i * n; END_FOR; f := r / 3.0; r := r + 1; END_PROGRAM\n",
@@ -422,14 +378,14 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         "FUNCTION Narrow : DINT VAR_ARG b : BOOL; v : USINT; END_VAR\n"
         "RESULT := v; IF b THEN RESULT := v + 1000; END_IF; END_FUNCTION\n"
         "FUNCTION Half : LREAL VAR_ARG x : REAL; END_VAR RESULT := x / 2.0; END_FUNCTION\n"
-        "FUNCTION Add : INT VAR_ARG a : INT; b : INT; END_VAR VAR t : INT; END_VAR\n"
+        "FUNCTION Sum : INT VAR_ARG a : INT; b : INT; END_VAR VAR t : INT; END_VAR\n"
         "t := a + b; RESULT := t; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; f : REAL; s : INT; END_VAR\n"
         "VAR u : UDINT; k : USINT; END_VAR\n"
         "u := 4294967295; k := 200;\n"
         "r := Narrow(n > 1, n) + Narrow(n > 2, n * 100) + Narrow(n < 0, k) + Narrow(TRUE, u);\n"
-        "s := Add(n, Add(n - 1, 32767)); r := r + Half(n * 3);\n"
-        "f := Half(n + 1); r := r + Narrow(n < 0, Add(n, 2) + 1); END_PROGRAM\n",
+        "s := Sum(n, Sum(n - 1, 32767)); r := r + Half(n * 3);\n"
+        "f := Half(n + 1); r := r + Narrow(n < 0, Sum(n, 2) + 1); END_PROGRAM\n",
         // A built-in on a call's value, and a division by zero right after a call returned.
         "FUNCTION Inc : INT VAR_ARG a : INT; END_VAR RESULT := a + 1; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : INT; f : REAL; END_VAR\n"

@@ -25,7 +25,19 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const RunCase kRunCases[] = {
     // Arithmetic: integers wrap at 32 bits, a real operand makes the result LREAL.
     {"AddWrapsDInt", "", "MOV 2147483647 #A0 ADD 1 #A0 MOV #A0 @r", 0, -2147483648.0},
-    {"AddOfUDInt", "", "MOV 1 #A0 ADD 4000000000 #A0 MOV #A0 @r", 0, -294967295.0},
+    // With a UDINT, or with unsigned operands only, the 32 bits are read as unsigned (UDINT).
+    {"AddOfUDInt", "", "MOV 1 #A0 ADD 4000000000 #A0 MOV #A0 @r", 0, 4000000001.0},
+    {"DivOfUDInt", "u V UDINT 4000000000", "MOV 1000 #A0 DIV @u #A0 MOV #A0 @r", 0, 4000000},
+    {"ModOfUDInt", "u V UDINT 4000000003", "MOV 10 #A0 MOD @u #A0 MOV #A0 @r", 0, 3},
+    {"UDIntByANegativeDInt", "u V UDINT 7", "MOV -2 #A0 DIV @u #A0 MOV #A0 @r", 0, 0},
+    {"UDIntWrapsUnsigned", "u V UDINT 4294967295", "MOV 2 #A0 ADD @u #A0 MOV #A0 @r", 0, 1},
+    {"ProductOfUIntsReachesBit31", "w V UINT 65535", "MOV @w #A0 MUL @w #A0 MOV #A0 @r", 0,
+     4294836225.0},
+    {"DifferenceOfUSIntsIsUnsigned", "a V USINT 3 b V USINT 5", "MOV @b #A0 SUB @a #A0 MOV #A0 @r",
+     0, 4294967294.0},
+    {"UIntBesideASignedIntIsSigned", "w V UINT 3 i V INT -5", "MOV @i #A0 ADD @w #A0 MOV #A0 @r", 0,
+     -2},
+    {"UDIntDivByZero", "u V UDINT 4000000000", "MOV 0 #A0 DIV @u #A0", 15, 0},
     {"AddOfRealAndInt", "", "MOV 1.5 #A0 ADD 200 #A0 MOV #A0 @r", 0, 201.5},
     {"SubPopsTheLeftOperand", "", "MOV 10 $PUSH MOV 3 #A0 SUB $POP #A0 MOV #A0 @r", 0, 7},
     {"DivTruncates", "", "MOV -2 #A0 DIV 7 #A0 MOV #A0 @r", 0, -3},

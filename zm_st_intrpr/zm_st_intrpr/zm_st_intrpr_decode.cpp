@@ -39,6 +39,12 @@ bool IsIntegerType(Zm::uint8_t type)
     return type >= kTypBool && type <= kTypUDInt;
 }
 
+// The integer steps compute as signed; an unsigned operand stays with the operators.
+bool IsSignedIntegerType(Zm::uint8_t type)
+{
+    return IsIntegerType(type) && !operators::IsUnsigned(static_cast<char>(type));
+}
+
 bool IsConditional(const Op& op)
 {
     return op.handler == kJump && (op.branch == kBranchIfFalse || op.branch == kBranchIfTrue);
@@ -674,11 +680,11 @@ private:
         }
         Node node;
         node.leaf = source;
-        if (source.kind == kSrcVar && !IsIntegerType(typeOf_(source)))
+        if (source.kind == kSrcVar && !IsSignedIntegerType(typeOf_(source)))
             return -1;
         if (source.kind == kSrcNumber) {
             const double value = source.number.value;
-            if (!IsIntegerType(static_cast<Zm::uint8_t>(source.number.type)) ||
+            if (!IsSignedIntegerType(static_cast<Zm::uint8_t>(source.number.type)) ||
                 !(value >= -9007199254740992.0 && value <= 9007199254740992.0) ||
                 value != static_cast<double>(static_cast<Zm::int64_t>(value)))
                 return -1;

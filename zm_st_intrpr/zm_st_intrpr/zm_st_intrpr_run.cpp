@@ -409,8 +409,12 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerOf(Frame frame, const Source&
                                                       Zm::int64_t& value)
 {
     if constexpr (Kind == kSrcVar) {
+        // The steps compute as signed: an unsigned variable leaves them to the operators.
         const Var* var = VarIn(frame, source);
-        return var && IntegerValue(*var, value);
+        if (!var || !var->SignedIntegral())
+            return false;
+        value = var->Whole();
+        return true;
     } else if constexpr (Kind == kSrcNumber) {
         value = source.integer;
         return true;

@@ -53,7 +53,7 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
 {
     switch (entry) {
     case kTierForStepInteger:
-        return t.code == kOpLe && t.startCode == kOpGe ? kTierForStepUp : entry;
+        return t.code == kOpLe && t.startCode == kOpGe ? Zm::uint16_t(kTierForStepUp) : entry;
     case kTierLoad:
         if (t.x.kind != kSrcSlot || !Var::IsIntegral(t.x.type))
             return entry;
@@ -62,11 +62,13 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
             return kTierCopySlot;
         return kTierLoadSlot;
     case kTierMove:
-        return t.x.kind == kSrcRegister && t.destination == kDstPush ? kTierPushRegister : entry;
+        return t.x.kind == kSrcRegister && t.destination == kDstPush
+                   ? Zm::uint16_t(kTierPushRegister)
+                   : entry;
     case kTierMoveReturn:
         return t.x.kind == kSrcSlot && Var::IsIntegral(t.x.type) && t.destination == kDstRegister &&
                        t.reg < 3
-                   ? kTierReturnSlot
+                   ? Zm::uint16_t(kTierReturnSlot)
                    : entry;
     case kTierBinary:
         if (t.x.kind != kSrcPop || t.y.kind != kSrcRegister)
@@ -389,9 +391,13 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierForStep(const Op& op, TierOp& t) c
 Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) const
 {
     t.dst = op.last ? -1 : op.reg;
-    // Whole numbers only: a REAL or LREAL variable here is left to the execution form.
-    const bool whole = (op.x.kind != kSrcVar || Var::IsIntegral(t.x.type)) &&
-                       (op.y.kind != kSrcVar || Var::IsIntegral(t.y.type)) &&
+    // Whole numbers of signed types only: a REAL, LREAL or unsigned variable here is left to
+    // the execution form.
+    auto isSigned = [](Zm::uint8_t type) {
+        return Var::IsIntegral(type) && !operators::IsUnsigned(static_cast<char>(type));
+    };
+    const bool whole = (op.x.kind != kSrcVar || isSigned(t.x.type)) &&
+                       (op.y.kind != kSrcVar || isSigned(t.y.type)) &&
                        (op.store < 0 || Var::IsIntegral(t.toType));
     if (!whole)
         return kTierHandOver;

@@ -363,13 +363,14 @@ loadSlot:
     goto follow;
 binaryPopAdd:
     // The stack's top and a register added, subtracted or multiplied as operators::Arithmetic
-    // does where neither is a real; otherwise as binaryPop.
+    // does where neither is a real and the operation is signed; otherwise as binaryPop.
     if (stack_.empty())
         goto handOver;
     {
         const ZM_StackValue& top = stack_.back();
         const char bType = registerTypes_[t->y.reg];
-        if (operators::IsReal(top.type) || operators::IsReal(bType))
+        if (operators::IsReal(top.type) || operators::IsReal(bType) ||
+            operators::IsUnsignedOperation(top.type, bType))
             goto binaryPop;
         const auto ux = static_cast<Zm::uint32_t>(operators::Int32Of(top.value));
         const auto uy = static_cast<Zm::uint32_t>(operators::Int32Of(registers_[t->y.reg]));

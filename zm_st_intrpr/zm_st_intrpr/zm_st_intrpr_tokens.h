@@ -102,6 +102,26 @@ enum TokenCode : Zm::uint8_t
     kTokTick = 0xA1
 };
 
+// The words of the table with their codes, X(code, word), in the table's order: the one list
+// behind TokensTable, which the compiler also reads to keep its labels and unit names off them.
+// clang-format off
+#define ZM_ST_INTERMEDIATE_WORDS(X)                                                                \
+    X(kTokProg, "PROG") X(kTokVarSection, "VAR") X(kTokMain, "MAIN") X(kTokBody, "BODY")           \
+    X(kKindV, "V") X(kKindVI, "VI") X(kKindVO, "VO") X(kKindVIO, "VIO") X(kKindVG, "VG")           \
+    X(kKindKVG, "KVG") X(kKindKVR, "KVR") X(kKindVA, "VA") X(kKindVR, "VR")                        \
+    X(kTypBool, "BOOL") X(kTypSInt, "SINT") X(kTypUSInt, "USINT") X(kTypInt, "INT")                \
+    X(kTypUInt, "UINT") X(kTypDInt, "DINT") X(kTypUDInt, "UDINT") X(kTypReal, "REAL")              \
+    X(kTypLReal, "LREAL") X(kTypString, "STRING") X(kTypArray, "ARRAY")                            \
+    X(kOpCal, "CAL") X(kOpExec, "EXEC") X(kOpJmp, "JMP") X(kOpJmpF, "JMPF") X(kOpJmpT, "JMPT")     \
+    X(kOpMov, "MOV") X(kOpMovA, "MOVA") X(kOpAdd, "ADD") X(kOpSub, "SUB") X(kOpMul, "MUL")         \
+    X(kOpDiv, "DIV") X(kOpMod, "MOD") X(kOpNe, "NE") X(kOpEq, "EQ") X(kOpGt, "GT") X(kOpGe, "GE")  \
+    X(kOpLt, "LT") X(kOpLe, "LE") X(kOpTst, "TST") X(kOpOr, "OR") X(kOpXor, "XOR")                 \
+    X(kOpAnd, "AND") X(kOpNot, "NOT") X(kOpBOr, "BOR") X(kOpBXor, "BXOR") X(kOpBAnd, "BAND")       \
+    X(kOpBNot, "BNOT") X(kOpNg, "NG") X(kOpShl, "SHL") X(kOpShr, "SHR") X(kOpRol, "ROL")           \
+    X(kOpRor, "ROR") X(kOpPow, "POW") X(kOpRet, "RET") X(kRegA0, "A0") X(kRegR0, "R0")             \
+    X(kRegR1, "R1") X(kRegNil, "NIL") X(kTokPush, "PUSH") X(kTokPop, "POP") X(kTokTick, "TICK")
+// clang-format on
+
 // Result codes of loading and running.
 enum ResultCode : Zm::uint32_t
 {

@@ -67,10 +67,10 @@ ZM_ST_INLINE Zm::int64_t WholeOfType(Zm::int64_t value, Zm::uint8_t type)
     return WrapWhole(value, type);
 }
 
-// An operator from ADD to LE on whole numbers as operators::Arithmetic and Compare compute it:
-// arithmetic on the low 32 bits, wrapping; comparisons of the values themselves, which are whole
-// numbers that a double holds exactly. False for a division by zero, which the word executor
-// reports.
+// An operator from ADD to LE on whole numbers of signed types (BOOL, SINT, INT, DINT) as
+// operators::Arithmetic and Compare compute it: arithmetic on the low 32 bits, wrapping;
+// comparisons of the values themselves, which are whole numbers that a double holds exactly.
+// False for a division by zero, which the word executor reports.
 template <Zm::uint8_t Code>
 ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& result)
 {
@@ -212,6 +212,50 @@ ZM_ST_INLINE Zm::int32_t Wrap32(Zm::uint32_t value)
     return static_cast<Zm::int32_t>(value);
 }
 
+ZM_ST_INLINE bool IsUnsigned(char type)
+{
+    const auto code = static_cast<Zm::uint8_t>(type);
+    return code == kTypUSInt || code == kTypUInt || code == kTypUDInt;
+}
+
+// Integer arithmetic works on the operands' low 32 bits read as unsigned when one of them is
+// UDINT or both are of unsigned types: a UDINT of 2^31 and above then divides, takes its
+// remainder and compares as the number it is, and so do products of UINTs that reach bit 31.
+// Otherwise (a signed operand beside a USINT or UINT, whose sums and products fit) as signed.
+ZM_ST_INLINE bool IsUnsignedOperation(char a, char b)
+{
+    return static_cast<Zm::uint8_t>(a) == kTypUDInt || static_cast<Zm::uint8_t>(b) == kTypUDInt ||
+           (IsUnsigned(a) && IsUnsigned(b));
+}
+
+// ADD to MOD of whole numbers as unsigned 32-bit values, the result UDINT; 0 or a failure.
+inline Zm::uint32_t UnsignedArithmetic(Zm::uint8_t op, Zm::uint32_t x, Zm::uint32_t y,
+                                       TypedValue& out)
+{
+    Zm::uint32_t result = 0;
+    switch (op) {
+    case kOpAdd:
+        result = x + y;
+        break;
+    case kOpSub:
+        result = x - y;
+        break;
+    case kOpMul:
+        result = x * y;
+        break;
+    case kOpDiv:
+    case kOpMod:
+        if (y == 0)
+            return kErrDivZero;
+        result = op == kOpDiv ? x / y : x % y;
+        break;
+    default:
+        return 44;
+    }
+    out = {static_cast<double>(result), static_cast<char>(kTypUDInt)};
+    return kOk;
+}
+
 // ADD to MOD: a is the source operand, b the register's value.
 ZM_ST_INLINE Zm::uint32_t Arithmetic(Zm::uint8_t op, TypedValue a, TypedValue b, TypedValue& out)
 {
@@ -240,6 +284,8 @@ ZM_ST_INLINE Zm::uint32_t Arithmetic(Zm::uint8_t op, TypedValue a, TypedValue b,
     const Zm::int32_t y = Int32Of(b.value);
     const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
     const Zm::uint32_t uy = static_cast<Zm::uint32_t>(y);
+    if (IsUnsignedOperation(a.type, b.type))
+        return UnsignedArithmetic(op, ux, uy, out);
     Zm::int32_t result = 0;
     switch (op) {
     case kOpAdd:

@@ -177,6 +177,30 @@ TEST_F(CommandLine, LargeProgramFailsOnFullDiskWhileCompiling)
     EXPECT_TRUE(res.endsWith(": A problem writing output file\n"));
 }
 
+// Nesting that once ran the program out of stack ends with a message, and the failed build
+// leaves no code file, neither the old one nor one cut short, and nothing under another name.
+TEST_F(CommandLine, DeepNestingFailsWithAMessage)
+{
+    QByteArray ifs;
+    for (int i = 0; i < 100000; ++i)
+        ifs += "IF x < 5 THEN\n";
+    for (int i = 0; i < 100000; ++i)
+        ifs += "END_IF;\n";
+    const QByteArray sources[] = {
+        Program("x : INT;", "x := " + QByteArray(10000, '(') + "1" + QByteArray(10000, ')') + ";"),
+        Program("x : INT;", ifs)};
+    for (const QByteArray& source : sources) {
+        WriteAll(Path("in.st"), source);
+        WriteAll(Path("out"), "old code");
+        const ProcessResult result = RunCompiler({Path("in.st"), Path("out"), "-r", "-e"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.out.contains(": Nesting deeper than 128 levels\n"))
+            << result.out.right(300).toStdString();
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files),
+                  QStringList({"in.st", "out.err", "out.res"}));
+    }
+}
+
 } // namespace
 
 namespace {

@@ -7,8 +7,9 @@
 // Arithmetic expressions. Each precedence level is one routine that calls the next one for its
 // operands; every operand leaves its value in "#A0", and a two-operand operation pushes its left
 // operand, compiles the right one and combines both with "<mnemonic> $POP #A0". From the
-// loosest: "+" "-", then "*" "/" MOD, then the shifts, then prefix "-" and NOT, then "**",
-// then the operands. Every routine returns the type of what it compiled.
+// loosest: "+" "-", then "*" "/" MOD, then the shifts (so a * b SHR 1 is a * (b SHR 1)), then
+// prefix "-" and NOT, then "**" (always LREAL), then the operands. Every routine returns the type
+// of what it compiled.
 
 namespace qzm {
 
@@ -28,9 +29,11 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(left))
         OperandError(op, true, left);
+    // The right operand is compiled from its own literal type only, so that the checks of the
+    // operators inside it see their own operands (in r + i MOD 2, MOD sees i and 2, not r).
     const TypeCode literal = Scan();
     const TypeCode soFar = FoldLiteral(left, literal);
-    const TypeCode result = ConvertTyp(soFar, (this->*right)(vars, soFar));
+    const TypeCode result = ConvertTyp(soFar, (this->*right)(vars, literal));
     if (digitCheck && !IsTypDigit(result))
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(result))
@@ -141,7 +144,9 @@ TypeCode StCompiler::PowTerm(VarList& vars, TypeCode soFar)
     TypeCode result = ConvertTyp(soFar, Factor(vars, soFar));
     while (tokenChar_ == kTokPower) {
         WriteLn(Line(sMOV, kA0, kPUSH));
-        result = Operation(vars, result, &StCompiler::PowOperand, "**", sPOW, false, true);
+        Operation(vars, result, &StCompiler::PowOperand, "**", sPOW, false, true);
+        // The interpreter computes every power as an LREAL, whatever the operands' types.
+        result = kTypLReal;
     }
     return result;
 }

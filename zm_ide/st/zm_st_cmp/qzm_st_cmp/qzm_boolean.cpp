@@ -20,6 +20,7 @@ const QString kTestLine = QStringLiteral("TST #A0");
 
 TypeCode StCompiler::BoolExpression(VarList& vars, TypeCode soFar, QString& trueLabel)
 {
+    const Nesting level(*this);
     TypeCode result = XorExpression(vars, soFar);
     if (!IsTypBoolean(result))
         result = ConvertTyp(soFar, result);

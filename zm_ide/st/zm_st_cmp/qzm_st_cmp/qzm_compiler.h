@@ -101,6 +101,9 @@ private:
     void AddReferenceToLabelItemInLabelLists(LabelList& labels, const QString& name);
     void CheckLabelsInLabelsLists(const LabelList& labels);
     void CheckCodeLabelName(const QString& name);
+    // A variable's name as its declaration line's first word, which the interpreter must not
+    // read as one of its own words.
+    static QString DeclarationWord(const QString& name);
     // The bodies a GOTO may not leave or enter: FOR and CASE statements and units.
     void EnterJumpContext() { jumpContexts_.push_back(nextJumpContext_++); }
     void LeaveJumpContext() { jumpContexts_.pop_back(); }
@@ -147,6 +150,7 @@ private:
     void DoWhile(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     void DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     void DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
+    void CheckForEndInRange(TypeCode controlType, int endStart, bool signedEnd, bool negative);
     void DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     struct CaseValue
     {
@@ -195,7 +199,24 @@ private:
     TypeCode DoCall(VarList& vars, TokenCode code, bool statement);
     void DoParam(const FunctionItem& function, VarList& vars, size_t index);
 
+    // One level of the recursion of statements and parenthesised expressions (calls and
+    // brackets inside expressions included), bounded so that deep nesting ends the build with
+    // a message long before it could exhaust the stack, also in a sanitizer build.
+    static constexpr int kMaxNesting = 128;
+    class Nesting
+    {
+    public:
+        explicit Nesting(StCompiler& compiler);
+        ~Nesting() { --compiler_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        StCompiler& compiler_;
+    };
+
     // State of one compilation.
+    int nesting_ = 0;
     Flags flags_;
     OutputFiles out_;
     QString inputPath_;
@@ -209,6 +230,11 @@ private:
     ushort look_ = 0;
     TokenCode tokenChar_ = 0;
     TypeCode lastLiteral_ = kTypNone;
+    // Tokens read so far, and the count at the last number read with its text: whether an
+    // expression was a single literal.
+    int scanCount_ = 0;
+    int lastNumberScan_ = -1;
+    QString lastNumberText_;
     QString tokenName_;
     bool isCommentNow_ = false;
     TokenPos tokenPosBeg_;

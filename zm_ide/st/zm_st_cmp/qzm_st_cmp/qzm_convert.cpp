@@ -3,6 +3,7 @@
 #include "zm_ide/st/zm_st_cmp/qzm_st_cmp/qzm_messages.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qzm {
 
@@ -85,6 +86,29 @@ QString IncompatibleTypesMessage(TypeCode soFar, TypeCode next)
 {
     return QString::fromLatin1(MSG_INCOMPATIBLE_TYPES) + ": \"" + TypToStr(soFar) + "\" " +
            MSG_AND + " \"" + TypToStr(next) + "\"";
+}
+
+Range TypeRange(TypeCode type)
+{
+    switch (type) {
+    case kTypSInt:
+        return {-128, 127};
+    case kTypUSInt:
+        return {0, 255};
+    case kTypInt:
+        return {-32768, 32767};
+    case kTypUInt:
+        return {0, 65535};
+    case kTypDInt:
+        return {-2147483648.0, 2147483647.0};
+    case kTypUDInt:
+        return {0, 4294967295.0};
+    case kTypReal:
+        return {-double(std::numeric_limits<float>::max()),
+                double(std::numeric_limits<float>::max())};
+    default:
+        return {-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    }
 }
 
 } // namespace qzm

@@ -23,4 +23,12 @@ bool CombineTypes(TypeCode soFar, TypeCode next, bool integerOnly, TypeCode& res
 // The refusal text of CombineTypes for the pair.
 QString IncompatibleTypesMessage(TypeCode soFar, TypeCode next);
 
+// The values a variable of the type holds (for LREAL and the others, all doubles).
+struct Range
+{
+    double low;
+    double high;
+};
+Range TypeRange(TypeCode type);
+
 } // namespace qzm

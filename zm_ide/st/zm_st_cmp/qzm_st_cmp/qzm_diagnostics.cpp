@@ -3,6 +3,7 @@
 #include "zm_ide/st/zm_st_cmp/qzm_st_cmp/qzm_convert.h"
 #include "zm_ide/st/zm_st_cmp/qzm_st_cmp/qzm_il.h"
 #include "zm_ide/st/zm_st_cmp/qzm_st_cmp/qzm_messages.h"
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
 
 #include <QRegularExpression>
 
@@ -63,6 +64,12 @@ void StCompiler::Abort(const QString& message, bool consoleOnly)
     CloseAllFiles();
     out_.DeleteCode();
     throw AbortCompilation{};
+}
+
+StCompiler::Nesting::Nesting(StCompiler& compiler) : compiler_(compiler)
+{
+    if (++compiler_.nesting_ > kMaxNesting)
+        compiler_.Abort(QString::fromLatin1(MSG_NESTING_TOO_DEEP).arg(kMaxNesting));
 }
 
 void StCompiler::Expected(const QString& what)
@@ -225,16 +232,51 @@ void StCompiler::CheckLabelsInLabelsLists(const LabelList& labels)
     }
 }
 
+namespace {
+
+// A word the interpreter reads as one of its own (a mnemonic, section, register, type or class
+// word), in any letter case: as a label or a unit name it would be taken for that word.
+bool IsInterpreterWord(const QString& name)
+{
+#define ZM_ST_WORD_TEXT(code, word) word,
+    static const char* const words[] = {ZM_ST_INTERMEDIATE_WORDS(ZM_ST_WORD_TEXT)};
+#undef ZM_ST_WORD_TEXT
+    for (const char* word : words)
+        if (name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString StCompiler::DeclarationWord(const QString& name)
+{
+    // The loader reads a declaration's first word as the name whatever it is, except for the
+    // section words (PROG, VAR, MAIN, BODY), which end the declarations or mark a label. Such a
+    // name is written in lower case: the same variable, as names compare without case.
+    struct Word
+    {
+        int code;
+        const char* text;
+    };
+#define ZM_ST_WORD_ROW(code, word) {zm_st_interpretator::code, word},
+    static const Word words[] = {ZM_ST_INTERMEDIATE_WORDS(ZM_ST_WORD_ROW)};
+#undef ZM_ST_WORD_ROW
+    for (const Word& word : words)
+        if (word.code >= zm_st_interpretator::kTokProg &&
+            word.code <= zm_st_interpretator::kTokBody && name == QLatin1String(word.text))
+            return name.toLower();
+    return name;
+}
+
 // User labels and unit names share the code's one label space with the generated labels
-// ("L" and a number) and the section labels; a clash would define a label twice.
+// ("L" and a number) and the section labels, and the interpreter reads a label that is one of
+// its words as that word; either clash would make code that cannot run.
 void StCompiler::CheckCodeLabelName(const QString& name)
 {
     static const QRegularExpression generated(QStringLiteral("^L[0-9]+$"),
                                               QRegularExpression::CaseInsensitiveOption);
-    const bool section = name.compare(QLatin1String(sPROG), Qt::CaseInsensitive) == 0 ||
-                         name.compare(QLatin1String(sMAIN), Qt::CaseInsensitive) == 0 ||
-                         name.compare(QLatin1String(sBODY), Qt::CaseInsensitive) == 0;
-    if (section || generated.match(name).hasMatch())
+    if (IsInterpreterWord(name) || generated.match(name).hasMatch())
         Abort(QString::fromLatin1(MSG_USING_RESERVED_WORD) + ' ' + Quoted(name) + ' ' +
               MSG_HERE_IS_ILLEGAL);
 }

@@ -94,7 +94,7 @@ int StCompiler::RunChecked(const QStringList& arguments)
 
     Finish(clock.elapsed());
     CloseAllFiles();
-    if (out_.HasFailed()) {
+    if (out_.HasFailed() || !out_.CommitCode()) {
         // The last lines could not be written: the build must not pass for complete.
         out_.DeleteCode();
         out_.Write(MessageLine(MSG_ERROR, tokenPosBeg_, MSG_PROBLEM_WRITING_OUTPUT_FILE),

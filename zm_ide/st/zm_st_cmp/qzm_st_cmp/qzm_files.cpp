@@ -4,6 +4,11 @@
 #include "zm_ide/st/zm_st_cmp/qzm_st_cmp/qzm_utils.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace qzm {
 
@@ -29,7 +34,34 @@ bool OpenHandle(std::unique_ptr<FileHandle>& handle, const QString& path)
 bool OutputFiles::OpenCode(const QString& path)
 {
     codePath_ = path;
-    return OpenHandle(code_, path);
+    // A device (or anything else that is no regular file) is written in place.
+    const QFileInfo place(path);
+    if (place.exists() && !place.isFile())
+        return OpenHandle(code_, path);
+    // The code is written beside its place under a name of its own and moved there only once
+    // the build has succeeded: a build that fails, or dies half-way, leaves no code file, neither
+    // a cut one nor one of an earlier build.
+    // The name carries the process's number, so that two builds into one folder never share
+    // it; the file is made as the code file itself would be (the user's file mask applies).
+    RemoveRegularFile(path);
+    codeTempPath_ = path + '.' + QString::number(::getpid()) + QStringLiteral(".tmp");
+    if (!OpenHandle(code_, codeTempPath_)) {
+        codeTempPath_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool OutputFiles::CommitCode()
+{
+    if (codeTempPath_.isEmpty())
+        return true;
+    const bool moved = ::rename(QFile::encodeName(codeTempPath_).constData(),
+                                QFile::encodeName(codePath_).constData()) == 0;
+    if (!moved)
+        RemoveRegularFile(codeTempPath_);
+    codeTempPath_.clear();
+    return moved;
 }
 
 bool OutputFiles::OpenList(const QString& path)
@@ -123,6 +155,9 @@ bool OutputFiles::CloseAll()
 
 void OutputFiles::DeleteCode()
 {
+    if (!codeTempPath_.isEmpty())
+        RemoveRegularFile(codeTempPath_);
+    codeTempPath_.clear();
     if (!codePath_.isEmpty())
         RemoveRegularFile(codePath_);
 }

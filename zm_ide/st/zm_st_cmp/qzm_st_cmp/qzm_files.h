@@ -46,7 +46,10 @@ public:
 
     // Closes every open output file; false when any of them could not be written completely.
     bool CloseAll();
-    // Removes the code file after a failed build.
+    // Moves the code, written under a name of its own, to its place after a successful build
+    // (once the files are closed); false when it cannot.
+    bool CommitCode();
+    // Removes the code file, and the code written so far, after a failed build.
     void DeleteCode();
     // Whether any output file has failed a write.
     bool HasFailed() const { return failed_; }
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<FileHandle> res_;
     std::unique_ptr<FileHandle> err_;
     QString codePath_;
+    QString codeTempPath_; // where the code is written until it is complete
     int codeLineCount_ = 0;
     bool failed_ = false;
 };

@@ -26,6 +26,7 @@ const QString kDropLine = QStringLiteral("MOV $POP #NIL");
 void StCompiler::Block(VarList& vars, LabelList& labels, const QString& breakLabel,
                        const QString& continueLabel, int32_t& counter, bool inFunction)
 {
+    const Nesting level(*this);
     for (;;) {
         switch (tokenChar_) {
         case kTokSemicolon:
@@ -306,8 +307,12 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     Match(kTokTo, kTokDownTo);
     const bool up = tokenChar_ == kTokTo;
     literal = Scan();
+    const int endStart = scanCount_;
+    const bool signedEnd = tokenChar_ == kTokMinus || tokenChar_ == kTokPlus;
+    const bool negative = tokenChar_ == kTokMinus;
     if (!IsTypOrdinal(ConvertTyp(literal, Expression(vars, literal))))
         Abort(forMessage);
+    CheckForEndInRange(control.type, endStart, signedEnd, negative);
     // The end value is evaluated once and stays on the value stack for the whole loop.
     WriteLn(kPushLine);
     ++counter;
@@ -349,6 +354,23 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     PostLabel(exit);
     WriteLn(kDropLine);
     --counter;
+}
+
+// The end value read from scan endStart on, when it is one number literal (with its sign), must
+// lie in the range of the control variable's type.
+void StCompiler::CheckForEndInRange(TypeCode controlType, int endStart, bool signedEnd,
+                                    bool negative)
+{
+    const int numberAt = signedEnd ? endStart + 1 : endStart;
+    if (lastNumberScan_ != numberAt || scanCount_ != numberAt + 1)
+        return;
+    const int64_t magnitude = StrToInt64Checked(lastNumberText_);
+    const double value = negative ? -double(magnitude) : double(magnitude);
+    const Range range = TypeRange(controlType);
+    if (value >= range.low && value <= range.high)
+        return;
+    Abort(QString::fromLatin1(MSG_FOR_END_OUT_OF_RANGE) + " \"" + TypToStr(controlType) + "\" (" +
+          QString::number(int64_t(range.low)) + ".." + QString::number(int64_t(range.high)) + ')');
 }
 
 StCompiler::CaseValue StCompiler::ReadCaseValue(TypeCode literal)

@@ -126,5 +126,9 @@ inline constexpr char MSG_CONSTANT_HINT[] = "Hint: A constant must be initialize
 inline constexpr char MSG_LABEL_IN_OTHER_BLOCK[] =
     "GOTO cannot jump into or out of a FOR, a CASE or a unit";
 inline constexpr char MSG_INITIAL_VALUE_OUT_OF_RANGE[] = "The initial value is out of the range of";
+// A FOR loop ends on reaching its end value; a constant end that its control variable cannot
+// hold is never reached, and the variable would wrap around for ever.
+inline constexpr char MSG_NESTING_TOO_DEEP[] = "Nesting deeper than %1 levels";
+inline constexpr char MSG_FOR_END_OUT_OF_RANGE[] = "The FOR end value is out of the range of";
 
 } // namespace qzm

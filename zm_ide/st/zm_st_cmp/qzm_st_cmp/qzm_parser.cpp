@@ -80,6 +80,11 @@ void StCompiler::CharacterError(const char* message, ushort c)
 TypeCode StCompiler::Scan(bool integerOnly, bool skipWhite)
 {
     lastLiteral_ = ScanToken(integerOnly, skipWhite);
+    ++scanCount_;
+    if (tokenChar_ == kTokNumber) {
+        lastNumberScan_ = scanCount_;
+        lastNumberText_ = tokenName_;
+    }
     return lastLiteral_;
 }
 

@@ -28,35 +28,6 @@ bool IsDeclVars(TokenCode code)
            code == kTokVarRef;
 }
 
-struct Range
-{
-    double low;
-    double high;
-};
-
-Range TypeRange(TypeCode type)
-{
-    switch (type) {
-    case kTypSInt:
-        return {-128, 127};
-    case kTypUSInt:
-        return {0, 255};
-    case kTypInt:
-        return {-32768, 32767};
-    case kTypUInt:
-        return {0, 65535};
-    case kTypDInt:
-        return {-2147483648.0, 2147483647.0};
-    case kTypUDInt:
-        return {0, 4294967295.0};
-    case kTypReal:
-        return {-double(std::numeric_limits<float>::max()),
-                double(std::numeric_limits<float>::max())};
-    default:
-        return {-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-    }
-}
-
 } // namespace
 
 void StCompiler::DoProgram(LabelList& labels, int32_t& counter)
@@ -260,7 +231,7 @@ void StCompiler::DoAllocDecl(const SectionRules& rules, VarList& target, VarList
         Scan();
     }
     Match(kTokSemicolon);
-    WriteLn(name + ' ' + rules.classWord + ' ' + typeName + ' ' + value);
+    WriteLn(DeclarationWord(name) + ' ' + rules.classWord + ' ' + typeName + ' ' + value);
     SkipWhite();
 }
 
@@ -281,7 +252,7 @@ void StCompiler::DoAllocDeclZm(const char* classWord, int numbers, VarList& targ
     AddVarToVarsList(target, item);
     Scan();
     Match(kTokLParen);
-    QString line = name + ' ' + classWord + ' ' + typeName;
+    QString line = DeclarationWord(name) + ' ' + classWord + ' ' + typeName;
     for (int i = 0; i < numbers; ++i) {
         if (i > 0) {
             Scan();

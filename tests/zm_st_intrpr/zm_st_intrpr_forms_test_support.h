@@ -1,0 +1,83 @@
+#pragma once
+
+// The interpreter built into a test, running its program in one of its three forms, with a view
+// of its machine: for tests that run one program three ways and compare.
+
+#include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
+#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr.h"
+
+#include <string>
+#include <vector>
+
+namespace zm_st_intrpr_test {
+
+// How an interpreter runs its program.
+enum class Form
+{
+    kWordByWord, // the execution form dropped after every load
+    kDecoded,    // the execution form alone
+    kTier        // the register tier where it applies, as the plug-in runs
+};
+
+// The interpreter with a view of its machine, running in one form.
+class Observed : public zm_st_interpretator::CZM_STInterpretator
+{
+public:
+    explicit Observed(Form form) : form_(form) { tierEnabled_ = form == Form::kTier; }
+    Zm::uint32_t InitInterpretator(std::string code) override
+    {
+        const Zm::uint32_t result =
+            zm_st_interpretator::CZM_STInterpretator::InitInterpretator(std::move(code));
+        if (form_ == Form::kWordByWord)
+            ForgetCode();
+        return result;
+    }
+    std::vector<double> Machine() const
+    {
+        std::vector<double> state;
+        for (int i = 0; i < 3; ++i) {
+            state.push_back(registers_[i]);
+            state.push_back(registerTypes_[i]);
+        }
+        state.push_back(flag_);
+        state.push_back(static_cast<double>(callStack_.size()));
+        state.push_back(static_cast<double>(activeCalls_));
+        state.push_back(static_cast<double>(depth_));
+        for (const auto& entry : stack_) {
+            state.push_back(entry.value);
+            state.push_back(entry.type);
+        }
+        return state;
+    }
+
+private:
+    Form form_;
+};
+
+// The result of one run and what the host received.
+struct RunOutcome
+{
+    Zm::uint32_t code = 0;
+    QMap<QString, Output> outputs;
+};
+
+// Loads the code into an interpreter of each form (word by word, the execution form, the
+// register tier, in this order) and runs each once with the inputs.
+inline std::vector<RunOutcome> RunInEachForm(const QByteArray& code,
+                                             const QMap<QString, double>& inputs = {})
+{
+    std::vector<RunOutcome> outcomes;
+    for (Form form : {Form::kWordByWord, Form::kDecoded, Form::kTier}) {
+        Observed interpreter(form);
+        interpreter.InitInterpretator(code.toStdString());
+        TestHost host;
+        host.inputs = inputs;
+        RunOutcome outcome;
+        outcome.code = interpreter.Execute(&host);
+        outcome.outputs = host.outputs;
+        outcomes.push_back(outcome);
+    }
+    return outcomes;
+}
+
+} // namespace zm_st_intrpr_test
