@@ -217,6 +217,11 @@ protected:
     std::size_t activeCalls_ = 0;         // function bodies being run
     double tickCounter_ = 0.0;
     Zm::uint32_t tickMark_ = 0;
+    // The loop passes and calls the run may still take: each backward jump taken and each call
+    // of a function takes one. With none left, the word executor ends the run with
+    // kErrRunBudget at the next one; the execution form and the tier, finding none left where
+    // they would take one, hand that instruction to it untouched, so all three stop alike.
+    Zm::uint32_t budgetLeft_ = 0;
 };
 
 } // namespace zm_st_interpretator

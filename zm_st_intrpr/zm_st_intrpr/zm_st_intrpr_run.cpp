@@ -120,8 +120,9 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForCheck(const Op& op, Zm::int32_t& 
 ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k, Frame frame)
 {
     // The three parts read and write the same variable of the same set, so it is looked up
-    // once; each part's effects are those of its instructions.
-    if (stack_.empty())
+    // once; each part's effects are those of its instructions. With no pass of the budget left
+    // for the jump back, the word executor runs them.
+    if (stack_.empty() || budgetLeft_ == 0)
         return false;
     Var* var = VarIn(frame, op.x);
     if (!var)
@@ -150,6 +151,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
     if (var->kind == kKindVO)
         var->Rewrited = true;
     ZM_ST_COUNT_INSTRUCTIONS(ops_[op.second].count);
+    --budgetLeft_;
     const Op& start = ops_[op.third];
     value.value = ValueOf(*var);
     operators::Compare(start.code, bound, value, holds);
@@ -165,6 +167,9 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
 
 ZM_ST_INLINE bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
 {
+    if (budgetLeft_ == 0)
+        return false;
+    --budgetLeft_;
     const Function& function = functions_[op.target];
     callStack_.push_back(static_cast<Zm::uint32_t>(op.after));
     PushLocalSet(*function.prototype);
@@ -375,7 +380,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int
                                                            Frame frame)
 {
     // ForStep on whole numbers: the variable is read once and its stored value compared again.
-    if (stack_.empty())
+    if (stack_.empty() || budgetLeft_ == 0)
         return false;
     Var* var = VarIn(frame, op.x);
     Zm::int64_t value = 0;
@@ -396,6 +401,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int
                              static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(op.y.integer));
     value = StoreInteger(*var, static_cast<Zm::int32_t>(sum));
     ZM_ST_COUNT_INSTRUCTIONS(ops_[op.second].count);
+    --budgetLeft_;
     const Op& start = ops_[op.third];
     flag_ = ComparisonHolds(start.code, bound.value, static_cast<double>(value));
     registers_[0] = flag_ ? 1.0 : 0.0;
@@ -527,7 +533,7 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
         &&forCheck, &&forStep,
         ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)
         ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_LABEL)
-        &&forStepInteger, &&moveReturn,
+        &&forStepInteger, &&moveReturn, &&edge,
         // Handlers that use no variable have no framed form of their own.
         &&slow, &&slow, &&label, &&body, &&end, &&ret, &&call, &&exec, &&jump, &&tst,
         &&move_framed, &&operation_framed, &&load_framed, &&loadVar_framed,
@@ -535,7 +541,7 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
         &&forStep_framed,
         ZM_ST_BINARY_ALL(ZM_ST_BINARY_FRAMED_LABEL)
         ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_FRAMED_LABEL)
-        &&forStepInteger_framed, &&moveReturn_framed};
+        &&forStepInteger_framed, &&moveReturn_framed, &&edge};
     // clang-format on
 #undef ZM_ST_INTEGER_FRAMED_LABEL
 #undef ZM_ST_BINARY_FRAMED_LABEL
@@ -604,6 +610,13 @@ exec:
     ZM_ST_NEXT();
 jump:
     k = Jump(*op);
+    ZM_ST_NEXT();
+edge:
+    // The jump that led here has had its effects; the word executor would stop at it.
+    if (budgetLeft_ == 0)
+        return kErrRunBudget;
+    --budgetLeft_;
+    k = op->next;
     ZM_ST_NEXT();
 tst:
     ZM_ST_COUNT_INSTRUCTION();

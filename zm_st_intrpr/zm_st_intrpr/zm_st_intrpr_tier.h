@@ -65,6 +65,7 @@ enum TierHandler : Zm::uint16_t
     kTierCopySlot,     // kTierLoadSlot into a variable of the same type, no push, no test
     kTierLoadSlotCall, // kTierLoadSlot pushing a call's last argument, the call behind it
     kTierBinaryPopAdd, // kTierBinaryPop of ADD, SUB or MUL
+    kTierEdge,         // a loop's edge, taking a pass of the run's budget
     // An integer step: ADD to LE of a slot or a literal each, with each of the ends below.
     kTierIntegerFirst,
     kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * kTierIntegerEnds - 1,

@@ -53,7 +53,7 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
 {
     switch (entry) {
     case kTierForStepInteger:
-        return t.code == kOpLe && t.startCode == kOpGe ? kTierForStepUp : entry;
+        return t.code == kOpLe && t.startCode == kOpGe ? Zm::uint16_t(kTierForStepUp) : entry;
     case kTierLoad:
         if (t.x.kind != kSrcSlot || !Var::IsIntegral(t.x.type))
             return entry;
@@ -62,11 +62,13 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
             return kTierCopySlot;
         return kTierLoadSlot;
     case kTierMove:
-        return t.x.kind == kSrcRegister && t.destination == kDstPush ? kTierPushRegister : entry;
+        return t.x.kind == kSrcRegister && t.destination == kDstPush
+                   ? Zm::uint16_t(kTierPushRegister)
+                   : entry;
     case kTierMoveReturn:
         return t.x.kind == kSrcSlot && Var::IsIntegral(t.x.type) && t.destination == kDstRegister &&
                        t.reg < 3
-                   ? kTierReturnSlot
+                   ? Zm::uint16_t(kTierReturnSlot)
                    : entry;
     case kTierBinary:
         if (t.x.kind != kSrcPop || t.y.kind != kSrcRegister)
@@ -258,6 +260,8 @@ Zm::uint16_t TierPlainEntry(int handler)
         return kTierLoad;
     case kForCheck:
         return kTierForCheck;
+    case kEdge:
+        return kTierEdge;
     default:
         return IsBinaryHandler(handler) ? kTierBinary : kTierHandOver;
     }

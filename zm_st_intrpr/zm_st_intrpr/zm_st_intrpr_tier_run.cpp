@@ -107,7 +107,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
-        ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
+        &&edge, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
@@ -141,6 +141,14 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     char type = 0;
     // A call's last argument is that whole number rather than the stack's top.
     bool whole = false;
+    // The run's budget, given back at the hand-over. An operation that would take a pass with
+    // none left hands over before its effects, and the execution form stops there.
+    Zm::uint32_t budgetLeft = budgetLeft_;
+#define ZM_ST_NEED_BUDGET()                                                                        \
+    do {                                                                                           \
+        if (budgetLeft == 0)                                                                       \
+            goto handOver;                                                                         \
+    } while (false)
 #define ZM_ST_NEXT()                                                                               \
     do {                                                                                           \
         goto * t->label;                                                                           \
@@ -239,8 +247,10 @@ pushRegister:
     t = t->nextOp;
     ZM_ST_NEXT();
 call:
+    ZM_ST_NEED_BUDGET();
     whole = false;
 callFrame : {
+    --budgetLeft;
     const TierFunction& f = *t->function;
     const std::size_t at = offset + static_cast<std::size_t>(frameSize);
     if (at + static_cast<std::size_t>(f.size) > slotCapacity || depth == frameCapacity) {
@@ -340,6 +350,7 @@ copySlot:
     ZM_ST_BRANCH(t->branch == kBranchAlways);
 loadSlotCall:
     // A variable pushed as the call's last argument, then the call.
+    ZM_ST_NEED_BUDGET();
     value = base[t->x.slot];
     type = static_cast<char>(t->x.type);
     registers_[0] = static_cast<double>(value);
@@ -458,7 +469,7 @@ forCheck : {
 // two checks' operators given.
 #define ZM_ST_TIER_FOR_STEP(endCode, startCode)                                                    \
     do {                                                                                           \
-        if (stack_.empty())                                                                        \
+        if (stack_.empty() || budgetLeft == 0)                                                     \
             goto handOver;                                                                         \
         Zm::int64_t counter = base[t->x.slot];                                                     \
         const ZM_StackValue bound = stack_.back();                                                 \
@@ -479,6 +490,7 @@ forCheck : {
         base[t->x.slot] = counter;                                                                 \
         dirty[t->x.slot] = 1;                                                                      \
         ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);                                                    \
+        --budgetLeft;                                                                              \
         flag_ = ComparisonHolds(startCode, bound.value, static_cast<double>(counter));             \
         registers_[0] = flag_ ? 1.0 : 0.0;                                                         \
         ZM_ST_COUNT_INSTRUCTIONS(t->startCount);                                                   \
@@ -552,6 +564,7 @@ forStepUp:
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_call:                                                     \
     {                                                                                              \
+        ZM_ST_NEED_BUDGET();                                                                       \
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
         ZM_ST_TIER_INTEGER_A0();                                                                   \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
@@ -601,7 +614,13 @@ integerEnd : {
     }
     ZM_ST_NEXT();
 }
+edge:
+    ZM_ST_NEED_BUDGET();
+    --budgetLeft;
+    t = t->nextOp;
+    ZM_ST_NEXT();
 handOver:
+    budgetLeft_ = budgetLeft;
     k = static_cast<Zm::int32_t>(t - ops);
     tier.depth = depth;
     tier.offset = offset;
@@ -611,6 +630,7 @@ handOver:
 #undef ZM_ST_TIER_INTEGER_A0
 #undef ZM_ST_TIER_INTEGER_RESULT
 #undef ZM_ST_TIER_FOR_STEP
+#undef ZM_ST_NEED_BUDGET
 #undef ZM_ST_BINARY_END
 #undef ZM_ST_FETCH
 #undef ZM_ST_BRANCH
