@@ -275,6 +275,10 @@ private:
     bool Operator(const code::Op& op, Zm::int32_t& k, code::Frame frame);
     Zm::int32_t Jump(const code::Op& op);
     bool Return(Zm::int32_t& k);
+    // Takes a pass of the run's budget; false, none taken, when none is left. An operation
+    // that finds none returns before its effects (or with effects that running it again
+    // repeats), so that the word executor stops at the instruction.
+    ZM_ST_INLINE bool TakePass() { return !NoPassLeft(budgetLeft_); }
     bool ForCheck(const code::Op& op, Zm::int32_t& k, code::Frame frame);
     bool ForStep(const code::Op& op, Zm::int32_t& k, code::Frame frame);
     bool ForStepInteger(const code::Op& op, Zm::int32_t& k, code::Frame frame);

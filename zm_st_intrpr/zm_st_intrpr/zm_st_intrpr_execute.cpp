@@ -364,11 +364,8 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoJump(Zm::uint8_t code)
         target->labelStart = label->start;
     }
     // A jump back to a label before it is a loop's pass.
-    if (target->labelStart < cursor_) {
-        if (budgetLeft_ == 0)
-            return kErrRunBudget;
-        --budgetLeft_;
-    }
+    if (target->labelStart < cursor_ && NoPassLeft(budgetLeft_))
+        return kErrRunBudget;
     if (const Zm::uint32_t r = MoveTo(target->labelStart))
         return r;
     const Token* definition = nullptr;
@@ -388,9 +385,8 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoCall()
             return kErrNoLabel;
         name->labelStart = label->start;
     }
-    if (budgetLeft_ == 0)
+    if (NoPassLeft(budgetLeft_))
         return kErrRunBudget;
-    --budgetLeft_;
     callStack_.push_back(static_cast<Zm::uint32_t>(cursor_));
     if (const Zm::uint32_t r = MoveTo(name->labelStart))
         return r;

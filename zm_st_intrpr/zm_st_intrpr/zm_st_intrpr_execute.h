@@ -28,6 +28,16 @@ extern Zm::uint64_t executedInstructions;
 
 namespace zm_st_interpretator {
 
+// Takes one pass off a run's budget; true, the budget left at 0, when none was left. One
+// subtraction and a branch on its borrow: the loops of the fast forms pay this a turn.
+ZM_ST_INLINE bool NoPassLeft(Zm::uint32_t& left)
+{
+    if (!__builtin_sub_overflow(left, 1u, &left))
+        return false;
+    left = 0;
+    return true;
+}
+
 struct ZM_StackValue
 {
     double value;

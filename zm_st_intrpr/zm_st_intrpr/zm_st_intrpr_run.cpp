@@ -120,9 +120,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForCheck(const Op& op, Zm::int32_t& 
 ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k, Frame frame)
 {
     // The three parts read and write the same variable of the same set, so it is looked up
-    // once; each part's effects are those of its instructions. With no pass of the budget left
-    // for the jump back, the word executor runs them.
-    if (stack_.empty() || budgetLeft_ == 0)
+    // once; each part's effects are those of its instructions.
+    if (stack_.empty())
         return false;
     Var* var = VarIn(frame, op.x);
     if (!var)
@@ -143,6 +142,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
         k = op.target;
         return true;
     }
+    if (!TakePass())
+        return false;
     TypedValue sum{0.0, 0};
     operators::Arithmetic(kOpAdd, op.y.number, value, sum);
     registers_[0] = sum.value;
@@ -151,7 +152,6 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
     if (var->kind == kKindVO)
         var->Rewrited = true;
     ZM_ST_COUNT_INSTRUCTIONS(ops_[op.second].count);
-    --budgetLeft_;
     const Op& start = ops_[op.third];
     value.value = ValueOf(*var);
     operators::Compare(start.code, bound, value, holds);
@@ -167,9 +167,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
 
 ZM_ST_INLINE bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
 {
-    if (budgetLeft_ == 0)
+    if (!TakePass())
         return false;
-    --budgetLeft_;
     const Function& function = functions_[op.target];
     callStack_.push_back(static_cast<Zm::uint32_t>(op.after));
     PushLocalSet(*function.prototype);
@@ -380,7 +379,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int
                                                            Frame frame)
 {
     // ForStep on whole numbers: the variable is read once and its stored value compared again.
-    if (stack_.empty() || budgetLeft_ == 0)
+    if (stack_.empty())
         return false;
     Var* var = VarIn(frame, op.x);
     Zm::int64_t value = 0;
@@ -397,11 +396,12 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int
         k = op.target;
         return true;
     }
+    if (!TakePass())
+        return false;
     const Zm::uint32_t sum = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(value)) +
                              static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(op.y.integer));
     value = StoreInteger(*var, static_cast<Zm::int32_t>(sum));
     ZM_ST_COUNT_INSTRUCTIONS(ops_[op.second].count);
-    --budgetLeft_;
     const Op& start = ops_[op.third];
     flag_ = ComparisonHolds(start.code, bound.value, static_cast<double>(value));
     registers_[0] = flag_ ? 1.0 : 0.0;
@@ -613,9 +613,8 @@ jump:
     ZM_ST_NEXT();
 edge:
     // The jump that led here has had its effects; the word executor would stop at it.
-    if (budgetLeft_ == 0)
+    if (!TakePass())
         return kErrRunBudget;
-    --budgetLeft_;
     k = op->next;
     ZM_ST_NEXT();
 tst:

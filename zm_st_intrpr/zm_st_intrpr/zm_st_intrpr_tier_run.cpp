@@ -142,11 +142,11 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     // A call's last argument is that whole number rather than the stack's top.
     bool whole = false;
     // The run's budget, given back at the hand-over. An operation that would take a pass with
-    // none left hands over before its effects, and the execution form stops there.
+    // none left hands over where the execution form takes up the same instruction.
     Zm::uint32_t budgetLeft = budgetLeft_;
-#define ZM_ST_NEED_BUDGET()                                                                        \
+#define ZM_ST_TAKE_PASS()                                                                          \
     do {                                                                                           \
-        if (budgetLeft == 0)                                                                       \
+        if (NoPassLeft(budgetLeft))                                                                \
             goto handOver;                                                                         \
     } while (false)
 #define ZM_ST_NEXT()                                                                               \
@@ -247,10 +247,15 @@ pushRegister:
     t = t->nextOp;
     ZM_ST_NEXT();
 call:
-    ZM_ST_NEED_BUDGET();
     whole = false;
 callFrame : {
-    --budgetLeft;
+    if (NoPassLeft(budgetLeft)) {
+        // The push the operation before left to the call is the stack's again, as the
+        // execution form makes it.
+        if (whole)
+            PushValue(static_cast<double>(value), type);
+        goto handOver;
+    }
     const TierFunction& f = *t->function;
     const std::size_t at = offset + static_cast<std::size_t>(frameSize);
     if (at + static_cast<std::size_t>(f.size) > slotCapacity || depth == frameCapacity) {
@@ -350,7 +355,6 @@ copySlot:
     ZM_ST_BRANCH(t->branch == kBranchAlways);
 loadSlotCall:
     // A variable pushed as the call's last argument, then the call.
-    ZM_ST_NEED_BUDGET();
     value = base[t->x.slot];
     type = static_cast<char>(t->x.type);
     registers_[0] = static_cast<double>(value);
@@ -469,7 +473,7 @@ forCheck : {
 // two checks' operators given.
 #define ZM_ST_TIER_FOR_STEP(endCode, startCode)                                                    \
     do {                                                                                           \
-        if (stack_.empty() || budgetLeft == 0)                                                     \
+        if (stack_.empty())                                                                        \
             goto handOver;                                                                         \
         Zm::int64_t counter = base[t->x.slot];                                                     \
         const ZM_StackValue bound = stack_.back();                                                 \
@@ -483,6 +487,10 @@ forCheck : {
             t = t->targetOp;                                                                       \
             ZM_ST_NEXT();                                                                          \
         }                                                                                          \
+        /* The jump back: with no pass left, the execution form runs the step again, the check's   \
+         */                                                                                        \
+        /* effects the same. */                                                                    \
+        ZM_ST_TAKE_PASS();                                                                         \
         const Zm::uint32_t sum =                                                                   \
             static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(counter)) +                         \
             static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(t->y.integer));                     \
@@ -490,7 +498,6 @@ forCheck : {
         base[t->x.slot] = counter;                                                                 \
         dirty[t->x.slot] = 1;                                                                      \
         ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);                                                    \
-        --budgetLeft;                                                                              \
         flag_ = ComparisonHolds(startCode, bound.value, static_cast<double>(counter));             \
         registers_[0] = flag_ ? 1.0 : 0.0;                                                         \
         ZM_ST_COUNT_INSTRUCTIONS(t->startCount);                                                   \
@@ -564,7 +571,6 @@ forStepUp:
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_call:                                                     \
     {                                                                                              \
-        ZM_ST_NEED_BUDGET();                                                                       \
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
         ZM_ST_TIER_INTEGER_A0();                                                                   \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
@@ -615,8 +621,7 @@ integerEnd : {
     ZM_ST_NEXT();
 }
 edge:
-    ZM_ST_NEED_BUDGET();
-    --budgetLeft;
+    ZM_ST_TAKE_PASS();
     t = t->nextOp;
     ZM_ST_NEXT();
 handOver:
@@ -630,7 +635,7 @@ handOver:
 #undef ZM_ST_TIER_INTEGER_A0
 #undef ZM_ST_TIER_INTEGER_RESULT
 #undef ZM_ST_TIER_FOR_STEP
-#undef ZM_ST_NEED_BUDGET
+#undef ZM_ST_TAKE_PASS
 #undef ZM_ST_BINARY_END
 #undef ZM_ST_FETCH
 #undef ZM_ST_BRANCH
