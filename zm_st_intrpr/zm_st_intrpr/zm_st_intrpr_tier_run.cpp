@@ -158,12 +158,23 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_BRANCH(taken)                                                                        \
     do {                                                                                           \
         if (taken) {                                                                               \
-            t = t->targetOp;                                                                       \
+            ZM_ST_TO_TARGET();                                                                     \
             goto * t->label;                                                                       \
         }                                                                                          \
         t = t->nextOp;                                                                             \
         goto * t->label;                                                                           \
     } while (false)
+// The jump to t's target, or to the way on of a rotation: one going back takes a pass, and
+// with none left the run is handed over at the loop's edge, the jump's effects all done.
+#define ZM_ST_GO_BACK_OR(way)                                                                      \
+    do {                                                                                           \
+        if (t->back && NoPassLeft(budgetLeft)) {                                                   \
+            t = t->edgeOp;                                                                         \
+            goto handOver;                                                                         \
+        }                                                                                          \
+        t = t->way;                                                                                \
+    } while (false)
+#define ZM_ST_TO_TARGET() ZM_ST_GO_BACK_OR(targetOp)
 #define ZM_ST_FETCH(source, value)                                                                 \
     TierFetch(source, base, registers_, registerTypes_, stack_, value)
 // An operator's value into A0 and its store: as it is when the operator's own type gave it.
@@ -446,7 +457,7 @@ follow:
     if (t->branch == kNoBranch) {
         t = t->nextOp;
     } else if (t->branch == kBranchAlways) {
-        t = t->targetOp;
+        ZM_ST_TO_TARGET();
     } else {
         flag_ = registers_[0] != 0.0;
         ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
@@ -484,7 +495,7 @@ forCheck : {
         if (ComparisonHolds(endCode, bound.value, static_cast<double>(counter))) {                 \
             registers_[0] = 1.0;                                                                   \
             flag_ = true;                                                                          \
-            t = t->targetOp;                                                                       \
+            ZM_ST_TO_TARGET();                                                                     \
             ZM_ST_NEXT();                                                                          \
         }                                                                                          \
         /* The jump back: with no pass left, the execution form runs the step again, the check's   \
@@ -593,7 +604,7 @@ forStepUp:
         dirty[t->rotateTo] = 1;                                                                    \
         dirty[t->rotateFrom] = 1;                                                                  \
         ZM_ST_COUNT_INSTRUCTIONS(t->count + t->rotateCount);                                       \
-        t = t->rotateNextOp;                                                                       \
+        ZM_ST_GO_BACK_OR(rotateNextOp);                                                            \
         ZM_ST_NEXT();                                                                              \
     }
     ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_RUN)
@@ -613,7 +624,7 @@ integerEnd : {
     if (t->branch == kNoBranch) {
         t = t->nextOp;
     } else if (t->branch == kBranchAlways) {
-        t = t->targetOp;
+        ZM_ST_TO_TARGET();
     } else {
         flag_ = value != 0;
         ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
@@ -639,6 +650,8 @@ handOver:
 #undef ZM_ST_BINARY_END
 #undef ZM_ST_FETCH
 #undef ZM_ST_BRANCH
+#undef ZM_ST_TO_TARGET
+#undef ZM_ST_GO_BACK_OR
 #undef ZM_ST_NEXT
 }
 
