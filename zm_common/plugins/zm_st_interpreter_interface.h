@@ -115,7 +115,8 @@ private:
 // of the code that is taken, and every call of a function, takes one. The run that would take
 // one more ends with kResultRunBudgetSpent, as any failed run ends: the host receives none of
 // its outputs, and the next run starts afresh. The default lies far above what a cycle's work
-// takes (a few seconds of the tightest loop at most) and ends a program that never would.
+// takes and ends a program that never would: the tightest loop in a twentieth of a second, a
+// loop of twenty real-number statements in a few seconds.
 inline constexpr Zm::uint32_t kResultRunBudgetSpent = 66;
 inline constexpr Zm::uint32_t kDefaultRunBudget = 10000000;
 
