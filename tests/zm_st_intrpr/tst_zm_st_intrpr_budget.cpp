@@ -25,7 +25,7 @@ TEST(StInterpreterBudget, TheExportIsThere)
     EXPECT_NE(Plugin::Instance().ExportedSetRunBudget(), nullptr);
 }
 
-// A small budget, so that each stop takes a fraction of a millisecond.
+// A small budget (past the INT counter's wrap), so that each stop takes milliseconds.
 TEST(StInterpreterBudget, EndlessProgramsStopWithTheBudgetsCodeAndRunAgain)
 {
     const QByteArray sources[] = {
@@ -33,6 +33,9 @@ TEST(StInterpreterBudget, EndlessProgramsStopWithTheBudgetsCodeAndRunAgain)
         "WHILE TRUE DO x := x + n; END_WHILE; END_PROGRAM\n",
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR VAR i : INT; END_VAR\n"
         "FOR i := 1 TO 10 DO x := x + n; i := 1; END_FOR; END_PROGRAM\n",
+        // An INT counter wraps at 32767 and never reaches its end.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR VAR i : INT; END_VAR\n"
+        "FOR i := 1 TO 40000 DO x := x + n; END_FOR; END_PROGRAM\n",
         "FUNCTION Spin : DINT VAR_ARG n : DINT; END_VAR VAR k : DINT; END_VAR\n"
         "REPEAT k := k + n; UNTIL FALSE END_REPEAT; RESULT := k; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR\n"
@@ -41,7 +44,7 @@ TEST(StInterpreterBudget, EndlessProgramsStopWithTheBudgetsCodeAndRunAgain)
     for (const QByteArray& source : sources) {
         Interpreter interpreter;
         ASSERT_EQ(interpreter.Load(CompiledOrFail(source)), 0u) << source.constData();
-        interpreter.SetRunBudget(1000);
+        interpreter.SetRunBudget(100000);
         TestHost host;
         host.inputs.insert("N", 1);
         QElapsedTimer clock;
