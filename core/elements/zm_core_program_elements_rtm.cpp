@@ -82,13 +82,13 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
     const bool fresh = state.failures.ShouldReport(stage, code);
     if (stage == ZMStFailureReport::Run && code == kResultRunBudgetSpent) {
         if (fresh)
-            qWarning().noquote()
-                << QStringLiteral("%1 \"%2\": a run did not end within its budget of %3 loop "
-                                  "passes and calls and was stopped (code %4); the program runs "
-                                  "again in the next cycle.")
-                       .arg(kindText(program), program.GetName())
-                       .arg(runBudget(program))
-                       .arg(code);
+            qWarning().noquote() << QStringLiteral(
+                                        "%1 \"%2\": a run did not end within its budget of %3 loop "
+                                        "passes and calls and was stopped (code %4); the next run "
+                                        "starts afresh.")
+                                        .arg(kindText(program), program.GetName())
+                                        .arg(runBudget(program))
+                                        .arg(code);
         state.budgetSpent = true;
         return;
     }
