@@ -61,6 +61,15 @@ Zm::uint32_t ZMProgramSTInterpetator::Execute(zm_st_interpretator::IZMExecuteInt
     return m_pInterpretator ? m_pInterpretator->Execute(host) : 0;
 }
 
+bool ZMProgramSTInterpetator::SetRunBudget(Zm::uint32_t budget)
+{
+    void* entry = m_pInterpretator ? dlsym(m_hModuleDll, "SetRunBudget") : nullptr;
+    if (!entry)
+        return false;
+    reinterpret_cast<zm_st_interpretator::SetRunBudgetFunction>(entry)(m_pInterpretator, budget);
+    return true;
+}
+
 Zm::uint32_t
 ZMProgramFBDInterpetator::InitInterpretator(zm_fbd_interpretator::IZMExecuteInterface* host)
 {

@@ -65,6 +65,9 @@ public:
     // The code text in the local 8-bit encoding.
     Zm::uint32_t InitInterpretator(const QString& code);
     Zm::uint32_t Execute(zm_st_interpretator::IZMExecuteInterface* host);
+    // The loop passes and calls each later run may take, through the library's "SetRunBudget";
+    // false, nothing changed, for a library without it or without an object.
+    bool SetRunBudget(Zm::uint32_t budget);
 };
 
 class ZMProgramFBDInterpetator

@@ -60,11 +60,45 @@ bool logsResults(const ZMCoreProgramFBDElement&)
     return false;
 }
 
-// Logs a failure of the interpreter once per kind; the run state's program mutex is held.
+Zm::uint32_t runBudget(const ZMCoreProgramSTElement& program)
+{
+    return program.GetSettings().RunBudget();
+}
+
+Zm::uint32_t runBudget(const ZMCoreProgramFBDElement&)
+{
+    return 0; // the FBD library has none and logs its own faults
+}
+
+// Logs a failure of the interpreter once per kind; the run state's program mutex is held. A run
+// stopped by its budget is told in words, and once a run ends within its budget again, that
+// too: a program that spins is a fault the operator waits to see cleared.
 template <class Program, class State>
 void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage, Zm::uint32_t code)
 {
-    if (!logsResults(program) || !state.failures.ShouldReport(stage, code))
+    using zm_st_interpretator::kResultRunBudgetSpent;
+    if (!logsResults(program))
+        return;
+    const bool fresh = state.failures.ShouldReport(stage, code);
+    if (stage == ZMStFailureReport::Run && code == kResultRunBudgetSpent) {
+        if (fresh)
+            qWarning().noquote() << QStringLiteral(
+                                        "%1 \"%2\": a run did not end within its budget of %3 loop "
+                                        "passes and calls and was stopped (code %4); the next run "
+                                        "starts afresh.")
+                                        .arg(kindText(program), program.GetName())
+                                        .arg(runBudget(program))
+                                        .arg(code);
+        state.budgetSpent = true;
+        return;
+    }
+    if (stage == ZMStFailureReport::Run && code == zm_st_interpretator::kResultOk &&
+        state.budgetSpent) {
+        state.budgetSpent = false;
+        qInfo().noquote() << QStringLiteral("%1 \"%2\": a run ended within its budget again.")
+                                 .arg(kindText(program), program.GetName());
+    }
+    if (!fresh)
         return;
     const QString what = stage == ZMStFailureReport::Load
                              ? QStringLiteral("the interpreter refused the program")
@@ -85,6 +119,7 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
         std::lock_guard<std::mutex> lock(state.programMutex);
         state.interpreter.reset();
         state.failures = ZMStFailureReport();
+        state.budgetSpent = false;
     }
     CZMData zero(dtDINT, zmdtValue, 0.0);
     program.setOldData(zero, true);
@@ -155,7 +190,9 @@ void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int i
                    .arg(GetName());
         return;
     }
-    installRun(*this, m_Run, wrapper, wrapper->InitInterpretator(code));
+    const Zm::uint32_t loaded = wrapper->InitInterpretator(code);
+    wrapper->SetRunBudget(GetSettings().RunBudget());
+    installRun(*this, m_Run, wrapper, loaded);
 }
 
 void ZMCoreProgramSTElement::OnThreadRead(ZMMainThread* thread)

@@ -4,8 +4,8 @@
 // ZMCoreDatableElement, no editor), the two interfaces a running program answers
 // (IZMCoreProgramElement and its interpreter's host interface) and the state of one run (the
 // wrapper of the interpreter library, the program mutex, the executed flag and the failures
-// already logged). The development environment's programs have their editor base and none of
-// this, so the class heads read the same in both builds.
+// already logged, a stop by the run budget among them). The development environment's programs
+// have their editor base and none of this, so the class heads read the same in both builds.
 //
 // Ownership: the run state owns the wrapper (shared pointer, empty outside a run).
 // Thread: the program mutex serialises every run (the cycle's in stage 4, a call command's on the
@@ -48,6 +48,7 @@ template <class Wrapper> struct ZMCoreProgramRunState
     std::shared_ptr<Wrapper> interpreter;
     std::atomic<bool> executed{false};
     zm_st_interpretator::ZMStFailureReport failures;
+    bool budgetSpent = false; // the last run stopped by its budget was logged
 };
 #else
 template <class IdeBase> using ZMProgramElementBase = IdeBase;

@@ -10,11 +10,12 @@ namespace zm_program_settings {
 
 using namespace zm_ptree;
 
-void AppendExecutionGroup(ptree& tree, Zm::uint32_t method)
+ptree& AppendExecutionGroup(ptree& tree, Zm::uint32_t method)
 {
     ptree& group = AppendGroup(tree, QCoreApplication::translate("QObject", "Execution"));
     AppendRow(group, kExecutionMethod, QCoreApplication::translate("QObject", "Execution Method"),
               kExecutionMethodEditor, NumberText(static_cast<long>(method)));
+    return group;
 }
 
 bool ReadUInt32(const std::string& text, Zm::uint32_t& out)

@@ -22,8 +22,9 @@ inline constexpr char kExecutionMethod[] = "execution_method";
 inline constexpr char kExecutionMethodEditor[] = "execution_method";
 inline constexpr char kDirection[] = "direction";
 
-// The "Execution" group with its one "execution_method" row.
-void AppendExecutionGroup(boost::property_tree::ptree& tree, Zm::uint32_t method);
+// The "Execution" group with its "execution_method" row; the group, for rows of its own kind.
+boost::property_tree::ptree& AppendExecutionGroup(boost::property_tree::ptree& tree,
+                                                  Zm::uint32_t method);
 
 // A whole decimal number from 0 to 4294967295 (blanks around it allowed) into out.
 bool ReadUInt32(const std::string& text, Zm::uint32_t& out);

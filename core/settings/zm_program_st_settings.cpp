@@ -4,6 +4,7 @@
 #include "core/settings/zm_program_settings_p.h"
 #include "zm_common/zm_assert.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 using namespace zm_ptree;
@@ -15,6 +16,8 @@ constexpr char kText[] = "text";
 constexpr char kCode[] = "code";
 constexpr char kFlags[] = "flags";
 constexpr char kROIndexes[] = "ro_indexes";
+constexpr char kRunBudget[] = "run_budget";
+constexpr char kRunBudgetEditor[] = "run_budget";
 
 const QString kHeaderWord = QStringLiteral("Program ");
 
@@ -41,6 +44,17 @@ int headerPosition(const QString& text)
         lineStart = lineFeed + 1;
     }
     return -1;
+}
+
+// The budgets the property sheet's spin box can show. A budget of 0 would stop every run at its
+// first loop pass: such a value, or a larger one, keeps the present budget.
+constexpr Zm::uint32_t kLargestRunBudget = 2147483647u;
+
+void readRunBudget(const ptree& property, Zm::uint32_t& budget)
+{
+    Zm::uint32_t value = 0;
+    if (ReadUInt32Value(property, value) && value > 0 && value <= kLargestRunBudget)
+        budget = value;
 }
 
 } // namespace
@@ -147,6 +161,8 @@ bool ZMProgramSTSettings::Load(const ptree& node)
             ReadUInt32Value(property, m_uFlags);
         else if (name == kROIndexes)
             ReadValue(property, m_sROIndexes);
+        else if (name == kRunBudget)
+            readRunBudget(property, m_uRunBudget);
     });
     m_Links.FromPropertyTree(node);
     return true;
@@ -161,12 +177,16 @@ void ZMProgramSTSettings::Save(ptree& node, SaveFlags saveFlags) const
     AppendProperty(node, kFlags, NumberText(long(m_uFlags)));
     if (!saveFlags.testFlag(SaveFlag::NoSTReadOnlyLines))
         AppendProperty(node, kROIndexes, Text(m_sROIndexes));
+    AppendProperty(node, kRunBudget, NumberText(long(m_uRunBudget)));
     m_Links.ToPropertyTree(node, std::string());
 }
 
 ptree& ZMProgramSTSettings::GetProperties(ptree& tree) const
 {
-    AppendExecutionGroup(tree, m_uExecutionMethod);
+    ptree& group = AppendExecutionGroup(tree, m_uExecutionMethod);
+    AppendRow(group, kRunBudget,
+              QCoreApplication::translate("QObject", "Run Budget (Loop Passes and Calls)"),
+              kRunBudgetEditor, NumberText(long(m_uRunBudget)));
     return tree;
 }
 
@@ -175,5 +195,7 @@ void ZMProgramSTSettings::UpdateProperties(ptree& tree, QVariant)
     ForEachEditedRow(tree, [this](const std::string& name, const ptree& row) {
         if (name == kExecutionMethod)
             ReadUInt32Value(row, m_uExecutionMethod);
+        else if (name == kRunBudget)
+            readRunBudget(row, m_uRunBudget);
     });
 }

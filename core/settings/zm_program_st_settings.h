@@ -2,12 +2,14 @@
 
 // The settings of one structured-text (ST) program: its source text, the intermediate code the ST
 // compiler made of it, a word of state flags, the source lines the editor keeps read-only, the
-// execution method, the interpreter plug-in that runs the code and the program's link field (the
-// program as a link end, always IN and DINT).
+// execution method, the run budget (the loop passes and calls one run may take before the
+// interpreter stops it), the interpreter plug-in that runs the code and the program's link field
+// (the program as a link end, always IN and DINT).
 //
 // Follows the settings convention of ZMProjectSettings. The runtime export saves with the save
 // flags NoSTText and NoSTReadOnlyLines, so a runtime project carries execution method, code,
-// flags and links only. The ST editor keeps text, code, flags and read-only lines up to date
+// flags, run budget and links only. A file saved before the run budget existed lacks its key and
+// loads with the default. The ST editor keeps text, code, flags and read-only lines up to date
 // through the editor operations below; the panel widths live while the project is open only.
 //
 // Ownership: a plain value held by its ST program element; the trees belong to the caller.
@@ -15,6 +17,7 @@
 // Errors: none thrown; unreadable stored values keep the present value, Load returns true.
 
 #include "core/base/zm_core_base_element.h"
+#include "zm_common/plugins/zm_st_interpreter_interface.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
@@ -45,6 +48,9 @@ public:
     const QString& Library() const { return m_sLibrary; }
     const QString& CodeStr() const { return m_sCode; }
     Zm::uint32_t ExecutionMethod() const { return m_uExecutionMethod; }
+    // 1 to 2147483647; the interpreter's default until the file or the property sheet gives
+    // another.
+    Zm::uint32_t RunBudget() const { return m_uRunBudget; }
     CZMDirection Direction() const { return tdIN; }
     CZMDataDimension Dimension() const { return dtDINT; }
 
@@ -85,11 +91,12 @@ public:
     // "link" children, also when there are none. Always true.
     bool Load(const boost::property_tree::ptree& node);
     // Appends "execution_method", "text" (unless NoSTText), "code", "flags", "ro_indexes" (unless
-    // NoSTReadOnlyLines), then the link records without far-end GUIDs.
+    // NoSTReadOnlyLines), "run_budget", then the link records without far-end GUIDs.
     void Save(boost::property_tree::ptree& node, SaveFlags saveFlags) const;
-    // Appends the "Execution" group and returns tree.
+    // Appends the "Execution" group (execution method and run budget) and returns tree.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
-    // Takes the edited execution method; value is not used.
+    // Takes the edited execution method and run budget (a budget out of its range keeps the
+    // present one); value is not used.
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
     // Read and written directly by the ST editor (see the upkeep operations).
@@ -103,5 +110,6 @@ public:
 private:
     QString m_sLibrary; // never stored: every program has the built-in name
     Zm::uint32_t m_uExecutionMethod = ExecuteInThread;
+    Zm::uint32_t m_uRunBudget = zm_st_interpretator::kDefaultRunBudget;
     ZMLinkBase m_Links;
 };

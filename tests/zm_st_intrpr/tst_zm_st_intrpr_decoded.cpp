@@ -463,4 +463,73 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         ExpectAlike(Program("a VO DINT 0 r VO DINT 0", c.body, c.functions));
 }
 
+// Runs stopped by their budget: every form ends with the budget's code after the same loop
+// passes and calls, with the same machine and the same variables, in the main body and inside a
+// function, at a FOR loop's step, at a plain jump back and at a call. Each budget from 0 up to a
+// few passes past the program's start stops it at a different instruction.
+void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint32_t expected)
+{
+    Observed reference(Form::kWordByWord);
+    Observed decoded(Form::kDecoded);
+    Observed tier(Form::kTier);
+    Observed* const forms[] = {&reference, &decoded, &tier};
+    for (Observed* form : forms) {
+        ASSERT_EQ(form->InitInterpretator(program.toStdString()), 0u) << program.constData();
+        form->SetRunBudget(budget);
+    }
+    TestHost hosts[3];
+    for (int run = 0; run < 2; ++run) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(forms[i]->Execute(&hosts[i]), expected)
+                << program.constData() << " budget " << budget << " form " << i;
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "budget " << budget << " form " << i);
+            ExpectSameMachine(forms[i]->Machine(), reference.Machine(), program, run);
+            ExpectSameMachine(forms[i]->Variables(), reference.Variables(), program, run);
+            ExpectSameHost(hosts[i], hosts[0], program);
+        }
+    }
+}
+
+TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
+{
+    using zm_st_interpretator::kResultRunBudgetSpent;
+    const QByteArray endless[] = {
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR WHILE TRUE DO x := x + 1; END_WHILE;\n"
+        "END_PROGRAM\n",
+        // A FOR loop whose end is never reached, with an integer and with a real counter's body.
+        "PROGRAM P VAR_OUTPUT x : DINT; f : REAL; END_VAR VAR i : INT; END_VAR\n"
+        "FOR i := 1 TO 10 DO x := x + i; f := f + 0.5; i := 2; END_FOR; END_PROGRAM\n",
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "REPEAT x := x + 2; UNTIL x < 0 AND x > 0 END_REPEAT; END_PROGRAM\n",
+        // Inside a function, without recursion; and a call on every pass.
+        "FUNCTION Spin : DINT VAR_ARG n : DINT; END_VAR VAR k : DINT; END_VAR\n"
+        "WHILE n > 0 DO k := k + n; END_WHILE; RESULT := k; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR x := 5; x := Spin(x - 2); END_PROGRAM\n",
+        "FUNCTION Inc : DINT VAR_ARG n : DINT; END_VAR RESULT := n + 1; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 3 DO x := Inc(x) + Inc(i); i := 1; END_FOR; END_PROGRAM\n",
+    };
+    for (const QByteArray& source : endless) {
+        const QByteArray code = CompiledOrFail(source);
+        for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 20u, 501u})
+            ExpectStoppedAlike(code, budget, kResultRunBudgetSpent);
+    }
+    // An INT counter that wraps past its bound, stopped well after the wrap.
+    ExpectStoppedAlike(
+        CompiledOrFail("PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : INT; END_VAR\n"
+                       "FOR i := 1 TO 40000 DO x := x + i; END_FOR; END_PROGRAM\n"),
+        70001, kResultRunBudgetSpent);
+    // Hand-written: a label inside a fused sequence (the jump back lands in its middle), a jump
+    // to itself, and jumps forward only, which take nothing of the budget.
+    const QByteArray declarations = "a VO DINT 0 c VO BOOL 1";
+    ExpectStoppedAlike(
+        Program(declarations, "MOV @a #A0 L1: ADD 1 #A0 MOV #A0 @a MOV @c #A0 TST #A0 JMPT L1"), 9,
+        kResultRunBudgetSpent);
+    ExpectStoppedAlike(Program(declarations, "MOV 3 #A0 L1: JMP L1"), 4, kResultRunBudgetSpent);
+    ExpectStoppedAlike(Program(declarations, "MOV @c #A0 TST #A0 JMPT L1 MOV 1 #A0 MOV #A0 @a "
+                                             "L1: JMP L2 MOV 2 #A0 MOV #A0 @a L2: MOV 3 #A0"),
+                       0, 0);
+}
+
 } // namespace

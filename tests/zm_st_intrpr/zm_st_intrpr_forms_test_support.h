@@ -49,6 +49,17 @@ public:
         }
         return state;
     }
+    // The values of the program's variables and of the local sets of the calls being run.
+    std::vector<double> Variables() const
+    {
+        std::vector<double> values;
+        for (std::size_t i = 0; i < globals_.size(); ++i)
+            values.push_back(globals_.at(i)->Value());
+        for (std::size_t d = 0; d < depth_; ++d)
+            for (std::size_t i = 0; i < sets_[d]->size(); ++i)
+                values.push_back(sets_[d]->at(i)->Value());
+        return values;
+    }
 
 private:
     Form form_;

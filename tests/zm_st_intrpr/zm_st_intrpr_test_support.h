@@ -36,6 +36,7 @@ public:
         return create_(&unused);
     }
     zm_st_interpretator::DestroyFunction ExportedDestroy() const { return destroy_; }
+    zm_st_interpretator::SetRunBudgetFunction ExportedSetRunBudget() const { return setRunBudget_; }
 
 private:
     Plugin()
@@ -46,10 +47,13 @@ private:
         create_ = reinterpret_cast<zm_st_interpretator::CreateFunction>(dlsym(handle_, "Create"));
         destroy_ =
             reinterpret_cast<zm_st_interpretator::DestroyFunction>(dlsym(handle_, "Destroy"));
+        setRunBudget_ = reinterpret_cast<zm_st_interpretator::SetRunBudgetFunction>(
+            dlsym(handle_, "SetRunBudget"));
     }
     void* handle_ = nullptr;
     zm_st_interpretator::CreateFunction create_ = nullptr;
     zm_st_interpretator::DestroyFunction destroy_ = nullptr;
+    zm_st_interpretator::SetRunBudgetFunction setRunBudget_ = nullptr;
 };
 
 // One interpreter object, destroyed through its interface.
@@ -64,6 +68,11 @@ public:
     Zm::uint32_t Load(const QByteArray& code)
     {
         return object_->InitInterpretator(code.toStdString());
+    }
+    // Through the plug-in's export, as the runtime gives a program's budget.
+    void SetRunBudget(Zm::uint32_t budget)
+    {
+        Plugin::Instance().ExportedSetRunBudget()(object_, budget);
     }
 
 private:

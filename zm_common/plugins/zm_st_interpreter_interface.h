@@ -110,4 +110,19 @@ private:
     std::set<std::pair<int, Zm::uint32_t>> reported_;
 };
 
+// A run's budget. A program that never ends would hold its station's program thread for ever,
+// so each run may take only so many loop passes and calls: every jump back to an earlier place
+// of the code that is taken, and every call of a function, takes one. The run that would take
+// one more ends with kResultRunBudgetSpent, as any failed run ends: the host receives none of
+// its outputs, and the next run starts afresh. The default lies far above what a cycle's work
+// takes and ends a program that never would: the tightest loop in a twentieth of a second, a
+// loop of twenty real-number statements in a few seconds.
+inline constexpr Zm::uint32_t kResultRunBudgetSpent = 66;
+inline constexpr Zm::uint32_t kDefaultRunBudget = 10000000;
+
+// Exported as "SetRunBudget": gives interpreter (made by this library's Create) the budget of
+// each of its later runs; until then it has kDefaultRunBudget. A library without this export
+// runs without a budget. Called by the host between runs, on the thread that runs them.
+using SetRunBudgetFunction = void (*)(IZMSTInterpretator* interpreter, Zm::uint32_t budget);
+
 } // namespace zm_st_interpretator

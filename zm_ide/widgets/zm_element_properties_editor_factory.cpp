@@ -205,6 +205,8 @@ const Kind kKinds[] = {
     {"uint", &make<ZMUintEditorControl>, &uintRange<0, 65535>, &getValue<ZMUintEditorControl>,
      nullptr},
     {"uint_1", &makeUint1, &uintRange<1, 65535>, &getValue<ZMUintEditorControl>, nullptr},
+    // An ST program's loop passes and calls per run.
+    {"run_budget", &makeUint1, &uintRange<1, 2147483647u>, &getValue<ZMUintEditorControl>, nullptr},
     {"percent", &make<ZMUintEditorControl>, &uintRange<0, 100>, &getValue<ZMUintEditorControl>,
      nullptr},
     {"shutter_count", &make<ZMUintEditorControl>, &uintRange<1, 32>, &getValue<ZMUintEditorControl>,

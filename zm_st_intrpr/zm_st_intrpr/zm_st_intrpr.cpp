@@ -176,6 +176,7 @@ Zm::uint32_t CZM_STInterpretator::Execute(IZMExecuteInterface* host)
         stack_.resize(stackDepthAtStart_);
     stackDepthAtStart_ = stack_.size();
     hostEntryMissing_ = false;
+    budgetLeft_ = runBudget_;
 
     const Label* main = labels_.lookup("MAIN");
     if (!main)
@@ -218,3 +219,9 @@ extern "C" ZM_PLUGIN_EXPORT zm_st_interpretator::IZMSTInterpretator* Create(std:
 }
 
 extern "C" ZM_PLUGIN_EXPORT void Destroy() {}
+
+extern "C" ZM_PLUGIN_EXPORT void SetRunBudget(zm_st_interpretator::IZMSTInterpretator* interpreter,
+                                              Zm::uint32_t budget)
+{
+    static_cast<zm_st_interpretator::CZM_STInterpretator*>(interpreter)->SetRunBudget(budget);
+}

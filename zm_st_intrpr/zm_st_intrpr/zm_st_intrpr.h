@@ -18,6 +18,8 @@ public:
     Zm::uint32_t InitInterpretator(std::string code) override;
     void Destroy() override;
     Zm::uint32_t Execute(IZMExecuteInterface* host) override;
+    // The loop passes and calls each later run may take (the "SetRunBudget" export).
+    void SetRunBudget(Zm::uint32_t budget) { runBudget_ = budget; }
 
 private:
     Zm::uint32_t Load();
@@ -37,6 +39,7 @@ private:
     bool hostEntryMissing_ = false;
     // What a failed run left on the value stack is dropped before the next one.
     std::size_t stackDepthAtStart_ = 0;
+    Zm::uint32_t runBudget_ = kDefaultRunBudget;
 };
 
 } // namespace zm_st_interpretator

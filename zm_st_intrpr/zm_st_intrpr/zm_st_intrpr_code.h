@@ -89,6 +89,9 @@ enum Handler : Zm::uint8_t
     kIntegerLast = kIntegerFirst + (kOpLe - kOpAdd + 1) * 9 - 1,
     kForStepInteger, // kForStep of an integer variable and increment
     kMoveReturn,     // a MOV into a register followed by RET: a function's value and return
+    // A loop's edge: every jump back to an earlier place leads through one, which takes a pass
+    // of the run's budget and goes on at next. Not an instruction of the text.
+    kEdge,
     // The handlers again, from here on in the form for an operation of a function whose
     // variables are all laid out in its set: they are reached by index once the set in use is
     // found to be the function's, otherwise the operation runs as its plain handler.
@@ -218,6 +221,8 @@ private:
     Zm::int32_t Slot(const Token& token);
     Zm::int32_t SlowAt(Zm::int32_t pos);
     void Link();
+    // Leads each jump back to an earlier place through an edge operation of its target.
+    void LayEdges();
     void Fuse();
     bool FuseAt(Zm::int32_t k, code::Op& fused) const;
     bool FuseForCheck(Zm::int32_t k, code::Op& fused) const;
@@ -270,6 +275,10 @@ private:
     bool Operator(const code::Op& op, Zm::int32_t& k, code::Frame frame);
     Zm::int32_t Jump(const code::Op& op);
     bool Return(Zm::int32_t& k);
+    // Takes a pass of the run's budget; false, none taken, when none is left. An operation
+    // that finds none returns before its effects (or with effects that running it again
+    // repeats), so that the word executor stops at the instruction.
+    ZM_ST_INLINE bool TakePass() { return !NoPassLeft(budgetLeft_); }
     bool ForCheck(const code::Op& op, Zm::int32_t& k, code::Frame frame);
     bool ForStep(const code::Op& op, Zm::int32_t& k, code::Frame frame);
     bool ForStepInteger(const code::Op& op, Zm::int32_t& k, code::Frame frame);

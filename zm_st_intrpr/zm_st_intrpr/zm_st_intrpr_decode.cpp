@@ -75,6 +75,7 @@ void CZM_STInterpretator_Code::Decode()
     posToOp_.assign(static_cast<std::size_t>(Length()) + 1, 0);
     DecodeFrom(header->next);
     Link();
+    LayEdges();
     context_.resize(ops_.size(), -2);
     plain_ = ops_;
     Fuse();
@@ -383,6 +384,30 @@ void CZM_STInterpretator_Code::Link()
         k = over(k);
 }
 
+void CZM_STInterpretator_Code::LayEdges()
+{
+    // A jump goes back when its target starts before the jump's own end; the fused sequences
+    // copy their jumps' targets, so they lead through the edges too.
+    std::vector<Zm::int32_t> edgeOf(ops_.size(), 0);
+    const std::size_t count = ops_.size();
+    for (std::size_t i = 1; i < count; ++i) {
+        const Zm::int32_t target = ops_[i].target;
+        if (ops_[i].handler != kJump || target <= 0 || ops_[target].pos >= ops_[i].after)
+            continue;
+        if (edgeOf[target] == 0) {
+            Op edge;
+            edge.handler = kEdge;
+            edge.count = 0;
+            edge.pos = ops_[target].pos;
+            edge.after = -1;
+            edge.next = target;
+            edgeOf[target] = static_cast<Zm::int32_t>(ops_.size());
+            ops_.push_back(edge);
+        }
+        ops_[i].target = edgeOf[target];
+    }
+}
+
 // ---- Fusing -------------------------------------------------------------------------------
 
 void CZM_STInterpretator_Code::Fuse()
@@ -574,7 +599,11 @@ bool CZM_STInterpretator_Code::FuseForStep(Zm::int32_t k, Op& fused) const
     if (increment.handler != BinaryHandler(kOpAdd, kSrcNumber, kSrcVar) ||
         increment.branch != kBranchAlways || increment.store < 0)
         return false;
-    const Op& start = ops_[increment.target];
+    // The increment jumps back, through the loop's edge, which the step then takes itself.
+    const Op& edge = ops_[increment.target];
+    if (edge.handler != kEdge)
+        return false;
+    const Op& start = ops_[edge.next];
     if (start.handler != kForCheck || start.branch != kBranchIfFalse || start.x.kind != kSrcVar)
         return false;
     const std::string& name = slots_[end.x.slot].token->text;
@@ -592,7 +621,7 @@ bool CZM_STInterpretator_Code::FuseForStep(Zm::int32_t k, Op& fused) const
         fused.y.integer = static_cast<Zm::int32_t>(step);
     }
     fused.second = end.next;
-    fused.third = increment.target;
+    fused.third = edge.next;
     return true;
 }
 

@@ -363,6 +363,9 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoJump(Zm::uint8_t code)
             return kErrNoLabel;
         target->labelStart = label->start;
     }
+    // A jump back to a label before it is a loop's pass.
+    if (target->labelStart < cursor_ && NoPassLeft(budgetLeft_))
+        return kErrRunBudget;
     if (const Zm::uint32_t r = MoveTo(target->labelStart))
         return r;
     const Token* definition = nullptr;
@@ -382,6 +385,8 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoCall()
             return kErrNoLabel;
         name->labelStart = label->start;
     }
+    if (NoPassLeft(budgetLeft_))
+        return kErrRunBudget;
     callStack_.push_back(static_cast<Zm::uint32_t>(cursor_));
     if (const Zm::uint32_t r = MoveTo(name->labelStart))
         return r;

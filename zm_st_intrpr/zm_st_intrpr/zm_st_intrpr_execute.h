@@ -28,6 +28,16 @@ extern Zm::uint64_t executedInstructions;
 
 namespace zm_st_interpretator {
 
+// Takes one pass off a run's budget; true, the budget left at 0, when none was left. One
+// subtraction and a branch on its borrow: the loops of the fast forms pay this a turn.
+ZM_ST_INLINE bool NoPassLeft(Zm::uint32_t& left)
+{
+    if (!__builtin_sub_overflow(left, 1u, &left))
+        return false;
+    left = 0;
+    return true;
+}
+
 struct ZM_StackValue
 {
     double value;
@@ -217,6 +227,11 @@ protected:
     std::size_t activeCalls_ = 0;         // function bodies being run
     double tickCounter_ = 0.0;
     Zm::uint32_t tickMark_ = 0;
+    // The loop passes and calls the run may still take: each backward jump taken and each call
+    // of a function takes one. With none left, the word executor ends the run with
+    // kErrRunBudget at the next one; the execution form and the tier, finding none left where
+    // they would take one, hand that instruction to it untouched, so all three stop alike.
+    Zm::uint32_t budgetLeft_ = 0;
 };
 
 } // namespace zm_st_interpretator

@@ -142,6 +142,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
         k = op.target;
         return true;
     }
+    if (!TakePass())
+        return false;
     TypedValue sum{0.0, 0};
     operators::Arithmetic(kOpAdd, op.y.number, value, sum);
     registers_[0] = sum.value;
@@ -165,6 +167,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
 
 ZM_ST_INLINE bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
 {
+    if (!TakePass())
+        return false;
     const Function& function = functions_[op.target];
     callStack_.push_back(static_cast<Zm::uint32_t>(op.after));
     PushLocalSet(*function.prototype);
@@ -392,6 +396,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStepInteger(const Op& op, Zm::int
         k = op.target;
         return true;
     }
+    if (!TakePass())
+        return false;
     const Zm::uint32_t sum = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(value)) +
                              static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(op.y.integer));
     value = StoreInteger(*var, static_cast<Zm::int32_t>(sum));
@@ -531,7 +537,7 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
         &&forCheck, &&forStep,
         ZM_ST_BINARY_ALL(ZM_ST_BINARY_LABEL)
         ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_LABEL)
-        &&forStepInteger, &&moveReturn,
+        &&forStepInteger, &&moveReturn, &&edge,
         // Handlers that use no variable have no framed form of their own.
         &&slow, &&slow, &&label, &&body, &&end, &&ret, &&call, &&exec, &&jump, &&tst,
         &&move_framed, &&operation_framed, &&load_framed, &&loadVar_framed,
@@ -539,7 +545,7 @@ Zm::uint32_t CZM_STInterpretator_Code::Run()
         &&forStep_framed,
         ZM_ST_BINARY_ALL(ZM_ST_BINARY_FRAMED_LABEL)
         ZM_ST_INTEGER_ALL(ZM_ST_INTEGER_FRAMED_LABEL)
-        &&forStepInteger_framed, &&moveReturn_framed};
+        &&forStepInteger_framed, &&moveReturn_framed, &&edge};
     // clang-format on
 #undef ZM_ST_INTEGER_FRAMED_LABEL
 #undef ZM_ST_BINARY_FRAMED_LABEL
@@ -608,6 +614,12 @@ exec:
     ZM_ST_NEXT();
 jump:
     k = Jump(*op);
+    ZM_ST_NEXT();
+edge:
+    // The jump that led here has had its effects; the word executor would stop at it.
+    if (!TakePass())
+        return kErrRunBudget;
+    k = op->next;
     ZM_ST_NEXT();
 tst:
     ZM_ST_COUNT_INSTRUCTION();

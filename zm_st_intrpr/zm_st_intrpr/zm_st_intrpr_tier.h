@@ -65,6 +65,7 @@ enum TierHandler : Zm::uint16_t
     kTierCopySlot,     // kTierLoadSlot into a variable of the same type, no push, no test
     kTierLoadSlotCall, // kTierLoadSlot pushing a call's last argument, the call behind it
     kTierBinaryPopAdd, // kTierBinaryPop of ADD, SUB or MUL
+    kTierEdge,         // a loop's edge, taking a pass of the run's budget
     // An integer step: ADD to LE of a slot or a literal each, with each of the ends below.
     kTierIntegerFirst,
     kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * kTierIntegerEnds - 1,
@@ -141,6 +142,10 @@ struct TierOp
     const TierOp* startTargetOp = nullptr;
     const TierFunction* function = nullptr; // of a call
     const TierOp* rotateNextOp = nullptr;   // where a rotation's second copy goes on
+    // Of an operation whose jump (or rotation's way on) goes back: the loop's edge it passes,
+    // where the run is handed over when the budget has no pass left. The jump then leads past
+    // the edge to its target, and the operation takes the pass itself.
+    const TierOp* edgeOp = nullptr;
     Zm::uint16_t entry = kTierHandOver;
     Zm::uint8_t code = 0;
     Zm::uint8_t reg = 0; // destination register of a MOV or operator
@@ -149,6 +154,7 @@ struct TierOp
     bool push = false;
     bool test = false;
     bool last = false;
+    bool back = false;          // edgeOp is set
     Zm::uint8_t count = 0;      // IL instructions, for the counting build
     Zm::uint8_t stepCount = 0;  // of a FOR step: those of the increment
     Zm::uint8_t startCount = 0; // and of the check at the loop's start

@@ -169,6 +169,18 @@ void LinkTier(Tier& tier)
         if (t.entry == kTierCall)
             t.function = &tier.functions[t.target];
     }
+    // A jump back takes its pass in the operation that jumps, not in a dispatch of the edge of
+    // its own; the edge stays for the hand-over (and for a FOR start check's way out).
+    for (TierOp& t : tier.ops) {
+        const TierOp** way = t.rotateTo >= 0 ? &t.rotateNextOp : &t.targetOp;
+        if (t.branch == kNoBranch && t.rotateTo < 0)
+            continue;
+        if ((*way)->entry != kTierEdge)
+            continue;
+        t.edgeOp = *way;
+        t.back = true;
+        *way = t.edgeOp->nextOp;
+    }
     for (TierFunction& f : tier.functions) {
         f.bodyOp = at(f.body);
         f.entryOp = at(f.entry);
@@ -260,6 +272,8 @@ Zm::uint16_t TierPlainEntry(int handler)
         return kTierLoad;
     case kForCheck:
         return kTierForCheck;
+    case kEdge:
+        return kTierEdge;
     default:
         return IsBinaryHandler(handler) ? kTierBinary : kTierHandOver;
     }

@@ -107,7 +107,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
-        ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
+        &&edge, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
@@ -141,6 +141,14 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     char type = 0;
     // A call's last argument is that whole number rather than the stack's top.
     bool whole = false;
+    // The run's budget, given back at the hand-over. An operation that would take a pass with
+    // none left hands over where the execution form takes up the same instruction.
+    Zm::uint32_t budgetLeft = budgetLeft_;
+#define ZM_ST_TAKE_PASS()                                                                          \
+    do {                                                                                           \
+        if (NoPassLeft(budgetLeft))                                                                \
+            goto handOver;                                                                         \
+    } while (false)
 #define ZM_ST_NEXT()                                                                               \
     do {                                                                                           \
         goto * t->label;                                                                           \
@@ -150,12 +158,23 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_BRANCH(taken)                                                                        \
     do {                                                                                           \
         if (taken) {                                                                               \
-            t = t->targetOp;                                                                       \
+            ZM_ST_TO_TARGET();                                                                     \
             goto * t->label;                                                                       \
         }                                                                                          \
         t = t->nextOp;                                                                             \
         goto * t->label;                                                                           \
     } while (false)
+// The jump to t's target, or to the way on of a rotation: one going back takes a pass, and
+// with none left the run is handed over at the loop's edge, the jump's effects all done.
+#define ZM_ST_GO_BACK_OR(way)                                                                      \
+    do {                                                                                           \
+        if (t->back && NoPassLeft(budgetLeft)) {                                                   \
+            t = t->edgeOp;                                                                         \
+            goto handOver;                                                                         \
+        }                                                                                          \
+        t = t->way;                                                                                \
+    } while (false)
+#define ZM_ST_TO_TARGET() ZM_ST_GO_BACK_OR(targetOp)
 #define ZM_ST_FETCH(source, value)                                                                 \
     TierFetch(source, base, registers_, registerTypes_, stack_, value)
 // An operator's value into A0 and its store: as it is when the operator's own type gave it.
@@ -241,6 +260,13 @@ pushRegister:
 call:
     whole = false;
 callFrame : {
+    if (NoPassLeft(budgetLeft)) {
+        // The push the operation before left to the call is the stack's again, as the
+        // execution form makes it.
+        if (whole)
+            PushValue(static_cast<double>(value), type);
+        goto handOver;
+    }
     const TierFunction& f = *t->function;
     const std::size_t at = offset + static_cast<std::size_t>(frameSize);
     if (at + static_cast<std::size_t>(f.size) > slotCapacity || depth == frameCapacity) {
@@ -432,7 +458,7 @@ follow:
     if (t->branch == kNoBranch) {
         t = t->nextOp;
     } else if (t->branch == kBranchAlways) {
-        t = t->targetOp;
+        ZM_ST_TO_TARGET();
     } else {
         flag_ = registers_[0] != 0.0;
         ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
@@ -470,9 +496,13 @@ forCheck : {
         if (ComparisonHolds(endCode, bound.value, static_cast<double>(counter))) {                 \
             registers_[0] = 1.0;                                                                   \
             flag_ = true;                                                                          \
-            t = t->targetOp;                                                                       \
+            ZM_ST_TO_TARGET();                                                                     \
             ZM_ST_NEXT();                                                                          \
         }                                                                                          \
+        /* The jump back: with no pass left, the execution form runs the step again, the check's   \
+         */                                                                                        \
+        /* effects the same. */                                                                    \
+        ZM_ST_TAKE_PASS();                                                                         \
         const Zm::uint32_t sum =                                                                   \
             static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(counter)) +                         \
             static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(t->y.integer));                     \
@@ -575,7 +605,7 @@ forStepUp:
         dirty[t->rotateTo] = 1;                                                                    \
         dirty[t->rotateFrom] = 1;                                                                  \
         ZM_ST_COUNT_INSTRUCTIONS(t->count + t->rotateCount);                                       \
-        t = t->rotateNextOp;                                                                       \
+        ZM_ST_GO_BACK_OR(rotateNextOp);                                                            \
         ZM_ST_NEXT();                                                                              \
     }
     ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_RUN)
@@ -595,14 +625,19 @@ integerEnd : {
     if (t->branch == kNoBranch) {
         t = t->nextOp;
     } else if (t->branch == kBranchAlways) {
-        t = t->targetOp;
+        ZM_ST_TO_TARGET();
     } else {
         flag_ = value != 0;
         ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
     }
     ZM_ST_NEXT();
 }
+edge:
+    ZM_ST_TAKE_PASS();
+    t = t->nextOp;
+    ZM_ST_NEXT();
 handOver:
+    budgetLeft_ = budgetLeft;
     k = static_cast<Zm::int32_t>(t - ops);
     tier.depth = depth;
     tier.offset = offset;
@@ -612,9 +647,12 @@ handOver:
 #undef ZM_ST_TIER_INTEGER_A0
 #undef ZM_ST_TIER_INTEGER_RESULT
 #undef ZM_ST_TIER_FOR_STEP
+#undef ZM_ST_TAKE_PASS
 #undef ZM_ST_BINARY_END
 #undef ZM_ST_FETCH
 #undef ZM_ST_BRANCH
+#undef ZM_ST_TO_TARGET
+#undef ZM_ST_GO_BACK_OR
 #undef ZM_ST_NEXT
 }
 

@@ -158,7 +158,9 @@ enum ResultCode : Zm::uint32_t
     kErrUnaryOperand = 61,
     kErrStarWord = 63,
     kErrTokenTooLong = 64,
-    kErrBadReference = 65
+    kErrBadReference = 65,
+    // The run took more loop passes and calls than its budget allows (see SetRunBudget).
+    kErrRunBudget = 66
 };
 
 inline bool IsInstruction(Zm::uint8_t code)

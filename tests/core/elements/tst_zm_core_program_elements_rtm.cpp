@@ -64,10 +64,18 @@ QStringList& warnings()
     return list;
 }
 
+QStringList& infos()
+{
+    static QStringList list;
+    return list;
+}
+
 void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtWarningMsg)
         warnings() << text;
+    else if (type == QtInfoMsg)
+        infos() << text;
 }
 
 class Library
@@ -96,6 +104,7 @@ protected:
     {
         release();
         warnings().clear();
+        infos().clear();
         m_Previous = qInstallMessageHandler(recordWarning);
     }
     void TearDown() override
@@ -371,6 +380,51 @@ TEST_F(ProgramsTest, EachKindOfStFailureIsLoggedOnceUntilTheProgramRecovers)
     cycle(program);
     cycle(program);
     EXPECT_EQ(warnings().size(), 2);
+}
+
+// The budget comes from the program's settings: 1000 loop passes stop a loop the default
+// budget would let finish, and a short one finishes. Each cycle runs the program again (it reads
+// its input, clearing the variable's changed flag); the log tells the stop once and the end of
+// the stops once, and a stopped run hands none of its outputs over.
+TEST_F(ProgramsTest, AnStRunOverItsBudgetIsStoppedLoggedOnceAndRunAgainNextCycle)
+{
+    ZMCoreProgramSTElement* program =
+        stProgram("PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+                  "VAR i : DINT; END_VAR c := 0; FOR i := 1 TO n DO c := c + 1; END_FOR;\n"
+                  "END_PROGRAM\n");
+    program->GetSettings().Load(
+        zm_test::elementNode(R"(<property name="run_budget" value="1000"/>)"));
+    auto* n = stVariable(program, "n", "n : DINT;", tdIN);
+    auto* c = stVariable(program, "c", "c : DINT;", tdOUT);
+    start(program);
+    store(*n, 10);
+    cycle(program);
+    EXPECT_EQ(number(*c), 10);
+
+    store(*n, 5000);
+    for (int i = 0; i < 3; ++i) {
+        n->setDataChanged(true);
+        cycle(program);
+        EXPECT_FALSE(n->dataChanged()) << "cycle " << i << " did not run the program";
+        EXPECT_EQ(number(*c), 10) << "a stopped run handed its outputs over";
+    }
+    ASSERT_EQ(warnings().size(), 1) << warnings().join('\n').toStdString();
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("ST program \"P\"")));
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("budget of 1000 loop passes and calls")));
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("(code 66)")));
+    EXPECT_TRUE(infos().isEmpty());
+
+    store(*n, 1001); // 1000 passes back to the loop's start: within the budget
+    cycle(program);
+    cycle(program);
+    EXPECT_EQ(number(*c), 1001);
+    ASSERT_EQ(infos().size(), 1);
+    EXPECT_EQ(infos()[0], QStringLiteral("ST program \"P\": a run ended within its budget again."));
+
+    store(*n, 1002);
+    cycle(program);
+    EXPECT_EQ(warnings().size(), 2) << "a new stop after a completed run is logged again";
+    stop(program);
 }
 
 TEST_F(ProgramsTest, AProgramWhoseLibraryCannotRunItIsLeftOutWithAWarning)

@@ -163,7 +163,7 @@ TEST_F(STProgramProjectTest, ProgramsAndVariablesKeepSettingsAndLinksAcrossSaveA
     EXPECT_EQ(childNames(storedElement(document, m_lPump)),
               (QStringList{"property:comment", "property:description", "property:execution_method",
                            "property:text", "property:code", "property:flags",
-                           "property:ro_indexes", "link"}));
+                           "property:ro_indexes", "property:run_budget", "link"}));
     EXPECT_EQ(childNames(storedElement(document, m_lX)),
               (QStringList{"property:comment", "property:description", "property:text",
                            "property:name", "property:direction", "link"}));
@@ -244,13 +244,15 @@ TEST_F(STProgramTest, RuntimeSaveFlagsLeaveOutTextAndReadOnlyLines)
     const QStringList head{"property:comment", "property:description", "property:execution_method"};
     const std::vector<Case> cases{
         {0, head + QStringList{"property:text", "property:code", "property:flags",
-                               "property:ro_indexes"}},
-        {1, head + QStringList{"property:code", "property:flags", "property:ro_indexes"}},
-        {2, head + QStringList{"property:text", "property:code", "property:flags"}},
-        {3, head + QStringList{"property:code", "property:flags"}},
+                               "property:ro_indexes", "property:run_budget"}},
+        {1, head + QStringList{"property:code", "property:flags", "property:ro_indexes",
+                               "property:run_budget"}},
+        {2, head + QStringList{"property:text", "property:code", "property:flags",
+                               "property:run_budget"}},
+        {3, head + QStringList{"property:code", "property:flags", "property:run_budget"}},
         // The FBD bits mean nothing to an ST program.
         {4 | 8 | 16, head + QStringList{"property:text", "property:code", "property:flags",
-                                        "property:ro_indexes"}},
+                                        "property:ro_indexes", "property:run_budget"}},
     };
     Program program(nullptr, ZMElementType::Program_ST, 5L, QStringLiteral("P"));
     program.GetSettings().SetEditedText(QStringLiteral("Program P\n\nend_program"), {0, 2});
@@ -442,14 +444,18 @@ TEST_F(STProgramTest, SheetsShowTheBaseRowsAndTheProgramsExecutionGroup)
 
     const QStringList base = sheetOutline(program.ZMCoreBaseElement::GetProperties({}));
     const ptree sheet = program.GetProperties({});
-    EXPECT_EQ(sheetOutline(sheet), base + QStringList({"group:Execution", "row:execution_method"}));
+    EXPECT_EQ(sheetOutline(sheet),
+              base + QStringList({"group:Execution", "row:execution_method", "row:run_budget"}));
     EXPECT_EQ(toXml(variable.GetProperties({})),
               toXml(variable.ZMCoreBaseElement::GetProperties({})));
 
     ASSERT_NE(program.GetEditor(nullptr, nullptr), nullptr);
-    ptree edited = editedRow(editedRow(sheet, "execution_method", "1"), "comment", "Котёл");
+    ptree edited =
+        editedRow(editedRow(editedRow(sheet, "execution_method", "1"), "run_budget", "5000"),
+                  "comment", "Котёл");
     program.UpdateProperties(edited, QVariant());
     EXPECT_EQ(program.GetSettings().ExecutionMethod(), 1u);
+    EXPECT_EQ(program.GetSettings().RunBudget(), 5000u);
     EXPECT_EQ(program.GetComment(), QStringLiteral("Котёл"));
     EXPECT_EQ(editor.m_iUpdates, 1);
 

@@ -1,5 +1,6 @@
 // The ST program settings: their stored form with and without the runtime's save flags, the
-// editor's upkeep of text, code and flags, the execution-method row, and renaming the program.
+// editor's upkeep of text, code and flags, the execution-method and run-budget rows, files from
+// before the run budget, and renaming the program.
 
 #include "core/settings/zm_program_st_settings.h"
 
@@ -27,6 +28,7 @@ TEST(ProgramSTSettings, DefaultsAreAnUncompiledProgramRunInThread)
     const ZMProgramSTSettings settings;
     EXPECT_EQ(settings.Library(), QStringLiteral("zm_st_intrpr"));
     EXPECT_EQ(settings.ExecutionMethod(), 0u);
+    EXPECT_EQ(settings.RunBudget(), zm_st_interpretator::kDefaultRunBudget);
     EXPECT_TRUE(settings.m_sText.isEmpty());
     EXPECT_TRUE(settings.CodeStr().isEmpty());
     EXPECT_EQ(settings.m_uFlags, 0u);
@@ -46,7 +48,8 @@ TEST(ProgramSTSettings, ProjectFileKeepsEveryFieldInOrderAndReadsBack)
                           {"text", "Program Pump\n(* \xc3\xa4 *)\nend_program"},
                           {"code", "PUSH 1\nRET"},
                           {"flags", "5"},
-                          {"ro_indexes", "0,2"}}));
+                          {"ro_indexes", "0,2"},
+                          {"run_budget", "10000000"}}));
 
     ZMProgramSTSettings loaded;
     loaded.m_uInputPanelWidth = 321; // not stored: a load leaves it alone
@@ -68,12 +71,14 @@ TEST(ProgramSTSettings, RuntimeSaveFlagsLeaveOutWhatTheySay)
         std::vector<std::string> names;
     };
     const std::vector<Case> cases = {
-        {SaveFlag::NoSTText, {"execution_method", "code", "flags", "ro_indexes"}},
-        {SaveFlag::NoSTReadOnlyLines, {"execution_method", "text", "code", "flags"}},
-        {SaveFlag::NoSTText | SaveFlag::NoSTReadOnlyLines, {"execution_method", "code", "flags"}},
+        {SaveFlag::NoSTText, {"execution_method", "code", "flags", "ro_indexes", "run_budget"}},
+        {SaveFlag::NoSTReadOnlyLines, {"execution_method", "text", "code", "flags", "run_budget"}},
+        // The runtime's export keeps the budget: the runtime runs by it.
+        {SaveFlag::NoSTText | SaveFlag::NoSTReadOnlyLines,
+         {"execution_method", "code", "flags", "run_budget"}},
         // The FBD bits mean nothing to an ST program.
         {SaveFlag::NoFBDDiagramParams | SaveFlag::NoFBDRect,
-         {"execution_method", "text", "code", "flags", "ro_indexes"}},
+         {"execution_method", "text", "code", "flags", "ro_indexes", "run_budget"}},
     };
     const ZMProgramSTSettings source = edited();
     for (const Case& c : cases) {
@@ -96,6 +101,36 @@ TEST(ProgramSTSettings, LoadSkipsBadValuesAndLetsTheLaterDuplicateWin)
     EXPECT_EQ(settings.m_uFlags, 5u);
     EXPECT_EQ(settings.CodeStr(), QStringLiteral("PUSH 1\nRET"));
     EXPECT_EQ(settings.m_sText, QStringLiteral("second"));
+}
+
+TEST(ProgramSTSettings, TheRunBudgetRoundTripsAndAnOlderFileGetsTheDefault)
+{
+    ZMProgramSTSettings source;
+    source.Load(elementNode("<property name=\"run_budget\" value=\"2147483647\"/>"));
+    EXPECT_EQ(source.RunBudget(), 2147483647u);
+    ptree node;
+    source.Save(node, SaveFlag::NoSTText | SaveFlag::NoSTReadOnlyLines);
+    ZMProgramSTSettings loaded;
+    loaded.Load(node);
+    EXPECT_EQ(loaded.RunBudget(), 2147483647u);
+
+    // A file written before the budget existed: everything else loads as it always did.
+    ZMProgramSTSettings old;
+    old.Load(elementNode("<property name=\"execution_method\" value=\"1\"/>"
+                         "<property name=\"code\" value=\"PUSH 1\"/>"
+                         "<property name=\"flags\" value=\"5\"/>"));
+    EXPECT_EQ(old.RunBudget(), zm_st_interpretator::kDefaultRunBudget);
+    EXPECT_EQ(old.ExecutionMethod(), 1u);
+    EXPECT_EQ(old.CodeStr(), QStringLiteral("PUSH 1"));
+
+    // What is no budget keeps the present one: 0 would stop every run at its first loop pass,
+    // and the sheet's spin box shows no more than 2147483647.
+    for (const char* bad : {"0", "-5", "many", "2147483648", "4294967296", ""}) {
+        ZMProgramSTSettings settings = loaded;
+        settings.Load(
+            elementNode(std::string("<property name=\"run_budget\" value=\"") + bad + "\"/>"));
+        EXPECT_EQ(settings.RunBudget(), 2147483647u) << bad;
+    }
 }
 
 TEST_F(CoreTest, ProgramSTLinksAreRebuiltOnLoadAndDroppedWithoutLinkChildren)
@@ -137,26 +172,41 @@ TEST(ProgramSTSettings, EditorUpkeepKeepsCodeAndFlagsInStep)
     EXPECT_EQ(settings.m_uFlags, 0x104u);
 }
 
-TEST(ProgramSTSettings, PropertySheetShowsAndTakesTheExecutionMethod)
+TEST(ProgramSTSettings, PropertySheetShowsAndTakesTheExecutionMethodAndTheRunBudget)
 {
     ZMProgramSTSettings settings;
     ptree tree;
     EXPECT_EQ(&settings.GetProperties(tree), &tree);
-    const ptree& group = tree.get_child("group");
+    ASSERT_EQ(tree.count("group"), 1u);
+    ptree& group = tree.get_child("group");
     EXPECT_FALSE(zm_ptree::Attribute(group, "name"));
     EXPECT_EQ(zm_ptree::AttributeText(group, "title"), "Execution");
-    const ptree& row = group.get_child("property");
-    EXPECT_EQ(zm_ptree::AttributeText(row, "name"), "execution_method");
-    EXPECT_EQ(zm_ptree::AttributeText(row, "title"), "Execution Method");
-    EXPECT_EQ(zm_ptree::AttributeText(row, "editor"), "execution_method");
-    EXPECT_EQ(zm_ptree::AttributeText(row, "value"), "0");
+    std::vector<ptree*> rows;
+    for (auto& child : group)
+        if (child.first == "property")
+            rows.push_back(&child.second);
+    ASSERT_EQ(rows.size(), 2u);
+    ptree& method = *rows[0];
+    EXPECT_EQ(zm_ptree::AttributeText(method, "name"), "execution_method");
+    EXPECT_EQ(zm_ptree::AttributeText(method, "title"), "Execution Method");
+    EXPECT_EQ(zm_ptree::AttributeText(method, "editor"), "execution_method");
+    EXPECT_EQ(zm_ptree::AttributeText(method, "value"), "0");
+    ptree& budget = *rows[1];
+    EXPECT_EQ(zm_ptree::AttributeText(budget, "name"), "run_budget");
+    EXPECT_EQ(zm_ptree::AttributeText(budget, "title"), "Run Budget (Loop Passes and Calls)");
+    EXPECT_EQ(zm_ptree::AttributeText(budget, "editor"), "run_budget");
+    EXPECT_EQ(zm_ptree::AttributeText(budget, "value"), "10000000");
 
-    tree.get_child("group").get_child("property").put("<xmlattr>.value", "1");
+    method.put("<xmlattr>.value", "1");
+    budget.put("<xmlattr>.value", "250000");
     settings.UpdateProperties(tree, QVariant());
     EXPECT_EQ(settings.ExecutionMethod(), 1u);
-    tree.get_child("group").get_child("property").put("<xmlattr>.value", "on call");
+    EXPECT_EQ(settings.RunBudget(), 250000u);
+    method.put("<xmlattr>.value", "on call");
+    budget.put("<xmlattr>.value", "0");
     settings.UpdateProperties(tree, QVariant());
     EXPECT_EQ(settings.ExecutionMethod(), 1u);
+    EXPECT_EQ(settings.RunBudget(), 250000u);
 }
 
 // Renaming rewrites the program's own header only.

@@ -371,6 +371,8 @@ struct ProgramSTCase : HandWrittenCase<ZMProgramSTSettings, ProgramSTCase>
                 compare<S>("code", [](const S& s) { return s.m_sCode; }),
                 compare<S>("flags", [](const S& s) { return s.m_uFlags; }),
                 compare<S>("ro_indexes", [](const S& s) { return s.m_sROIndexes; }),
+                compare<S>(
+                    "run_budget", [](const S& s) { return s.RunBudget(); }, true),
                 compare<S>("link", [](const S& s) { return s.GetLinks().GetLinkRecords(); })};
     }
 };

@@ -375,23 +375,24 @@ inline void setEveryField(ZMProjectSettings& s)
 
 // Classes that keep their hand-written Load and Save.
 
-// The sheet's execution method, taken back as the editor does.
-template <class Settings> void setExecutionMethodFromSheet(Settings& s, const char* method)
+// A row of the sheet, taken back as the editor does.
+template <class Settings> void setFromSheet(Settings& s, const char* name, const char* value)
 {
     zm_ptree::ptree tree;
     zm_ptree::ptree& row = zm_ptree::AppendNode(zm_ptree::AppendNode(tree, "group"), "property");
-    zm_ptree::AppendAttribute(row, "name", "execution_method");
-    zm_ptree::AppendAttribute(row, "value", method);
+    zm_ptree::AppendAttribute(row, "name", name);
+    zm_ptree::AppendAttribute(row, "value", value);
     s.UpdateProperties(tree, QVariant());
 }
 
 inline void setEveryValue(ZMProgramSTSettings& s)
 {
-    setExecutionMethodFromSheet(s, "1");
+    setFromSheet(s, "execution_method", "1");
     s.m_sText = QStringLiteral("Program Насос\nIF a < b & c THEN x := \"1\"; END_IF\nend_program");
     s.m_sCode = QStringLiteral("LD a\nLT b <code>");
     s.m_uFlags = 0xF0000005u;
     s.m_sROIndexes = QStringLiteral("0,2,17");
+    setFromSheet(s, "run_budget", "2500");
 }
 
 inline void setEveryField(ZMProgramSTSettings& s)

@@ -28,6 +28,8 @@ private slots:
                              << "ZMIntEditorControl";
         QTest::newRow("uint_1") << "uint_1"
                                 << "ZMUintEditorControl";
+        QTest::newRow("run_budget") << "run_budget"
+                                    << "ZMUintEditorControl";
         QTest::newRow("lreal") << "lreal"
                                << "ZMLrealEditorControl";
         QTest::newRow("text") << "text"
@@ -97,6 +99,15 @@ private slots:
         QTest::newRow("uint_1 narrowed") << "uint_1"
                                          << "70000"
                                          << "65535";
+        QTest::newRow("run budget zero") << "run_budget"
+                                         << "0"
+                                         << "1";
+        QTest::newRow("run budget default") << "run_budget"
+                                            << "10000000"
+                                            << "10000000";
+        QTest::newRow("run budget largest") << "run_budget"
+                                            << "2147483647"
+                                            << "2147483647";
         QTest::newRow("percent") << "percent"
                                  << "150"
                                  << "100";

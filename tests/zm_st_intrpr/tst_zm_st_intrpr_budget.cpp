@@ -1,0 +1,160 @@
+// The run budget through the plug-in as the runtime loads it: programs that never end stop with
+// the budget's code within it and run again at the next call, the budget counts each jump back
+// taken and each call and nothing else, the default lets long programs finish, and a stopped
+// run leaves the variables as every failed run leaves them.
+
+#include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
+
+#include <QElapsedTimer>
+
+using namespace zm_st_intrpr_test;
+using zm_st_interpretator::kResultRunBudgetSpent;
+
+namespace {
+
+QByteArray CompiledOrFail(const QByteArray& source)
+{
+    const QByteArray code = Compile(source);
+    EXPECT_FALSE(code.isEmpty()) << source.constData();
+    return code;
+}
+
+TEST(StInterpreterBudget, TheExportIsThere)
+{
+    ASSERT_TRUE(Plugin::Instance().Loaded());
+    EXPECT_NE(Plugin::Instance().ExportedSetRunBudget(), nullptr);
+}
+
+// A small budget (past the INT counter's wrap), so that each stop takes milliseconds.
+TEST(StInterpreterBudget, EndlessProgramsStopWithTheBudgetsCodeAndRunAgain)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR\n"
+        "WHILE TRUE DO x := x + n; END_WHILE; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR VAR i : INT; END_VAR\n"
+        "FOR i := 1 TO 10 DO x := x + n; i := 1; END_FOR; END_PROGRAM\n",
+        // An INT counter wraps at 32767 and never reaches its end.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR VAR i : INT; END_VAR\n"
+        "FOR i := 1 TO 40000 DO x := x + n; END_FOR; END_PROGRAM\n",
+        "FUNCTION Spin : DINT VAR_ARG n : DINT; END_VAR VAR k : DINT; END_VAR\n"
+        "REPEAT k := k + n; UNTIL FALSE END_REPEAT; RESULT := k; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR\n"
+        "x := Spin(n); END_PROGRAM\n",
+    };
+    for (const QByteArray& source : sources) {
+        Interpreter interpreter;
+        ASSERT_EQ(interpreter.Load(CompiledOrFail(source)), 0u) << source.constData();
+        interpreter.SetRunBudget(100000);
+        TestHost host;
+        host.inputs.insert("N", 1);
+        QElapsedTimer clock;
+        clock.start();
+        for (int run = 1; run <= 3; ++run) {
+            EXPECT_EQ(interpreter->Execute(&host), kResultRunBudgetSpent) << source.constData();
+            EXPECT_EQ(host.inputCalls, run) << "each run starts again";
+        }
+        EXPECT_EQ(host.outputCalls, 0);
+        EXPECT_LT(clock.elapsed(), 1000) << source.constData();
+    }
+}
+
+// What a run needs of the budget, found by the budgets just enough and one too few.
+TEST(StInterpreterBudget, EachJumpBackTakenAndEachCallTakesOnePass)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray source;
+        Zm::uint32_t needed;
+    };
+    const Case cases[] = {
+        // Ten turns jump back nine times: the tenth leaves at the end check.
+        {"FOR", "FOR i := 1 TO 10 DO r := r + i; END_FOR;", 9},
+        {"WHILE", "WHILE r < 10 DO r := r + 1; END_WHILE;", 10},
+        {"REPEAT", "REPEAT r := r + 1; UNTIL r >= 10 END_REPEAT;", 9},
+        {"nested FOR", "FOR i := 1 TO 4 DO FOR j := 1 TO 5 DO r := r + 1; END_FOR; END_FOR;",
+         3 + 4 * 4},
+        // Jumps forward (IF, CASE, EXIT) take nothing.
+        {"IF and CASE",
+         "IF r = 0 THEN r := 1; ELSIF r = 1 THEN r := 2; ELSE r := 3; END_IF;\n"
+         "CASE r OF 1: r := 5; 2: r := 6; ELSE r := 7; END_CASE;",
+         0},
+        {"EXIT", "WHILE TRUE DO r := r + 1; IF r > 4 THEN EXIT; END_IF; END_WHILE;", 4},
+        {"calls", "r := Inc(Inc(1)) + Inc(r);", 3},
+        {"calls in a loop", "FOR i := 1 TO 5 DO r := Inc(r); END_FOR;", 4 + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray code = CompiledOrFail(
+            "FUNCTION Inc : DINT VAR_ARG n : DINT; END_VAR RESULT := n + 1; END_FUNCTION\n"
+            "PROGRAM P VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; j : DINT; END_VAR r := 0; " +
+            c.source + " END_PROGRAM\n");
+        Interpreter interpreter;
+        ASSERT_EQ(interpreter.Load(code), 0u);
+        TestHost host;
+        interpreter.SetRunBudget(c.needed);
+        EXPECT_EQ(interpreter->Execute(&host), 0u);
+        if (c.needed > 0) {
+            interpreter.SetRunBudget(c.needed - 1);
+            EXPECT_EQ(interpreter->Execute(&host), kResultRunBudgetSpent);
+        }
+    }
+}
+
+// Without a budget of its own an interpreter has the default: three million turns of a loop
+// finish, a loop that never ends stops within seconds.
+TEST(StInterpreterBudget, TheDefaultLetsLongProgramsFinishAndStopsEndlessOnes)
+{
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(CompiledOrFail(
+                  "PROGRAM P VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; j : DINT; END_VAR\n"
+                  "FOR i := 1 TO 3000 DO FOR j := 1 TO 1000 DO r := r + 1; END_FOR; END_FOR;\n"
+                  "END_PROGRAM\n")),
+              0u);
+    TestHost host;
+    ASSERT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_EQ(host.Value("r"), 3000000);
+
+    Interpreter endless;
+    ASSERT_EQ(endless.Load(CompiledOrFail("PROGRAM P VAR_OUTPUT x : DINT; END_VAR\n"
+                                          "WHILE TRUE DO x := x + 1; END_WHILE; END_PROGRAM\n")),
+              0u);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(endless->Execute(&host), kResultRunBudgetSpent);
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// A stopped run is a failed run: the host receives none of its outputs, the program's own
+// variables start the next run from their declarations, and an output keeps what the stopped
+// run wrote into it, as after a division by zero.
+TEST(StInterpreterBudget, AStoppedRunLeavesTheVariablesAsEveryFailedRun)
+{
+    const QByteArray body = "k := k + 1; v := v + 1; r := v; IF n = 1 THEN WHILE TRUE DO "
+                            "k := k + 1; END_WHILE; ELSIF n = 2 THEN k := 10 / (n - 2); END_IF;";
+    const QByteArray code = CompiledOrFail(
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT k : DINT; r : DINT; END_VAR\n"
+        "VAR v : DINT; END_VAR " +
+        body + " END_PROGRAM\n");
+    for (const double failing : {1.0, 2.0}) {
+        SCOPED_TRACE(failing == 1.0 ? "budget" : "division by zero");
+        Interpreter interpreter;
+        ASSERT_EQ(interpreter.Load(code), 0u);
+        interpreter.SetRunBudget(100);
+        TestHost host;
+        host.inputs.insert("N", 0);
+        ASSERT_EQ(interpreter->Execute(&host), 0u);
+        EXPECT_EQ(host.Value("k"), 1);
+        host.inputs.insert("N", failing);
+        EXPECT_NE(interpreter->Execute(&host), 0u);
+        EXPECT_EQ(host.outputs["K"].calls, 1);
+        EXPECT_EQ(host.Value("k"), 1);
+        host.inputs.insert("N", 0);
+        ASSERT_EQ(interpreter->Execute(&host), 0u);
+        EXPECT_EQ(host.Value("r"), 1); // v began again at 0
+        // The stopped run's body took k from 2 to 103: 100 passes back and the one stopped.
+        EXPECT_EQ(host.Value("k"), failing == 1.0 ? 104 : 3);
+    }
+}
+
+} // namespace
