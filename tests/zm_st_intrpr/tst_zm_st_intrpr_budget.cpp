@@ -33,9 +33,11 @@ TEST(StInterpreterBudget, EndlessProgramsStopWithTheBudgetsCodeAndRunAgain)
         "WHILE TRUE DO x := x + n; END_WHILE; END_PROGRAM\n",
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR VAR i : INT; END_VAR\n"
         "FOR i := 1 TO 10 DO x := x + n; i := 1; END_FOR; END_PROGRAM\n",
-        // An INT counter wraps at 32767 and never reaches its end.
-        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR VAR i : INT; END_VAR\n"
-        "FOR i := 1 TO 40000 DO x := x + n; END_FOR; END_PROGRAM\n",
+        // An INT counter wraps at 32767 and never reaches its end (a variable end: a constant
+        // one beyond the type is refused by the compiler).
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR VAR i : INT; "
+        "e : DINT := 40000; END_VAR\n"
+        "FOR i := 1 TO e DO x := x + n; END_FOR; END_PROGRAM\n",
         "FUNCTION Spin : DINT VAR_ARG n : DINT; END_VAR VAR k : DINT; END_VAR\n"
         "REPEAT k := k + n; UNTIL FALSE END_REPEAT; RESULT := k; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR\n"

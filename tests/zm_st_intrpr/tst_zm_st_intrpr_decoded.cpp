@@ -515,10 +515,11 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 20u, 501u})
             ExpectStoppedAlike(code, budget, kResultRunBudgetSpent);
     }
-    // An INT counter that wraps past its bound, stopped well after the wrap.
+    // An INT counter that wraps past its bound, stopped well after the wrap (the end is a
+    // variable: a constant end beyond the type is refused by the compiler).
     ExpectStoppedAlike(
-        CompiledOrFail("PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : INT; END_VAR\n"
-                       "FOR i := 1 TO 40000 DO x := x + i; END_FOR; END_PROGRAM\n"),
+        CompiledOrFail("PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : INT; e : DINT := 40000; "
+                       "END_VAR\nFOR i := 1 TO e DO x := x + i; END_FOR; END_PROGRAM\n"),
         70001, kResultRunBudgetSpent);
     // Hand-written: a label inside a fused sequence (the jump back lands in its middle), a jump
     // to itself, and jumps forward only, which take nothing of the budget.
