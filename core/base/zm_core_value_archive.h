@@ -99,6 +99,7 @@ struct ZMValueArchiveNotice
     ZMValueArchiveStatus status;
     QString text;             // translated
     bool malfunction = false; // a refusal or a loss; otherwise a state
+    bool stateChange = false; // status.state is new; otherwise more about the same state
 };
 
 class ZMCoreValueArchive : public QObject
@@ -219,7 +220,7 @@ private:
     void setLink(Link link, const QString& reason, const QString& kind = QString());
     ZMValueArchiveStatus::State derivedState() const;
     bool publish();
-    void tell(const QString& text, bool malfunction);
+    void tell(const QString& text, bool malfunction, bool stateChange = false);
     void reportDrops(bool final);
     // Cleaning and export.
     void cleaningRun();

@@ -50,7 +50,11 @@ void bindSample(QSqlQuery& query, const ZMArchiveSample& sample)
 QString oneLine(const QSqlError& error)
 {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.simplified();
+    text = text.simplified();
+    // The driver appends the SQLSTATE in brackets, empty when the server sent none.
+    if (text.endsWith(QLatin1String("()")))
+        text.chop(2);
+    return text.trimmed();
 }
 
 // A data exception or an integrity constraint: the row's content is refused, not the table.
@@ -204,14 +208,11 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
     m_iWritten += outcome.written;
     if (m_pSpill && fromSpill > 0)
         m_pSpill->Consume(std::min(outcome.done, fromSpill));
-    keepLeft(batch, std::max(outcome.done, fromSpill));
+    // The link first, so that the operator hears why before the samples move to the disk.
     const auto now = Clock::now();
     switch (outcome.link) {
     case Link::Up:
         linkUp();
-        // A batch that took all there was: the writer keeps up with the samples again.
-        if (batch.size() < kBatchSamples && (!m_pSpill || m_pSpill->Pending() == 0))
-            caughtUp();
         break;
     case Link::Down:
         db.close();
@@ -225,6 +226,11 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
         m_NextAttempt = now + std::chrono::milliseconds(m_Options.refusedRetryMs);
         break;
     }
+    keepLeft(batch, std::max(outcome.done, fromSpill));
+    // A batch that took all there was: the writer keeps up with the samples again.
+    if (outcome.link == Link::Up && batch.size() < kBatchSamples &&
+        (!m_pSpill || m_pSpill->Pending() == 0))
+        caughtUp();
 }
 
 ZMCoreValueArchive::Outcome
@@ -429,10 +435,11 @@ void ZMCoreValueArchive::reportDrops(bool final)
     const Zm::int64_t now = QDateTime::currentMSecsSinceEpoch();
     if (!final && m_iLastDropReportMs != 0 && now - m_iLastDropReportMs < kDropReportIntervalMs)
         return;
-    qWarning().noquote() << QStringLiteral("The value archive's queue was full: %1 of the oldest "
-                                           "samples were dropped (%2 in all).")
+    qWarning().noquote() << QStringLiteral("The value archive dropped %1 of the oldest samples (%2 "
+                                           "in all): %3.")
                                 .arg(dropped - m_iReportedDrops)
-                                .arg(dropped);
+                                .arg(dropped)
+                                .arg(m_sLossReason);
     m_iReportedDrops = dropped;
     m_iLastDropReportMs = now;
 }
@@ -454,8 +461,10 @@ void ZMCoreValueArchive::linkUp()
         m_Link = Link::Up;
         m_sReason.clear();
         m_ToldRefusals.clear();
+        // Samples kept on disk during the outage (or by an earlier run) are written now.
+        m_bCatchingUp = m_bSpilling || m_bDropping || (m_pSpill && m_pSpill->Pending() > 0) ||
+                        m_Queue.Size() >= kBatchSamples;
         m_bSpilling = m_bDropping = false;
-        m_bCatchingUp = (m_pSpill && m_pSpill->Pending() > 0) || m_Queue.Size() >= kBatchSamples;
     }
     {
         std::lock_guard<std::mutex> lock(m_StatusMutex);
@@ -509,11 +518,11 @@ bool ZMCoreValueArchive::publish()
         m_Status.lossReason = m_sLossReason;
     }
     if (changed)
-        tell(Describe(Status()), state == State::Refused || state == State::Dropping);
+        tell(Describe(Status()), state == State::Refused || state == State::Dropping, true);
     return changed;
 }
 
-void ZMCoreValueArchive::tell(const QString& text, bool malfunction)
+void ZMCoreValueArchive::tell(const QString& text, bool malfunction, bool stateChange)
 {
     ZMValueArchiveNotice notice;
     {
@@ -525,6 +534,7 @@ void ZMCoreValueArchive::tell(const QString& text, bool malfunction)
     notice.status.dropped = DroppedSamples();
     notice.text = text;
     notice.malfunction = malfunction;
+    notice.stateChange = stateChange;
     if (m_Observer)
         m_Observer(notice);
 }
