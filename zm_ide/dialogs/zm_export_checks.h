@@ -4,7 +4,8 @@
 // against the workstation's login rules, empty user groups and dictionaries, dictionaries whose
 // rows the runtime could not tell apart, the system dictionary file, the start screen, ST
 // programs without code, the order of the value limits of tags, registers, generators and
-// databases, and the Modbus drivers' addresses and ports.
+// databases, the Modbus drivers' addresses and ports, and the workstation's archive connection
+// once a tag is marked for archiving.
 //
 // A check never stops the export: it hands its line to the sink, and an error line fails the
 // stage that is running (the file is then not written). The project keeps no password in clear,
@@ -63,6 +64,7 @@ private:
     void users(ZMCoreBaseElement& element);
     void dictionary(ZMCoreBaseElement& element);
     void driver(ZMCoreBaseElement& element);
+    void archiveSetting(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const QString& name, const QString& surname,
               const QString& login, bool hasPassword);
     void error(const QString& text);
@@ -71,4 +73,5 @@ private:
     const ZMARMSettings& m_Arm;
     QString m_sSystemDictionaryFile;
     Sink m_Sink;
+    bool m_bArchiveChecked = false;
 };
