@@ -116,6 +116,10 @@ void MainWindow::SetStatusBar()
     m_pStartedLabel->hide();
     bar->addWidget(m_pStartedLabel);
     bar->addWidget(new QWidget(bar), 10);
+    m_pArchiveLabel = new QLabel(bar);
+    m_pArchiveLabel->setObjectName(QStringLiteral("archiveStatusLabel"));
+    m_pArchiveLabel->hide();
+    bar->addWidget(m_pArchiveLabel);
     m_pOperatorLabel = new QLabel(bar);
     m_pOperatorLabel->setStyleSheet(QStringLiteral("padding-right: 10px;"));
     bar->addWidget(m_pOperatorLabel);
@@ -182,6 +186,7 @@ void MainWindow::OnUpdateTimer()
     }
     m_pCapsLabel->setText(zm_kit::CapsLockText());
     m_pCapsLabel->show();
+    showArchiveStatus();
 }
 
 // --- Full screen

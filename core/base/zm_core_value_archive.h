@@ -51,7 +51,6 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QSqlError>
 #include <QString>
 
 #include <atomic>
@@ -64,6 +63,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlError;
 class QTimer;
 class ZMValueArchiveSpill;
 
@@ -187,14 +187,8 @@ private:
         Down,    // not connected
         Refused, // connected, or not to be tried, but the samples are refused
     };
-    // What became of a batch: its first done samples are written or set aside, the rest waits.
-    struct Outcome
-    {
-        std::size_t done = 0;
-        std::size_t written = 0;
-        Link link = Link::Up;
-        QSqlError error;
-    };
+    // What became of a batch (zm_core_value_archive_writer.cpp).
+    struct Outcome;
 
     void configure(QSqlDatabase& db, bool withDatabaseName) const;
     QString configurationProblem() const;

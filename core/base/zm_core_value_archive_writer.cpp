@@ -95,6 +95,15 @@ bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, QSql
 
 } // namespace
 
+// What became of a batch: its first done samples are written or set aside, the rest waits.
+struct ZMCoreValueArchive::Outcome
+{
+    std::size_t done = 0;
+    std::size_t written = 0;
+    Link link = Link::Up;
+    QSqlError error;
+};
+
 // --- The loop.
 
 void ZMCoreValueArchive::writerLoop()
