@@ -165,7 +165,8 @@ void ZMCoreValueArchive::waitFor(Clock::time_point until, bool anySample)
 
 Zm::uint64_t ZMCoreValueArchive::backlog() const
 {
-    return m_Queue.Size() + (m_pSpill ? m_pSpill->Pending() : 0);
+    // A spill file that can no longer be read holds nothing the writer could send.
+    return m_Queue.Size() + (m_pSpill && m_pSpill->Usable() ? m_pSpill->Pending() : 0);
 }
 
 bool ZMCoreValueArchive::connectWriter(QSqlDatabase& db)

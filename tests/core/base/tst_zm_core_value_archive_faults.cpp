@@ -381,7 +381,7 @@ TEST_F(ValueArchiveFaults, ARowRefusedForItsOwnContentIsSetAsideAndToldOnce)
 
     EXPECT_EQ(m_Notices.States(), std::vector<State>{State::Connected}) << m_Notices.Dump();
     ASSERT_EQ(m_Notices.All().size(), 2u) << "the set-aside row is told once" << m_Notices.Dump();
-    const ZMValueArchiveNotice& told = m_Notices.All().back();
+    const ZMValueArchiveNotice told = m_Notices.All().back();
     EXPECT_TRUE(told.malfunction);
     EXPECT_TRUE(told.text.contains(QStringLiteral("666"))) << m_Notices.Dump();
     EXPECT_TRUE(told.text.contains(QStringLiteral("no_devil"))) << m_Notices.Dump();
