@@ -2,16 +2,27 @@
 // into a plain mutex-protected vector, each alone and with a writer thread taking the samples
 // every millisecond, as the archive's writer does while the database keeps up. Items per second
 // are samples queued.
+//
+// And what the writer pays while the database is gone: appending samples to the spill file
+// (encoding, checksums, the synced append) beside a plain synced write of the same number of
+// bytes, and reading them back and marking them stored. Items per second are samples.
 
 #include "core/base/zm_core_value_archive_queue.h"
+#include "core/base/zm_core_value_archive_spill.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +92,103 @@ template <class Queue> void BM_Push(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_Push, ZMValueArchiveQueue)->Arg(0)->Arg(1)->ArgName("writer");
 BENCHMARK_TEMPLATE(BM_Push, MutexVector)->Arg(0)->Arg(1)->ArgName("writer");
+
+// --- The spill file.
+
+constexpr Zm::uint64_t kSpillBudget = 1024ull * 1024ull * 1024ull;
+
+std::vector<ZMArchiveSample> spillSamples(std::size_t count)
+{
+    std::vector<ZMArchiveSample> samples;
+    for (std::size_t i = 0; i < count; ++i)
+        samples.push_back({long(i), QStringLiteral("Boiler 1 supply temperature"), double(i),
+                           1700000000000 + Zm::int64_t(i)});
+    return samples;
+}
+
+// The bytes one append of count samples adds to the file.
+qint64 spillBytes(const std::vector<ZMArchiveSample>& samples)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("size.zmspill"));
+    ZMValueArchiveSpill spill(path, kSpillBudget);
+    Zm::uint64_t dropped = 0;
+    spill.Append(samples, dropped);
+    return QFileInfo(path).size() - qint64(ZMValueArchiveSpill::kHeaderBytes);
+}
+
+// A fresh file now and then, so that the file stays far from the budget and the disk is not
+// filled by a long run; not timed.
+constexpr int kAppendsPerFile = 256;
+
+void BM_SpillAppend(benchmark::State& state)
+{
+    const std::vector<ZMArchiveSample> samples = spillSamples(std::size_t(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.zmspill"));
+    auto spill = std::make_unique<ZMValueArchiveSpill>(path, kSpillBudget);
+    int appends = 0;
+    for (auto _ : state) {
+        Zm::uint64_t dropped = 0;
+        if (!spill->Append(samples, dropped))
+            state.SkipWithError("append failed");
+        if (++appends % kAppendsPerFile == 0) {
+            state.PauseTiming();
+            spill.reset();
+            QFile::remove(path);
+            spill = std::make_unique<ZMValueArchiveSpill>(path, kSpillBudget);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * spillBytes(samples));
+}
+
+void BM_PlainSyncedWrite(benchmark::State& state)
+{
+    const QByteArray bytes(int(spillBytes(spillSamples(std::size_t(state.range(0))))), 'x');
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("plain.bin")).toLocal8Bit();
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int appends = 0;
+    for (auto _ : state) {
+        if (::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size() ||
+            ::fdatasync(fd) != 0)
+            state.SkipWithError("write failed");
+        if (++appends % kAppendsPerFile == 0) {
+            state.PauseTiming();
+            ::close(fd);
+            fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            state.ResumeTiming();
+        }
+    }
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// Reading a batch back and marking it stored, as the writer does once the server returns.
+void BM_SpillReadAndConsume(benchmark::State& state)
+{
+    const std::vector<ZMArchiveSample> samples = spillSamples(ZMValueArchiveSpill::kBlockSamples);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("read.zmspill"));
+    ZMValueArchiveSpill spill(path, kSpillBudget);
+    std::vector<ZMArchiveSample> batch;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Zm::uint64_t dropped = 0;
+        spill.Append(samples, dropped);
+        batch.clear();
+        state.ResumeTiming();
+        spill.Consume(spill.Read(ZMValueArchiveSpill::kBlockSamples, batch));
+    }
+    state.SetItemsProcessed(state.iterations() * Zm::int64_t(samples.size()));
+}
+
+BENCHMARK(BM_SpillAppend)->Arg(20)->Arg(4096)->Arg(50000)->ArgName("samples")->UseRealTime();
+BENCHMARK(BM_PlainSyncedWrite)->Arg(20)->Arg(4096)->Arg(50000)->ArgName("samples")->UseRealTime();
+BENCHMARK(BM_SpillReadAndConsume)->UseRealTime();
 
 } // namespace
 

@@ -70,6 +70,7 @@ MainWindow::~MainWindow()
         DoProjectClose(cursor);
     }
     ReleaseAll();
+    removeArchiveObserver();
     zm_rtm::Settings::instance()->SaveProgramSettings();
     zm_rtm::Settings::instance()->SaveRecentFiles();
     delete m_pUi;
@@ -96,6 +97,7 @@ void MainWindow::installCoreServices()
     };
     zm_rtm::InstallEventLog();
     zm_rtm::InstallValueArchive();
+    installArchiveObserver();
     zm_rtm::InstallThreadErrorDialog();
     // The event-log widgets on the screens read the event log through their source.
     zm_rtm::InstallProtocolWidgetLog();

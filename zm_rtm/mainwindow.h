@@ -12,7 +12,8 @@
 // translations, recent projects, help), mainwindow_neighbours.cpp (the calls into the users
 // container, the event log, the sound system, the main widget and the dialogs) and
 // mainwindow_commands.cpp (the command bus's handlers, ZMMainWindowCommands, given what only the
-// window knows).
+// window knows) and mainwindow_archive.cpp (the value archive's spill file, its notices in the
+// event log and its state on the status bar).
 //
 // Ownership: the window owns the core, the worker thread, the update timer and the floating menu
 // window; the process-wide containers of a project (users, event log, sound, dictionaries,
@@ -21,11 +22,13 @@
 // every stage and which touches nothing of the window.
 // Errors: failures are reported to the operator in message boxes (zm_rtm::RunMessageBox).
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_main_thread_stage.h"
 #include "zm_common/zm_types.h"
 
@@ -161,6 +164,18 @@ private:
     // with Rejected.
     void runLoginDialog(int mode, const QString& caption, bool& accepted, bool& rejected);
 
+    // --- The value archive (mainwindow_archive.cpp).
+    void installArchiveObserver();
+    void removeArchiveObserver();
+    // The spill file of the project about to open; GUI thread, no project open.
+    void prepareArchiveFor(const QString& projectFile);
+    // A notice of the archive, on the GUI thread: into the event log (kept until it exists).
+    void onArchiveNotice(const ZMValueArchiveNotice& notice);
+    void logPendingArchiveNotices();
+    void logArchiveNotice(const ZMValueArchiveNotice& notice);
+    // The archive's state on the status bar; hidden without an archive.
+    void showArchiveStatus();
+
     Ui::MainWindow* m_pUi;
     ZMMainWidget* m_pMainWidget = nullptr;
     ZMMainThread* m_pMainThread = nullptr;
@@ -169,6 +184,8 @@ private:
     QLabel* m_pHealthLabel = nullptr;
     QLabel* m_pStartedLabel = nullptr;
     QLabel* m_pCapsLabel = nullptr;
+    QLabel* m_pArchiveLabel = nullptr;
+    QList<ZMValueArchiveNotice> m_lPendingArchiveNotices;
     QTimer* m_pUpdateTimer = nullptr;
     bool m_bForcedClose = false;
     const bool m_bAskOnClose = true;

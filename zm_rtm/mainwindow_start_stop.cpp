@@ -69,6 +69,7 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     if (!DoProjectClose(cursor))
         return;
 
+    prepareArchiveFor(path);
     m_pZMCore = new ZMCore();
     connect(m_pZMCore, &ZMCore::signalOnLoading, this, &MainWindow::OnLoading,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
@@ -113,6 +114,7 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     logSystemMessage(0);
     if (login)
         logSystemMessage(7);
+    logPendingArchiveNotices();
 }
 
 bool MainWindow::DoProjectClose(WaitCursor& cursor)

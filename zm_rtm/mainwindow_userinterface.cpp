@@ -126,6 +126,10 @@ void MainWindow::SetStatusBar()
     connect(&ZMRuntimeHealth::instance(), &ZMRuntimeHealth::changed, this,
             &MainWindow::OnHealthChanged);
     OnHealthChanged();
+    m_pArchiveLabel = new QLabel(bar);
+    m_pArchiveLabel->setObjectName(QStringLiteral("archiveStatusLabel"));
+    m_pArchiveLabel->hide();
+    bar->addWidget(m_pArchiveLabel);
     m_pOperatorLabel = new QLabel(bar);
     m_pOperatorLabel->setStyleSheet(QStringLiteral("padding-right: 10px;"));
     bar->addWidget(m_pOperatorLabel);
@@ -202,6 +206,7 @@ void MainWindow::OnUpdateTimer()
     }
     m_pCapsLabel->setText(zm_kit::CapsLockText());
     m_pCapsLabel->show();
+    showArchiveStatus();
 }
 
 // --- Full screen

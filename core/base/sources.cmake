@@ -39,9 +39,12 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_datable_element.cpp
     base/zm_core_value_links.cpp
     base/zm_core_arm_settings_container.cpp
-    # the value archive in PostgreSQL: the queue from the cycle, the writer, cleaning and export
+    # the value archive in PostgreSQL: the queue from the cycle, the spill file, the writer,
+    # cleaning and export
     base/zm_core_value_archive_queue.cpp
+    base/zm_core_value_archive_spill.cpp
     base/zm_core_value_archive.cpp
+    base/zm_core_value_archive_writer.cpp
     # the cycle: the worker thread, one stage over the project, plug-in binding
     base/zm_main_thread.cpp
     base/zm_save_protocol_thread.cpp

@@ -1,7 +1,11 @@
 #include "core/base/zm_core_value_archive.h"
 
+#include "core/base/zm_core_value_archive_spill.h"
+#include "zm_common/zm_protected_password.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,21 +20,14 @@
 
 namespace {
 
-const QString kWriterConnection = QStringLiteral("arhive");
 const QString kCheckConnection = QStringLiteral("tempConnection");
 const QString kCleaningConnection = QStringLiteral("arhiveCleaning");
 const QString kExportConnection = QStringLiteral("arhiveToFile");
 const QString kExportBaseName = QStringLiteral("ZM_archive");
 
-const char kCreateTable[] = "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, "
-                            "elem_id INT, elem_name VARCHAR(100), current_value double precision)";
-const char kInsertSample[] = "INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
-                             "current_value) VALUES (:rt, :tm, :elId, :elName, :val)";
 const char kSelectRows[] =
     "SELECT record_time, time_tz, elem_id, elem_name, current_value FROM archive";
 
-// A full queue is logged at most this often, so that a long outage writes a line now and then.
-constexpr Zm::int64_t kDropReportIntervalMs = 10000;
 // An export is written to the file in pieces of about this size.
 constexpr int kExportChunkBytes = 64 * 1024;
 
@@ -62,25 +59,24 @@ ZMCoreValueArchive::Options& defaultOptions()
     return options;
 }
 
+std::mutex& observerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+ZMCoreValueArchive::Observer& installedObserver()
+{
+    static ZMCoreValueArchive::Observer observer;
+    return observer;
+}
+
+std::atomic<Zm::uint64_t> archivesMade{0};
+
 QString quotedIdentifier(QString name)
 {
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
            QLatin1Char('"');
-}
-
-bool answers(QSqlDatabase& db)
-{
-    QSqlQuery probe(db);
-    return probe.exec(QStringLiteral("SELECT 1"));
-}
-
-void bindSample(QSqlQuery& query, const ZMArchiveSample& sample)
-{
-    query.bindValue(QStringLiteral(":rt"), QDateTime::currentDateTimeUtc());
-    query.bindValue(QStringLiteral(":tm"), QDateTime::fromMSecsSinceEpoch(sample.timeMs, Qt::UTC));
-    query.bindValue(QStringLiteral(":elId"), QVariant::fromValue<qlonglong>(sample.id));
-    query.bindValue(QStringLiteral(":elName"), ZMCoreValueArchive::CutElementName(sample.name));
-    query.bindValue(QStringLiteral(":val"), sample.value);
 }
 
 } // namespace
@@ -88,6 +84,12 @@ void bindSample(QSqlQuery& query, const ZMArchiveSample& sample)
 ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Options& options)
     : m_Settings(settings), m_Options(options), m_Queue(options.queueCapacity)
 {
+    {
+        std::lock_guard<std::mutex> lock(observerMutex());
+        m_Observer = installedObserver();
+    }
+    m_Status.archive = ++archivesMade;
+    m_Status.spillFile = m_Options.spillFile;
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, &ZMCoreValueArchive::ClearArchiveRows);
     if (!m_Settings.UseArchive())
@@ -117,6 +119,81 @@ void ZMCoreValueArchive::SetDefaultOptions(const Options& options)
 ZMCoreValueArchive::Options ZMCoreValueArchive::DefaultOptions()
 {
     return defaultOptions();
+}
+
+void ZMCoreValueArchive::SetObserver(Observer observer)
+{
+    std::lock_guard<std::mutex> lock(observerMutex());
+    installedObserver() = std::move(observer);
+}
+
+QString ZMCoreValueArchive::SpillFileName(const QString& projectFile)
+{
+    const QFileInfo project(projectFile);
+    if (projectFile.isEmpty() || project.completeBaseName().isEmpty())
+        return QString();
+    return project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
+           QStringLiteral(".zmspill");
+}
+
+ZMValueArchiveStatus ZMCoreValueArchive::Status() const
+{
+    std::lock_guard<std::mutex> lock(m_StatusMutex);
+    ZMValueArchiveStatus status = m_Status;
+    status.queued = m_Queue.Size();
+    status.dropped = DroppedSamples();
+    return status;
+}
+
+QString ZMCoreValueArchive::Describe(const ZMValueArchiveStatus& status)
+{
+    using State = ZMValueArchiveStatus::State;
+    const QString kept = QString::number(status.queued + status.spilled);
+    QString text;
+    switch (status.state) {
+    case State::Starting:
+        text = tr("connecting to the database");
+        break;
+    case State::Connected:
+        text = tr("connected");
+        break;
+    case State::Writing:
+        text = tr("writing %1 kept samples").arg(kept);
+        break;
+    case State::Queueing:
+        text = tr("queueing %1 samples: %2").arg(kept, status.reason);
+        break;
+    case State::Refused:
+        text = tr("refused: %1; %2 samples kept").arg(status.reason, kept);
+        break;
+    case State::Spilling:
+        text = tr("spilling to disk: %1 samples in \"%2\"")
+                   .arg(QString::number(status.spilled), status.spillFile);
+        if (!status.reason.isEmpty())
+            text += QStringLiteral("; ") + status.reason;
+        break;
+    case State::Dropping:
+        text = tr("dropping the oldest samples, %1 lost: %2")
+                   .arg(QString::number(status.dropped), status.lossReason);
+        break;
+    }
+    if (status.setAside > 0)
+        text += tr("; %1 samples set aside").arg(status.setAside);
+    return text;
+}
+
+QString ZMCoreValueArchive::configurationProblem() const
+{
+    const QString driver = m_Settings.ArchiveConnectionString().trimmed();
+    if (driver.isEmpty())
+        return tr("the archive connection is not set");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        return tr("the database driver \"%1\" is not available").arg(driver);
+    // A stored password that did not read back is not the empty password the engineer gave.
+    if (m_Settings.ArchivePasswordUnreadable())
+        return tr("the archive password cannot be read with this station's key file \"%1\"")
+            .arg(ZMProtectedPassword::KeyFilePath());
+    return QString();
 }
 
 int ZMCoreValueArchive::CleaningPeriodMs(Zm::uint32_t durationIndex)
@@ -200,7 +277,7 @@ void ZMCoreValueArchive::SaveToArchive(long id, const QString& name, double prev
 
 bool ZMCoreValueArchive::CheckDBExisting(const QString& name)
 {
-    if (!m_Settings.UseArchive())
+    if (!m_Settings.UseArchive() || !configurationProblem().isEmpty())
         return false;
     std::lock_guard<std::mutex> lock(m_CheckMutex);
     bool answered = false;
@@ -240,145 +317,11 @@ bool ZMCoreValueArchive::databaseExists(QSqlDatabase& db, const QString& name)
     return false;
 }
 
-// --- The writer thread.
-
-void ZMCoreValueArchive::writerLoop()
-{
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), kWriterConnection);
-        configure(db, true);
-        m_bDatabaseChecked = CheckDBExisting(m_Settings.ArchiveDatabaseName());
-        const std::chrono::milliseconds delay(m_Options.reconnectDelayMs);
-        std::vector<ZMArchiveSample> batch;
-        // Runs until stopped; at the stop what is queued is still written while connected.
-        while (m_Queue.WaitForSamples()) {
-            const bool stopping = m_Queue.Stopped();
-            if (!db.isOpen() && (stopping || !connectWriter(db))) {
-                if (stopping)
-                    break;
-                reportDrops(false);
-                m_Queue.WaitForStop(delay);
-                continue;
-            }
-            m_Queue.TakeAll(batch);
-            if (writeBatch(db, batch) == BatchResult::ConnectionLost) {
-                m_Queue.PutBack(batch);
-                db.close();
-                if (!stopping)
-                    m_Queue.WaitForStop(delay);
-            }
-            reportDrops(false);
-        }
-        if (const std::size_t left = m_Queue.Size())
-            qWarning().noquote() << QStringLiteral(
-                                        "The value archive closes with %1 samples not written: its "
-                                        "database is not reachable.")
-                                        .arg(left);
-        reportDrops(true);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(kWriterConnection);
-}
-
-bool ZMCoreValueArchive::connectWriter(QSqlDatabase& db)
-{
-    // A server that was down when the project opened may lack the database still.
-    if (!m_bDatabaseChecked)
-        m_bDatabaseChecked = CheckDBExisting(m_Settings.ArchiveDatabaseName());
-    if (!db.open())
-        return false;
-    m_bDatabaseChecked = true;
-    ensureTable(db);
-    return true;
-}
-
-void ZMCoreValueArchive::ensureTable(QSqlDatabase& db)
-{
-    QSqlQuery tables(db);
-    if (!tables.exec(QStringLiteral(
-            "SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_schema = 'public'")))
-        return;
-    while (tables.next()) {
-        if (tables.value(0).toString() == QLatin1String("archive"))
-            return;
-    }
-    QSqlQuery create(db);
-    create.exec(QString::fromLatin1(kCreateTable));
-}
-
-ZMCoreValueArchive::BatchResult ZMCoreValueArchive::writeBatch(QSqlDatabase& db,
-                                                               std::vector<ZMArchiveSample>& batch)
-{
-    bool written = db.transaction();
-    if (written) {
-        QSqlQuery insert(db);
-        written = insert.prepare(QString::fromLatin1(kInsertSample));
-        for (auto sample = batch.cbegin(); written && sample != batch.cend(); ++sample) {
-            bindSample(insert, *sample);
-            written = insert.exec();
-        }
-        written = written && db.commit();
-        if (!written)
-            db.rollback();
-    }
-    if (written) {
-        m_iWritten += batch.size();
-        batch.clear();
-        return BatchResult::Written;
-    }
-    if (!answers(db))
-        return BatchResult::ConnectionLost;
-    // The server is there but refused the batch (a table dropped meanwhile, a value it does not
-    // take): what can be stored is stored one by one, the rest is logged and dropped.
-    ensureTable(db);
-    writeOneByOne(db, batch);
-    batch.clear();
-    return BatchResult::Written;
-}
-
-void ZMCoreValueArchive::writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch)
-{
-    QSqlQuery insert(db);
-    insert.prepare(QString::fromLatin1(kInsertSample));
-    std::size_t failed = 0;
-    QString error;
-    for (const ZMArchiveSample& sample : batch) {
-        bindSample(insert, sample);
-        if (insert.exec()) {
-            ++m_iWritten;
-        } else {
-            ++failed;
-            error = insert.lastError().text();
-        }
-    }
-    if (failed > 0)
-        qWarning().noquote() << QStringLiteral("The value archive could not store %1 samples: %2")
-                                    .arg(failed)
-                                    .arg(error);
-}
-
-void ZMCoreValueArchive::reportDrops(bool final)
-{
-    const Zm::uint64_t dropped = m_Queue.Dropped();
-    if (dropped == m_iReportedDrops)
-        return;
-    const Zm::int64_t now = QDateTime::currentMSecsSinceEpoch();
-    if (!final && m_iLastDropReportMs != 0 && now - m_iLastDropReportMs < kDropReportIntervalMs)
-        return;
-    qWarning().noquote() << QStringLiteral("The value archive's queue was full: %1 of the oldest "
-                                           "samples were dropped (%2 in all).")
-                                .arg(dropped - m_iReportedDrops)
-                                .arg(dropped);
-    m_iReportedDrops = dropped;
-    m_iLastDropReportMs = now;
-}
-
 // --- Cleaning and export.
 
 void ZMCoreValueArchive::ClearArchiveRows()
 {
-    if (!m_Settings.UseArchive())
+    if (!m_Settings.UseArchive() || !configurationProblem().isEmpty())
         return;
     std::lock_guard<std::mutex> lock(m_CleaningThreadMutex);
     if (m_bCleaningBusy.load())
@@ -478,7 +421,7 @@ QByteArray csvLine(const QSqlQuery& rows)
 QString ZMCoreValueArchive::exportLocked()
 {
     const int limit = CheckSize();
-    if (limit == 0)
+    if (limit == 0 || !configurationProblem().isEmpty())
         return QString();
     QString written;
     {

@@ -7,9 +7,25 @@
 //
 // The cycle never waits on the database: SaveToArchive only puts the sample into a bounded queue.
 // A writer thread of the archive's own keeps one connection ("arhive") open and writes the queued
-// samples in batches, one transaction each; when the server is gone it keeps the samples queued
-// and connects again after a pause. A queue that is full drops its oldest samples; the writer
-// counts them in the program's log. The database check ("tempConnection") runs on the writer
+// samples in batches, one transaction each. No sample is given up while the database cannot take
+// it: a server that is gone and a server that answers but refuses the batch (rights, owner, a
+// full disk) both keep the samples queued; the writer connects again after a short pause and
+// tries a refused batch again after a long one. When the queue is half full, the writer moves its
+// samples to the spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's
+// disk budget), and writes that file first, oldest first, once the database takes samples again;
+// a file left by an earlier run is sent the same way. Only a spent budget, or a full queue
+// without a spill file, drops the oldest samples.
+//
+// One rule gives up single rows: when the server refuses a batch for a row's content (a data
+// exception or a constraint, SQLSTATE classes 22 and 23), the rows are tried one by one, and a
+// row refused for its content is set aside only when the server accepts another row of the same
+// try; when it accepts none, the table refuses them all, and the batch stays queued like any
+// refused batch. A row refused for another reason ends the try and stays queued with the rows
+// after it.
+//
+// What the operator sees: every change of the state (Status, Describe) and every new kind of
+// refusal or set-aside row is handed once to the observer that the program installs
+// (SetObserver), never once per batch. The database check ("tempConnection") runs on the writer
 // thread too, before its first connection, so opening a project does not wait on the server.
 //
 // Cleaning runs on a thread of its own, started by the cleaning timer (a run that is still busy
@@ -18,15 +34,17 @@
 // and deletes from the table only the rows that it wrote, after the file was written, flushed
 // and closed without error.
 //
-// Ownership: owned by ZMCoreArmSettingsContainer; owns its timer, queue and threads. The
-// destructor stops the cleaning timer, writes what is queued while the connection is up, and
-// joins both threads (a connection attempt in progress ends by its time-out first).
+// Ownership: owned by ZMCoreArmSettingsContainer; owns its timer, queue, spill file and threads.
+// The destructor stops the cleaning timer, writes what is queued while the connection is up (and
+// no older samples wait in the spill file), moves what is left to the spill file, and joins both
+// threads (a connection attempt in progress ends by its time-out first).
 // Thread: made and destroyed on the GUI thread, where the timer lives. SaveToArchive from any
-// thread (the worker thread in stage 2). SaveArchiveToFile and CheckDBExisting on the calling
-// thread with connections of their own.
-// Errors: nothing is reported to the operator; failures leave the table and the files as they
-// were. The database check writes its diagnostics to the debug output; dropped and unwritable
-// samples are logged as warnings.
+// thread (the worker thread in stage 2); Status from any thread. The observer is called on the
+// writer thread. SaveArchiveToFile and CheckDBExisting on the calling thread with connections of
+// their own.
+// Errors: reported to the observer as described; the program's log (qWarning) also counts
+// dropped samples and what is left at the close. Failures leave the table and the files as they
+// were.
 
 #include "core/base/zm_core_value_archive_queue.h"
 #include "core/settings/zm_arm_settings.h"
@@ -36,13 +54,53 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 class QSqlDatabase;
+class QSqlError;
 class QTimer;
+class ZMValueArchiveSpill;
+
+// What the archive does with the samples now, with the counts behind it.
+struct ZMValueArchiveStatus
+{
+    enum class State
+    {
+        Starting,  // no connection tried yet
+        Connected, // the samples are written as they come
+        Writing,   // samples kept during an outage (or by an earlier run) are being written
+        Queueing,  // not connected: the samples wait in memory
+        Refused,   // the server answers but refuses the samples (or the settings forbid a try)
+        Spilling,  // the queue filled: the samples go to the spill file
+        Dropping,  // the disk budget (or the queue, without a spill file) is spent: oldest go
+    };
+    State state = State::Starting;
+    QString reason;            // why the samples are not written (empty while they are)
+    QString lossReason;        // why samples are dropped (Dropping)
+    Zm::uint64_t queued = 0;   // in memory
+    Zm::uint64_t spilled = 0;  // in the spill file
+    Zm::uint64_t dropped = 0;  // lost since the archive was made
+    Zm::uint64_t setAside = 0; // rows the server refused for their content
+    QString spillFile;
+    Zm::uint64_t serial = 0;  // counts the notices of this archive; 0 before the first
+    Zm::uint64_t archive = 0; // each archive made gets the next number
+};
+
+// One thing to tell the operator: a change of the state, a new kind of refusal or of set-aside
+// row, a torn spill file.
+struct ZMValueArchiveNotice
+{
+    ZMValueArchiveStatus status;
+    QString text;             // translated
+    bool malfunction = false; // a refusal or a loss; otherwise a state
+    bool stateChange = false; // status.state is new; otherwise more about the same state
+};
 
 class ZMCoreValueArchive : public QObject
 {
@@ -58,9 +116,14 @@ public:
         int reconnectDelayMs = 2000;
         // Longest wait for the server to answer a connection attempt, in seconds.
         int connectTimeoutSeconds = 5;
+        // Pause before a batch the server refused is tried again.
+        int refusedRetryMs = 30000;
         // Folder of the exports; empty: the user's documents folder.
         QString exportFolder;
+        // The spill file (SpillFileName of the project); empty: the samples stay in memory.
+        QString spillFile;
     };
+    using Observer = std::function<void(const ZMValueArchiveNotice&)>;
 
     // The longest element name the table takes; longer names are cut to it.
     static constexpr int kNameLength = 100;
@@ -72,6 +135,12 @@ public:
     // shorter times); GUI thread, while no project is open.
     static void SetDefaultOptions(const Options& options);
     static Options DefaultOptions();
+    // The observer the archives made from now on tell (none: nobody is told); any thread.
+    static void SetObserver(Observer observer);
+    // The spill file of a project file: beside it, named by its base name; empty without a name.
+    static QString SpillFileName(const QString& projectFile);
+    // The state in words, for the event log and the status bar ("queueing 120 samples: ...").
+    static QString Describe(const ZMValueArchiveStatus& status);
 
     // Queues one sample of a tag whose value changed (a comparison with NaN counts as a change);
     // an unchanged value is not archived. Returns at once.
@@ -92,8 +161,12 @@ public:
 
     QTimer* CleaningTimer() const { return m_pTimer; }
     // Samples dropped from the full queue, and samples written, since the archive was made.
-    Zm::uint64_t DroppedSamples() const { return m_Queue.Dropped(); }
+    // Samples dropped (from the full queue or the spent spill budget), and samples written, since
+    // the archive was made.
+    Zm::uint64_t DroppedSamples() const { return m_Queue.Dropped() + m_iSpillDropped.load(); }
     Zm::uint64_t WrittenSamples() const { return m_iWritten.load(); }
+    // The present state and counts; any thread.
+    ZMValueArchiveStatus Status() const;
     QString ExportFolder() const;
 
     // The tables of the settings' indexes: cleaning period in milliseconds (0: no timer), the
@@ -107,34 +180,75 @@ public:
     static QString CsvField(const QString& text);
 
 private:
-    enum class BatchResult
+    enum class Link
     {
-        Written,
-        ConnectionLost
+        Unknown,
+        Up,
+        Down,    // not connected
+        Refused, // connected, or not to be tried, but the samples are refused
     };
+    // What became of a batch (zm_core_value_archive_writer.cpp).
+    struct Outcome;
 
     void configure(QSqlDatabase& db, bool withDatabaseName) const;
+    QString configurationProblem() const;
     static bool databaseExists(QSqlDatabase& db, const QString& name);
+    // The writer thread (zm_core_value_archive_writer.cpp).
     void writerLoop();
+    void waitFor(std::chrono::steady_clock::time_point until, bool anySample);
     bool connectWriter(QSqlDatabase& db);
     void ensureTable(QSqlDatabase& db);
-    BatchResult writeBatch(QSqlDatabase& db, std::vector<ZMArchiveSample>& batch);
-    void writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
+    void writeNext(QSqlDatabase& db);
+    Outcome writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
+    Outcome writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
+    void setAside(const ZMArchiveSample& sample, const QSqlError& error);
+    void finishWriting(QSqlDatabase& db);
+    void openSpill();
+    void spillQueue();
+    void spill(std::vector<ZMArchiveSample>& first);
+    void keepLeft(std::vector<ZMArchiveSample>& batch, std::size_t firstLeft);
+    void caughtUp();
+    void noteQueueDrops();
+    Zm::uint64_t backlog() const;
+    void linkUp();
+    void setLink(Link link, const QString& reason, const QString& kind = QString());
+    ZMValueArchiveStatus::State derivedState() const;
+    bool publish();
+    void tell(const QString& text, bool malfunction, bool stateChange = false);
     void reportDrops(bool final);
+    // Cleaning and export.
     void cleaningRun();
     QString exportLocked();
     QString exportTable(QSqlDatabase& db, int limit);
 
     ZMARMSettings m_Settings;
     Options m_Options;
+    Observer m_Observer;
     ZMValueArchiveQueue m_Queue;
     QTimer* m_pTimer = nullptr;
     std::atomic<Zm::uint64_t> m_iWritten{0};
+    std::atomic<Zm::uint64_t> m_iSpillDropped{0};
     std::atomic<bool> m_bCheckFailureShown{false};
+
     // Writer thread only.
     bool m_bDatabaseChecked = false;
+    bool m_bTableChecked = false;
     Zm::uint64_t m_iReportedDrops = 0;
     Zm::int64_t m_iLastDropReportMs = 0;
+    std::unique_ptr<ZMValueArchiveSpill> m_pSpill;
+    Link m_Link = Link::Unknown;
+    QString m_sReason;
+    QString m_sLossReason;
+    bool m_bSpilling = false;
+    bool m_bDropping = false;
+    bool m_bCatchingUp = false;
+    Zm::uint64_t m_iSeenQueueDrops = 0;
+    std::set<QString> m_ToldRefusals; // kinds told since the samples were last written
+    std::set<QString> m_ToldSetAside; // kinds told since the archive was made
+    std::chrono::steady_clock::time_point m_NextAttempt;
+
+    mutable std::mutex m_StatusMutex; // guards m_Status
+    ZMValueArchiveStatus m_Status;
 
     std::mutex m_CheckMutex;    // the check's connection name is process-wide too
     std::mutex m_CleaningMutex; // one cleaning or export at a time (connection names are global)

@@ -2,7 +2,10 @@
 
 #include "zm_common/zm_assert.h"
 
-ZMValueArchiveQueue::ZMValueArchiveQueue(std::size_t capacity) : m_Ring(capacity)
+#include <algorithm>
+
+ZMValueArchiveQueue::ZMValueArchiveQueue(std::size_t capacity)
+    : m_Ring(capacity), m_iHighWater(std::max<std::size_t>(1, capacity / 2))
 {
     ZM_ASSERT(capacity > 0);
 }
@@ -21,14 +24,14 @@ void ZMValueArchiveQueue::pushLocked(ZMArchiveSample&& sample)
 
 void ZMValueArchiveQueue::Push(ZMArchiveSample sample)
 {
-    bool wasEmpty;
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        wasEmpty = m_iCount == 0;
         pushLocked(std::move(sample));
+        wake = m_iCount == 1 || m_iCount == m_iHighWater;
     }
-    // The writer sleeps only on an empty ring, so only the first sample needs to wake it.
-    if (wasEmpty)
+    // The writer waits for the first sample or for the high water mark: only these wake it.
+    if (wake)
         m_Wake.notify_one();
 }
 
@@ -45,14 +48,31 @@ bool ZMValueArchiveQueue::WaitForStop(std::chrono::milliseconds timeout)
     return m_Wake.wait_for(lock, timeout, [this] { return m_bStop; });
 }
 
+bool ZMValueArchiveQueue::workLocked(bool anySample) const
+{
+    return m_bStop || m_iCount >= m_iHighWater || (anySample && m_iCount > 0);
+}
+
+bool ZMValueArchiveQueue::WaitForWork(std::chrono::milliseconds timeout, bool anySample)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    return m_Wake.wait_for(lock, timeout, [&] { return workLocked(anySample); });
+}
+
 void ZMValueArchiveQueue::TakeAll(std::vector<ZMArchiveSample>& out)
 {
+    TakeUpTo(m_Ring.size(), out);
+}
+
+void ZMValueArchiveQueue::TakeUpTo(std::size_t max, std::vector<ZMArchiveSample>& out)
+{
     std::lock_guard<std::mutex> lock(m_Mutex);
-    out.reserve(out.size() + m_iCount);
-    for (std::size_t i = 0; i < m_iCount; ++i)
+    const std::size_t count = std::min(max, m_iCount);
+    out.reserve(out.size() + count);
+    for (std::size_t i = 0; i < count; ++i)
         out.push_back(std::move(m_Ring[(m_iHead + i) % m_Ring.size()]));
-    m_iHead = 0;
-    m_iCount = 0;
+    m_iHead = count == m_iCount ? 0 : (m_iHead + count) % m_Ring.size();
+    m_iCount -= count;
 }
 
 void ZMValueArchiveQueue::PutBack(std::vector<ZMArchiveSample>& samples)

@@ -6,7 +6,10 @@
 // gives way to the new one and is counted as dropped.
 //
 // Ownership: the queue owns copies of the samples (names are shared copies of the tag's QString).
-// Thread: Push from any thread (the worker thread in practice); Wait, TakeAll and PutBack from the
+// The ring also wakes the writer when it is half full, so that the writer can move the samples
+// to its spill file before the oldest would be dropped.
+//
+// Thread: Push from any thread (the worker thread in practice); Wait, Take and PutBack from the
 // writer thread; Stop from the owner. One mutex guards the ring; no call holds it while it waits.
 // Errors: none.
 
@@ -33,14 +36,22 @@ class ZMValueArchiveQueue
 public:
     explicit ZMValueArchiveQueue(std::size_t capacity);
 
+    // From this many waiting samples on, the writer is woken (half the capacity, at least 1).
+    std::size_t HighWater() const { return m_iHighWater; }
+
     // Appends sample; a full ring drops its oldest sample first.
     void Push(ZMArchiveSample sample);
     // Blocks until a sample waits or Stop was called; true when a sample waits.
     bool WaitForSamples();
     // Blocks up to timeout or until Stop; true when stopped.
     bool WaitForStop(std::chrono::milliseconds timeout);
+    // Blocks up to timeout, until Stop, until the high water mark is reached or, with
+    // anySample, until a sample waits. True when one of these holds.
+    bool WaitForWork(std::chrono::milliseconds timeout, bool anySample);
     // Moves every waiting sample, oldest first, to the end of out.
     void TakeAll(std::vector<ZMArchiveSample>& out);
+    // Moves up to max of the oldest waiting samples to the end of out.
+    void TakeUpTo(std::size_t max, std::vector<ZMArchiveSample>& out);
     // Puts samples that could not be written back in front of the waiting ones, so that they go
     // first again; what does not fit drops, oldest first.
     void PutBack(std::vector<ZMArchiveSample>& samples);
@@ -54,12 +65,14 @@ public:
 
 private:
     void pushLocked(ZMArchiveSample&& sample);
+    bool workLocked(bool anySample) const;
 
     mutable std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::vector<ZMArchiveSample> m_Ring;
     std::size_t m_iHead = 0; // index of the oldest sample
     std::size_t m_iCount = 0;
+    std::size_t m_iHighWater;
     Zm::uint64_t m_iDropped = 0;
     bool m_bStop = false;
 };

@@ -68,6 +68,8 @@ const ZMSettingsFieldTable<ZMARMSettings>& ZMARMSettings::Fields()
         Field::Password("a_pas", &S::m_sArchivePassword, &S::m_sUnreadableArchivePassword),
         Field::Text("a_srv", &S::m_sArchiveServer),
         Field::Text("a_prt", &S::m_sArchivePort),
+        // Written last, so that older readers of the list find their keys where they were.
+        Field::UInt("a_spill_kb", &S::m_uArchiveSpillBudgetKB, kDefaultArchiveSpillBudgetKB),
     };
     return table;
 }
@@ -195,6 +197,11 @@ bool ZMARMSettings::setArchiveServer(const QString& value)
 bool ZMARMSettings::setArchivePort(const QString& value)
 {
     return change(m_sArchivePort, value);
+}
+
+bool ZMARMSettings::setArchiveSpillBudgetKB(Zm::uint32_t value)
+{
+    return change(m_uArchiveSpillBudgetKB, value);
 }
 
 // --- Password policy

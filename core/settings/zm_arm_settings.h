@@ -77,6 +77,14 @@ public:
     QString ArchiveServer() const { return m_sArchiveServer; }
     // Text, so that a port entered with a leading zero keeps it.
     QString ArchivePort() const { return m_sArchivePort; }
+    // The disk space, in kilobytes, that the value archive may fill with samples it cannot send
+    // while the database is out of reach (its spill file beside the project); 0 keeps them in
+    // memory only. A file without the key gets the default.
+    static constexpr Zm::uint32_t kDefaultArchiveSpillBudgetKB = 256 * 1024;
+    Zm::uint32_t ArchiveSpillBudgetKB() const { return m_uArchiveSpillBudgetKB; }
+    // Whether the stored archive password could not be taken back on this station (no key file,
+    // another installation's key): the password then reads as empty.
+    bool ArchivePasswordUnreadable() const { return !m_sUnreadableArchivePassword.isEmpty(); }
 
     // Each setter stores a value that differs from the present one and returns true exactly then;
     // the workstation editor marks the project modified only on true.
@@ -104,6 +112,7 @@ public:
     bool setArchivePassword(const QString& value);
     bool setArchiveServer(const QString& value);
     bool setArchivePort(const QString& value);
+    bool setArchiveSpillBudgetKB(Zm::uint32_t value);
 
     // Whether a user's password meets the password policy: always while the password system is
     // off; otherwise at least MinimumPasswordLength characters once leading and trailing blanks are
@@ -114,7 +123,7 @@ public:
     // Reads the stored keys from the "property" children of node (the workstation's element node
     // or the runtime project's workstation node); "a_status" is written but never read. True.
     bool Load(const boost::property_tree::ptree& node);
-    // Appends the 24 "property" children in their fixed order.
+    // Appends the 25 "property" children in their fixed order.
     void Save(boost::property_tree::ptree& node) const;
     // No rows: tree is returned unchanged.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
@@ -147,6 +156,7 @@ private:
     QString m_sArchivePassword;
     QString m_sArchiveServer;
     QString m_sArchivePort;
+    Zm::uint32_t m_uArchiveSpillBudgetKB;
     // The stored form of a password that Load could not take back; written back by Save while
     // the password is still empty.
     QString m_sUnreadableArchivePassword;

@@ -44,7 +44,8 @@ inline Properties defaultWorkstationProperties()
             {"a_un", ""},
             {"a_pas", ""},
             {"a_srv", ""},
-            {"a_prt", ""}};
+            {"a_prt", ""},
+            {"a_spill_kb", "262144"}};
 }
 
 // Gives every field a value other than its default (some outside the editor's lists, texts with
@@ -74,6 +75,7 @@ inline void setEveryField(ZMARMSettings& s)
     s.setArchivePassword(QStringLiteral("Pa55 <wörd>"));
     s.setArchiveServer(QStringLiteral("db.local"));
     s.setArchivePort(QStringLiteral("05432"));
+    s.setArchiveSpillBudgetKB(4294967295u);
 }
 
 class WorkstationTest : public CoreTest

@@ -5,10 +5,13 @@
 #include "zm_rtm/mainwindow.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_main_thread.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_common/zm_protected_password.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,6 +24,10 @@
 #include <QTest>
 
 #include <memory>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(QList<QStringList>)
 
@@ -57,6 +64,8 @@ private slots:
     void theThemeOptionChoosesTheStyleSheetAndTheFirstColour_data();
     void theThemeOptionChoosesTheStyleSheetAndTheFirstColour();
     void theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped();
+    void theArchiveStateIsLoggedOnceAndShownOnTheStatusBar_data();
+    void theArchiveStateIsLoggedOnceAndShownOnTheStatusBar();
 
 private:
     QString project(const QString& name, const zm_test::TestProject& spec = {});
@@ -560,6 +569,110 @@ void MainWindowTest::theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped()
     action("actionRecent_projects")->menu()->actions().last()->trigger();
     QCOMPARE(m_pBoxes->Texts(), QStringList{QStringLiteral("Clear all?")});
     QVERIFY(settings->GetRecentFilesList().isEmpty());
+}
+
+namespace {
+
+// A port on 127.0.0.1 where nothing listens.
+QString portWithoutServer()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return QString::number(ntohs(address.sin_port));
+}
+
+// The event log's records of the value archive.
+QList<ZMProtocolMessageItem> archiveRecords()
+{
+    QList<ZMProtocolMessageItem> records;
+    if (!ZMProtocolSystem::isInstance())
+        return records;
+    for (const ZMProtocolMessageItem& record :
+         ZMProtocolSystem::instance()->GetListSnapshot().records) {
+        if (record.getSender() == QLatin1String("Value archive"))
+            records << record;
+    }
+    return records;
+}
+
+} // namespace
+
+// Why an archive does not write is never silent: with the archive on, its state at the open is
+// written to the event log once, and the status bar shows it.
+void MainWindowTest::theArchiveStateIsLoggedOnceAndShownOnTheStatusBar_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("keyFileOfAnotherStation");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a new workstation's empty connection")
+        << QString() << QString() << false << "malfunction"
+        << "refused: the archive connection is not set; 0 samples kept";
+    QTest::newRow("a driver this station lacks")
+        << "QNOSUCHDRIVER" << QString() << false << "malfunction"
+        << "refused: the database driver \"QNOSUCHDRIVER\" is not available; 0 samples kept";
+    QTest::newRow("a password stored with another station's key")
+        << "QPSQL" << portWithoutServer() << true << "malfunction"
+        << "refused: the archive password cannot be read with this station's key file";
+    QTest::newRow("no server") << "QPSQL" << portWithoutServer() << false << "system"
+                               << "queueing 0 samples: not connected (";
+}
+
+void MainWindowTest::theArchiveStateIsLoggedOnceAndShownOnTheStatusBar()
+{
+    QFETCH(QString, connection);
+    QFETCH(QString, port);
+    QFETCH(bool, keyFileOfAnotherStation);
+    QFETCH(QString, category);
+    QFETCH(QString, text);
+    ZMProtectedPassword::SetKeyFilePath(m_pDir->filePath(QStringLiteral("engineer.key")));
+    ZMProtectedPassword::ReleaseKey();
+    zm_test::TestProject spec;
+    spec.workstation = [&](ZMARMSettings& arm) {
+        arm.setUseArchive(true);
+        arm.setArchiveConnectionString(connection);
+        arm.setArchiveServer(QStringLiteral("127.0.0.1"));
+        arm.setArchivePort(port);
+        arm.setArchiveDatabaseName(QStringLiteral("history"));
+        arm.setArchiveUserName(QStringLiteral("historian"));
+        arm.setArchivePassword(QStringLiteral("s3cret"));
+    };
+    const QString path = project(QStringLiteral("a.rtm"), spec);
+    if (keyFileOfAnotherStation)
+        ZMProtectedPassword::SetKeyFilePath(m_pDir->filePath(QStringLiteral("station.key")));
+    ZMProtectedPassword::ReleaseKey();
+    m_pWindow->DoProjectOpen(path);
+    ZMProtectedPassword::SetKeyFilePath(QString());
+    ZMProtectedPassword::ReleaseKey();
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+
+    QTRY_COMPARE(archiveRecords().size(), 1);
+    QTest::qWait(500); // a few retries and refreshes later: still told once
+    const QList<ZMProtocolMessageItem> records = archiveRecords();
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].getCategory(), category);
+    QVERIFY2(records[0].getMessage().startsWith(text), qPrintable(records[0].getMessage()));
+
+    const auto* label = m_pWindow->findChild<QLabel*>(QStringLiteral("archiveStatusLabel"));
+    QVERIFY(label);
+    QTRY_VERIFY(!label->isHidden());
+    QVERIFY2(label->toolTip().startsWith(QStringLiteral("Archive: ") + text),
+             qPrintable(label->toolTip()));
+    // The spill file lies beside the project.
+    const ZMCoreValueArchive* archive = ZMCoreArmSettingsContainer::getInstance()->ValueArchive();
+    QVERIFY(archive);
+    QCOMPARE(archive->Status().spillFile, m_pDir->filePath(QStringLiteral("a.zmspill")));
+
+    m_pWindow->OnProjectClose();
+    m_pWindow->OnUpdateTimer();
+    QVERIFY(label->isHidden());
 }
 
 QTEST_MAIN(MainWindowTest)

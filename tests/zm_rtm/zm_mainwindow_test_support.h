@@ -144,6 +144,8 @@ struct TestProject
     // cycle asks for it to be opened.
     bool popupOpenedByLink = false;
     std::vector<TestUser> users;
+    // Further workstation settings (the value archive's, say); none by default.
+    std::function<void(ZMARMSettings&)> workstation;
 };
 
 class RuntimeProjectBuilder
@@ -175,6 +177,8 @@ public:
         settings.setRecalculationPeriod(20);
         settings.setDisablePasswordSystem(!project.passwordSystem);
         settings.setAuthorizationOnExit(project.authorizationOnExit);
+        if (project.workstation)
+            project.workstation(settings);
         ZMCoreBaseElement* graphics = add(arm, T::Graphic_Objects, QString());
         add(graphics, T::Screen, QStringLiteral("Main"));
         if (project.popupOnStart) {

@@ -221,8 +221,32 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element)
             error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(element.GetName()));
         return;
     default:
+        archiveSetting(element);
         return driver(element);
     }
+}
+
+// A tag marked for archiving is written to the workstation's archive at run time, which cannot
+// work without its connection: without it the archive would stay off for the whole run. Told
+// once, at the first such tag.
+void ZMExportChecks::archiveSetting(ZMCoreBaseElement& element)
+{
+    const bool archivedTag =
+        element.GetType() == T::Modbus_Register || element.GetType() == T::Read_Write_Driver_Tag;
+    const ZMProcessingDataSettings* s = archivedTag ? processingOf(element) : nullptr;
+    if (m_bArchiveChecked || !s || !s->ToArchive())
+        return;
+    m_bArchiveChecked = true;
+    const QString tag = QuotedPath(element);
+    if (!m_Arm.UseArchive())
+        warning(tr("WARNING: \"%1\" is marked for archiving, but the workstation's archive is "
+                   "switched off.")
+                    .arg(tag));
+    else if (m_Arm.ArchiveConnectionString().trimmed().isEmpty() ||
+             m_Arm.ArchiveDatabaseName().trimmed().isEmpty())
+        error(tr("ERROR: \"%1\" is marked for archiving, but the workstation's archive connection "
+                 "is not set.")
+                  .arg(tag));
 }
 
 void ZMExportChecks::users(ZMCoreBaseElement& element)

@@ -4,9 +4,9 @@
 // against the workstation's login rules, empty user groups and dictionaries, dictionaries whose
 // rows the runtime could not tell apart, the system dictionary file, the start screen, ST
 // programs without code, the order of the value limits of tags, registers, generators and
-// databases, the Modbus drivers' addresses and ports, and what R5 can carry: the ids of the
-// elements read from another station (up to 65535) and the fraction of REAL and LREAL values
-// read or served over it (lost).
+// databases, the Modbus drivers' addresses and ports, the workstation's archive connection once a
+// tag is marked for archiving, and what R5 can carry: the ids of the elements read from another
+// station (up to 65535) and the fraction of REAL and LREAL values read or served over it (lost).
 //
 // A check never stops the export: it hands its line to the sink, and an error line fails the
 // stage that is running (the file is then not written). The project keeps no password in clear,
@@ -67,6 +67,7 @@ private:
     void driver(ZMCoreBaseElement& element);
     // Ids and REAL values that cross between stations.
     void r5Values(ZMCoreBaseElement& element);
+    void archiveSetting(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const QString& name, const QString& surname,
               const QString& login, bool hasPassword);
     void error(const QString& text);
@@ -75,4 +76,5 @@ private:
     const ZMARMSettings& m_Arm;
     QString m_sSystemDictionaryFile;
     Sink m_Sink;
+    bool m_bArchiveChecked = false;
 };

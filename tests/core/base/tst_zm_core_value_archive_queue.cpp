@@ -1,5 +1,6 @@
 // The queue between the cycle and the value archive's writer: a full ring drops its oldest
-// samples and counts them, and a batch put back goes first again.
+// samples and counts them, a batch put back goes first again, and a writer waiting for the high
+// water mark wakes when the ring is half full.
 
 #include "core/base/zm_core_value_archive_queue.h"
 
@@ -74,6 +75,28 @@ TEST(ValueArchiveQueue, AWaitingWriterWakesForTheFirstSampleAndForTheStop)
     stopped.join();
     EXPECT_FALSE(sawSample);
     EXPECT_TRUE(queue.WaitForStop(std::chrono::milliseconds(0)));
+}
+
+TEST(ValueArchiveQueue, AWriterWaitingForTheHighWaterMarkWakesAtHalfTheRingAndNotBefore)
+{
+    ZMValueArchiveQueue queue(10);
+    EXPECT_EQ(queue.HighWater(), 5u);
+    pushIds(queue, 1, 4);
+    EXPECT_FALSE(queue.WaitForWork(std::chrono::milliseconds(20), false)) << "4 of 10 wait";
+    EXPECT_TRUE(queue.WaitForWork(std::chrono::milliseconds(0), true)) << "but a sample waits";
+    bool woke = false;
+    std::thread writer([&] { woke = queue.WaitForWork(std::chrono::seconds(20), false); });
+    pushIds(queue, 5, 5);
+    writer.join();
+    EXPECT_TRUE(woke);
+    // Taken in parts, oldest first.
+    std::vector<ZMArchiveSample> taken;
+    queue.TakeUpTo(3, taken);
+    EXPECT_EQ(ids(taken), (std::vector<long>{1, 2, 3}));
+    pushIds(queue, 6, 7);
+    queue.TakeUpTo(10, taken);
+    EXPECT_EQ(ids(taken), (std::vector<long>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(queue.Size(), 0u);
 }
 
 } // namespace

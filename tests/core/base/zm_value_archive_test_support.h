@@ -2,29 +2,36 @@
 
 // Shared by the value archive's tests: the workstation settings that point the archive at the
 // private PostgreSQL server of the zm_db_pg fixture (its state file named by ZM_TEST_PG_STATE),
-// a connection of the test's own to look into the archive database, waiting for a condition,
-// and a recorder of the program's warnings.
+// a server of a test's own that it can stop and start again, a connection of the test's own to
+// look into the archive database, waiting for a condition, and a recorder of the program's
+// warnings.
 
 #include "core/settings/zm_arm_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace zm_archive_test {
 
@@ -52,6 +59,99 @@ inline QString FreshDatabaseName()
         .arg(std::chrono::steady_clock::now().time_since_epoch().count() % 100000)
         .arg(++serial);
 }
+
+inline QString PortOfState(const QString& stateFile)
+{
+    QFile file(stateFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("port="))
+            return QString::fromLatin1(line.mid(5));
+    }
+    return QString();
+}
+
+#ifdef ZM_PG_SCRIPT
+// A PostgreSQL server of the test's own (made by the fixture's script, ZM_PG_SCRIPT), which the
+// test stops and starts again on the same port and folder, as an operator's server goes away and
+// comes back.
+class OwnServer
+{
+public:
+    OwnServer() : m_sState(m_Dir.filePath(QStringLiteral("server.state")))
+    {
+        m_bStarted = run(QStringLiteral("bash"),
+                         {QStringLiteral(ZM_PG_SCRIPT), QStringLiteral("start"), m_sState});
+        QFile file(m_sState);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.startsWith("dir="))
+                    m_sFolder = QString::fromLocal8Bit(line.mid(4));
+            }
+        }
+        m_sPort = PortOfState(m_sState);
+    }
+    ~OwnServer()
+    {
+        run(QStringLiteral("bash"),
+            {QStringLiteral(ZM_PG_SCRIPT), QStringLiteral("stop"), m_sState});
+    }
+    bool Started() const { return m_bStarted && !m_sPort.isEmpty(); }
+    QString Port() const { return m_sPort; }
+    // A fast shutdown: the sessions are ended, the port closes.
+    bool Stop()
+    {
+        return pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+                      QStringLiteral("stop")});
+    }
+    bool Start()
+    {
+        const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=127.0.0.1 "
+                                               "-c fsync=off")
+                                    .arg(m_sFolder, m_sPort);
+        return pgCtl({QStringLiteral("-l"), m_sFolder + QStringLiteral("/server.log"),
+                      QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"),
+                      QStringLiteral("-o"), options, QStringLiteral("start")});
+    }
+
+private:
+    static bool run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(QStringLiteral("/"));
+        process.start(program, arguments);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+    bool pgCtl(QStringList arguments)
+    {
+        QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(versions.begin(), versions.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        if (versions.isEmpty())
+            return false;
+        const QString pgCtlPath =
+            QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(versions.last());
+        arguments.prepend(m_sFolder + QStringLiteral("/data"));
+        arguments.prepend(QStringLiteral("-D"));
+        // As root the server runs as the postgres user, as the script starts it.
+        if (::getuid() == 0)
+            return run(QStringLiteral("runuser"),
+                       QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
+                                   QStringLiteral("--"), pgCtlPath} +
+                           arguments);
+        return run(pgCtlPath, arguments);
+    }
+
+    QTemporaryDir m_Dir;
+    QString m_sState;
+    QString m_sFolder;
+    QString m_sPort;
+    bool m_bStarted = false;
+};
+#endif
 
 inline ZMARMSettings ArchiveSettings(const QString& port, const QString& database,
                                      Zm::uint32_t duration = 1, Zm::uint32_t size = 0,

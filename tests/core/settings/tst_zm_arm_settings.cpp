@@ -48,7 +48,7 @@ class ARMSettingsTest : public WorkstationTest
 {
 };
 
-TEST_F(ARMSettingsTest, NewSettingsSaveTheTwentyFourKeysInOrderWithOnlyNameAndValue)
+TEST_F(ARMSettingsTest, NewSettingsSaveTheTwentyFiveKeysInOrderWithOnlyNameAndValue)
 {
     ptree stored;
     ZMARMSettings().Save(stored);
@@ -100,6 +100,7 @@ TEST_F(ARMSettingsTest, EachSetterChangesItsOwnKeyAndReportsOnlyARealChange)
         {{{"a_un", "user"}}, [](auto& s) { return s.setArchiveUserName("user"); }},
         {{{"a_srv", "db"}}, [](auto& s) { return s.setArchiveServer("db"); }},
         {{{"a_prt", "05432"}}, [](auto& s) { return s.setArchivePort("05432"); }},
+        {{{"a_spill_kb", "0"}}, [](auto& s) { return s.setArchiveSpillBudgetKB(0); }},
     };
     for (const auto& c : cases) {
         const std::string key = c.keys.begin()->first;
@@ -160,6 +161,12 @@ TEST_F(ARMSettingsTest, LoadingFollowsTheReadingRules)
         {"a_status alone does not switch the archive on", {{"a_status", "true"}}, {}},
         {"a minimum length without complexity", {{"mpl", "8"}}, {{"mpl", "8"}}},
         {"the port keeps its leading zero", {{"a_prt", "0815"}}, {{"a_prt", "0815"}}},
+        {"an older file without the spill budget gets the default",
+         {{"use_a", "true"}, {"a_prt", "5432"}},
+         {{"use_a", "true"}, {"a_status", "true"}, {"a_prt", "5432"}}},
+        {"a spill budget of 0 keeps the samples in memory only",
+         {{"a_spill_kb", "0"}},
+         {{"a_spill_kb", "0"}}},
         {"flags also as 1 and 0",
          {{"dps", "1"}, {"load_protocol_on_start", "0"}},
          {{"dps", "true"}, {"load_protocol_on_start", "false"}}},

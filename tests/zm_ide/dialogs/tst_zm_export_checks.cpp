@@ -1,8 +1,9 @@
 // The checks of the export for the runtime, on elements made by the project's factory: the login
 // data of users (a user without a password is reported, since only verifiers are kept), empty
 // groups, the system dictionary file, empty and ambiguous dictionaries, the start screen, ST
-// programs without code, the order of value limits, the Modbus addresses and ports, and the ids
-// and REAL values that cross between stations over R5.
+// programs without code, the order of value limits, the Modbus addresses and ports, the archive
+// connection that tags marked for archiving need, and the ids and REAL values that cross between
+// stations over R5.
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -188,6 +190,57 @@ TEST_F(ExportChecksTest, GeneratorLimitsMustRiseStrictlyWhileLimitCheckingIsOn)
                   QStringLiteral("ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect borders "
                                  "values."))
             << c.what;
+    }
+}
+
+// Tags marked for archiving need the workstation's archive connection, or the archive would be
+// off for the whole run without a sign; the line comes once, at the first marked tag.
+TEST_F(ExportChecksTest, TagsMarkedForArchivingNeedTheArchiveConnection)
+{
+    struct Case
+    {
+        const char* what;
+        bool useArchive;
+        const char* connection;
+        const char* database;
+        bool marked;
+        std::optional<Category> line;
+    };
+    const Case cases[] = {
+        {"a new workstation's empty connection", true, "", "history", true, Category::Error},
+        {"a connection of blanks", true, "  ", "history", true, Category::Error},
+        {"no database name", true, "QPSQL", "", true, Category::Error},
+        {"the archive set", true, "QPSQL", "history", true, std::nullopt},
+        {"the archive switched off", false, "", "", true, Category::Warning},
+        {"no tag marked", true, "", "", false, std::nullopt},
+    };
+    ZMCoreBaseElement* driver = add(nullptr, T::Modbus, "PLC");
+    auto* first =
+        dynamic_cast<ZMCoreDriverModbusRegisterElement*>(add(driver, T::Modbus_Register, "Level"));
+    auto* second =
+        dynamic_cast<ZMCoreDriverModbusRegisterElement*>(add(driver, T::Modbus_Register, "Flow"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Arm.setUseArchive(c.useArchive);
+        m_Arm.setArchiveConnectionString(QString::fromLatin1(c.connection));
+        m_Arm.setArchiveDatabaseName(QString::fromLatin1(c.database));
+        first->GetSettings().setToArchive(c.marked);
+        second->GetSettings().setToArchive(c.marked);
+        ZMExportChecks check = checks();
+        for (ZMCoreBaseElement* element : {driver, static_cast<ZMCoreBaseElement*>(first),
+                                           static_cast<ZMCoreBaseElement*>(second)})
+            check.Record(*element);
+        if (!c.line) {
+            EXPECT_TRUE(m_lLines.isEmpty()) << texts().join('|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_lLines.size(), 1) << texts().join('|').toStdString();
+        EXPECT_EQ(m_lLines[0].category, *c.line);
+        EXPECT_TRUE(m_lLines[0].text.contains(QStringLiteral("\"PLC\" -> \"Level\" is marked for "
+                                                             "archiving")))
+            << m_lLines[0].text.toStdString();
     }
 }
 

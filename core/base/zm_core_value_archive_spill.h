@@ -1,0 +1,97 @@
+#pragma once
+
+// The value archive's spill file: where the samples go that the in-memory queue cannot hold while
+// the database is out of reach, and where they wait, across restarts of the runtime, until the
+// writer has stored them (store and forward). One file beside the project, bounded by a disk
+// budget.
+//
+// Format (little-endian, this program's x86-64 build only):
+//   header, 32 bytes: "ZMSPILL1", the offset of the oldest block not yet stored (u64), the samples
+//     of that block stored already (u32), CRC-32 of the 20 bytes before it (u32), 8 zero bytes;
+//   then blocks, oldest first: "ZMSB", payload length (u32), sample count (u32), CRC-32 of the
+//     payload (u32), payload: per sample id (i64), time in ms since the epoch UTC (i64), value
+//     (IEEE double), name length in bytes (u16), the name in UTF-8.
+// Blocks are only appended, and each append is synced before it counts, so a kill or a power cut
+// can tear at most the last block: reading stops at the first block that does not check and cuts
+// the file there, keeping every block before it. Stored samples are marked by rewriting the
+// header in place (synced); a header that does not check sends the whole file again, so a sample
+// may then reach the table twice but is never lost. When the budget would be passed, the file is
+// rewritten without its oldest blocks into a temporary file that is synced and renamed over it,
+// as the event log is written; the oldest samples are then dropped and counted.
+//
+// Ownership: owns its file descriptor; the samples handed in are copied.
+// Thread: one thread (the archive's writer thread) at a time.
+// Errors: a file that cannot be made, read or written leaves the object unusable (Usable() false,
+// Error() the reason); the samples of a failed append are not taken (the caller keeps them).
+
+#include "core/base/zm_core_value_archive_queue.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+class ZMValueArchiveSpill
+{
+public:
+    // Opens the file at path when it exists (a file from an earlier run is read and checked);
+    // a file that does not exist is made by the first append. budgetBytes: the most the file may
+    // hold.
+    ZMValueArchiveSpill(const QString& path, Zm::uint64_t budgetBytes);
+    ~ZMValueArchiveSpill();
+    ZMValueArchiveSpill(const ZMValueArchiveSpill&) = delete;
+    ZMValueArchiveSpill& operator=(const ZMValueArchiveSpill&) = delete;
+
+    // Appends samples, oldest first, as blocks of at most kBlockSamples. To stay within the
+    // budget the oldest waiting samples (and, with a budget smaller than the samples, the oldest
+    // of these) are dropped; the result counts them. False when the file cannot be written: then
+    // nothing was appended.
+    bool Append(const std::vector<ZMArchiveSample>& samples, Zm::uint64_t& dropped);
+    // Appends up to max of the oldest waiting samples to out; gives how many.
+    std::size_t Read(std::size_t max, std::vector<ZMArchiveSample>& out);
+    // Marks the count oldest waiting samples as stored (never more than wait).
+    bool Consume(std::size_t count);
+
+    bool Usable() const { return m_bUsable; }
+    QString Error() const { return m_sError; }
+    QString Path() const { return m_sPath; }
+    Zm::uint64_t Budget() const { return m_iBudget; }
+    // Samples waiting in the file.
+    Zm::uint64_t Pending() const { return m_iPending; }
+    // The file's size in bytes (0 without a file).
+    Zm::uint64_t Bytes() const { return m_iFileSize; }
+    // The bytes cut off a file from an earlier run because its last block was torn.
+    Zm::uint64_t TornBytes() const { return m_iTornBytes; }
+
+    static constexpr std::size_t kBlockSamples = 4096;
+    static constexpr std::size_t kHeaderBytes = 32;
+
+private:
+    struct Block
+    {
+        Zm::uint64_t offset;
+        Zm::uint32_t bytes; // header and payload
+        Zm::uint32_t samples;
+    };
+
+    bool openExisting();
+    bool scanBlocks(Zm::uint64_t from);
+    bool create();
+    bool writeHeader();
+    bool makeRoom(Zm::uint64_t needed, Zm::uint64_t& dropped);
+    bool rewriteWithout(std::size_t oldestBlocks);
+    bool fail(const QString& what);
+    Zm::uint64_t waitingIn(std::size_t block) const;
+
+    QString m_sPath;
+    Zm::uint64_t m_iBudget;
+    int m_iFd = -1;
+    bool m_bUsable = true;
+    QString m_sError;
+    std::deque<Block> m_Blocks; // the blocks with samples still waiting, oldest first
+    Zm::uint32_t m_iSkip = 0;   // samples of the first block stored already
+    Zm::uint64_t m_iPending = 0;
+    Zm::uint64_t m_iFileSize = 0;
+    Zm::uint64_t m_iTornBytes = 0;
+};

@@ -1,0 +1,550 @@
+// The value archive's writer thread: the connection, the batches, the spill file and the state
+// that the operator is told.
+
+#include "core/base/zm_core_value_archive.h"
+
+#include "core/base/zm_core_value_archive_spill.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QtDebug>
+
+namespace {
+
+using State = ZMValueArchiveStatus::State;
+using Clock = std::chrono::steady_clock;
+
+const QString kWriterConnection = QStringLiteral("arhive");
+const QString kConfigurationKind = QStringLiteral("configuration");
+
+const char kCreateTable[] = "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, "
+                            "elem_id INT, elem_name VARCHAR(100), current_value double precision)";
+const char kInsertSample[] = "INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
+                             "current_value) VALUES (:rt, :tm, :elId, :elName, :val)";
+
+// Samples per transaction; also what is read from the spill file at a time.
+constexpr std::size_t kBatchSamples = 4096;
+// A full queue is logged at most this often, so that a long outage writes a line now and then.
+constexpr Zm::int64_t kDropReportIntervalMs = 10000;
+// How long an idle writer sleeps before it looks at the queue again without being woken.
+constexpr std::chrono::milliseconds kIdleWait(1000);
+
+bool answers(QSqlDatabase& db)
+{
+    QSqlQuery probe(db);
+    return probe.exec(QStringLiteral("SELECT 1"));
+}
+
+void bindSample(QSqlQuery& query, const ZMArchiveSample& sample)
+{
+    query.bindValue(QStringLiteral(":rt"), QDateTime::currentDateTimeUtc());
+    query.bindValue(QStringLiteral(":tm"), QDateTime::fromMSecsSinceEpoch(sample.timeMs, Qt::UTC));
+    query.bindValue(QStringLiteral(":elId"), QVariant::fromValue<qlonglong>(sample.id));
+    query.bindValue(QStringLiteral(":elName"), ZMCoreValueArchive::CutElementName(sample.name));
+    query.bindValue(QStringLiteral(":val"), sample.value);
+}
+
+// The server's own words on one line (the client library breaks its messages).
+QString oneLine(const QSqlError& error)
+{
+    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    text = text.simplified();
+    // The driver appends the SQLSTATE in brackets, empty when the server sent none.
+    if (text.endsWith(QLatin1String("()")))
+        text.chop(2);
+    return text.trimmed();
+}
+
+// A data exception or an integrity constraint: the row's content is refused, not the table.
+bool refusesContent(const QSqlError& error)
+{
+    const QString state = error.nativeErrorCode();
+    return state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23"));
+}
+
+// What one kind of refusal is known by: the SQLSTATE, or the text without one.
+QString kindOf(const QSqlError& error)
+{
+    return error.nativeErrorCode().isEmpty() ? oneLine(error) : error.nativeErrorCode();
+}
+
+bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, QSqlError& error)
+{
+    if (!db.transaction()) {
+        error = db.lastError();
+        return false;
+    }
+    QSqlQuery insert(db);
+    bool written = insert.prepare(QString::fromLatin1(kInsertSample));
+    for (auto sample = batch.cbegin(); written && sample != batch.cend(); ++sample) {
+        bindSample(insert, *sample);
+        written = insert.exec();
+    }
+    if (!written)
+        error = insert.lastError();
+    if (written && !db.commit()) {
+        written = false;
+        error = db.lastError();
+    }
+    if (!written)
+        db.rollback();
+    return written;
+}
+
+} // namespace
+
+// What became of a batch: its first done samples are written or set aside, the rest waits.
+struct ZMCoreValueArchive::Outcome
+{
+    std::size_t done = 0;
+    std::size_t written = 0;
+    Link link = Link::Up;
+    QSqlError error;
+};
+
+// --- The loop.
+
+void ZMCoreValueArchive::writerLoop()
+{
+    const QString problem = configurationProblem();
+    {
+        QSqlDatabase db;
+        if (problem.isEmpty()) {
+            db = QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString().trimmed(),
+                                           kWriterConnection);
+            configure(db, true);
+            m_bDatabaseChecked = CheckDBExisting(m_Settings.ArchiveDatabaseName());
+        }
+        openSpill();
+        if (!problem.isEmpty())
+            setLink(Link::Refused, problem, kConfigurationKind);
+        while (!m_Queue.Stopped()) {
+            noteQueueDrops();
+            if (m_Queue.Size() >= m_Queue.HighWater())
+                spillQueue();
+            const auto now = Clock::now();
+            if (!problem.isEmpty() || now < m_NextAttempt) {
+                waitFor(problem.isEmpty() ? m_NextAttempt : Clock::time_point::max(), false);
+                continue;
+            }
+            if (!db.isOpen() && !connectWriter(db)) {
+                m_NextAttempt = now + std::chrono::milliseconds(m_Options.reconnectDelayMs);
+                continue;
+            }
+            if (backlog() == 0) {
+                caughtUp();
+                waitFor(now + kIdleWait, true);
+                continue;
+            }
+            writeNext(db);
+        }
+        finishWriting(db);
+        db.close();
+    }
+    if (problem.isEmpty())
+        QSqlDatabase::removeDatabase(kWriterConnection);
+}
+
+void ZMCoreValueArchive::waitFor(Clock::time_point until, bool anySample)
+{
+    const auto now = Clock::now();
+    const auto timeout = until == Clock::time_point::max()
+                             ? std::chrono::milliseconds(std::chrono::hours(1))
+                             : std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+    if (timeout.count() <= 0)
+        return;
+    // Without a usable spill file a queue at its high water mark cannot be helped: only the
+    // stop or the time ends the wait then.
+    if (!anySample && !(m_pSpill && m_pSpill->Usable()))
+        m_Queue.WaitForStop(timeout);
+    else
+        m_Queue.WaitForWork(timeout, anySample);
+}
+
+Zm::uint64_t ZMCoreValueArchive::backlog() const
+{
+    // A spill file that can no longer be read holds nothing the writer could send.
+    return m_Queue.Size() + (m_pSpill && m_pSpill->Usable() ? m_pSpill->Pending() : 0);
+}
+
+bool ZMCoreValueArchive::connectWriter(QSqlDatabase& db)
+{
+    // A server that was down when the project opened may lack the database still.
+    if (!m_bDatabaseChecked)
+        m_bDatabaseChecked = CheckDBExisting(m_Settings.ArchiveDatabaseName());
+    if (!db.open()) {
+        setLink(Link::Down, tr("not connected (%1)").arg(oneLine(db.lastError())));
+        return false;
+    }
+    m_bDatabaseChecked = true;
+    // The table is looked for with the first batch of each connection, not before a sample.
+    m_bTableChecked = false;
+    linkUp();
+    return true;
+}
+
+void ZMCoreValueArchive::ensureTable(QSqlDatabase& db)
+{
+    QSqlQuery tables(db);
+    if (!tables.exec(QStringLiteral(
+            "SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_schema = 'public'")))
+        return;
+    while (tables.next()) {
+        if (tables.value(0).toString() == QLatin1String("archive"))
+            return;
+    }
+    QSqlQuery create(db);
+    create.exec(QString::fromLatin1(kCreateTable));
+}
+
+// --- Batches.
+
+void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
+{
+    // The spill file holds the oldest samples: it goes first, and the queue only tops up a
+    // batch that takes the file's last samples.
+    std::vector<ZMArchiveSample> batch;
+    std::size_t fromSpill = 0;
+    if (m_pSpill && m_pSpill->Pending() > 0)
+        fromSpill = m_pSpill->Read(kBatchSamples, batch);
+    const bool spillDone = !m_pSpill || !m_pSpill->Usable() || fromSpill == m_pSpill->Pending();
+    if (spillDone && batch.size() < kBatchSamples)
+        m_Queue.TakeUpTo(kBatchSamples - batch.size(), batch);
+    if (batch.empty())
+        return;
+    const Outcome outcome = writeBatch(db, batch);
+    m_iWritten += outcome.written;
+    if (m_pSpill && fromSpill > 0)
+        m_pSpill->Consume(std::min(outcome.done, fromSpill));
+    // The link first, so that the operator hears why before the samples move to the disk.
+    const auto now = Clock::now();
+    switch (outcome.link) {
+    case Link::Up:
+        linkUp();
+        break;
+    case Link::Down:
+        db.close();
+        setLink(Link::Down, tr("the connection was lost (%1)").arg(oneLine(outcome.error)));
+        m_NextAttempt = now + std::chrono::milliseconds(m_Options.reconnectDelayMs);
+        break;
+    default:
+        setLink(Link::Refused,
+                tr("the server refuses the samples (%1)").arg(oneLine(outcome.error)),
+                kindOf(outcome.error));
+        m_NextAttempt = now + std::chrono::milliseconds(m_Options.refusedRetryMs);
+        break;
+    }
+    keepLeft(batch, std::max(outcome.done, fromSpill));
+    // A batch that took all there was: the writer keeps up with the samples again.
+    if (outcome.link == Link::Up && batch.size() < kBatchSamples &&
+        (!m_pSpill || m_pSpill->Pending() == 0))
+        caughtUp();
+}
+
+ZMCoreValueArchive::Outcome
+ZMCoreValueArchive::writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch)
+{
+    Outcome outcome;
+    if (!m_bTableChecked) {
+        ensureTable(db);
+        m_bTableChecked = true;
+    }
+    if (insertAll(db, batch, outcome.error)) {
+        outcome.done = outcome.written = batch.size();
+        return outcome;
+    }
+    if (!answers(db)) {
+        outcome.link = Link::Down;
+        return outcome;
+    }
+    // A table dropped meanwhile is made again for the next try.
+    ensureTable(db);
+    if (!refusesContent(outcome.error)) {
+        outcome.link = Link::Refused;
+        return outcome;
+    }
+    return writeOneByOne(db, batch);
+}
+
+ZMCoreValueArchive::Outcome
+ZMCoreValueArchive::writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch)
+{
+    Outcome outcome;
+    QSqlQuery insert(db);
+    insert.prepare(QString::fromLatin1(kInsertSample));
+    std::vector<std::pair<std::size_t, QSqlError>> refusedRows;
+    std::size_t end = 0;
+    for (; end < batch.size(); ++end) {
+        bindSample(insert, batch[end]);
+        if (insert.exec()) {
+            ++outcome.written;
+            continue;
+        }
+        const QSqlError error = insert.lastError();
+        if (!refusesContent(error)) {
+            outcome.error = error;
+            outcome.link = answers(db) ? Link::Refused : Link::Down;
+            break;
+        }
+        refusedRows.emplace_back(end, error);
+    }
+    if (outcome.written == 0) {
+        // Not one row taken: the table refuses them all, whatever their content.
+        outcome.done = 0;
+        if (outcome.link == Link::Up) {
+            outcome.link = Link::Refused;
+            outcome.error = refusedRows.front().second;
+        }
+        return outcome;
+    }
+    for (const auto& [index, error] : refusedRows)
+        setAside(batch[index], error);
+    outcome.done = end;
+    return outcome;
+}
+
+void ZMCoreValueArchive::setAside(const ZMArchiveSample& sample, const QSqlError& error)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        ++m_Status.setAside;
+    }
+    if (!m_ToldSetAside.insert(kindOf(error)).second)
+        return;
+    tell(
+        tr("the server refuses the value %1 of \"%2\" at %3 for its content (%4); this sample "
+           "and any later one refused so are set aside")
+            .arg(QString::number(sample.value), sample.name,
+                 QDateTime::fromMSecsSinceEpoch(sample.timeMs, Qt::UTC).toString(Qt::ISODateWithMs),
+                 oneLine(error)),
+        true);
+}
+
+void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
+{
+    // What is queued is written while the connection is up, unless older samples wait on disk:
+    // those go first at the next start, and the queue after them.
+    const bool olderOnDisk = m_pSpill && m_pSpill->Pending() > 0;
+    while (db.isOpen() && m_Link == Link::Up && !olderOnDisk && m_Queue.Size() > 0) {
+        std::vector<ZMArchiveSample> batch;
+        m_Queue.TakeUpTo(kBatchSamples, batch);
+        const Outcome outcome = writeBatch(db, batch);
+        m_iWritten += outcome.written;
+        if (outcome.done < batch.size()) {
+            keepLeft(batch, outcome.done);
+            break;
+        }
+    }
+    if (m_Queue.Size() > 0)
+        spillQueue();
+    if (const std::size_t left = m_Queue.Size())
+        qWarning().noquote() << QStringLiteral(
+                                    "The value archive closes with %1 samples not written: its "
+                                    "database is not reachable.")
+                                    .arg(left);
+    if (m_pSpill && m_pSpill->Pending() > 0)
+        qWarning().noquote() << QStringLiteral(
+                                    "The value archive closes with %1 samples in its "
+                                    "spill file \"%2\"; they are sent at the next start.")
+                                    .arg(m_pSpill->Pending())
+                                    .arg(m_pSpill->Path());
+    reportDrops(true);
+}
+
+// --- The spill file and the queue's drops.
+
+void ZMCoreValueArchive::openSpill()
+{
+    const Zm::uint64_t budget = Zm::uint64_t(m_Settings.ArchiveSpillBudgetKB()) * 1024u;
+    if (m_Options.spillFile.isEmpty() || budget == 0)
+        return;
+    m_pSpill = std::make_unique<ZMValueArchiveSpill>(m_Options.spillFile, budget);
+    {
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        m_Status.spilled = m_pSpill->Pending();
+    }
+    if (m_pSpill->TornBytes() > 0)
+        tell(tr("the spill file \"%1\" ended in a torn record of %2 bytes, which was skipped")
+                 .arg(m_pSpill->Path())
+                 .arg(m_pSpill->TornBytes()),
+             true);
+    if (!m_pSpill->Usable())
+        tell(tr("the spill file cannot be used: %1").arg(m_pSpill->Error()), true);
+}
+
+void ZMCoreValueArchive::keepLeft(std::vector<ZMArchiveSample>& batch, std::size_t firstLeft)
+{
+    if (firstLeft >= batch.size())
+        return;
+    std::vector<ZMArchiveSample> left(std::make_move_iterator(batch.begin() + firstLeft),
+                                      std::make_move_iterator(batch.end()));
+    // Put back in front of a queue that cannot hold them, the oldest would drop: they go to the
+    // spill file then, ahead of what is queued.
+    const bool fits = m_Queue.Size() + left.size() < m_Queue.HighWater();
+    if (fits || !m_pSpill || !m_pSpill->Usable())
+        m_Queue.PutBack(left);
+    else
+        spill(left);
+}
+
+void ZMCoreValueArchive::spillQueue()
+{
+    std::vector<ZMArchiveSample> none;
+    spill(none);
+}
+
+void ZMCoreValueArchive::spill(std::vector<ZMArchiveSample>& samples)
+{
+    if (!m_pSpill || !m_pSpill->Usable())
+        return m_Queue.PutBack(samples);
+    m_Queue.TakeAll(samples);
+    Zm::uint64_t dropped = 0;
+    const bool appended = m_pSpill->Append(samples, dropped);
+    if (!appended) {
+        // The queue keeps them; when it fills, its oldest give way.
+        m_Queue.PutBack(samples);
+        m_sLossReason = tr("the spill file cannot be written (%1)").arg(m_pSpill->Error());
+        m_bDropping = true;
+    }
+    if (dropped > 0) {
+        m_iSpillDropped += dropped;
+        m_sLossReason = tr("the disk budget of %1 kB for the spill file is spent")
+                            .arg(m_Settings.ArchiveSpillBudgetKB());
+        m_bDropping = true;
+    }
+    m_bSpilling = m_bSpilling || appended;
+    {
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        m_Status.spilled = m_pSpill->Pending();
+    }
+    publish();
+}
+
+void ZMCoreValueArchive::noteQueueDrops()
+{
+    const Zm::uint64_t dropped = m_Queue.Dropped();
+    if (dropped == m_iSeenQueueDrops)
+        return;
+    m_iSeenQueueDrops = dropped;
+    if (!m_bDropping)
+        m_sLossReason = m_pSpill && m_pSpill->Usable()
+                            ? tr("the memory queue filled faster than it was written")
+                            : tr("the memory queue is full and there is no spill file");
+    m_bDropping = true;
+    reportDrops(false);
+    publish();
+}
+
+void ZMCoreValueArchive::reportDrops(bool final)
+{
+    const Zm::uint64_t dropped = DroppedSamples();
+    if (dropped == m_iReportedDrops)
+        return;
+    const Zm::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    if (!final && m_iLastDropReportMs != 0 && now - m_iLastDropReportMs < kDropReportIntervalMs)
+        return;
+    qWarning().noquote() << QStringLiteral("The value archive dropped %1 of the oldest samples (%2 "
+                                           "in all): %3.")
+                                .arg(dropped - m_iReportedDrops)
+                                .arg(dropped)
+                                .arg(m_sLossReason);
+    m_iReportedDrops = dropped;
+    m_iLastDropReportMs = now;
+}
+
+// --- The state.
+
+void ZMCoreValueArchive::caughtUp()
+{
+    if (!m_bCatchingUp && !m_bSpilling && !m_bDropping)
+        return;
+    m_bCatchingUp = m_bSpilling = m_bDropping = false;
+    publish();
+}
+
+void ZMCoreValueArchive::linkUp()
+{
+    if (m_Link != Link::Up) {
+        // A new connection, or the first batch taken after refusals: the outage is over.
+        m_Link = Link::Up;
+        m_sReason.clear();
+        m_ToldRefusals.clear();
+        // Samples kept on disk during the outage (or by an earlier run) are written now.
+        m_bCatchingUp = m_bSpilling || m_bDropping || (m_pSpill && m_pSpill->Pending() > 0) ||
+                        m_Queue.Size() >= kBatchSamples;
+        m_bSpilling = m_bDropping = false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        m_Status.spilled = m_pSpill ? m_pSpill->Pending() : 0;
+    }
+    publish();
+}
+
+void ZMCoreValueArchive::setLink(Link link, const QString& reason, const QString& kind)
+{
+    m_Link = link;
+    m_sReason = reason;
+    const bool newKind = link == Link::Refused && m_ToldRefusals.insert(kind).second;
+    // A new kind of refusal is told even while the state stays (spilling, dropping).
+    if (!publish() && newKind) {
+        const ZMValueArchiveStatus status = Status();
+        tell(status.state == State::Dropping ? Describe(status) + QStringLiteral("; ") + reason
+                                             : Describe(status),
+             true);
+    }
+}
+
+ZMValueArchiveStatus::State ZMCoreValueArchive::derivedState() const
+{
+    if (m_bDropping)
+        return State::Dropping;
+    if (m_bSpilling)
+        return State::Spilling;
+    switch (m_Link) {
+    case Link::Unknown:
+        return State::Starting;
+    case Link::Up:
+        return m_bCatchingUp ? State::Writing : State::Connected;
+    case Link::Down:
+        return State::Queueing;
+    case Link::Refused:
+        break;
+    }
+    return State::Refused;
+}
+
+bool ZMCoreValueArchive::publish()
+{
+    const State state = derivedState();
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        changed = m_Status.state != state;
+        m_Status.state = state;
+        m_Status.reason = m_sReason;
+        m_Status.lossReason = m_sLossReason;
+    }
+    if (changed)
+        tell(Describe(Status()), state == State::Refused || state == State::Dropping, true);
+    return changed;
+}
+
+void ZMCoreValueArchive::tell(const QString& text, bool malfunction, bool stateChange)
+{
+    ZMValueArchiveNotice notice;
+    {
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        notice.status = m_Status;
+        notice.status.serial = ++m_Status.serial;
+    }
+    notice.status.queued = m_Queue.Size();
+    notice.status.dropped = DroppedSamples();
+    notice.text = text;
+    notice.malfunction = malfunction;
+    notice.stateChange = stateChange;
+    if (m_Observer)
+        m_Observer(notice);
+}

@@ -1,0 +1,454 @@
+// The value archive when its database fails, against a PostgreSQL server of the test's own that
+// the test stops, starts, and takes rights from: what the operator is told (each state once) and
+// what is in the table afterwards (every sample, in order). The queue is small and the disk
+// budget tight, so that the spill file and its budget come into play within seconds.
+
+#include "core/base/zm_core_value_archive.h"
+
+#include "core/base/zm_core_value_archive_spill.h"
+#include "tests/core/base/zm_value_archive_test_support.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace zm_archive_test;
+using State = ZMValueArchiveStatus::State;
+
+constexpr std::size_t kQueueCapacity = 40; // the writer spills from 20 samples on
+// A cycle that hands over samples waits while this many are queued, so that the queue itself,
+// which the writer empties into the spill file at 20, never drops one.
+constexpr std::size_t kPaceLimit = 30;
+// Five samples a millisecond, about what a busy station hands over.
+constexpr std::chrono::milliseconds kPace(1);
+constexpr char kChildSpillVariable[] = "ZM_ARCHIVE_CHILD_SPILL";
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_core_value_archive_faults";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* made =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)made;
+    return *QCoreApplication::instance();
+}
+
+// A port where nothing listens: a server that is not there.
+QString portWithoutServer()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return QString::number(ntohs(address.sin_port));
+}
+
+ZMCoreValueArchive::Options faultOptions(const QString& spillFile)
+{
+    ZMCoreValueArchive::Options options;
+    options.queueCapacity = kQueueCapacity;
+    options.reconnectDelayMs = 100;
+    options.refusedRetryMs = 200;
+    options.connectTimeoutSeconds = 2;
+    options.spillFile = spillFile;
+    return options;
+}
+
+// What the operator is told: every notice the archives hand to the program's observer.
+class NoticeRecorder
+{
+public:
+    NoticeRecorder()
+    {
+        ZMCoreValueArchive::SetObserver([this](const ZMValueArchiveNotice& notice) {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Notices.push_back(notice);
+        });
+    }
+    ~NoticeRecorder() { ZMCoreValueArchive::SetObserver({}); }
+    std::vector<ZMValueArchiveNotice> All() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Notices;
+    }
+    // The states in the order they were told, each change once.
+    std::vector<State> States() const
+    {
+        std::vector<State> states;
+        for (const ZMValueArchiveNotice& notice : All()) {
+            if (notice.stateChange)
+                states.push_back(notice.status.state);
+        }
+        return states;
+    }
+    int Count(const QString& part) const
+    {
+        int count = 0;
+        for (const ZMValueArchiveNotice& notice : All())
+            count += notice.text.contains(part) ? 1 : 0;
+        return count;
+    }
+    std::string Dump() const
+    {
+        QStringList lines;
+        for (const ZMValueArchiveNotice& notice : All())
+            lines << (notice.malfunction ? QStringLiteral("! ") : QStringLiteral("  ")) +
+                         notice.text;
+        return lines.join('\n').toStdString();
+    }
+
+private:
+    mutable std::mutex m_Mutex;
+    std::vector<ZMValueArchiveNotice> m_Notices;
+};
+
+OwnServer* s_pServer = nullptr;
+
+class ValueArchiveFaults : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        application();
+        s_pServer = new OwnServer;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pServer;
+        s_pServer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_pServer->Started()) << "the test's own server did not start";
+        ASSERT_TRUE(m_Dir.isValid());
+        m_sDatabase = FreshDatabaseName();
+        m_sSpill = m_Dir.filePath(QStringLiteral("station.zmspill"));
+    }
+    void TearDown() override
+    {
+        m_pArchive.reset();
+        m_pPeer.reset();
+        if (m_bServerStopped)
+            s_pServer->Start();
+    }
+
+    void open(Zm::uint32_t budgetKB = ZMARMSettings::kDefaultArchiveSpillBudgetKB)
+    {
+        ZMARMSettings settings = ArchiveSettings(s_pServer->Port(), m_sDatabase);
+        settings.setArchiveSpillBudgetKB(budgetKB);
+        if (!m_sRole.isEmpty())
+            settings.setArchiveUserName(m_sRole);
+        m_pArchive = std::make_unique<ZMCoreValueArchive>(settings, faultOptions(m_sSpill));
+    }
+    Peer& peer()
+    {
+        if (!m_pPeer)
+            m_pPeer = std::make_unique<Peer>(s_pServer->Port(), m_sDatabase);
+        return *m_pPeer;
+    }
+    void stopServer()
+    {
+        m_pPeer.reset();
+        ASSERT_TRUE(s_pServer->Stop());
+        m_bServerStopped = true;
+    }
+    void startServer()
+    {
+        ASSERT_TRUE(s_pServer->Start());
+        m_bServerStopped = false;
+    }
+    // The archive logs in as a role of its own that may only read and insert into a table the
+    // server's owner made, so that the test can take the right away.
+    void useWriterRole()
+    {
+        m_sRole = QStringLiteral("writer_") + m_sDatabase;
+        Peer server(s_pServer->Port(), QStringLiteral("postgres"), QStringLiteral("server"));
+        server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase);
+        server.Run(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_sRole, kPassword));
+        peer().Run(QStringLiteral("CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz "
+                                  "TIMESTAMPTZ, elem_id INT, elem_name VARCHAR(100), "
+                                  "current_value double precision)"));
+        peer().Run(QStringLiteral("GRANT SELECT, INSERT ON archive TO ") + m_sRole);
+    }
+
+    void save(long id, double value)
+    {
+        m_pArchive->SaveToArchive(id, QStringLiteral("T"), -1.0, value,
+                                  QDateTime::currentDateTimeUtc());
+    }
+    // Samples first to first + count - 1 (value = id), in steps that leave the writer time to
+    // move the queue to the spill file, as a cycle of some milliseconds would.
+    void savePaced(long first, long count)
+    {
+        for (long id = first; id < first + count; ++id) {
+            save(id, double(id));
+            if (id % 5 == 4) {
+                std::this_thread::sleep_for(kPace);
+                ASSERT_TRUE(WaitFor([&] { return m_pArchive->Status().queued < kPaceLimit; }));
+            }
+            if (m_iBudgetBytes > 0 && QFileInfo::exists(m_sSpill)) {
+                ASSERT_LE(QFileInfo(m_sSpill).size(), qint64(m_iBudgetBytes));
+            }
+        }
+    }
+    bool waitState(State state, int timeoutMs = 20000)
+    {
+        return WaitFor([&] { return m_pArchive->Status().state == state; }, timeoutMs);
+    }
+    // Everything handed over is written or dropped, and nothing waits.
+    bool waitSettled(Zm::uint64_t handedOver)
+    {
+        return WaitFor(
+            [&] {
+                const ZMValueArchiveStatus status = m_pArchive->Status();
+                return status.state == State::Connected && status.queued == 0 &&
+                       status.spilled == 0 &&
+                       m_pArchive->WrittenSamples() + status.dropped + status.setAside >=
+                           handedOver;
+            },
+            30000);
+    }
+    // The ids of the table in the order the rows were stored.
+    std::vector<long> storedIds()
+    {
+        std::vector<long> ids;
+        for (const auto& row : peer().Rows(QStringLiteral("SELECT elem_id FROM archive ORDER BY "
+                                                          "ctid")))
+            ids.push_back(row[0].toInt());
+        return ids;
+    }
+    static std::vector<long> range(long first, long count)
+    {
+        std::vector<long> out;
+        for (long id = first; id < first + count; ++id)
+            out.push_back(id);
+        return out;
+    }
+
+    QTemporaryDir m_Dir;
+    QString m_sDatabase;
+    QString m_sSpill;
+    QString m_sRole;
+    Zm::uint64_t m_iBudgetBytes = 0;
+    bool m_bServerStopped = false;
+    NoticeRecorder m_Notices;
+    std::unique_ptr<ZMCoreValueArchive> m_pArchive;
+    std::unique_ptr<Peer> m_pPeer;
+};
+
+// An outage while samples come, one fault mode per row: the samples wait in the queue, then in
+// the spill file, and once the fault is mended all of them are stored in order; the operator is
+// told each state once.
+TEST_F(ValueArchiveFaults, EveryFaultKeepsTheSamplesAndTellsEachStateOnce)
+{
+    using Step = std::function<void(ValueArchiveFaults&)>;
+    struct Case
+    {
+        const char* what;
+        bool ownRole;
+        Step breakIt;
+        Step mendIt;
+        State whileBroken;
+    };
+    const Case cases[] = {
+        {"the server stopped, then started", false, [](auto& t) { t.stopServer(); },
+         [](auto& t) { t.startServer(); }, State::Queueing},
+        {"the right to insert revoked, then granted", true,
+         [](auto& t) {
+             t.peer().Run(QStringLiteral("REVOKE INSERT ON archive FROM ") + t.m_sRole);
+         },
+         [](auto& t) { t.peer().Run(QStringLiteral("GRANT INSERT ON archive TO ") + t.m_sRole); },
+         State::Refused},
+        {"a constraint that refuses every row, then dropped", false,
+         [](auto& t) {
+             t.peer().Run(QStringLiteral("ALTER TABLE archive ADD CONSTRAINT negative_only "
+                                         "CHECK (current_value < 0) NOT VALID"));
+         },
+         [](auto& t) {
+             t.peer().Run(QStringLiteral("ALTER TABLE archive DROP CONSTRAINT negative_only"));
+         },
+         State::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        NoticeRecorder notices;
+        if (c.ownRole)
+            useWriterRole();
+        open();
+        save(0, 0.0);
+        ASSERT_TRUE(waitSettled(1)) << notices.Dump();
+        c.breakIt(*this);
+        savePaced(1, 300);
+        ASSERT_TRUE(waitState(State::Spilling)) << notices.Dump();
+        EXPECT_TRUE(QFileInfo::exists(m_sSpill));
+        EXPECT_GT(m_pArchive->Status().spilled, 0u);
+        c.mendIt(*this);
+        ASSERT_TRUE(waitSettled(301)) << notices.Dump();
+
+        EXPECT_EQ(storedIds(), range(0, 301)) << "every sample, in the order it came";
+        EXPECT_EQ(m_pArchive->DroppedSamples(), 0u);
+        EXPECT_FALSE(QFileInfo::exists(m_sSpill)) << "a spill file with nothing left goes";
+        const std::vector<State> told{State::Connected, c.whileBroken, State::Spilling,
+                                      State::Writing, State::Connected};
+        EXPECT_EQ(notices.States(), told) << notices.Dump();
+        EXPECT_EQ(notices.All().size(), told.size()) << "each once: " << notices.Dump();
+        for (const ZMValueArchiveNotice& notice : notices.All())
+            EXPECT_EQ(notice.malfunction, notice.status.state == State::Refused) << notices.Dump();
+        TearDown();
+        m_sRole.clear();
+    }
+}
+
+TEST_F(ValueArchiveFaults, ASpentBudgetDropsTheOldestSamplesAndSaysSoOnce)
+{
+    constexpr Zm::uint32_t kBudgetKB = 8;
+    m_iBudgetBytes = kBudgetKB * 1024;
+    open(kBudgetKB);
+    save(0, 0.0);
+    ASSERT_TRUE(waitSettled(1));
+    stopServer();
+    savePaced(1, 2000);
+    ASSERT_TRUE(waitState(State::Dropping)) << m_Notices.Dump();
+    startServer();
+    ASSERT_TRUE(waitSettled(2001)) << m_Notices.Dump();
+
+    const Zm::uint64_t dropped = m_pArchive->DroppedSamples();
+    EXPECT_GT(dropped, 1000u);
+    const std::vector<long> ids = storedIds();
+    EXPECT_EQ(ids.size() + dropped, 2001u);
+    // The oldest of the outage went; the newest are stored, in order and without a gap.
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(ids.front(), 0);
+    EXPECT_EQ(std::vector<long>(ids.begin() + 1, ids.end()), range(ids[1], long(ids.size()) - 1));
+    EXPECT_EQ(ids.back(), 2000);
+    const std::vector<State> told{State::Connected, State::Queueing, State::Spilling,
+                                  State::Dropping,  State::Writing,  State::Connected};
+    EXPECT_EQ(m_Notices.States(), told) << m_Notices.Dump();
+    EXPECT_EQ(m_Notices.All().size(), told.size()) << m_Notices.Dump();
+    EXPECT_EQ(m_Notices.Count(QStringLiteral("disk budget")), 1) << m_Notices.Dump();
+}
+
+TEST_F(ValueArchiveFaults, ARowRefusedForItsOwnContentIsSetAsideAndToldOnce)
+{
+    open();
+    save(0, 0.0);
+    ASSERT_TRUE(waitSettled(1));
+    peer().Run(
+        QStringLiteral("ALTER TABLE archive ADD CONSTRAINT no_devil CHECK (current_value <> 666)"));
+    // The writer is held inside a batch while the next samples queue, so that they make one
+    // batch: the refused row among rows the server takes.
+    Peer server(s_pServer->Port(), QStringLiteral("postgres"), QStringLiteral("server"));
+    const auto heldBatch = [&](long first, const std::vector<double>& values) {
+        Peer holder(s_pServer->Port(), m_sDatabase, QStringLiteral("holder"));
+        holder.Run(QStringLiteral("BEGIN"));
+        holder.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
+        save(first, 1.0);
+        ASSERT_TRUE(WaitFor([&] {
+            return server.Number(
+                       QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                      "application_name = 'zm_rtm_archive' AND datname = '") +
+                       m_sDatabase + "' AND wait_event_type = 'Lock'") == 1;
+        }));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            save(first + 1 + long(i), values[i]);
+        holder.Run(QStringLiteral("COMMIT"));
+    };
+    heldBatch(1, {2.0, 666.0, 4.0});
+    ASSERT_TRUE(waitSettled(5)) << m_Notices.Dump();
+    EXPECT_EQ(storedIds(), (std::vector<long>{0, 1, 2, 4}));
+    EXPECT_EQ(m_pArchive->Status().setAside, 1u);
+    heldBatch(5, {666.0, 7.0});
+    ASSERT_TRUE(waitSettled(8)) << m_Notices.Dump();
+    EXPECT_EQ(storedIds(), (std::vector<long>{0, 1, 2, 4, 5, 7}));
+    EXPECT_EQ(m_pArchive->Status().setAside, 2u);
+
+    EXPECT_EQ(m_Notices.States(), std::vector<State>{State::Connected}) << m_Notices.Dump();
+    ASSERT_EQ(m_Notices.All().size(), 2u) << "the set-aside row is told once" << m_Notices.Dump();
+    const ZMValueArchiveNotice told = m_Notices.All().back();
+    EXPECT_TRUE(told.malfunction);
+    EXPECT_TRUE(told.text.contains(QStringLiteral("666"))) << m_Notices.Dump();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("no_devil"))) << m_Notices.Dump();
+}
+
+// The child's part of the next test: a run of the archive with no server, spilling until it is
+// killed.
+TEST(ValueArchiveKilledWriter, ChildSpillsUntilKilled)
+{
+    const QByteArray spill = qgetenv(kChildSpillVariable);
+    if (spill.isEmpty())
+        GTEST_SKIP() << "run by ValueArchiveFaults.ASpillFileLeftByAKilledRunIsSentAtTheNextStart";
+    application();
+    ZMCoreValueArchive archive(ArchiveSettings(portWithoutServer(), QStringLiteral("gone")),
+                               faultOptions(QString::fromLocal8Bit(spill)));
+    for (long id = 0;; ++id) {
+        archive.SaveToArchive(id, QStringLiteral("T"), -1.0, double(id),
+                              QDateTime::currentDateTimeUtc());
+        if (id % 5 == 4) {
+            std::this_thread::sleep_for(kPace);
+            WaitFor([&] { return archive.Status().queued < kPaceLimit; });
+        }
+    }
+}
+
+TEST_F(ValueArchiveFaults, ASpillFileLeftByAKilledRunIsSentAtTheNextStart)
+{
+    struct Case
+    {
+        const char* what;
+        qint64 tornBytes; // cut off the end after the kill
+    };
+    const Case cases[] = {{"as the kill left it", 0}, {"and torn at its end", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        NoticeRecorder notices;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildSpillVariable), m_sSpill);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ValueArchiveKilledWriter.*")});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo(m_sSpill).size() > 40000; }, 30000));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished());
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        if (c.tornBytes > 0) {
+            QFile file(m_sSpill);
+            ASSERT_TRUE(file.resize(file.size() - c.tornBytes));
+        }
+
+        open();
+        ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(m_sSpill); }, 30000)) << notices.Dump();
+        ASSERT_TRUE(waitSettled(0)) << notices.Dump();
+        const std::vector<long> ids = storedIds();
+        ASSERT_GT(ids.size(), 500u);
+        EXPECT_EQ(ids, range(0, long(ids.size()))) << "the oldest samples, all and in order";
+        EXPECT_EQ(m_pArchive->WrittenSamples(), ids.size());
+        const std::vector<State> told{State::Writing, State::Connected};
+        EXPECT_EQ(notices.States(), told) << notices.Dump();
+        if (c.tornBytes > 0) {
+            EXPECT_EQ(notices.Count(QStringLiteral("torn record")), 1) << notices.Dump();
+        }
+        TearDown();
+    }
+}
+
+} // namespace

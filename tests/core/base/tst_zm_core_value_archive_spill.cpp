@@ -1,0 +1,216 @@
+// The value archive's spill file on a real disk: samples come back in order across blocks and
+// reopenings, a torn end is cut off while the blocks before it stay, a damaged header sends
+// everything again, the budget drops the oldest blocks and the file never outgrows it, and a
+// file that is not a spill file is left alone.
+
+#include "core/base/zm_core_value_archive_spill.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+std::vector<ZMArchiveSample> samples(long first, long count)
+{
+    std::vector<ZMArchiveSample> out;
+    for (long id = first; id < first + count; ++id)
+        out.push_back({id, QStringLiteral("Bäcken %1 €").arg(id), id + 0.25, 1700000000000 + id});
+    return out;
+}
+
+std::vector<long> ids(const std::vector<ZMArchiveSample>& list)
+{
+    std::vector<long> out;
+    for (const ZMArchiveSample& sample : list)
+        out.push_back(sample.id);
+    return out;
+}
+
+std::vector<long> range(long first, long count)
+{
+    std::vector<long> out;
+    for (long id = first; id < first + count; ++id)
+        out.push_back(id);
+    return out;
+}
+
+std::vector<ZMArchiveSample> readAll(ZMValueArchiveSpill& spill)
+{
+    std::vector<ZMArchiveSample> out;
+    spill.Read(std::size_t(spill.Pending()), out);
+    return out;
+}
+
+class ValueArchiveSpill : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        m_sPath = m_Dir.filePath(QStringLiteral("station.zmspill"));
+    }
+    void append(ZMValueArchiveSpill& spill, const std::vector<ZMArchiveSample>& list)
+    {
+        Zm::uint64_t dropped = 0;
+        ASSERT_TRUE(spill.Append(list, dropped)) << spill.Error().toStdString();
+        EXPECT_EQ(dropped, 0u);
+    }
+    void resize(qint64 size)
+    {
+        QFile file(m_sPath);
+        ASSERT_TRUE(file.resize(size));
+    }
+
+    QTemporaryDir m_Dir;
+    QString m_sPath;
+    static constexpr Zm::uint64_t kLargeBudget = 64u * 1024u * 1024u;
+};
+
+TEST_F(ValueArchiveSpill, SamplesComeBackInOrderAcrossBlocksAndReopeningsAndTheEmptyFileGoes)
+{
+    const long total = long(ZMValueArchiveSpill::kBlockSamples) * 2 + 100;
+    {
+        ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+        EXPECT_FALSE(QFileInfo::exists(m_sPath)) << "no file before the first append";
+        append(spill, samples(0, total));
+        EXPECT_EQ(spill.Pending(), Zm::uint64_t(total));
+        std::vector<ZMArchiveSample> first;
+        EXPECT_EQ(spill.Read(5000, first), 5000u);
+        EXPECT_EQ(ids(first), range(0, 5000));
+        ASSERT_TRUE(spill.Consume(5000));
+    }
+    ZMValueArchiveSpill again(m_sPath, kLargeBudget);
+    ASSERT_TRUE(again.Usable()) << again.Error().toStdString();
+    EXPECT_EQ(again.Pending(), Zm::uint64_t(total - 5000));
+    const std::vector<ZMArchiveSample> rest = readAll(again);
+    EXPECT_EQ(ids(rest), range(5000, total - 5000));
+    const ZMArchiveSample& one = rest.front();
+    EXPECT_EQ(one.name, QStringLiteral("Bäcken 5000 €"));
+    EXPECT_EQ(one.value, 5000.25);
+    EXPECT_EQ(one.timeMs, 1700000005000);
+    ASSERT_TRUE(again.Consume(rest.size()));
+    EXPECT_EQ(again.Pending(), 0u);
+    EXPECT_FALSE(QFileInfo::exists(m_sPath)) << "a file with nothing to send is removed";
+    append(again, samples(9, 1));
+    EXPECT_EQ(ids(readAll(again)), range(9, 1));
+}
+
+// Where a kill or a power cut may leave the file, and what reads back from it: three blocks of
+// 100 samples, then the file cut or extended.
+TEST_F(ValueArchiveSpill, ATornEndIsCutOffAndTheBlocksBeforeItStay)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<qint64(qint64 size, qint64 lastBlock)> newSize;
+        long kept;
+    };
+    const Case cases[] = {
+        {"one byte of the last block missing", [](qint64 s, qint64) { return s - 1; }, 200},
+        {"only half of the last block", [](qint64 s, qint64 b) { return b + (s - b) / 2; }, 200},
+        {"only the last block's header", [](qint64, qint64 b) { return b + 16; }, 200},
+        {"part of the last block's header", [](qint64, qint64 b) { return b + 3; }, 200},
+        {"zeros after the last block", [](qint64 s, qint64) { return s + 4096; }, 300},
+        {"nothing torn", [](qint64 s, qint64) { return s; }, 300},
+        {"the header torn at the making", [](qint64, qint64) { return 10; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_sPath);
+        qint64 lastBlock = 0;
+        {
+            ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+            append(spill, samples(0, 100));
+            append(spill, samples(100, 100));
+            lastBlock = QFileInfo(m_sPath).size();
+            append(spill, samples(200, 100));
+        }
+        resize(c.newSize(QFileInfo(m_sPath).size(), lastBlock));
+        ZMValueArchiveSpill reopened(m_sPath, kLargeBudget);
+        ASSERT_TRUE(reopened.Usable()) << reopened.Error().toStdString();
+        EXPECT_EQ(ids(readAll(reopened)), range(0, c.kept));
+        // Appends go on after what was kept, and read back.
+        append(reopened, samples(1000, 5));
+        std::vector<long> expected = range(0, c.kept);
+        for (long id = 1000; id < 1005; ++id)
+            expected.push_back(id);
+        EXPECT_EQ(ids(readAll(reopened)), expected);
+    }
+}
+
+TEST_F(ValueArchiveSpill, ADamagedHeaderSendsTheWholeFileAgainRatherThanLoseASample)
+{
+    {
+        ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+        append(spill, samples(0, 50));
+        append(spill, samples(50, 50));
+        ASSERT_TRUE(spill.Consume(70));
+    }
+    {
+        ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+        EXPECT_EQ(ids(readAll(spill)), range(70, 30));
+    }
+    QFile file(m_sPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(9);
+    file.write("\x7f", 1); // inside the stored offset: the header's check fails
+    file.close();
+    ZMValueArchiveSpill damaged(m_sPath, kLargeBudget);
+    EXPECT_EQ(ids(readAll(damaged)), range(0, 100));
+}
+
+TEST_F(ValueArchiveSpill, TheBudgetDropsTheOldestSamplesAndTheFileNeverOutgrowsIt)
+{
+    constexpr Zm::uint64_t kBudget = 16 * 1024;
+    ZMValueArchiveSpill spill(m_sPath, kBudget);
+    Zm::uint64_t droppedInAll = 0;
+    long next = 0;
+    for (int round = 0; round < 100; ++round, next += 40) {
+        Zm::uint64_t dropped = 0;
+        ASSERT_TRUE(spill.Append(samples(next, 40), dropped)) << spill.Error().toStdString();
+        droppedInAll += dropped;
+        ASSERT_LE(Zm::uint64_t(QFileInfo(m_sPath).size()), kBudget) << "round " << round;
+        // Reading and storing some now and then, as the writer does while the server is slow.
+        if (round % 10 == 9) {
+            std::vector<ZMArchiveSample> some;
+            spill.Consume(spill.Read(30, some));
+        }
+    }
+    EXPECT_GT(droppedInAll, 0u);
+    // What is left is the newest, without a gap.
+    const std::vector<long> left = ids(readAll(spill));
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left.back(), next - 1);
+    EXPECT_EQ(left, range(left.front(), long(left.size())));
+
+    // Samples that alone pass the budget keep only their newest blocks.
+    ZMValueArchiveSpill tiny(m_Dir.filePath(QStringLiteral("tiny.zmspill")), 4096);
+    Zm::uint64_t dropped = 0;
+    const long many = long(ZMValueArchiveSpill::kBlockSamples) * 3;
+    ASSERT_TRUE(tiny.Append(samples(0, many), dropped));
+    EXPECT_EQ(dropped, Zm::uint64_t(many));
+    EXPECT_EQ(tiny.Pending(), 0u);
+}
+
+TEST_F(ValueArchiveSpill, AFileThatIsNotASpillFileIsNeverWritten)
+{
+    QFile other(m_sPath);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("the engineer's notes, not samples\n");
+    other.close();
+    ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+    EXPECT_FALSE(spill.Usable());
+    EXPECT_TRUE(spill.Error().contains(QStringLiteral("not a spill file")));
+    Zm::uint64_t dropped = 0;
+    EXPECT_FALSE(spill.Append(samples(0, 5), dropped));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("the engineer's notes, not samples\n"));
+}
+
+} // namespace
