@@ -5,6 +5,7 @@
 // their interpreter and in their host operations.
 
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_program_interpetators.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
@@ -82,30 +83,35 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
     const bool fresh = state.failures.ShouldReport(stage, code);
     if (stage == ZMStFailureReport::Run && code == kResultRunBudgetSpent) {
         if (fresh)
-            qWarning().noquote() << QStringLiteral(
-                                        "%1 \"%2\": a run did not end within its budget of %3 loop "
-                                        "passes and calls and was stopped (code %4); the next run "
-                                        "starts afresh.")
-                                        .arg(kindText(program), program.GetName())
-                                        .arg(runBudget(program))
-                                        .arg(code);
+            zm_core::LogForOperator(
+                QStringLiteral("malfunction"),
+                QStringLiteral("%1 \"%2\": a run did not end within its budget of %3 loop passes "
+                               "and calls and was stopped (code %4); the next run starts afresh.")
+                    .arg(kindText(program), program.GetName())
+                    .arg(runBudget(program))
+                    .arg(code),
+                program.GetName());
         state.budgetSpent = true;
         return;
     }
     if (stage == ZMStFailureReport::Run && code == zm_st_interpretator::kResultOk &&
         state.budgetSpent) {
         state.budgetSpent = false;
-        qInfo().noquote() << QStringLiteral("%1 \"%2\": a run ended within its budget again.")
-                                 .arg(kindText(program), program.GetName());
+        zm_core::LogForOperator(QStringLiteral("normal"),
+                                QStringLiteral("%1 \"%2\": a run ended within its budget again.")
+                                    .arg(kindText(program), program.GetName()),
+                                program.GetName());
     }
     if (!fresh)
         return;
     const QString what = stage == ZMStFailureReport::Load
                              ? QStringLiteral("the interpreter refused the program")
                              : QStringLiteral("a run of the program failed");
-    qWarning().noquote() << QStringLiteral("%1 \"%2\": %3 (code %4).")
+    zm_core::LogForOperator(QStringLiteral("malfunction"),
+                            QStringLiteral("%1 \"%2\": %3 (code %4).")
                                 .arg(kindText(program), program.GetName(), what)
-                                .arg(code);
+                                .arg(code),
+                            program.GetName());
 }
 
 // Stage 0, up to the loading of the program into the interpreter: a fresh run state, the own
@@ -127,10 +133,12 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
         return nullptr;
     auto wrapper = std::make_shared<Wrapper>(program.m_hModuleDll);
     if (!wrapper->Init(&program)) {
-        qWarning().noquote() << QStringLiteral("%1 \"%2\": library \"%3\": %4 The program does "
+        zm_core::LogForOperator(QStringLiteral("malfunction"),
+                                QStringLiteral("%1 \"%2\": library \"%3\": %4 The program does "
                                                "not run.")
                                     .arg(kindText(program), program.GetName(),
-                                         program.GetLibraryName(), wrapper->Error());
+                                         program.GetLibraryName(), wrapper->Error()),
+                                program.GetName());
         return nullptr;
     }
     for (Variable* variable : childrenOf<Variable>(program))
@@ -185,9 +193,11 @@ void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int i
     const QString& code = GetSettings().CodeStr();
     if (code.trimmed().isEmpty()) {
         // The export refuses such programs; a hand-made file is not run.
-        qWarning().noquote()
-            << QStringLiteral("ST program \"%1\": no compiled code; the program does not run.")
-                   .arg(GetName());
+        zm_core::LogForOperator(
+            QStringLiteral("malfunction"),
+            QStringLiteral("ST program \"%1\": no compiled code; the program does not run.")
+                .arg(GetName()),
+            GetName());
         return;
     }
     const Zm::uint32_t loaded = wrapper->InitInterpretator(code);

@@ -3,6 +3,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_save_protocol_thread.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
@@ -156,6 +157,12 @@ void zm_rtm::InstallEventLog()
                                                              value);
     };
     ZMCoreSystemMessageVariableElement::SetMessageLog(showMessage);
+    // Programs stopped by their budget, refused or failing reach the operator, not only stderr.
+    zm_core::SetOperatorLog(
+        [](const QString& category, const QString& text, const QString& sender) {
+            if (ZMProtocolSystem::isInstance())
+                ZMProtocolSystem::instance()->ShowCustomMessage(category, 0, text, sender);
+        });
     installRemoteStationHooks();
 }
 

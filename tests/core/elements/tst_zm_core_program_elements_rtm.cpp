@@ -7,6 +7,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -396,6 +398,13 @@ TEST_F(ProgramsTest, AnStRunOverItsBudgetIsStoppedLoggedOnceAndRunAgainNextCycle
         zm_test::elementNode(R"(<property name="run_budget" value="1000"/>)"));
     auto* n = stVariable(program, "n", "n : DINT;", tdIN);
     auto* c = stVariable(program, "c", "c : DINT;", tdOUT);
+    // What reaches the operator's event log, besides standard error.
+    QStringList operatorLog;
+    zm_core::SetOperatorLog(
+        [&operatorLog](const QString& category, const QString&, const QString& sender) {
+            operatorLog << category + QLatin1Char(' ') + sender;
+        });
+    const auto unhook = qScopeGuard([] { zm_core::SetOperatorLog({}); });
     start(program);
     store(*n, 10);
     cycle(program);
@@ -425,6 +434,7 @@ TEST_F(ProgramsTest, AnStRunOverItsBudgetIsStoppedLoggedOnceAndRunAgainNextCycle
     cycle(program);
     EXPECT_EQ(warnings().size(), 2) << "a new stop after a completed run is logged again";
     stop(program);
+    EXPECT_EQ(operatorLog, QStringList({"malfunction P", "normal P", "malfunction P"}));
 }
 
 TEST_F(ProgramsTest, AProgramWhoseLibraryCannotRunItIsLeftOutWithAWarning)
