@@ -47,10 +47,53 @@ bool IsDispatchedKey(int key)
     }
 }
 
+// Ctrl keys with a command of the control's own (the clipboard, undo, select all, templates);
+// every other Ctrl key is left to the shortcuts of the window the control sits in.
+bool IsOwnCtrlCommand(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (held != Qt::ControlModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_J:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+// The keys the control handles itself win over the shortcuts of its window: typed text, the
+// editing and navigation keys and its own Ctrl commands. A shortcut that would take one of them
+// (a tool bar's Ctrl+C or Delete) would act on the tool bar's last enabled state instead of the
+// text as it is now. While a chord is pending, its second key belongs to the control.
+bool QProgramSTEditorCtrl::ClaimsKey(const QKeyEvent* key) const
+{
+    if (m_nChordState == 1)
+        return true;
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    if (IsDispatchedKey(key->key()))
+        return true;
+    if (modifiers & Qt::ControlModifier)
+        return IsOwnCtrlCommand(key->key(), modifiers);
+    return !key->text().isEmpty() && !(modifiers & Qt::AltModifier);
+}
 
 bool QProgramSTEditorCtrl::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && !m_bPopupShown &&
+        ClaimsKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || m_bPopupShown)
         return QFrame::event(event);
     auto* key = static_cast<QKeyEvent*>(event);
