@@ -13,6 +13,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
+#include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
 #include "zm_ide/editors/zm_program_st_editor_tab_panel_widget.h"
 #include "zm_ide/editors/zm_program_st_editor_variables_widget.h"
@@ -389,6 +390,12 @@ private slots:
     void ctrlJOffersTheShippedTemplatesAndEachBuilds()
     {
         const int count = int(sizeof(kShippedTemplates) / sizeof(kShippedTemplates[0]));
+        // The settings' template dialog reads the shipped file as the popup does.
+        QList<ZMCodeTemplate> stored;
+        QVERIFY(zm_ide::ReadCodeTemplates(
+            zm_ide::CodeTemplatesFilePath(zm_ide::Settings::instance()->GetTemplatesDirPath()),
+            stored));
+        QCOMPARE(stored.size(), count);
         for (int row = 0; row < count; ++row) {
             const QString name = kShippedTemplates[row];
             ZMProgramSTEditorWidget* editor = open("T " + name);
@@ -412,6 +419,9 @@ private slots:
             QCOMPARE(
                 names.join(' '),
                 QStringList(std::begin(kShippedTemplates), std::end(kShippedTemplates)).join(' '));
+            for (const ZMCodeTemplate& shipped : stored)
+                if (shipped.name == name)
+                    QCOMPARE(popup->item(row)->data(Qt::UserRole).toString(), shipped.code);
             for (int i = 0; i < row; ++i)
                 QTest::keyClick(popup, Qt::Key_Down);
             QTest::keyClick(popup, Qt::Key_Return);
