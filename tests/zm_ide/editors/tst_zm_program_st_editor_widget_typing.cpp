@@ -300,6 +300,18 @@ private slots:
         }
         QCOMPARE(checked, rows.size());
 
+        // A disabled tool-bar key does nothing: Ctrl+B without bookmarks starts no chord of the
+        // control's that would swallow the next key.
+        QTRY_VERIFY(!editor->ToolBarActions()[16]->isEnabled());
+        toBody();
+        key(Qt::Key_End);
+        key(Qt::Key_Return);
+        key(Qt::Key_B, Qt::ControlModifier);
+        key(Qt::Key_Comma, Qt::ControlModifier);
+        QTest::keyClicks(m_pCtrl, "t");
+        QCOMPARE(lastBodyLine(), QString("t"));
+        QCOMPARE(m_pCtrl->GetBookmarksCount(), 0);
+
         // The editor's own Ctrl keys still reach the text.
         toBody();
         QTest::keyClicks(m_pCtrl, "xy");

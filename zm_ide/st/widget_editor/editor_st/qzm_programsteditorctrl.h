@@ -197,6 +197,7 @@ public:
     // edit passed the read-only guard.
     // Whether a key pressed in the control is the control's own rather than a shortcut's.
     bool ClaimsKey(const QKeyEvent* key) const;
+    bool IsSurroundingShortcut(const QKeyEvent* key) const;
     bool DoPressEvent(QKeyEvent* event);
     void DoCtrlPressEvent(int key, bool ctrl, bool shift, bool alt);
     bool DoInsertText(QKeyEvent* event);

@@ -6,6 +6,7 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -87,6 +88,19 @@ bool QProgramSTEditorCtrl::ClaimsKey(const QKeyEvent* key) const
     return !key->text().isEmpty() && !(modifiers & Qt::AltModifier);
 }
 
+// A key bound to a shortcut of a surrounding widget belongs to that shortcut also while it is
+// disabled: the control's own meaning of the key (the Ctrl+B chord, the caret history of Ctrl+,)
+// would surprise whoever read the key on the tool bar.
+bool QProgramSTEditorCtrl::IsSurroundingShortcut(const QKeyEvent* key) const
+{
+    const QKeySequence pressed(int(key->modifiers() & ~Qt::KeypadModifier) | key->key());
+    for (const QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
+        for (const QAction* action : widget->actions())
+            if (action->shortcuts().contains(pressed))
+                return true;
+    return false;
+}
+
 bool QProgramSTEditorCtrl::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && !m_bPopupShown &&
@@ -99,6 +113,8 @@ bool QProgramSTEditorCtrl::event(QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (m_nChordState == 2)
         m_nChordState = 0;
+    if (!ClaimsKey(key) && IsSurroundingShortcut(key))
+        return true;
     if ((key->modifiers() & Qt::ControlModifier) || IsDispatchedKey(key->key()) ||
         m_nChordState == 1) {
         DoPressEvent(key);
