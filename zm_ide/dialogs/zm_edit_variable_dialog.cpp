@@ -506,11 +506,40 @@ ZMProgramSTEditVariableDialog::ZMProgramSTEditVariableDialog(bool links, const Q
                                                              QWidget* parent)
     : ZMEditVariableDialog(links, name, dimension, direction, initialValue, parent, nullptr)
 {
+    showHelpText();
 }
 
 ZMProgramSTEditVariableDialog::ZMProgramSTEditVariableDialog(QWidget* parent)
     : ZMEditVariableDialog(parent)
 {
+    showHelpText();
+}
+
+QString ZMProgramSTEditVariableDialog::HelpText()
+{
+    return tr("An input (var_input) is read anew at the start of every run of the program. An "
+              "output (var_output) keeps its value from one run to the next until the program "
+              "assigns it again. A variable declared with VAR in the program text starts every "
+              "run at its initial value, so a counter kept in VAR never gets past 1. Keep what "
+              "must survive from one cycle to the next (a counter, the start of a timer, the "
+              "previous value of a signal for an edge) in an output variable.");
+}
+
+void ZMProgramSTEditVariableDialog::showHelpText()
+{
+    const QString help = HelpText();
+    setWhatsThis(help);
+    for (const char* name :
+         {"leInitialValue", "cbInitialValueBool", "sbInitialValueBIT", "cbAccess"})
+        if (QWidget* widget = findChild<QWidget*>(QLatin1String(name)))
+            widget->setToolTip(help);
+}
+
+void ZMProgramSTEditVariableDialog::changeEvent(QEvent* event)
+{
+    ZMEditVariableDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        showHelpText();
 }
 
 bool ZMProgramSTEditVariableDialog::DoResult()

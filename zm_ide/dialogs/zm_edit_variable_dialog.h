@@ -113,6 +113,14 @@ public:
                                   QWidget* parent);
     explicit ZMProgramSTEditVariableDialog(QWidget* parent);
 
+    // The help the dialog shows (its What's This, and the tool tips of the initial value and the
+    // access): which ST variables keep their value from one run of the program to the next.
+    static QString HelpText();
+
 protected:
     bool DoResult() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showHelpText();
 };

@@ -184,6 +184,8 @@ void ZMProgramSTEditorWidget::buildToolBar(QWidget* holder)
         if (row.slot)
             connect(action, &QAction::triggered, this, row.slot);
         bar->addAction(action);
+        // The shortcuts hold while the focus is in the text too, not only on the tool bar.
+        m_pEditor->addAction(action);
         if (row.separator)
             bar->addSeparator();
         m_lActions.append(action);

@@ -44,6 +44,22 @@ private slots:
         QCOMPARE(st.ResultText(), QString("var_input Input_1:INT:=0; end_var"));
     }
 
+    void theStVariantSaysWhichVariablesKeepTheirValue()
+    {
+        ZMProgramSTEditVariableDialog st(false, "Count", dtINT, tdOUT, "0", nullptr);
+        const QString help = ZMProgramSTEditVariableDialog::HelpText();
+        QVERIFY(help.contains("var_output") && help.contains("VAR"));
+        QCOMPARE(st.whatsThis(), help);
+        QCOMPARE(field(st, "leInitialValue")->toolTip(), help);
+        QCOMPARE(st.findChild<QComboBox*>("cbAccess")->toolTip(), help);
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(&st, &change);
+        QCOMPARE(field(st, "leInitialValue")->toolTip(), help);
+        // The rule is the ST interpreter's: the other variable dialogs do not state it.
+        ZMEditVariableDialog plain(false, "Count", dtINT, tdOUT, "0", nullptr, nullptr);
+        QVERIFY(plain.whatsThis().isEmpty());
+    }
+
     void namesAreTrimmedAndBlanksFollowTheFlag()
     {
         ZMEditVariableDialog plain(false, "  pump speed ", dtREAL, tdOUT, "1,5", nullptr, nullptr);

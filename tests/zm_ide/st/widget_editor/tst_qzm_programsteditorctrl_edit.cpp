@@ -207,6 +207,66 @@ private slots:
         QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\nok\ne4"));
     }
 
+    void theFrameOfReadOnlyLinesKeepsItsShape()
+    {
+        // A selection that reaches a read-only line is not replaced by Return or Backspace.
+        const QString body = QStringLiteral("Program P\na\nb\nc\nend_program");
+        Host h(body, {0, 4});
+        h.At(0, 2);
+        h.Key(Qt::Key_Down, Qt::ShiftModifier);
+        h.Key(Qt::Key_Down, Qt::ShiftModifier);
+        h.Key(Qt::Key_Backspace);
+        h.Key(Qt::Key_End, Qt::ShiftModifier);
+        h.Key(Qt::Key_Return);
+        QCOMPARE(h.Text(), body);
+        // Nothing opens behind a read-only last line.
+        h.At(11, 4);
+        h.Key(Qt::Key_Return);
+        QCOMPARE(h.Text(), body);
+
+        // The last read-only line is not joined onto code above it; an empty line above it is
+        // removed, and undo puts it back.
+        Host code(QStringLiteral("Program P\n\nx := 1;\nend_program"), {0, 3});
+        code.At(0, 3);
+        code.Key(Qt::Key_Backspace);
+        QCOMPARE(code.Text(), QStringLiteral("Program P\n\nx := 1;\nend_program"));
+        Host gap(QStringLiteral("Program P\nx := 1;\n\nend_program"), {0, 3});
+        gap.At(0, 3);
+        gap.Key(Qt::Key_Backspace);
+        QCOMPARE(gap.Text(), QStringLiteral("Program P\nx := 1;\nend_program"));
+        gap.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(gap.Text(), QStringLiteral("Program P\nx := 1;\n\nend_program"));
+        QCOMPARE(gap.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 3}));
+    }
+
+    void textAtTheStartOfAReadOnlyLineGoesOnANewLineBeforeIt()
+    {
+        const QString frame =
+            QStringLiteral("Program P\nvar_input a:INT:=0; end_var\n\nend_program");
+        Host h(frame, {0, 1, 3});
+        h.At(0, 0);
+        h.Type(QStringLiteral("x"));
+        QCOMPARE(h.Text(), "x\n" + frame);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(1, 0));
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{1, 2, 4}));
+        // Between two read-only lines nothing goes in; a Tab opens no line.
+        h.At(0, 2);
+        h.Type(QStringLiteral("y"));
+        h.At(0, 1);
+        h.Key(Qt::Key_Tab);
+        QCOMPARE(h.Text(), "x\n" + frame);
+        // Before "end_program", below editable code, a paste lands on a line of its own.
+        QGuiApplication::clipboard()->setText(QStringLiteral("p := 1;"));
+        h.At(0, 4);
+        h.ctrl->Paste();
+        QCOMPARE(h.Text(), QStringLiteral("x\nProgram P\nvar_input a:INT:=0; end_var\n\n"
+                                          "p := 1;\nend_program"));
+        for (int i = 0; i < 4; ++i)
+            h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), frame);
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 1, 3}));
+    }
+
     void clipboardUsesCrLf()
     {
         Host h(QStringLiteral("ab\ncd"));
@@ -380,6 +440,12 @@ private slots:
         QCOMPARE(h.ctrl->GetReadOnlyVarNames(), (QList<QString>{"speed", "out"}));
         h.ctrl->ChangeProgramName(QStringLiteral("My Unit"));
         QCOMPARE(h.ctrl->GetText().section('\n', 0, 0), QStringLiteral("program My_Unit"));
+        // The header is the read-only line, not a comment of a function written above it.
+        Host above(QStringLiteral("(* for the program below *)\nProgram Main\n\nend_program"),
+                   {1, 3});
+        above.ctrl->ChangeProgramName(QStringLiteral("Pump"));
+        QCOMPARE(above.Text(),
+                 QStringLiteral("(* for the program below *)\nProgram Pump\n\nend_program"));
     }
 
     void templatesAreReadSortedAndInserted()

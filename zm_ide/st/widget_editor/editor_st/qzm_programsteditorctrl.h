@@ -195,6 +195,9 @@ public:
 
     // Editing. SetSelText is the one edit primitive; it takes no lock and tells whether the
     // edit passed the read-only guard.
+    // Whether a key pressed in the control is the control's own rather than a shortcut's.
+    bool ClaimsKey(const QKeyEvent* key) const;
+    bool IsSurroundingShortcut(const QKeyEvent* key) const;
     bool DoPressEvent(QKeyEvent* event);
     void DoCtrlPressEvent(int key, bool ctrl, bool shift, bool alt);
     bool DoInsertText(QKeyEvent* event);
@@ -205,6 +208,10 @@ public:
     void SetSafeSelText(const QString& text, int kind);
     void SelDelete(int kind);
     bool EnableKeyReturnOrBackspaceForReadOnly(int kind);
+    bool OpensLineBeforeReadOnly(const QString& text, int kind) const;
+    bool InsertOnOpenedLine(const QString& text, int kind, bool requireSelection);
+    // Whether an edit of this text and kind may change the lines it touches.
+    bool PassesReadOnlyGuard(const QString& text, int kind);
     void AddUndo(const QString& text, int kind);
     bool CanUndo() const;
     bool CanRedo() const;

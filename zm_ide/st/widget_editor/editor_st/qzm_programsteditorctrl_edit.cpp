@@ -74,8 +74,13 @@ bool QProgramSTEditorCtrl::IsPreReadOnly(int key) const
            m_pDisplayStrings->IsStringReadOnly(m_CaretPos.y() - 1);
 }
 
+// The grants open or remove a line beside a read-only line; with a selection the edit would
+// also replace the selected lines, so only an undo or redo step (which replays an edit that was
+// granted) keeps them then.
 bool QProgramSTEditorCtrl::EnableKeyReturnOrBackspaceForReadOnly(int kind)
 {
+    if (!IsSelEmpty() && !m_bUndoReplay)
+        return false;
     const int x = m_CaretPos.x();
     const int y = m_CaretPos.y();
     const QString line = m_pDisplayStrings->GetString(y);
@@ -92,8 +97,11 @@ bool QProgramSTEditorCtrl::EnableKeyReturnOrBackspaceForReadOnly(int kind)
         }
         if (x < line.size())
             return false;
-        if (y == count - 1 || secondLast)
+        if (secondLast)
             return true;
+        // Nothing is opened behind a read-only last line (the program's "end_program").
+        if (y == count - 1)
+            return !m_pDisplayStrings->IsStringReadOnly(y);
         return !m_pDisplayStrings->IsStringReadOnly(y + 1);
     }
     if (kind != Qt::Key_Backspace || x != 0 || y <= 0)
@@ -104,14 +112,52 @@ bool QProgramSTEditorCtrl::EnableKeyReturnOrBackspaceForReadOnly(int kind)
             return false;
     }
     const int p = y - 1;
+    if (m_pDisplayStrings->IsStringReadOnly(p))
+        return false;
     const QString above = m_pDisplayStrings->GetString(p);
-    if (above.isEmpty())
-        return !m_pDisplayStrings->IsStringReadOnly(p);
     if (above.trimmed().isEmpty()) {
-        m_pDisplayStrings->SetString(p, QString());
+        if (!above.isEmpty())
+            m_pDisplayStrings->SetString(p, QString());
         return true;
     }
-    return !m_pDisplayStrings->IsStringReadOnly(p);
+    // Joining would move a read-only line's text onto the end of an editable one.
+    return !m_pDisplayStrings->IsStringReadOnly(y);
+}
+
+// Text typed (or pasted, or a template) at the very start of a read-only line that may have an
+// editable line before it goes onto a new line there: so the engineer writes above the program
+// header, or before "end_program", without first having to open a line with Return.
+bool QProgramSTEditorCtrl::OpensLineBeforeReadOnly(const QString& text, int kind) const
+{
+    if (m_bUndoReplay || kind == Qt::Key_Return || kind == Qt::Key_Backspace ||
+        kind == Qt::Key_Delete || kind == Qt::Key_Tab || text == QLatin1String("\n") ||
+        !IsSelEmpty() || m_CaretPos.x() != 0 || !IsCaretStringReadOnly())
+        return false;
+    const int y = m_CaretPos.y();
+    return y == 0 || !m_pDisplayStrings->IsStringReadOnly(y - 1);
+}
+
+// Two steps, each undone on its own: the new line before the read-only one (a Return), then the
+// text on it.
+bool QProgramSTEditorCtrl::InsertOnOpenedLine(const QString& text, int kind, bool requireSelection)
+{
+    const QPoint opened = m_CaretPos;
+    if (!SetSelText(QStringLiteral("\n\n"), Qt::Key_Return, QString(), false, false))
+        return false;
+    HideCaret();
+    m_CaretPos = m_SelStart = m_SelEnd = m_SelAnchor = opened;
+    return SetSelText(text, kind, QString(), false, requireSelection);
+}
+
+bool QProgramSTEditorCtrl::PassesReadOnlyGuard(const QString& text, int kind)
+{
+    // Replaying line breaks at the start of a line moves that line down unchanged, read-only or
+    // not (the undo of a Backspace that removed an empty line above it).
+    if (m_bUndoReplay && IsSelEmpty() && m_CaretPos.x() == 0 &&
+        text.count(QLatin1Char('\n')) == text.size())
+        return true;
+    return EnableKeyReturnOrBackspaceForReadOnly(kind) ||
+           !(IsCaretStringReadOnly() || IsSelReadOnly() || IsPreReadOnly(kind));
 }
 
 // A loaded text without lines gets one empty line, so that the first key has a line to edit.
@@ -182,8 +228,9 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
         return false;
     if (requireSelection && IsSelEmpty())
         return false;
-    if (!force && !EnableKeyReturnOrBackspaceForReadOnly(kind) &&
-        (IsCaretStringReadOnly() || IsSelReadOnly() || IsPreReadOnly(kind)))
+    if (!force && OpensLineBeforeReadOnly(text, kind))
+        return InsertOnOpenedLine(text, kind, requireSelection);
+    if (!force && !PassesReadOnlyGuard(text, kind))
         return false;
     m_nErrorLine = -1;
     const bool showMouse =

@@ -6,6 +6,7 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -47,15 +48,73 @@ bool IsDispatchedKey(int key)
     }
 }
 
+// Ctrl keys with a command of the control's own (the clipboard, undo, select all, templates);
+// every other Ctrl key is left to the shortcuts of the window the control sits in.
+bool IsOwnCtrlCommand(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (held != Qt::ControlModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_J:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+// The keys the control handles itself win over the shortcuts of its window: typed text, the
+// editing and navigation keys and its own Ctrl commands. A shortcut that would take one of them
+// (a tool bar's Ctrl+C or Delete) would act on the tool bar's last enabled state instead of the
+// text as it is now. While a chord is pending, its second key belongs to the control.
+bool QProgramSTEditorCtrl::ClaimsKey(const QKeyEvent* key) const
+{
+    if (m_nChordState == 1)
+        return true;
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    if (IsDispatchedKey(key->key()))
+        return true;
+    if (modifiers & Qt::ControlModifier)
+        return IsOwnCtrlCommand(key->key(), modifiers);
+    return !key->text().isEmpty() && !(modifiers & Qt::AltModifier);
+}
+
+// A key bound to a shortcut of a surrounding widget belongs to that shortcut also while it is
+// disabled: the control's own meaning of the key (the Ctrl+B chord, the caret history of Ctrl+,)
+// would surprise whoever read the key on the tool bar.
+bool QProgramSTEditorCtrl::IsSurroundingShortcut(const QKeyEvent* key) const
+{
+    const QKeySequence pressed(int(key->modifiers() & ~Qt::KeypadModifier) | key->key());
+    for (const QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
+        for (const QAction* action : widget->actions())
+            if (action->shortcuts().contains(pressed))
+                return true;
+    return false;
+}
 
 bool QProgramSTEditorCtrl::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && !m_bPopupShown &&
+        ClaimsKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || m_bPopupShown)
         return QFrame::event(event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (m_nChordState == 2)
         m_nChordState = 0;
+    if (!ClaimsKey(key) && IsSurroundingShortcut(key))
+        return true;
     if ((key->modifiers() & Qt::ControlModifier) || IsDispatchedKey(key->key()) ||
         m_nChordState == 1) {
         DoPressEvent(key);

@@ -90,11 +90,16 @@ void QProgramSTEditorCtrl::SafeChangeProgramName(const QString& name)
     QString oldLine;
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
-        for (int line = 0; line < m_pDisplayStrings->GetStringsCount() && oldLine.isEmpty();
-             ++line) {
-            const QString text = m_pDisplayStrings->GetString(line);
-            if (text.contains(QLatin1String("program "), Qt::CaseInsensitive))
-                oldLine = text;
+        // The header is read-only; a function written above it may well mention "program " in
+        // a comment. Only a text without such a read-only line falls back to any line.
+        for (const bool readOnlyOnly : {true, false}) {
+            for (int line = 0; line < m_pDisplayStrings->GetStringsCount() && oldLine.isEmpty();
+                 ++line) {
+                const QString text = m_pDisplayStrings->GetString(line);
+                if ((!readOnlyOnly || m_pDisplayStrings->IsStringReadOnly(line)) &&
+                    text.contains(QLatin1String("program "), Qt::CaseInsensitive))
+                    oldLine = text;
+            }
         }
     }
     if (oldLine.isEmpty())
