@@ -34,6 +34,32 @@ if(ZM_SANITIZE)
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0")
 endif()
 
+# ZM_TSAN=ON builds with ThreadSanitizer, which cannot be combined with ZM_SANITIZE; scripts/test
+# builds only the tests of the cycle, the screen items, the drivers and the archive so, in a third
+# folder. Qt is not instrumented: what the run-time's own functions (free, memcpy, the locks) do
+# for uninstrumented libraries is not reported (ignore_noninstrumented_modules), and
+# tests/sanitizers/tsan.supp may name reports inside Qt's own code, never ours. A report fails
+# the test (exit status 66 at its end).
+option(ZM_TSAN "Build with ThreadSanitizer" OFF)
+if(ZM_TSAN)
+    if(ZM_SANITIZE)
+        message(FATAL_ERROR "ZM_TSAN and ZM_SANITIZE exclude each other")
+    endif()
+    set(ZM_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+    add_compile_options(${ZM_TSAN_FLAGS} -O1)
+    add_link_options(${ZM_TSAN_FLAGS})
+    set(ZM_SANITIZER_TEST_ENVIRONMENT
+        "TSAN_OPTIONS=ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+    # What the run-time cannot see by itself (the C++ library's timed locks, the end of a Qt
+    # thread; see the files) is shown to it by a library that every later target links first.
+    add_library(zm_tsan_support SHARED
+        "${PROJECT_SOURCE_DIR}/tests/sanitizers/zm_tsan_clock_locks.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/sanitizers/zm_tsan_thread_join.cpp")
+    target_link_libraries(zm_tsan_support PRIVATE Qt5::Core ${CMAKE_DL_LIBS})
+    set_target_properties(zm_tsan_support PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${ZM_PROGRAM_DIR}")
+    link_libraries(zm_tsan_support)
+endif()
+
 # Library file names carry the product prefix once: zm_common -> libzm_common.so.
 function(_zm_output_name name out)
     if(name MATCHES "^zm_")

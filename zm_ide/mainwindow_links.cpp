@@ -6,12 +6,11 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_mime_data.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/widgets/zm_link_deletion.h"
 
 #include <QDrag>
 #include <QMimeData>
-
-#include <cassert>
 
 namespace {
 
@@ -54,7 +53,7 @@ const char* dragFormat(T type)
 
 QMimeData* MainWindow::DragDataOf(QWidget* source, ZMCoreBaseElement* element)
 {
-    assert(element && "zm_ide/mainwindow: nothing to drag");
+    ZM_ASSERT(element && "zm_ide/mainwindow: nothing to drag");
     const char* format = element ? dragFormat(element->GetType()) : nullptr;
     auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
     if (!format || !links)
@@ -91,7 +90,6 @@ void MainWindow::OnDropElement(QWidget* sender, ZMCoreBaseElement* element)
 
 void MainWindow::OnWantDeleteLink(ZMCoreBaseElement* element, Zm::int32_t index)
 {
-    assert(m_pZMCore && element && "zm_ide/mainwindow: link deletion without project or element");
     if (!m_pZMCore || !element)
         return;
     zm_links::DeleteLinks(m_pZMCore, element, index);

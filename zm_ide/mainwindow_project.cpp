@@ -8,6 +8,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_id_container.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -28,7 +29,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <cassert>
 #include <exception>
 
 namespace {
@@ -149,7 +149,7 @@ Zm::bool_t MainWindow::DoProjectSave(WaitCursor& guard, Zm::bool_t ask)
 
 Zm::bool_t MainWindow::DoProjectClose(WaitCursor& guard, Zm::bool_t ask)
 {
-    assert(m_pProjectsTreeSplitWidget && "MainWindow::DoProjectClose: no project tree");
+    ZM_ASSERT(m_pProjectsTreeSplitWidget && "MainWindow::DoProjectClose: no project tree");
     if (!m_pZMCore)
         return true;
     if (ask) {
@@ -190,7 +190,7 @@ Zm::bool_t MainWindow::DoProjectClose(WaitCursor& guard, Zm::bool_t ask)
 
 Zm::bool_t MainWindow::DoProjectOpen(QString name, WaitCursor& guard, Zm::bool_t isNew)
 {
-    assert(m_pProjectsTreeSplitWidget && "MainWindow::DoProjectOpen: no project tree");
+    ZM_ASSERT(m_pProjectsTreeSplitWidget && "MainWindow::DoProjectOpen: no project tree");
     try {
         if (!isNew && name == settings()->GetCurrentProjectFileName()) {
             guard.Restore();

@@ -10,6 +10,7 @@
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/settings/zm_arm_settings.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -241,7 +242,7 @@ void MainWindow::DoStartStop()
 
 void MainWindow::startCycle()
 {
-    Q_ASSERT(!m_pMainThread);
+    ZM_ASSERT(!m_pMainThread);
     m_pMainThread = new ZMMainThread(this);
     connect(m_pMainThread, &ZMMainThread::send, this, &MainWindow::OnExecuteMainThread,
             Qt::DirectConnection);

@@ -3,6 +3,7 @@
 #include "zm_ide/program_kit/zm_crash_trace.h"
 #include "zm_ide/splash/zm_splash_form.h"
 #include "zm_rtm/mainwindow.h"
+#include "zm_rtm/zm_rtm_application.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QApplication>
@@ -111,7 +112,9 @@ void ShowStartSplash()
 
 int RunRuntime(int& argc, char** argv)
 {
-    auto application = std::make_unique<QApplication>(argc, argv);
+    auto application = std::make_unique<ZMRuntimeApplication>(argc, argv);
+    SetBuildAssertionMode();
+    InstallAssertionReporting();
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::RussianFederation));
 

@@ -2,6 +2,8 @@
 
 #include "zm_common/zm_assert.h"
 
+#include <mutex>
+
 ZMCoreIDContainer* ZMCoreIDContainer::s_pInstance = nullptr;
 
 ZMCoreIDContainer* ZMCoreIDContainer::instance()
@@ -25,6 +27,7 @@ bool ZMCoreIDContainer::isInstance()
 bool ZMCoreIDContainer::Add(long id, ZMCoreBaseElement* element)
 {
     ZM_ASSERT(element != nullptr);
+    std::unique_lock<std::shared_mutex> lock(m_Mutex);
     if (m_hElements.contains(id))
         return false;
     m_hElements.insert(id, element);
@@ -33,18 +36,27 @@ bool ZMCoreIDContainer::Add(long id, ZMCoreBaseElement* element)
 
 void ZMCoreIDContainer::Remove(long id)
 {
+    std::unique_lock<std::shared_mutex> lock(m_Mutex);
     const int removed = m_hElements.remove(id);
     ZM_ASSERT(removed == 1);
 }
 
 ZMCoreBaseElement* ZMCoreIDContainer::Get(long id) const
 {
+    std::shared_lock<std::shared_mutex> lock(m_Mutex);
     const auto it = m_hElements.constFind(id);
     ZM_ASSERT(it != m_hElements.constEnd());
     return it.value();
 }
 
+ZMCoreBaseElement* ZMCoreIDContainer::Find(long id) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_Mutex);
+    return m_hElements.value(id, nullptr);
+}
+
 bool ZMCoreIDContainer::Contains(long id) const
 {
+    std::shared_lock<std::shared_mutex> lock(m_Mutex);
     return m_hElements.contains(id);
 }

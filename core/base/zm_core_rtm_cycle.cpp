@@ -1,25 +1,44 @@
 // One stage of the runtime's cycle over the open project: which lists the stage walks and in
 // which order, the numbering of drivers of one kind in the once-per-run stages, and what ends the
-// run when a stage fails.
+// run when a stage fails. A failed assertion (in the runtime's Throw mode) ends nothing: it costs
+// the one element's stage it happened in, reported once per place, and the cycle goes on.
 
 #include "core/base/zm_core.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_main_thread.h"
+#include "zm_common/zm_assert.h"
 
 #include <chrono>
 #include <exception>
 #include <mutex>
+#include <string>
 
 namespace {
+
+std::string skippedStage(ZMMainThreadStage stage, const QString& element)
+{
+    return ZMCore::tr("stage %1 of \"%2\"").arg(int(stage)).arg(element).toStdString();
+}
+
+// The element's own stage; its children and the elements after it run whatever it breaks.
+void executeGuarded(ZMCoreBaseElement& element, ZMMainThreadStage stage, ZMMainThread* thread,
+                    int count, int index)
+{
+    try {
+        element.ExecuteThread(stage, thread, count, index);
+    } catch (const Zm::AssertionFailure& failure) {
+        Zm::ReportSkippedCall(failure, skippedStage(stage, element.GetName()));
+    }
+}
 
 // Each element before its children. The children are taken after the element's own call, as a
 // shared copy of the list, so an element may change its children while it runs.
 void walk(ZMCoreBaseElement& element, ZMMainThreadStage stage, ZMMainThread* thread, int count,
           int index)
 {
-    element.ExecuteThread(stage, thread, count, index);
+    executeGuarded(element, stage, thread, count, index);
     if (!element.HasChildren())
         return;
     const ChildElements_sp_t children = std::as_const(element).GetChildren();
@@ -98,6 +117,10 @@ void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
             walkList(m_lSysVariables, stage, thread);
             break;
         }
+    } catch (const Zm::AssertionFailure& failure) {
+        // Outside the elements' own stages (the workstation container's part): the rest of this
+        // stage is skipped, the run goes on.
+        Zm::ReportSkippedCall(failure, skippedStage(stage, tr("the project")));
     } catch (const std::exception& error) {
         // The element and project mutexes are released on the way out; the run ends.
         if (thread)

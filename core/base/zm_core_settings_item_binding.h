@@ -13,10 +13,13 @@
 // converts anew and compares with the value the field holds.
 //
 // Ownership: the converters belong to the element. Thread: the worker thread, in the screens'
-// read stage, with the screen's stage mutex held. The settings object is read without a lock (the
-// worker is its only writer while the project runs) and written under the element's settings
-// write lock, taken for one field at a time, so a paint on the GUI thread (which holds the read
-// lock for one paint) never sees a half-written field.
+// read stage, with the screen's stage mutex held. The settings object has two writers while the
+// project runs: this binding (the linked fields) and the GUI thread (operator input and what a
+// paint stores back: a switch's state, a slider's value, the shown layout and clamped value).
+// So every access takes the element's settings lock: the binding reads a field under the shared
+// lock and writes it back under the write lock, one field at a time; the GUI thread paints under
+// the shared lock and writes under the write lock. A paint never sees a half-written field, and
+// the binding never reads one the GUI thread is writing.
 // Errors: a field or link that cannot be bound (a link type name that is none of the five, a
 // field that does not read as its link class, a far end that is gone or holds no value, a write
 // back that fails) is skipped; the cycle goes on. Exceptions of locks and allocations pass to
@@ -113,10 +116,16 @@ bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QStr
     const auto* holder =
         dynamic_cast<const attributes::FieldHolder<S, L, attributes::FieldSetter>*>(
             registry[field].first);
-    if (holder && !(settings.*(holder->member)).IsLinks_IN())
-        return false;
     bool ok = false;
-    L link = attributes::GetValue<S, L>(&settings, name, &ok);
+    L link;
+    {
+        // The GUI thread writes some fields during a run (a switch's state, a slider's value,
+        // what a paint stores back), so the read takes the shared lock too.
+        const auto lock = element.SettingsReadLock();
+        if (holder && !(settings.*(holder->member)).IsLinks_IN())
+            return false;
+        link = attributes::GetValue<S, L>(&settings, name, &ok);
+    }
     if (!ok || !link.IsLinks_IN())
         return false;
     bool written = false;

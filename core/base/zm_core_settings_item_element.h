@@ -377,7 +377,11 @@ public:
             return;
         if (changed)
             item->SafeUpdate(std::any());
-        const ZMRotationSettings own = zm_rotation::FromSettings(m_Settings);
+        ZMRotationSettings own;
+        {
+            const auto lock = SettingsReadLock();
+            own = zm_rotation::FromSettings(m_Settings);
+        }
         ZMRotationSettings shown;
         item->GetRotationSettings(shown);
         if (own != shown)

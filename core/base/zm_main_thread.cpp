@@ -1,9 +1,25 @@
 #include "core/base/zm_main_thread.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "zm_common/zm_assert.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+namespace {
+
+// The workstation container's start and end of the cycles run outside the stages: a failed
+// assertion there skips that part, reported once per place, and the run goes on.
+template <class Part> void runGuarded(const char* what, Part&& part)
+{
+    try {
+        part();
+    } catch (const Zm::AssertionFailure& failure) {
+        Zm::ReportSkippedCall(failure, what);
+    }
+}
+
+} // namespace
 
 ZMMainThread::ZMMainThread(QObject* owner) : QThread(nullptr), m_pOwner(owner) {}
 
@@ -61,7 +77,7 @@ void ZMMainThread::run()
 
     m_eStage = ZMStageDriversRead;
     if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
-        container->Init();
+        runGuarded("the start of the cycles", [container] { container->Init(); });
     m_CycleTimer.start();
     for (;;) {
         if (m_bAbort.load())
@@ -75,7 +91,7 @@ void ZMMainThread::run()
         if (m_bAbort.load())
             return endWithError();
         if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
-            container->Finish();
+            runGuarded("the end of the cycles", [container] { container->Finish(); });
         m_eStage = ZMStageStop;
         emit send(ZMStageStop, this);
         emit stopped();

@@ -1,5 +1,7 @@
 #include "core/base/zm_save_protocol_thread.h"
 
+#include "zm_common/zm_assert.h"
+
 ZMSaveProtocolThread::ZMSaveProtocolThread(QObject* owner) : QThread(nullptr), m_pOwner(owner) {}
 
 ZMSaveProtocolThread::~ZMSaveProtocolThread() = default;
@@ -11,19 +13,29 @@ void ZMSaveProtocolThread::run()
     QThread::msleep(100);
     const QString text = tr("The thread ended abnormally. Cancel.");
 
-    emit send();
+    sendGuarded();
     if (m_bAbort.load())
         return endWithError(text);
     do {
-        emit send();
+        sendGuarded();
         if (m_bAbort.load())
             return endWithError(text);
         QThread::usleep(kPeriodMicroseconds);
     } while (!m_bStop.load());
     if (m_bAbort.load())
         return endWithError(text);
-    emit send();
+    sendGuarded();
     emit stopped();
+}
+
+void ZMSaveProtocolThread::sendGuarded()
+{
+    // A failed assertion in one write (the runtime's Throw mode) costs that write, not the thread.
+    try {
+        emit send();
+    } catch (const Zm::AssertionFailure& failure) {
+        Zm::ReportSkippedCall(failure, tr("one write of the event log").toStdString());
+    }
 }
 
 void ZMSaveProtocolThread::endWithError(const QString& text)

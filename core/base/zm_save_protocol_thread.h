@@ -43,6 +43,7 @@ protected:
     void run() override;
 
 private:
+    void sendGuarded();
     void endWithError(const QString& text);
 
     QObject* m_pOwner;

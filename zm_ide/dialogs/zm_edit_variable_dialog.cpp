@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 
+#include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_value_validators.h"
 #include "zm_ide/program_kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -19,7 +20,6 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -544,8 +544,8 @@ void ZMProgramSTEditVariableDialog::changeEvent(QEvent* event)
 
 bool ZMProgramSTEditVariableDialog::DoResult()
 {
-    assert((accessIndex() == 0 || accessIndex() == 1) &&
-           "zm_ide/dialogs/zm_edit_variable_dialog: ST variables are inputs or outputs");
+    ZM_ASSERT((accessIndex() == 0 || accessIndex() == 1) &&
+              "zm_ide/dialogs/zm_edit_variable_dialog: ST variables are inputs or outputs");
     if (!checkValue())
         return false;
     const QString head =

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_arm_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_element_form_editor.h"
 #include "zm_ide/program_kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -21,8 +22,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cassert>
 
 namespace {
 
@@ -465,7 +464,6 @@ void ZMARMEditorTabGeneralWidget::BlockSignals(bool block)
 
 void ZMARMEditorTabGeneralWidget::UpdateProperties()
 {
-    assert(m_pElement && "m_pElement");
     if (!m_pElement)
         return;
     const ZMARMSettings& s = m_pElement->GetSettings();
@@ -595,7 +593,7 @@ void ZMARMEditorTabGeneralWidget::stored(bool changed)
 
 ZMARMSettings& ZMARMEditorTabGeneralWidget::settings() const
 {
-    assert(m_pElement && "m_pElement");
+    ZM_ASSERT(m_pElement && "m_pElement");
     return m_pElement->GetSettings();
 }
 
@@ -744,7 +742,7 @@ void ZMARMEditorTabGeneralWidget::on_tbOpenDescriptionDialog_clicked()
 ZMARMEditorWidget::ZMARMEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
     : ZMAbstractEditor(element, parent), m_pElement(dynamic_cast<ZMCoreARMElement*>(element))
 {
-    assert(m_pElement && "m_pElement");
+    ZM_ASSERT(m_pElement && "m_pElement");
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ZMARMEditorWidget"));
     setWindowTitle(QStringLiteral("Form"));

@@ -1,8 +1,8 @@
 #include "zm_ide/editors/zm_editor_holder_widget.h"
 
-#include <QVBoxLayout>
+#include "zm_common/zm_assert.h"
 
-#include <cassert>
+#include <QVBoxLayout>
 
 ZMEditorHolderWidget::ZMEditorHolderWidget(ZMCoreBaseElement* owner, QWidget* parent)
     : QWidget(parent), m_pOwner(owner)
@@ -22,7 +22,7 @@ ZMEditorHolderWidget::ZMEditorHolderWidget(ZMCoreBaseElement* owner, QWidget* pa
 
 void ZMEditorHolderWidget::SetEditor(QWidget* editor)
 {
-    assert(m_pInner->count() == 0 && "zm_ide/editors/zm_editor_holder_widget: second editor");
+    ZM_ASSERT(m_pInner->count() == 0 && "zm_ide/editors/zm_editor_holder_widget: second editor");
     m_pEditor = editor;
     editor->setParent(this);
     m_pInner->addWidget(editor);

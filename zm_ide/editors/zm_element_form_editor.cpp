@@ -4,6 +4,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/editors/izm_main_tab_view_widget.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -13,8 +14,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
-
-#include <cassert>
 
 namespace zm_element_editors {
 
@@ -35,15 +34,14 @@ void ControlList::OnReturn(QObject* context, const std::function<void()>& handle
 void MarkModified()
 {
     ZMCore* core = ZMCoreConfigContainer::instance()->m_pZMCore;
-    assert(core && "zm_ide/editors/zm_element_form_editor: no project in the configuration");
+    ZM_ASSERT(core && "zm_ide/editors/zm_element_form_editor: no project in the configuration");
     if (core)
         core->SetModified(true);
 }
 
 void CommitStructural(ZMCoreBaseElement* element, ZMCore* core, IZMMainTabViewWidget* view)
 {
-    assert(element && "m_pElement");
-    assert(core && "m_pZMCore");
+    ZM_ASSERT(element && "m_pElement");
     if (!element || !core)
         return;
     if (view)
@@ -56,7 +54,6 @@ void CommitStructural(ZMCoreBaseElement* element, ZMCore* core, IZMMainTabViewWi
 
 bool ApplyName(QWidget* parent, ZMCoreBaseElement* element, QLineEdit* field, bool unique)
 {
-    assert(element && "m_pElement");
     if (!element)
         return false;
     const QString text = field->text();
@@ -90,7 +87,6 @@ void ShowLongText(QLineEdit* field, const QString& text)
 bool EditLongText(QWidget* parent, ZMCoreBaseElement* element, LongText which, QLineEdit* field,
                   QString& kept)
 {
-    assert(element && "m_pElement");
     if (!element)
         return false;
     ZMLongTextEditorControlDialog dialog(QCoreApplication::translate("QObject", "Property"),

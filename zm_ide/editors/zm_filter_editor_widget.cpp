@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_filter_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/converters/zm_converters_base_widget.h"
 #include "zm_ide/editors/zm_resources_current_theme.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -17,8 +18,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <cassert>
 
 namespace {
 
@@ -43,7 +42,7 @@ paramsTuple_t decoded(const QString& text)
 ZMFilterEditorWidget::ZMFilterEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
     : ZMAbstractEditor(element, parent), m_pElement(dynamic_cast<ZMCoreFilterElement*>(element))
 {
-    assert(m_pElement && "m_pElement");
+    ZM_ASSERT(m_pElement && "m_pElement");
     buildForm();
     const QString text = m_pElement ? m_pElement->GetSettings().filterStr() : QString();
     const int usage = m_pElement ? m_pElement->GetSettings().getUsage() : 0;
@@ -248,8 +247,8 @@ void ZMFilterEditorWidget::OnOutputDimensionChanged(int index)
 
 void ZMFilterEditorWidget::OnUsageChanged(int index)
 {
-    assert(m_pElement && "m_pElement");
-    assert(m_pZMCore && "m_pZMCore");
+    ZM_ASSERT(m_pZMCore && "m_pZMCore");
+    ZM_ASSERT(m_pElement && "m_pElement");
     if (!m_pElement || index == m_pElement->GetSettings().getUsage())
         return;
     m_pElement->GetSettings().setUsage(index);
@@ -259,7 +258,6 @@ void ZMFilterEditorWidget::OnUsageChanged(int index)
 
 void ZMFilterEditorWidget::OnUpdateTimer()
 {
-    assert(m_pElement && "m_pElement");
     if (!m_pElement)
         return;
     // Compared with the text last shown or written, so that a stored text the editor could not
@@ -271,7 +269,7 @@ void ZMFilterEditorWidget::OnUpdateTimer()
     if (text == m_pElement->GetSettings().filterStr())
         return;
     m_pElement->GetSettings().setFilterStr(text);
-    assert(m_pZMCore && "m_pZMCore");
+    ZM_ASSERT(m_pZMCore && "m_pZMCore");
     if (m_pZMCore)
         m_pZMCore->SetModified(true);
 }

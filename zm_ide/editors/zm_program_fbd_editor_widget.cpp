@@ -1,6 +1,7 @@
 #include "zm_ide/editors/zm_program_fbd_editor_widget.h"
 
 #include "core/elements/zm_core_program_fbd_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
@@ -17,7 +18,6 @@
 #include <QWidgetAction>
 #include <QVBoxLayout>
 
-#include <cassert>
 #include <cmath>
 
 namespace {
@@ -32,7 +32,7 @@ zm_ide::ProgramSettings& programSettings()
 ZMProgramFBDEditorWidget::ZMProgramFBDEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
     : ZMAbstractEditor(element, parent), m_pElement(dynamic_cast<ZMCoreProgramFBDElement*>(element))
 {
-    assert(m_pElement);
+    ZM_ASSERT(m_pElement);
     setObjectName(QStringLiteral("ZMProgramFBDEditorWidget"));
     UseUpdateTimer();
     auto* layout = new QVBoxLayout(this);

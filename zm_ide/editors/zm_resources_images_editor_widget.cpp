@@ -2,6 +2,7 @@
 
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_resources_elements.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -13,14 +14,14 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
-#include <cassert>
 
 namespace {
 
 template <class Element> Element* childAs(ZMCoreBaseElement* child)
 {
     auto* element = dynamic_cast<Element*>(child);
-    assert(element && "zm_ide/editors/zm_resources_images_editor_widget: a child of another kind");
+    ZM_ASSERT(element &&
+              "zm_ide/editors/zm_resources_images_editor_widget: a child of another kind");
     return element;
 }
 
@@ -75,7 +76,7 @@ ZMResourcesPicturesLibraryEditorWidget::ZMResourcesPicturesLibraryEditorWidget(
 
 void ZMResourcesPicturesLibraryEditorWidget::UpdateElements()
 {
-    assert(m_pZMCore && GetElement() && "m_pElement");
+    ZM_ASSERT(m_pZMCore && "m_pZMCore");
     if (!GetElement())
         return;
     WaitCursor wait;
@@ -116,7 +117,6 @@ bool ZMResourcesPicturesLibraryEditorWidget::checkFiles(const QStringList& paths
 
 void ZMResourcesPicturesLibraryEditorWidget::OnNew()
 {
-    assert(m_pZMCore && GetElement() && "m_pElement");
     if (!m_pZMCore || !GetElement())
         return;
     WaitCursor wait;
@@ -152,7 +152,7 @@ ZMResourcesImagesLibraryEditorWidget::ZMResourcesImagesLibraryEditorWidget(
     : ZMResourcesPicturesLibraryEditorWidget(element, "ZMResourcesImagesLibraryEditorWidget",
                                              parent)
 {
-    assert(dynamic_cast<ZMCoreResourcesImagesLibraryElement*>(element) && "m_pElement");
+    ZM_ASSERT(dynamic_cast<ZMCoreResourcesImagesLibraryElement*>(element) && "m_pElement");
 }
 
 ZMResourcesEditorWidgetItemBase*
@@ -211,7 +211,7 @@ ZMResourcesSVGsLibraryEditorWidget::ZMResourcesSVGsLibraryEditorWidget(ZMCoreBas
                                                                        QWidget* parent)
     : ZMResourcesPicturesLibraryEditorWidget(element, "ZMResourcesSVGsLibraryEditorWidget", parent)
 {
-    assert(dynamic_cast<ZMCoreResourcesSVGsLibraryElement*>(element) && "m_pElement");
+    ZM_ASSERT(dynamic_cast<ZMCoreResourcesSVGsLibraryElement*>(element) && "m_pElement");
     Scene()->setSceneRect(0, 0, 1024, 1024);
 }
 

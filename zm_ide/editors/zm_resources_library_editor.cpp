@@ -3,6 +3,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_resources_current_theme.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
@@ -25,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cassert>
 
 namespace zm_resources_editors {
 
@@ -401,7 +401,7 @@ int ZMResourcesLibraryEditorBase::ContentRight() const
 
 void ZMResourcesLibraryEditorBase::Resize()
 {
-    assert(GetElement() && "m_pElement");
+    ZM_ASSERT(GetElement() && "m_pElement");
     const QList<QGraphicsItem*> items = m_pScene->items();
     int content = 0;
     if (IsGrid()) {
@@ -449,7 +449,7 @@ void ZMResourcesLibraryEditorBase::resizeEvent(QResizeEvent* event)
 void ZMResourcesLibraryEditorBase::LibraryChanged(bool rebuild)
 {
     ZMCoreChangeContainer::instance()->AboutChanged();
-    assert(m_pZMCore && "m_pZMCore");
+    ZM_ASSERT(m_pZMCore && "m_pZMCore");
     if (m_pZMCore)
         m_pZMCore->SetModified(true);
     if (rebuild)
@@ -459,7 +459,7 @@ void ZMResourcesLibraryEditorBase::LibraryChanged(bool rebuild)
 
 void ZMResourcesLibraryEditorBase::OnDelete()
 {
-    assert(m_pZMCore && GetElement() && "m_pElement");
+    ZM_ASSERT(m_pZMCore && GetElement() && "m_pElement");
     WaitCursor wait;
     const QList<QGraphicsItem*> pictures = SelectedPictures();
     if (pictures.isEmpty())

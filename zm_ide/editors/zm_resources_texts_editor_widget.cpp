@@ -4,6 +4,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_resources_elements.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_resources_current_theme.h"
 #include "zm_ide/editors/zm_resources_library_editor.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
@@ -22,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cassert>
 
 using Address = QPair<int, int>;
 
@@ -31,7 +31,7 @@ namespace {
 ZMCoreResourcesTextElement* textAt(ZMCoreBaseElement* library, int row)
 {
     auto* text = dynamic_cast<ZMCoreResourcesTextElement*>(library->Get(row));
-    assert(text && "zm_ide/editors/zm_resources_texts_editor_widget: not a text resource");
+    ZM_ASSERT(text && "zm_ide/editors/zm_resources_texts_editor_widget: not a text resource");
     return text;
 }
 
@@ -143,7 +143,7 @@ ZMResourcesTextsLibraryEditorWidget::ZMResourcesTextsLibraryEditorWidget(ZMCoreB
                                                                          QWidget* parent)
     : ZMAbstractEditor(element, parent)
 {
-    assert(dynamic_cast<ZMCoreResourcesTextsLibraryElement*>(element) && "m_pElement");
+    ZM_ASSERT(dynamic_cast<ZMCoreResourcesTextsLibraryElement*>(element) && "m_pElement");
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ZMResourcesTextsLibraryEditorWidget"));
     resize(626, 459);
@@ -222,7 +222,6 @@ void ZMResourcesTextsLibraryEditorWidget::UpdateElements()
     int row = 0;
     for (const auto& child : GetElement()->GetChildren()) {
         auto* text = dynamic_cast<ZMCoreResourcesTextElement*>(child.data());
-        assert(text && "zm_ide/editors/zm_resources_texts_editor_widget: not a text resource");
         if (!text)
             continue;
         m_pTable->insertRow(row);
@@ -270,7 +269,7 @@ void ZMResourcesTextsLibraryEditorWidget::addText(const QString& key, const QStr
     ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
         GetElement(), ZMElementType::Resources_Library_Text, -1, QString(), -1);
     auto* resource = dynamic_cast<ZMCoreResourcesTextElement*>(element);
-    assert(resource && "zm_ide/editors/zm_resources_texts_editor_widget: not a text resource");
+    ZM_ASSERT(resource && "zm_ide/editors/zm_resources_texts_editor_widget: not a text resource");
     resource->GetSettings()->SetKey(key);
     resource->GetSettings()->SetText(text);
     GetElement()->Add(resource);
@@ -278,7 +277,7 @@ void ZMResourcesTextsLibraryEditorWidget::addText(const QString& key, const QStr
 
 void ZMResourcesTextsLibraryEditorWidget::OnNew()
 {
-    assert(m_pZMCore && GetElement() && "m_pElement");
+    ZM_ASSERT(m_pZMCore && GetElement() && "m_pElement");
     WaitCursor wait;
     ZMCoreChangeContainer::instance()->AboutChanged();
     addText(NewKey(QCoreApplication::translate("QObject", "Key")), QString());
@@ -289,7 +288,7 @@ void ZMResourcesTextsLibraryEditorWidget::OnNew()
 
 void ZMResourcesTextsLibraryEditorWidget::OnOpen()
 {
-    assert(m_pZMCore && GetElement() && "m_pElement");
+    ZM_ASSERT(m_pZMCore && GetElement() && "m_pElement");
     WaitCursor wait;
     auto* settings = static_cast<ZMCoreResourcesTextsLibraryElement*>(GetElement())->GetSettings();
     const QString folder = zm_resources_editors::StartFolder(settings->GetLastFileName(),
@@ -322,7 +321,7 @@ void ZMResourcesTextsLibraryEditorWidget::OnOpen()
 
 void ZMResourcesTextsLibraryEditorWidget::OnDelete()
 {
-    assert(m_pZMCore && GetElement() && "m_pElement");
+    ZM_ASSERT(m_pZMCore && GetElement() && "m_pElement");
     WaitCursor wait;
     const QModelIndexList rows = m_pTable->selectionModel()->selectedRows();
     if (rows.isEmpty())
@@ -354,13 +353,13 @@ void ZMResourcesTextsLibraryEditorWidget::OnUpdateTimer()
 
 void ZMResourcesTextsLibraryEditorWidget::OnItemChanged(QTableWidgetItem* item)
 {
-    assert(m_pZMCore && "m_pZMCore");
+    ZM_ASSERT(m_pZMCore && "m_pZMCore");
     if (!item || !GetElement())
         return;
     const QVariant data = item->data(Qt::UserRole);
     const Address address = data.canConvert<Address>() ? data.value<Address>() : Address(0, 0);
     const int row = address.first;
-    assert(row >= 0 && row < GetElement()->GetChildren().size() && "row");
+    ZM_ASSERT(row >= 0 && row < GetElement()->GetChildren().size() && "row");
     if (row < 0 || row >= GetElement()->GetChildren().size())
         return;
     ZMCoreResourcesTextElement* text = textAt(GetElement(), row);

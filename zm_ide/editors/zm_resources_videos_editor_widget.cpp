@@ -4,6 +4,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_resources_elements.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -22,7 +23,6 @@
 #include <QVideoProbe>
 
 #include <algorithm>
-#include <cassert>
 
 namespace {
 
@@ -121,7 +121,7 @@ void ZMResourcesVideosEditorWidgetItem::OnProcessFrame(const QVideoFrame& report
         const QImage image(frame.bits(), frame.width(), frame.height(), frame.bytesPerLine(),
                            format);
         const QPixmap pixmap = QPixmap::fromImage(image);
-        assert(m_Holder && "m_Holder");
+        ZM_ASSERT(m_Holder && "m_Holder");
         if (m_Holder) {
             QPixmap preview(target);
             preview.fill(Qt::transparent);
@@ -140,7 +140,7 @@ ZMResourcesVideosLibraryEditorWidget::ZMResourcesVideosLibraryEditorWidget(
     ZMCoreBaseElement* element, QWidget* parent)
     : ZMResourcesLibraryEditorBase(element, "ZMResourcesVideosLibraryEditorWidget", parent)
 {
-    assert(dynamic_cast<ZMCoreResourcesVideosLibraryElement*>(element) && "m_pElement");
+    ZM_ASSERT(dynamic_cast<ZMCoreResourcesVideosLibraryElement*>(element) && "m_pElement");
 }
 
 bool ZMResourcesVideosLibraryEditorWidget::IsPicture(const QGraphicsItem* item) const
@@ -187,7 +187,7 @@ ZMResourcesVideosLibraryEditorWidget::addItems(ZMCoreResourcesVideoElement* reso
 
 void ZMResourcesVideosLibraryEditorWidget::UpdateElements()
 {
-    assert(m_pZMCore && GetElement() && "m_pElement");
+    ZM_ASSERT(m_pZMCore && "m_pZMCore");
     if (!GetElement())
         return;
     WaitCursor wait;
@@ -196,7 +196,6 @@ void ZMResourcesVideosLibraryEditorWidget::UpdateElements()
     int w = s;
     for (const auto& child : GetElement()->GetChildren()) {
         auto* resource = dynamic_cast<ZMCoreResourcesVideoElement*>(child.data());
-        assert(resource && "zm_ide/editors/zm_resources_videos_editor_widget: not a video");
         if (!resource)
             continue;
         ZMResourcesVideosEditorWidgetItem* video = addItems(resource);
@@ -323,7 +322,6 @@ void ZMResourcesVideosLibraryEditorWidget::OnDisplayViewChanged()
 
 void ZMResourcesVideosLibraryEditorWidget::OnNew()
 {
-    assert(m_pZMCore && GetElement() && "m_pElement");
     if (!m_pZMCore || !GetElement())
         return;
     WaitCursor wait;
@@ -357,7 +355,7 @@ void ZMResourcesVideosLibraryEditorWidget::OnNew()
         ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
             GetElement(), ZMElementType::Resources_Library_Video, -1, QString(), -1);
         auto* resource = dynamic_cast<ZMCoreResourcesVideoElement*>(element);
-        assert(resource && "zm_ide/editors/zm_resources_videos_editor_widget: not a video");
+        ZM_ASSERT(resource && "zm_ide/editors/zm_resources_videos_editor_widget: not a video");
         resource->GetSettings()->SetFileName(QFileInfo(path).fileName());
         resource->GetSettings()->SetImage(content);
         GetElement()->Add(resource);
@@ -374,7 +372,7 @@ void ZMResourcesVideosLibraryEditorWidget::OnNew()
 
 void ZMResourcesVideosLibraryEditorWidget::OnDelete()
 {
-    assert(m_pZMCore && GetElement() && "m_pElement");
+    ZM_ASSERT(m_pZMCore && GetElement() && "m_pElement");
     WaitCursor wait;
     QList<ZMResourcesVideosEditorWidgetItem*> selected;
     for (ZMResourcesVideosEditorWidgetItem* video : videoItems()) {

@@ -8,6 +8,7 @@
 #include "core/base/izm_element_properties_widget.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_screen_editor_variables_widget.h"
 #include "zm_ide/editors/zm_screen_editor_variables_widget_undo.h"
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
@@ -78,7 +79,7 @@ QRectF ZMScreenEditorVariablesWidgetItem::boundingRect() const
 void ZMScreenEditorVariablesWidgetItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
                                               QWidget*)
 {
-    Q_ASSERT(m_pHolder);
+    ZM_ASSERT(m_pHolder);
     painter->save();
     const QRectF row = boundingRect().adjusted(1, 1, -1, -1);
     const QPalette palette = QApplication::palette();
@@ -150,7 +151,7 @@ void ZMScreenEditorVariablesWidgetItem::mousePressEvent(QGraphicsSceneMouseEvent
 
 QByteArray ZMScreenEditorVariablesWidgetItem::dragRecord() const
 {
-    Q_ASSERT(m_pHolder);
+    ZM_ASSERT(m_pHolder);
     ZMMimeData record(nullptr, nullptr, m_pHolder->GetParentID(), m_pHolder->GetID(),
                       m_pHolder->GetName(), ZMLinkType(0), CZMDirection(3),
                       m_pHolder->GetDimension(), QString(), ZMEventAction(0), m_pUndoRedo);
@@ -222,7 +223,7 @@ bool ZMScreenEditorVariablesWidgetItem::dropData(const QMimeData* data)
     if (!farLinks || !screen)
         return false;
     const int variableIndex = screen->IndexOf(m_pHolder);
-    Q_ASSERT(variableIndex >= 0);
+    ZM_ASSERT(variableIndex >= 0);
     ZMLinkBase& own = m_pHolder->GetSettings().GetLinks();
     QList<LinkRecord> before = own.GetLinkRecords();
     const ZMLinkType kind = m_Record.LinkType == 0 ? ZMLinkType(3) : ZMLinkType(m_Record.LinkType);

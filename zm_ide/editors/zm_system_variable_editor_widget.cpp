@@ -6,6 +6,7 @@
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
@@ -17,8 +18,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cassert>
 
 // --- Pages with one label.
 
@@ -131,7 +130,7 @@ void ZMSystemVariableEditorBase::changeEvent(QEvent* event)
 
 void ZMSystemVariableEditorBase::UpdateProperties()
 {
-    assert(GetElement() && "m_pElement");
+    ZM_ASSERT(GetElement() && "m_pElement");
     BlockSignals(true);
     m_pName->setText(GetElement()->GetName());
     ShowComment(m_pComment);
@@ -156,7 +155,7 @@ ZMSystemVariableEditorWidget::ZMSystemVariableEditorWidget(ZMCoreBaseElement* el
       m_pElement(dynamic_cast<ZMCoreSystemVariableElement*>(element)),
       m_pParameter(new QComboBox(ParameterBox()))
 {
-    assert(m_pElement && "m_pElement");
+    ZM_ASSERT(m_pElement && "m_pElement");
     m_pParameter->setObjectName(QStringLiteral("cbParameter"));
     m_pParameter->setMinimumWidth(500);
     ParameterRow()->addWidget(m_pParameter);
@@ -183,7 +182,7 @@ void ZMSystemVariableEditorWidget::UpdateProperties()
 
 void ZMSystemVariableEditorWidget::on_cbParameter_currentIndexChanged(int index)
 {
-    assert(m_pElement && "m_pElement");
+    ZM_ASSERT(m_pElement && "m_pElement");
     if (index == m_pElement->Parameter())
         return;
     m_pElement->Parameter() = index;
@@ -198,7 +197,7 @@ ZMSystemMessageVariableEditorWidget::ZMSystemMessageVariableEditorWidget(ZMCoreB
       m_pElement(dynamic_cast<ZMCoreSystemMessageVariableElement*>(element)),
       m_pMessageLog(new ZMComboBox1(ParameterBox())), m_pMessageLogLabel(new QLabel(ParameterBox()))
 {
-    assert(m_pElement && "m_pElement");
+    ZM_ASSERT(m_pElement && "m_pElement");
     resize(635, 459);
     m_pMessageLogLabel->setObjectName(QStringLiteral("lbMessageLog"));
     m_pMessageLog->setObjectName(QStringLiteral("cbMessageLog"));
@@ -230,7 +229,7 @@ void ZMSystemMessageVariableEditorWidget::showEvent(QShowEvent* event)
 
 void ZMSystemMessageVariableEditorWidget::OnAboutToShowMessageLogComboBoxs()
 {
-    assert(m_pElement && "m_pElement");
+    ZM_ASSERT(m_pElement && "m_pElement");
     const int stored = m_pElement->GetSettings().MessageLogIndex();
     m_pMessageLog->blockSignals(true);
     m_pMessageLog->clear();
@@ -254,12 +253,12 @@ void ZMSystemMessageVariableEditorWidget::OnAboutToShowMessageLogComboBoxs()
 
 void ZMSystemMessageVariableEditorWidget::on_cbMessageLog_currentIndexChanged(int index)
 {
-    assert(m_pElement && "m_pElement");
+    ZM_ASSERT(m_pElement && "m_pElement");
     const int id = m_pMessageLog->itemData(index, Qt::UserRole).toInt();
     if (id == m_pElement->GetSettings().MessageLogIndex())
         return;
     m_pElement->GetSettings().setMessageLogIndex(id);
-    assert(m_pZMCore && "m_pZMCore");
+    ZM_ASSERT(m_pZMCore && "m_pZMCore");
     if (m_pZMCore)
         m_pZMCore->SetModified(true);
 }

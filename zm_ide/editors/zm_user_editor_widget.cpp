@@ -3,6 +3,7 @@
 #include "core/base/zm_core_config_container.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_users_elements.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -17,14 +18,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cassert>
-
 namespace {
 
 template <class Element> ZMUserSettingsBase* accountOf(ZMCoreBaseElement* element)
 {
     auto* user = dynamic_cast<Element*>(element);
-    assert(user && "m_pElement");
+    ZM_ASSERT(user && "m_pElement");
     return user ? user->GetSettings() : nullptr;
 }
 
@@ -60,7 +59,7 @@ ZMUserEditorWidgetBase::ZMUserEditorWidgetBase(ZMCoreBaseElement* element,
                                                QWidget* parent)
     : ZMElementFormEditor(element, parent), m_pSettings(settings), m_Layout(layout)
 {
-    assert(element && m_pSettings && "m_pElement");
+    ZM_ASSERT(element && m_pSettings && "m_pElement");
     if (objectName().isEmpty())
         setObjectName(QString::fromLatin1(layout.context));
     setWindowTitle(QStringLiteral("Form"));
@@ -194,7 +193,6 @@ void ZMUserEditorWidgetBase::Init(const QVariant&)
 
 void ZMUserEditorWidgetBase::UpdateProperties()
 {
-    assert(GetElement() && "m_pElement");
     if (!GetElement())
         return;
     BlockSignals(true);
@@ -257,7 +255,7 @@ void ZMUserEditorWidgetBase::storeText(QString (ZMUserSettingsBase::*get)() cons
                                        void (ZMUserSettingsBase::*set)(const QString&),
                                        const QString& text)
 {
-    assert(GetElement() && "m_pElement");
+    ZM_ASSERT(GetElement() && "m_pElement");
     if ((m_pSettings->*get)() == text)
         return;
     (m_pSettings->*set)(text);
@@ -290,7 +288,7 @@ void ZMUserEditorWidgetBase::on_leLogin_textChanged(const QString& text)
 
 void ZMUserEditorWidgetBase::on_lePassword_editingFinished()
 {
-    assert(GetElement() && "m_pElement");
+    ZM_ASSERT(GetElement() && "m_pElement");
     auto* field = Control<QLineEdit>("lePassword");
     const QString typed = field->text();
     if (typed.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/base/zm_core_config_container.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QCheckBox>
@@ -15,8 +16,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cassert>
 
 namespace {
 
@@ -58,7 +57,7 @@ const Right* rightOf(const QObject* box)
 template <class Element> ZMUsersGroupRights* rightsOf(ZMCoreBaseElement* element)
 {
     auto* group = dynamic_cast<Element*>(element);
-    assert(group && "m_pElement");
+    ZM_ASSERT(group && "m_pElement");
     return group ? group->GetSettings() : nullptr;
 }
 
@@ -76,7 +75,7 @@ ZMUsersRightsEditorWidget::ZMUsersRightsEditorWidget(ZMCoreBaseElement* element,
                                                      QWidget* parent)
     : ZMElementFormEditor(element, parent), m_pRights(rights), m_pContext(context)
 {
-    assert(element && m_pRights && "m_pElement");
+    ZM_ASSERT(element && m_pRights && "m_pElement");
     if (objectName().isEmpty())
         setObjectName(QString::fromLatin1(context));
     setWindowTitle(QStringLiteral("Form"));
@@ -193,7 +192,7 @@ QCheckBox* ZMUsersRightsEditorWidget::RightBox(const QString& name) const
 
 void ZMUsersRightsEditorWidget::UpdateProperties()
 {
-    assert(GetElement() && "m_pElement");
+    ZM_ASSERT(GetElement() && "m_pElement");
     BlockSignals(true);
     m_pName->setText(GetElement()->GetName());
     ShowComment(m_pComment);

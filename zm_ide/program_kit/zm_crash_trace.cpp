@@ -1,5 +1,6 @@
 #include "zm_ide/program_kit/zm_crash_trace.h"
 
+#include "zm_common/zm_assert.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -329,6 +331,43 @@ std::string QCrashTrace::CrashStamp(long long seconds, long milliseconds, long u
     return std::string(stamp.data, stamp.length);
 }
 
+std::string QCrashTrace::AssertionFileName(const std::string& crashPath, const std::string& stamp)
+{
+    return BackTrace::GetPath(crashPath) + stamp + "_assert_" + BackTrace::GetName(crashPath) +
+           ".log";
+}
+
+void QCrashTrace::RecordAssertion(const std::string& text)
+{
+    std::string report = text + "\n" + kHeader;
+    void* frames[kMaxFrames];
+    const int count = backtrace(frames, kMaxFrames);
+    if (char** symbols = count > 0 ? backtrace_symbols(frames, count) : nullptr) {
+        for (int i = 1; i < count; ++i)
+            report += FormatFrame(symbols[i]) + "\n";
+        free(symbols);
+    } else {
+        report += kEmptyStack;
+    }
+    report += kTrailer;
+    writeAll(STDERR_FILENO, report.c_str(), report.size());
+    if (g_state.folder.length == 0 && g_state.stem.length == 0)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::string name =
+        AssertionFileName(std::string(g_state.folder.data, g_state.folder.length) +
+                              std::string(g_state.stem.data, g_state.stem.length),
+                          CrashStamp(now.tv_sec, now.tv_nsec / 1000000, g_state.utcOffset));
+    // Appended: two places failing within one millisecond share the file.
+    const int fd =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    writeAll(fd, report.c_str(), report.size());
+    ::close(fd);
+}
+
 std::string QCrashTrace::CrashFileName(const std::string& crashPath, const std::string& stamp)
 {
     return BackTrace::GetPath(crashPath) + stamp + "_crash_" + BackTrace::GetName(crashPath) +
@@ -375,9 +414,13 @@ BackTrace::BackTrace(const std::string& path, QObject* parent, const std::string
     if (!QDir(qFolder).exists() && !QDir().mkdir(qFolder))
         throw std::logic_error("Cannot create directory: " + folder);
     QCrashTrace::getInstance()->SetLogPathFile(folder + GetName(m_sBasePath));
+    Zm::SetAssertionRecorder(&QCrashTrace::RecordAssertion);
 }
 
-BackTrace::~BackTrace() = default;
+BackTrace::~BackTrace()
+{
+    Zm::SetAssertionRecorder({});
+}
 
 std::string BackTrace::LogFolder() const
 {

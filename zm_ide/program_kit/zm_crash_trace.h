@@ -8,6 +8,11 @@
 // log folder exists and installs the handler (QCrashTrace) with the crash path. The crash file is
 // "<dd-mm-yy hh_mm_ss.zzz>_crash_<stem>.log" in that folder; BackTrace leaves the stem empty.
 //
+// BackTrace also makes the crash trace the recorder of failed assertions that the program survives
+// (Zm::AssertionMode::Throw, zm_common/zm_assert.h): the failure's text and the symbolised stack
+// of the failing thread go to standard error and to "<stamp>_assert_<stem>.log" in the same
+// folder, once per place of failure; the recorder is removed when BackTrace goes.
+//
 // The handler makes only async-signal-safe calls: it works in memory set aside when it is
 // installed, takes the symbol strings through a memory file (backtrace_symbols_fd), writes with
 // write(2), takes the local time from the clock and the UTC offset of the installation, and ends
@@ -43,6 +48,13 @@ public:
     static std::string CrashStamp(long long seconds, long milliseconds, long utcOffset);
     // The file name of a crash at the given local time stamp ("05-03-21 14_07_09.042").
     static std::string CrashFileName(const std::string& crashPath, const std::string& stamp);
+
+    // The file name of a recorded assertion failure at the given local time stamp.
+    static std::string AssertionFileName(const std::string& crashPath, const std::string& stamp);
+    // Writes the text and the stack of the calling thread to standard error and to the
+    // assertion file of the crash path (standard error only without one). Not for signal
+    // handlers: it allocates and demangles.
+    static void RecordAssertion(const std::string& text);
 
 signals:
     // Declared for connections by signature; the handler does not emit it, since a signal runs

@@ -1,11 +1,10 @@
 #include "zm_ide/widget_controls/zm_treeview.h"
 
+#include "zm_common/zm_assert.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
-
-#include <cassert>
 
 int g_progectTreeUpdateCount = 0;
 
@@ -121,7 +120,7 @@ void ZMTreeView::OnRestoreState()
 
 void ZMTreeView::DoubleClickOnFirstScreen()
 {
-    assert(model() && "zm_ide/widget_controls/zm_treeview: no model");
+    ZM_ASSERT(model() && "zm_ide/widget_controls/zm_treeview: no model");
     const QModelIndex screen = iterateTreeView(rootIndex(), model(), ZMElementType::Screen);
     if (!screen.isValid())
         return;

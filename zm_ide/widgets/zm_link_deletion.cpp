@@ -7,12 +7,11 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
-
-#include <cassert>
 
 namespace zm_links {
 
@@ -20,7 +19,7 @@ namespace {
 
 ZMLinkRemoveCmd removeCommand(ZMLinkType type)
 {
-    assert(type != ZMLinkType::undefined && "zm_ide/widgets/zm_link_deletion: undefined link");
+    ZM_ASSERT(type != ZMLinkType::undefined && "zm_ide/widgets/zm_link_deletion: undefined link");
     if (type == ZMLinkType::property)
         return ZMLinkRemoveCmd::property;
     if (type == ZMLinkType::event_link)
@@ -64,7 +63,7 @@ void refreshThrough(ZMCoreBaseElement* far)
 
 bool DeleteLinks(ZMCore* core, ZMCoreBaseElement* element, Zm::int32_t index)
 {
-    assert(core && element && "zm_ide/widgets/zm_link_deletion: no project or element");
+    ZM_ASSERT(core && element && "zm_ide/widgets/zm_link_deletion: no project or element");
     auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
     if (!links || !links->IsLinks())
         return false;

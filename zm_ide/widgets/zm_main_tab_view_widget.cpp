@@ -6,6 +6,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_abstract_editor.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
@@ -18,8 +19,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <cassert>
 
 namespace {
 
@@ -108,7 +107,7 @@ ZMEditorHolderWidget* ZMMainTabViewWidget::HolderOf(ZMCoreBaseElement* element) 
 ZMAbstractEditor* ZMMainTabViewWidget::editorOf(ZMEditorHolderWidget* holder)
 {
     auto* editor = qobject_cast<ZMAbstractEditor*>(holder->GetEditor());
-    assert(editor && "zm_ide/widgets/zm_main_tab_view_widget: a tab without its editor");
+    ZM_ASSERT(editor && "zm_ide/widgets/zm_main_tab_view_widget: a tab without its editor");
     return editor;
 }
 
@@ -125,7 +124,6 @@ void ZMMainTabViewWidget::DoOpenEditorOfElement(ZMCoreBaseElement* pElement,
     const QString name = pElement->GetName();
     auto* holder = new ZMEditorHolderWidget(pElement, this);
     auto* editor = qobject_cast<ZMAbstractEditor*>(pElement->GetEditor(holder, nullptr));
-    assert(editor && "zm_ide/widgets/zm_main_tab_view_widget: the element made no editor");
     if (!editor) {
         delete holder;
         return;
@@ -175,8 +173,6 @@ void ZMMainTabViewWidget::OnCloseTabClicked()
 {
     WaitCursor wait;
     auto* button = qobject_cast<ZMTabToolButton*>(sender());
-    assert(button && button->m_Data.canConvert<ZMCoreBaseElement*>() &&
-           "zm_ide/widgets/zm_main_tab_view_widget: close request without its tab's element");
     if (!button)
         return;
     if (ZMEditorHolderWidget* holder = HolderOf(button->m_Data.value<ZMCoreBaseElement*>()))
@@ -242,7 +238,6 @@ void ZMMainTabViewWidget::OnDeleteLink(ZMCoreBaseElement*, Zm::int32_t)
 void ZMMainTabViewWidget::OnWantEditElement(ZMCoreBaseElement* pElement,
                                             ZMCoreBaseElement* pChildElement)
 {
-    assert(pElement && "zm_ide/widgets/zm_main_tab_view_widget: nothing to edit");
     if (!pElement)
         return;
     if (dynamic_cast<ZMCoreVariableElement*>(pElement))
@@ -473,7 +468,7 @@ bool ZMMainTabViewWidgetContainer::isInstance()
 
 void ZMMainTabViewWidgetContainer::UpdateTabsNames()
 {
-    assert(m_pWidget && "zm_ide/widgets/zm_main_tab_view_widget_container: no tab view");
+    ZM_ASSERT(m_pWidget && "zm_ide/widgets/zm_main_tab_view_widget_container: no tab view");
     if (m_pWidget)
         m_pWidget->UpdateTabsNames();
 }

@@ -6,6 +6,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -15,7 +16,6 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <cassert>
 #include <sstream>
 
 namespace {
@@ -86,7 +86,6 @@ void ZMMainTabViewWidget::DoOpenVariableDialog(ZMCoreBaseElement* pElement)
 {
     WaitCursor wait;
     auto* variable = dynamic_cast<ZMCoreVariableElement*>(pElement);
-    assert(variable && "zm_ide/widgets/zm_main_tab_view_widget: not a variable");
     if (!variable)
         return;
     const ZMVariableSettings& settings = variable->GetSettings();
@@ -100,7 +99,7 @@ void ZMMainTabViewWidget::DoOpenVariableDialog(ZMCoreBaseElement* pElement)
     zm_ide::Settings::instance()->m_ProgramSettings.SetLastVariableDimension(
         int(dialog.GetCurrentDimension()));
     const VariableAnswer answer = readAnswer(dialog.ResultText());
-    assert(!answer.name.isEmpty() && "zm_ide/widgets/zm_main_tab_view_widget: nameless answer");
+    ZM_ASSERT(!answer.name.isEmpty() && "zm_ide/widgets/zm_main_tab_view_widget: nameless answer");
     if (answer.name.compare(variable->GetName(), Qt::CaseInsensitive) != 0 &&
         siblingBears(variable, answer.name)) {
         wait.Restore();

@@ -3,12 +3,11 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
 #include <QMessageBox>
-
-#include <cassert>
 
 namespace {
 
@@ -45,10 +44,10 @@ void ZMProjectTreeModel::UpdateModel()
 
 void ZMProjectTreeModel::Update()
 {
-    assert(m_pCore && "ZMProjectTreeModel::Update: no project");
+    ZM_ASSERT(m_pCore && "ZMProjectTreeModel::Update: no project");
     m_vRootNodes.clear();
     for (const auto& element : m_pCore->GetCoreElements()) {
-        assert(element);
+        ZM_ASSERT(element);
         m_vRootNodes.push_back(std::make_unique<NodeInfo>(element.data(), nullptr));
     }
 }
@@ -56,7 +55,7 @@ void ZMProjectTreeModel::Update()
 ZMProjectTreeModel::NodeInfo* ZMProjectTreeModel::node(const QModelIndex& index)
 {
     auto* result = static_cast<NodeInfo*>(index.internalPointer());
-    assert(result && "ZMProjectTreeModel: index without node");
+    ZM_ASSERT(result && "ZMProjectTreeModel: index without node");
     return result;
 }
 
@@ -157,7 +156,7 @@ void ZMProjectTreeModel::fetchMore(const QModelIndex& parent)
     QList<ZMCoreBaseElement*> shown;
     if (!isLibrary(parentNode->type)) {
         for (const auto& child : element->GetChildren()) {
-            assert(child && "ZMProjectTreeModel::fetchMore: null child");
+            ZM_ASSERT(child && "ZMProjectTreeModel::fetchMore: null child");
             if (IsShownChild(parentNode->type, child->GetType()))
                 shown.append(child.data());
         }

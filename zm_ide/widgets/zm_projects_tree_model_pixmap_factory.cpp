@@ -1,12 +1,11 @@
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
 #include "core/base/zm_core_base_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QHash>
 #include <QIcon>
-
-#include <cassert>
 
 namespace RESOURCE {
 const char* const SYSTEM_ICON = ":/Tree/system.png";
@@ -44,7 +43,7 @@ using T = ZMElementType;
 
 const char* byDirection(ZMCoreBaseElement* element)
 {
-    assert(element && "zm_ide/widgets/zm_projects_tree_model_pixmap_factory: element expected");
+    ZM_ASSERT(element && "zm_ide/widgets/zm_projects_tree_model_pixmap_factory: element expected");
     switch (static_cast<int>(element->GetDirection())) {
     case 0:
         return RESOURCE::VALUE_IN;

@@ -1,6 +1,7 @@
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 
 #include "core/base/zm_core_base_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
@@ -10,7 +11,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include <cassert>
 #include <cstring>
 
 namespace {
@@ -76,7 +76,7 @@ QList<ZMProjectsTreeWidget*> ZMProjectsTreeSplitWidget::TreeWidgets() const
         return result;
     for (int i = 0; i < m_pSplitter->count(); ++i) {
         auto* widget = qobject_cast<ZMProjectsTreeWidget*>(m_pSplitter->widget(i));
-        assert(widget && "ZMProjectsTreeSplitWidget: foreign widget in the splitter");
+        ZM_ASSERT(widget && "ZMProjectsTreeSplitWidget: foreign widget in the splitter");
         result.append(widget);
     }
     return result;
@@ -204,7 +204,6 @@ void ZMProjectsTreeSplitWidget::OnWantSplit()
 void ZMProjectsTreeSplitWidget::OnWantClose()
 {
     auto* widget = qobject_cast<ZMProjectsTreeWidget*>(sender());
-    assert(widget && "ZMProjectsTreeSplitWidget::OnWantClose: sender is no tree view");
     if (!m_pSplitter || m_pSplitter->indexOf(widget) < 0)
         return;
     widget->ReleaseAll();

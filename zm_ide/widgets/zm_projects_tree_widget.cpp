@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_projects_tree_delegate.h"
@@ -18,8 +19,6 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
-
-#include <cassert>
 
 namespace {
 
@@ -132,7 +131,7 @@ void ZMProjectsTreeWidget::SetCore(ZMCore* core)
         return;
     }
     m_pTreeView->hide();
-    assert(m_pProjectsTreeModel && "ZMProjectsTreeWidget::SetCore: no model to drop");
+    ZM_ASSERT(m_pProjectsTreeModel && "ZMProjectsTreeWidget::SetCore: no model to drop");
     m_pTreeView->setModel(nullptr);
     m_pTreeView->setItemDelegateForColumn(0, nullptr);
     delete m_pDelegate;
@@ -155,7 +154,7 @@ void ZMProjectsTreeWidget::SaveState()
 
 void ZMProjectsTreeWidget::UpdateModel()
 {
-    assert(m_pProjectsTreeModel && "ZMProjectsTreeWidget::UpdateModel: no model");
+    ZM_ASSERT(m_pProjectsTreeModel && "ZMProjectsTreeWidget::UpdateModel: no model");
     m_pProjectsTreeModel->UpdateModel();
 }
 
@@ -201,7 +200,7 @@ void ZMProjectsTreeWidget::OnMouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    assert(m_pProjectsTreeModel && "ZMProjectsTreeWidget: double click without model");
+    ZM_ASSERT(m_pProjectsTreeModel && "ZMProjectsTreeWidget: double click without model");
     const QModelIndex index = m_pTreeView->indexAt(event->pos());
     OnEditElementAction(index);
 }

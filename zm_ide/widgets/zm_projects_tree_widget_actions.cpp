@@ -13,6 +13,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -28,8 +29,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-
-#include <cassert>
 
 namespace {
 
@@ -84,7 +83,7 @@ QString freeCopyName(const ZMCoreBaseElement* parent, const QString& base, int k
 template <class Element> ChildElements_t copiesOf(ZMCoreBaseElement* templateElement, int n)
 {
     auto* source = dynamic_cast<Element*>(templateElement);
-    assert(source && "zm_ide/widgets/zm_projects_tree_widget_menu: template of the wrong class");
+    ZM_ASSERT(source && "zm_ide/widgets/zm_projects_tree_widget_menu: template of the wrong class");
     ChildElements_t made;
     if (!source)
         return made;
@@ -98,7 +97,7 @@ template <class Element> ChildElements_t copiesOf(ZMCoreBaseElement* templateEle
         ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
             parent, source->GetType(), -1, QString(), -1);
         auto* copy = dynamic_cast<Element*>(element);
-        assert(copy && "zm_ide/widgets/zm_projects_tree_widget_menu: copy of the wrong class");
+        ZM_ASSERT(copy && "zm_ide/widgets/zm_projects_tree_widget_menu: copy of the wrong class");
         // The copy keeps a link GUID of its own: far ends tell link fields apart by it.
         const QString guid = copy->GetSettings().GetLinks().GetLinkGUID();
         copy->GetSettings() = settings;
@@ -138,7 +137,8 @@ ChildElements_t ZMProjectsTreeWidget::addElements(ZMCoreBaseElement* parent, ZME
     }
     if (type == T::Screen) {
         ZMCoreBaseElement* root = screensRoot(parent);
-        assert(root && "zm_ide/widgets/zm_projects_tree_widget_menu: a screen outside the screens");
+        ZM_ASSERT(root &&
+                  "zm_ide/widgets/zm_projects_tree_widget_menu: a screen outside the screens");
         return {addElement(parent, T::Screen, root ? root->GetChildren().size() : 0)};
     }
     if (isResourceGroup(type)) {
@@ -187,7 +187,7 @@ void ZMProjectsTreeWidget::OnAddElementAction()
     const MenuInfo info = senderInfo();
     if (!info.index.isValid())
         return;
-    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
+    ZM_ASSERT(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
     ZMCoreBaseElement* parent = m_pProjectsTreeModel->Get(info.index);
     if (!parent)
         return;
@@ -222,7 +222,7 @@ void ZMProjectsTreeWidget::OnEditElementAction(QModelIndex index)
 {
     if (!index.isValid())
         return;
-    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget: no model");
+    ZM_ASSERT(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget: no model");
     ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index);
     if (!element)
         return;
@@ -248,14 +248,14 @@ void ZMProjectsTreeWidget::OnRenameElementAction()
 
 Zm::bool_t ZMProjectsTreeWidget::isCheckingDeleteChildren(ZMCoreBaseElement* element)
 {
-    assert(element && "zm_ide/widgets/zm_projects_tree_widget_menu: no element");
+    ZM_ASSERT(element && "zm_ide/widgets/zm_projects_tree_widget_menu: no element");
     return ZMCheckingDelete::IsCheckingDeleteChildren(element);
 }
 
 Zm::bool_t ZMProjectsTreeWidget::EnableDeleteChildren(ZMCoreBaseElement* element, ZMCore* core,
                                                       QString& reason)
 {
-    assert(element && "zm_ide/widgets/zm_projects_tree_widget_menu: no element");
+    ZM_ASSERT(element && "zm_ide/widgets/zm_projects_tree_widget_menu: no element");
     return ZMCheckingDelete::EnableDeleteChildren(element, core, reason);
 }
 
@@ -265,7 +265,7 @@ void ZMProjectsTreeWidget::OnDeleteElementAction()
     const MenuInfo info = senderInfo();
     if (!info.index.isValid())
         return;
-    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
+    ZM_ASSERT(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
     ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(info.index);
     if (!element || !m_pProjectsTreeModel->GetParent(info.index))
         return;
@@ -323,7 +323,7 @@ void ZMProjectsTreeWidget::OnCreateByTemplateAction()
     const MenuInfo info = senderInfo();
     if (!info.index.isValid())
         return;
-    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
+    ZM_ASSERT(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
     ZMCoreBaseElement* source = m_pProjectsTreeModel->Get(info.index);
     if (!source || !source->GetParent())
         return;
@@ -363,7 +363,7 @@ void ZMProjectsTreeWidget::OnDropElementAction(QModelIndex index, Qt::KeyboardMo
 {
     if (!index.isValid())
         return;
-    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget: no model");
+    ZM_ASSERT(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget: no model");
     if (ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index))
         emit onWantDropElement(this, element, modifiers);
 }

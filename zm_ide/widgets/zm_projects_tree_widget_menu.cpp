@@ -6,6 +6,7 @@
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-#include <cassert>
 #include <vector>
 
 namespace {
@@ -228,9 +228,8 @@ QVariant make_MenuInfo(const QModelIndex& index, ZMElementType type)
 
 MenuInfo ZMProjectsTreeWidget::senderInfo()
 {
+    ZM_ASSERT(m_pCore && "zm_ide/widgets/zm_projects_tree_widget_menu: no project");
     auto* action = qobject_cast<QAction*>(sender());
-    assert(m_pCore && action &&
-           "zm_ide/widgets/zm_projects_tree_widget_menu: no project or action");
     if (!action || !action->data().canConvert<MenuInfo>())
         return MenuInfo{};
     return action->data().value<MenuInfo>();
@@ -317,7 +316,7 @@ QMenu* ZMProjectsTreeWidget::BuildContextMenu(const QPoint& pos)
     const QModelIndex index = m_pTreeView->indexAt(pos);
     if (!index.isValid())
         return nullptr;
-    assert(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
+    ZM_ASSERT(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
     ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index);
     const ZMElementType type = element ? element->GetType() : T::Undefined;
     const bool children = m_pTreeView->model()->hasChildren(index);

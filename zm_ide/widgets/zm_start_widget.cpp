@@ -1,6 +1,7 @@
 #include "zm_ide/widgets/zm_start_widget.h"
 
 #include "core/base/zm_core_config_container.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/program_kit/zm_message_box.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -20,8 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
-
-#include <cassert>
 
 namespace {
 
@@ -305,7 +304,7 @@ void ZMStartWidget::Load()
 void ZMStartWidget::Save()
 {
     const QList<int> sizes = m_pSplitter->sizes();
-    assert(sizes.size() >= 2 && "zm_ide/widgets/zm_start_widget: the splitter has two panes");
+    ZM_ASSERT(sizes.size() >= 2 && "zm_ide/widgets/zm_start_widget: the splitter has two panes");
     QSettings store(settings()->GetProgramOrganization(), settings()->GetProgramApplication());
     store.setValue(QLatin1String(kLeftKey), sizes.value(0));
     store.setValue(QLatin1String(kRightKey), sizes.value(1));

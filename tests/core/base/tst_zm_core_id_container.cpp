@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,35 @@ TEST_F(IdContainerTest, TheIdCounterStopsAtItsLastIdInsteadOfRunningNegative)
     }
     EXPECT_EQ(counter->GetID(), last);
     ZMIDCountContainer::releaseInstance();
+}
+
+// The worker thread looks links up in every cycle while the GUI thread makes and destroys
+// elements (the items of a screen shown or closed during a run): lookups on another thread meet
+// adds and removes that grow, rehash and shrink the map.
+TEST_F(IdContainerTest, LookupsOnAnotherThreadMeetAddsAndRemoves)
+{
+    Element stays(1);
+    const ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        // The elements that come and go are only looked for, never used: their lifetime is
+        // their owner's business.
+        for (long id = 1000; !done.load(); id = id < 3000 ? id + 1 : 1000) {
+            if (registry->Find(1) != &stays || !registry->Contains(1))
+                ++wrong;
+            static_cast<void>(registry->Find(id));
+        }
+    });
+    for (int round = 0; round < 10; ++round) {
+        std::vector<std::unique_ptr<Element>> made;
+        for (long id = 1000; id < 3000; ++id)
+            made.push_back(std::make_unique<Element>(id));
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_FALSE(registry->Contains(1500));
 }
 
 TEST_F(IdContainerTest, GettingAnUnregisteredIdIsACallerError)

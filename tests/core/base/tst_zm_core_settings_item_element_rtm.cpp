@@ -576,8 +576,9 @@ TEST_F(RuntimeBindingTest, ItemsAttachedDuringARunGetInitAndStartFirstAndOutlive
         // (An item replaced between the run's init and start got the init alone.)
         ASSERT_GE(stages.size(), 1) << id;
         EXPECT_EQ(stages.at(0), QStringLiteral("init -1 -1")) << id;
-        if (stages.size() > 1)
+        if (stages.size() > 1) {
             EXPECT_EQ(stages.at(1), QStringLiteral("start")) << id;
+        }
         EXPECT_EQ(stages.count(QStringLiteral("init -1 -1")), 1) << id;
         EXPECT_EQ(stages.count(QStringLiteral("start")), stages.size() > 1 ? 1 : 0) << id;
         if (stages.contains(QStringLiteral("stop"))) {

@@ -3,6 +3,8 @@
 
 #include "zm_ide/program_kit/zm_crash_trace.h"
 
+#include "zm_common/zm_assert.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -144,6 +146,49 @@ QStringList reportLines(const QString& programDir)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void failInThrowMode(int value)
+{
+    try {
+        ZM_ASSERT(value == 42);
+    } catch (const Zm::AssertionFailure&) {
+    }
+}
+
+// BackTrace makes the crash trace the recorder of assertions the program survives: one file per
+// place in the log folder, with the text and the stack of the failing thread.
+TEST(CrashTraceAssertionTest, ASurvivedAssertionLeavesOneFileWithItsTextAndStack)
+{
+    QTemporaryDir dir;
+    Zm::ForgetAssertionPlaces();
+    Zm::SetAssertionMode(Zm::AssertionMode::Throw);
+    {
+        BackTrace trace(dir.path().toStdString(), nullptr, "rtm");
+        failInThrowMode(1);
+        failInThrowMode(2);
+    }
+    failInThrowMode(3); // without BackTrace: nothing more is recorded
+    Zm::SetAssertionMode(Zm::AssertionMode::Abort);
+    Zm::ForgetAssertionPlaces();
+
+    const QStringList files = QDir(dir.path() + "/LOG").entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+    const QRegularExpression name(
+        QStringLiteral("^\\d\\d-\\d\\d-\\d\\d \\d\\d_\\d\\d_\\d\\d\\.\\d\\d\\d_assert_\\.log$"));
+    EXPECT_TRUE(name.match(files.first()).hasMatch()) << files.first().toStdString();
+    QFile file(dir.path() + "/LOG/" + files.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("ASSERT failure: \"value == 42\" in file ")))
+        << lines.at(0).toStdString();
+    EXPECT_EQ(lines.at(1), QStringLiteral("----- Stack_Back_Trace: -----"));
+    EXPECT_EQ(lines.last(), QString(27, QLatin1Char('-')));
+    // Outside a signal handler the frames are demangled.
+    EXPECT_TRUE(lines.join('\n').contains(
+        QStringLiteral("libzm_common.so : Zm::assertionFailed(char const*, char const*, int)+")))
+        << lines.join('\n').toStdString();
 }
 
 // The child is forked where the death test stands, so it writes into the parent's folder. The

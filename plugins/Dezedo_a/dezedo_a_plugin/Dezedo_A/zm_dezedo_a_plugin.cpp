@@ -149,8 +149,7 @@ void ZMDezedoAPlugin::InitGraphicsElements(IZMGraphicElementsContainerInterface*
     int tabIndex = palette->ClearTab(kTabName);
     if (tabIndex == -1)
         tabIndex = palette->AddNewTab(kTabName, QSize(48, 48));
-    // The palette always finds or makes the tab; a palette that does not is a programming fault.
-    Q_ASSERT(tabIndex >= 0);
+    // The palette always finds or makes the tab; a palette that does not gets no entries.
     if (tabIndex < 0)
         return;
 
