@@ -14,7 +14,12 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
+#include "core/base/zm_core_id_container.h"
+
 #include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
@@ -25,6 +30,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+
+#include <iterator>
 
 namespace {
 
@@ -94,12 +101,17 @@ constexpr const char* kRowFormats[] = {
     zm_mime::kScreenVariable,        zm_mime::kProgramStVariable, zm_mime::kProgramFbdVariable,
     zm_mime::kProgramVariable};
 
-bool offersAny(const QMimeData* data, std::initializer_list<const char*> formats)
+template <class Formats> bool offersAny(const QMimeData* data, const Formats& formats)
 {
     for (const char* format : formats)
         if (data->hasFormat(QLatin1String(format)))
             return true;
     return false;
+}
+
+bool offersAny(const QMimeData* data, std::initializer_list<const char*> formats)
+{
+    return offersAny<std::initializer_list<const char*>>(data, formats);
 }
 
 // The property sheet the record names, when it is this program's own one.
@@ -110,7 +122,72 @@ ZMElementPropertiesWidget* propertySheetOf(const ZMMimeData& record)
     return widget && static_cast<QWidget*>(widget) == record.Widget ? widget : nullptr;
 }
 
+// The formats of far ends that hold a value of their own, which a link copies as a number.
+constexpr const char* kValueFormats[] = {zm_mime::kDriverTag, zm_mime::kScreenVariable,
+                                         zm_mime::kProgramStVariable, zm_mime::kProgramFbdVariable,
+                                         zm_mime::kProgramVariable};
+
+QString dimensionName(CZMDataDimension dimension)
+{
+    static const char* const kNames[] = {"BIT",  "BOOL",  "SINT",   "USINT", "INT",
+                                         "UINT", "DINT",  "UDINT",  "LINT",  "ULINT",
+                                         "REAL", "LREAL", "STRING", "COLOR"};
+    const int n = int(dimension);
+    return n >= 0 && n < int(std::size(kNames)) ? QLatin1String(kNames[n]) : QString::number(n);
+}
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("ZMProgramVariablesWidgetItem", text);
+}
+
+// The variable's link to a value of another dimension: converted number by number at run time,
+// which a reader of the link should know of.
+QString conversionText(const QString& from, CZMDataDimension fromDimension, const QString& to,
+                       CZMDataDimension toDimension)
+{
+    return translated("\"%1\" (%2) to \"%3\" (%4): the value is converted at run time.")
+        .arg(from, dimensionName(fromDimension), to, dimensionName(toDimension));
+}
+
+// Shows text on the status line of the main window the item is shown in, when there is one.
+void showOnStatusLine(const QGraphicsScene* scene, const QString& text)
+{
+    const QList<QGraphicsView*> views = scene ? scene->views() : QList<QGraphicsView*>();
+    auto* window = views.isEmpty() ? nullptr : qobject_cast<QMainWindow*>(views.first()->window());
+    if (window)
+        window->statusBar()->showMessage(text, 10000);
+}
+
 } // namespace
+
+namespace zm_program_links {
+
+LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row)
+{
+    // A far end that goes either way follows the row it is dropped on: an input row takes the
+    // far value, an output row gives its own.
+    if (recordDirection == tdBOTH && (row == tdIN || row == tdOUT))
+        return {true, row, row == tdIN ? tdOUT : tdIN};
+    // 1 or 3: the far end gives values; 0: it takes them; anything else names no direction.
+    if (recordDirection == tdOUT || recordDirection == tdBOTH)
+        return {true, tdIN, tdOUT};
+    if (recordDirection == tdIN)
+        return {true, tdOUT, tdIN};
+    return {};
+}
+
+DimensionFit FitOf(CZMDataDimension own, CZMDataDimension far)
+{
+    if (own == far)
+        return DimensionFit::Same;
+    // The runtime carries numbers only: a text or a colour never reaches another kind.
+    if (isNumericDimension(own) && isNumericDimension(far))
+        return DimensionFit::Converted;
+    return DimensionFit::Impossible;
+}
+
+} // namespace zm_program_links
 
 template <class Settings>
 ZMProgramVariablesWidgetItem<Settings>::ZMProgramVariablesWidgetItem(const QString& name,
@@ -179,10 +256,38 @@ QString ZMProgramVariablesWidgetItem<Settings>::ToolTipAt(const QPointF& pos) co
     if (!settings.IsLinks())
         return QString();
     if (m_LinkIn.width() > 0 && m_LinkIn.contains(pos))
-        return settings.GetLinksToolTip(true, tdIN);
+        return settings.GetLinksToolTip(true, tdIN) + ConversionNotes(tdIN);
     if (m_LinkOut.width() > 0 && m_LinkOut.contains(pos))
-        return settings.GetLinksToolTip(true, tdOUT);
+        return settings.GetLinksToolTip(true, tdOUT) + ConversionNotes(tdOUT);
     return QString();
+}
+
+template <class Settings>
+QString ZMProgramVariablesWidgetItem<Settings>::ConversionNotes(CZMDirection direction) const
+{
+    ZM_ASSERT(m_pHolder);
+    if (!ZMCoreIDContainer::isInstance())
+        return QString();
+    const CZMDataDimension own = m_pHolder->GetSettings().Dimension();
+    QString notes;
+    for (const LinkRecord& record : m_pHolder->GetSettings().GetLinks().GetLinkRecords()) {
+        if (record.direction != direction || record.is_event ||
+            record.link_type != ZMLinkType::element_link)
+            continue;
+        ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Find(record.external_id);
+        auto* farLinks = dynamic_cast<IZMCoreElementLinksInterface*>(far);
+        if (!farLinks || far->GetType() == ZMElementType::Screen)
+            continue;
+        const CZMDataDimension farDimension = farLinks->GetDimension();
+        if (zm_program_links::FitOf(own, farDimension) == zm_program_links::DimensionFit::Same)
+            continue;
+        const QString text =
+            direction == tdIN
+                ? conversionText(far->GetName(), farDimension, m_pHolder->GetName(), own)
+                : conversionText(m_pHolder->GetName(), own, far->GetName(), farDimension);
+        notes += ZMLinkBase::GetColorArgStr(QStringLiteral("#b00000"), text);
+    }
+    return notes;
 }
 
 template <class Settings>
@@ -329,12 +434,12 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     ZM_ASSERT(m_pZMCore);
     if (!m_bRecord || !data)
         return false;
-    // 1 or 3: the far end gives values; 0: it takes them; anything else names no direction.
-    const std::int32_t code = m_Record.Direction;
-    if (code != 0 && code != 1 && code != 3)
+    const zm_program_links::LinkHalves halves =
+        zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
+    if (!halves.valid || !dimensionsAllowLink(data))
         return false;
-    const CZMDirection own = code == 0 ? tdOUT : tdIN;
-    const CZMDirection far = code == 0 ? tdIN : tdOUT;
+    const CZMDirection own = halves.own;
+    const CZMDirection far = halves.far;
     const ZMLinkType type =
         m_Record.LinkType == 0 ? ZMLinkType::element_link : ZMLinkType(m_Record.LinkType);
     const auto dimension = CZMDataDimension(m_Record.Dimension);
@@ -359,6 +464,39 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     ZMCoreChangeContainer::instance()->Repaint(QVariant());
     m_pZMCore->SetModified(true);
     return true;
+}
+
+template <class Settings>
+bool ZMProgramVariablesWidgetItem<Settings>::dimensionsAllowLink(const QMimeData* data)
+{
+    // Property-sheet rows and screens take values through their converters, not as numbers.
+    if (m_Record.Widget || !offersAny(data, kValueFormats))
+        return true;
+    using zm_program_links::DimensionFit;
+    const CZMDataDimension own = m_pHolder->GetSettings().Dimension();
+    const auto farDimension = CZMDataDimension(m_Record.Dimension);
+    const QString farName = m_Record.NameText();
+    switch (zm_program_links::FitOf(own, farDimension)) {
+    case DimensionFit::Same:
+        return true;
+    case DimensionFit::Converted: {
+        const bool farGives =
+            zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection).own == tdIN;
+        const QString text = farGives
+                                 ? conversionText(farName, farDimension, m_pHolder->GetName(), own)
+                                 : conversionText(m_pHolder->GetName(), own, farName, farDimension);
+        showOnStatusLine(scene(), translated("Linked with a conversion: %1").arg(text));
+        return true;
+    }
+    case DimensionFit::Impossible:
+        break;
+    }
+    const QString text =
+        translated("\"%1\" (%2) and \"%3\" (%4) are not linked: a link carries numbers only.")
+            .arg(m_pHolder->GetName(), dimensionName(own), farName, dimensionName(farDimension));
+    showOnStatusLine(scene(), text);
+    ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind::Warning, text);
+    return false;
 }
 
 template class ZMProgramVariablesWidgetItem<ZMProgramSTVariableSettings>;
