@@ -159,6 +159,15 @@ void showOnStatusLine(const QGraphicsScene* scene, const QString& text)
         window->statusBar()->showMessage(text, 10000);
 }
 
+// The proposed action alone does not accept a scene's drag event: the view and the scene read
+// its accepted flag, so a refusal has to say so too.
+void takeOrRefuse(QGraphicsSceneDragDropEvent* event, bool take)
+{
+    if (take)
+        event->acceptProposedAction();
+    event->setAccepted(take);
+}
+
 } // namespace
 
 namespace zm_program_links {
@@ -390,16 +399,14 @@ template <class Settings>
 void ZMProgramVariablesWidgetItem<Settings>::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
     ZM_ASSERT(m_pHolder);
-    if (enableDragEnterEvent(event->mimeData(), event->source() != nullptr))
-        event->acceptProposedAction();
+    takeOrRefuse(event, enableDragEnterEvent(event->mimeData(), event->source() != nullptr));
 }
 
 template <class Settings>
 void ZMProgramVariablesWidgetItem<Settings>::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (enableDragEnterEvent(event->mimeData(), event->source() != nullptr) &&
-        LinkKeptRecord(event->mimeData()))
-        event->acceptProposedAction();
+    takeOrRefuse(event, enableDragEnterEvent(event->mimeData(), event->source() != nullptr) &&
+                            LinkKeptRecord(event->mimeData()));
 }
 
 template <class Settings>
