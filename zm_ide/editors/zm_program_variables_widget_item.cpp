@@ -4,6 +4,7 @@
 #include "core/base/izm_element_properties_widget.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
@@ -13,8 +14,6 @@
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-
-#include "core/base/zm_core_id_container.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -31,6 +30,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -101,17 +101,12 @@ constexpr const char* kRowFormats[] = {
     zm_mime::kScreenVariable,        zm_mime::kProgramStVariable, zm_mime::kProgramFbdVariable,
     zm_mime::kProgramVariable};
 
-template <class Formats> bool offersAny(const QMimeData* data, const Formats& formats)
+bool offersAny(const QMimeData* data, std::initializer_list<const char*> formats)
 {
     for (const char* format : formats)
         if (data->hasFormat(QLatin1String(format)))
             return true;
     return false;
-}
-
-bool offersAny(const QMimeData* data, std::initializer_list<const char*> formats)
-{
-    return offersAny<std::initializer_list<const char*>>(data, formats);
 }
 
 // The property sheet the record names, when it is this program's own one.
@@ -121,11 +116,6 @@ ZMElementPropertiesWidget* propertySheetOf(const ZMMimeData& record)
     auto* widget = dynamic_cast<ZMElementPropertiesWidget*>(sheet);
     return widget && static_cast<QWidget*>(widget) == record.Widget ? widget : nullptr;
 }
-
-// The formats of far ends that hold a value of their own, which a link copies as a number.
-constexpr const char* kValueFormats[] = {zm_mime::kDriverTag, zm_mime::kScreenVariable,
-                                         zm_mime::kProgramStVariable, zm_mime::kProgramFbdVariable,
-                                         zm_mime::kProgramVariable};
 
 QString dimensionName(CZMDataDimension dimension)
 {
@@ -443,7 +433,8 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
         return false;
     const zm_program_links::LinkHalves halves =
         zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
-    if (!halves.valid || !dimensionsAllowLink(data))
+    QString note;
+    if (!halves.valid || !dimensionsAllowLink(data, note))
         return false;
     const CZMDirection own = halves.own;
     const CZMDirection far = halves.far;
@@ -470,14 +461,21 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     update();
     ZMCoreChangeContainer::instance()->Repaint(QVariant());
     m_pZMCore->SetModified(true);
+    if (!note.isEmpty())
+        showOnStatusLine(scene(), note);
     return true;
 }
 
 template <class Settings>
-bool ZMProgramVariablesWidgetItem<Settings>::dimensionsAllowLink(const QMimeData* data)
+bool ZMProgramVariablesWidgetItem<Settings>::dimensionsAllowLink(const QMimeData* data,
+                                                                 QString& note)
 {
-    // Property-sheet rows and screens take values through their converters, not as numbers.
-    if (m_Record.Widget || !offersAny(data, kValueFormats))
+    // Only far ends holding a value of their own take it as a number; property-sheet rows and
+    // screens take values through their converters.
+    if (m_Record.Widget ||
+        !offersAny(data,
+                   {zm_mime::kDriverTag, zm_mime::kScreenVariable, zm_mime::kProgramStVariable,
+                    zm_mime::kProgramFbdVariable, zm_mime::kProgramVariable}))
         return true;
     using zm_program_links::DimensionFit;
     const CZMDataDimension own = m_pHolder->GetSettings().Dimension();
@@ -492,7 +490,7 @@ bool ZMProgramVariablesWidgetItem<Settings>::dimensionsAllowLink(const QMimeData
         const QString text = farGives
                                  ? conversionText(farName, farDimension, m_pHolder->GetName(), own)
                                  : conversionText(m_pHolder->GetName(), own, farName, farDimension);
-        showOnStatusLine(scene(), translated("Linked with a conversion: %1").arg(text));
+        note = translated("Linked with a conversion: %1").arg(text);
         return true;
     }
     case DimensionFit::Impossible:

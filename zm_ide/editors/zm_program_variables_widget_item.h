@@ -112,9 +112,9 @@ protected:
 
 private:
     // The dimension check of a drop of a value element: the same dimension links silently,
-    // numbers of another dimension link with a note on the status line, a text or a colour
+    // numbers of another dimension link with note set for the status line, a text or a colour
     // against anything else is refused with a message.
-    bool dimensionsAllowLink(const QMimeData* data);
+    bool dimensionsAllowLink(const QMimeData* data, QString& note);
     // The far half on the property-sheet row the record names.
     void linkSheetRow(ZMElementPropertiesWidget* sheet, const QMimeData* data, ZMLinkType type,
                       CZMDirection direction, CZMDataDimension dimension, bool isEvent,
