@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -89,6 +90,9 @@ struct ZMEditVariableDialog::Form
     ZMLineEdit* leInitialValue = nullptr;
     QComboBox* cbInitialValueBool = nullptr;
     ZMSpinBox* sbInitialValueBIT = nullptr;
+    // One place for the three value editors, as large as the largest, so that changing the type
+    // moves nothing else in the dialog.
+    QStackedWidget* swInitialValue = nullptr;
     QLabel* lbAccess = nullptr;
     QComboBox* cbAccess = nullptr;
     QTabWidget* tabWidget = nullptr;
@@ -171,20 +175,20 @@ void ZMEditVariableDialog::buildForm()
     f.cbInitialValueBool->addItems({QStringLiteral("FALSE"), QStringLiteral("TRUE")});
     f.sbInitialValueBIT = named(new ZMSpinBox(this), "sbInitialValueBIT");
     f.sbInitialValueBIT->setRange(0, 1);
+    f.swInitialValue = named(new QStackedWidget(this), "swInitialValue");
     for (QWidget* editor :
          {static_cast<QWidget*>(f.leInitialValue), static_cast<QWidget*>(f.cbInitialValueBool),
-          static_cast<QWidget*>(f.sbInitialValueBIT)})
+          static_cast<QWidget*>(f.sbInitialValueBIT)}) {
         editor->setMinimumWidth(200);
-    f.cbInitialValueBool->hide();
-    f.sbInitialValueBIT->hide();
+        f.swInitialValue->addWidget(editor);
+    }
+    f.swInitialValue->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     f.lbAccess = named(new QLabel(this), "lbAccess");
     f.cbAccess = named(new QComboBox(this), "cbAccess");
     f.cbAccess->setMinimumWidth(100);
     f.cbAccess->addItems({QString(), QString(), QString()});
     second->addWidget(f.lbInitialValue);
-    second->addWidget(f.leInitialValue);
-    second->addWidget(f.cbInitialValueBool);
-    second->addWidget(f.sbInitialValueBIT);
+    second->addWidget(f.swInitialValue);
     second->addSpacing(10);
     second->addWidget(f.lbAccess);
     second->addWidget(f.cbAccess);
@@ -340,9 +344,10 @@ void ZMEditVariableDialog::UpdateSelectedTypeEdit()
     }
     if (any) {
         f.leType->setText(DimensionName(next));
-        f.cbInitialValueBool->setVisible(next == dtBOOL);
-        f.sbInitialValueBIT->setVisible(next == dtBIT);
-        f.leInitialValue->setVisible(next > dtBOOL);
+        f.swInitialValue->setCurrentWidget(
+            next == dtBOOL  ? static_cast<QWidget*>(f.cbInitialValueBool)
+            : next == dtBIT ? static_cast<QWidget*>(f.sbInitialValueBIT)
+                            : static_cast<QWidget*>(f.leInitialValue));
     }
     QValidator* validator = nullptr;
     if (isUnsigned(next))

@@ -4,7 +4,8 @@
 // direction is shown but cannot be changed. A variable with links keeps its data type: choosing
 // another is refused with a message. OK checks the initial value against the chosen type and
 // refuses one that does not fit it (with a message, the dialog stays open); an empty value is
-// taken as "0".
+// taken as "0". The initial value's editor (a text, a FALSE/TRUE box, a 0/1 spin box) follows the
+// type in one place of the size of the largest, so the buttons stay put whatever type is chosen.
 //
 // The answer (ResultText, read after exec() returned Accepted) is an XML record
 //   <?xml version="1.0" encoding="utf-8"?>\n<record name=".." dimension=".." direction=".."

@@ -97,7 +97,9 @@ void ZMProgramFBDEditorWidget::updateDebugActions()
         return;
     for (QAction* action : m_lBookmarks)
         action->setEnabled(false);
-    for (const char* caption : {"Delete All Bookmarks", "Delete selected   Del"})
+    // Nothing edits the diagram the simulation runs.
+    for (const char* caption :
+         {"Delete All Bookmarks", "Delete selected   Del", "Paste", "Copy", "Cut", "Undo", "Redo"})
         Action(tr(caption))->setEnabled(false);
     m_pOrder->setEnabled(false);
     for (QAction* coding : m_lEncoding)

@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QPainter>
@@ -52,12 +53,22 @@ ZMProgramVariablesWidget::ZMProgramVariablesWidget(const char* objectName, QWidg
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Raised);
     auto* buttons = new QHBoxLayout(frame);
-    buttons->setContentsMargins(1, 1, 1, 1);
+    buttons->setContentsMargins(4, 1, 1, 1);
+    m_pCaption = new QLabel(frame);
+    m_pCaption->setObjectName(QStringLiteral("lbCaption"));
+    QFont bold = m_pCaption->font();
+    bold.setBold(true);
+    m_pCaption->setFont(bold);
     m_ptbAdd = zm_variables_panel::ToolButton(frame, ":/Edit/add.png", "tbAdd");
     m_ptbDelete = zm_variables_panel::ToolButton(frame, ":/Edit/remove.png", "tbDelete");
     m_ptbEdit = zm_variables_panel::ToolButton(frame, ":/Edit/edit.png", "tbEdit");
+    // Named beside their icons: an empty panel shows at once how to fill it.
+    for (QToolButton* button : {m_ptbAdd, m_ptbDelete, m_ptbEdit})
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_ptbDelete->setEnabled(false);
     m_ptbEdit->setEnabled(false);
+    buttons->addWidget(m_pCaption);
+    buttons->addSpacing(8);
     buttons->addWidget(m_ptbAdd);
     buttons->addWidget(m_ptbDelete);
     buttons->addWidget(m_ptbEdit);
@@ -95,12 +106,28 @@ ZMProgramVariablesWidget::~ZMProgramVariablesWidget()
         disconnect(ZMCoreChangeContainer::instance(), nullptr, this, nullptr);
 }
 
+void ZMProgramVariablesWidget::setDirection(CZMDirection direction)
+{
+    m_eDirection = direction;
+    retranslate();
+}
+
 void ZMProgramVariablesWidget::retranslate()
 {
     const char* context = metaObject()->className();
-    m_ptbAdd->setToolTip(QCoreApplication::translate(context, "Add"));
-    m_ptbDelete->setToolTip(QCoreApplication::translate(context, "Delete"));
-    m_ptbEdit->setToolTip(QCoreApplication::translate(context, "Edit"));
+    const struct
+    {
+        QToolButton* button;
+        const char* text;
+    } named[] = {{m_ptbAdd, "Add"}, {m_ptbDelete, "Delete"}, {m_ptbEdit, "Edit"}};
+    for (const auto& n : named) {
+        n.button->setText(QCoreApplication::translate(context, n.text));
+        n.button->setToolTip(QCoreApplication::translate(context, n.text));
+    }
+    const char* caption = m_eDirection == tdIN    ? "Input variables"
+                          : m_eDirection == tdOUT ? "Output variables"
+                                                  : "Variables";
+    m_pCaption->setText(QCoreApplication::translate(context, caption));
 }
 
 void ZMProgramVariablesWidget::changeEvent(QEvent* event)

@@ -1,10 +1,11 @@
 #pragma once
 
 // What the variables panels of the ST and the FBD program tabs share: one panel shows the
-// program's variables of one direction, a row each (34 pixels apart), with the Add, Delete and
-// Edit buttons, the context menu (Delete connections, Add, Create by Template, Edit, Select All,
-// Unselect All, Delete), the layout that keeps selection and scroll positions, the 200 ms
-// enabling of the buttons while shown, and the property sheet following the one selected row.
+// program's variables of one direction, a row each (34 pixels apart), under a bar with the
+// panel's caption and the Add, Delete and Edit buttons (named beside their icons), the context menu
+// (Delete connections, Add, Create by Template, Edit, Select All, Unselect All, Delete), the layout
+// that keeps selection and scroll positions, the 200 ms enabling of the buttons while shown, and
+// the property sheet following the one selected row.
 //
 // The panel changes nothing by itself on a request: the program tab checks it and calls the
 // panel back. What a variable is, how a row is made, and how the dialogs of Add, Edit and Create
@@ -29,6 +30,7 @@
 
 class QGraphicsItem;
 class QGraphicsScene;
+class QLabel;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -55,7 +57,8 @@ class ZMProgramVariablesWidget : public QWidget
 public:
     ~ZMProgramVariablesWidget() override;
 
-    void setDirection(CZMDirection direction) { m_eDirection = direction; }
+    // The direction also names the panel in its caption ("Input variables", "Output variables").
+    void setDirection(CZMDirection direction);
     CZMDirection getDirection() const { return m_eDirection; }
     void setCore(ZMCore* core) { m_pZMCore = core; }
     // A disabled panel (the FBD tab while it debugs or shows the order of recalculation)
@@ -75,6 +78,7 @@ public:
 
     QGraphicsScene* Scene() const { return m_pScene; }
     ZMProgramVariablesWidget_View* View() const { return m_pView; }
+    QLabel* Caption() const { return m_pCaption; }
     QToolButton* AddButton() const { return m_ptbAdd; }
     QToolButton* DeleteButton() const { return m_ptbDelete; }
     QToolButton* EditButton() const { return m_ptbEdit; }
@@ -150,6 +154,7 @@ private:
     void retranslate();
 
     CZMDirection m_eDirection = tdINOUT;
+    QLabel* m_pCaption = nullptr;
     QGraphicsScene* m_pScene = nullptr;
     ZMProgramVariablesWidget_View* m_pView = nullptr;
     QToolButton* m_ptbAdd = nullptr;

@@ -4,6 +4,7 @@
 #include "core/base/izm_element_properties_widget.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
@@ -15,6 +16,9 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
@@ -25,6 +29,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+
+#include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -110,7 +117,76 @@ ZMElementPropertiesWidget* propertySheetOf(const ZMMimeData& record)
     return widget && static_cast<QWidget*>(widget) == record.Widget ? widget : nullptr;
 }
 
+QString dimensionName(CZMDataDimension dimension)
+{
+    static const char* const kNames[] = {"BIT",  "BOOL",  "SINT",   "USINT", "INT",
+                                         "UINT", "DINT",  "UDINT",  "LINT",  "ULINT",
+                                         "REAL", "LREAL", "STRING", "COLOR"};
+    const int n = int(dimension);
+    return n >= 0 && n < int(std::size(kNames)) ? QLatin1String(kNames[n]) : QString::number(n);
+}
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("ZMProgramVariablesWidgetItem", text);
+}
+
+// The variable's link to a value of another dimension: converted number by number at run time,
+// which a reader of the link should know of.
+QString conversionText(const QString& from, CZMDataDimension fromDimension, const QString& to,
+                       CZMDataDimension toDimension)
+{
+    return translated("\"%1\" (%2) to \"%3\" (%4): the value is converted at run time.")
+        .arg(from, dimensionName(fromDimension), to, dimensionName(toDimension));
+}
+
+// Shows text on the status line of the main window the item is shown in, when there is one.
+void showOnStatusLine(const QGraphicsScene* scene, const QString& text)
+{
+    const QList<QGraphicsView*> views = scene ? scene->views() : QList<QGraphicsView*>();
+    auto* window = views.isEmpty() ? nullptr : qobject_cast<QMainWindow*>(views.first()->window());
+    if (window)
+        window->statusBar()->showMessage(text, 10000);
+}
+
+// The proposed action alone does not accept a scene's drag event: the view and the scene read
+// its accepted flag, so a refusal has to say so too.
+void takeOrRefuse(QGraphicsSceneDragDropEvent* event, bool take)
+{
+    if (take)
+        event->acceptProposedAction();
+    event->setAccepted(take);
+}
+
 } // namespace
+
+namespace zm_program_links {
+
+LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row)
+{
+    // A far end that goes either way follows the row it is dropped on: an input row takes the
+    // far value, an output row gives its own.
+    if (recordDirection == tdBOTH && (row == tdIN || row == tdOUT))
+        return {true, row, row == tdIN ? tdOUT : tdIN};
+    // 1 or 3: the far end gives values; 0: it takes them; anything else names no direction.
+    if (recordDirection == tdOUT || recordDirection == tdBOTH)
+        return {true, tdIN, tdOUT};
+    if (recordDirection == tdIN)
+        return {true, tdOUT, tdIN};
+    return {};
+}
+
+DimensionFit FitOf(CZMDataDimension own, CZMDataDimension far)
+{
+    if (own == far)
+        return DimensionFit::Same;
+    // The runtime carries numbers only: a text or a colour never reaches another kind.
+    if (isNumericDimension(own) && isNumericDimension(far))
+        return DimensionFit::Converted;
+    return DimensionFit::Impossible;
+}
+
+} // namespace zm_program_links
 
 template <class Settings>
 ZMProgramVariablesWidgetItem<Settings>::ZMProgramVariablesWidgetItem(const QString& name,
@@ -179,10 +255,38 @@ QString ZMProgramVariablesWidgetItem<Settings>::ToolTipAt(const QPointF& pos) co
     if (!settings.IsLinks())
         return QString();
     if (m_LinkIn.width() > 0 && m_LinkIn.contains(pos))
-        return settings.GetLinksToolTip(true, tdIN);
+        return settings.GetLinksToolTip(true, tdIN) + ConversionNotes(tdIN);
     if (m_LinkOut.width() > 0 && m_LinkOut.contains(pos))
-        return settings.GetLinksToolTip(true, tdOUT);
+        return settings.GetLinksToolTip(true, tdOUT) + ConversionNotes(tdOUT);
     return QString();
+}
+
+template <class Settings>
+QString ZMProgramVariablesWidgetItem<Settings>::ConversionNotes(CZMDirection direction) const
+{
+    ZM_ASSERT(m_pHolder);
+    if (!ZMCoreIDContainer::isInstance())
+        return QString();
+    const CZMDataDimension own = m_pHolder->GetSettings().Dimension();
+    QString notes;
+    for (const LinkRecord& record : m_pHolder->GetSettings().GetLinks().GetLinkRecords()) {
+        if (record.direction != direction || record.is_event ||
+            record.link_type != ZMLinkType::element_link)
+            continue;
+        ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Find(record.external_id);
+        auto* farLinks = dynamic_cast<IZMCoreElementLinksInterface*>(far);
+        if (!farLinks || far->GetType() == ZMElementType::Screen)
+            continue;
+        const CZMDataDimension farDimension = farLinks->GetDimension();
+        if (zm_program_links::FitOf(own, farDimension) == zm_program_links::DimensionFit::Same)
+            continue;
+        const QString text =
+            direction == tdIN
+                ? conversionText(far->GetName(), farDimension, m_pHolder->GetName(), own)
+                : conversionText(m_pHolder->GetName(), own, far->GetName(), farDimension);
+        notes += ZMLinkBase::GetColorArgStr(QStringLiteral("#b00000"), text);
+    }
+    return notes;
 }
 
 template <class Settings>
@@ -285,16 +389,14 @@ template <class Settings>
 void ZMProgramVariablesWidgetItem<Settings>::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
     ZM_ASSERT(m_pHolder);
-    if (enableDragEnterEvent(event->mimeData(), event->source() != nullptr))
-        event->acceptProposedAction();
+    takeOrRefuse(event, enableDragEnterEvent(event->mimeData(), event->source() != nullptr));
 }
 
 template <class Settings>
 void ZMProgramVariablesWidgetItem<Settings>::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (enableDragEnterEvent(event->mimeData(), event->source() != nullptr) &&
-        LinkKeptRecord(event->mimeData()))
-        event->acceptProposedAction();
+    takeOrRefuse(event, enableDragEnterEvent(event->mimeData(), event->source() != nullptr) &&
+                            LinkKeptRecord(event->mimeData()));
 }
 
 template <class Settings>
@@ -329,12 +431,13 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     ZM_ASSERT(m_pZMCore);
     if (!m_bRecord || !data)
         return false;
-    // 1 or 3: the far end gives values; 0: it takes them; anything else names no direction.
-    const std::int32_t code = m_Record.Direction;
-    if (code != 0 && code != 1 && code != 3)
+    const zm_program_links::LinkHalves halves =
+        zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
+    QString note;
+    if (!halves.valid || !dimensionsAllowLink(data, note))
         return false;
-    const CZMDirection own = code == 0 ? tdOUT : tdIN;
-    const CZMDirection far = code == 0 ? tdIN : tdOUT;
+    const CZMDirection own = halves.own;
+    const CZMDirection far = halves.far;
     const ZMLinkType type =
         m_Record.LinkType == 0 ? ZMLinkType::element_link : ZMLinkType(m_Record.LinkType);
     const auto dimension = CZMDataDimension(m_Record.Dimension);
@@ -358,7 +461,47 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     update();
     ZMCoreChangeContainer::instance()->Repaint(QVariant());
     m_pZMCore->SetModified(true);
+    if (!note.isEmpty())
+        showOnStatusLine(scene(), note);
     return true;
+}
+
+template <class Settings>
+bool ZMProgramVariablesWidgetItem<Settings>::dimensionsAllowLink(const QMimeData* data,
+                                                                 QString& note)
+{
+    // Only far ends holding a value of their own take it as a number; property-sheet rows and
+    // screens take values through their converters.
+    if (m_Record.Widget ||
+        !offersAny(data,
+                   {zm_mime::kDriverTag, zm_mime::kScreenVariable, zm_mime::kProgramStVariable,
+                    zm_mime::kProgramFbdVariable, zm_mime::kProgramVariable}))
+        return true;
+    using zm_program_links::DimensionFit;
+    const CZMDataDimension own = m_pHolder->GetSettings().Dimension();
+    const auto farDimension = CZMDataDimension(m_Record.Dimension);
+    const QString farName = m_Record.NameText();
+    switch (zm_program_links::FitOf(own, farDimension)) {
+    case DimensionFit::Same:
+        return true;
+    case DimensionFit::Converted: {
+        const bool farGives =
+            zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection).own == tdIN;
+        const QString text = farGives
+                                 ? conversionText(farName, farDimension, m_pHolder->GetName(), own)
+                                 : conversionText(m_pHolder->GetName(), own, farName, farDimension);
+        note = translated("Linked with a conversion: %1").arg(text);
+        return true;
+    }
+    case DimensionFit::Impossible:
+        break;
+    }
+    const QString text =
+        translated("\"%1\" (%2) and \"%3\" (%4) are not linked: a link carries numbers only.")
+            .arg(m_pHolder->GetName(), dimensionName(own), farName, dimensionName(farDimension));
+    showOnStatusLine(scene(), text);
+    ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind::Warning, text);
+    return false;
 }
 
 template class ZMProgramVariablesWidgetItem<ZMProgramSTVariableSettings>;

@@ -8,9 +8,14 @@
 // A row is dragged out as a record under the panel's own drag format, and takes drops of project
 // data (screen variables and properties, driver tags, program variables): a drop links the
 // variable and the dropped element, or the property-sheet row it came from, at both ends with
-// opposite directions. Only a drag started in this process is taken, and its element only when
-// the open project's registry vouches for it; a record whose direction is neither 0, 1 nor 3
-// makes no link. A disabled row (the FBD tab while it debugs) starts no drag and takes no drop.
+// opposite directions. A far end that goes either way (project and program variables) follows
+// the row: on an input row the variable takes the far value, on an output row it gives its own.
+// Only a drag started in this process is taken, and its element only when the open project's
+// registry vouches for it; a record whose direction is neither 0, 1 nor 3 makes no link. A value
+// element of another dimension links with a note on the status line and in the link's tool tip
+// when the value converts as a number, and is refused with a message when it cannot (a text or a
+// colour against anything else). A disabled row (the FBD tab while it debugs) starts no drag and
+// takes no drop.
 //
 // Built once for the ST and the FBD variable settings (explicit instantiations).
 //
@@ -27,6 +32,33 @@
 #include <QString>
 
 class QMimeData;
+
+namespace zm_program_links {
+
+// The directions of the two halves a drop makes: the row's own and the far end's.
+struct LinkHalves
+{
+    bool valid = false;
+    CZMDirection own = tdIN;
+    CZMDirection far = tdOUT;
+};
+// By the dropped record's direction (1 or 3: the far end gives values, 0: it takes them) and the
+// row's: a far end that goes either way (3) follows the row, so an output row gives its value.
+// Not valid for any other record direction.
+LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row);
+
+// Whether values of two dimensions travel over a link: unchanged, converted as numbers, or not
+// at all (a text or a colour against anything else).
+enum class DimensionFit
+{
+    Same,
+    Converted,
+    Impossible
+};
+DimensionFit FitOf(CZMDataDimension own, CZMDataDimension far);
+
+} // namespace zm_program_links
+
 class ZMElementPropertiesWidget;
 class ZMCore;
 template <class Settings> class ZMCoreProgramVariableElement;
@@ -53,8 +85,11 @@ public:
     // The icon rectangles of the last paint (empty when the icon was not drawn).
     QRectF LinkInRect() const { return m_LinkIn; }
     QRectF LinkOutRect() const { return m_LinkOut; }
-    // The tool tip for a hover at pos: the links of the icon's direction, else empty.
+    // The tool tip for a hover at pos: the links of the icon's direction, with a note for each
+    // link to a value of another dimension, else empty.
     QString ToolTipAt(const QPointF& pos) const;
+    // The notes on the links of direction whose far value has another dimension.
+    QString ConversionNotes(CZMDirection direction) const;
 
     // The drop check: an enabled row, a drag of this process (source set) offering one of the
     // accepted formats, whose first format carries a 608-byte record of another element. Keeps
@@ -76,6 +111,10 @@ protected:
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
 
 private:
+    // The dimension check of a drop of a value element: the same dimension links silently,
+    // numbers of another dimension link with note set for the status line, a text or a colour
+    // against anything else is refused with a message.
+    bool dimensionsAllowLink(const QMimeData* data, QString& note);
     // The far half on the property-sheet row the record names.
     void linkSheetRow(ZMElementPropertiesWidget* sheet, const QMimeData* data, ZMLinkType type,
                       CZMDirection direction, CZMDataDimension dimension, bool isEvent,

@@ -126,14 +126,22 @@ ChildElements_t ZMProjectsTreeWidget::addElements(ZMCoreBaseElement* parent, ZME
         ZMCoreBaseElement* arm = addElement(parent, T::ARM);
         ChildElements_t list{arm};
         for (T part : {T::Graphic_Objects, T::Programs, T::Channels, T::Diagnostics_And_Service,
-                       T::Message_Dictionaries})
-            list.append(addElement(arm, part));
-        addElement(list.last(), T::Message_System_Dictionary);
-        list.append(addElement(arm, T::Resources));
-        ZMCoreBaseElement* users = addElement(arm, T::Users);
+                       T::Message_Dictionaries, T::Resources})
+            list.append(addElements(arm, part).first());
+        addElements(arm, T::Users);
+        return list;
+    }
+    // The workstation's folders that come with contents of their own.
+    if (type == T::Message_Dictionaries) {
+        ZMCoreBaseElement* dictionaries = addElement(parent, type);
+        addElement(dictionaries, T::Message_System_Dictionary);
+        return {dictionaries};
+    }
+    if (type == T::Users) {
+        ZMCoreBaseElement* users = addElement(parent, T::Users);
         addElement(addElement(users, T::Default_Users), T::Default_User);
         addElement(users, T::Group_Users);
-        return list;
+        return {users};
     }
     if (type == T::Screen) {
         ZMCoreBaseElement* root = screensRoot(parent);

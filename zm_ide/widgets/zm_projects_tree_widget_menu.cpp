@@ -213,6 +213,30 @@ std::vector<AddEntry> resourceAdds(const ZMCoreBaseElement* resources)
     return adds;
 }
 
+// The workstation offers each of its standard folders while it holds none of that type (a
+// project stored without one could not get it back otherwise), in the order a new workstation
+// has them.
+std::vector<AddEntry> workstationAdds(const ZMCoreBaseElement* workstation)
+{
+    static const AddEntry all[] = {
+        {QT_TRANSLATE_NOOP("QObject", "Graphic Objects"), T::Graphic_Objects, true},
+        {QT_TRANSLATE_NOOP("QObject", "Programs"), T::Programs, true},
+        {QT_TRANSLATE_NOOP("QObject", "Variables"), T::Channels, true},
+        {QT_TRANSLATE_NOOP("QObject", "Diagnostics and Service"), T::Diagnostics_And_Service, true},
+        {QT_TRANSLATE_NOOP("QObject", "Message Dictionaries"), T::Message_Dictionaries, true},
+        {QT_TRANSLATE_NOOP("QObject", "Resources"), T::Resources, true},
+        {QT_TRANSLATE_NOOP("QObject", "Users"), T::Users, true}};
+    std::vector<AddEntry> adds;
+    for (const AddEntry& entry : all) {
+        bool present = false;
+        for (const auto& child : workstation->GetChildren())
+            present = present || child->GetType() == entry.type;
+        if (!present)
+            adds.push_back(entry);
+    }
+    return adds;
+}
+
 QString caption(const AddEntry& entry)
 {
     return QCoreApplication::translate(entry.qobjectContext ? "QObject" : "ZMProjectsTreeWidget",
@@ -242,6 +266,8 @@ QMenu* ZMProjectsTreeWidget::GetProjectsTreeMenu(QMenu* menu, ZMCoreBaseElement*
     std::vector<AddEntry> adds = rule ? rule->adds : std::vector<AddEntry>{};
     if (type == T::Resources && element)
         adds = resourceAdds(element);
+    else if (type == T::ARM && element)
+        adds = workstationAdds(element);
     if (!adds.empty()) {
         QMenu* add = menu->addMenu(tr("Add"));
         for (const AddEntry& entry : adds) {

@@ -1,6 +1,7 @@
 // The variable dialogs and the create-by-template dialog: the record and the ST declaration they
 // answer with, the value fields set up per type, the type kept for a variable with links, and a
-// value that does not fit the chosen type refused on OK instead of replaced.
+// value that does not fit the chosen type refused on OK instead of replaced, and the buttons that
+// stay put whatever type is chosen.
 
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
@@ -109,6 +110,36 @@ private slots:
         button(dialog, to.toLatin1().constData())->click();
         QCOMPARE(field(dialog, "leInitialValue")->text(), shown);
         QCOMPARE(field(dialog, "leType")->text(), to.mid(2));
+    }
+
+    // Every type, one after the other, in the shown dialog: the value's editor changes in its
+    // place and the buttons, the type buttons and the dialog keep their geometry.
+    void theButtonsStayPutWhenTheTypeChanges()
+    {
+        ZMEditVariableDialog dialog(false, "v", dtREAL, tdIN, "1.5", nullptr, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QSize size = dialog.size();
+        const QRect ok = button(dialog, "pbOK")->geometry();
+        const QRect cancel = button(dialog, "pbCancel")->geometry();
+        const QRect access = dialog.findChild<QComboBox*>("cbAccess")->geometry();
+        struct Case
+        {
+            const char* button;
+            const char* editor;
+        };
+        const Case cases[] = {{"pbBOOL", "cbInitialValueBool"}, {"pbINT", "leInitialValue"},
+                              {"pbBIT", "sbInitialValueBIT"},   {"pbLREAL", "leInitialValue"},
+                              {"pbBOOL", "cbInitialValueBool"}, {"pbULINT", "leInitialValue"}};
+        for (const Case& c : cases) {
+            button(dialog, c.button)->click();
+            QApplication::processEvents();
+            QVERIFY2(dialog.findChild<QWidget*>(c.editor)->isVisible(), c.button);
+            QCOMPARE(dialog.size(), size);
+            QCOMPARE(button(dialog, "pbOK")->geometry(), ok);
+            QCOMPARE(button(dialog, "pbCancel")->geometry(), cancel);
+            QCOMPARE(dialog.findChild<QComboBox*>("cbAccess")->geometry(), access);
+        }
     }
 
     void initialValuesOfTheLogicalTypes()

@@ -1,7 +1,8 @@
 // The FBD tab's variables panels over the diagram fixture opened from the main tab view: adding
 // from the panels through the variable dialog, the names the tab refuses, a rename and a change
 // of a variable reaching the diagram's register, deletions with their registers and links, the
-// template requests, the panels locked while the tab debugs, and showing a variable's panel.
+// template requests, the panels locked while the tab debugs, showing a variable's panel, and
+// the panels' captions and named Add buttons.
 
 #include "zm_ide/editors/zm_program_fbd_editor_widget.h"
 
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 using namespace zm_fbd_test;
@@ -143,6 +146,36 @@ TEST_F(ProgramFBDVariables, EachPanelShowsItsDirectionAndAnswersTheDiagram)
         EXPECT_EQ(panel->GetVariablesNames(tdOUT), QStringList({"Alarm"}));
         EXPECT_EQ(panel->GetVariableDimension("Alarm"), dtBOOL);
         EXPECT_EQ(panel->GetVariableInitialValue("Speed"), "1.5");
+    }
+}
+
+// Shown, a panel names what it holds and offers Add by name, even with no picture for it.
+TEST_F(ProgramFBDVariables, EachPanelHasACaptionAndANamedAddButton)
+{
+    tab->OnSetVisibleInputVariablesPanel(true);
+    tab->OnSetVisibleOutputVariablesPanel(true);
+    const struct
+    {
+        ZMProgramFBDEditorVariablesWidget* panel;
+        const char* caption;
+        const char* added;
+    } cases[] = {{input, "Input variables", "Input_2"}, {output, "Output variables", "Output_2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ASSERT_TRUE(c.panel->isVisible());
+        EXPECT_TRUE(c.panel->Caption()->isVisible());
+        EXPECT_EQ(c.panel->Caption()->text(), c.caption);
+        QToolButton* add = c.panel->AddButton();
+        EXPECT_TRUE(add->isVisible());
+        EXPECT_EQ(add->text(), "Add");
+        EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        // The caption and the button stand above the rows, side by side.
+        EXPECT_LT(c.panel->Caption()->mapTo(c.panel, QPoint()).x(),
+                  add->mapTo(c.panel, QPoint()).x());
+        EXPECT_LT(add->mapTo(c.panel, QPoint()).y(), c.panel->View()->mapTo(c.panel, QPoint()).y());
+        acceptNextVariableDialog();
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_TRUE(named(c.added)) << c.added;
     }
 }
 

@@ -1,7 +1,8 @@
 // The project tree's context menu and element actions over a real project: adding with the
 // generated names and fixed sub-elements, the refused second workstation, deletion with its
-// question and vetoes, copies made from a template, and the menu's entries per node type. Changes
-// are saved and the project opened again where it matters.
+// question and vetoes, copies made from a template, the menu's entries per node type, and the
+// workstation's missing standard folders added back. Changes are saved and the project opened
+// again where it matters.
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
@@ -175,9 +176,9 @@ private slots:
         QCOMPARE(texts(menuOf("Objects")),
                  QStringList({"Add", "|", "Collapse", "|", "Collapse all", "Expand all"}));
         QCOMPARE(texts(find(menuOf("Objects"), "Add")->menu()), QStringList{"ARM"});
-        QCOMPARE(
-            texts(menuOf("Objects/Pump station")),
-            QStringList({"Rename", "Delete", "|", "Collapse", "|", "Collapse all", "Expand all"}));
+        QCOMPARE(texts(menuOf("Objects/Pump station")),
+                 QStringList({"Add", "Rename", "Delete", "|", "Collapse", "|", "Collapse all",
+                              "Expand all"}));
         QCOMPARE(texts(find(menuOf(kVariables), "Add")->menu()),
                  QStringList({"Variable", "|", "Group"}));
         // A leaf offers neither Expand nor Collapse; a variable without links no link menu.
@@ -224,6 +225,46 @@ private slots:
 
         reopen();
         QVERIFY(at(kVariables + "/" + name).isValid());
+    }
+
+    // The fixture's workstation holds only its screens and variables: Add offers the other
+    // standard folders, each with its standard contents, and no longer one that is there.
+    void theWorkstationOffersItsMissingFolders()
+    {
+        const QString station = QStringLiteral("Objects/Pump station");
+        QCOMPARE(texts(find(menuOf(station), "Add")->menu()),
+                 QStringList({"Programs", "Diagnostics and Service", "Message Dictionaries",
+                              "Resources", "Users"}));
+        m_pCore->SetModified(false);
+        QVERIFY(trigger(station, "Add>Programs"));
+        QVERIFY(trigger(station, "Add>Users"));
+        QVERIFY(m_pCore->IsModified());
+        QCOMPARE(texts(find(menuOf(station), "Add")->menu()),
+                 QStringList({"Diagnostics and Service", "Message Dictionaries", "Resources"}));
+        m_pTree->TreeView()->expandAll();
+        // The new folders take what they are for.
+        QVERIFY(trigger(station + "/Programs", "Add>Program ST"));
+        ZMCoreBaseElement* users = element(station + "/Users");
+        QVERIFY(users);
+        QCOMPARE(users->GetChildren().size(), 2);
+        QCOMPARE(users->GetChildren().at(0)->GetType(), ZMElementType::Default_Users);
+        QCOMPARE(users->GetChildren().at(0)->GetChildren().size(), 1);
+        QCOMPARE(users->GetChildren().at(0)->GetChildren().at(0)->GetType(),
+                 ZMElementType::Default_User);
+        QCOMPARE(users->GetChildren().at(1)->GetType(), ZMElementType::Group_Users);
+        QVERIFY(trigger(station, "Add>Message Dictionaries"));
+        ZMCoreBaseElement* dictionaries = element(station + "/Message Dictionaries");
+        QVERIFY(dictionaries);
+        QCOMPARE(dictionaries->GetChildren().size(), 1);
+        QCOMPARE(dictionaries->GetChildren().at(0)->GetType(),
+                 ZMElementType::Message_System_Dictionary);
+
+        reopen();
+        m_pTree->TreeView()->expandAll();
+        QCOMPARE(element(station + "/Programs")->GetChildren().size(), 1);
+        QVERIFY(at(station + "/Users").isValid());
+        QCOMPARE(texts(find(menuOf(station), "Add")->menu()),
+                 QStringList({"Diagnostics and Service", "Resources"}));
     }
 
     void aSecondWorkstationIsRefused()

@@ -383,7 +383,8 @@ bool ZMDiagramWidget::eventFilter(QObject* object, QEvent* event)
 
 void ZMDiagramWidget::keyPressEvent(QKeyEvent* event)
 {
-    const bool control = event->modifiers() & Qt::ControlModifier;
+    // Control alone: Ctrl+Shift+V and the like are other commands, or none.
+    const bool control = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_C:
     case Qt::Key_X:

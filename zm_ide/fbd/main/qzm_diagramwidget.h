@@ -377,6 +377,7 @@ private:
     // (qzm_diagramwidget_undo*.cpp, qzm_diagramwidget_clipboard*.cpp).
 public:
     // Deletes the selection with the links and unselected registers of deleted blocks; undoable.
+    // Like the clipboard commands below, it does nothing while a simulation runs (IsRun).
     void DeleteSelected(bool flag = false);
     void DeleteAllBreakpoints();
     void DoDeleteAllBookmarks();
@@ -388,7 +389,7 @@ public:
     void DoCopy(QPointF base, QPointF second);
     void DoCut(QPointF base, QPointF second, bool flag);
     // Makes ghosts of the clipboard's elements and enters the pasting mode (4); false when the
-    // clipboard holds no sound diagram record.
+    // clipboard holds no sound diagram record or a simulation runs.
     bool DoPaste();
     bool IsPaste() const;
     // The pasting mode's mouse move and release; the release creates the pasted elements.

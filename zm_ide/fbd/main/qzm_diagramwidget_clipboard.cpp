@@ -278,6 +278,8 @@ void ZMDiagramWidget::DoCut(QPointF base, QPointF second, bool flag)
 
 bool ZMDiagramWidget::IsPaste() const
 {
+    if (m_bRun)
+        return false;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* mime = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
     return mime && mime->hasFormat(Zm::ZM_CLIPBOARD_DATA_7);
@@ -286,6 +288,9 @@ bool ZMDiagramWidget::IsPaste() const
 void ZMDiagramWidget::DoCutCopy(QPointF base, QPointF second, bool cut, bool flag)
 {
     doPressEscape();
+    // The diagram a simulation runs is not edited: a cut would take a block out of the step.
+    if (m_bRun)
+        return;
     if (base.isNull()) {
         base = GetMultipleSelectedElementsBasePoint();
         if (base.isNull())
@@ -331,6 +336,8 @@ void ZMDiagramWidget::DoCutCopy(QPointF base, QPointF second, bool cut, bool fla
 bool ZMDiagramWidget::DoPaste()
 {
     doPressEscape();
+    if (m_bRun)
+        return false;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* mime = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
     if (!mime || !mime->hasFormat(Zm::ZM_CLIPBOARD_DATA_7))

@@ -86,7 +86,7 @@ void ZMDiagramWidget::forgetBreakpoints(QObject* target)
 void ZMDiagramWidget::DeleteSelected(bool)
 {
     doPressEscape();
-    if (m_pScene->SelectedItems(false).isEmpty())
+    if (m_bRun || m_pScene->SelectedItems(false).isEmpty())
         return;
     RecordDiagramChange(QCoreApplication::translate("ZMDiagramWidget", "Delete"),
                         [this] { return deleteSelectedSteps(); });

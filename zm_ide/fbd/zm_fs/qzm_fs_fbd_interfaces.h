@@ -34,7 +34,8 @@ enum : Zm::uint32_t
     kFBDBadDirection = 87,
     kFBDLeaveStep = 89,
     kFBDNoPinToReset = 90,
-    kFBDWrongDimension = 94
+    kFBDWrongDimension = 94,
+    kFBDListBusy = 95 // a simulation step holds the block list
 };
 
 // 1 the development environment's simulation, 0 the runtime's working thread.

@@ -53,7 +53,9 @@ public:
     static void ReleaseLibsDescriptionList();
 
     // A block from a stored record: error 1 (and null) for an "Embedded" class id the catalogue
-    // lacks or a library name no library carries; with append it joins the list.
+    // lacks or a library name no library carries; with append it joins the list. Called on the
+    // GUI thread, it never waits for the list mutex: a simulation step holds that mutex while it
+    // waits for the GUI (a breakpoint mark, a hold), so an append then fails with kFBDListBusy.
     CZMFBD* CreateFBD(const Zm::CZMFBDSettings& settings, bool flag, bool append, int& error);
     CZMFBD* GetFBD(int index);
     CZMFBD* GetFBD(unsigned classId);

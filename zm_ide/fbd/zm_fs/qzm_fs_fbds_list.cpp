@@ -83,7 +83,12 @@ void CZMFBDsList::ReleaseLibsDescriptionList()
 CZMFBD* CZMFBDsList::CreateFBD(const Zm::CZMFBDSettings& settings, bool flag, bool append,
                                int& error)
 {
-    std::lock_guard guard(m_ListMutex);
+    // Only an append touches the list, and it takes the mutex without waiting (see the header).
+    std::unique_lock guard(m_ListMutex, std::defer_lock);
+    if (append && !guard.try_lock()) {
+        error = kFBDListBusy;
+        return nullptr;
+    }
     error = 0;
     CZMFBD* block = nullptr;
     if (settings.lib_name == "Embedded") {

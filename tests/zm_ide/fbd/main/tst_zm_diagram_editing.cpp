@@ -1,7 +1,7 @@
 // Editing the fixture diagram without the mouse: deleting with its links, undo and redo of
 // deletions and pastes, copy, cut and paste through the clipboard record (links among the pasted
 // elements kept, drops outside the grid and damaged records refused), and the program's variable
-// changes reaching the registers.
+// changes reaching the registers; the clipboard keys take Control alone.
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
@@ -495,3 +495,31 @@ TEST_F(DiagramEditing, DeletingAVariableTakesItsRegistersAndLinks)
 }
 
 } // namespace
+
+// The clipboard keys are Control with C, X or V and nothing else: with Shift, Alt or Meta held
+// too they copy, cut and paste nothing.
+TEST_F(DiagramEditing, ClipboardKeysWorkWithControlAloneOnly)
+{
+    const Qt::KeyboardModifiers others[] = {Qt::ShiftModifier, Qt::AltModifier, Qt::MetaModifier};
+    for (const Qt::KeyboardModifiers extra : others) {
+        SCOPED_TRACE(int(extra));
+        QGuiApplication::clipboard()->clear();
+        select<ZMDiagramFBDItem>(block(0));
+        QTest::keyClick(widget(), Qt::Key_C, Qt::ControlModifier | extra);
+        EXPECT_TRUE(clipboardBytes().isEmpty());
+        select<ZMDiagramFBDItem>(block(0));
+        QTest::keyClick(widget(), Qt::Key_X, Qt::ControlModifier | extra);
+        EXPECT_EQ(blocks()->GetCount(), 2);
+        EXPECT_TRUE(clipboardBytes().isEmpty());
+    }
+    // A record on the clipboard: only Control+V enters the pasting mode.
+    select<ZMDiagramFBDItem>(block(0));
+    QTest::keyClick(widget(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_FALSE(clipboardBytes().isEmpty());
+    for (const Qt::KeyboardModifiers extra : others) {
+        QTest::keyClick(widget(), Qt::Key_V, Qt::ControlModifier | extra);
+        EXPECT_EQ(widget()->GetEditMode(), 0) << int(extra);
+    }
+    QTest::keyClick(widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(widget()->GetEditMode(), 4);
+}
