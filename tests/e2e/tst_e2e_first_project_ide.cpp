@@ -2,7 +2,8 @@
 // the templates the build installs: File > New through the real dialog with "Empty project"; a
 // variable, a sine generator bound to it and a rectangle on the start screen whose filling follows
 // it; the administrator's password; F5 through the real menu action and export dialog. The
-// runtime project file it writes is the second half's input (tst_e2e_first_project_rtm).
+// runtime project file it writes is the second half's input (tst_e2e_first_project_rtm), with
+// the pump station example's.
 //
 // The variable, the generator, their link and the screen item are added through the project
 // model, as the project tree's add commands and the screen's drop handler record them, not by
@@ -28,6 +29,7 @@
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
 #include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>
@@ -222,6 +224,39 @@ private slots:
         const QString exported = m_Dir.filePath(QStringLiteral("first/Workstation/first.rtm"));
         QVERIFY2(QFile::exists(exported), qPrintable(exported));
         QVERIFY(QFile::copy(exported, QStringLiteral(ZM_E2E_DIR "/first.rtm")));
+    }
+
+    // The pump station example, opened from a copy as the start page opens it and exported, for
+    // the runtime's half to run against its device simulator.
+    void thePumpStationExampleExports()
+    {
+        const QString copy = m_Dir.filePath(QStringLiteral("pump_station.zm_scada_prj"));
+        QVERIFY(QFile::copy(
+            QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj"), copy));
+        m_pWindow->Core()->SetModified(false);
+        WaitCursor guard;
+        QVERIFY(m_pWindow->DoProjectOpen(copy, guard, false));
+        bool done = false;
+        auto* timer = new QTimer(m_pWindow.get());
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, timer, [timer, &done]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->IsRunning())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            done = dialog->Lines().last().text ==
+                   QLatin1String("The export completed successfully - OK.");
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+        });
+        timer->start();
+        m_pWindow->Ui()->actionSave_for_RTM->trigger();
+        QVERIFY(done);
+        const QString exported =
+            m_Dir.filePath(QStringLiteral("pump_station/Pump station/pump_station.rtm"));
+        QVERIFY2(QFile::exists(exported), qPrintable(exported));
+        QFile::remove(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"));
+        QVERIFY(QFile::copy(exported, QStringLiteral(ZM_E2E_DIR "/pump_station.rtm")));
     }
 };
 

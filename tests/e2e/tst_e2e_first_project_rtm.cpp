@@ -2,7 +2,8 @@
 // file the first half exported (tst_e2e_first_project_ide) opens with the administrator's login,
 // File > Start starts it, and over a few of the generator's periods the rectangle's painted pixels
 // follow the generator: green while the variable is above 5, red below, and both seen. A
-// screenshot of the window is written to the e2e folder of the build at each look.
+// screenshot of the window is written to the e2e folder of the build at each look. Then the pump
+// station example, exported by the first half, polls its Modbus TCP device simulator.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -63,12 +65,12 @@ class FirstProjectRtmTest : public QObject
     Q_OBJECT
 
 private:
-    ZMCoreBaseElement* variable() const
+    ZMCoreBaseElement* variable(const QString& name = QLatin1String(zm_e2e::kVariable)) const
     {
         std::function<ZMCoreBaseElement*(const ChildElements_sp_t&)> walk =
             [&](const ChildElements_sp_t& list) -> ZMCoreBaseElement* {
             for (const auto& element : list) {
-                if (element->GetName() == QLatin1String(zm_e2e::kVariable))
+                if (element->GetName() == name)
                     return element.data();
                 if (ZMCoreBaseElement* found = walk(std::as_const(*element).GetChildren()))
                     return found;
@@ -78,9 +80,9 @@ private:
         return walk(*m_pWindow->Core()->GetVariables());
     }
 
-    double value() const
+    double value(const QString& name = QLatin1String(zm_e2e::kVariable)) const
     {
-        auto* element = dynamic_cast<ZMCoreDatableElement*>(variable());
+        auto* element = dynamic_cast<ZMCoreDatableElement*>(variable(name));
         if (!element)
             return -1;
         CZMData data;
@@ -182,6 +184,29 @@ private slots:
                  qPrintable(QStringLiteral("%1 green, %2 red looks").arg(greens).arg(reds)));
         start->trigger();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+    }
+
+    // The pump station example polls its simulator over Modbus TCP: the tank level arrives and
+    // moves (the simulator fills the tank by 1 % every half second).
+    void thePumpStationPollsItsSimulatedDevice()
+    {
+        QProcess simulator;
+        simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        simulator.start(QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/modbus_simulator.py"),
+                        {QStringLiteral("--seconds"), QStringLiteral("30")});
+        QVERIFY(simulator.waitForReadyRead(10000)); // its "on 127.0.0.1:5020" line
+        m_pWindow->DoProjectOpen(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"));
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        const auto level = [this]() { return value(QStringLiteral("Level")); };
+        QTRY_VERIFY_WITH_TIMEOUT(level() > 0, 10000);
+        const double first = level();
+        QTRY_VERIFY_WITH_TIMEOUT(level() != first, 10000);
+        QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_pump_station_running.png"));
+        m_pWindow->DoStartStop();
+        simulator.kill();
+        simulator.waitForFinished();
     }
 };
 

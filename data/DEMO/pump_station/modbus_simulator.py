@@ -5,10 +5,10 @@ Holding register 0 is the tank level in percent, holding register 1 the pump (0 
 tank fills by 2 % a second while the pump is off; the pump starts at 80 % and empties the tank
 by 4 % a second until it stops at 20 %. Start it before you start the example in the runtime:
 
-    python3 modbus_simulator.py [--port 5020] [--seconds N]
+    ./modbus_simulator.py [--port 5020] [--seconds N]
 
-It ends with Ctrl+C, or after N seconds when --seconds is given. It needs python3-pymodbus
-(scripts/setup installs it).
+It ends with Ctrl+C, or after N seconds when --seconds is given. It needs Debian's
+python3-pymodbus for /usr/bin/python3 (scripts/setup installs it).
 """
 
 import argparse
