@@ -37,6 +37,24 @@ zm_rtm::Settings* settings()
     return zm_rtm::Settings::instance();
 }
 
+// Why File > Start is greyed out while a loaded project cannot be started (an empty reason hides
+// the note): otherwise the operator sees a grey menu entry and nothing else. The label is made
+// the first time there is a reason.
+void showStartReason(QStatusBar* bar, const QString& reason)
+{
+    auto* label = bar->findChild<QLabel*>(QStringLiteral("startReasonLabel"));
+    if (!label && reason.isEmpty())
+        return;
+    if (!label) {
+        label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("startReasonLabel"));
+        label->setStyleSheet(QStringLiteral("padding-right: 10px;"));
+        bar->addWidget(label);
+    }
+    label->setText(reason);
+    label->setVisible(!reason.isEmpty());
+}
+
 // The picture with its white pixels transparent.
 QIcon maskedIcon(const QString& resource)
 {
@@ -181,6 +199,15 @@ void MainWindow::OnUpdateTimer()
     m_pUi->actionRecent_projects->setEnabled(!running);
     m_pUi->actionStart_Stop->setEnabled(state != zm_rtm::NoProject && mayStartStop);
     m_pUi->actionStart_Stop->setText(running ? tr("Stop") : tr("Start"));
+    QString startReason;
+    if (state == zm_rtm::ProjectLoaded && !mayStartStop)
+        startReason = passwordSystemDisabled()
+                          ? tr("Start is disabled: the default user's group has no right \"Start "
+                               "EM\" (set it in the project's users and export it again).")
+                          : tr("Start is disabled: the user logged in has no right \"Start EM\" "
+                               "(set in the project's users); open the project again to log in "
+                               "as another user.");
+    showStartReason(statusBar(), startReason);
     m_pUi->actionClose->setEnabled(state == zm_rtm::ProjectLoaded);
     m_pUi->actionExit->setEnabled(!running);
     m_pUi->actionChange_Name->setEnabled(running);

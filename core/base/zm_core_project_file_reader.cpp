@@ -27,6 +27,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -439,6 +440,18 @@ std::string readDecoded(const QString& path)
     return text;
 }
 
+// Whether decoded text can be a project at all: XML, so its first character after blanks (and a
+// byte order mark) is "<". A file that is not the Base64 form of XML (a plain XML file, any other
+// file) decodes to bytes that are not, and is then named for what it is rather than by the
+// parser's first complaint.
+bool startsAsXml(const std::string& text)
+{
+    std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    return at < text.size() && text[at] == '<';
+}
+
 // Parses text in place as read_xml does, failing with read_xml's message.
 void parse(rx::xml_document<char>& xml, std::string& text, const std::string& parserName)
 {
@@ -459,6 +472,8 @@ ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string&
     Document& d = *m_pDocument;
     d.path = path;
     d.text = readDecoded(path);
+    if (!startsAsXml(d.text))
+        fail(trCore("The file \"%1\" is not a ZM SCADA project file").arg(path));
 
     // The nesting is checked before parsing, which would overflow the stack; control characters
     // after it, so that text that is no XML at all fails with the parser's message. The raw ones

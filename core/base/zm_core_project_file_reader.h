@@ -8,7 +8,8 @@
 // and "position" are read here, the rest by the element's own Load.
 //
 // Reading takes two steps, so that a refused file leaves everything as it was:
-//   1. The constructor reads the file, decoding the Base64 text as it goes; refuses text with
+//   1. The constructor reads the file, decoding the Base64 text as it goes; refuses a file whose
+//      text does not begin as XML ("The file ... is not a ZM SCADA project file"), text with
 //      control characters or nested deeper than the parser can descend (both Error 6); and
 //      parses it (a syntax error fails with the parser's own message). CheckElements then
 //      walks every element node of the sections: a type is present (Error 3), the id is in range

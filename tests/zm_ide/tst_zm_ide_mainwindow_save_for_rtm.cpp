@@ -1,14 +1,17 @@
 // The real main window's "Save for EM" (F5) and "Start EM" (F6), headless: the export dialog runs
 // its stages and writes the runtime project file beside the project, which the runtime's project
-// core opens; a project without a start screen is refused and leaves the last good file as it
-// was; the superuser and unusable workstation names are refused; the start hands a stand-in
-// runtime the quoted path on its command line and the path in a hand-over file of mode 0600; a
-// runtime that cannot be started is reported.
+// core opens; a project without a start screen, or one nobody can log in to, is refused and
+// leaves the last good file as it was; a click on a filter shows its category alone; the
+// superuser and unusable workstation names are refused; the start hands a stand-in runtime the
+// quoted path on its command line and the path in a hand-over file of mode 0600; a runtime that
+// cannot be started is reported.
 
 #include "zm_ide/mainwindow.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/mainwindow_ui.h"
@@ -63,6 +66,17 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+ZMCoreBaseElement* firstOfType(const ChildElements_sp_t& list, ZMElementType type)
+{
+    for (const auto& element : list) {
+        if (element->GetType() == type)
+            return element.data();
+        if (ZMCoreBaseElement* found = firstOfType(element->GetChildren(), type))
+            return found;
+    }
+    return nullptr;
+}
+
 ZMCoreScreenElement* firstScreen(ZMCore& core)
 {
     std::function<ZMCoreScreenElement*(const ChildElements_sp_t&)> find =
@@ -85,7 +99,9 @@ class SaveForRTMTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> openWindow()
+    // The fixture's workstation has no users: with the password system on nobody could log in
+    // to its export, so the export refuses it. Most tests give it an operator who can.
+    std::unique_ptr<MainWindow> openWindow(bool withOperator = true)
     {
         auto window = std::make_unique<MainWindow>(nullptr);
         window->resize(1000, 700);
@@ -95,7 +111,32 @@ private:
         WaitCursor guard;
         if (!window->DoProjectOpen(m_sProject, guard, false))
             return nullptr;
+        if (withOperator)
+            addOperator(*window);
         return window;
+    }
+
+    // A users folder with a group that may start and stop, and a user who can log in.
+    static void addOperator(MainWindow& window)
+    {
+        ZMCoreBaseElement* arm = firstOfType(window.Core()->GetCoreElements(), ZMElementType::ARM);
+        QVERIFY(arm);
+        const auto add = [](ZMCoreBaseElement* parent, ZMElementType type) {
+            ZMCoreBaseElement* element =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+            parent->Add(element);
+            return element;
+        };
+        auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(
+            add(add(arm, ZMElementType::Users), ZMElementType::Group_Users));
+        group->GetSettings()->setStartRTM(true);
+        group->GetSettings()->setStopRTM(true);
+        auto* user =
+            dynamic_cast<ZMCoreUserStandardElement*>(add(group, ZMElementType::Standard_User));
+        user->GetSettings()->setName(QStringLiteral("Olga"));
+        user->GetSettings()->setSurname(QStringLiteral("Operator"));
+        user->GetSettings()->setLogin(QStringLiteral("olga"));
+        user->GetSettings()->setPassword(QStringLiteral("Pump-5tation"));
     }
 
     void setStartScreen(MainWindow& window, bool on)
@@ -201,7 +242,8 @@ private slots:
         setStartScreen(*window, false);
         auto seen = exportProject(*window);
         QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
-        const int error = seen->lines.indexOf("The \"Start screen\" was not found.");
+        const int error = seen->lines.indexOf("The \"Start screen\" was not found: set a screen's "
+                                              "\"Set As Start\" in its properties.");
         QVERIFY(error >= 0);
         QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
         QVERIFY(!seen->lines.contains("Save screens settings - OK."));
@@ -243,7 +285,10 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
-    void theFiltersHideAndRestoreLinesWithoutChangingTheCounts()
+    // A click on "Errors (N)" shows the errors alone (it used to hide them), a click on another
+    // category that one alone, a second click on the category shown alone every line again; the
+    // counts in the captions never change.
+    void aClickOnACategoryShowsItsLinesAlone()
     {
         auto window = openWindow();
         QVERIFY(window);
@@ -256,28 +301,62 @@ private slots:
             auto* list = dialog->findChild<QListView*>("lvMessages");
             auto* messages = dialog->findChild<QToolButton*>("tbMessages");
             auto* errors = dialog->findChild<QToolButton*>("tbErrors");
-            const int all = dialog->Lines().size();
-            int notMessages = 0;
-            for (const ZMExportFilterItem& line : dialog->Lines())
-                notMessages += line.category != ZMExportMessageCategory::Message;
-            QVERIFY(notMessages > 0);
+            const auto shown = [list]() {
+                QStringList rows;
+                for (int row = 0; row < list->model()->rowCount(); ++row)
+                    rows << list->model()->index(row, 0).data().toString();
+                return rows;
+            };
+            QStringList all, errorLines, messageLines;
+            for (const ZMExportFilterItem& line : dialog->Lines()) {
+                all << line.text;
+                if (line.category == ZMExportMessageCategory::Error)
+                    errorLines << line.text;
+                if (line.category == ZMExportMessageCategory::Message)
+                    messageLines << line.text;
+            }
+            QCOMPARE(errorLines.size(), 2); // the start screen, and the export's failure
             const QString captions = messages->text() + errors->text();
-            QCOMPARE(list->model()->rowCount(), all);
+            QCOMPARE(errors->text(), QString("Errors (2)"));
+            QCOMPARE(shown(), all);
+            errors->click();
+            QCOMPARE(shown(), errorLines);
+            QVERIFY(errors->isChecked() && !messages->isChecked());
+            errors->click();
+            QCOMPARE(shown(), all);
+            errors->click();
+            QCOMPARE(shown(), errorLines);
             messages->click();
-            QCOMPARE(list->model()->rowCount(), notMessages);
-            QCOMPARE(list->model()->index(0, 0).data().toString(),
-                     QString("The \"Start screen\" was not found."));
+            QCOMPARE(shown(), messageLines);
             messages->click();
-            QCOMPARE(list->model()->rowCount(), all);
-            QCOMPARE(list->model()->index(0, 0).data().toString(), QString("Start export."));
+            QCOMPARE(shown(), all);
+            QVERIFY(errors->isChecked() && messages->isChecked());
             QCOMPARE(messages->text() + errors->text(), captions);
-            QVERIFY(errors->text().startsWith("Errors ("));
             dialog->findChild<QPushButton*>("pbOK")->click();
             checked = true;
         });
         WaitCursor guard;
         QVERIFY(window->DoProjectSaveForRTM(guard));
         QVERIFY(checked);
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // Nobody can log in to the fixture as it is: the export names the reason and the place,
+    // and writes nothing.
+    void aProjectNobodyCanLogInToIsRefused()
+    {
+        auto window = openWindow(false);
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto seen = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        const int error = seen->lines.indexOf(QRegularExpression("ERROR: Nobody can log in.*"));
+        QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
+        QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
+        QVERIFY(seen->lines.at(error).contains("\"Disable the password system\""));
+        QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }

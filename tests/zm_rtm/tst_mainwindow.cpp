@@ -449,6 +449,22 @@ void MainWindowTest::theRefreshFollowsTheCurrentUsersRights()
     QCOMPARE(action("actionStart_Stop")->text(), running ? QStringLiteral("Stop") : "Start");
     QCOMPARE(action("actionDebug")->isEnabled(), debugEnabled);
     QCOMPARE(action("actionClose")->isEnabled(), !running);
+    // A loaded project that cannot be started says why on the status bar, and only then.
+    auto* reason = m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("startReasonLabel"));
+    const bool explained = reason && !reason->isHidden() && !reason->text().isEmpty();
+    QCOMPARE(explained, !running && !startStopEnabled);
+    if (explained)
+        QVERIFY2(reason->text().startsWith(QStringLiteral("Start is disabled: the default user's "
+                                                          "group has no right \"Start EM\"")),
+                 qPrintable(reason->text()));
+    if (!running && !startStopEnabled) {
+        // Given the right (another project opened), the note goes with the next refresh.
+        spec.defaultUser.start = true;
+        m_pWindow->DoProjectOpen(project(QStringLiteral("b.rtm"), spec));
+        m_pWindow->OnUpdateTimer();
+        QVERIFY(action("actionStart_Stop")->isEnabled());
+        QVERIFY(reason->isHidden());
+    }
 }
 
 void MainWindowTest::fullScreenTwiceComesBackMaximised()

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace {
 
 using T = ZMElementType;
@@ -113,6 +115,45 @@ bool holdsStartScreen(const ZMCoreBaseElement& element)
     return false;
 }
 
+bool isUser(const ZMCoreBaseElement& element)
+{
+    return element.GetType() == T::Standard_User || element.GetType() == T::Default_User;
+}
+
+// The users of a workstation in the order the runtime walks them, pre-order.
+void collectUsers(const ZMCoreBaseElement& element, QList<ZMCoreBaseElement*>& users)
+{
+    for (const auto& child : element.GetChildren()) {
+        if (isUser(*child))
+            users.append(child.data());
+        collectUsers(*child, users);
+    }
+}
+
+// Whether the runtime's login dialog can let the user in: a login and a password verifier.
+bool canLogIn(ZMCoreBaseElement& user)
+{
+    const auto hasAccount = [](const ZMUserSettingsBase& s) {
+        return !s.Login().trimmed().isEmpty() && s.HasPassword();
+    };
+    if (auto* u = dynamic_cast<ZMCoreUserStandardElement*>(&user))
+        return hasAccount(*u->GetSettings());
+    if (auto* u = dynamic_cast<ZMCoreUserDefaultElement*>(&user))
+        return hasAccount(*u->GetSettings());
+    return false;
+}
+
+// Whether the group the user belongs to holds the right to start the project.
+bool mayStart(ZMCoreBaseElement& user)
+{
+    ZMCoreBaseElement* group = user.GetParent();
+    if (auto* g = dynamic_cast<ZMCoreUsersDefaultGroupElement*>(group))
+        return g->GetSettings()->StartRTM();
+    if (auto* g = dynamic_cast<ZMCoreUsersStandardGroupElement*>(group))
+        return g->GetSettings()->StartRTM();
+    return false;
+}
+
 // The external-data part of a driver element; null for every other element.
 const ZMExternalDataSettings* externalDataOf(ZMCoreBaseElement* element)
 {
@@ -185,7 +226,44 @@ void ZMExportChecks::StartScreen(const ZMCoreBaseElement* workstation)
     if (screens && screens->GetChildren().isEmpty())
         return;
     if (!screens || !holdsStartScreen(*screens))
-        error(tr("The \"Start screen\" was not found."));
+        error(tr("The \"Start screen\" was not found: set a screen's \"Set As Start\" in its "
+                 "properties."));
+}
+
+void ZMExportChecks::UsersCanRun(const ZMCoreBaseElement* workstation)
+{
+    QList<ZMCoreBaseElement*> users;
+    if (workstation)
+        collectUsers(*workstation, users);
+    const bool passwords = !m_Arm.DisablePasswordSystem();
+    QList<ZMCoreBaseElement*> atTheControls;
+    for (ZMCoreBaseElement* u : std::as_const(users)) {
+        // With the password system off the runtime takes the first default user.
+        if (!passwords && u->GetType() == T::Default_User) {
+            atTheControls.append(u);
+            break;
+        }
+        if (passwords && canLogIn(*u))
+            atTheControls.append(u);
+    }
+    if (passwords && atTheControls.isEmpty()) {
+        error(tr("ERROR: Nobody can log in at the runtime: the password system is on and no user "
+                 "has a login and a password. Set a user's login and password under \"Users\", "
+                 "or tick \"Disable the password system\" in the workstation's editor."));
+        return;
+    }
+    if (!passwords && atTheControls.isEmpty()) {
+        error(tr("ERROR: Nobody can start the project at the runtime: the password system is off "
+                 "and there is no default user. Add one to the \"Default Users\" group under "
+                 "\"Users\"."));
+        return;
+    }
+    if (std::none_of(atTheControls.begin(), atTheControls.end(),
+                     [](ZMCoreBaseElement* u) { return mayStart(*u); }))
+        error(tr("ERROR: Nobody can start the project at the runtime: no user %1 is in a group "
+                 "with the right \"Start EM\". Tick it in the user group's editor under "
+                 "\"Users\".")
+                  .arg(passwords ? tr("who can log in") : tr("of the default users")));
 }
 
 void ZMExportChecks::user(const ZMCoreBaseElement& element, const QString& name,

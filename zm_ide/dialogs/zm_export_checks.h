@@ -2,7 +2,8 @@
 
 // What the export for the runtime checks while it writes the runtime project file: the users
 // against the workstation's login rules, empty user groups and dictionaries, dictionaries whose
-// rows the runtime could not tell apart, the system dictionary file, the start screen, ST
+// rows the runtime could not tell apart, the system dictionary file, the start screen, whether
+// anybody can log in and start the project at the runtime, ST
 // programs without code, the order of the value limits of tags, registers, generators and
 // databases, the Modbus drivers' addresses and ports, the workstation's archive connection once a
 // tag is marked for archiving, and what R5 can carry: the ids of the elements read from another
@@ -53,6 +54,11 @@ public:
     void BeginDictionaries();
     // Before the screens are written: a start screen below the workstation's screens folder.
     void StartScreen(const ZMCoreBaseElement* workstation);
+    // At the start of the users stage: with the password system on, some user must be able to
+    // log in (a login and a password); and some user who can be at the runtime's controls (the
+    // default user while the password system is off, one who can log in while it is on) must be
+    // in a group with the right to start. Without either the exported project cannot be run.
+    void UsersCanRun(const ZMCoreBaseElement* workstation);
     // Every element that gets a record, by its kind: users and groups, dictionaries, ST programs,
     // value-processing elements of the drivers and the Modbus drivers; other kinds pass.
     void Record(ZMCoreBaseElement& element);

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -18,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <boost/property_tree/ptree.hpp>
+
+#include <algorithm>
 
 // The document being built, kept out of the header.
 struct ZMExportDocument
@@ -293,19 +296,36 @@ void ZMExportToRTMDialog::refill()
         AddRecord(line.category, line.text, false);
 }
 
-void ZMExportToRTMDialog::on_tbErrors_toggled(bool)
+void ZMExportToRTMDialog::showOnly(QToolButton* filter)
 {
+    // A click on a category shows that category alone; a second click on the category shown
+    // alone shows every line again. The buttons' checked marks tell what is shown.
+    // The button has toggled itself by now; the others tell what was shown: when none of them
+    // is checked, filter's category was shown alone.
+    const QList<QToolButton*> filters{m_pErrors, m_pWarnings, m_pMessages};
+    const bool alone = std::none_of(filters.begin(), filters.end(), [filter](QToolButton* b) {
+        return b != filter && b->isChecked();
+    });
+    for (QToolButton* button : filters) {
+        const QSignalBlocker block(button);
+        button->setChecked(alone || button == filter);
+    }
     refill();
 }
 
-void ZMExportToRTMDialog::on_tbWarnings_toggled(bool)
+void ZMExportToRTMDialog::on_tbErrors_clicked()
 {
-    refill();
+    showOnly(m_pErrors);
 }
 
-void ZMExportToRTMDialog::on_tbMessages_toggled(bool)
+void ZMExportToRTMDialog::on_tbWarnings_clicked()
 {
-    refill();
+    showOnly(m_pWarnings);
+}
+
+void ZMExportToRTMDialog::on_tbMessages_clicked()
+{
+    showOnly(m_pMessages);
 }
 
 void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
@@ -319,9 +339,10 @@ void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
     source.drivers = std::get<8>(m_Request);
     ZMRuntimeRecordVisitor visitor;
     if (m_pChecks) {
-        if (stage == ZMExportThreadStage::Users)
+        if (stage == ZMExportThreadStage::Users) {
             m_pChecks->BeginUsers();
-        else if (stage == ZMExportThreadStage::Dictionaries)
+            m_pChecks->UsersCanRun(source.arm);
+        } else if (stage == ZMExportThreadStage::Dictionaries)
             m_pChecks->BeginDictionaries();
         else if (stage == ZMExportThreadStage::Screens)
             m_pChecks->StartScreen(source.arm);

@@ -2,7 +2,8 @@
 
 // The export of the open project for the runtime: the modal dialog ZMExportToRTMDialog, which
 // starts exporting as soon as it is built and lists every step, warning and error in a message
-// list with three filters (errors, warnings, messages), and its pacing thread ZMExportThread.
+// list with three filters (errors, warnings, messages: a click on one shows its lines alone, a
+// second click all lines again), and its pacing thread ZMExportThread.
 //
 // The export runs in thirteen stages (0 to 12): start, the document's root, the project settings,
 // the workstation, the users, dictionaries, screens, variables, system variables, programs and
@@ -116,9 +117,9 @@ public slots:
 
 private slots:
     void on_pbOK_clicked();
-    void on_tbErrors_toggled(bool on);
-    void on_tbWarnings_toggled(bool on);
-    void on_tbMessages_toggled(bool on);
+    void on_tbErrors_clicked();
+    void on_tbWarnings_clicked();
+    void on_tbMessages_clicked();
     void OnExecuteThread(ZMExportThreadStage stage, ZMExportThread* thread);
     void OnStopThread();
     void OnAbortThread(QString text);
@@ -135,6 +136,8 @@ private:
     void AddRecord(ZMExportMessageCategory category, const QString& text, bool store);
     void UpdateButtonsTitles();
     void refill();
+    // The list shows filter's category alone, or every category when it already did.
+    void showOnly(QToolButton* filter);
     // One of the stages 2 to 10: its first line, its section with its checks, its "- OK." line.
     void sectionStage(ZMExportThreadStage stage);
     void SaveStep();

@@ -1,9 +1,5 @@
 #include "zm_rtm/demo/zm_demo_project.h"
 
-#include "core/base/zm_core_arm_settings_container.h"
-#include "core/base/zm_core_id_container.h"
-#include "core/base/zm_core_id_count_container.h"
-#include "core/base/zm_core_runtime_project_writer.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
@@ -11,7 +7,6 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/elements/zm_core_variable_element.h"
-#include "core/settings/zm_project_settings.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_building_elements_settings.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
@@ -617,7 +612,7 @@ void AddUsers(Builder& b, ZMCoreBaseElement* arm)
 
 } // namespace
 
-bool WriteDemoProject(const QString& path, QString* error)
+ChildElements_sp_t BuildDemoProject()
 {
     Builder b;
     ZMCoreBaseElement* arm = b.Add(b.Add(nullptr, T::Objects), T::ARM, QStringLiteral("Station"));
@@ -636,13 +631,7 @@ bool WriteDemoProject(const QString& path, QString* error)
 
     AddScreen(b, b.Add(arm, T::Graphic_Objects), sine, saw);
     AddUsers(b, arm);
-
-    const bool written = ZMRuntimeProjectWriter::Export(b.Top(), ZMProjectSettings(), path, error);
-    b.Top().clear();
-    ZMCoreIDContainer::releaseInstance();
-    ZMIDCountContainer::releaseInstance();
-    ZMCoreArmSettingsContainer::releaseInstance();
-    return written;
+    return b.Top();
 }
 
 } // namespace zm_demo

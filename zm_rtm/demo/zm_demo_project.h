@@ -9,9 +9,16 @@
 //
 // The screen is 640 x 380.
 //
-// Ownership: the model is built and let go inside WriteDemoProject.
+// The tree is built by BuildDemoProject in either program's flavour of the project model: the
+// runtime's writes it as a runtime project file (WriteDemoProject), the development
+// environment's as the "Generator demo" template and example (zm_project_assets.h).
+//
+// Ownership: BuildDemoProject hands the caller the top-level elements; WriteDemoProject builds
+// and lets go of the model itself.
 // Thread: the GUI thread of an application (a QGuiApplication, offscreen will do).
 // Errors: false with the reason in *error when the file cannot be written.
+
+#include "core/base/zm_core_base_element.h"
 
 #include <QString>
 
@@ -61,8 +68,12 @@ inline constexpr char kResourcesTextItem[] = "SineText";
 inline constexpr char kResourcesVideoItem[] = "SineVideo";
 inline constexpr char kResourcesImageFileItem[] = "SawImageFile";
 
-// Builds the demo project and writes it to path. The element id container and the id counter
-// are released afterwards, as another process would start.
+// The demo's top-level elements ("Objects" with the workstation, and the drivers folder), with
+// ids from the element id counter; the caller lets them go and releases the registries.
+ChildElements_sp_t BuildDemoProject();
+
+// Builds the demo project and writes it to path as a runtime project file. The element id container
+// and the id counter are released afterwards, as another process would start.
 bool WriteDemoProject(const QString& path, QString* error);
 
 } // namespace zm_demo

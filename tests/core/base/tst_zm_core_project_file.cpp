@@ -397,24 +397,32 @@ TEST_F(ProjectFileTest, ElementsWithoutAReadableIdOpenWithFreshIdsAndKeepThem)
     EXPECT_EQ(describe(reopen(path("again.zm_scada_prj"))->GetCoreElements()).mid(0, 5), opened);
 }
 
-TEST_F(ProjectFileTest, DecodedBytesThatAreNoXmlFailWithTheParsersText)
+TEST_F(ProjectFileTest, AFileThatIsNoProjectIsNamedSo)
 {
-    // Plain XML where Base64 text belongs: decoding skips the foreign characters.
-    const QByteArray plain = fixture("empty_project.xml");
-    writeFile(path("plain.zm_scada_prj"), plain);
-    std::string parserText;
-    try {
-        std::istringstream in(QByteArray::fromBase64(plain).toStdString());
-        ptree ignored;
-        boost::property_tree::read_xml(in, ignored, boost::property_tree::xml_parser::no_comments);
-    } catch (const std::exception& error) {
-        parserText = error.what();
+    // Plain XML where Base64 text belongs (decoding skips the foreign characters), a text file,
+    // an empty file and the Base64 form of text that is no XML: none is a project, and the
+    // message says so rather than quoting the parser. Base64 of XML with a syntax error keeps
+    // the parser's message (the reader's own tests), since that is a damaged project.
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"plain.zm_scada_prj", fixture("empty_project.xml")},
+        {"notes.zm_scada_prj", QByteArrayLiteral("Shopping list: pumps, valves.\n")},
+        {"empty.zm_scada_prj", QByteArray()},
+        {"base64.zm_scada_prj", QByteArrayLiteral("not xml at all").toBase64()},
+    };
+    for (const auto& c : cases) {
+        writeFile(path(c.name), c.bytes);
+        ZMCore core;
+        EXPECT_FALSE(core.ZMOpen(path(c.name), false, nullptr)) << c.name;
+        EXPECT_EQ(core.GetLastSError(),
+                  QStringLiteral("Error: The file \"%1\" is not a ZM SCADA project file.")
+                      .arg(path(c.name)))
+            << c.name;
+        EXPECT_TRUE(core.GetCoreElements().isEmpty()) << c.name;
     }
-    ASSERT_FALSE(parserText.empty());
-
-    ZMCore core;
-    EXPECT_FALSE(core.ZMOpen(path("plain.zm_scada_prj"), false, nullptr));
-    EXPECT_EQ(core.GetLastSError().toStdString(), "Error: " + parserText + ".");
 }
 
 TEST_F(ProjectFileTest, NestingUpToTheLimitLoads)

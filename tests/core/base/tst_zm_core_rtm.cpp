@@ -103,7 +103,7 @@ TEST_F(RuntimeCoreTest, AFileThatCannotBeReadIsReportedByName)
               lastError(QStringLiteral("Error opening file \"%1\"!").arg(path)));
 }
 
-TEST_F(RuntimeCoreTest, PlainXmlInsteadOfBase64FailsWithTheXmlReadersMessage)
+TEST_F(RuntimeCoreTest, PlainXmlInsteadOfBase64IsNamedAsNoProjectFile)
 {
     const QString path = m_Dir.filePath(QStringLiteral("plain.rtm"));
     QFile file(path);
@@ -111,9 +111,10 @@ TEST_F(RuntimeCoreTest, PlainXmlInsteadOfBase64FailsWithTheXmlReadersMessage)
     file.write(fixture("untyped_nested.xml"));
     file.close();
     EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
-    // The reader names the file and the line.
-    EXPECT_TRUE(m_Core.GetLastSError().startsWith(QStringLiteral("Error: ") + path + "("))
-        << m_Core.GetLastSError().toStdString();
+    // The reader names the file and what it is not, rather than the XML parser's complaint.
+    EXPECT_EQ(
+        m_Core.GetLastSError(),
+        lastError(QStringLiteral("The file \"%1\" is not a ZM SCADA project file").arg(path)));
     EXPECT_TRUE(m_Core.GetDrivers()->isEmpty());
 }
 

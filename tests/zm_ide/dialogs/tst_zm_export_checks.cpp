@@ -352,7 +352,9 @@ TEST_F(ExportChecksTest, AStartScreenIsNeededOnceThereAreScreens)
     first->GetSettings().setSetAsStart(false);
     ZMExportChecks none = checks();
     none.StartScreen(arm);
-    EXPECT_EQ(texts(), QStringList{"The \"Start screen\" was not found."});
+    // The line names the setting to change.
+    EXPECT_EQ(texts(), QStringList{"The \"Start screen\" was not found: set a screen's \"Set As "
+                                   "Start\" in its properties."});
 
     ZMCoreBaseElement* group = add(add(screens, T::Group_Screens), T::Group_Screens);
     dynamic_cast<ZMCoreScreenElement*>(add(group, T::Screen, "Deep"))
@@ -361,6 +363,82 @@ TEST_F(ExportChecksTest, AStartScreenIsNeededOnceThereAreScreens)
     ZMExportChecks found = checks();
     found.StartScreen(arm);
     EXPECT_TRUE(m_lLines.isEmpty());
+}
+
+// Whether anybody can log in and start the exported project, over workstations built as the
+// editor builds them: the default users group with its user, and a standard group.
+TEST_F(ExportChecksTest, SomebodyMustBeAbleToLogInAndStartTheProject)
+{
+    const QString nobodyLogsIn = QStringLiteral(
+        "ERROR: Nobody can log in at the runtime: the password system is on and no user has a "
+        "login and a password. Set a user's login and password under \"Users\", or tick "
+        "\"Disable the password system\" in the workstation's editor.");
+    const QString noDefaultUser = QStringLiteral(
+        "ERROR: Nobody can start the project at the runtime: the password system is off and there "
+        "is no default user. Add one to the \"Default Users\" group under \"Users\".");
+    const QString noStartRight = QStringLiteral(
+        "ERROR: Nobody can start the project at the runtime: no user %1 is in a group with the "
+        "right \"Start EM\". Tick it in the user group's editor under \"Users\".");
+    struct Case
+    {
+        const char* what;
+        bool passwordSystemOn;
+        bool defaultUser;        // the default group holds its user
+        bool defaultCanLogIn;    // that user has a login and a password
+        bool defaultGroupStarts; // the default group has the right to start
+        bool standardCanLogIn;   // a standard group holds a user who can log in
+        bool standardGroupStarts;
+        QString expected; // the one error, or none
+    };
+    const Case cases[] = {
+        {"no users at all, passwords on", true, false, false, false, false, false, nobodyLogsIn},
+        {"the default user has no password", true, true, false, true, false, false, nobodyLogsIn},
+        {"a standard user logs in and may start", true, true, false, false, true, true, {}},
+        {"the only user who logs in may not start", true, true, true, false, false, false,
+         noStartRight.arg("who can log in")},
+        // The user who can start has no password: the one who logs in may not start.
+        {"the starter cannot log in", true, true, false, true, true, false,
+         noStartRight.arg("who can log in")},
+        {"passwords off and a default user who may start",
+         false,
+         true,
+         false,
+         true,
+         false,
+         false,
+         {}},
+        {"passwords off, the default group may not start", false, true, false, false, true, true,
+         noStartRight.arg("of the default users")},
+        {"passwords off and no default user", false, false, false, false, true, true,
+         noDefaultUser},
+    };
+    for (const Case& c : cases) {
+        m_lTop.clear();
+        m_Arm.setDisablePasswordSystem(!c.passwordSystemOn);
+        ZMCoreBaseElement* arm = add(nullptr, T::ARM, "Station");
+        ZMCoreBaseElement* users = add(arm, T::Users, "Users");
+        auto* defaults =
+            dynamic_cast<ZMCoreUsersDefaultGroupElement*>(add(users, T::Default_Users, "Default"));
+        defaults->GetSettings()->setStartRTM(c.defaultGroupStarts);
+        if (c.defaultUser) {
+            auto* u =
+                dynamic_cast<ZMCoreUserDefaultElement*>(add(defaults, T::Default_User, "admin"));
+            u->GetSettings()->setLogin(QStringLiteral("admin"));
+            if (c.defaultCanLogIn)
+                u->GetSettings()->setPassword(QStringLiteral("Adm1n-pass"));
+        }
+        auto* group =
+            dynamic_cast<ZMCoreUsersStandardGroupElement*>(add(users, T::Group_Users, "Ops"));
+        group->GetSettings()->setStartRTM(c.standardGroupStarts);
+        user(group, "Ann", QStringLiteral("Smith"),
+             c.standardCanLogIn ? QStringLiteral("Pa55w") : QString());
+        ZMExportChecks check = checks();
+        check.UsersCanRun(arm);
+        EXPECT_EQ(texts(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected})
+            << c.what;
+        for (const ZMExportFilterItem& line : m_lLines)
+            EXPECT_EQ(line.category, Category::Error) << c.what;
+    }
 }
 
 TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)

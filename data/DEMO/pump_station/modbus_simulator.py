@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""The pump station example's field device: a Modbus TCP server on 127.0.0.1:5020 (unit 1).
+
+Holding register 0 is the tank level in percent, holding register 1 the pump (0 off, 1 on). The
+tank fills by 2 % a second while the pump is off; the pump starts at 80 % and empties the tank
+by 4 % a second until it stops at 20 %. Start it before you start the example in the runtime:
+
+    ./modbus_simulator.py [--port 5020] [--seconds N]
+
+It ends with Ctrl+C, or after N seconds when --seconds is given. It needs Debian's
+python3-pymodbus for /usr/bin/python3 (scripts/setup installs it).
+"""
+
+import argparse
+import asyncio
+import logging
+
+from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, ModbusSlaveContext
+from pymodbus.server import StartAsyncTcpServer
+
+HOLDING = 3  # pymodbus's function code for the holding registers' table
+
+
+async def simulate(context, seconds):
+    level, pump, elapsed = 50, 0, 0.0
+    while seconds is None or elapsed < seconds:
+        if pump:
+            level = max(0, level - 2)
+            pump = 0 if level <= 20 else 1
+        else:
+            level = min(100, level + 1)
+            pump = 1 if level >= 80 else 0
+        context[1].setValues(HOLDING, 0, [level, pump])
+        await asyncio.sleep(0.5)
+        elapsed += 0.5
+
+
+async def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=5020)
+    parser.add_argument("--seconds", type=float, default=None)
+    arguments = parser.parse_args()
+    logging.disable(logging.CRITICAL)
+    block = ModbusSequentialDataBlock(0, [0] * 16)
+    device = ModbusSlaveContext(hr=block, zero_mode=True)
+    context = ModbusServerContext(slaves={1: device}, single=False)
+    server = asyncio.ensure_future(
+        StartAsyncTcpServer(context=context, address=("127.0.0.1", arguments.port)))
+    print(f"Pump station simulator on 127.0.0.1:{arguments.port}; end it with Ctrl+C.", flush=True)
+    await simulate(context, arguments.seconds)
+    server.cancel()
+
+
+if __name__ == "__main__":
+    try:
+        asyncio.run(main())
+    except KeyboardInterrupt:
+        pass

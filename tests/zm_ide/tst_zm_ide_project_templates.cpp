@@ -1,0 +1,212 @@
+// The project templates and example projects the build installs in the program folder, in the
+// real main window: File > New lists "Empty project" and "Generator demo" and makes a project from
+// the chosen one; the empty project's export is refused until its administrator has a password
+// (no project starts with a known one) and then passes; every example the start page lists is
+// there, opens and exports without an error.
+
+#include "zm_ide/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
+#include "zm_ide/dialogs/zm_new_project_dialog.h"
+#include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QAction>
+#include <QDomDocument>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Every element of the tree below list, pre-order.
+void walk(const ChildElements_sp_t& list, const std::function<void(ZMCoreBaseElement*)>& visit)
+{
+    for (const auto& element : list) {
+        visit(element.data());
+        walk(element->GetChildren(), visit);
+    }
+}
+
+template <class E> QList<E*> allOf(ZMCore& core)
+{
+    QList<E*> found;
+    walk(core.GetCoreElements(), [&found](ZMCoreBaseElement* element) {
+        if (auto* e = dynamic_cast<E*>(element))
+            found.append(e);
+    });
+    return found;
+}
+
+// Lets the export dialog finish, keeps its lines and closes it.
+QList<ZMExportFilterItem> exportLines(MainWindow& window)
+{
+    QList<ZMExportFilterItem> lines;
+    bool seen = false;
+    auto* timer = new QTimer(&window);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &lines, &seen]() {
+        auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->IsRunning())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        lines = dialog->Lines();
+        seen = true;
+        dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+    });
+    timer->start();
+    window.Ui()->actionSave_for_RTM->trigger();
+    // The export runs modally inside trigger(); a dialog left open would hang it, so this waits
+    // only for what is left.
+    if (!QTest::qWaitFor([&seen]() { return seen; }, 20000))
+        qWarning("the export dialog did not finish");
+    return lines;
+}
+
+QStringList errorsOf(const QList<ZMExportFilterItem>& lines)
+{
+    QStringList errors;
+    for (const ZMExportFilterItem& line : lines) {
+        if (line.category == ZMExportMessageCategory::Error)
+            errors << line.text;
+    }
+    return errors;
+}
+
+} // namespace
+
+class ProjectTemplatesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        auto window = std::make_unique<MainWindow>(nullptr);
+        // The folder the build installs the programs, templates and examples in (the window
+        // takes the test program's own folder at first).
+        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        window->resize(1000, 700);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
+        return window;
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+
+private slots:
+    void init()
+    {
+        m_Store.clear();
+        m_pDir = std::make_unique<QTemporaryDir>();
+        // The tests run as root; the export refuses the superuser.
+        MainWindow::SetRealUserIdForTests(1000);
+    }
+
+    void cleanup()
+    {
+        MainWindow::SetRealUserIdForTests(-1);
+        m_pDir.reset();
+        zm_ide::Settings::releaseInstance();
+    }
+
+    void fileNewMakesAnEmptyProjectThatExportsOnceTheAdministratorHasAPassword()
+    {
+        auto window = makeWindow();
+        // The dialog is answered from inside File > New; what it listed is checked afterwards.
+        QStringList names;
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMNewProjectDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (int row = 0; row < dialog->Templates()->count(); ++row)
+                names << dialog->Templates()->item(row)->text();
+            if (names.value(0) != QLatin1String("Empty project"))
+                return dialog->reject();
+            dialog->Templates()->item(0)->setSelected(true);
+            dialog->LocationEdit()->setText(m_pDir->path());
+            dialog->NameEdit()->setText(QStringLiteral("first"));
+            dialog->OKButton()->click();
+        });
+        window->Ui()->actionNew->trigger();
+        QCOMPARE(names, (QStringList{"Empty project", "Generator demo"}));
+        const QString project = m_pDir->filePath("first.zm_scada_prj");
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), project);
+        ZMCore& core = *window->Core();
+
+        const QList<ZMCoreARMElement*> workstations = allOf<ZMCoreARMElement>(core);
+        QCOMPARE(workstations.size(), 1);
+        QVERIFY(!workstations[0]->GetSettings().DisablePasswordSystem());
+        const QList<ZMCoreScreenElement*> screens = allOf<ZMCoreScreenElement>(core);
+        QCOMPARE(screens.size(), 1);
+        QVERIFY(screens[0]->GetSettings().getSetAsStart());
+        const QList<ZMCoreUserDefaultElement*> users = allOf<ZMCoreUserDefaultElement>(core);
+        QCOMPARE(users.size(), 1);
+        QCOMPARE(users[0]->GetSettings()->Login(), QString("admin"));
+        QVERIFY(!users[0]->GetSettings()->HasPassword());
+        bool hasDrivers = false;
+        for (const auto& top : core.GetCoreElements())
+            hasDrivers |= top->GetType() == ZMElementType::Sources_Destinations;
+        QVERIFY(hasDrivers);
+
+        // No known password: the first F5 asks for one and writes nothing.
+        const QString runtimeFile = m_pDir->filePath("first/Workstation/first.rtm");
+        const QStringList refused = errorsOf(exportLines(*window));
+        QVERIFY2(refused.contains("ERROR: The user \"Administrator\" has no password."),
+                 qPrintable(refused.join('\n')));
+        QVERIFY(!QFile::exists(runtimeFile));
+
+        users[0]->GetSettings()->setPassword(QStringLiteral("S3t-by-the-engineer"));
+        const QList<ZMExportFilterItem> lines = exportLines(*window);
+        QVERIFY2(errorsOf(lines).isEmpty(), qPrintable(errorsOf(lines).join('\n')));
+        QCOMPARE(lines.last().text, QString("The export completed successfully - OK."));
+        QVERIFY(QFile::exists(runtimeFile));
+        core.SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void everyListedExampleOpensAndExportsWithoutAnError()
+    {
+        QFile description(QStringLiteral(ZM_PROGRAM_DIR "/DEMO/description.xml"));
+        QVERIFY(description.open(QIODevice::ReadOnly));
+        QDomDocument xml;
+        QVERIFY(xml.setContent(&description));
+        QCOMPARE(xml.documentElement().tagName(), QString("SCADA"));
+        const QDomNodeList links = xml.elementsByTagName(QStringLiteral("link_file"));
+        QCOMPARE(links.size(), 2);
+        for (int i = 0; i < links.size(); ++i) {
+            const QDomElement link = links.at(i).toElement();
+            QVERIFY(!link.attribute("title").isEmpty());
+            const QString example =
+                QStringLiteral(ZM_PROGRAM_DIR "/") + link.attribute("location").mid(1);
+            QVERIFY2(QFile::exists(example), qPrintable(example));
+            // Exported from a copy, as the start page opens one.
+            const QString copy = m_pDir->filePath(QFileInfo(example).fileName());
+            QVERIFY(QFile::copy(example, copy));
+            auto window = makeWindow();
+            WaitCursor guard;
+            QVERIFY2(window->DoProjectOpen(copy, guard, false), qPrintable(copy));
+            const QList<ZMExportFilterItem> lines = exportLines(*window);
+            QVERIFY2(errorsOf(lines).isEmpty(), qPrintable(errorsOf(lines).join('\n')));
+            QCOMPARE(lines.last().text, QString("The export completed successfully - OK."));
+            window->Core()->SetModified(false);
+            QVERIFY(window->DoExit(false));
+        }
+    }
+};
+
+QTEST_MAIN(ProjectTemplatesTest)
+#include "tst_zm_ide_project_templates.moc"
