@@ -7,7 +7,8 @@
 // texts), a rectangle whose filling is green while the sine is above 5 and red otherwise, a line
 // shown only while the saw is above 50, the date and time and the current user.
 //
-// The screen is 640 x 380.
+// The screen is 640 x 380. The value texts show whole numbers; the image-from-file element shows
+// the picture "zm_demo_picture.png" that WriteDemoProject writes into the project file's folder.
 //
 // Ownership: the model is built and let go inside WriteDemoProject.
 // Thread: the GUI thread of an application (a QGuiApplication, offscreen will do).
@@ -60,6 +61,7 @@ inline constexpr char kResourcesSvgItem[] = "SawSvg";
 inline constexpr char kResourcesTextItem[] = "SineText";
 inline constexpr char kResourcesVideoItem[] = "SineVideo";
 inline constexpr char kResourcesImageFileItem[] = "SawImageFile";
+inline constexpr char kPictureFile[] = "zm_demo_picture.png";
 
 // Builds the demo project and writes it to path. The element id container and the id counter
 // are released afterwards, as another process would start.
