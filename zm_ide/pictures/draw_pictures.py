@@ -11,7 +11,7 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
-INK = "#3f5f7f"      # lines
+INK = "#5a88b5"      # lines: a mid tone that reads on the dark and the light theme
 FILL = "#a9c7e3"     # accent surfaces
 RED = "#c4473f"
 GREEN = "#3f9a55"
