@@ -17,6 +17,8 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_runtime_project_writer.cpp
     base/zm_core_ide_services.cpp
     base/zm_core_operator_log.cpp
+    # the library text item's icon
+    base/zm_core_pictures.qrc
     base/zm_tree_node_elements_factory.cpp
     # message categories and units of measure from the installed data files
     base/zm_core_program_files.cpp

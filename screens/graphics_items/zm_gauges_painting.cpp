@@ -4,6 +4,7 @@
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -339,6 +340,15 @@ void PaintTicksAndLabels(QPainter* painter, const std::array<Level, 3>& l, const
     });
 }
 
+// The read-out's box: the hub, widened and heightened about its centre to the text, so that a
+// number wider than the hub shows whole instead of losing its outer digits to the clip.
+QRectF ReadoutBox(const QRectF& hub, const QFontMetricsF& metrics, const QString& text)
+{
+    const double width = std::max(hub.width(), metrics.horizontalAdvance(text) + 2);
+    const double height = std::max(hub.height(), metrics.height());
+    return QRectF(hub.center().x() - width / 2, hub.center().y() - height / 2, width, height);
+}
+
 void PaintNeedle(QPainter* painter, const ZMInstrumentationSettings_AnalogGauge& s, const Dial& d,
                  const QPointF& centre)
 {
@@ -387,8 +397,9 @@ void PaintNeedle(QPainter* painter, const ZMInstrumentationSettings_AnalogGauge&
     painter->drawPath(hub);
     painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
     painter->setPen(QPen(s.GetTextColor()));
-    painter->drawText(h, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
-                      LabelText(v, s.GetDigitsAfterDecimal()));
+    const QString readout = LabelText(v, s.GetDigitsAfterDecimal());
+    painter->drawText(ReadoutBox(h, QFontMetricsF(painter->font(), painter->device()), readout),
+                      Qt::AlignHCenter | Qt::AlignVCenter, readout);
 }
 
 // The four concentric squares of the dial; false when the band does not fit.

@@ -261,8 +261,9 @@ void ZMARMEditorTabGeneralWidget::buildGeneral(QWidget* content)
 void ZMARMEditorTabGeneralWidget::buildUsers(QWidget* content)
 {
     Form& f = *m_pUi;
+    // No fixed minimum height: it would stand in for the layout's own minimum and let the
+    // column squash the password controls below their size.
     f.gbUsers = named(new QGroupBox(content), "gbUsers");
-    f.gbUsers->setMinimumHeight(100);
     auto* column = new QVBoxLayout(f.gbUsers);
     f.cbDisablePasswordSystem = named(new QCheckBox(f.gbUsers), "cbDisablePasswordSystem");
     column->addWidget(f.cbDisablePasswordSystem);
@@ -324,7 +325,6 @@ void ZMARMEditorTabGeneralWidget::buildServer(QWidget* content)
     auto* row = new QHBoxLayout(f.gbServers);
     f.gbServer = named(new QGroupBox(f.gbServers), "gbServer");
     f.gbServer->setCheckable(true);
-    f.gbServer->setMinimumHeight(100);
     row->addWidget(f.gbServer);
     row->addStretch(1);
     auto* grid = new QGridLayout(f.gbServer);

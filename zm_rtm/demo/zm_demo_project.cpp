@@ -28,6 +28,11 @@
 #include "zm_common/zm_converters_helper.h"
 #include "zm_common/zm_link_fields.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <type_traits>
 
@@ -36,6 +41,12 @@ namespace zm_demo {
 namespace {
 
 using T = ZMElementType;
+
+// The value texts' number format: whole numbers in base 10.
+constexpr int kValueFormat = 1;
+// The check box's and the radio button's labels, small enough to stay on one line beside the
+// indicator.
+constexpr int kSwitchLabelPoints = 11;
 
 class Builder
 {
@@ -71,6 +82,9 @@ public:
     }
 
     ChildElements_sp_t& Top() { return m_lTop; }
+
+    // The picture file that the image-from-file element shows, written beside the project.
+    QString m_sPictureFile;
 
 private:
     ChildElements_sp_t m_lTop;
@@ -121,7 +135,8 @@ void AddValueText(Builder& b, ZMCoreBaseElement* screen, const char* name, const
     s.SetTextFont(QStringLiteral("DejaVu Sans,14,Bold"));
     s.SetHeadingFont(QStringLiteral("DejaVu Sans,12"));
     s.SetFillingColor(QColor(235, 240, 250));
-    s.setFormat(0);
+    // Whole numbers: the general format's text changes its length from cycle to cycle.
+    s.setFormat(kValueFormat);
     Bind(s.m_Value, item, QStringLiteral("Value | Value"), dtLREAL, variable,
          ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::No,
                                               QStringLiteral("0"), QStringLiteral("0"),
@@ -379,12 +394,14 @@ void AddSwitchesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElemen
         b.Item<ZMSwitchesSettings_CheckBox>(screen, 2903, kCheckBoxItem, QRectF(150, 910, 150, 40));
     box->GetSettings().SetText(QStringLiteral("Sine > 5"));
     box->GetSettings().SetSize(60);
+    box->GetSettings().SetTextFont(zm_text_parts::DefaultFontText(kSwitchLabelPoints));
     Bind(box->GetSettings().m_Down, box, QStringLiteral("CheckBox on"), dtBOOL, sine, above("5"));
 
     auto* radio = b.Item<ZMSwitchesSettings_RadioButton>(screen, 2904, kRadioButtonItem,
                                                          QRectF(150, 970, 150, 40));
     radio->GetSettings().SetText(QStringLiteral("Saw > 50"));
     radio->GetSettings().SetSize(60);
+    radio->GetSettings().SetTextFont(zm_text_parts::DefaultFontText(kSwitchLabelPoints));
     Bind(radio->GetSettings().m_Down, radio, QStringLiteral("RadioButton on"), dtBOOL, saw,
          above("50"));
 
@@ -467,7 +484,7 @@ void AddElectricalDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElem
 
 // A fire-alarm symbol in alarm (red on yellow) while the sine is above 5, a blue picture whose
 // level is the saw, a vector picture fading with the saw, a text and a video clip's first frame
-// shown while the sine is above 5, and an image file that is not there (its marker) fading with
+// shown while the sine is above 5, and the picture file written beside the project fading with
 // the saw; the screen grows to the bottom of their row.
 void AddResourcesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableElement* sine,
                       ZMCoreVariableElement* saw)
@@ -523,7 +540,7 @@ void AddResourcesDemo(Builder& b, ZMCoreBaseElement* screen, ZMCoreVariableEleme
 
     auto* file = b.Item<ZMResourcesFromFile_Image>(screen, 2900, kResourcesImageFileItem,
                                                    QRectF(500, 1500, 120, 50));
-    file->GetSettings().SetImageFileName(QStringLiteral("./zm_demo_no_such_picture.png"));
+    file->GetSettings().SetImageFileName(b.m_sPictureFile);
     sawAsIs(file, file->GetSettings().m_Transparency, "Transparency");
     auto& size = dynamic_cast<ZMCoreScreenElement*>(screen)->GetSettings();
     size.setSize(QSize(640, std::max(size.getSize().height(), 1560)));
@@ -610,11 +627,34 @@ void AddUsers(Builder& b, ZMCoreBaseElement* arm)
     user->GetSettings()->setSurname(QStringLiteral("Operator"));
 }
 
+// A small landscape for the image-from-file element: sky, a hill and the sun.
+QImage DemoPicture()
+{
+    QImage picture(120, 50, QImage::Format_ARGB32);
+    picture.fill(QColor(150, 200, 240));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(250, 200, 40));
+    painter.drawEllipse(QPointF(92, 14), 8, 8);
+    painter.setBrush(QColor(70, 150, 70));
+    painter.drawEllipse(QRectF(-30, 30, 120, 60));
+    painter.setBrush(QColor(50, 120, 60));
+    painter.drawEllipse(QRectF(50, 36, 110, 50));
+    return picture;
+}
+
 } // namespace
 
 ChildElements_sp_t BuildDemoProject()
 {
     Builder b;
+    b.m_sPictureFile = QFileInfo(path).absoluteDir().absoluteFilePath(kPictureFile);
+    if (!DemoPicture().save(b.m_sPictureFile, "PNG")) {
+        if (error)
+            *error = QStringLiteral("Cannot write the demo picture %1").arg(b.m_sPictureFile);
+        return false;
+    }
     ZMCoreBaseElement* arm = b.Add(b.Add(nullptr, T::Objects), T::ARM, QStringLiteral("Station"));
     ZMARMSettings& station = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
     station.setRecalculationPeriod(200);

@@ -7,7 +7,8 @@
 // texts), a rectangle whose filling is green while the sine is above 5 and red otherwise, a line
 // shown only while the saw is above 50, the date and time and the current user.
 //
-// The screen is 640 x 380.
+// The screen is 640 x 380. The value texts show whole numbers; the image-from-file element shows
+// the picture "zm_demo_picture.png" that WriteDemoProject writes into the project file's folder.
 //
 // The tree is built by BuildDemoProject in either program's flavour of the project model: the
 // runtime's writes it as a runtime project file (WriteDemoProject), the development
@@ -67,6 +68,7 @@ inline constexpr char kResourcesSvgItem[] = "SawSvg";
 inline constexpr char kResourcesTextItem[] = "SineText";
 inline constexpr char kResourcesVideoItem[] = "SineVideo";
 inline constexpr char kResourcesImageFileItem[] = "SawImageFile";
+inline constexpr char kPictureFile[] = "zm_demo_picture.png";
 
 // The demo's top-level elements ("Objects" with the workstation, and the drivers folder), with
 // ids from the element id counter; the caller lets them go and releases the registries.

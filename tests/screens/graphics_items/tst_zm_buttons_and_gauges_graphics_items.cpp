@@ -5,9 +5,13 @@
 
 #include "screens/graphics_items/zm_buttons_graphics_items.h"
 #include "screens/graphics_items/zm_gauges_graphics_items.h"
+#include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <typeindex>
@@ -478,6 +482,38 @@ TEST_F(AnalogGaugeTest, TicksLabelsAndTinyItemsPaintWithoutFault)
     for (QRectF rect : {QRectF(0, 0, 3, 3), QRectF(0, 0, 0, 0), QRectF(0, 0, -50, 40)}) {
         item->setRect(rect);
         paintedItem(item);
+    }
+}
+
+// The read-out of a dial as small as the demo's shows its number whole: the columns it paints
+// span the text's width, for numbers of one to three whole digits.
+TEST_F(AnalogGaugeTest, TheReadOutShowsItsWholeNumber)
+{
+    ZMInstrumentationSettings_AnalogGauge* s = nullptr;
+    auto* item = gauge(&s);
+    // The demo's dial: the default settings without heading, 160 square.
+    s->ToDefault();
+    s->SetIsHeading(false);
+    item->setRect(QRectF(0, 0, 160, 160));
+    s->m_TextColor = QColor(255, 0, 255);
+    s->m_NeedleCenterColor = kWhite;
+    s->m_iDigitsAfterDecimal = 1;
+    for (double value : {5.0, 52.0, 100.0}) {
+        s->SetCurrentValue(value);
+        const QImage image = paintedItem(item);
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.blue() > 200 && c.green() < 120) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        const QString text = QString::number(value, 'f', 1);
+        const double wanted =
+            QFontMetricsF(zm_text_paint::ParseFont(s->m_sTextFont)).horizontalAdvance(text);
+        EXPECT_GE(right - left + 1, 0.85 * wanted) << text.toStdString();
     }
 }
 

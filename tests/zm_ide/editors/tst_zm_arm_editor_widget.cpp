@@ -178,6 +178,36 @@ private slots:
         QCOMPARE(s.ArchiveDatabaseName(), QString("archive"));
         QVERIFY(!s.UseArchive()); // checked in code, not clicked: nothing stored
     }
+
+    // Shown at its own minimum size, every control of the page gets at least the height it asks
+    // for: nothing is squashed, whichever the enclosing scroll areas give.
+    void thePageLaysOutAtItsMinimumSize()
+    {
+        Project project;
+        auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+        editor->show();
+        editor->resize(editor->minimumSizeHint().expandedTo(QSize(300, 200)));
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QCoreApplication::processEvents();
+        if (qEnvironmentVariableIsSet("ZM_ARM_EDITOR_SHOT"))
+            editor->grab().save(qEnvironmentVariable("ZM_ARM_EDITOR_SHOT"));
+        const QList<QWidget*> controls = editor->findChildren<QWidget*>();
+        int checked = 0;
+        for (QWidget* w : controls) {
+            if (!qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QCheckBox*>(w) &&
+                !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+                continue;
+            if (qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parent()))
+                continue; // a spin box's own edit
+            ++checked;
+            QVERIFY2(w->height() >= w->minimumSizeHint().height(),
+                     qPrintable(QStringLiteral("%1: %2 high, wants %3")
+                                    .arg(w->objectName())
+                                    .arg(w->height())
+                                    .arg(w->minimumSizeHint().height())));
+        }
+        QVERIFY(checked > 10);
+    }
 };
 
 QTEST_MAIN(ARMEditorWidgetTest)

@@ -14,6 +14,7 @@
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_main_thread.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/graphics_items/zm_building_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
@@ -29,6 +30,8 @@
 #include "screens/graphics_items/zm_ventilation_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 #include "screens/graphics_items_settings/zm_lines_settings.h"
+#include "screens/graphics_items/zm_text_painting.h"
+#include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -36,6 +39,7 @@
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QTest>
 
@@ -61,6 +65,7 @@ private slots:
     void runningTheSymbolAndResourcesFollowTheGenerators();
     void runningTheVentilationElementsFollowTheSine();
     void theStopPutsTheResourcesSettingsBack();
+    void itsPictureValuesAndLabelsShowWhole();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
 
@@ -586,6 +591,60 @@ void DemoProjectTest::runningTheVentilationElementsFollowTheSine()
 // What the links wrote into the vector picture's transparency (the saw) and the text's visibility
 // (the sine above 5) during the run is undone by the stop: the items put back the settings they
 // copied when the screen was shown (the picture) and at the start (the text).
+// What an operator sees without faults: the image-from-file element shows the picture written
+// beside the project (no grey marker), the value texts show whole numbers as their format says
+// while the values run, and the check box's and radio button's labels fit on one line beside
+// their indicators.
+void DemoProjectTest::itsPictureValuesAndLabelsShowWhole()
+{
+    m_pWindow->resize(900, 1100);
+    openDemo();
+    const QString picture = m_pDir->filePath(QLatin1String(zm_demo::kPictureFile));
+    QVERIFY(!QImage(picture).isNull());
+    screenWidget()->getView()->ensureVisible(QRectF(500, 1500, 120, 50));
+    const QColor shown = grabbedAt(QPointF(500 + 10, 1500 + 5));
+    QCOMPARE(shown, QImage(picture).pixelColor(10, 5));
+
+    startAndWaitForCycles();
+    for (const char* name : {zm_demo::kSineValueItem, zm_demo::kSawValueItem}) {
+        auto* element =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>*>(
+                find(QLatin1String(name)));
+        QVERIFY(element);
+        QTRY_VERIFY([element] {
+            const auto lock = element->SettingsReadLock();
+            const ZMTextSettings_HeadingAndValue& s = element->GetSettings();
+            const QString text = zm_text_runtime::HeadingAndValueText(s);
+            return s.Value() >= 1 && text == QString::number(qint64(s.Value()));
+        }());
+    }
+    stop();
+
+    const auto fits = [this](const char* name, auto* settings) {
+        QVERIFY2(settings, name);
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QLatin1String(name)));
+        auto* item = dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(element->GetGraphicsItem());
+        QVERIFY2(item, name);
+        const QRectF r = item->getRect();
+        // The label's room: right of the indicator, which takes three thirds of its size.
+        const double room = r.width() - 3 * int(settings->GetSize() / 3.0);
+        const QFontMetricsF metrics(zm_text_paint::ParseFont(settings->GetTextFont()));
+        QVERIFY2(metrics.horizontalAdvance(settings->GetText()) <= room, name);
+        QVERIFY2(metrics.height() <= r.height(), name);
+    };
+    const auto settingsOf = [this](const char* name, auto* type) {
+        using S = std::remove_pointer_t<decltype(type)>;
+        auto* element =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(find(QLatin1String(name)));
+        return element ? &element->GetSettings() : nullptr;
+    };
+    fits(zm_demo::kCheckBoxItem,
+         settingsOf(zm_demo::kCheckBoxItem, static_cast<ZMSwitchesSettings_CheckBox*>(nullptr)));
+    fits(zm_demo::kRadioButtonItem,
+         settingsOf(zm_demo::kRadioButtonItem,
+                    static_cast<ZMSwitchesSettings_RadioButton*>(nullptr)));
+}
+
 void DemoProjectTest::theStopPutsTheResourcesSettingsBack()
 {
     openDemo();

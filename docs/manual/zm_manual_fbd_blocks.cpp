@@ -1,0 +1,60 @@
+// Writes the manual's chapter of built-in FBD blocks from the block catalogue the palette uses,
+// so that the chapter lists exactly the groups and blocks the program offers:
+// zm_manual_fbd_blocks <output.html>.
+
+#include "zm_ide/fbd/zm_fs/qzm_fbd_embedded.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+void writeGroup(QTextStream& out, unsigned number, const ZMFBDEmbeddedGroup& group)
+{
+    out << "<h2>" << QString::fromUtf8(zm_fbd_embedded::TabHeader.at(number)).toHtmlEscaped()
+        << "</h2>\n<table>\n<tr><th>Block</th><th>Class id</th></tr>\n";
+    for (const ZMFBDEmbeddedBlock& block : group.blocks) {
+        if (!block.enabled)
+            continue;
+        out << "<tr><td>" << QString::fromUtf8(block.name).toHtmlEscaped() << "</td><td>"
+            << block.classId << "</td></tr>\n";
+    }
+    out << "</table>\n";
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: zm_manual_fbd_blocks <output.html>\n");
+        return 2;
+    }
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "Cannot write %s\n", argv[1]);
+        return 1;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>FBD blocks by group"
+           "</title><link rel=\"stylesheet\" href=\"style.css\"></head>\n<body>\n"
+           "<p class=\"nav\"><a href=\"index.html\">Contents</a></p>\n"
+           "<h1>FBD blocks by group</h1>\n"
+           "<p>An FBD program is drawn in the FBD tab of a program element: blocks are taken from "
+           "the block palette, one tab per group, placed on the diagram and wired output to "
+           "input. The tables list the built-in blocks the palette offers, group by group, in "
+           "the palette's order. The class id is the block's number in the project file.</p>\n";
+    for (int tab = 0; tab < zm_fbd_embedded::kGroups; ++tab) {
+        const unsigned number = unsigned(zm_fbd_embedded::TabNumber.at(tab));
+        const auto group = zm_fbd_embedded::fbds_map.find(number);
+        if (group != zm_fbd_embedded::fbds_map.end())
+            writeGroup(out, number, *group->second);
+    }
+    out << "</body></html>\n";
+    return out.status() == QTextStream::Ok ? 0 : 1;
+}
