@@ -646,15 +646,19 @@ QImage DemoPicture()
 
 } // namespace
 
-ChildElements_sp_t BuildDemoProject()
+bool WriteDemoPicture(const QString& pictureFile, QString* error)
+{
+    if (DemoPicture().save(pictureFile, "PNG"))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot write the demo picture %1").arg(pictureFile);
+    return false;
+}
+
+ChildElements_sp_t BuildDemoProject(const QString& pictureFile)
 {
     Builder b;
-    b.m_sPictureFile = QFileInfo(path).absoluteDir().absoluteFilePath(kPictureFile);
-    if (!DemoPicture().save(b.m_sPictureFile, "PNG")) {
-        if (error)
-            *error = QStringLiteral("Cannot write the demo picture %1").arg(b.m_sPictureFile);
-        return false;
-    }
+    b.m_sPictureFile = pictureFile;
     ZMCoreBaseElement* arm = b.Add(b.Add(nullptr, T::Objects), T::ARM, QStringLiteral("Station"));
     ZMARMSettings& station = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
     station.setRecalculationPeriod(200);

@@ -71,8 +71,12 @@ inline constexpr char kResourcesImageFileItem[] = "SawImageFile";
 inline constexpr char kPictureFile[] = "zm_demo_picture.png";
 
 // The demo's top-level elements ("Objects" with the workstation, and the drivers folder), with
-// ids from the element id counter; the caller lets them go and releases the registries.
-ChildElements_sp_t BuildDemoProject();
+// ids from the element id counter; the caller lets them go and releases the registries. The
+// image-from-file element shows pictureFile (see WriteDemoPicture).
+ChildElements_sp_t BuildDemoProject(const QString& pictureFile);
+
+// Writes the demo's picture (PNG) to pictureFile; false with the reason in *error.
+bool WriteDemoPicture(const QString& pictureFile, QString* error);
 
 // Builds the demo project and writes it to path as a runtime project file. The element id container
 // and the id counter are released afterwards, as another process would start.

@@ -6,11 +6,17 @@
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/settings/zm_project_settings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace zm_demo {
 
 bool WriteDemoProject(const QString& path, QString* error)
 {
-    ChildElements_sp_t top = BuildDemoProject();
+    const QString picture = QFileInfo(path).absoluteDir().absoluteFilePath(kPictureFile);
+    if (!WriteDemoPicture(picture, error))
+        return false;
+    ChildElements_sp_t top = BuildDemoProject(picture);
     const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, error);
     top.clear();
     ZMCoreIDContainer::releaseInstance();

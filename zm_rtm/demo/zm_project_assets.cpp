@@ -277,10 +277,17 @@ bool WriteProjectAssets(const QString& programDir, QString* error)
 {
     const QDir dir(programDir);
     const auto at = [&dir](const char* relative) { return dir.filePath(QLatin1String(relative)); };
-    return writeProject(emptyProject(), at(kEmptyTemplate), error) &&
-           writeProject(zm_demo::BuildDemoProject(), at(kGeneratorTemplate), error) &&
-           writeProject(zm_demo::BuildDemoProject(), at(kGeneratorExample), error) &&
-           writeProject(pumpStation(), at(kPumpExample), error) &&
+    // The generator demo's picture lies beside each of its copies.
+    const auto demo = [&](const char* relative) {
+        const QString path = at(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString picture =
+            QFileInfo(path).absoluteDir().absoluteFilePath(QLatin1String(zm_demo::kPictureFile));
+        return zm_demo::WriteDemoPicture(picture, error) &&
+               writeProject(zm_demo::BuildDemoProject(picture), path, error);
+    };
+    return writeProject(emptyProject(), at(kEmptyTemplate), error) && demo(kGeneratorTemplate) &&
+           demo(kGeneratorExample) && writeProject(pumpStation(), at(kPumpExample), error) &&
            writeDescription(at(kDescription), error);
 }
 
