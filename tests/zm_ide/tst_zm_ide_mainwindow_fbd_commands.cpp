@@ -5,6 +5,7 @@
 
 #include "zm_ide/mainwindow_program_fbd_commands.h"
 
+#include "tests/zm_ide/editors/zm_program_fbd_tab_test_support.h"
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_fbd_bookmark_number_dialog.h"
@@ -83,20 +84,13 @@ protected:
         }
         auto* bookmark = add<ZMCoreProgramFBD_Element_Bookmark>(ZMElementType::Bookmark);
         bookmark->m_Settings = Zm::CZMBookmarkSettings(2, 8, 1);
-        view = std::make_unique<ZMMainTabViewWidget>();
-        view->SetCore(&core);
-        view->resize(1000, 800);
-        view->show();
-        view->OnWantEditElement(program, nullptr);
-        QApplication::processEvents();
-        ZMEditorHolderWidget* holder = view->HolderOf(program);
-        tab = holder ? qobject_cast<ZMProgramFBDEditorWidget*>(holder->GetEditor()) : nullptr;
+        view = zm_fbd_tab_test::TabViewWith(core, program, 1000, 800);
+        tab = zm_fbd_tab_test::FBDTabOf(view.get(), program);
         ASSERT_TRUE(tab);
     }
     void TearDown() override
     {
-        view.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        zm_fbd_tab_test::CloseTabView(view);
         Simulation::TearDown();
     }
     bool run(const char* name)

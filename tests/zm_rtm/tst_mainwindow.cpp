@@ -7,6 +7,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_main_thread.h"
+#include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -25,8 +26,6 @@
 
 #include <memory>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(QList<QStringList>)
@@ -589,20 +588,6 @@ void MainWindowTest::theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped()
 
 namespace {
 
-// A port on 127.0.0.1 where nothing listens.
-QString portWithoutServer()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return QString::number(ntohs(address.sin_port));
-}
-
 // The event log's records of the value archive.
 QList<ZMProtocolMessageItem> archiveRecords()
 {
@@ -635,9 +620,10 @@ void MainWindowTest::theArchiveStateIsLoggedOnceAndShownOnTheStatusBar_data()
         << "QNOSUCHDRIVER" << QString() << false << "malfunction"
         << "refused: the database driver \"QNOSUCHDRIVER\" is not available; 0 samples kept";
     QTest::newRow("a password stored with another station's key")
-        << "QPSQL" << portWithoutServer() << true << "malfunction"
+        << "QPSQL" << zm_archive_test::PortWithoutServer() << true << "malfunction"
         << "refused: the archive password cannot be read with this station's key file";
-    QTest::newRow("no server") << "QPSQL" << portWithoutServer() << false << "system"
+    QTest::newRow("no server") << "QPSQL" << zm_archive_test::PortWithoutServer() << false
+                               << "system"
                                << "queueing 0 samples: not connected (";
 }
 

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
+#include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
 
 #include <QDir>
@@ -477,20 +478,6 @@ private:
     int m_iPort = 0;
 };
 
-// A port where nothing listens: a stopped server.
-QString stoppedServerPort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return QString::number(ntohs(address.sin_port));
-}
-
 class ValueArchiveCycle : public ::testing::TestWithParam<bool>
 {
 };
@@ -503,8 +490,9 @@ TEST_P(ValueArchiveCycle, WithTheServerStoppedOrSilentTheCycleKeepsItsPeriod)
     ZMCoreValueArchive::SetDefaultOptions(testOptions(QString()));
     constexpr Zm::uint32_t kPeriodMs = 20;
     ZMCoreBaseElement* arm = harness.AddWorkstation(kPeriodMs);
-    dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings() = ArchiveSettings(
-        silent ? hung.Port() : stoppedServerPort(), QStringLiteral("zm_archive_gone"), 1, 0);
+    dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings() =
+        ArchiveSettings(silent ? hung.Port() : zm_archive_test::PortWithoutServer(),
+                        QStringLiteral("zm_archive_gone"), 1, 0);
     dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings().setRecalculationPeriod(kPeriodMs);
     ASSERT_TRUE(harness.Open());
     ASSERT_NE(ZMCoreArmSettingsContainer::getInstance()->ValueArchive(), nullptr);

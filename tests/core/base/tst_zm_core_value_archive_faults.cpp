@@ -7,14 +7,13 @@
 
 #include "core/base/zm_core_value_archive_spill.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
+#include "tests/core/base/zm_closed_port_test_support.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <functional>
@@ -42,20 +41,6 @@ QCoreApplication& application()
         QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)made;
     return *QCoreApplication::instance();
-}
-
-// A port where nothing listens: a server that is not there.
-QString portWithoutServer()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return QString::number(ntohs(address.sin_port));
 }
 
 ZMCoreValueArchive::Options faultOptions(const QString& spillFile)
@@ -395,8 +380,9 @@ TEST(ValueArchiveKilledWriter, ChildSpillsUntilKilled)
     if (spill.isEmpty())
         GTEST_SKIP() << "run by ValueArchiveFaults.ASpillFileLeftByAKilledRunIsSentAtTheNextStart";
     application();
-    ZMCoreValueArchive archive(ArchiveSettings(portWithoutServer(), QStringLiteral("gone")),
-                               faultOptions(QString::fromLocal8Bit(spill)));
+    ZMCoreValueArchive archive(
+        ArchiveSettings(zm_archive_test::PortWithoutServer(), QStringLiteral("gone")),
+        faultOptions(QString::fromLocal8Bit(spill)));
     for (long id = 0;; ++id) {
         archive.SaveToArchive(id, QStringLiteral("T"), -1.0, double(id),
                               QDateTime::currentDateTimeUtc());

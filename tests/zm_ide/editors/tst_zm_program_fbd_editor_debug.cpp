@@ -5,6 +5,7 @@
 
 #include "zm_ide/editors/zm_program_fbd_editor_widget.h"
 
+#include "tests/zm_ide/editors/zm_program_fbd_tab_test_support.h"
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
@@ -48,22 +49,15 @@ protected:
 
     void openTab()
     {
-        view = std::make_unique<ZMMainTabViewWidget>();
-        view->SetCore(&core);
-        view->resize(1200, 900);
-        view->show();
-        view->OnWantEditElement(program, nullptr);
-        QApplication::processEvents();
-        ZMEditorHolderWidget* holder = view->HolderOf(program);
-        tab = holder ? qobject_cast<ZMProgramFBDEditorWidget*>(holder->GetEditor()) : nullptr;
+        view = zm_fbd_tab_test::TabViewWith(core, program, 1200, 900);
+        tab = zm_fbd_tab_test::FBDTabOf(view.get(), program);
         ASSERT_TRUE(tab);
         panel = tab->DebugPanel();
     }
 
     void TearDown() override
     {
-        view.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        zm_fbd_tab_test::CloseTabView(view);
         Simulation::TearDown();
     }
 

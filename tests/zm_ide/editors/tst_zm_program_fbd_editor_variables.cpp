@@ -6,6 +6,7 @@
 
 #include "zm_ide/editors/zm_program_fbd_editor_widget.h"
 
+#include "tests/zm_ide/editors/zm_program_fbd_tab_test_support.h"
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 #include "core/base/zm_core_change_container.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
@@ -68,14 +69,8 @@ protected:
         // The fixture's register stands for the input variable Speed.
         speed = variable("Speed", tdIN, dtREAL, "1.5");
         alarm = variable("Alarm", tdOUT, dtBOOL, "0");
-        view = std::make_unique<ZMMainTabViewWidget>();
-        view->SetCore(&core);
-        view->resize(1200, 900);
-        view->show();
-        view->OnWantEditElement(program, nullptr);
-        QApplication::processEvents();
-        ZMEditorHolderWidget* holder = view->HolderOf(program);
-        tab = holder ? qobject_cast<ZMProgramFBDEditorWidget*>(holder->GetEditor()) : nullptr;
+        view = zm_fbd_tab_test::TabViewWith(core, program, 1200, 900);
+        tab = zm_fbd_tab_test::FBDTabOf(view.get(), program);
         ASSERT_TRUE(tab);
         input = tab->InputPanel();
         output = tab->OutputPanel();
@@ -83,8 +78,7 @@ protected:
 
     void TearDown() override
     {
-        view.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        zm_fbd_tab_test::CloseTabView(view);
         DiagramHost::TearDown();
     }
 

@@ -11,6 +11,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_st_element.h"
+#include "tests/zm_ide/editors/zm_program_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
 #include "zm_ide/editors/zm_program_st_editor_tab_panel_widget.h"
@@ -41,26 +42,16 @@ class ProgramSTEditorWidgetTest : public QObject
 private:
     ZMCoreBaseElement* byName(const QString& name)
     {
-        ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
-        for (long id = 0; id < 200; ++id)
-            if (registry->Contains(id) && registry->Get(id)->GetName() == name)
-                return registry->Get(id);
-        return nullptr;
+        return zm_program_tab_test::ElementNamed(name, 200);
     }
 
     // A new ST program of the pump station, opened in its tab.
     ZMProgramSTEditorWidget* open(const QString& name)
     {
-        ZMCoreBaseElement* station = byName("Pump station");
-        auto* element =
-            static_cast<ZMCoreProgramSTElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-                station, ZMElementType::Program_ST, -1, QString(), -1));
-        station->Add(element);
-        element->SetName(name);
+        auto* element = zm_program_tab_test::NewProgramST(byName("Pump station"), name);
         m_pProgram = element;
         m_pView->OnWantEditElement(element, nullptr);
-        auto* editor =
-            qobject_cast<ZMProgramSTEditorWidget*>(m_pView->HolderOf(element)->GetEditor());
+        auto* editor = zm_program_tab_test::EditorOf<ZMProgramSTEditorWidget>(m_pView, element);
         return editor;
     }
 
@@ -76,32 +67,21 @@ private:
     ZMCoreProgramSTElement* m_pProgram = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
-        zm_ide::Settings::instance()->m_ProgramSettings.SetDefault();
-    }
+    void initTestCase() { zm_program_tab_test::UseProgramDir(); }
 
     void init()
     {
         m_pCore = new ZMCore;
-        QVERIFY2(
-            m_pCore->ZMOpen(zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station"), false, nullptr),
-            qPrintable(m_pCore->GetLastSError()));
+        QVERIFY2(zm_program_tab_test::OpenPumpStation(m_pCore, m_Dir.path()),
+                 qPrintable(m_pCore->GetLastSError()));
         zm_ide::RegisterProgramSTEditors();
-        m_pView = new ZMMainTabViewWidget;
-        m_pView->SetCore(m_pCore);
-        m_pView->resize(900, 700);
-        m_pView->show();
+        m_pView = zm_program_tab_test::ShownTabView(m_pCore, 900, 700);
     }
 
     void cleanup()
     {
         delete m_pView;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete m_pCore;
-        ZMCoreIDContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
+        zm_program_tab_test::ReleaseCore(m_pCore);
     }
 
     void aNewProgramOpensWithItsFrame()

@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_ide/st/zm_st_cmp/zm_st_cmp_test_support.h"
+#include "tests/zm_ide/editors/zm_program_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
 #include "zm_ide/editors/zm_program_st_editor_variables_widget.h"
@@ -145,20 +146,15 @@ private:
     QStringList m_lMessages;
 
 private slots:
-    void initTestCase()
-    {
-        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
-        zm_ide::Settings::instance()->m_ProgramSettings.SetDefault();
-    }
+    void initTestCase() { zm_program_tab_test::UseProgramDir(); }
 
     // The pump station with a Programs folder holding the ST program P (input a, output c),
     // open in its tab inside a main window, and the project tree the drags start from.
     void init()
     {
         m_pCore = new ZMCore;
-        QVERIFY2(
-            m_pCore->ZMOpen(zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station"), false, nullptr),
-            qPrintable(m_pCore->GetLastSError()));
+        QVERIFY2(zm_program_tab_test::OpenPumpStation(m_pCore, m_Dir.path()),
+                 qPrintable(m_pCore->GetLastSError()));
         ZMCoreBaseElement* station =
             childOf(m_pCore->GetCoreElements().first().get(), ZMElementType::ARM);
         QVERIFY(station);
@@ -181,8 +177,7 @@ private slots:
         m_pTree = new ZMProjectsTreeWidget;
         m_pTree->SetCore(m_pCore);
         m_pView->OnWantEditElement(m_pProgram, nullptr);
-        m_pEditor =
-            qobject_cast<ZMProgramSTEditorWidget*>(m_pView->HolderOf(m_pProgram)->GetEditor());
+        m_pEditor = zm_program_tab_test::EditorOf<ZMProgramSTEditorWidget>(m_pView, m_pProgram);
         QVERIFY(m_pEditor);
         emit m_pEditor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
         emit m_pEditor->OutputPanel()->onAddVariable("var_output c:INT:=0; end_var");
@@ -193,10 +188,7 @@ private slots:
     {
         delete m_pTree;
         delete m_pWindow;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete m_pCore;
-        ZMCoreIDContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
+        zm_program_tab_test::ReleaseCore(m_pCore);
     }
 
     // Both drags, and the project they make written for the runtime's cycle test: Source (5)

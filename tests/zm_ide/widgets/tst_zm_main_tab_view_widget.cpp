@@ -13,6 +13,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/zm_ide/editors/zm_program_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editors/zm_abstract_editor.h"
@@ -79,22 +80,12 @@ class MainTabViewWidgetTest : public QObject
 private:
     ZMCoreBaseElement* byName(const QString& name)
     {
-        ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
-        for (long id = 0; id < 100; ++id) {
-            if (registry->Contains(id) && registry->Get(id)->GetName() == name)
-                return registry->Get(id);
-        }
-        return nullptr;
+        return zm_program_tab_test::ElementNamed(name, 100);
     }
     // A program element with the test editor (programs are edited in tabs).
     ZMCoreBaseElement* program(const QString& name)
     {
-        ZMCoreBaseElement* station = byName("Pump station");
-        ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-            station, ZMElementType::Program_ST, -1, QString(), -1);
-        station->Add(element);
-        element->SetName(name);
-        return element;
+        return zm_program_tab_test::NewProgramST(byName("Pump station"), name);
     }
 
     zm_ide_test::SettingsStore m_Store;
@@ -107,23 +98,16 @@ private slots:
     {
         g_Calls.clear();
         m_pCore = new ZMCore;
-        QVERIFY2(
-            m_pCore->ZMOpen(zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station"), false, nullptr),
-            qPrintable(m_pCore->GetLastSError()));
+        QVERIFY2(zm_program_tab_test::OpenPumpStation(m_pCore, m_Dir.path()),
+                 qPrintable(m_pCore->GetLastSError()));
         zm_ide::RegisterEditor<RecordingEditor>(kProgramSTEditor);
-        m_pView = new ZMMainTabViewWidget;
-        m_pView->SetCore(m_pCore);
-        m_pView->resize(800, 600);
-        m_pView->show();
+        m_pView = zm_program_tab_test::ShownTabView(m_pCore, 800, 600);
     }
 
     void cleanup()
     {
         delete m_pView;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete m_pCore;
-        ZMCoreIDContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
+        zm_program_tab_test::ReleaseCore(m_pCore);
     }
 
     void aTabIsOpenedOnceAndDrivenInOrder()

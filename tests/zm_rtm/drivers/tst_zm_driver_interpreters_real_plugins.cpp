@@ -12,6 +12,7 @@
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,15 +67,8 @@ protected:
     void SetUp() override
     {
         RealPluginTest::SetUp();
-        driver = addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, 1,
-                                                          QStringLiteral("PLC")));
-        driver->m_hModuleDll = open("libzm_modbus_clnt.so");
-        ZMDriverModbusTCPSettings& s = driver->GetSettings();
-        s.setIPAddress1(QStringLiteral("127.0.0.1"));
-        s.setPort1(slave1.port());
-        s.setIPAddress2(QStringLiteral("127.0.0.1"));
-        s.setPort2(slave2.port());
-        s.setPollSycle(0); // 0.1 s
+        driver = addRoot(
+            ModbusTCPDriverOfSlaves(open("libzm_modbus_clnt.so"), slave1.port(), slave2.port()));
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -43,15 +44,7 @@ protected:
             };
         library = dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
         ASSERT_NE(library, nullptr) << dlerror();
-        driver = addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, 1,
-                                                          QStringLiteral("PLC")));
-        driver->m_hModuleDll = library;
-        ZMDriverModbusTCPSettings& s = driver->GetSettings();
-        s.setIPAddress1(QStringLiteral("127.0.0.1"));
-        s.setPort1(slave1.port());
-        s.setIPAddress2(QStringLiteral("127.0.0.1"));
-        s.setPort2(slave2.port());
-        s.setPollSycle(0); // 0.1 s
+        driver = addRoot(ModbusTCPDriverOfSlaves(library, slave1.port(), slave2.port()));
     }
     void TearDown() override
     {
