@@ -48,11 +48,8 @@ private:
     // A new ST program of the pump station, opened in its tab.
     ZMProgramSTEditorWidget* open(const QString& name)
     {
-        auto* element = zm_program_tab_test::NewProgramST(byName("Pump station"), name);
-        m_pProgram = element;
-        m_pView->OnWantEditElement(element, nullptr);
-        auto* editor = zm_program_tab_test::EditorOf<ZMProgramSTEditorWidget>(m_pView, element);
-        return editor;
+        return zm_program_tab_test::OpenNewProgramST(m_pView, byName("Pump station"), name,
+                                                     &m_pProgram);
     }
 
     QStringList lines(ZMProgramSTEditorWidget* editor)

@@ -109,18 +109,11 @@ class ProgramSTTypingTest : public QObject
     Q_OBJECT
 
 private:
-    ZMCoreBaseElement* byName(const QString& name)
-    {
-        return zm_program_tab_test::ElementNamed(name, 400);
-    }
-
     // A new ST program of the pump station, opened in its tab, the focus in its text.
     ZMProgramSTEditorWidget* open(const QString& name)
     {
-        auto* element = zm_program_tab_test::NewProgramST(byName("Pump station"), name);
-        m_pProgram = element;
-        m_pView->OnWantEditElement(element, nullptr);
-        auto* editor = zm_program_tab_test::EditorOf<ZMProgramSTEditorWidget>(m_pView, element);
+        ZMProgramSTEditorWidget* editor = zm_program_tab_test::OpenNewProgramST(
+            m_pView, zm_program_tab_test::ElementNamed("Pump station", 400), name, &m_pProgram);
         if (editor) {
             m_pCtrl = editor->SourceEditor()->GetEditor();
             m_pCtrl->setFocus(Qt::OtherFocusReason);

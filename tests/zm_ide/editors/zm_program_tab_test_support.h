@@ -11,6 +11,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
+#include "zm_ide/editors/zm_program_st_editor_widget.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
@@ -67,6 +68,18 @@ inline ZMMainTabViewWidget* ShownTabView(ZMCore* core, int width, int height)
 template <class Editor> Editor* EditorOf(ZMMainTabViewWidget* view, ZMCoreBaseElement* element)
 {
     return qobject_cast<Editor*>(view->HolderOf(element)->GetEditor());
+}
+
+// A new ST program of the given name in station (kept in program), opened in its tab in view; the
+// tab's ST editor (null when it holds none).
+inline ZMProgramSTEditorWidget* OpenNewProgramST(ZMMainTabViewWidget* view,
+                                                 ZMCoreBaseElement* station, const QString& name,
+                                                 ZMCoreProgramSTElement** program)
+{
+    ZMCoreProgramSTElement* element = NewProgramST(station, name);
+    *program = element;
+    view->OnWantEditElement(element, nullptr);
+    return EditorOf<ZMProgramSTEditorWidget>(view, element);
 }
 
 // Deletes what the closed widgets left for later, then core, and releases the registries.
