@@ -439,6 +439,11 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
     EXPECT_TRUE(logHas(port, port + ": Device 3 answers again", milliseconds(3000)));
 }
 
+// The answer time-out against the pymodbus slave: a Python process on a machine busy with a
+// parallel test run answers a healthy poll within a few hundred milliseconds at worst, and a
+// late answer there would be taken for a silent device.
+const char kPymodbusTimeout[] = "timeout=\"500\"";
+
 // Every tag kind the fault table reads, with the value its register holds on the pymodbus slave.
 struct TagKind
 {
@@ -511,7 +516,7 @@ TEST_F(ModbusRtuTest, FaultModesTable)
                 devices[7] = kSlaveValues;
             slave = std::make_unique<PymodbusRtuSlave>(line.slave(), devices);
         }
-        const std::string shortTimeout = "timeout=\"50\"";
+        const std::string shortTimeout = kPymodbusTimeout;
         IZMModbusRTUClnt* three =
             make(Configuration(port, "Not used", 3, TagKindUnits(), shortTimeout));
         IZMModbusRTUClnt* seven =
@@ -583,9 +588,9 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
     const std::string port = line.master();
     PymodbusRtuSlave slave(line.slave(), {{3, kSlaveValues}, {7, kSlaveValues}});
     IZMModbusRTUClnt* three =
-        make(Configuration(port, "Not used", 3, Unit("HoldingRegisters", 0), "timeout=\"50\""));
+        make(Configuration(port, "Not used", 3, Unit("HoldingRegisters", 0), kPymodbusTimeout));
     IZMModbusRTUClnt* seven =
-        make(Configuration(port, "Not used", 7, Unit("HoldingRegisters", 0), "timeout=\"50\""));
+        make(Configuration(port, "Not used", 7, Unit("HoldingRegisters", 0), kPymodbusTimeout));
     MessageRecorder& heardThree = listen(three);
     MessageRecorder& heardSeven = listen(seven);
     ASSERT_TRUE(three->start());
