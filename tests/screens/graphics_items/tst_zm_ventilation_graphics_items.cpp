@@ -555,8 +555,9 @@ TEST_F(VentilationTest, DropMenuListsTheFieldsAndBindsTheChosenOne)
             event.setMimeData(&data);
             event.setAccepted(true);
             m_pScreen->m_pScene->sendEvent(item, &event);
-            if (type == QEvent::GraphicsSceneDragEnter)
+            if (type == QEvent::GraphicsSceneDragEnter) {
                 EXPECT_TRUE(event.isAccepted());
+            }
         }
         QMenu* menu = item->dropMenu();
         QList<QAction*> fields;
