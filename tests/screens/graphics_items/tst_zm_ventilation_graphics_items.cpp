@@ -387,7 +387,8 @@ template <class S> void ExpectFacesAlone(EditedScreen& screen, int id, Shape sha
             middle += paths.faces[face][i] / 4;
         const QImage image = paintedItem(item);
         EXPECT_COLOUR(at(image, middle.x(), middle.y()), kRed);
-        (s.*show[face])(false);
+        const Setter hide = show[face];
+        (s.*hide)(false);
         EXPECT_EQ(at(paintedItem(item), middle.x(), middle.y()), kWhite) << id << " " << face;
     }
 }
