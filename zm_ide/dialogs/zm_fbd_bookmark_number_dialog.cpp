@@ -2,21 +2,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZMSelectBookmarkNumberDialog", text);
-}
-
-} // namespace
 
 ZMSelectBookmarkNumberDialog::ZMSelectBookmarkNumberDialog(const QString& key, int index,
                                                            const QString& title,

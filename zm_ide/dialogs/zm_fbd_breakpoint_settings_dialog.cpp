@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,11 +25,6 @@ namespace {
 
 const char* const kComparisons[] = {"Equal (==)", "Not equal (!=)",     "More (>)",
                                     "Less (<)",   "More or equal (>=)", "Less or equal (<=)"};
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZMBreakpointSettingsDialog", text);
-}
 
 bool hasNoScalar(CZMDataDimension d)
 {

@@ -104,13 +104,6 @@ QString programTitle()
     return zm_ide::Settings::instance()->GetProgramTitle();
 }
 
-// The item of a child element of a screen, or null.
-IZMScreenBaseGraphicsItemInterface* itemOf(ZMCoreBaseElement* element)
-{
-    auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element);
-    return item ? item->GetGraphicsElement() : nullptr;
-}
-
 void resetSheet()
 {
     if (IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget())

@@ -70,7 +70,7 @@ private:
     bool m_bEndGroup = false;
 };
 
-class ZMScreenEditorWidgetUndoRedo : public IZMScreenUndoRedo
+class ZMScreenEditorWidgetUndoRedo final : public IZMScreenUndoRedo
 {
 public:
     // The most commands kept; the oldest goes when one more is added.

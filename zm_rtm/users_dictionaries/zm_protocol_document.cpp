@@ -42,9 +42,11 @@ public:
     void Add(const char* bytes, int size)
     {
         const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-        while (m_iCarry > 0 && size > 0) {
-            m_Carry[m_iCarry++] = *in++;
-            --size;
+        if (m_iCarry > 0) {
+            while (m_iCarry < 3 && size > 0) {
+                m_Carry[m_iCarry++] = *in++;
+                --size;
+            }
             if (m_iCarry == 3) {
                 put(m_Carry);
                 m_iCarry = 0;

@@ -3,7 +3,6 @@
 #include "zm_common/zm_assert.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -14,11 +13,6 @@
 #include <limits>
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZMRTMDebugValueControl", text);
-}
 
 class ZMBinValidator : public QValidator
 {

@@ -384,8 +384,9 @@ TEST_F(GraphicsItemsRtmTest, AnInvisibleItemLetsInputPassToTheItemBeneath)
         mouse(scene, QEvent::GraphicsSceneMouseRelease, {60, 60});
         EXPECT_EQ(recorder.countBy(top.item) > 0, row.takesInput) << row.transparency;
         // Passed by, the press reaches the item beneath, which raises its own element's events.
-        if (!row.takesInput)
+        if (!row.takesInput) {
             EXPECT_GE(recorder.countBy(beneath.item), 1) << row.transparency;
+        }
     }
     // Switch and position changes are raised on an invisible item too.
     recorder.events.clear();

@@ -387,7 +387,8 @@ template <class S> void ExpectFacesAlone(EditedScreen& screen, int id, Shape sha
             middle += paths.faces[face][i] / 4;
         const QImage image = paintedItem(item);
         EXPECT_COLOUR(at(image, middle.x(), middle.y()), kRed);
-        (s.*show[face])(false);
+        const Setter hide = show[face];
+        (s.*hide)(false);
         EXPECT_EQ(at(paintedItem(item), middle.x(), middle.y()), kWhite) << id << " " << face;
     }
 }
@@ -555,8 +556,9 @@ TEST_F(VentilationTest, DropMenuListsTheFieldsAndBindsTheChosenOne)
             event.setMimeData(&data);
             event.setAccepted(true);
             m_pScreen->m_pScene->sendEvent(item, &event);
-            if (type == QEvent::GraphicsSceneDragEnter)
+            if (type == QEvent::GraphicsSceneDragEnter) {
                 EXPECT_TRUE(event.isAccepted());
+            }
         }
         QMenu* menu = item->dropMenu();
         QList<QAction*> fields;

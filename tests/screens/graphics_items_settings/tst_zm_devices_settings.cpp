@@ -210,8 +210,9 @@ TEST_F(DevicesSettingsTest, SheetGroupsComeInTheirOrderWithOrientationBeforeTheR
     for (const auto& child : fan)
         if (child.first == "group" && child.second.get("<xmlattr>.title", "") == "Filling")
             for (const auto& row : child.second)
-                if (row.second.get("<xmlattr>.name", "") == "center_color")
+                if (row.second.get("<xmlattr>.name", "") == "center_color") {
                     EXPECT_EQ(row.second.get("<xmlattr>.field_name", ""), "Filling | Center color");
+                }
 }
 
 TEST_F(DevicesSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)

@@ -241,9 +241,10 @@ TEST_F(NotifierDialogTest, TheRegistryLimitsEachController)
             // A number the user picks is put back to the lowest free one.
             child<QComboBox>(d, "cbProjectNumber")->setCurrentText(QStringLiteral("4"));
             d.OnUpdateTimer();
-            if (c.number)
+            if (c.number) {
                 EXPECT_EQ(child<QComboBox>(d, "cbProjectNumber")->currentText(),
                           QLatin1String(c.number));
+            }
             EXPECT_EQ(child<QPushButton>(d, "pbOK")->isEnabled(), c.error == nullptr);
             EXPECT_EQ(error(d), c.error ? QString::fromUtf8(c.error) : QString());
             child<QPushButton>(d, "pbCancel")->click();

@@ -54,8 +54,7 @@ DraggedVariable readRecord(const QByteArray& record)
 {
     DraggedVariable v;
     std::memcpy(&v.owner, record.constData() + 24, sizeof v.owner);
-    v.name =
-        QString::fromUtf8(record.constData() + 56, int(strnlen(record.constData() + 56, 592 - 56)));
+    v.name = QString::fromUtf8(record.mid(56, 592 - 56));
     std::memcpy(&v.direction, record.constData() + 592, sizeof v.direction);
     return v;
 }

@@ -28,7 +28,6 @@
 
 #include "zm_common/zm_assert.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPixmap>
 
@@ -58,11 +57,6 @@ std::size_t cell(Zm::int32_t index)
 template <class Record> unsigned long keyOf(const Record& r)
 {
     return ZMCellKey(Zm::int32_t(cell(r.index_x)), Zm::int32_t(cell(r.index_y)));
-}
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZMDiagramWidget", text);
 }
 
 } // namespace

@@ -19,7 +19,6 @@
 
 #include "zm_common/zm_assert.h"
 
-#include <QCoreApplication>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,11 +27,6 @@
 using namespace zm_fbd_look;
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZMDiagramMainWidget", text);
-}
 
 zm_ide::ProgramSettings& settings()
 {

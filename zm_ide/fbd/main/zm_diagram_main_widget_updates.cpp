@@ -18,16 +18,9 @@
 
 #include "zm_common/zm_assert.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZMDiagramMainWidget", text);
-}
 
 bool isDiagramKind(const ZMCoreBaseElement* child)
 {

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <string>
+#include <typeinfo>
 
 using zmgenerators::Logger;
 
@@ -34,6 +36,23 @@ const KindName kKindNames[] = {{ZMGeneratorsCore::Saw, "Saw signal"},
 // that one generator going away does not take the log file from the others.
 std::mutex s_loggerUsersMutex;
 int s_loggerUsers = 0;
+
+// The attribute at path converted as ptree's get<T> converts it (a stream in the global locale,
+// blanks after the number allowed; ptree_bad_path or ptree_bad_data otherwise), without the
+// boost::optional that GCC's sanitizer build takes for uninitialised.
+template <typename T> T numberAt(const boost::property_tree::ptree& tree, const char* path)
+{
+    const std::string& text = tree.get_child(path).data();
+    std::istringstream in(text);
+    T value{};
+    in >> value;
+    if (!in.eof())
+        in >> std::ws;
+    if (in.fail() || in.bad() || in.get() != std::char_traits<char>::eof())
+        throw boost::property_tree::ptree_bad_data(
+            std::string("conversion of data to type \"") + typeid(T).name() + "\" failed", text);
+    return value;
+}
 
 Logger* logger()
 {
@@ -164,17 +183,17 @@ bool ZMGeneratorsCore::parseParams(const std::string& parameters)
     if (!params || params->empty())
         return reject(__LINE__, "Failed to find Parameters in config xml");
 
-    const int period = params->get<int>("<xmlattr>.period");
+    const int period = numberAt<int>(*params, "<xmlattr>.period");
     if (period < 1)
         return reject(__LINE__, "generator period must be grather 0");
     m_iPeriod = period;
 
-    const float amplitude = params->get<float>("<xmlattr>.amplitude");
+    const float amplitude = numberAt<float>(*params, "<xmlattr>.amplitude");
     if (!(amplitude >= 0.0f))
         return reject(__LINE__, "generator amplitude must be grather 0");
     m_fAmplitude = amplitude;
 
-    const int phase = params->get<int>("<xmlattr>.phase");
+    const int phase = numberAt<int>(*params, "<xmlattr>.phase");
     if (phase < 0 || phase > 360)
         return reject(__LINE__, "generator phase must be beatwean 0 and 360");
     calcPhaseShifting(phase == 360 ? 0 : phase);

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,13 +29,13 @@ protected:
     static QByteArray variableRecord(Zm::int64_t owner, const char* name, Zm::int32_t direction,
                                      int size = ZMDiagramFBDItem::kDragRecordSize)
     {
-        QByteArray record(size, '\0');
-        if (size < 596)
-            return record;
-        std::memcpy(record.data() + 24, &owner, sizeof owner);
-        std::strcpy(record.data() + 56, name);
-        std::memcpy(record.data() + 592, &direction, sizeof direction);
-        return record;
+        std::vector<char> record(static_cast<std::size_t>(size), '\0');
+        if (size >= 596) {
+            std::memcpy(record.data() + 24, &owner, sizeof owner);
+            std::strcpy(record.data() + 56, name);
+            std::memcpy(record.data() + 592, &direction, sizeof direction);
+        }
+        return QByteArray(record.data(), size);
     }
     bool dragAccepted(QGraphicsItem* item, const QByteArray& record, QPointF at)
     {

@@ -77,10 +77,12 @@ TEST_F(DiagramHost, ProjectTreeFollowsTheDiagram)
     buildFixture();
     open();
     for (const auto& child : program->GetChildren()) {
-        if (auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(child.data()))
+        if (auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(child.data())) {
             EXPECT_NE(block->GetHandlerElement(), nullptr);
-        if (auto* header = dynamic_cast<ZMCoreProgramFBD_Element_Header*>(child.data()))
+        }
+        if (auto* header = dynamic_cast<ZMCoreProgramFBD_Element_Header*>(child.data())) {
             EXPECT_EQ(header->m_pHandler, host->GetHeadersList()->Get(0));
+        }
     }
     // An edit of a live element is written back into its tree element.
     host->GetHeadersList()->Get(0)->SetHeaderText("Pumps");

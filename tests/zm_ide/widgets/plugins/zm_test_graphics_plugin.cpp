@@ -10,7 +10,7 @@ namespace {
 const QString kTab = QStringLiteral("Test elements");
 const QString kLibrary = QStringLiteral("libzm_test_graphics_plugin");
 
-class TestPlugin : public zm_plugin::IZMPluginInterface
+class TestPlugin final : public zm_plugin::IZMPluginInterface
 {
 public:
     bool HasGraphicsElements() override { return true; }

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -22,6 +21,20 @@ std::string readFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Whether line is a time stamp "YYYY-MM-DD hh:mm:ss.zzz" followed by rest.
+bool isStamped(const std::string& line, const std::string& rest)
+{
+    const std::string shape = "0000-00-00 00:00:00.000";
+    if (line.size() != shape.size() + rest.size())
+        return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = line[i] >= '0' && line[i] <= '9';
+        if (shape[i] == '0' ? !digit : line[i] != shape[i])
+            return false;
+    }
+    return line.compare(shape.size(), std::string::npos, rest) == 0;
 }
 
 class ZMGeneratorsLogger : public testing::Test
@@ -79,15 +92,14 @@ TEST_F(ZMGeneratorsLogger, LevelTexts)
 
 TEST_F(ZMGeneratorsLogger, LineFormat)
 {
-    const std::string stamp = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}";
-    EXPECT_TRUE(std::regex_match(
-        zmgenerators::makeLogStr("core", "parseParams", 185, "bad period", Logger::ERROR),
-        std::regex(stamp + "\tERROR:\tparseParams: bad period \\(core at line 185\\)\n")));
-    EXPECT_TRUE(std::regex_match(
-        zmgenerators::makeLogStr("core", "parseParams", 0, "bad period", Logger::INFO),
-        std::regex(stamp + "\tINFO:\tparseParams: bad period \\(core\\)\n")));
-    EXPECT_TRUE(std::regex_match(zmgenerators::makeLogStr("", "", 7, "plain", Logger::DEBUG),
-                                 std::regex(stamp + "\tDEBUG:\tplain\n")));
+    EXPECT_TRUE(
+        isStamped(zmgenerators::makeLogStr("core", "parseParams", 185, "bad period", Logger::ERROR),
+                  "\tERROR:\tparseParams: bad period (core at line 185)\n"));
+    EXPECT_TRUE(
+        isStamped(zmgenerators::makeLogStr("core", "parseParams", 0, "bad period", Logger::INFO),
+                  "\tINFO:\tparseParams: bad period (core)\n"));
+    EXPECT_TRUE(isStamped(zmgenerators::makeLogStr("", "", 7, "plain", Logger::DEBUG),
+                          "\tDEBUG:\tplain\n"));
 }
 
 TEST_F(ZMGeneratorsLogger, FileIsMovedAsideOnlyOncePastTheLimit)

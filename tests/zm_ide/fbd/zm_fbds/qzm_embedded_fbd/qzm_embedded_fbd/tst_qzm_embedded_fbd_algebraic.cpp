@@ -15,7 +15,7 @@ const std::vector<ZMCalcCase> kCases = {
     {402, {{dtLREAL, -1}}, 0, kNaN, dtLREAL},
     {402, {{dtLREAL, 2.718281828459045}}, 0, 1, dtLREAL},
     {403, {{dtINT, 1000}}, 0, 3, dtINT},
-    {403, {{dtLREAL, 1e400}}, 16, 0, dtLREAL}, // +inf in
+    {403, {{dtLREAL, std::numeric_limits<double>::infinity()}}, 16, 0, dtLREAL}, // +inf in
     {404, {{dtINT, 1}, {dtINT, -3}, {dtINT, 2}, {dtINT, 2}}, 0, 0, dtINT},
     {404, {{dtINT, 1}, {dtINT, 0}, {dtINT, 0}, {dtLREAL, 1.5}}, 0, 2.25, dtLREAL},
     {404, {{dtLREAL, 1}, {dtINT, 0}, {dtINT, 0}, {dtLREAL, 1e200}}, 16, 0, dtLREAL},
