@@ -67,7 +67,7 @@ private slots:
     void theArchiveStateIsLoggedOnceAndShownOnTheStatusBar();
 
 private:
-    QString project(const QString& name, const zm_test::TestProject& spec = {});
+    QString project(const QString& name, const zm_test::TestProject& shape = {});
     QAction* action(const char* name) const;
     static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
     void startAndWaitForCycles();
@@ -79,9 +79,9 @@ private:
     zm_test::RuntimeProjectBuilder m_Builder;
 };
 
-QString MainWindowTest::project(const QString& name, const zm_test::TestProject& spec)
+QString MainWindowTest::project(const QString& name, const zm_test::TestProject& shape)
 {
-    const QString path = m_Builder.Write(*m_pDir, name, spec);
+    const QString path = m_Builder.Write(*m_pDir, name, shape);
     [&] { QVERIFY(!path.isEmpty()); }();
     return path;
 }
@@ -273,9 +273,9 @@ void MainWindowTest::startStopWithoutAProjectDoesNothing()
 
 void MainWindowTest::theMainScreenIsShownAndTheStartPopUpsComeBackAfterAStop()
 {
-    zm_test::TestProject spec;
-    spec.popupOnStart = true;
-    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), spec));
+    zm_test::TestProject shape;
+    shape.popupOnStart = true;
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), shape));
     ZMMainWidget* area = m_pWindow->MainWidget();
     QVERIFY(area);
     QVERIFY(area->CurrentScreen());
@@ -435,11 +435,11 @@ void MainWindowTest::theRefreshFollowsTheCurrentUsersRights()
     QFETCH(bool, running);
     QFETCH(bool, startStopEnabled);
     QFETCH(bool, debugEnabled);
-    zm_test::TestProject spec;
-    spec.defaultUser.start = start;
-    spec.defaultUser.stop = stop;
-    spec.defaultUser.debug = debug;
-    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), spec));
+    zm_test::TestProject shape;
+    shape.defaultUser.start = start;
+    shape.defaultUser.stop = stop;
+    shape.defaultUser.debug = debug;
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), shape));
     // With the password system off the command itself asks for no right.
     if (running)
         startAndWaitForCycles();
@@ -458,8 +458,8 @@ void MainWindowTest::theRefreshFollowsTheCurrentUsersRights()
                  qPrintable(reason->text()));
     if (!running && !startStopEnabled) {
         // Given the right (another project opened), the note goes with the next refresh.
-        spec.defaultUser.start = true;
-        m_pWindow->DoProjectOpen(project(QStringLiteral("b.rtm"), spec));
+        shape.defaultUser.start = true;
+        m_pWindow->DoProjectOpen(project(QStringLiteral("b.rtm"), shape));
         m_pWindow->OnUpdateTimer();
         QVERIFY(action("actionStart_Stop")->isEnabled());
         QVERIFY(reason->isHidden());
@@ -636,8 +636,8 @@ void MainWindowTest::theArchiveStateIsLoggedOnceAndShownOnTheStatusBar()
     QFETCH(QString, text);
     ZMProtectedPassword::SetKeyFilePath(m_pDir->filePath(QStringLiteral("engineer.key")));
     ZMProtectedPassword::ReleaseKey();
-    zm_test::TestProject spec;
-    spec.workstation = [&](ZMARMSettings& arm) {
+    zm_test::TestProject shape;
+    shape.workstation = [&](ZMARMSettings& arm) {
         arm.setUseArchive(true);
         arm.setArchiveConnectionString(connection);
         arm.setArchiveServer(QStringLiteral("127.0.0.1"));
@@ -646,7 +646,7 @@ void MainWindowTest::theArchiveStateIsLoggedOnceAndShownOnTheStatusBar()
         arm.setArchiveUserName(QStringLiteral("historian"));
         arm.setArchivePassword(QStringLiteral("s3cret"));
     };
-    const QString path = project(QStringLiteral("a.rtm"), spec);
+    const QString path = project(QStringLiteral("a.rtm"), shape);
     if (keyFileOfAnotherStation)
         ZMProtectedPassword::SetKeyFilePath(m_pDir->filePath(QStringLiteral("station.key")));
     ZMProtectedPassword::ReleaseKey();

@@ -353,11 +353,11 @@ public:
             return;
         std::vector<std::string> args{"python3", "-c", kScript, m_path};
         for (const auto& device : m_devices) {
-            std::string spec = std::to_string(device.first);
+            std::string argument = std::to_string(device.first);
             for (const Value& v : device.second)
-                spec += ":" + std::string(1, static_cast<char>(v.table)) + "," +
-                        std::to_string(v.address) + "," + std::to_string(v.value);
-            args.push_back(spec);
+                argument += ":" + std::string(1, static_cast<char>(v.table)) + "," +
+                            std::to_string(v.address) + "," + std::to_string(v.value);
+            args.push_back(argument);
         }
         std::vector<char*> argv;
         for (std::string& arg : args)
@@ -393,8 +393,8 @@ from pymodbus.server import StartAsyncSerialServer
 from pymodbus.transaction import ModbusRtuFramer
 tables = {"c": 1, "d": 2, "h": 3, "i": 4}
 devices = {}
-for spec in sys.argv[2:]:
-    unit, *values = spec.split(":")
+for argument in sys.argv[2:]:
+    unit, *values = argument.split(":")
     block = lambda: ModbusSequentialDataBlock(0, [0] * 200)
     context = ModbusSlaveContext(di=block(), co=block(), hr=block(), ir=block(), zero_mode=True)
     for item in values:
