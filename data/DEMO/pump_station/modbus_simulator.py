@@ -14,6 +14,7 @@ python3-pymodbus for /usr/bin/python3 (scripts/setup installs it).
 import argparse
 import asyncio
 import logging
+import sys
 
 from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, ModbusSlaveContext
 from pymodbus.server import StartAsyncTcpServer
@@ -44,8 +45,16 @@ async def main():
     block = ModbusSequentialDataBlock(0, [0] * 16)
     device = ModbusSlaveContext(hr=block, zero_mode=True)
     context = ModbusServerContext(slaves={1: device}, single=False)
+    # Reusing the address lets the simulator start again at once after it was killed, while the
+    # connections it had still wait out their close.
     server = asyncio.ensure_future(
-        StartAsyncTcpServer(context=context, address=("127.0.0.1", arguments.port)))
+        StartAsyncTcpServer(context=context, address=("127.0.0.1", arguments.port),
+                            allow_reuse_address=True))
+    await asyncio.sleep(0.2)
+    if server.done() and server.exception() is not None:
+        print(f"The simulator cannot serve on 127.0.0.1:{arguments.port}: {server.exception()}",
+              file=sys.stderr, flush=True)
+        sys.exit(1)
     print(f"Pump station simulator on 127.0.0.1:{arguments.port}; end it with Ctrl+C.", flush=True)
     await simulate(context, arguments.seconds)
     server.cancel()
