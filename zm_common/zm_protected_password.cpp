@@ -1,5 +1,7 @@
 #include "zm_common/zm_protected_password.h"
 
+#include "zm_common/zm_write_all.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -125,27 +127,12 @@ KeyRead readKeyFile(KeyState& state, const QString& path, Key* key, QString* rea
     return KeyRead::Ok;
 }
 
-// 0 when all bytes are written, otherwise the errno of the failure.
-int writeAll(int fd, const unsigned char* bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : EIO;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
 // 0 when the temporary file holds the key and is on disk, otherwise the errno of the failure.
 int writeKey(int fd, const Key& key)
 {
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
         return errno;
-    if (const int error = writeAll(fd, key.data(), key.size()))
+    if (const int error = Zm::WriteAll(fd, key.data(), key.size()))
         return error;
     return ::fsync(fd) == 0 ? 0 : errno;
 }

@@ -1,5 +1,7 @@
 #include "zm_rtm/users_dictionaries/zm_protocol_file.h"
 
+#include "zm_common/zm_write_all.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -50,23 +52,6 @@ QString loadError(bool withReason = false)
 QString systemError(int number)
 {
     return QString::fromLocal8Bit(std::strerror(number));
-}
-
-// 0 when all bytes are written, otherwise the errno of the failure.
-int writeAll(int fd, const QByteArray& bytes)
-{
-    const char* next = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : EIO;
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return 0;
 }
 
 // Text up to the first zero byte.
@@ -212,7 +197,7 @@ bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)
     // The new file takes the old one's permissions, or the usual ones of a new file.
     struct stat old;
     ::fchmod(fd, ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    int failure = writeAll(fd, contents);
+    int failure = Zm::WriteAll(fd, contents.constData(), static_cast<std::size_t>(contents.size()));
     if (failure == 0 && ::fsync(fd) != 0)
         failure = errno;
     if (::close(fd) != 0 && failure == 0)
