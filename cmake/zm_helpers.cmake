@@ -177,11 +177,16 @@ function(zm_add_tests folder)
     endforeach()
 endfunction()
 
-# zm_add_benchmark(NAME SOURCES ... [LINKS ...]): built with everything, run by hand.
+# zm_add_benchmark(NAME SOURCES ... [LINKS ...] [SMOKE_ARGS ...]): run by hand for its figures,
+# and once by CTest as smoke_NAME.
 function(zm_add_benchmark name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;SMOKE_ARGS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     _zm_common_target_setup(${name})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LINKS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+    # One iteration of each benchmark (SMOKE_ARGS may narrow them to the small sizes), so that a
+    # benchmark that no longer runs is seen; the figures themselves are taken by hand.
+    add_test(NAME smoke_${name} COMMAND ${name} --benchmark_min_time=0 ${ARG_SMOKE_ARGS})
+    set_tests_properties(smoke_${name} PROPERTIES LABELS bench_smoke TIMEOUT 180)
 endfunction()

@@ -1,5 +1,6 @@
-// The development environment's entry: the numeric locale, the crash trace, the splash shown for
-// at least a second, then the main window placed, maximised and shown, and the event loop.
+// The development environment's entry: the numeric locale, the crash trace and the start watch
+// (an end before the main window shows is told), the splash shown for at least a second, then
+// the main window placed, maximised and shown, and the event loop.
 
 #include "zm_ide/mainwindow.h"
 #include "zm_ide/program_kit/zm_crash_trace.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::RussianFederation));
     const std::unique_ptr<BackTrace> crashTrace = installCrashTrace();
+    StartWatch start("zm_ide");
     Q_INIT_RESOURCE(qzmsplash);
     Q_INIT_RESOURCE(zm_ide);
 
@@ -67,5 +69,6 @@ int main(int argc, char** argv)
     window.setGeometry(5, 5, available.width() - 10, available.height() - 10);
     window.setWindowState(Qt::WindowMaximized);
     window.show();
+    start.WatchWindow(&window);
     return application.exec();
 }

@@ -133,6 +133,7 @@ int RunRuntime(int& argc, char** argv)
         qWarning("No crash reports: %s", error.what());
     }
 
+    StartWatch watch("zm_rtm");
     registerSplashResources();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 1)
@@ -146,6 +147,7 @@ int RunRuntime(int& argc, char** argv)
     window->setGeometry(5, 5, available.width() - 10, available.height() - 10);
     window->setWindowState(Qt::WindowMaximized);
     window->show();
+    watch.WatchWindow(window.get());
     if (!start.projectPath.isEmpty())
         window->DoProjectOpen(start.projectPath);
     if (!start.options.isEmpty())

@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -29,6 +32,7 @@ constexpr size_t kPathCapacity = 4096;
 constexpr char kHeader[] = "----- Stack_Back_Trace: -----\n";
 constexpr char kTrailer[] = "---------------------------\n";
 constexpr char kEmptyStack[] = "  <empty, possibly corrupt>\n";
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // A fixed buffer that text is appended to without allocating; text beyond its end is cut.
 template <size_t N> struct FixedText
@@ -205,20 +209,25 @@ template <size_t N> void appendStamp(FixedText<N>& out, const timespec& now, lon
     out.appendNumber(now.tv_nsec / 1000000, 3);
 }
 
-void openCrashFile()
+// Opens "<folder><stamp><kind><stem>.log" for writing; -1 without a crash path.
+int openReportFile(FixedText<kPathCapacity>& fileName, const char* kind)
 {
     if (g_state.folder.length == 0 && g_state.stem.length == 0)
-        return;
-    g_state.fileName.clear();
-    g_state.fileName.append(g_state.folder.data, g_state.folder.length);
+        return -1;
+    fileName.clear();
+    fileName.append(g_state.folder.data, g_state.folder.length);
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    appendStamp(g_state.fileName, now, g_state.utcOffset);
-    g_state.fileName.append("_crash_");
-    g_state.fileName.append(g_state.stem.data, g_state.stem.length);
-    g_state.fileName.append(".log");
-    g_state.fileFd =
-        ::open(g_state.fileName.data, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    appendStamp(fileName, now, g_state.utcOffset);
+    fileName.append(kind);
+    fileName.append(g_state.stem.data, g_state.stem.length);
+    fileName.append(".log");
+    return ::open(fileName.data, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+void openCrashFile()
+{
+    g_state.fileFd = openReportFile(g_state.fileName, "_crash_");
 }
 
 void installHandler(int signum)
@@ -290,8 +299,9 @@ QCrashTrace::QCrashTrace() : QObject(nullptr)
     // that returns them as strings allocates.
     g_state.symbolFd = static_cast<int>(syscall(SYS_memfd_create, "zm_crash_symbols", MFD_CLOEXEC));
     installAlternateStack();
-    installHandler(SIGSEGV);
-    installHandler(SIGABRT);
+    for (const int signum : kCrashSignals)
+        installHandler(signum);
+    signal(SIGPIPE, SIG_IGN);
 }
 
 QCrashTrace* QCrashTrace::getInstance()
@@ -403,6 +413,144 @@ void QCrashTrace::posix_death_signal(int signum)
     // No exit handlers, static destructors or signals to other code: in a crashed process they
     // may deadlock on a lock the crashing thread held, or crash again.
     _exit(3);
+}
+
+namespace {
+
+// What the start watch's handlers need, set aside before they can run.
+struct StartState
+{
+    FixedText<256> program;
+    FixedText<kPathCapacity> fileName;
+    FixedText<1024> line;
+    volatile sig_atomic_t watching = 0;
+    volatile sig_atomic_t ended = 0; // completed, or its end already reported
+};
+
+StartState g_start;
+
+constexpr struct
+{
+    int signum;
+    const char* name;
+} kTerminatingSignals[] = {
+    {SIGTERM, "signal SIGTERM"},
+    {SIGINT, "signal SIGINT"},
+    {SIGHUP, "signal SIGHUP"},
+    {SIGQUIT, "signal SIGQUIT"},
+};
+
+// Async-signal-safe: the line is built in memory set aside and written with write(2).
+void reportStartEnded(const char* why)
+{
+    if (!g_start.watching || g_start.ended)
+        return;
+    g_start.ended = 1;
+    StartState& s = g_start;
+    s.line.clear();
+    s.line.append(s.program.data, s.program.length);
+    s.line.append(" (pid ");
+    s.line.appendNumber(static_cast<long>(getpid()));
+    s.line.append("): the start ended before the main window was shown: ");
+    s.line.append(why);
+    s.line.append("\n");
+    writeAll(STDERR_FILENO, s.line.data, s.line.length);
+    const int fd = openReportFile(s.fileName, "_start_");
+    if (fd >= 0) {
+        writeAll(fd, s.line.data, s.line.length);
+        ::close(fd);
+    }
+}
+
+// The handler runs with the default action already back (SA_RESETHAND), so raising the signal
+// again ends the process as the signal would have: its status tells the parent the same.
+void onTerminatingSignal(int signum)
+{
+    for (const auto& entry : kTerminatingSignals) {
+        if (entry.signum == signum)
+            reportStartEnded(entry.name);
+    }
+    raise(signum);
+}
+
+void onExit()
+{
+    reportStartEnded("exit() was called");
+}
+
+void setTerminatingHandlers(bool watch)
+{
+    for (const auto& entry : kTerminatingSignals) {
+        struct sigaction action;
+        memset(&action, 0, sizeof action);
+        sigemptyset(&action.sa_mask);
+        if (watch) {
+            action.sa_handler = &onTerminatingSignal;
+            action.sa_flags = SA_RESETHAND;
+        } else {
+            action.sa_handler = SIG_DFL;
+        }
+        // A signal the parent told us to ignore (nohup, a shell's background job) stays ignored.
+        struct sigaction current;
+        if (sigaction(entry.signum, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        sigaction(entry.signum, &action, nullptr);
+    }
+}
+
+} // namespace
+
+StartWatch::StartWatch(const std::string& program) : QObject(nullptr)
+{
+    g_start.program.clear();
+    g_start.program.append(program.c_str(), program.size());
+    g_start.ended = 0;
+    g_start.watching = 1;
+    static const bool exitHandlerInstalled = std::atexit(&onExit) == 0;
+    (void)exitHandlerInstalled;
+    setTerminatingHandlers(true);
+}
+
+StartWatch::~StartWatch()
+{
+    reportStartEnded("main returned");
+    Complete();
+    g_start.watching = 0;
+}
+
+void StartWatch::WatchWindow(QWidget* window)
+{
+    // The native window exists once the widget is shown; it is made now if not yet.
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->installEventFilter(this);
+    else
+        Complete();
+}
+
+void StartWatch::Complete()
+{
+    if (g_start.ended)
+        return;
+    g_start.ended = 1;
+    setTerminatingHandlers(false);
+}
+
+bool StartWatch::Completed() const
+{
+    return g_start.ended != 0;
+}
+
+bool StartWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose) {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (window && window->isExposed()) {
+            Complete();
+            window->removeEventFilter(this);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 BackTrace::BackTrace(const std::string& path, QObject* parent, const std::string& programName)

@@ -1,8 +1,10 @@
 #pragma once
 
-// The crash trace: on SIGSEGV or SIGABRT the process writes the signal number and the
-// symbolised call stack of the crashing thread to standard error and to a crash file in the
-// folder "LOG" of the program directory, then ends with exit status 3.
+// The crash trace: on SIGSEGV, SIGABRT, SIGBUS, SIGFPE or SIGILL the process writes the signal
+// number and the symbolised call stack of the crashing thread to standard error and to a crash
+// file in the folder "LOG" of the program directory, then ends with exit status 3. Installing it
+// also ignores SIGPIPE, so that a write to a closed pipe or socket fails with EPIPE where it is
+// made instead of ending the program without a word.
 //
 // BackTrace is created once, on the stack of main, with the program directory: it makes sure the
 // log folder exists and installs the handler (QCrashTrace) with the crash path. The crash file is
@@ -26,6 +28,8 @@
 #include <QObject>
 
 #include <string>
+
+class QWidget;
 
 class QCrashTrace : public QObject
 {
@@ -95,4 +99,30 @@ public slots:
 private:
     std::string m_sBasePath;
     std::string m_sProgramName;
+};
+
+// The start watch: until the program's main window is first shown on the screen, the end of the
+// process is never silent. A terminating signal (SIGTERM, SIGINT, SIGHUP, SIGQUIT), exit() called
+// from anywhere, or main returning write one line, "<program> (pid N): the start ended before
+// the main window was shown: <why>", to standard error and to "<stamp>_start_<stem>.log" in the
+// crash path's folder (standard error only without a crash path). The signal then ends the
+// process as it would have without the watch, and exit() keeps its status. Once the start is
+// complete the signals have their default action again and nothing more is written.
+//
+// One watch per process, made on the stack of main after BackTrace; it is not thread-safe to make
+// or complete, but its handlers may run on any thread.
+class StartWatch : public QObject
+{
+public:
+    explicit StartWatch(const std::string& program);
+    // Before the start completed: reports "main returned".
+    ~StartWatch() override;
+
+    // The start completes when the window (shown already, or about to be) is first exposed.
+    void WatchWindow(QWidget* window);
+    void Complete();
+    bool Completed() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -225,6 +225,13 @@ TEST(CrashTraceDeathTest, AbortEndsWithStatus3AndAReport)
     expectCrashReport(SIGABRT);
 }
 
+// A bus error, an arithmetic trap or an illegal instruction is reported as a fault is.
+TEST(CrashTraceDeathTest, OtherFaultSignalsEndWithStatus3AndAReport)
+{
+    for (const int signum : {SIGBUS, SIGFPE, SIGILL})
+        expectCrashReport(signum);
+}
+
 TEST(CrashTraceDeathTest, WithoutBackTraceTheReportGoesToStandardErrorOnly)
 {
     // Re-run from the start in a fresh process, where no earlier test installed a crash path.
