@@ -7,7 +7,7 @@
 #include "zm_ide/splash/zm_splash_form.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIcon>
 #include <QLocale>
 #include <QScreen>
@@ -58,10 +58,10 @@ int main(int argc, char** argv)
     splash->show();
     QCoreApplication::processEvents();
     QTimer::singleShot(kSplashLifetimeMs, splash, SLOT(close()));
-    QElapsedTimer shown;
-    shown.start();
-    while (shown.elapsed() < kSplashMinimumMs)
-        QCoreApplication::processEvents();
+    // Sleeps in the event loop for the second, serving the splash's events meanwhile.
+    QEventLoop wait;
+    QTimer::singleShot(kSplashMinimumMs, &wait, &QEventLoop::quit);
+    wait.exec();
 
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     MainWindow window(nullptr);

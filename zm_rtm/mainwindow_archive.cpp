@@ -95,15 +95,19 @@ void MainWindow::showArchiveStatus()
         return;
     const ZMCoreValueArchive* archive = openArchive();
     if (!archive) {
-        m_pArchiveLabel->clear();
+        if (!m_pArchiveLabel->text().isEmpty())
+            m_pArchiveLabel->clear();
         m_pArchiveLabel->hide();
         return;
     }
     using State = ZMValueArchiveStatus::State;
     const ZMValueArchiveStatus status = archive->Status();
     const bool bad = status.state == State::Refused || status.state == State::Dropping;
-    m_pArchiveLabel->setStyleSheet(bad ? QStringLiteral("color: #c00000; padding-right: 10px;")
-                                       : QStringLiteral("padding-right: 10px;"));
+    const QString sheet = bad ? QStringLiteral("color: #c00000; padding-right: 10px;")
+                              : QStringLiteral("padding-right: 10px;");
+    // A style sheet set again, even the same one, polishes and repaints the label anew.
+    if (m_pArchiveLabel->styleSheet() != sheet)
+        m_pArchiveLabel->setStyleSheet(sheet);
     // The server's reasons can be long: the bar shows the start, the tooltip all of it.
     const QString text = tr("Archive: %1").arg(ZMCoreValueArchive::Describe(status));
     m_pArchiveLabel->setToolTip(text);

@@ -229,7 +229,9 @@ void MainWindow::OnUpdateTimer()
         m_pUi->actionChange_Password->setEnabled(false);
         m_pWorkIcon->hide();
         m_pStartedLabel->hide();
-        m_pOperatorLabel->clear();
+        // Cleared only when it shows something: a clear repaints the label even when empty.
+        if (!m_pOperatorLabel->text().isEmpty())
+            m_pOperatorLabel->clear();
     }
     m_pCapsLabel->setText(zm_kit::CapsLockText());
     m_pCapsLabel->show();

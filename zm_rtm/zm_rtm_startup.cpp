@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIcon>
 #include <QLocale>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include <QSystemSemaphore>
 #include <QTimer>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -106,8 +108,11 @@ void ShowStartSplash()
     splash->show();
     QCoreApplication::processEvents();
     QTimer::singleShot(kSplashCloseMs, splash, &QWidget::close);
-    while (shown.elapsed() < kSplashMinimumMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Sleeps in the event loop for the rest of the second, serving the splash's events meanwhile.
+    QEventLoop wait;
+    QTimer::singleShot(std::max<qint64>(0, kSplashMinimumMs - shown.elapsed()), &wait,
+                       &QEventLoop::quit);
+    wait.exec();
 }
 
 int RunRuntime(int& argc, char** argv)

@@ -13,14 +13,15 @@
 // The runtime's build has no dots, no editing by the mouse and no undo: pointer input gets the
 // graphics framework's standard handling, and the geometry write-back records nothing. It adds the
 // hand-over from the worker thread: SafeUpdate asks for a repaint (at most one request pending
-// per item, queued to the GUI thread), and UpdateRotation stores the element's rotation record
-// under the item's rotation mutex and lets the GUI thread turn the item, continuously by a timer
-// (type 0) or once by an angle per applied record (type 1). Rotation timers run only while the
-// project runs (ZMScreenItemServices::ProjectRunning); a tick after a stop turns the item back
-// and marks the record not applied. Every owner calls ReleaseAll before it destroys an item: it
-// destroys the rotation timers.
-// Errors: programming errors (no holder where one is needed, no scene, an undo step for an
-// element the screen does not hold) end the program through ZM_ASSERT.
+// per item, queued to the GUI thread; the GUI thread repaints unless ShownStateChanged tells that
+// what the item shows is what it showed at the last request), and UpdateRotation stores the
+// element's rotation record under the item's rotation mutex and lets the GUI thread turn the item,
+// continuously by a timer (type 0) or once by an angle per applied record (type 1). Rotation timers
+// run only while the project runs (ZMScreenItemServices::ProjectRunning); a tick after a stop turns
+// the item back and marks the record not applied. Every owner calls ReleaseAll before it destroys
+// an item: it destroys the rotation timers. Errors: programming errors (no holder where one is
+// needed, no scene, an undo step for an element the screen does not hold) end the program through
+// ZM_ASSERT.
 
 #include "core/base/zm_core_base_element.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
@@ -217,6 +218,15 @@ public:
     bool hasRotateAngleTimer() const
     {
         return m_pRotateAngleTimer != nullptr;
+    }
+
+protected:
+    // GUI thread, at a repaint request from SafeUpdate: false when the item would show exactly
+    // what it showed at the last request, so the repaint is skipped. Items that cannot tell answer
+    // true (every request repaints).
+    virtual bool ShownStateChanged()
+    {
+        return true;
     }
 
 private slots:

@@ -148,8 +148,10 @@ void ZMScreenBaseGraphicsRectItem::SafeUpdate(std::any)
 
 void ZMScreenBaseGraphicsRectItem::OnSafeUpdate()
 {
-    update();
+    // Ready again before the settings are looked at: a write after the look asks anew.
     m_bSafeUpdateReady = true;
+    if (ShownStateChanged())
+        update();
 }
 
 // --- Rotation.

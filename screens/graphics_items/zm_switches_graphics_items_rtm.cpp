@@ -43,7 +43,7 @@ template <class Element> void storeShown(Element* element, const QRectF& rect)
 
 // How long the state announced at the start of a run holds against the binding.
 constexpr int kStartHoldMs = 100;
-// How often a timer looks at the load state and its settings.
+// How often a timer looks at the load state and its settings while the project runs.
 constexpr int kTimerPollMs = 5;
 
 } // namespace
@@ -371,15 +371,35 @@ ZMTimerGraphicsItem::ZMTimerGraphicsItem(int type, QGraphicsItem* parent)
     m_Period.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_Poll, &QTimer::timeout, this, &ZMTimerGraphicsItem::poll);
     QObject::connect(&m_Period, &QTimer::timeout, this, &ZMTimerGraphicsItem::expire);
-    m_Poll.start(kTimerPollMs);
+    m_Poll.setInterval(kTimerPollMs);
+    if (ZMScreenItemServices::ProjectRunning())
+        m_Poll.start();
+}
+
+void ZMTimerGraphicsItem::OnThreadStart(ZMMainThread*, int, int)
+{
+    // The worker thread starts the run; the poll belongs to the GUI thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_Poll.isActive())
+                m_Poll.start();
+        },
+        Qt::QueuedConnection);
 }
 
 void ZMTimerGraphicsItem::poll()
 {
+    if (!ZMScreenItemServices::ProjectRunning()) {
+        // Nothing to time until the next run starts (OnThreadStart).
+        m_Period.stop();
+        m_Poll.stop();
+        return;
+    }
     Element* element = settingsElement();
     int interval = 0;
     bool started = false;
-    if (element && ZMScreenItemServices::ProjectRunning()) {
+    if (element) {
         const auto lock = element->SettingsReadLock();
         interval = element->GetSettings().Interval();
         started = element->GetSettings().Start();

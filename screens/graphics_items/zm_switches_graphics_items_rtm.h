@@ -128,11 +128,17 @@ public:
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { m_dOpacity = 0; }
 
     // One poll: runs the period timer while the project runs and "start" is set, at the
-    // settings' interval (stopped for an interval of 0 or less).
+    // settings' interval (stopped for an interval of 0 or less). The poll itself runs only while
+    // the project runs: from the item's making during a run or the run's start, until it finds
+    // the project stopped.
     void poll();
     // One period: raises "Timeout".
     void expire();
     bool periodRunning() const { return m_Period.isActive(); }
+    bool polling() const { return m_Poll.isActive(); }
+
+protected:
+    void OnThreadStart(ZMMainThread* thread, int count, int index) override;
 
 private:
     QTimer m_Poll;

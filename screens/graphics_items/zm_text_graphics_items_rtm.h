@@ -6,15 +6,22 @@
 // (zm_text_painting.h), one paint under the element's settings read lock, so the linked value,
 // text or colour the cycle wrote shows at the next paint. The current-user text shows the
 // logged-in operator's short name (ZMScreenRuntimeItemServices::CurrentUserText) where the
-// editor shows a fixed label; the date-and-time text asks for a repaint every 500 ms until it is
-// released.
+// editor shows a fixed label; the date-and-time text looks at the clock every 500 ms until it is
+// released and asks for a repaint when its text changed. A repaint request of the cycle is
+// skipped when nothing the item shows changed (a number written anew that shows the same text).
 //
 // Ownership, thread, errors: as the clickable item template; the date-and-time item owns its
 // timer.
 
+#include "core/settings/zm_settings_field_table.h"
 #include "screens/base/zm_screen_clickable_graphics_rect_item.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
 
 class QPainter;
 class QStyleOptionGraphicsItem;
@@ -36,12 +43,45 @@ public:
         const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
                                      this->getFlipHorizontally()};
         this->paintSettings([&](const S& s) {
-            if constexpr (WithHeading)
-                return zm_text_paint::PaintHeadingAndText(painter, s, frame, Shown(s));
+            if (m_pPainted)
+                *m_pPainted = s;
             else
-                return zm_text_paint::PaintPanelText(painter, s, frame, Shown(s));
+                m_pPainted = std::make_unique<S>(s);
+            m_sPaintedText = Shown(s);
+            if constexpr (WithHeading)
+                return zm_text_paint::PaintHeadingAndText(painter, s, frame, m_sPaintedText);
+            else
+                return zm_text_paint::PaintPanelText(painter, s, frame, m_sPaintedText);
         });
     }
+
+protected:
+    // A number written anew by the binding may still show the same text ("1.2" and "1.7" shown
+    // whole): the item repaints when a field other than the number differs from its last paint,
+    // or the text does.
+    bool ShownStateChanged() override
+    {
+        auto* element = this->settingsElement();
+        if (!element || !m_pPainted)
+            return true;
+        const auto lock = element->SettingsReadLock();
+        const S& now = element->GetSettings();
+        if (Shown(now) != m_sPaintedText)
+            return true;
+        for (const std::string& key : S::Fields().Differences(now, *m_pPainted)) {
+            if (key != kNumberKey)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // The key of the number a value text shows through its format.
+    static constexpr const char* kNumberKey = "value";
+
+    // The settings and the text of the last paint.
+    std::unique_ptr<S> m_pPainted;
+    QString m_sPaintedText;
 };
 
 namespace zm_text_runtime {
@@ -73,8 +113,9 @@ ZM_RUNTIME_TEXT_ITEM(ZMTextsHeadingAndValueGraphicsItem, ZMTextSettings_HeadingA
 
 #undef ZM_RUNTIME_TEXT_ITEM
 
-// Repaints itself at once and then every 500 ms, whatever the load state and visibility, until
-// released (ReleaseAll) or destroyed; a released item stays released.
+// Looks at the clock at once and then every 500 ms, whatever the load state and visibility, until
+// released (ReleaseAll) or destroyed; a released item stays released. It repaints when the text
+// it shows changed (once a second for a date with seconds, once a day for a date alone).
 class ZMTextsDateAndTimeGraphicsItem
     : public ZMRuntimeTextGraphicsItem<ZMTextSettings_DateAndTime,
                                        &zm_text_runtime::DateAndTimeText, false>
@@ -84,8 +125,12 @@ public:
     ~ZMTextsDateAndTimeGraphicsItem() override;
     void ReleaseAll() override;
     bool refreshing() const { return m_pTimer != nullptr; }
-    // Asks for a repaint of the whole item.
-    void OnUpdateTimer() { update(); }
+    // Asks for a repaint of the whole item when its text is no longer the one last painted.
+    void OnUpdateTimer()
+    {
+        if (ShownStateChanged())
+            update();
+    }
 
 private:
     void stopTimer();

@@ -79,7 +79,10 @@ ZMSoundSystem::ZMSoundSystem()
     connect(this, qOverload<>(&ZMSoundSystem::onSoundOff), this,
             qOverload<>(&ZMSoundSystem::OnSoundOff));
     connect(m_pTimer, &QTimer::timeout, this, &ZMSoundSystem::OnUpdateTimer);
-    m_pTimer->start(kUpdatePeriodMs);
+    // Only a new request can change what plays, so the timer runs once after each request and
+    // the GUI thread sleeps while nothing is asked.
+    m_pTimer->setSingleShot(true);
+    m_pTimer->setInterval(kUpdatePeriodMs);
 }
 
 ZMSoundSystem::~ZMSoundSystem()
@@ -104,8 +107,18 @@ void ZMSoundSystem::OnSoundOn(const Zm::int32_t& number, const QString& message,
                               const QString& file, const Zm::int32_t& loop,
                               const Zm::int32_t& priority)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Pending = {number, message, file, loop, priority};
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Pending = {number, message, file, loop, priority};
+    }
+    // Queued: this may run on any thread, and the timer belongs to the GUI thread.
+    QMetaObject::invokeMethod(
+        m_pTimer,
+        [timer = m_pTimer] {
+            if (!timer->isActive())
+                timer->start();
+        },
+        Qt::QueuedConnection);
 }
 
 void ZMSoundSystem::OnSoundOff(const Zm::int32_t&, const QString&)

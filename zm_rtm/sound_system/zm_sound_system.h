@@ -2,7 +2,7 @@
 
 // The runtime's message sounds: one sound at a time, chosen by priority and playback mode, played
 // from the sound files of the program's sounds folder. A request (OnSoundOn) is only stored; a
-// 50 ms timer decides whether the stored request replaces the sound that holds the system:
+// timer 50 ms after the request decides whether it replaces the sound that holds the system:
 // it does when its mode or its priority is greater than those of the present sound (a free
 // system has priority -1 and mode 0). Mode 0 plays once and frees the system at its end; any
 // other mode plays the sound over and over until it is switched off or outbid. The request stays

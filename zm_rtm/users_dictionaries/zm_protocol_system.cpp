@@ -210,7 +210,9 @@ ZMProtocolSystem::ZMProtocolSystem()
     if (arm.LoadProtocolOnStart() && QFile::exists(m_sFileName))
         OnLoadProtocolFileName();
     connect(m_pModelTimer, &QTimer::timeout, this, &ZMProtocolSystem::OnUpdateModelTimer);
-    m_pModelTimer->start(kModelUpdatePeriodMs);
+    // Runs once after the first change of a batch, so the GUI thread sleeps while none comes.
+    m_pModelTimer->setSingleShot(true);
+    m_pModelTimer->setInterval(kModelUpdatePeriodMs);
 }
 
 ZMProtocolSystem::~ZMProtocolSystem()
@@ -243,8 +245,22 @@ void ZMProtocolSystem::AddProtocolMessageItem(ZMProtocolMessageItem& item)
 
 void ZMProtocolSystem::DoUpdateModel()
 {
-    std::lock_guard<std::mutex> lock(m_ModelLock);
-    m_bModelUpdate = true;
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ModelLock);
+        first = !m_bModelUpdate;
+        m_bModelUpdate = true;
+    }
+    if (!first)
+        return;
+    // Queued: changes come from any thread, and the timer belongs to the GUI thread.
+    QMetaObject::invokeMethod(
+        m_pModelTimer,
+        [timer = m_pModelTimer] {
+            if (!timer->isActive())
+                timer->start();
+        },
+        Qt::QueuedConnection);
 }
 
 void ZMProtocolSystem::requestSound(const DictionaryMessageItem_t& message, int priority)

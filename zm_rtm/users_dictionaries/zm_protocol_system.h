@@ -8,10 +8,11 @@
 // The road of a record: a maker takes the list lock, looks its texts up in the message
 // dictionaries, asks the sound system for the dictionary's sound while the runtime runs, appends
 // the record (dropping the oldest beyond the workstation's maximum) and sets the model flag. The
-// record then travels queued to the event log's thread, where it joins the document; every
-// 100 ms the model flag becomes one onUpdateModel for the widgets, and while the runtime runs the
-// saving thread rewrites the file whenever the document changed. OnStop writes it once more, and
-// so does closing the project when records were made since the last write.
+// record then travels queued to the event log's thread, where it joins the document; 100 ms
+// after it was first set, the model flag becomes one onUpdateModel for the widgets (no timer
+// runs while no record comes), and while the runtime runs the saving thread rewrites the file
+// whenever the document changed. OnStop writes it once more, and so does closing the project
+// when records were made since the last write.
 //
 // Ownership: a process-wide singleton made on the GUI thread when a project is opened
 // (instance()) and deleted when it closes (releaseInstance()). It owns its records, the document

@@ -207,7 +207,8 @@ ZMScreenEditorScreenWidget::ZMScreenEditorScreenWidget(QWidget* parent) : QWidge
     m_pView->setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
     m_pView->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     m_pView->setDragMode(QGraphicsView::NoDrag);
-    m_pView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Only what changed is repainted: an item whose value changed, not the whole screen.
+    m_pView->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     main->addWidget(m_pView);
 
     using View = ZMScreenEditorGraphicsView;

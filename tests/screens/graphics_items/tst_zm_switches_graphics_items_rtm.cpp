@@ -24,6 +24,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <thread>
 #include <typeindex>
 #include <vector>
 
@@ -405,6 +406,33 @@ TEST_F(SwitchesRtmTest, TimerRaisesTimeoutEveryIntervalWhileStarted)
     m_bRunning = false;
     wait(50);
     EXPECT_FALSE(timer->periodRunning());
+    // Nor does it poll while the project is stopped: the GUI thread sleeps.
+    EXPECT_FALSE(timer->polling());
+}
+
+TEST_F(SwitchesRtmTest, TimerMadeWhileStoppedSleepsUntilTheRunStartsThenTimes)
+{
+    m_bRunning = false;
+    auto* timer = add<ZMTimerGraphicsItem>(600, QRectF(0, 0, 50, 50));
+    auto& s = settingsOf<ZMTimerSettings>(timer);
+    s.setInterval(20);
+    s.setStart(true);
+    const auto wait = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    wait(100);
+    EXPECT_FALSE(timer->polling());
+    EXPECT_TRUE(raisedBy(timer).empty());
+    // The run's start stage, as the worker thread runs it for the item.
+    m_bRunning = true;
+    std::thread worker([timer] { timer->ExecuteThreadStart(nullptr, 1, 0); });
+    worker.join();
+    wait(200);
+    EXPECT_TRUE(timer->polling());
+    EXPECT_GE(raisedBy(timer).size(), 3u);
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <vector>
+
 #include <QGraphicsItem>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -180,6 +184,57 @@ TEST_F(ScreenWidgetTest, ALayerChangedByItsLinkIsFollowedOnTheNextRepaintRequest
     m_pWidget->SafeRepaint();
     runQueued();
     EXPECT_EQ(TestButtonItem::s_iAlive, alive + 1);
+}
+
+// An item that counts its paints, with its element type.
+constexpr int kCountedItemId = 404;
+class CountedItem : public ZMScreenBaseGraphicsRectItem
+{
+public:
+    CountedItem() : ZMScreenBaseGraphicsRectItem(nullptr, kCountedItemId, 50, 20) {}
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        ++paints;
+        ZMScreenBaseGraphicsRectItem::paint(painter, option, widget);
+    }
+    int paints = 0;
+};
+
+TEST_F(ScreenWidgetTest, ARepaintRequestRepaintsThatItemAloneNotTheWholeScreen)
+{
+    const ZMScreenGraphicsItemRegistration counted{
+        {kCountedItemId},
+        [](const ZMScreenGraphicsItemArgs&) -> IZMScreenBaseGraphicsItemInterface* {
+            return new CountedItem;
+        }};
+    std::vector<ZMScreenBaseGraphicsItemElement*> elements;
+    for (const QPointF at : {QPointF(10, 10), QPointF(200, 150)}) {
+        const long id = ++m_lNextId;
+        auto* element = new ZMScreenBaseGraphicsItemElement(
+            m_pScreen, ZMElementType::Screen_Graphics_Item, id, QStringLiteral("Counted%1").arg(id),
+            kCountedItemId);
+        element->SetLeft(at.x());
+        element->SetTop(at.y());
+        element->SetWidth(50);
+        element->SetHeight(20);
+        m_pScreen->Add(element);
+        elements.push_back(element);
+    }
+    Show();
+    auto* changing = dynamic_cast<CountedItem*>(elements[0]->GetGraphicsElement());
+    auto* still = dynamic_cast<CountedItem*>(elements[1]->GetGraphicsElement());
+    ASSERT_TRUE(changing && still);
+    ASSERT_TRUE(spinUntil([&] { return changing->paints > 0 && still->paints > 0; }));
+    spinUntil([] { return false; }, 100);
+    const int stillPaints = still->paints;
+
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        const int before = changing->paints;
+        changing->SafeUpdate(std::any()); // as the read stage asks when a field changed
+        EXPECT_TRUE(spinUntil([&] { return changing->paints > before; }, 1000));
+    }
+    spinUntil([] { return false; }, 50);
+    EXPECT_EQ(still->paints, stillPaints);
 }
 
 TEST_F(ScreenWidgetTest, AfterReleaseTheWidgetNoLongerForwardsScrolling)
