@@ -104,13 +104,43 @@ function(zm_add_library name)
     endif()
 endfunction()
 
-# zm_add_plugin(NAME SOURCES ... [LINKS ...]): a dlopen()ed module named libNAME.so in the
-# program directory. Only symbols marked ZM_PLUGIN_EXPORT are visible.
+# The build id every plug-in's descriptor carries: the project version and a stamp taken when
+# this build folder was first configured, so it stays the same for every build made in it.
+if(NOT ZM_BUILD_STAMP)
+    string(TIMESTAMP stamp "%Y%m%d%H%M%S" UTC)
+    set(ZM_BUILD_STAMP ${stamp} CACHE INTERNAL "When this build folder was first configured")
+endif()
+set(ZM_BUILD_ID "${PROJECT_VERSION}+${ZM_BUILD_STAMP}")
+
+# zm_add_plugin_descriptor(TARGET FAMILY constant INTERFACE header): adds to a plug-in library
+# the descriptor the host's loader reads before any other symbol (zm_plugin_export.h): the
+# family and interface version of the ZMPluginFamily constant of the family's header, and the
+# build id. zm_add_plugin calls it; libraries of the tests built otherwise call it themselves.
+function(zm_add_plugin_descriptor target)
+    cmake_parse_arguments(ARG "" "FAMILY;INTERFACE" "" ${ARGN})
+    if(NOT ARG_FAMILY OR NOT ARG_INTERFACE)
+        message(FATAL_ERROR "${target}: a plug-in names its FAMILY constant and INTERFACE header")
+    endif()
+    set(source "${CMAKE_BINARY_DIR}/plugin_descriptors/${target}.cpp")
+    file(CONFIGURE OUTPUT "${source}" @ONLY CONTENT [[
+// Made by zm_add_plugin for @target@: what the library says of itself to the host's loader.
+#include "@ARG_INTERFACE@"
+
+ZM_PLUGIN_DESCRIPTOR(@ARG_FAMILY@, "@ZM_BUILD_ID@");
+]])
+    target_sources(${target} PRIVATE "${source}")
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# zm_add_plugin(NAME FAMILY constant INTERFACE header SOURCES ... [LINKS ...]): a dlopen()ed
+# module named libNAME.so in the program directory, with its descriptor (see above). Only
+# symbols marked ZM_PLUGIN_EXPORT are visible.
 function(zm_add_plugin name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "FAMILY;INTERFACE" "SOURCES;LINKS" ${ARGN})
     add_library(${name} MODULE ${ARG_SOURCES})
     _zm_common_target_setup(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+    zm_add_plugin_descriptor(${name} FAMILY "${ARG_FAMILY}" INTERFACE "${ARG_INTERFACE}")
     set_target_properties(${name} PROPERTIES
         PREFIX "lib"
         LIBRARY_OUTPUT_DIRECTORY "${ZM_PROGRAM_DIR}"

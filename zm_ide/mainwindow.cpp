@@ -77,6 +77,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
     zm_ide::RegisterAllEditors();
     zm_ide::RegisterFireAlarmDialogs();
     ZMPluginsContainer::instance(programDir)->PluginsScan();
+    ZMPluginsContainer::instance(programDir)
+        ->ReportRefusals(this, ZMPluginsContainer::instance(programDir)->GetRefusals());
     // Only block libraries are opened for FBD blocks, never the program's own libraries.
     CZMFBDsList::SetProgramDirPath(programDir);
     CZMFBDsList::SetLibraryFilter(

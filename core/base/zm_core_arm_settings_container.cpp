@@ -3,6 +3,7 @@
 #include "core/base/zm_base_driver_interpetator.h"
 #include "core/base/zm_core_library_loader.h"
 #include "core/base/zm_core_value_archive.h"
+#include "zm_common/plugins/zm_r5_server_interface.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -225,8 +226,8 @@ void ZMCoreArmSettingsContainer::LoadLibraries()
 {
     if (!m_Settings.UseServer() || m_hR5ServerLibrary)
         return;
-    m_hR5ServerLibrary =
-        ZMCoreLibraryLoader::Load(Get_r5_srv_LibraryName(), ZMCoreLibraryLoader::kR5Server);
+    m_hR5ServerLibrary = ZMCoreLibraryLoader::Load(Get_r5_srv_LibraryName(), kZMR5ServerPlugin,
+                                                   ZMCoreLibraryLoader::kR5Server);
 }
 
 void ZMCoreArmSettingsContainer::UnloadLibraries()

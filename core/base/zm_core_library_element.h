@@ -16,6 +16,8 @@
 // Thread: set and cleared on the GUI thread while no cycle runs; read by the worker thread.
 // Errors: none here; the loader reports (ZMCoreLibraryLoader).
 
+#include "zm_common/plugins/zm_plugin_export.h"
+
 #include <QString>
 
 #if defined(ZM_RTM)
@@ -33,6 +35,8 @@ public:
     // The library's name without "lib" and ".so", from the element's settings.
     virtual QString GetLibraryName() const = 0;
     virtual LibraryKind GetLibraryKind() const { return LibraryKind::Driver; }
+    // The plug-in family the library must declare (zm_common/plugins/); another is refused.
+    virtual const ZMPluginFamily& GetPluginFamily() const = 0;
 
     // The handle dlopen gave, or null.
     void* m_hModuleDll = nullptr;

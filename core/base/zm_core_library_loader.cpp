@@ -1,13 +1,13 @@
 #include "core/base/zm_core_library_loader.h"
 
 #include "core/base/zm_core_program_files.h"
+#include "zm_common/zm_plugin_loader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <dlfcn.h>
-
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -60,7 +60,7 @@ QString ZMCoreLibraryLoader::LibraryPath(const QString& name)
     return ProgramDirPath() + QLatin1String("lib") + name + QLatin1String(".so");
 }
 
-void* ZMCoreLibraryLoader::Load(const QString& name, Errors errors)
+void* ZMCoreLibraryLoader::Load(const QString& name, const ZMPluginFamily& family, Errors errors)
 {
     if (name.isEmpty())
         fail(trCore("A plug-in library of the project has no name."), errors.missing);
@@ -69,16 +69,16 @@ void* ZMCoreLibraryLoader::Load(const QString& name, Errors errors)
     const QString path = LibraryPath(name);
     if (!QFileInfo::exists(path))
         fail(trCore("The file \"%1\" not found.").arg(path), errors.missing);
-    void* handle = dlopen(path.toLocal8Bit().constData(), RTLD_LAZY | RTLD_LOCAL);
-    if (!handle)
+    QString refusal;
+    void* handle = ZMPluginLoader::Open(path, family, &refusal);
+    if (!handle && refusal.isEmpty())
         fail(trCore("The file \"%1\" not found.").arg(path), errors.unloadable);
+    if (!handle)
+        fail(refusal, errors.unloadable);
     return handle;
 }
 
 void ZMCoreLibraryLoader::Unload(void*& handle)
 {
-    if (!handle)
-        return;
-    dlclose(handle);
-    handle = nullptr;
+    ZMPluginLoader::Close(std::exchange(handle, nullptr));
 }

@@ -2,10 +2,12 @@
 
 // Binding the runtime's plug-in libraries by file name: the drivers' plug-ins, the ST and FBD
 // interpreters and the R5 server are found as program directory + "lib" + name + ".so" (no search
-// path) and opened with dlopen(RTLD_LAZY | RTLD_LOCAL). Entry points are not resolved here: the
-// interpreters look up Create and the rest in the handle (dlsym).
+// path) and opened by ZMPluginLoader (zm_common/zm_plugin_loader.h), which refuses a library of
+// another family or interface version than the caller expects. Entry points are not resolved
+// here: the interpreters look up Create and the rest in the handle (dlsym).
 //
-//   void* handle = ZMCoreLibraryLoader::Load(settings.Library(), ZMCoreLibraryLoader::kDriver);
+//   void* handle = ZMCoreLibraryLoader::Load(settings.Library(), kZMRWDriverPlugin,
+//                                            ZMCoreLibraryLoader::kDriver);
 //   ...
 //   ZMCoreLibraryLoader::Unload(handle); // null again
 //
@@ -16,8 +18,12 @@
 // Ownership: the caller owns the handle Load returns and gives it back to Unload once.
 // Thread: GUI thread, while no cycle runs (the program directory is set once at start).
 // Errors: Load throws std::logic_error whose UTF-8 text ends in " Error <n>.": the refused name
-// and the missing file take the pair's first number, a file that dlopen refuses (wrong
-// architecture, missing dependency) the second; the loader's own message (dlerror) is not shown.
+// and the missing file take the pair's first number; a file that dlopen refuses (wrong
+// architecture, missing dependency) and a library the plug-in loader refuses (its text names
+// the file, the family and version found and the ones expected) the second. The dynamic
+// loader's own message (dlerror) is not shown.
+
+#include "zm_common/plugins/zm_plugin_export.h"
 
 #include <QString>
 
@@ -43,8 +49,8 @@ public:
     // Program directory + "lib" + name + ".so"; the name is not checked.
     static QString LibraryPath(const QString& name);
 
-    // Opens the library name; never returns null.
-    static void* Load(const QString& name, Errors errors);
+    // Opens the library name, a plug-in of family; never returns null.
+    static void* Load(const QString& name, const ZMPluginFamily& family, Errors errors);
     // Closes handle when it is set and clears it.
     static void Unload(void*& handle);
 };

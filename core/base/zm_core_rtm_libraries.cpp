@@ -34,7 +34,8 @@ void load(ZMCoreLibraryElement& element, ZMCoreLibraryLoader::Errors errors)
 {
     if (element.m_hModuleDll)
         return;
-    element.m_hModuleDll = ZMCoreLibraryLoader::Load(element.GetLibraryName(), errors);
+    element.m_hModuleDll =
+        ZMCoreLibraryLoader::Load(element.GetLibraryName(), element.GetPluginFamily(), errors);
 }
 
 void unloadPrograms(const ChildElements_sp_t& programs, Kind kind)

@@ -29,6 +29,7 @@
 
 #if defined(ZM_RTM)
 #include "core/base/zm_core_driver_base_element.h"
+#include "zm_common/plugins/zm_driver_database_interface.h"
 #endif
 
 // The keys under which the development environment registers the editor pages.
@@ -79,6 +80,10 @@ public:
     QString GetLibraryName() const override
     {
         return m_Settings.Library();
+    }
+    const ZMPluginFamily& GetPluginFamily() const override
+    {
+        return kZMDatabaseDriverPlugin;
     }
 
 protected:

@@ -95,6 +95,10 @@ public:
     {
         return m_Settings.Library();
     }
+    const ZMPluginFamily& GetPluginFamily() const override
+    {
+        return m_Settings.PluginFamily();
+    }
 
 protected:
     ZMDriverInterpreterKind OwnInterpreterKind() const override
@@ -140,6 +144,10 @@ public:
     QString GetLibraryName() const override
     {
         return m_Settings.Library();
+    }
+    const ZMPluginFamily& GetPluginFamily() const override
+    {
+        return m_Settings.PluginFamily();
     }
 
 protected:

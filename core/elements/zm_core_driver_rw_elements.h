@@ -75,6 +75,10 @@ public:
     {
         return m_Settings.Library();
     }
+    const ZMPluginFamily& GetPluginFamily() const override
+    {
+        return m_Settings.PluginFamily();
+    }
 
 protected:
     ZMDriverInterpreterKind OwnInterpreterKind() const override

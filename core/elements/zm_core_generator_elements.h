@@ -24,6 +24,7 @@
 
 #if defined(ZM_RTM)
 #include "core/base/zm_core_driver_base_element.h"
+#include "zm_common/plugins/zm_driver_generator_interface.h"
 #endif
 
 // The key under which the development environment registers the generator editor page.
@@ -59,6 +60,10 @@ public:
     QString GetLibraryName() const override
     {
         return m_Settings.Library();
+    }
+    const ZMPluginFamily& GetPluginFamily() const override
+    {
+        return kZMGeneratorDriverPlugin;
     }
 
     // The value slot's dimension for a format: 0 UINT, 1 UDINT, any other LREAL.

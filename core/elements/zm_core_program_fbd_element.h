@@ -81,6 +81,10 @@ public:
     {
         return LibraryKind::ProgramFBD;
     }
+    const ZMPluginFamily& GetPluginFamily() const override
+    {
+        return kZMFBDInterpreterPlugin;
+    }
 
     // --- The run (zm_core_program_elements_rtm.cpp), as the ST program's: stage 0 makes the
     // interpreter, gives the variables their initial values and lets the library read the

@@ -29,6 +29,7 @@
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_program_st_settings.h"
 #include "core/settings/zm_program_st_variable_settings.h"
+#include "zm_common/plugins/zm_st_interpreter_interface.h"
 
 #include <QString>
 
@@ -75,6 +76,10 @@ public:
     LibraryKind GetLibraryKind() const override
     {
         return LibraryKind::ProgramST;
+    }
+    const ZMPluginFamily& GetPluginFamily() const override
+    {
+        return kZMSTInterpreterPlugin;
     }
 
     // --- The run (zm_core_program_elements_rtm.cpp). Stage 0 makes the interpreter from the

@@ -1,6 +1,8 @@
 #include "core/settings/zm_driver_modbus_rtu_settings.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "zm_common/plugins/zm_driver_modbus_rtu_interface.h"
+#include "zm_common/plugins/zm_r5_client_interface.h"
 
 using boost::property_tree::ptree;
 
@@ -62,6 +64,11 @@ const ZMSettingsFieldTable<ZMDriverModbusRTUSettings>& ZMDriverModbusRTUSettings
 QString ZMDriverModbusRTUSettings::Library() const
 {
     return m_ExternalData.UseExternalData() ? QString::fromLatin1(kR5ClientLibrary) : m_sLibrary;
+}
+
+const ZMPluginFamily& ZMDriverModbusRTUSettings::PluginFamily() const
+{
+    return m_ExternalData.UseExternalData() ? kZMR5ClientPlugin : kZMModbusRTUClientPlugin;
 }
 
 bool ZMDriverModbusRTUSettings::Load(const ptree& node)

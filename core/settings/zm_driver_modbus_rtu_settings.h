@@ -35,6 +35,7 @@
 #include "core/settings/zm_driver_modbus_settings_p.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
+#include "zm_common/plugins/zm_plugin_export.h"
 
 #include <QString>
 #include <QVariant>
@@ -50,6 +51,8 @@ public:
 
     // The R5 client "zm_r5_clnt" while external data is on, else "zm_modbus_rtu_clnt".
     QString Library() const;
+    // The plug-in family of that library.
+    const ZMPluginFamily& PluginFamily() const;
 
     // True in every case.
     bool Load(const boost::property_tree::ptree& node);

@@ -1,6 +1,8 @@
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "zm_common/plugins/zm_driver_modbus_tcp_interface.h"
+#include "zm_common/plugins/zm_r5_client_interface.h"
 
 using boost::property_tree::ptree;
 
@@ -34,6 +36,11 @@ const ZMSettingsFieldTable<ZMDriverModbusTCPSettings>& ZMDriverModbusTCPSettings
 QString ZMDriverModbusTCPSettings::Library() const
 {
     return m_ExternalData.UseExternalData() ? QString::fromLatin1(kR5ClientLibrary) : m_sLibrary;
+}
+
+const ZMPluginFamily& ZMDriverModbusTCPSettings::PluginFamily() const
+{
+    return m_ExternalData.UseExternalData() ? kZMR5ClientPlugin : kZMModbusTCPClientPlugin;
 }
 
 bool ZMDriverModbusTCPSettings::Load(const ptree& node)

@@ -1,6 +1,8 @@
 #include "core/settings/zm_driver_rw_settings.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "zm_common/plugins/zm_driver_rw_interface.h"
+#include "zm_common/plugins/zm_r5_client_interface.h"
 
 using boost::property_tree::ptree;
 
@@ -30,6 +32,11 @@ ZMDriverRWSettings::ZMDriverRWSettings() : m_sLibrary(QString::fromLatin1(kOwnLi
 QString ZMDriverRWSettings::Library() const
 {
     return m_ExternalData.UseExternalData() ? QString::fromLatin1(kR5ClientLibrary) : m_sLibrary;
+}
+
+const ZMPluginFamily& ZMDriverRWSettings::PluginFamily() const
+{
+    return m_ExternalData.UseExternalData() ? kZMR5ClientPlugin : kZMRWDriverPlugin;
 }
 
 bool ZMDriverRWSettings::Load(const ptree& node)

@@ -16,6 +16,7 @@
 
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
+#include "zm_common/plugins/zm_plugin_export.h"
 
 #include <QString>
 #include <QVariant>
@@ -30,6 +31,8 @@ public:
 
     // The R5 client "zm_r5_clnt" while external data is on, else the driver's own "zm_rw".
     QString Library() const;
+    // The plug-in family of that library.
+    const ZMPluginFamily& PluginFamily() const;
 
     // True in every case.
     bool Load(const boost::property_tree::ptree& node);

@@ -2,8 +2,9 @@
 
 // A program directory for runtime tests that open projects: a temporary folder that the plug-in
 // loader uses, with copies of the small test plug-ins under the names a project asks for. By
-// default every library the model's element kinds name is there and loads, so projects open;
-// a test replaces or removes single names to make binding fail.
+// default every library the model's element kinds name is there, declaring that library's
+// family, and loads, so projects open; a test replaces or removes single names to make binding
+// fail.
 
 #include "core/base/zm_core_library_loader.h"
 #include "core/settings/zm_database_settings.h"
@@ -49,7 +50,13 @@ public:
     }
 
     QString Path(const QString& name) const { return ZMCoreLibraryLoader::LibraryPath(name); }
-    void PutGood(const QString& name) { put(Built("libzm_test_plugin.so"), name); }
+    // The test library declaring the family of the runtime's library name (a default name).
+    void PutGood(const QString& name)
+    {
+        put(QStringLiteral(ZM_TEST_PLUGIN_DIR "/libzm_test_plugin_%1.so").arg(name), name);
+    }
+    // Any built test library, under name.
+    void Put(const char* file, const QString& name) { put(Built(file), name); }
     // A library that needs one that is not there.
     void PutBroken(const QString& name) { put(Built("libzm_test_plugin_broken.so"), name); }
     void Remove(const QString& name) { QFile::remove(Path(name)); }

@@ -452,4 +452,31 @@ TEST_F(FbdInterpreterTest, ABlockLibraryOfTheProgramFolderRunsItsBlocks)
     CZMFBDsList::SetProgramDirPath(QString());
 }
 
+// The same library left by an older install is refused, and the fault of the blocks it cannot
+// make says why, so the operator knows which file to replace.
+TEST_F(FbdInterpreterTest, AStaleBlockLibraryIsRefusedAndTheFaultSaysWhy)
+{
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    CZMFBDsList::SetProgramDirPath(ZM_STALE_RTM_BLOCK_LIBRARY_DIR);
+    m_Host.registers = {Register("a", tdIN), Register("sum", tdOUT)};
+    m_Host.AddBlock(Block("add", 7, 3, 1, "ZMTestBlocks"),
+                    {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::RegisterIn, 0),
+                     Pin(tdIN, LT::Constant, 0, 0, 10)},
+                    {Pin(tdOUT, LT::RegisterOut, 1)});
+    EXPECT_EQ(Init(), kResultUnknownBlock);
+    ASSERT_EQ(warnings().size(), 1);
+    const QString refusal =
+        QStringLiteral("The plug-in \"" ZM_STALE_RTM_BLOCK_LIBRARY_DIR
+                       "/libzm_fs_test_blocks.so\" is refused: it is a \"FBD block library\" "
+                       "plug-in of interface version %1 (build 0.0+older-install); a \"FBD block "
+                       "library\" plug-in of interface version %2 is expected.")
+            .arg(kZMFBDBlockLibraryPlugin.version - 1)
+            .arg(kZMFBDBlockLibraryPlugin.version);
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("of class 7 in library \"ZMTestBlocks\"")))
+        << warnings()[0].toStdString();
+    EXPECT_TRUE(warnings()[0].contains(refusal)) << warnings()[0].toStdString();
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    CZMFBDsList::SetProgramDirPath(QString());
+}
+
 } // namespace

@@ -6,9 +6,14 @@
 // interfaces laid out alike in the program and in every plug-in: slots are never reordered.
 // What a plug-in passes is copied; nothing may point into the plug-in once it is unloaded.
 
+#include "zm_common/plugins/zm_plugin_export.h"
+
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMGraphicElementsPlugin{"graphic elements", 1};
 
 class IZMGraphicElementsContainerInterface
 {

@@ -25,6 +25,9 @@
 
 #include <string>
 
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMDatabaseDriverPlugin{"database driver", 1};
+
 namespace zmdatabase {
 
 // The address record of every read and write: empty, a query is found by its name.

@@ -22,6 +22,9 @@
 
 #include <string>
 
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMGeneratorDriverPlugin{"generator driver", 1};
+
 namespace zmgenerators {
 
 // The address record of every read and write.

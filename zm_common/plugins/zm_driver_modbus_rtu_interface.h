@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <string>
 
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMModbusRTUClientPlugin{"Modbus RTU client", 1};
+
 namespace zmmodbusrtuclnt {
 
 // The address of one register with its device and ports, built for every call and passed by

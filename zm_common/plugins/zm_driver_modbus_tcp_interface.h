@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <string>
 
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMModbusTCPClientPlugin{"Modbus TCP client", 1};
+
 namespace zmmodbusclnt {
 
 // The address of one register, passed by value with every read and write.

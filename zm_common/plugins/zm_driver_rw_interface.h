@@ -2,7 +2,9 @@
 
 // The read/write library (libzm_rw.so by default): a user-supplied library with four plain
 // entry points and no configuration. Open is called once per run after the interpreter bound
-// the four, Close once at stop; Read and Write move one tag's value.
+// the four, Close once at stop; Read and Write move one tag's value. A library built outside
+// this build declares itself in one of its sources with
+// ZM_PLUGIN_DESCRIPTOR(kZMRWDriverPlugin, "<its own build id>"), or the runtime refuses it.
 //
 // Thread: called from the host's worker thread only, one call at a time; the library needs no
 // locking of its own for the host's sake.
@@ -12,6 +14,9 @@
 
 #include <cstdint>
 #include <string>
+
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMRWDriverPlugin{"read/write driver", 1};
 
 namespace zmrw {
 

@@ -26,6 +26,9 @@
 
 #include <string>
 
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMFBDInterpreterPlugin{"FBD interpreter", 1};
+
 enum CZMDirection : int;
 class CZMData;
 

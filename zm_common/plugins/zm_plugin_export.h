@@ -9,5 +9,44 @@
 // Ownership, shared by every family: a factory entry point returns an object the plug-in
 // allocated; the host releases it once through the interface's own destroy operation and never
 // deletes it. The library handle belongs to the host element that loaded it.
+//
+// Versions: each family's header names its family and the version of its interface in a
+// ZMPluginFamily constant; the version goes up with every change a plug-in built against the
+// old header would call wrongly (an entry point's signature, a slot of an interface, a struct's
+// layout). Every plug-in exports one ZMPluginDescriptor under kZMPluginDescriptorSymbol, made by
+// the build (zm_add_plugin), and the host's loader (zm_common/zm_plugin_loader.h) reads it before
+// any other symbol and refuses a library of another family or version. The descriptor's layout
+// is the one thing that never changes, so any older or newer build can be asked what it is.
+
+#include <cstdint>
 
 #define ZM_PLUGIN_EXPORT __attribute__((visibility("default")))
+
+// A plug-in family as its header states it: the name and the interface version.
+struct ZMPluginFamily
+{
+    const char* name;
+    std::uint32_t version;
+};
+
+// What a plug-in library says of itself. Never reorder or change these fields.
+struct ZMPluginDescriptor
+{
+    const char* family;
+    std::uint32_t interfaceVersion;
+    // The project version and the stamp of the build that made the library.
+    const char* buildId;
+};
+
+inline constexpr char kZMPluginDescriptorSymbol[] = "zm_plugin_descriptor";
+
+// Defines the descriptor of a library of the family (a ZMPluginFamily constant) in one source of
+// it. zm_add_plugin writes it for every plug-in of this build; a library built elsewhere (a
+// site's own read/write library) writes it once itself:
+//   ZM_PLUGIN_DESCRIPTOR(kZMRWDriverPlugin, "site 1.0")
+#define ZM_PLUGIN_DESCRIPTOR(family, buildId)                                                      \
+    extern "C" ZM_PLUGIN_EXPORT const ZMPluginDescriptor zm_plugin_descriptor;                     \
+    const ZMPluginDescriptor zm_plugin_descriptor                                                  \
+    {                                                                                              \
+        (family).name, (family).version, (buildId)                                                 \
+    }

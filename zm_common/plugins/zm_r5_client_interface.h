@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <string>
 
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMR5ClientPlugin{"R5 client", 1};
+
 namespace zm_r5_client {
 
 // The address of one variable at the server station, passed by value with every read and write.

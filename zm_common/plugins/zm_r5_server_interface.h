@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 1};
+
 namespace zm_r5_server {
 
 // The host's side. The plug-in only calls it and never deletes it.

@@ -23,6 +23,9 @@
 #include <string>
 #include <utility>
 
+// The family of these plug-ins and its interface version (zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMSTInterpreterPlugin{"ST interpreter", 1};
+
 // The host's direction and data-type enumerations (zm_common/zm_link_fields.h and qzm_data.h),
 // declared opaquely so that this header needs nothing of the host's libraries. The interpreter
 // uses the numbers: direction 0 in, 1 out; the data-type numbers below.

@@ -305,6 +305,9 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
                    std::to_string(block.record.class_id) + " in library \"" +
                    block.record.lib_name + "\"";
     }
+    // A library refused as stale or strange is the likely reason; the operator learns which.
+    if (!unknown.empty() && m_ModelBlocks && !CZMFBDsList::GetLibraryRefusals().isEmpty())
+        unknown += " (" + CZMFBDsList::GetLibraryRefusals().join("; ").toStdString() + ")";
     if (!unknown.empty())
         fail(result, kResultUnknownBlock,
              "the diagram holds blocks no block library of the interpreter provides: " + unknown);

@@ -6,6 +6,7 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/settings_program/zm_plugins_container.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -225,7 +226,12 @@ void ZMProgramFBDBlocksContainerWidget::addEmbeddedGroups()
 void ZMProgramFBDBlocksContainerWidget::addLibraries()
 {
     const QString folder = zm_ide::Settings::instance()->GetProgramDirPath();
-    for (const auto& [name, library] : CZMFBDLibDescription::Scan(folder, isBlockLibrary)) {
+    QStringList refusals;
+    const auto libraries = CZMFBDLibDescription::Scan(folder, isBlockLibrary, &refusals);
+    // Told through the program's plug-in table, which remembers what it told already.
+    if (ZMPluginsContainer::isInstance())
+        ZMPluginsContainer::instance(folder)->ReportRefusals(this, refusals);
+    for (const auto& [name, library] : libraries) {
         ZMFBDBlockConfig group;
         group.LibName = utf8(library.GetLibName());
         group.LinuxLibName = utf8(library.GetLinuxLibName());

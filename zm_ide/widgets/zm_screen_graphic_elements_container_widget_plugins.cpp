@@ -1,13 +1,16 @@
 // The palette's tabs of graphic-element plug-ins: each plug-in of the plug-in table is loaded for
-// its own step only, fills its tab through the palette's four operations and is unloaded again.
+// its own step only (through the plug-in loader, which the scan already let it pass), fills its
+// tab through the palette's four operations and is unloaded again.
 
 #include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+#include "zm_common/zm_plugin_loader.h"
 
-#include <QLibrary>
 #include <QTabWidget>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -110,17 +113,21 @@ void ZMScreenGraphicElementsContainerWidget::InitializePluginsElements()
     const ZMPluginsContainer::Plugins& plugins =
         ZMPluginsContainer::instance(QString())->GetPlugins();
     for (auto entry = plugins.cbegin(); entry != plugins.cend(); ++entry) {
-        QLibrary library(entry.value().second);
-        if (!library.load())
+        QString refusal;
+        void* library =
+            ZMPluginLoader::Open(entry.value().second, kZMGraphicElementsPlugin, &refusal);
+        if (!library && !refusal.isEmpty()) // replaced since the scan
+            ZMPluginsContainer::instance(QString())->ReportRefusals(this, {refusal});
+        if (!library)
             continue;
-        auto create = reinterpret_cast<Create>(library.resolve("Create"));
-        auto destroy = reinterpret_cast<Destroy>(library.resolve("Destroy"));
+        auto create = reinterpret_cast<Create>(dlsym(library, "Create"));
+        auto destroy = reinterpret_cast<Destroy>(dlsym(library, "Destroy"));
         zm_plugin::IZMPluginInterface* plugin = create && destroy ? create() : nullptr;
         if (plugin) {
             if (plugin->HasGraphicsElements())
                 plugin->InitGraphicsElements(this);
             destroy();
         }
-        library.unload();
+        ZMPluginLoader::Close(library);
     }
 }

@@ -1,7 +1,8 @@
 // Binding the plug-in libraries when a runtime project opens: every numbered error from a small
-// test library (missing, or refused by dlopen for a missing dependency) with its exact text, the
-// R5 client for drivers that take external data, the R5 server only when the station serves,
-// unloading on close and after a failed open, and library names that are not plain file names.
+// test library (missing, refused by dlopen for a missing dependency, or refused by the plug-in
+// loader as stale, of another family or undeclared) with its text, the R5 client for drivers
+// that take external data, the R5 server only when the station serves, unloading on close and
+// after a failed open, and library names that are not plain file names.
 
 #include "tests/core/zm_runtime_cycle_test_support.h"
 
@@ -9,6 +10,8 @@
 #include "core/base/zm_core_library_element.h"
 #include "core/base/zm_core_library_loader.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_common/plugins/zm_driver_rw_interface.h"
+#include "zm_common/plugins/zm_st_interpreter_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,45 @@ TEST(RuntimeLibrariesTest, EachBindingErrorComesFromATestLibraryWithItsText)
         // What was bound before the failure is unbound again, and the lists are empty.
         for (const QString& other : ZMTestPluginDir::DefaultNames())
             EXPECT_FALSE(isLoaded(harness.Plugins().Path(other))) << c.number;
+        EXPECT_TRUE(harness.Core().GetDrivers()->isEmpty());
+        EXPECT_TRUE(harness.Core().GetPrograms()->isEmpty());
+    }
+}
+
+TEST(RuntimeLibrariesTest, AStaleStrangeOrUndeclaredLibraryIsRefusedWithWhatItIsAndItsNumber)
+{
+    struct Case
+    {
+        const char* library;
+        const char* file;
+        int number;
+        const char* found; // the start of what the refusal says the file is
+    };
+    const Case cases[] = {
+        {"zm_modbus_clnt", "libzm_test_plugin_stale.so", 102,
+         "it is a \"Modbus TCP client\" plug-in of interface version 0 (build 0.0+older-install); "
+         "a \"Modbus TCP client\" plug-in of interface version 1 is expected."},
+        {"zm_st_intrpr", "libzm_test_plugin_zm_fbd_intrpr.so", 104,
+         "it is a \"FBD interpreter\" plug-in of interface version 1 (build "},
+        {"zm_fbd_intrpr", "libzm_test_plugin.so", 106,
+         "it names no plug-in family and no interface version (an older build?); a \"FBD "
+         "interpreter\" plug-in of interface version 1 is expected."},
+        {"zm_r5_srv", "libzm_test_plugin_zm_r5_clnt.so", 202,
+         "it is a \"R5 client\" plug-in of interface version 1 (build "}};
+    for (const Case& c : cases) {
+        ZMRuntimeCycleHarness harness;
+        buildProject(harness, true);
+        const QString name = QString::fromLatin1(c.library);
+        harness.Plugins().Put(c.file, name);
+        ASSERT_FALSE(harness.Open(false)) << c.library;
+        const QString error = harness.Core().GetLastSError();
+        const QString head = QStringLiteral("Error: The plug-in \"%1\" is refused: %2")
+                                 .arg(harness.Plugins().Path(name), QString::fromUtf8(c.found));
+        EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral(" is expected. Error %1..").arg(c.number)))
+            << error.toStdString();
+        for (const QString& other : ZMTestPluginDir::DefaultNames())
+            EXPECT_FALSE(isLoaded(harness.Plugins().Path(other))) << c.library;
         EXPECT_TRUE(harness.Core().GetDrivers()->isEmpty());
         EXPECT_TRUE(harness.Core().GetPrograms()->isEmpty());
     }
@@ -175,6 +217,7 @@ public:
     {
     }
     QString GetLibraryName() const override { return GetElementPosition(); }
+    const ZMPluginFamily& GetPluginFamily() const override { return kZMRWDriverPlugin; }
 };
 
 TEST(RuntimeLibrariesTest, ALibraryNameFromTheFileMustBeAPlainFileName)
@@ -210,7 +253,8 @@ TEST(RuntimeLibrariesTest, ALibraryNameFromTheFileMustBeAPlainFileName)
     QFile::remove(outside);
     // An empty name is refused too, before any path is built.
     try {
-        ZMCoreLibraryLoader::Load(QString(), ZMCoreLibraryLoader::kProgramST);
+        ZMCoreLibraryLoader::Load(QString(), kZMSTInterpreterPlugin,
+                                  ZMCoreLibraryLoader::kProgramST);
         ADD_FAILURE() << "an empty name was taken";
     } catch (const std::logic_error& error) {
         EXPECT_STREQ(error.what(), "A plug-in library of the project has no name. Error 103.");

@@ -10,6 +10,7 @@
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "zm_common/plugins/zm_driver_rw_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ public:
     using ZMCoreDriverBaseElement::ZMCoreDriverBaseElement;
     ZMExternalDataSettings* GetExternalSettings() override { return nullptr; }
     QString GetLibraryName() const override { return QString(); }
+    const ZMPluginFamily& GetPluginFamily() const override { return kZMRWDriverPlugin; }
 
 protected:
     ZMDriverInterpreterKind OwnInterpreterKind() const override

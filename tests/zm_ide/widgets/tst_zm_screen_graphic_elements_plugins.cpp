@@ -1,6 +1,7 @@
 // The palette's tabs of graphic-element plug-ins: the plug-in table of a directory with a test
-// plug-in, a text file and a library without the marker, and the tab the plug-in fills each time
-// a project is opened (anew, never twice).
+// plug-in, a text file, a library without the marker and a stale copy of the plug-in (refused,
+// and told to the engineer once), and the tab the plug-in fills each time a project is opened
+// (anew, never twice).
 
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_common/zm_elf_exports.h"
@@ -11,6 +12,7 @@
 #include "tests/screens/base/zm_screen_item_test_support.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -55,6 +57,33 @@ TEST_F(PluginTabsTest, TheScanListsOnlyLibrariesWithTheMarker)
     EXPECT_EQ(plugins.first().first, nullptr);
     EXPECT_EQ(plugins.first().second,
               QStringLiteral(ZM_GRAPHICS_TEST_PLUGIN_DIR "/libzm_test_graphics_plugin.so"));
+}
+
+TEST_F(PluginTabsTest, AStaleCopyIsLeftOutAndToldToTheEngineerOnce)
+{
+    const QStringList& refusals = ZMPluginsContainer::instance(QString())->GetRefusals();
+    ASSERT_EQ(refusals.size(), 1) << refusals.join('\n').toStdString();
+    const QString stale =
+        QStringLiteral(ZM_GRAPHICS_TEST_PLUGIN_DIR "/libzm_test_graphics_plugin_stale.so");
+    EXPECT_EQ(refusals[0],
+              QStringLiteral("The plug-in \"%1\" is refused: it is a \"graphic elements\" plug-in "
+                             "of interface version %2 (build 0.0+older-install); a \"graphic "
+                             "elements\" plug-in of interface version %3 is expected.")
+                  .arg(stale)
+                  .arg(kZMGraphicElementsPlugin.version - 1)
+                  .arg(kZMGraphicElementsPlugin.version));
+
+    QWidget window;
+    auto boxes = [&] { return window.findChildren<QMessageBox*>(); };
+    ZMPluginsContainer::instance(QString())->ReportRefusals(&window, refusals);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes()[0]->icon(), QMessageBox::Warning);
+    EXPECT_TRUE(boxes()[0]->informativeText().contains(refusals[0]));
+    // The palette's next rescan reports the same library: no second box.
+    ZMPluginsContainer::instance(QString())->ReportRefusals(&window, refusals);
+    EXPECT_EQ(boxes().size(), 1);
+    ZMPluginsContainer::instance(QString())->ReportRefusals(&window, {});
+    EXPECT_EQ(boxes().size(), 1);
 }
 
 TEST_F(PluginTabsTest, TheScanLoadsNoLibraryWithoutTheMarker)

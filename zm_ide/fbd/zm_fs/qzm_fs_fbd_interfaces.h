@@ -12,6 +12,7 @@
 // 94 as kFBD... below); block objects return 0, 89 to leave the step, or a code of their own.
 
 #include "core/settings/qzm_fs_settings.h"
+#include "zm_common/plugins/zm_plugin_export.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_interfaces.h"
 
 #include <QList>
@@ -411,6 +412,9 @@ public:
                                          const std::string& comment, const fbd_draw_info& drawInfo,
                                          bool hidden) = 0;
 };
+
+// The family of block libraries and its interface version (zm_common/plugins/zm_plugin_export.h).
+inline constexpr ZMPluginFamily kZMFBDBlockLibraryPlugin{"FBD block library", 1};
 
 // The two entry points of a block library, found under these plain names.
 using ZMGetLibDescriptionFunction = void (*)(IZMFBDLibDescription*);

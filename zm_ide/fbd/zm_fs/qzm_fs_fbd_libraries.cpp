@@ -1,5 +1,7 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
 
+#include "zm_common/zm_plugin_loader.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -29,11 +31,14 @@ bool CZMFBDLibDescription::Load()
 {
     if (m_hLibrary)
         return true;
+    QString refusal;
     void* handle =
-        dlopen(QFile::encodeName(QString::fromStdString(m_LibPath)).constData(), RTLD_LAZY);
+        ZMPluginLoader::Open(QString::fromStdString(m_LibPath), kZMFBDBlockLibraryPlugin, &refusal);
+    if (!handle && !refusal.isEmpty())
+        throw std::logic_error(refusal.toStdString());
     if (!handle)
         throw std::logic_error("Error loading " + m_LibPath);
-    m_hLibrary = std::shared_ptr<void>(handle, [](void* h) { dlclose(h); });
+    m_hLibrary = std::shared_ptr<void>(handle, [](void* h) { ZMPluginLoader::Close(h); });
     return true;
 }
 
@@ -50,8 +55,8 @@ IZMExecuteFBD* CZMFBDLibDescription::GetIZMExecuteFBD(Zm::uint32_t classId)
                            " from " + m_LibPath);
 }
 
-std::map<std::string, CZMFBDLibDescription> CZMFBDLibDescription::Scan(const QString& folder,
-                                                                       Filter filter)
+std::map<std::string, CZMFBDLibDescription>
+CZMFBDLibDescription::Scan(const QString& folder, Filter filter, QStringList* refusals)
 {
     std::map<std::string, CZMFBDLibDescription> found;
     if (!filter)
@@ -67,7 +72,10 @@ std::map<std::string, CZMFBDLibDescription> CZMFBDLibDescription::Scan(const QSt
         const QString file = path + name;
         if (!filter(file))
             continue;
-        void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_LAZY);
+        QString refusal;
+        void* handle = ZMPluginLoader::Open(file, kZMFBDBlockLibraryPlugin, &refusal);
+        if (!handle && refusals && !refusal.isEmpty())
+            refusals->append(refusal);
         if (!handle)
             continue;
         const auto describe =
@@ -77,7 +85,7 @@ std::map<std::string, CZMFBDLibDescription> CZMFBDLibDescription::Scan(const QSt
             describe(&description);
             found.emplace(description.GetLibName(), description);
         }
-        dlclose(handle);
+        ZMPluginLoader::Close(handle);
     }
     return found;
 }

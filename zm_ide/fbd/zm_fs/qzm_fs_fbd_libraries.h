@@ -19,6 +19,8 @@
 
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_interfaces.h"
 
+#include <QStringList>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -51,7 +53,8 @@ public:
     // any share lives.
     std::shared_ptr<void> GetLibraryShare() const { return m_hLibrary; }
 
-    // Opens the library unless it is open: "Error loading <path>" when it cannot be.
+    // Opens the library unless it is open: "Error loading <path>" when it cannot be, the plug-in
+    // loader's refusal when it is no block library of this interface version.
     bool Load();
     // A new block object of the class: "Error loading GetZMClass function from <path>" without
     // the factory, "Error loading FBD with ID = <id> from <path>" when it knows no such class.
@@ -64,7 +67,10 @@ public:
     // Reads the descriptions of the block libraries in a folder ("*.so" files the filter lets
     // through that export "GetZMLibDescription"), by library name; of two with one name the
     // first listed stays. Without a filter nothing is loaded. Every library is closed again.
-    static std::map<std::string, CZMFBDLibDescription> Scan(const QString& folder, Filter filter);
+    // A library the plug-in loader refuses (another family or interface version, or none) is
+    // left out, and its refusal text appended to refusals when they are asked for.
+    static std::map<std::string, CZMFBDLibDescription> Scan(const QString& folder, Filter filter,
+                                                            QStringList* refusals = nullptr);
 
 private:
     std::string m_LibName;

@@ -23,6 +23,7 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_interfaces.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -49,7 +50,11 @@ public:
     static void SetLibraryFilter(bool (*filter)(const QString& path));
     // The descriptions of the block libraries found, by library name.
     static const std::map<std::string, CZMFBDLibDescription>& GetLibsDescriptionList();
-    // Forgets the descriptions (closing their libraries), so the next list scans again.
+    // What the plug-in loader said of the libraries the scan refused (another interface version,
+    // another family, no descriptor), for the program's report of blocks it cannot make.
+    static QStringList GetLibraryRefusals();
+    // Forgets the descriptions (closing their libraries) and refusals, so the next list scans
+    // again.
     static void ReleaseLibsDescriptionList();
 
     // A block from a stored record: error 1 (and null) for an "Embedded" class id the catalogue

@@ -23,6 +23,7 @@ struct Libraries
     QString folder;
     CZMFBDLibDescription::Filter filter = nullptr;
     std::map<std::string, CZMFBDLibDescription> descriptions;
+    QStringList refusals;
 };
 
 Libraries& libraries()
@@ -48,7 +49,7 @@ CZMFBDsList::CZMFBDsList(IZMDiagram* diagram) : CZMDiagramList(diagram)
                                ? QCoreApplication::applicationDirPath()
                                : l.folder;
     if (!folder.isEmpty())
-        l.descriptions = CZMFBDLibDescription::Scan(folder, l.filter);
+        l.descriptions = CZMFBDLibDescription::Scan(folder, l.filter, &l.refusals);
 }
 
 // The blocks still held go with the list, so a closed diagram leaves none behind.
@@ -74,10 +75,17 @@ const std::map<std::string, CZMFBDLibDescription>& CZMFBDsList::GetLibsDescripti
     return libraries().descriptions;
 }
 
+QStringList CZMFBDsList::GetLibraryRefusals()
+{
+    std::lock_guard guard(libraries().mutex);
+    return libraries().refusals;
+}
+
 void CZMFBDsList::ReleaseLibsDescriptionList()
 {
     std::lock_guard guard(libraries().mutex);
     libraries().descriptions.clear();
+    libraries().refusals.clear();
 }
 
 CZMFBD* CZMFBDsList::CreateFBD(const Zm::CZMFBDSettings& settings, bool flag, bool append,

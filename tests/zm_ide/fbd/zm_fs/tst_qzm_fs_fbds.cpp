@@ -190,6 +190,35 @@ TEST(FBDBlockLibraries, NothingIsLoadedWithoutAFilter)
                 }).empty());
 }
 
+// A block library an older install left behind is neither described nor loaded: the scan leaves
+// it out and keeps the loader's text for the program to report, and loading it by path throws
+// that text.
+TEST(FBDBlockLibraries, AStaleLibraryIsRefusedWithItsVersionAndTheOneExpected)
+{
+    const std::string path = ZM_STALE_BLOCK_LIBRARY_DIR "/libzm_fs_stale_blocks.so";
+    const std::string text =
+        "The plug-in \"" + path +
+        "\" is refused: it is a \"FBD block library\" plug-in of interface version " +
+        std::to_string(kZMFBDBlockLibraryPlugin.version - 1) +
+        " (build 0.0+older-install); a \"FBD block library\" plug-in of interface version " +
+        std::to_string(kZMFBDBlockLibraryPlugin.version) + " is expected.";
+    QStringList refusals;
+    EXPECT_TRUE(CZMFBDLibDescription::Scan(
+                    ZM_STALE_BLOCK_LIBRARY_DIR, [](const QString&) { return true; }, &refusals)
+                    .empty());
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals[0].toStdString(), text);
+
+    CZMFBDLibDescription stale(path);
+    try {
+        stale.Load();
+        ADD_FAILURE() << "the stale library was loaded";
+    } catch (const std::logic_error& error) {
+        EXPECT_EQ(error.what(), text);
+    }
+    EXPECT_FALSE(stale.IsLoaded());
+}
+
 TEST_F(FBDBlocks, MadeFromABlockLibraryFoundInTheProgramFolder)
 {
     const auto& libraries = CZMFBDsList::GetLibsDescriptionList();
