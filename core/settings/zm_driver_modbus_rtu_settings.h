@@ -58,11 +58,11 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
-    // The values the runtime configures the RTU plug-in with: device id, retries, time-out, poll
-    // cycle, both order codes, four-byte flag and both serial lines, read through the repairing
-    // getters. The network endpoints and the switches are not the RTU plug-in's and keep the
-    // defaults of ZMModbusClientConfig.
-    ZMModbusClientConfig ClientConfig();
+    // Puts what the runtime configures the RTU plug-in with as attributes of its "Parameters"
+    // node: device id, time-out, poll cycle, both order codes, four-byte flag and both serial
+    // lines, repaired as the getters repair them (the members stay as they are). The network
+    // endpoints, the switches and the retries are not the RTU plug-in's.
+    void PluginParameters(boost::property_tree::ptree& parameters) const;
 
     int DeviceID() const { return m_Values.deviceId; }
     void setDeviceID(int value) { m_Values.deviceId = value; }

@@ -54,8 +54,9 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
-    // The values the runtime configures the TCP plug-in with: every value but the Modbus type.
-    ZMModbusClientConfig ClientConfig() const;
+    // Puts what the runtime configures the TCP plug-in with as attributes of its "Parameters"
+    // node: every value but the Modbus type (see zm_driver_modbus_settings_p.h).
+    void PluginParameters(boost::property_tree::ptree& parameters) const;
 
     int DeviceID() const { return m_Values.deviceId; }
     void setDeviceID(int value) { m_Values.deviceId = value; }

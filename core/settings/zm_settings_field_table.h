@@ -56,6 +56,10 @@
 // does not convert keeps the present value; a later duplicate wins. Rows written but never read,
 // and rows that are not stored at all, are skipped.
 //
+// The plug-in parameters: a row marked PluginParameter(name) is handed to the plug-in a runtime
+// driver opens, as the attribute name of the configuration's "Parameters" node with its stored
+// text (or the text its conversion makes of it), in table order. Rows of parts keep their mark.
+//
 // The sheet: rows shown with Sheet(group, title) go into "group" nodes in sheet order (table order
 // unless rows give positions), a new group node whenever the group title changes; rows shown with
 // SheetRoot(title) stand directly under the root. Titles and group titles are English source
@@ -149,6 +153,10 @@ public:
     int SheetPosition() const { return m_iSheetPosition; }
     int WalkPosition() const { return m_iWalkPosition; }
     int RegistryPosition() const { return m_iRegistryPosition; }
+    // The attribute name the row is handed to a plug-in under; null when it is not.
+    const char* PluginName() const { return m_pPluginName; }
+    // The text of the row's stored text that the plug-in takes.
+    std::string PluginText(const void* s) const;
     // Whether this row registers its field for its class (a part's link rows are registered by
     // the part's own table).
     bool RegistersAttribute() const { return m_eCodec == Codec::Link && !m_bFromPart; }
@@ -179,6 +187,8 @@ protected:
     int m_iRegistryPosition = -1;
     bool m_bMissingValueAsEmpty = false;
     bool m_bFromPart = false;
+    const char* m_pPluginName = nullptr;
+    std::string (*m_pPluginText)(const std::string&) = nullptr;
     std::shared_ptr<const zm_settings::Access> m_pAccess;
 };
 
@@ -206,6 +216,7 @@ protected:
     void updateProperties(void* s, ptree& tree) const;
     std::vector<ZMLinkBase*> linkFields(void* s) const;
     std::vector<std::string> differences(const void* a, const void* b) const;
+    void pluginParameters(const void* s, ptree& parameters) const;
 
 private:
     void describe(const void* s, const FieldRow& row, ptree& parent) const;
@@ -391,6 +402,15 @@ public:
         m_bMissingValueAsEmpty = true;
         return *this;
     }
+    // Handed to the plug-in as the attribute name (not handed when null), as stored or as
+    // convert makes it of the stored text.
+    ZMSettingsField& PluginParameter(const char* name,
+                                     std::string (*convert)(const std::string&) = nullptr)
+    {
+        m_pPluginName = name;
+        m_pPluginText = convert;
+        return *this;
+    }
 
 private:
     using FieldRow::FieldRow;
@@ -472,6 +492,8 @@ public:
     {
         return differences(&a, &b);
     }
+    // Puts the rows handed to the plug-in as attributes of parameters, in table order.
+    void PluginParameters(const S& s, ptree& parameters) const { pluginParameters(&s, parameters); }
 
 private:
     static std::vector<zm_settings::FieldRow> joined(std::initializer_list<Entry> entries)
