@@ -204,6 +204,7 @@ FieldRow::FieldRow(const FieldRow& partRow, Projection projection)
     m_pOptions = partRow.m_pOptions;
     m_bMissingValueAsEmpty = partRow.m_bMissingValueAsEmpty;
     m_bFromPart = true;
+    m_iOmittingSaveFlags = partRow.m_iOmittingSaveFlags;
     m_pPluginName = partRow.m_pPluginName;
     m_pPluginText = partRow.m_pPluginText;
 }
@@ -288,10 +289,10 @@ void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
     }
 }
 
-void FieldTable::save(const void* s, ptree& node, const std::string& mode) const
+void FieldTable::save(const void* s, ptree& node, const std::string& mode, int saveFlags) const
 {
     for (const FieldRow& row : m_lRows) {
-        if (row.GetStorage() == Storage::NotStored)
+        if (row.GetStorage() == Storage::NotStored || (row.OmittingSaveFlags() & saveFlags) != 0)
             continue;
         if (row.IsLink())
             row.Access().saveNode(s, node, row.Key(), mode);

@@ -22,8 +22,10 @@
 //     ZMFilterSettings::ZMFilterSettings() { Fields().SetDefaults(*this); }
 //     bool ZMFilterSettings::Load(const ptree& node) { return Fields().Load(*this, node); }
 //
-// Rows are written in the order Save writes them. The stored form of a plain row is one
-// "property" child with name and value attributes:
+// Rows are written in the order Save writes them; a row marked OmittedBy(flags) is left out of a
+// Save given any of those save-flag bits (SaveFlag, core/base/zm_core_base_element.h), as the
+// runtime export leaves out what only the development environment reads. The stored form of a plain
+// row is one "property" child with name and value attributes:
 //   Int      signed integers and enumerations, decimal; int-sized ones read as 32-bit numbers
 //   UInt     unsigned integers, decimal, no sign; a number beyond the type's range is unreadable
 //   Bool     "true"/"false", read also as "1"/"0"
@@ -153,6 +155,8 @@ public:
     int SheetPosition() const { return m_iSheetPosition; }
     int WalkPosition() const { return m_iWalkPosition; }
     int RegistryPosition() const { return m_iRegistryPosition; }
+    // The save-flag bits that leave the row out of a Save; 0 for none.
+    int OmittingSaveFlags() const { return m_iOmittingSaveFlags; }
     // The attribute name the row is handed to a plug-in under; null when it is not.
     const char* PluginName() const { return m_pPluginName; }
     // The text of the row's stored text that the plug-in takes.
@@ -185,6 +189,7 @@ protected:
     int m_iSheetPosition = -1;
     int m_iWalkPosition = -1;
     int m_iRegistryPosition = -1;
+    int m_iOmittingSaveFlags = 0;
     bool m_bMissingValueAsEmpty = false;
     bool m_bFromPart = false;
     const char* m_pPluginName = nullptr;
@@ -211,7 +216,7 @@ protected:
 
     void setDefaults(void* s) const;
     void load(void* s, const ptree& node, const std::string& mode) const;
-    void save(const void* s, ptree& node, const std::string& mode) const;
+    void save(const void* s, ptree& node, const std::string& mode, int saveFlags) const;
     void getProperties(const void* s, ptree& tree) const;
     void updateProperties(void* s, ptree& tree) const;
     std::vector<ZMLinkBase*> linkFields(void* s) const;
@@ -390,6 +395,12 @@ public:
         m_eStorage = Storage::WriteOnly;
         return *this;
     }
+    // Left out of a Save given any of these save-flag bits (an int of SaveFlag values).
+    ZMSettingsField& OmittedBy(int saveFlags)
+    {
+        m_iOmittingSaveFlags = saveFlags;
+        return *this;
+    }
     ZMSettingsField& NotStored()
     {
         m_eStorage = Storage::NotStored;
@@ -472,10 +483,12 @@ public:
         load(&s, node, mode);
         return true;
     }
-    // Appends the stored rows to node in table order.
-    void Save(const S& s, ptree& node, const std::string& mode = std::string()) const
+    // Appends the stored rows to node in table order, but those the save-flag bits saveFlags
+    // (an int of SaveFlag values) leave out.
+    void Save(const S& s, ptree& node, const std::string& mode = std::string(),
+              int saveFlags = 0) const
     {
-        save(&s, node, mode);
+        save(&s, node, mode, saveFlags);
     }
     // Appends the shown rows to tree and returns it.
     ptree& GetProperties(const S& s, ptree& tree) const
