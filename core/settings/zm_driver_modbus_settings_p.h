@@ -3,7 +3,7 @@
 // What the Modbus TCP and Modbus RTU driver settings have in common: the 31 stored values, their
 // keys and their storage, and which of them the runtime hands to the Modbus plug-ins under which
 // name (one field table shape, with the defaults and plug-in names of each flavour). Internal to
-// the two settings classes; include only from their .cpp files and headers.
+// the two settings classes; include only from their .cpp files and headers, and their tests.
 //
 // Ownership: plain values held by the settings class that embeds them.
 // Thread: the owner's thread; no lock.
@@ -34,19 +34,13 @@ template <class Flavour> struct DriverValues
     // Every value its flavour's default.
     DriverValues();
 
-    // Stored in this order: "device_id", "com_port1", "com_port2", "speed1", "speed2",
-    // "parity_bit1", "parity_bit2", "count_bit_frame1", "count_bit_frame2", "count_stop_bit1",
-    // "count_stop_bit2", "number_retries", "modbus_type", "permutation_float", "permutation",
-    // "ip_address1", "port1", "ip_address2", "port2", "four_bytes_register", "ring_on",
-    // "fast_on", "auto_on", "break_error", "csc_on", "idnt_off", "rtu_over_tcp", "adapter",
-    // "poll_cycle", "timeout", "network". A port is read only when it is 1 to 65535.
-    // The rows handed to the plug-in are marked in the table (PluginParameter); both flavours
-    // hand on everything but the Modbus type and the TCP-only values below, the time-out and the
-    // poll cycle as milliseconds and seconds. The TCP client takes "use_network",
-    // "IPAddress1", "Port1", "IPAddress2", "Port2", the seven switches, "adapter_on" and
-    // "number_retries" as well, and numbers a serial line's settings at the end
-    // ("com_port_speed1"); the RTU client after the port ("com_port1_speed") and gets the serial
-    // lines repaired (RepairedParity, RepairedDataBits, RepairedStopBits).
+    // The stored keys in their order, the defaults and the plug-in parameters: a port is read
+    // only when it is 1 to 65535. Both flavours hand on everything but the Modbus type, the
+    // time-out and the poll cycle as milliseconds and seconds; only the TCP client takes the
+    // network endpoints, the switches, the adapter and the retries, and it numbers a serial
+    // line's settings at the end ("com_port_speed1"), the RTU client after the port
+    // ("com_port1_speed"), which gets the serial lines repaired (RepairedParity,
+    // RepairedDataBits, RepairedStopBits).
     static const ZMSettingsFieldTable<DriverValues>& Fields();
 
     int deviceId;
