@@ -12,31 +12,23 @@ constexpr char kOwnLibrary[] = "zm_modbus_rtu_clnt";
 // Serves every driver whose values come from another runtime station.
 constexpr char kR5ClientLibrary[] = "zm_r5_clnt";
 
-constexpr char kOldNoParity[] = "No";
-constexpr char kNoParity[] = "None";
-constexpr int kDefaultDataBits = 8;
-constexpr int kDefaultStopBits = 1;
-
 // The serial lines of older projects and of editors that wrote nothing sensible are read as the
 // plug-in's usual 8N1 rather than handed on as they are.
 int repairStopBits(int& member)
 {
-    if (member < 1 || member > 3)
-        member = kDefaultStopBits;
+    member = zm_modbus_detail::RepairedStopBits(member);
     return member;
 }
 
 int repairDataBits(int& member)
 {
-    if (member < 5 || member > 9)
-        member = kDefaultDataBits;
+    member = zm_modbus_detail::RepairedDataBits(member);
     return member;
 }
 
 QString repairParity(QString& member)
 {
-    if (member == QLatin1String(kOldNoParity))
-        member = QString::fromLatin1(kNoParity);
+    member = zm_modbus_detail::RepairedParity(member);
     return member;
 }
 
@@ -133,26 +125,7 @@ QString ZMDriverModbusRTUSettings::ParityBit2()
     return repairParity(m_Values.parityBit2);
 }
 
-ZMModbusClientConfig ZMDriverModbusRTUSettings::ClientConfig()
+void ZMDriverModbusRTUSettings::PluginParameters(ptree& parameters) const
 {
-    ZMModbusClientConfig c;
-    c.deviceId = m_Values.deviceId;
-    // Without it a driver would retry by the plug-in's own count, whatever the user chose.
-    c.numberOfRetries = m_Values.numberOfRetries;
-    c.timeOut = m_Values.timeOut;
-    c.pollCycle = m_Values.pollCycle;
-    c.permutationFloat = m_Values.permutationFloat;
-    c.permutation = m_Values.permutation;
-    c.fourBytesRegister = m_Values.fourBytesRegister;
-    c.comPort1 = m_Values.comPort1;
-    c.comPort2 = m_Values.comPort2;
-    c.speed1 = m_Values.speed1;
-    c.speed2 = m_Values.speed2;
-    c.parityBit1 = ParityBit1();
-    c.parityBit2 = ParityBit2();
-    c.countBitFrame1 = CountBitFrame1();
-    c.countBitFrame2 = CountBitFrame2();
-    c.countStopBit1 = CountStopBit1();
-    c.countStopBit2 = CountStopBit2();
-    return c;
+    Fields().PluginParameters(*this, parameters);
 }

@@ -11,12 +11,9 @@
 // as they are.
 //
 // Stored as "property" children of the driver's element node: first the external-data part's
-// keys, then "device_id", "com_port1", "com_port2", "speed1", "speed2", "parity_bit1",
-// "parity_bit2", "count_bit_frame1", "count_bit_frame2", "count_stop_bit1", "count_stop_bit2",
-// "number_retries", "modbus_type", "permutation_float", "permutation", "ip_address1", "port1",
-// "ip_address2", "port2", "four_bytes_register", "ring_on", "fast_on", "auto_on", "break_error",
-// "csc_on", "idnt_off", "rtu_over_tcp", "adapter", "poll_cycle", "timeout", "network". The
-// library name is fixed and not stored.
+// keys, then the driver values' keys in the order of their field table
+// (zm_driver_modbus_settings_p.cpp), which also says what the plug-in is handed. The library name
+// is fixed and not stored.
 //
 // Values: Modbus type 0 TCP, 1 RTU; order codes 0 direct bytes and words, 1 direct bytes and
 // reversed words, 2 both reversed, 3 reversed bytes and direct words; poll cycle an index into
@@ -61,11 +58,11 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
-    // The values the runtime configures the RTU plug-in with: device id, retries, time-out, poll
-    // cycle, both order codes, four-byte flag and both serial lines, read through the repairing
-    // getters. The network endpoints and the switches are not the RTU plug-in's and keep the
-    // defaults of ZMModbusClientConfig.
-    ZMModbusClientConfig ClientConfig();
+    // Puts what the runtime configures the RTU plug-in with as attributes of its "Parameters"
+    // node: device id, time-out, poll cycle, both order codes, four-byte flag and both serial
+    // lines, repaired as the getters repair them (the members stay as they are). The network
+    // endpoints, the switches and the retries are not the RTU plug-in's.
+    void PluginParameters(boost::property_tree::ptree& parameters) const;
 
     int DeviceID() const { return m_Values.deviceId; }
     void setDeviceID(int value) { m_Values.deviceId = value; }

@@ -2,6 +2,9 @@
 
 #include "core/settings/zm_settings_field_table.h"
 
+#include <iterator>
+#include <type_traits>
+
 namespace zm_modbus_detail {
 namespace {
 
@@ -9,6 +12,102 @@ constexpr char kNotUsed[] = "Not used";
 constexpr char kDefaultSpeed[] = "9600";
 constexpr char kLocalHost[] = "127.0.0.1";
 constexpr int kModbusPort = 502;
+constexpr char kOldNoParity[] = "No";
+constexpr char kNoParity[] = "None";
+constexpr int kDefaultDataBits = 8;
+constexpr int kDefaultStopBits = 1;
+
+using PluginText = std::string (*)(const std::string&);
+
+// What the two driver kinds differ in: some defaults, and how their plug-ins are handed the
+// values (the names of the serial lines' settings, which values at all, which repaired).
+struct FlavourRules
+{
+    int modbusType;
+    const char* parity;
+    int countBitFrame;
+    int countStopBit;
+    // The plug-in names of line 1 and line 2's speed, parity, data bits and stop bits.
+    const char* speed[2];
+    const char* parityName[2];
+    const char* bitInFrame[2];
+    const char* stopBit[2];
+    // Whether the network endpoints, the switches, the adapter and the retries are handed on.
+    bool handsNetwork;
+    // The serial-line values as the plug-in gets them (null: as stored).
+    PluginText parityText;
+    PluginText dataBitsText;
+    PluginText stopBitsText;
+};
+
+int storedInt(const std::string& text)
+{
+    int value = 0;
+    zm_ptree::ReadInt32(text, value);
+    return value;
+}
+
+std::string repairedParityText(const std::string& stored)
+{
+    return zm_ptree::Text(RepairedParity(zm_ptree::FromText(stored)));
+}
+
+std::string repairedDataBitsText(const std::string& stored)
+{
+    return zm_ptree::NumberText(RepairedDataBits(storedInt(stored)));
+}
+
+std::string repairedStopBitsText(const std::string& stored)
+{
+    return zm_ptree::NumberText(RepairedStopBits(storedInt(stored)));
+}
+
+std::string timeoutText(const std::string& stored)
+{
+    return TimeoutText(storedInt(stored));
+}
+
+std::string pollCycleText(const std::string& stored)
+{
+    return PollCycleText(storedInt(stored));
+}
+
+template <class Flavour> const FlavourRules& rules()
+{
+    if constexpr (std::is_same_v<Flavour, TCPFlavour>) {
+        static constexpr FlavourRules tcp{
+            0,
+            "No",
+            0,
+            0,
+            {"com_port_speed1", "com_port_speed2"},
+            {"com_port_parity1", "com_port_parity2"},
+            {"com_port_bit_in_frame1", "com_port_bit_in_frame2"},
+            {"com_port_stop_bit1", "com_port_stop_bit2"},
+            true,
+            nullptr,
+            nullptr,
+            nullptr,
+        };
+        return tcp;
+    } else {
+        static constexpr FlavourRules rtu{
+            1,
+            "None",
+            8,
+            1,
+            {"com_port1_speed", "com_port2_speed"},
+            {"com_port1_parity", "com_port2_parity"},
+            {"com_port1_bit_in_frame", "com_port2_bit_in_frame"},
+            {"com_port1_stop_bit", "com_port2_stop_bit"},
+            false,
+            &repairedParityText,
+            &repairedDataBitsText,
+            &repairedStopBitsText,
+        };
+        return rtu;
+    }
+}
 
 // A port is taken only when a client could connect to it; anything else keeps the present one.
 bool readPort(const std::string& text, int& port)
@@ -32,39 +131,59 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
 {
     using V = DriverValues;
     using Field = ZMSettingsField<V>;
-    const DriverDefaults& d = Flavour::kDefaults;
+    const FlavourRules& f = rules<Flavour>();
+    // The names of the values only the TCP client takes.
+    const auto network = [&f](const char* name) { return f.handsNetwork ? name : nullptr; };
     static const ZMSettingsFieldTable<V> table{
-        Field::Int("device_id", &V::deviceId, 1),
-        Field::Text("com_port1", &V::comPort1, QString::fromLatin1(kNotUsed)),
-        Field::Text("com_port2", &V::comPort2, QString::fromLatin1(kNotUsed)),
-        Field::Text("speed1", &V::speed1, QString::fromLatin1(kDefaultSpeed)),
-        Field::Text("speed2", &V::speed2, QString::fromLatin1(kDefaultSpeed)),
-        Field::Text("parity_bit1", &V::parityBit1, QString::fromLatin1(d.parity)),
-        Field::Text("parity_bit2", &V::parityBit2, QString::fromLatin1(d.parity)),
-        Field::Int("count_bit_frame1", &V::countBitFrame1, d.countBitFrame),
-        Field::Int("count_bit_frame2", &V::countBitFrame2, d.countBitFrame),
-        Field::Int("count_stop_bit1", &V::countStopBit1, d.countStopBit),
-        Field::Int("count_stop_bit2", &V::countStopBit2, d.countStopBit),
-        Field::Int("number_retries", &V::numberOfRetries, 3),
-        Field::Int("modbus_type", &V::modbusType, d.modbusType),
-        Field::Int("permutation_float", &V::permutationFloat, 0),
-        Field::Int("permutation", &V::permutation, 0),
-        Field::Text("ip_address1", &V::ipAddress1, QString::fromLatin1(kLocalHost)),
-        Field::Custom("port1", &V::port1, kModbusPort, &readPort, &portText),
-        Field::Text("ip_address2", &V::ipAddress2, QString::fromLatin1(kLocalHost)),
-        Field::Custom("port2", &V::port2, kModbusPort, &readPort, &portText),
-        Field::Bool("four_bytes_register", &V::fourBytesRegister, false),
-        Field::Bool("ring_on", &V::ringOn, false),
-        Field::Bool("fast_on", &V::fastOn, false),
-        Field::Bool("auto_on", &V::autoOn, false),
-        Field::Bool("break_error", &V::breakOnError, false),
-        Field::Bool("csc_on", &V::cscOn, false),
-        Field::Bool("idnt_off", &V::idntOff, false),
-        Field::Bool("rtu_over_tcp", &V::rtuOverTcp, false),
-        Field::Int("adapter", &V::adapter, 0),
-        Field::Int("poll_cycle", &V::pollCycle, 0), // 100 ms
-        Field::Int("timeout", &V::timeOut, 6),      // 1000 ms
-        Field::Bool("network", &V::network, true),
+        Field::Int("device_id", &V::deviceId, 1).PluginParameter("device_id"),
+        Field::Text("com_port1", &V::comPort1, QString::fromLatin1(kNotUsed))
+            .PluginParameter("com_port1"),
+        Field::Text("com_port2", &V::comPort2, QString::fromLatin1(kNotUsed))
+            .PluginParameter("com_port2"),
+        Field::Text("speed1", &V::speed1, QString::fromLatin1(kDefaultSpeed))
+            .PluginParameter(f.speed[0]),
+        Field::Text("speed2", &V::speed2, QString::fromLatin1(kDefaultSpeed))
+            .PluginParameter(f.speed[1]),
+        Field::Text("parity_bit1", &V::parityBit1, QString::fromLatin1(f.parity))
+            .PluginParameter(f.parityName[0], f.parityText),
+        Field::Text("parity_bit2", &V::parityBit2, QString::fromLatin1(f.parity))
+            .PluginParameter(f.parityName[1], f.parityText),
+        Field::Int("count_bit_frame1", &V::countBitFrame1, f.countBitFrame)
+            .PluginParameter(f.bitInFrame[0], f.dataBitsText),
+        Field::Int("count_bit_frame2", &V::countBitFrame2, f.countBitFrame)
+            .PluginParameter(f.bitInFrame[1], f.dataBitsText),
+        Field::Int("count_stop_bit1", &V::countStopBit1, f.countStopBit)
+            .PluginParameter(f.stopBit[0], f.stopBitsText),
+        Field::Int("count_stop_bit2", &V::countStopBit2, f.countStopBit)
+            .PluginParameter(f.stopBit[1], f.stopBitsText),
+        // The client repeats an unanswered request this many times.
+        Field::Int("number_retries", &V::numberOfRetries, 3)
+            .PluginParameter(network("number_retries")),
+        Field::Int("modbus_type", &V::modbusType, f.modbusType),
+        Field::Int("permutation_float", &V::permutationFloat, 0)
+            .PluginParameter("permutation_of_float"),
+        Field::Int("permutation", &V::permutation, 0).PluginParameter("permutation"),
+        Field::Text("ip_address1", &V::ipAddress1, QString::fromLatin1(kLocalHost))
+            .PluginParameter(network("IPAddress1")),
+        Field::Custom("port1", &V::port1, kModbusPort, &readPort, &portText)
+            .PluginParameter(network("Port1")),
+        Field::Text("ip_address2", &V::ipAddress2, QString::fromLatin1(kLocalHost))
+            .PluginParameter(network("IPAddress2")),
+        Field::Custom("port2", &V::port2, kModbusPort, &readPort, &portText)
+            .PluginParameter(network("Port2")),
+        Field::Bool("four_bytes_register", &V::fourBytesRegister, false)
+            .PluginParameter("four_bytes_register"),
+        Field::Bool("ring_on", &V::ringOn, false).PluginParameter(network("ring_on")),
+        Field::Bool("fast_on", &V::fastOn, false).PluginParameter(network("fast_on")),
+        Field::Bool("auto_on", &V::autoOn, false).PluginParameter(network("auto_on")),
+        Field::Bool("break_error", &V::breakOnError, false).PluginParameter(network("break_error")),
+        Field::Bool("csc_on", &V::cscOn, false).PluginParameter(network("csc_on")),
+        Field::Bool("idnt_off", &V::idntOff, false).PluginParameter(network("idnt_off")),
+        Field::Bool("rtu_over_tcp", &V::rtuOverTcp, false).PluginParameter(network("rtu_over_tcp")),
+        Field::Int("adapter", &V::adapter, 0).PluginParameter(network("adapter_on")),
+        Field::Int("poll_cycle", &V::pollCycle, 0).PluginParameter("poll_cycle", &pollCycleText),
+        Field::Int("timeout", &V::timeOut, 6).PluginParameter("timeout", &timeoutText),
+        Field::Bool("network", &V::network, true).PluginParameter(network("use_network")),
     };
     return table;
 }
@@ -74,46 +193,39 @@ template <class Flavour> DriverValues<Flavour>::DriverValues()
     Fields().SetDefaults(*this);
 }
 
-template <class Flavour> ZMModbusClientConfig ClientConfig(const DriverValues<Flavour>& v)
+QString RepairedParity(const QString& parity)
 {
-    ZMModbusClientConfig c;
-    c.deviceId = v.deviceId;
-    // Without it a driver would give up after the plug-in's own count, whatever the user chose.
-    c.numberOfRetries = v.numberOfRetries;
-    c.permutationFloat = v.permutationFloat;
-    c.permutation = v.permutation;
-    c.fourBytesRegister = v.fourBytesRegister;
-    c.adapter = v.adapter;
-    c.pollCycle = v.pollCycle;
-    c.timeOut = v.timeOut;
-    c.network = v.network;
-    c.comPort1 = v.comPort1;
-    c.comPort2 = v.comPort2;
-    c.speed1 = v.speed1;
-    c.speed2 = v.speed2;
-    c.parityBit1 = v.parityBit1;
-    c.parityBit2 = v.parityBit2;
-    c.countBitFrame1 = v.countBitFrame1;
-    c.countBitFrame2 = v.countBitFrame2;
-    c.countStopBit1 = v.countStopBit1;
-    c.countStopBit2 = v.countStopBit2;
-    c.ipAddress1 = v.ipAddress1;
-    c.port1 = v.port1;
-    c.ipAddress2 = v.ipAddress2;
-    c.port2 = v.port2;
-    c.ringOn = v.ringOn;
-    c.fastOn = v.fastOn;
-    c.autoOn = v.autoOn;
-    c.breakOnError = v.breakOnError;
-    c.cscOn = v.cscOn;
-    c.idntOff = v.idntOff;
-    c.rtuOverTcp = v.rtuOverTcp;
-    return c;
+    return parity == QLatin1String(kOldNoParity) ? QString::fromLatin1(kNoParity) : parity;
+}
+
+int RepairedDataBits(int bits)
+{
+    return bits < 5 || bits > 9 ? kDefaultDataBits : bits;
+}
+
+int RepairedStopBits(int bits)
+{
+    return bits < 1 || bits > 3 ? kDefaultStopBits : bits;
+}
+
+std::string TimeoutText(int index)
+{
+    static const char* const texts[] = {"50",   "100",  "200",  "400",   "600",   "800",
+                                        "1000", "2000", "5000", "10000", "30000", "60000"};
+    if (index < 0 || index >= static_cast<int>(std::size(texts)))
+        return "200";
+    return texts[index];
+}
+
+std::string PollCycleText(int index)
+{
+    static const char* const texts[] = {"0.1", "0.25", "0.5", "1", "2", "5"};
+    if (index < 0 || index >= static_cast<int>(std::size(texts)))
+        return "0.1";
+    return texts[index];
 }
 
 template struct DriverValues<TCPFlavour>;
 template struct DriverValues<RTUFlavour>;
-template ZMModbusClientConfig ClientConfig(const DriverValues<TCPFlavour>&);
-template ZMModbusClientConfig ClientConfig(const DriverValues<RTUFlavour>&);
 
 } // namespace zm_modbus_detail

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the Modbus TCP and Modbus RTU driver settings have in common: the 31 stored values, their
-// keys and their storage (one field table shape, with the defaults of each flavour), and the
-// configuration that the runtime hands to the Modbus plug-ins. Internal to the two settings
-// classes; include only from their .cpp files and headers.
+// keys and their storage, and which of them the runtime hands to the Modbus plug-ins under which
+// name (one field table shape, with the defaults and plug-in names of each flavour). Internal to
+// the two settings classes; include only from their .cpp files and headers, and their tests.
 //
 // Ownership: plain values held by the settings class that embeds them.
 // Thread: the owner's thread; no lock.
@@ -14,61 +14,17 @@
 
 #include <QString>
 
-// The values a Modbus plug-in is configured with when the runtime opens a driver. Filled by the
-// driver settings' ClientConfig(); fields a driver kind does not hand on keep these defaults.
-struct ZMModbusClientConfig
-{
-    int deviceId = 1;
-    int numberOfRetries = 3;
-    int permutationFloat = 0;
-    int permutation = 0;
-    bool fourBytesRegister = false;
-    int adapter = 0;
-    int pollCycle = 0;
-    int timeOut = 6;
-    bool network = true;
-    QString comPort1;
-    QString comPort2;
-    QString speed1;
-    QString speed2;
-    QString parityBit1;
-    QString parityBit2;
-    int countBitFrame1 = 0;
-    int countBitFrame2 = 0;
-    int countStopBit1 = 0;
-    int countStopBit2 = 0;
-    QString ipAddress1;
-    int port1 = 502;
-    QString ipAddress2;
-    int port2 = 502;
-    bool ringOn = false;
-    bool fastOn = false;
-    bool autoOn = false;
-    bool breakOnError = false;
-    bool cscOn = false;
-    bool idntOff = false;
-    bool rtuOverTcp = false;
-};
+#include <string>
 
 namespace zm_modbus_detail {
 
-// The defaults in which the two driver kinds differ.
-struct DriverDefaults
-{
-    int modbusType;
-    const char* parity;
-    int countBitFrame;
-    int countStopBit;
-};
-
-// The flavours, naming their defaults.
+// The flavours: tags naming the defaults in which the two driver kinds differ (Modbus type,
+// parity, data and stop bits) and what their plug-ins are handed (zm_driver_modbus_settings_p.cpp).
 struct TCPFlavour
 {
-    static constexpr DriverDefaults kDefaults{0, "No", 0, 0};
 };
 struct RTUFlavour
 {
-    static constexpr DriverDefaults kDefaults{1, "None", 8, 1};
 };
 
 // The values of one flavour. Both flavours store the same keys in the same order; only the
@@ -78,12 +34,13 @@ template <class Flavour> struct DriverValues
     // Every value its flavour's default.
     DriverValues();
 
-    // Stored in this order: "device_id", "com_port1", "com_port2", "speed1", "speed2",
-    // "parity_bit1", "parity_bit2", "count_bit_frame1", "count_bit_frame2", "count_stop_bit1",
-    // "count_stop_bit2", "number_retries", "modbus_type", "permutation_float", "permutation",
-    // "ip_address1", "port1", "ip_address2", "port2", "four_bytes_register", "ring_on",
-    // "fast_on", "auto_on", "break_error", "csc_on", "idnt_off", "rtu_over_tcp", "adapter",
-    // "poll_cycle", "timeout", "network". A port is read only when it is 1 to 65535.
+    // The stored keys in their order, the defaults and the plug-in parameters: a port is read
+    // only when it is 1 to 65535. Both flavours hand on everything but the Modbus type, the
+    // time-out and the poll cycle as milliseconds and seconds; only the TCP client takes the
+    // network endpoints, the switches, the adapter and the retries, and it numbers a serial
+    // line's settings at the end ("com_port_speed1"), the RTU client after the port
+    // ("com_port1_speed"), which gets the serial lines repaired (RepairedParity,
+    // RepairedDataBits, RepairedStopBits).
     static const ZMSettingsFieldTable<DriverValues>& Fields();
 
     int deviceId;
@@ -128,10 +85,16 @@ inline bool IsValidPort(int port)
     return port >= 1 && port <= 65535;
 }
 
-// Every value but the Modbus type, as stored.
-template <class Flavour> ZMModbusClientConfig ClientConfig(const DriverValues<Flavour>& values);
+// The serial-line repairs of the RTU driver: a parity "No" (an older name, exact case) becomes
+// "None", data bits other than 5 to 9 become 8, stop bits other than 1 to 3 become 1.
+QString RepairedParity(const QString& parity);
+int RepairedDataBits(int bits);
+int RepairedStopBits(int bits);
 
-extern template ZMModbusClientConfig ClientConfig(const DriverValues<TCPFlavour>&);
-extern template ZMModbusClientConfig ClientConfig(const DriverValues<RTUFlavour>&);
+// The time-out index as milliseconds: 0 "50", 1 "100", 3 "400", 4 "600", 5 "800", 6 "1000",
+// 7 "2000", 8 "5000", 9 "10000", 10 "30000", 11 "60000", anything else "200".
+std::string TimeoutText(int index);
+// The poll cycle index as seconds: 1 "0.25", 2 "0.5", 3 "1", 4 "2", 5 "5", anything else "0.1".
+std::string PollCycleText(int index);
 
 } // namespace zm_modbus_detail

@@ -75,7 +75,7 @@ void ZMDriverModbusTCPSettings::setPort2(int value)
         m_Values.port2 = value;
 }
 
-ZMModbusClientConfig ZMDriverModbusTCPSettings::ClientConfig() const
+void ZMDriverModbusTCPSettings::PluginParameters(ptree& parameters) const
 {
-    return zm_modbus_detail::ClientConfig(m_Values);
+    Fields().PluginParameters(*this, parameters);
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_program_settings_p.h"
+#include "core/settings/zm_settings_field_table.h"
 
 #include <QReadLocker>
 #include <QWriteLocker>
@@ -12,8 +13,6 @@ using namespace zm_ptree;
 using namespace zm_program_settings;
 
 namespace {
-
-constexpr char kDiagramParams[] = "diagram_params";
 
 // Little-endian whatever the host, so that a stored block reads the same everywhere.
 void putLE(QByteArray& out, int offset, Zm::uint64_t value, int size)
@@ -44,6 +43,19 @@ double bitsDouble(Zm::uint64_t bits)
     return value;
 }
 
+// Base64 of the 32-byte block; text that is no Base64 or no such block keeps the present value.
+bool readDiagramParams(const std::string& text, ZMPageParams& params)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && params.FromBytes(*decoded);
+}
+
+std::string diagramParamsText(const ZMPageParams& params)
+{
+    return params.ToBytes().toBase64(QByteArray::Base64Encoding).toStdString();
+}
+
 } // namespace
 
 QByteArray ZMPageParams::ToBytes() const
@@ -72,9 +84,25 @@ bool ZMPageParams::operator==(const ZMPageParams& other) const
     return ToBytes() == other.ToBytes();
 }
 
+const ZMSettingsFieldTable<ZMProgramFBDSettings>& ZMProgramFBDSettings::Fields()
+{
+    using S = ZMProgramFBDSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Custom(kExecutionMethod, &S::m_uExecutionMethod, Zm::uint32_t(ExecuteInThread),
+                      &ReadUInt32, &UInt32Text)
+            .Sheet(kExecutionGroup, kExecutionMethodTitle, kExecutionMethodEditor),
+        Field::Custom("diagram_params", &S::m_DiagramParams, ZMPageParams(), &readDiagramParams,
+                      &diagramParamsText)
+            .OmittedBy(int(SaveFlag::NoFBDDiagramParams)),
+    };
+    return table;
+}
+
 ZMProgramFBDSettings::ZMProgramFBDSettings()
     : m_sLibrary(QStringLiteral("zm_fbd_intrpr")), m_Links(ZMLinkBase::single)
 {
+    Fields().SetDefaults(*this);
 }
 
 ZMProgramFBDSettings::ZMProgramFBDSettings(const ZMProgramFBDSettings& other)
@@ -129,46 +157,26 @@ QString ZMProgramFBDSettings::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection
 
 bool ZMProgramFBDSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kExecutionMethod) {
-            ReadUInt32Value(property, m_uExecutionMethod);
-        } else if (name == kDiagramParams) {
-            const auto value = Attribute(property, kValue);
-            if (!value)
-                return;
-            const auto decoded = QByteArray::fromBase64Encoding(
-                QByteArray::fromStdString(*value), QByteArray::AbortOnBase64DecodingErrors);
-            if (decoded)
-                m_DiagramParams.FromBytes(*decoded);
-        }
-    });
+    Fields().Load(*this, node);
     m_Links.FromPropertyTree(node);
     return true;
 }
 
 void ZMProgramFBDSettings::Save(ptree& node, SaveFlags flags) const
 {
-    AppendProperty(node, kExecutionMethod, NumberText(long(m_uExecutionMethod)));
-    if (!flags.testFlag(SaveFlag::NoFBDDiagramParams))
-        AppendProperty(
-            node, kDiagramParams,
-            m_DiagramParams.ToBytes().toBase64(QByteArray::Base64Encoding).toStdString());
+    Fields().Save(*this, node, std::string(), int(flags));
     m_Links.ToPropertyTree(node, std::string());
 }
 
 ptree& ZMProgramFBDSettings::GetProperties(ptree& tree) const
 {
-    AppendExecutionGroup(tree, ExecutionMethod());
-    return tree;
+    QReadLocker locker(&m_ExecutionLock);
+    return Fields().GetProperties(*this, tree);
 }
 
 void ZMProgramFBDSettings::UpdateProperties(ptree& tree, QVariant)
 {
-    ForEachEditedRow(tree, [this](const std::string& name, const ptree& row) {
-        if (name == kExecutionMethod) {
-            Zm::uint32_t method = ExecutionMethod();
-            if (ReadUInt32Value(row, method))
-                setExecutionMethod(method);
-        }
-    });
+    // The simulator's debug thread may read the execution method meanwhile.
+    QWriteLocker locker(&m_ExecutionLock);
+    Fields().UpdateProperties(*this, tree);
 }

@@ -17,6 +17,7 @@
 // Errors: none thrown; unreadable stored values keep the present value, Load returns true.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
@@ -99,9 +100,13 @@ public:
     // Takes the edited execution method; value is not used.
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
+    // The stored fields but the links, with their defaults, save flags and sheet row; the link
+    // field follows them by hand, since Load rebuilds it also from a node without links.
+    static const ZMSettingsFieldTable<ZMProgramFBDSettings>& Fields();
+
 private:
     QString m_sLibrary;
-    Zm::uint32_t m_uExecutionMethod = ExecuteInThread;
+    Zm::uint32_t m_uExecutionMethod;
     ZMPageParams m_DiagramParams;
     ZMLinkBase m_Links;
     Zm::uint32_t m_uInputPanelWidth = 200;

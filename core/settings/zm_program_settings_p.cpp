@@ -12,9 +12,10 @@ using namespace zm_ptree;
 
 ptree& AppendExecutionGroup(ptree& tree, Zm::uint32_t method)
 {
-    ptree& group = AppendGroup(tree, QCoreApplication::translate("QObject", "Execution"));
-    AppendRow(group, kExecutionMethod, QCoreApplication::translate("QObject", "Execution Method"),
-              kExecutionMethodEditor, NumberText(static_cast<long>(method)));
+    ptree& group = AppendGroup(tree, QCoreApplication::translate("QObject", kExecutionGroup));
+    AppendRow(group, kExecutionMethod,
+              QCoreApplication::translate("QObject", kExecutionMethodTitle), kExecutionMethodEditor,
+              NumberText(static_cast<long>(method)));
     return group;
 }
 
@@ -26,6 +27,11 @@ bool ReadUInt32(const std::string& text, Zm::uint32_t& out)
         return false;
     out = static_cast<Zm::uint32_t>(value);
     return true;
+}
+
+std::string UInt32Text(const Zm::uint32_t& value)
+{
+    return NumberText(static_cast<long>(value));
 }
 
 bool ReadUInt32Value(const ptree& property, Zm::uint32_t& out)

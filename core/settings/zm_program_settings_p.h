@@ -26,8 +26,15 @@ inline constexpr char kDirection[] = "direction";
 boost::property_tree::ptree& AppendExecutionGroup(boost::property_tree::ptree& tree,
                                                   Zm::uint32_t method);
 
+// The sheet group of the execution method and its row title, source texts of the context
+// "QObject".
+inline constexpr char kExecutionGroup[] = "Execution";
+inline constexpr char kExecutionMethodTitle[] = "Execution Method";
+
 // A whole decimal number from 0 to 4294967295 (blanks around it allowed) into out.
 bool ReadUInt32(const std::string& text, Zm::uint32_t& out);
+// The decimal text of value.
+std::string UInt32Text(const Zm::uint32_t& value);
 // The value attribute of a stored property or an edited row, read as by ReadUInt32.
 bool ReadUInt32Value(const boost::property_tree::ptree& property, Zm::uint32_t& out);
 

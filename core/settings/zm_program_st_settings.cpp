@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_program_settings_p.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
 
 #include <QCoreApplication>
@@ -11,13 +12,6 @@ using namespace zm_ptree;
 using namespace zm_program_settings;
 
 namespace {
-
-constexpr char kText[] = "text";
-constexpr char kCode[] = "code";
-constexpr char kFlags[] = "flags";
-constexpr char kROIndexes[] = "ro_indexes";
-constexpr char kRunBudget[] = "run_budget";
-constexpr char kRunBudgetEditor[] = "run_budget";
 
 const QString kHeaderWord = QStringLiteral("Program ");
 
@@ -50,18 +44,44 @@ int headerPosition(const QString& text)
 // first loop pass: such a value, or a larger one, keeps the present budget.
 constexpr Zm::uint32_t kLargestRunBudget = 2147483647u;
 
-void readRunBudget(const ptree& property, Zm::uint32_t& budget)
+bool readRunBudget(const std::string& text, Zm::uint32_t& budget)
 {
     Zm::uint32_t value = 0;
-    if (ReadUInt32Value(property, value) && value > 0 && value <= kLargestRunBudget)
-        budget = value;
+    if (!ReadUInt32(text, value) || value == 0 || value > kLargestRunBudget)
+        return false;
+    budget = value;
+    return true;
 }
 
 } // namespace
 
+const ZMSettingsFieldTable<ZMProgramSTSettings>& ZMProgramSTSettings::Fields()
+{
+    using S = ZMProgramSTSettings;
+    using Field = ZMSettingsField<S>;
+    const auto number = [](const char* key, Zm::uint32_t S::*member, Zm::uint32_t value) {
+        return Field::Custom(key, member, value, &ReadUInt32, &UInt32Text);
+    };
+    static const ZMSettingsFieldTable<S> table{
+        number(kExecutionMethod, &S::m_uExecutionMethod, ExecuteInThread)
+            .Sheet(kExecutionGroup, kExecutionMethodTitle, kExecutionMethodEditor),
+        Field::Text("text", &S::m_sText).OmittedBy(int(SaveFlag::NoSTText)),
+        Field::Text("code", &S::m_sCode),
+        number("flags", &S::m_uFlags, 0),
+        Field::Text("ro_indexes", &S::m_sROIndexes).OmittedBy(int(SaveFlag::NoSTReadOnlyLines)),
+        Field::Custom("run_budget", &S::m_uRunBudget, zm_st_interpretator::kDefaultRunBudget,
+                      &readRunBudget, &UInt32Text)
+            .Sheet(kExecutionGroup,
+                   QT_TRANSLATE_NOOP("QObject", "Run Budget (Loop Passes and Calls)"),
+                   "run_budget"),
+    };
+    return table;
+}
+
 ZMProgramSTSettings::ZMProgramSTSettings()
     : m_sLibrary(QStringLiteral("zm_st_intrpr")), m_Links(ZMLinkBase::multiple)
 {
+    Fields().SetDefaults(*this);
 }
 
 bool ZMProgramSTSettings::InitNewProgramText(const QString& elementName)
@@ -150,52 +170,23 @@ QString ZMProgramSTSettings::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection 
 
 bool ZMProgramSTSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kExecutionMethod)
-            ReadUInt32Value(property, m_uExecutionMethod);
-        else if (name == kText)
-            ReadValue(property, m_sText);
-        else if (name == kCode)
-            ReadValue(property, m_sCode);
-        else if (name == kFlags)
-            ReadUInt32Value(property, m_uFlags);
-        else if (name == kROIndexes)
-            ReadValue(property, m_sROIndexes);
-        else if (name == kRunBudget)
-            readRunBudget(property, m_uRunBudget);
-    });
+    Fields().Load(*this, node);
     m_Links.FromPropertyTree(node);
     return true;
 }
 
 void ZMProgramSTSettings::Save(ptree& node, SaveFlags saveFlags) const
 {
-    AppendProperty(node, kExecutionMethod, NumberText(long(m_uExecutionMethod)));
-    if (!saveFlags.testFlag(SaveFlag::NoSTText))
-        AppendProperty(node, kText, Text(m_sText));
-    AppendProperty(node, kCode, Text(m_sCode));
-    AppendProperty(node, kFlags, NumberText(long(m_uFlags)));
-    if (!saveFlags.testFlag(SaveFlag::NoSTReadOnlyLines))
-        AppendProperty(node, kROIndexes, Text(m_sROIndexes));
-    AppendProperty(node, kRunBudget, NumberText(long(m_uRunBudget)));
+    Fields().Save(*this, node, std::string(), int(saveFlags));
     m_Links.ToPropertyTree(node, std::string());
 }
 
 ptree& ZMProgramSTSettings::GetProperties(ptree& tree) const
 {
-    ptree& group = AppendExecutionGroup(tree, m_uExecutionMethod);
-    AppendRow(group, kRunBudget,
-              QCoreApplication::translate("QObject", "Run Budget (Loop Passes and Calls)"),
-              kRunBudgetEditor, NumberText(long(m_uRunBudget)));
-    return tree;
+    return Fields().GetProperties(*this, tree);
 }
 
 void ZMProgramSTSettings::UpdateProperties(ptree& tree, QVariant)
 {
-    ForEachEditedRow(tree, [this](const std::string& name, const ptree& row) {
-        if (name == kExecutionMethod)
-            ReadUInt32Value(row, m_uExecutionMethod);
-        else if (name == kRunBudget)
-            readRunBudget(row, m_uRunBudget);
-    });
+    Fields().UpdateProperties(*this, tree);
 }

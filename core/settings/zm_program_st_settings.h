@@ -17,6 +17,7 @@
 // Errors: none thrown; unreadable stored values keep the present value, Load returns true.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
@@ -99,17 +100,21 @@ public:
     // present one); value is not used.
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
+    // The stored fields but the links, with their defaults, save flags and sheet rows; the link
+    // field follows them by hand, since Load rebuilds it also from a node without links.
+    static const ZMSettingsFieldTable<ZMProgramSTSettings>& Fields();
+
     // Read and written directly by the ST editor (see the upkeep operations).
     QString m_sText;                        // "text": the source, lines separated by line feeds
     QString m_sCode;                        // "code": empty while the program is not compiled
-    Zm::uint32_t m_uFlags = 0;              // "flags"
+    Zm::uint32_t m_uFlags;                  // "flags"
     QString m_sROIndexes;                   // "ro_indexes": zero-based line numbers joined with ","
     Zm::uint32_t m_uInputPanelWidth = 200;  // not stored
     Zm::uint32_t m_uOutputPanelWidth = 200; // not stored
 
 private:
     QString m_sLibrary; // never stored: every program has the built-in name
-    Zm::uint32_t m_uExecutionMethod = ExecuteInThread;
-    Zm::uint32_t m_uRunBudget = zm_st_interpretator::kDefaultRunBudget;
+    Zm::uint32_t m_uExecutionMethod;
+    Zm::uint32_t m_uRunBudget;
     ZMLinkBase m_Links;
 };

@@ -67,6 +67,18 @@ void savePicture(ptree& node, const char* key, const Picture& picture,
     AppendAttribute(property, kValue, base64(png));
 }
 
+// Bytes as Base64; characters outside the alphabet are skipped, a missing text is no bytes.
+bool readBytes(const std::string& text, QByteArray& bytes)
+{
+    bytes = QByteArray::fromBase64(QByteArray::fromStdString(text));
+    return true;
+}
+
+std::string bytesText(const QByteArray& bytes)
+{
+    return base64(bytes);
+}
+
 } // namespace
 
 const ZMSettingsFieldTable<ZMResourcesLibraryTextSettings>& ZMResourcesLibraryTextSettings::Fields()
@@ -105,9 +117,19 @@ void ZMResourcesLibraryTextSettings::UpdateProperties(ptree& tree, QVariant)
     Fields().UpdateProperties(*this, tree);
 }
 
+const ZMSettingsFieldTable<ZMResourcesLibraryImageSettings>&
+ZMResourcesLibraryImageSettings::Fields()
+{
+    using S = ZMResourcesLibraryImageSettings;
+    static const ZMSettingsFieldTable<S> table{
+        ZMSettingsField<S>::Text(kFileNameKey, &S::m_sFileName),
+    };
+    return table;
+}
+
 void ZMResourcesLibraryImageSettings::ToDefault()
 {
-    m_sFileName.clear();
+    Fields().SetDefaults(*this);
     m_Image = QImage();
     m_pUndecodedImage.reset();
 }
@@ -119,70 +141,79 @@ const char* ZMResourcesLibraryImageSettings::UndecodedKey() const
 
 bool ZMResourcesLibraryImageSettings::Load(const ptree& node)
 {
+    Fields().Load(*this, node);
     ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kFileNameKey) {
-            ReadValue(property, m_sFileName);
-        } else if (name == kImageKey) {
-            // The PNG's own size counts; the width and height attributes are for readers only.
+        // The PNG's own size counts; the width and height attributes are for readers only.
+        if (name == kImageKey)
             m_Image = loadPicture<QImage>(property, m_pUndecodedImage);
-        }
     });
     return true;
 }
 
 void ZMResourcesLibraryImageSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kFileNameKey, Text(m_sFileName));
+    Fields().Save(*this, node);
     savePicture(node, kImageKey, m_Image, m_pUndecodedImage);
+}
+
+const ZMSettingsFieldTable<ZMResourcesLibrarySVGSettings>& ZMResourcesLibrarySVGSettings::Fields()
+{
+    using S = ZMResourcesLibrarySVGSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Text(kFileNameKey, &S::m_sFileName),
+        Field::Custom(kImageKey, &S::m_SVG, QByteArray(), &readBytes, &bytesText)
+            .MissingValueAsEmpty(),
+    };
+    return table;
 }
 
 void ZMResourcesLibrarySVGSettings::ToDefault()
 {
-    m_sFileName.clear();
-    m_SVG.clear();
+    Fields().SetDefaults(*this);
 }
 
 bool ZMResourcesLibrarySVGSettings::Load(const ptree& node)
 {
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kFileNameKey)
-            ReadValue(property, m_sFileName);
-        else if (name == kImageKey)
-            m_SVG = decodedValue(property);
-    });
-    return true;
+    return Fields().Load(*this, node);
 }
 
 void ZMResourcesLibrarySVGSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kFileNameKey, Text(m_sFileName));
-    AppendProperty(node, kImageKey, base64(m_SVG));
+    Fields().Save(*this, node);
+}
+
+const ZMSettingsFieldTable<ZMResourcesLibraryVideoSettings>&
+ZMResourcesLibraryVideoSettings::Fields()
+{
+    using S = ZMResourcesLibraryVideoSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Text(kFileNameKey, &S::m_sFileName),
+        Field::Custom(kImageKey, &S::m_Video, QByteArray(), &readBytes, &bytesText)
+            .MissingValueAsEmpty(),
+    };
+    return table;
 }
 
 void ZMResourcesLibraryVideoSettings::ToDefault()
 {
-    m_sFileName.clear();
-    m_Video.clear();
+    Fields().SetDefaults(*this);
 }
 
 bool ZMResourcesLibraryVideoSettings::Load(const ptree& node)
 {
+    Fields().Load(*this, node);
     ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (name == kFileNameKey) {
-            ReadValue(property, m_sFileName);
-        } else if (name == kImageKey) {
-            m_Video = decodedValue(property);
-        } else if (name == kFrameKey) {
+        if (name == kFrameKey)
             m_Frame = loadPicture<QPixmap>(property, m_pUndecodedFrame);
-        }
     });
     return true;
 }
 
 void ZMResourcesLibraryVideoSettings::Save(ptree& node) const
 {
-    AppendProperty(node, kFileNameKey, Text(m_sFileName));
-    AppendProperty(node, kImageKey, base64(m_Video));
+    Fields().Save(*this, node);
     savePicture(node, kFrameKey, m_Frame, m_pUndecodedFrame);
 }
 

@@ -79,6 +79,10 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
     void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
 
+    // The file name; the picture follows it by hand (its property carries width and height, and
+    // one that did not decode is written back as it came).
+    static const ZMSettingsFieldTable<ZMResourcesLibraryImageSettings>& Fields();
+
 private:
     QString m_sFileName;
     QImage m_Image;
@@ -102,6 +106,9 @@ public:
     void Save(boost::property_tree::ptree& node) const;
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
     void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+
+    // The stored fields and their defaults.
+    static const ZMSettingsFieldTable<ZMResourcesLibrarySVGSettings>& Fields();
 
 private:
     QString m_sFileName;
@@ -134,6 +141,9 @@ public:
     void Save(boost::property_tree::ptree& node) const;
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) { return tree; }
     void UpdateProperties(boost::property_tree::ptree&, QVariant) {}
+
+    // The file name and the video bytes; the frame follows them by hand, as a picture does.
+    static const ZMSettingsFieldTable<ZMResourcesLibraryVideoSettings>& Fields();
 
 private:
     QString m_sFileName;

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
 
 #include <QCoreApplication>
@@ -14,39 +15,12 @@ using namespace zm_ptree;
 
 namespace {
 
-constexpr char kVariablesPanelWidth[] = "variables_panel_width";
-constexpr char kSizeWidth[] = "size_width";
-constexpr char kSizeHeight[] = "size_height";
-constexpr char kColor[] = "color";
-constexpr const char* kSetAsStart = kScreenSetAsStartKey;
-constexpr char kPopupWindow[] = "popup_window";
-constexpr char kPanel[] = "panel";
-constexpr char kPopupGroup[] = "popup_group";
-constexpr char kNearCursor[] = "near_cursor";
-constexpr char kPopupPosX[] = "popup_pos_x";
-constexpr char kPopupPosY[] = "popup_pos_y";
-constexpr char kGlobalCoordinates[] = "global_coordinates";
-constexpr char kShowOnStart[] = "show_on_start";
-constexpr char kPopupTitle[] = "popup_title";
-constexpr char kScaleContent[] = "scale_content";
-constexpr char kHotKey[] = "hot_key";
-constexpr char kLayerFlags[] = "layer_flags";
 constexpr char kLayerKeyPrefix[] = "layer";
-
-constexpr char kEditorUint[] = "uint";
-constexpr char kEditorUint1[] = "uint_1";
-constexpr char kEditorInt[] = "int";
 constexpr char kEditorBool[] = "bool";
-constexpr char kEditorColor[] = "color";
-constexpr char kEditorText[] = "text";
-
-constexpr char kDefaultHotKey[] = "No";
-constexpr int kDefaultWidth = 1024;
-constexpr int kDefaultHeight = 768;
-constexpr int kDefaultPopupPos = 200;
 constexpr int kLightTheme = 1;
 
-// Option texts of the sheet rows.
+// The sheet group and the option texts of its rows.
+constexpr char kScreenGroup[] = QT_TRANSLATE_NOOP("QObject", "Screen");
 constexpr char kOptDisableIfNotPopup[] = "disable_if_false:popup_window";
 constexpr char kOptPopupNotNearCursor[] =
     "disable_if_false:popup_window;disable_if_true_or_disabled:near_cursor";
@@ -68,40 +42,123 @@ QString layerTitle(int n)
     return tr("Layer %1").arg(n);
 }
 
-// Integers keep their value when the text is missing or no number.
-void readInt(const ptree& property, int& field)
+// A screen's flags read as true only for "true" in any letter case; any other text is false.
+bool readFlag(const std::string& text, bool& out)
 {
-    ReadValue(property, field);
+    out = StringToBool(text);
+    return true;
 }
 
-void readUInt(const ptree& property, Zm::uint32_t& field)
+std::string flagText(const bool& value)
 {
-    const auto text = Attribute(property, kValue);
-    if (!text)
-        return;
+    return BoolToString(value);
+}
+
+// Any number from 0 to 2^32 - 1, a sign allowed.
+bool readMask(const std::string& text, Zm::uint32_t& out)
+{
     long value = 0;
-    if (ReadInt64(*text, value) && value >= 0 && value <= long(0xFFFFFFFFu))
-        field = static_cast<Zm::uint32_t>(value);
+    if (!ReadInt64(text, value) || value < 0 || value > long(0xFFFFFFFFu))
+        return false;
+    out = static_cast<Zm::uint32_t>(value);
+    return true;
 }
 
-void readBool(const ptree& property, bool& field)
+std::string maskText(const Zm::uint32_t& value)
 {
-    field = StringToBool(AttributeText(property, kValue, BoolToString(field)));
+    return std::to_string(value);
 }
 
-void readColor(const ptree& property, QColor& field)
+// The drawing size is stored as two numbers.
+bool readWidth(const std::string& text, QSize& size)
 {
-    QColor colour;
-    colour.setNamedColor(FromText(AttributeText(property, kValue, ColorToString(field))));
-    field = colour;
+    int value = 0;
+    if (!ReadInt32(text, value))
+        return false;
+    size.setWidth(value);
+    return true;
 }
 
-void readText(const ptree& property, QString& field)
+bool readHeight(const std::string& text, QSize& size)
 {
-    field = FromText(AttributeText(property, kValue, Text(field)));
+    int value = 0;
+    if (!ReadInt32(text, value))
+        return false;
+    size.setHeight(value);
+    return true;
+}
+
+std::string widthText(const QSize& size)
+{
+    return NumberText(size.width());
+}
+
+std::string heightText(const QSize& size)
+{
+    return NumberText(size.height());
 }
 
 } // namespace
+
+const ZMSettingsFieldTable<ZMScreenSettings>& ZMScreenSettings::Fields()
+{
+    using S = ZMScreenSettings;
+    using Field = ZMSettingsField<S>;
+    const auto flag = [](const char* key, bool S::*member) {
+        return Field::Custom(key, member, false, &readFlag, &flagText);
+    };
+    const QSize size(1024, 768);
+    static const ZMSettingsFieldTable<S> table{
+        Field::Custom("variables_panel_width", &S::m_uVariablesPanelWidth, Zm::uint32_t(200),
+                      &readMask, &maskText),
+        Field::Custom("size_width", &S::m_Size, size, &readWidth, &widthText)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Width"), "uint"),
+        Field::Custom("size_height", &S::m_Size, size, &readHeight, &heightText)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Height"), "uint"),
+        // The default follows the colour theme; ToDefault sets it.
+        Field::Colour("color", &S::m_Color, QColor())
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Color")),
+        flag(kScreenSetAsStartKey, &S::m_bSetAsStart)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Set As Start"), kEditorBool)
+            .Options("false_if_true:popup_window"),
+        flag("popup_window", &S::m_bPopupWindow)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Pop-up Window"), kEditorBool)
+            .Options("false_if_true:set_as_start"),
+        // The sheet shows the group before the panel flag.
+        flag("panel", &S::m_bPanel)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Panel"), kEditorBool)
+            .Options(kOptDisableIfNotPopup)
+            .SheetPosition(7),
+        Field::Int("popup_group", &S::m_iPopupGroup, 0)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Group"), "uint_1")
+            .Options(kOptDisableIfNotPopup)
+            .SheetPosition(6),
+        flag("near_cursor", &S::m_bNearTheCursor)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Window near cursor"), kEditorBool)
+            .Options(kOptDisableIfNotPopup),
+        Field::Int("popup_pos_x", &S::m_iPopupPosX, 200)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Popup position, X"))
+            .Options(kOptPopupNotNearCursor),
+        Field::Int("popup_pos_y", &S::m_iPopupPosY, 200)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Popup position, Y"))
+            .Options(kOptPopupNotNearCursor),
+        flag("global_coordinates", &S::m_bGlobalCoordinates)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Global Coordinates"), kEditorBool)
+            .Options(kOptPopupNotNearCursor),
+        flag("show_on_start", &S::m_bShowOnStart)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Show on Start"), kEditorBool)
+            .Options(kOptPopupNotNearCursor),
+        Field::Text("popup_title", &S::m_sPopupTitle)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Title"))
+            .Options("disable_if_false:popup_window;disable_if_true_or_disabled:panel"),
+        flag("scale_content", &S::m_bScaleContent)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Scale content"), kEditorBool)
+            .Options("disable_if_true:popup_window"),
+        Field::Text("hot_key", &S::m_sHotKey, QStringLiteral("No")),
+        Field::Custom("layer_flags", &S::m_uLayerFlags, Zm::uint32_t(1), &readMask, &maskText),
+    };
+    return table;
+}
 
 std::string BoolToString(bool value)
 {
@@ -121,30 +178,20 @@ ZMScreenSettings::ZMScreenSettings(ZMCoreScreenElement* owner)
       m_Layer2(true, layerTitle(2)), m_Layer3(true, layerTitle(3)), m_Layer4(true, layerTitle(4)),
       m_Layer5(true, layerTitle(5)), m_Layer6(true, layerTitle(6)), m_Layer7(true, layerTitle(7)),
       m_Layer8(true, layerTitle(8)), m_Layer9(true, layerTitle(9)), m_Layer10(true, layerTitle(10)),
-      m_Layer11(true, layerTitle(11)), m_Layer12(true, layerTitle(12)), m_uVariablesPanelWidth(200),
-      m_pScreenElement(owner)
+      m_Layer11(true, layerTitle(11)), m_Layer12(true, layerTitle(12)), m_pScreenElement(owner)
 {
+    Fields().SetDefaults(*this);
     ToDefault();
 }
 
 void ZMScreenSettings::ToDefault()
 {
-    m_Size = QSize(kDefaultWidth, kDefaultHeight);
+    // The panel width is the screen editor's, not the screen's: a reset keeps it.
+    const Zm::uint32_t panelWidth = m_uVariablesPanelWidth;
+    Fields().SetDefaults(*this);
+    m_uVariablesPanelWidth = panelWidth;
     m_Color = DefaultScreenColor();
-    m_bSetAsStart = false;
-    m_bPopupWindow = false;
-    m_bPanel = false;
-    m_iPopupGroup = 0;
-    m_bNearTheCursor = false;
-    m_iPopupPosX = kDefaultPopupPos;
-    m_iPopupPosY = kDefaultPopupPos;
-    m_bGlobalCoordinates = false;
-    m_bShowOnStart = false;
-    m_sPopupTitle.clear();
-    m_bScaleContent = false;
-    m_sHotKey = QString::fromLatin1(kDefaultHotKey);
     m_ScreenLinks = ZMLinkBase(ZMLinkBase::multiple);
-    m_uLayerFlags = 1;
     // The layer fields keep their GUIDs: far ends and undo steps find them by it.
     for (int n = 1; n <= kLayerCount; ++n) {
         ZMLinkBool* field = GetLayerField(n);
@@ -232,76 +279,22 @@ bool ZMScreenSettings::UpdateLink(QVariant verb, QVariant argument)
 
 bool ZMScreenSettings::Load(const ptree& node, const std::string& path)
 {
-    int width = m_Size.width();
-    int height = m_Size.height();
-    ForEachProperty(node, [&](const std::string& name, const ptree& property) {
-        if (name == kVariablesPanelWidth)
-            readUInt(property, m_uVariablesPanelWidth);
-        else if (name == kSizeWidth)
-            readInt(property, width);
-        else if (name == kSizeHeight)
-            readInt(property, height);
-        else if (name == kPopupGroup)
-            readInt(property, m_iPopupGroup);
-        else if (name == kPopupPosX)
-            readInt(property, m_iPopupPosX);
-        else if (name == kPopupPosY)
-            readInt(property, m_iPopupPosY);
-        else if (name == kLayerFlags)
-            readUInt(property, m_uLayerFlags);
-        else if (name == kSetAsStart)
-            readBool(property, m_bSetAsStart);
-        else if (name == kPopupWindow)
-            readBool(property, m_bPopupWindow);
-        else if (name == kPanel)
-            readBool(property, m_bPanel);
-        else if (name == kNearCursor)
-            readBool(property, m_bNearTheCursor);
-        else if (name == kGlobalCoordinates)
-            readBool(property, m_bGlobalCoordinates);
-        else if (name == kShowOnStart)
-            readBool(property, m_bShowOnStart);
-        else if (name == kScaleContent)
-            readBool(property, m_bScaleContent);
-        else if (name == kColor)
-            readColor(property, m_Color);
-        else if (name == kPopupTitle)
-            readText(property, m_sPopupTitle);
-        else if (name == kHotKey)
-            readText(property, m_sHotKey);
-        else {
-            for (int n = 1; n <= kLayerCount; ++n) {
-                if (name == layerKey(n)) {
-                    GetLayerField(n)->Load(node, name, path);
-                    break;
-                }
+    Fields().Load(*this, node);
+    ForEachProperty(node, [&](const std::string& name, const ptree&) {
+        for (int n = 1; n <= kLayerCount; ++n) {
+            if (name == layerKey(n)) {
+                GetLayerField(n)->Load(node, name, path);
+                break;
             }
         }
     });
-    m_Size = QSize(width, height);
     m_ScreenLinks.FromPropertyTree(node);
     return true;
 }
 
 void ZMScreenSettings::Save(ptree& node, const std::string& path) const
 {
-    AppendProperty(node, kVariablesPanelWidth, std::to_string(m_uVariablesPanelWidth));
-    AppendProperty(node, kSizeWidth, NumberText(m_Size.width()));
-    AppendProperty(node, kSizeHeight, NumberText(m_Size.height()));
-    AppendProperty(node, kColor, ColorToString(m_Color));
-    AppendProperty(node, kSetAsStart, BoolToString(m_bSetAsStart));
-    AppendProperty(node, kPopupWindow, BoolToString(m_bPopupWindow));
-    AppendProperty(node, kPanel, BoolToString(m_bPanel));
-    AppendProperty(node, kPopupGroup, NumberText(m_iPopupGroup));
-    AppendProperty(node, kNearCursor, BoolToString(m_bNearTheCursor));
-    AppendProperty(node, kPopupPosX, NumberText(m_iPopupPosX));
-    AppendProperty(node, kPopupPosY, NumberText(m_iPopupPosY));
-    AppendProperty(node, kGlobalCoordinates, BoolToString(m_bGlobalCoordinates));
-    AppendProperty(node, kShowOnStart, BoolToString(m_bShowOnStart));
-    AppendProperty(node, kPopupTitle, Text(m_sPopupTitle));
-    AppendProperty(node, kScaleContent, BoolToString(m_bScaleContent));
-    AppendProperty(node, kHotKey, Text(m_sHotKey));
-    AppendProperty(node, kLayerFlags, std::to_string(m_uLayerFlags));
+    Fields().Save(*this, node);
     // A switched-off layer keeps its field in memory but leaves it out of the file.
     for (int n = 1; n <= kLayerCount; ++n) {
         if (getLayerFlags(unsigned(n)))
@@ -322,33 +315,7 @@ ptree& ZMScreenSettings::GetProperties(ptree& properties) const
     trigger("null_if_unchecked_one_if_checked", "popup_window;popup_group");
     trigger("null_if_checked", "set_as_start;popup_group");
 
-    ptree& screen = AppendGroup(properties, tr("Screen"));
-    AppendRow(screen, kSizeWidth, tr("Width"), kEditorUint, NumberText(m_Size.width()));
-    AppendRow(screen, kSizeHeight, tr("Height"), kEditorUint, NumberText(m_Size.height()));
-    AppendRow(screen, kColor, tr("Color"), kEditorColor, ColorToString(m_Color));
-    AppendRow(screen, kSetAsStart, tr("Set As Start"), kEditorBool, BoolToString(m_bSetAsStart),
-              "false_if_true:popup_window");
-    AppendRow(screen, kPopupWindow, tr("Pop-up Window"), kEditorBool, BoolToString(m_bPopupWindow),
-              "false_if_true:set_as_start");
-    AppendRow(screen, kPopupGroup, tr("Group"), kEditorUint1, NumberText(m_iPopupGroup),
-              kOptDisableIfNotPopup);
-    AppendRow(screen, kPanel, tr("Panel"), kEditorBool, BoolToString(m_bPanel),
-              kOptDisableIfNotPopup);
-    AppendRow(screen, kNearCursor, tr("Window near cursor"), kEditorBool,
-              BoolToString(m_bNearTheCursor), kOptDisableIfNotPopup);
-    AppendRow(screen, kPopupPosX, tr("Popup position, X"), kEditorInt, NumberText(m_iPopupPosX),
-              kOptPopupNotNearCursor);
-    AppendRow(screen, kPopupPosY, tr("Popup position, Y"), kEditorInt, NumberText(m_iPopupPosY),
-              kOptPopupNotNearCursor);
-    AppendRow(screen, kGlobalCoordinates, tr("Global Coordinates"), kEditorBool,
-              BoolToString(m_bGlobalCoordinates), kOptPopupNotNearCursor);
-    AppendRow(screen, kShowOnStart, tr("Show on Start"), kEditorBool, BoolToString(m_bShowOnStart),
-              kOptPopupNotNearCursor);
-    AppendRow(screen, kPopupTitle, tr("Title"), kEditorText, Text(m_sPopupTitle),
-              "disable_if_false:popup_window;disable_if_true_or_disabled:panel");
-    AppendRow(screen, kScaleContent, tr("Scale content"), kEditorBool,
-              BoolToString(m_bScaleContent), "disable_if_true:popup_window");
-
+    Fields().GetProperties(*this, properties);
     ptree& layers = AppendGroup(properties, tr("Layers"));
     for (int n = 1; n <= kLayerCount; ++n) {
         if (getLayerFlags(unsigned(n)))
@@ -360,42 +327,7 @@ ptree& ZMScreenSettings::GetProperties(ptree& properties) const
 void ZMScreenSettings::UpdateProperties(ptree& properties, QVariant)
 {
     ZM_ASSERT(m_pScreenElement != nullptr);
-    int width = m_Size.width();
-    int height = m_Size.height();
-    ForEachEditedRow(properties, [&](const std::string& name, const ptree& row) {
-        if (name == kSizeWidth)
-            readInt(row, width);
-        else if (name == kSizeHeight)
-            readInt(row, height);
-        else if (name == kPopupGroup)
-            readInt(row, m_iPopupGroup);
-        else if (name == kPopupPosX)
-            readInt(row, m_iPopupPosX);
-        else if (name == kPopupPosY)
-            readInt(row, m_iPopupPosY);
-        else if (name == kSetAsStart)
-            readBool(row, m_bSetAsStart);
-        else if (name == kPopupWindow)
-            readBool(row, m_bPopupWindow);
-        else if (name == kPanel)
-            readBool(row, m_bPanel);
-        else if (name == kNearCursor)
-            readBool(row, m_bNearTheCursor);
-        else if (name == kGlobalCoordinates)
-            readBool(row, m_bGlobalCoordinates);
-        else if (name == kShowOnStart)
-            readBool(row, m_bShowOnStart);
-        else if (name == kScaleContent)
-            readBool(row, m_bScaleContent);
-        else if (name == kColor)
-            readColor(row, m_Color);
-        else if (name == kPopupTitle)
-            readText(row, m_sPopupTitle);
-        else if (name == kHotKey)
-            readText(row, m_sHotKey);
-    });
-    m_Size = QSize(width, height);
-
+    Fields().UpdateProperties(*this, properties);
     bool layerChanged = false;
     for (int n = 1; n <= kLayerCount; ++n)
         layerChanged = GetLayerField(n)->UpdateProperties(properties, layerKey(n)) || layerChanged;

@@ -19,6 +19,7 @@
 
 #include "core/base/izm_properties_handler.h"
 #include "core/settings/zm_attributes.h"
+#include "core/settings/zm_settings_field_table_fwd.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
@@ -127,23 +128,29 @@ public:
     // (zm_screen_settings_ide.cpp, zm_screen_settings_rtm.cpp).
     static QColor DefaultScreenColor();
 
+    // The plain stored fields, from "variables_panel_width" to "layer_flags", with their
+    // defaults and sheet rows; the layers and the screen's own links follow them by hand, since
+    // only the switched-on layers are stored and shown.
+    static const ZMSettingsFieldTable<ZMScreenSettings>& Fields();
+
 private:
     QSize m_Size;
     QColor m_Color;
-    bool m_bSetAsStart = false;
-    bool m_bPopupWindow = false;
-    bool m_bPanel = false;
-    int m_iPopupGroup = 0;
-    bool m_bNearTheCursor = false;
-    int m_iPopupPosX = 200;
-    int m_iPopupPosY = 200;
-    bool m_bGlobalCoordinates = false;
-    bool m_bShowOnStart = false;
+    // Defaults in Fields().
+    bool m_bSetAsStart;
+    bool m_bPopupWindow;
+    bool m_bPanel;
+    int m_iPopupGroup;
+    bool m_bNearTheCursor;
+    int m_iPopupPosX;
+    int m_iPopupPosY;
+    bool m_bGlobalCoordinates;
+    bool m_bShowOnStart;
     QString m_sPopupTitle;
-    bool m_bScaleContent = false;
+    bool m_bScaleContent;
     QString m_sHotKey;
     ZMLinkBase m_ScreenLinks;
-    Zm::uint32_t m_uLayerFlags = 1;
+    Zm::uint32_t m_uLayerFlags;
 
     ZM_ATTRIBUTE(ZMScreenSettings, ZMLinkBool, m_Layer1, QObject::tr("Layer 1"));
     ZM_ATTRIBUTE(ZMScreenSettings, ZMLinkBool, m_Layer2, QObject::tr("Layer 2"));
@@ -158,7 +165,7 @@ private:
     ZM_ATTRIBUTE(ZMScreenSettings, ZMLinkBool, m_Layer11, QObject::tr("Layer 11"));
     ZM_ATTRIBUTE(ZMScreenSettings, ZMLinkBool, m_Layer12, QObject::tr("Layer 12"));
 
-    Zm::uint32_t m_uVariablesPanelWidth = 200;
+    Zm::uint32_t m_uVariablesPanelWidth;
     ZMCoreScreenElement* m_pScreenElement;
 
     const ZMLinkBool* layer(int n) const;

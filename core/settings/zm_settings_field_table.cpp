@@ -204,6 +204,15 @@ FieldRow::FieldRow(const FieldRow& partRow, Projection projection)
     m_pOptions = partRow.m_pOptions;
     m_bMissingValueAsEmpty = partRow.m_bMissingValueAsEmpty;
     m_bFromPart = true;
+    m_iOmittingSaveFlags = partRow.m_iOmittingSaveFlags;
+    m_pPluginName = partRow.m_pPluginName;
+    m_pPluginText = partRow.m_pPluginText;
+}
+
+std::string FieldRow::PluginText(const void* s) const
+{
+    const std::string stored = m_pAccess->write(s);
+    return m_pPluginText != nullptr ? m_pPluginText(stored) : stored;
 }
 
 void FieldRow::setSheet(const char* group, const char* title, const char* editor)
@@ -280,10 +289,10 @@ void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
     }
 }
 
-void FieldTable::save(const void* s, ptree& node, const std::string& mode) const
+void FieldTable::save(const void* s, ptree& node, const std::string& mode, int saveFlags) const
 {
     for (const FieldRow& row : m_lRows) {
-        if (row.GetStorage() == Storage::NotStored)
+        if (row.GetStorage() == Storage::NotStored || (row.OmittingSaveFlags() & saveFlags) != 0)
             continue;
         if (row.IsLink())
             row.Access().saveNode(s, node, row.Key(), mode);
@@ -357,6 +366,14 @@ std::vector<std::string> FieldTable::differences(const void* a, const void* b) c
             keys.emplace_back(row.Key());
     }
     return keys;
+}
+
+void FieldTable::pluginParameters(const void* s, ptree& parameters) const
+{
+    for (const FieldRow& row : m_lRows) {
+        if (row.PluginName() != nullptr)
+            parameters.put(std::string("<xmlattr>.") + row.PluginName(), row.PluginText(s));
+    }
 }
 
 void FieldTable::describe(const void* s, const FieldRow& row, ptree& parent) const

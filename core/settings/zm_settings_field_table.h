@@ -22,8 +22,10 @@
 //     ZMFilterSettings::ZMFilterSettings() { Fields().SetDefaults(*this); }
 //     bool ZMFilterSettings::Load(const ptree& node) { return Fields().Load(*this, node); }
 //
-// Rows are written in the order Save writes them. The stored form of a plain row is one
-// "property" child with name and value attributes:
+// Rows are written in the order Save writes them; a row marked OmittedBy(flags) is left out of a
+// Save given any of those save-flag bits (SaveFlag, core/base/zm_core_base_element.h), as the
+// runtime export leaves out what only the development environment reads. The stored form of a plain
+// row is one "property" child with name and value attributes:
 //   Int      signed integers and enumerations, decimal; int-sized ones read as 32-bit numbers
 //   UInt     unsigned integers, decimal, no sign; a number beyond the type's range is unreadable
 //   Bool     "true"/"false", read also as "1"/"0"
@@ -55,6 +57,10 @@
 // value attribute (unless the row reads it as the empty text, MissingValueAsEmpty) or a text that
 // does not convert keeps the present value; a later duplicate wins. Rows written but never read,
 // and rows that are not stored at all, are skipped.
+//
+// The plug-in parameters: a row marked PluginParameter(name) is handed to the plug-in a runtime
+// driver opens, as the attribute name of the configuration's "Parameters" node with its stored
+// text (or the text its conversion makes of it), in table order. Rows of parts keep their mark.
 //
 // The sheet: rows shown with Sheet(group, title) go into "group" nodes in sheet order (table order
 // unless rows give positions), a new group node whenever the group title changes; rows shown with
@@ -149,6 +155,12 @@ public:
     int SheetPosition() const { return m_iSheetPosition; }
     int WalkPosition() const { return m_iWalkPosition; }
     int RegistryPosition() const { return m_iRegistryPosition; }
+    // The save-flag bits that leave the row out of a Save; 0 for none.
+    int OmittingSaveFlags() const { return m_iOmittingSaveFlags; }
+    // The attribute name the row is handed to a plug-in under; null when it is not.
+    const char* PluginName() const { return m_pPluginName; }
+    // The text of the row's stored text that the plug-in takes.
+    std::string PluginText(const void* s) const;
     // Whether this row registers its field for its class (a part's link rows are registered by
     // the part's own table).
     bool RegistersAttribute() const { return m_eCodec == Codec::Link && !m_bFromPart; }
@@ -177,8 +189,11 @@ protected:
     int m_iSheetPosition = -1;
     int m_iWalkPosition = -1;
     int m_iRegistryPosition = -1;
+    int m_iOmittingSaveFlags = 0;
     bool m_bMissingValueAsEmpty = false;
     bool m_bFromPart = false;
+    const char* m_pPluginName = nullptr;
+    std::string (*m_pPluginText)(const std::string&) = nullptr;
     std::shared_ptr<const zm_settings::Access> m_pAccess;
 };
 
@@ -201,11 +216,12 @@ protected:
 
     void setDefaults(void* s) const;
     void load(void* s, const ptree& node, const std::string& mode) const;
-    void save(const void* s, ptree& node, const std::string& mode) const;
+    void save(const void* s, ptree& node, const std::string& mode, int saveFlags) const;
     void getProperties(const void* s, ptree& tree) const;
     void updateProperties(void* s, ptree& tree) const;
     std::vector<ZMLinkBase*> linkFields(void* s) const;
     std::vector<std::string> differences(const void* a, const void* b) const;
+    void pluginParameters(const void* s, ptree& parameters) const;
 
 private:
     void describe(const void* s, const FieldRow& row, ptree& parent) const;
@@ -379,6 +395,12 @@ public:
         m_eStorage = Storage::WriteOnly;
         return *this;
     }
+    // Left out of a Save given any of these save-flag bits (an int of SaveFlag values).
+    ZMSettingsField& OmittedBy(int saveFlags)
+    {
+        m_iOmittingSaveFlags = saveFlags;
+        return *this;
+    }
     ZMSettingsField& NotStored()
     {
         m_eStorage = Storage::NotStored;
@@ -389,6 +411,15 @@ public:
     ZMSettingsField& MissingValueAsEmpty()
     {
         m_bMissingValueAsEmpty = true;
+        return *this;
+    }
+    // Handed to the plug-in as the attribute name (not handed when null), as stored or as
+    // convert makes it of the stored text.
+    ZMSettingsField& PluginParameter(const char* name,
+                                     std::string (*convert)(const std::string&) = nullptr)
+    {
+        m_pPluginName = name;
+        m_pPluginText = convert;
         return *this;
     }
 
@@ -452,10 +483,12 @@ public:
         load(&s, node, mode);
         return true;
     }
-    // Appends the stored rows to node in table order.
-    void Save(const S& s, ptree& node, const std::string& mode = std::string()) const
+    // Appends the stored rows to node in table order, but those the save-flag bits saveFlags
+    // (an int of SaveFlag values) leave out.
+    void Save(const S& s, ptree& node, const std::string& mode = std::string(),
+              int saveFlags = 0) const
     {
-        save(&s, node, mode);
+        save(&s, node, mode, saveFlags);
     }
     // Appends the shown rows to tree and returns it.
     ptree& GetProperties(const S& s, ptree& tree) const
@@ -472,6 +505,8 @@ public:
     {
         return differences(&a, &b);
     }
+    // Puts the rows handed to the plug-in as attributes of parameters, in table order.
+    void PluginParameters(const S& s, ptree& parameters) const { pluginParameters(&s, parameters); }
 
 private:
     static std::vector<zm_settings::FieldRow> joined(std::initializer_list<Entry> entries)

@@ -1,6 +1,7 @@
 #include "core/settings/zm_user_settings.h"
 
 #include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_password_verifier.h"
 
 #include <QByteArray>
@@ -19,6 +20,8 @@ constexpr char kVerifierKey[] = "password_verifier";
 const QString kCreateFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz");
 
 constexpr int kField = ZMUserRecord::kFieldSize;
+// Unavailable and asked to change the password until the engineer edits the user.
+constexpr std::uint32_t kDefaultFlags = 0xFFFFFFFFu;
 
 // Overwrites bytes that held a clear password, in a way the compiler may not drop.
 void wipe(void* data, size_t size)
@@ -96,24 +99,39 @@ bool ZMUserAccount::CheckPassword(const QString& password) const
     return ZMPasswordVerifier::Check(m_sVerifier, password);
 }
 
-bool ZMUserAccount::LoadProperty(const std::string& name, const ptree& property)
+bool ZMUserAccount::ReadRecord(const std::string& text, ZMUserAccount& account)
 {
-    if (name == kRecordKey) {
-        QString text;
-        if (ReadValue(property, text)) {
-            QByteArray decoded = QByteArray::fromBase64(text.toUtf8());
-            if (decoded.size() == ZMUserRecord::kSize)
-                std::memcpy(m_Record.bytes.data(), decoded.constData(), ZMUserRecord::kSize);
-            wipe(decoded.data(), static_cast<size_t>(decoded.size()));
-        }
-        return true;
-    }
-    if (name == kVerifierKey) {
-        ReadValue(property, m_sVerifier);
-        m_bVerifierRead = true;
-        return true;
-    }
-    return false;
+    QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(text));
+    const bool whole = decoded.size() == ZMUserRecord::kSize;
+    if (whole)
+        std::memcpy(account.m_Record.bytes.data(), decoded.constData(), ZMUserRecord::kSize);
+    wipe(decoded.data(), static_cast<size_t>(decoded.size()));
+    return whole;
+}
+
+std::string ZMUserAccount::RecordText(const ZMUserAccount& account)
+{
+    ZMUserRecord copy = account.m_Record;
+    copy.ClearField(account.m_Layout.password);
+    const QByteArray bytes(reinterpret_cast<const char*>(copy.bytes.data()), ZMUserRecord::kSize);
+    return bytes.toBase64().toStdString();
+}
+
+bool ZMUserAccount::ReadVerifier(const std::string& text, ZMUserAccount& account)
+{
+    account.m_sVerifier = FromText(text);
+    account.m_bVerifierRead = true;
+    return true;
+}
+
+std::string ZMUserAccount::VerifierText(const ZMUserAccount& account)
+{
+    return Text(account.m_sVerifier);
+}
+
+bool ZMUserAccount::operator==(const ZMUserAccount& other) const
+{
+    return m_Record.bytes == other.m_Record.bytes && m_sVerifier == other.m_sVerifier;
 }
 
 void ZMUserAccount::EndLoad()
@@ -126,68 +144,105 @@ void ZMUserAccount::EndLoad()
     m_Record.ClearField(m_Layout.password);
 }
 
-void ZMUserAccount::SaveRecord(ptree& node) const
+namespace {
+
+// The rows both user classes store, over the account they share: the record first, the verifier
+// last.
+template <class S>
+ZMSettingsField<S> recordRow(ZMUserAccount S::*account, const ZMUserAccount& fresh)
 {
-    ZMUserRecord copy = m_Record;
-    copy.ClearField(m_Layout.password);
-    const QByteArray bytes(reinterpret_cast<const char*>(copy.bytes.data()), ZMUserRecord::kSize);
-    AppendProperty(node, kRecordKey, bytes.toBase64().toStdString());
+    return ZMSettingsField<S>::Custom(kRecordKey, account, fresh, &ZMUserAccount::ReadRecord,
+                                      &ZMUserAccount::RecordText);
 }
 
-void ZMUserAccount::SaveVerifier(ptree& node) const
+// A verifier without a value is no verifier, but still says the file is not an older one.
+template <class S>
+ZMSettingsField<S> verifierRow(ZMUserAccount S::*account, const ZMUserAccount& fresh)
 {
-    AppendProperty(node, kVerifierKey, Text(m_sVerifier));
+    return ZMSettingsField<S>::Custom(kVerifierKey, account, fresh, &ZMUserAccount::ReadVerifier,
+                                      &ZMUserAccount::VerifierText)
+        .MissingValueAsEmpty();
 }
+
+bool readCreateTime(const std::string& text, QDateTime& moment)
+{
+    const QDateTime read = QLocale::c().toDateTime(FromText(text), kCreateFormat);
+    if (!read.isValid())
+        return false;
+    moment = read;
+    return true;
+}
+
+std::string createTimeText(const QDateTime& moment)
+{
+    return Text(QLocale::c().toString(moment, kCreateFormat));
+}
+
+} // namespace
 
 const ZMUserRecordLayout ZMUserDefaultSettings::kLayout = {
     0 * kField, 4 * kField, 1 * kField, 2 * kField, 3 * kField, 5 * kField, 6 * kField};
 
-ZMUserDefaultSettings::ZMUserDefaultSettings() : ZMUserSettingsBase(kLayout, 0xFFFFFFFFu) {}
+const ZMSettingsFieldTable<ZMUserDefaultSettings>& ZMUserDefaultSettings::Fields()
+{
+    using S = ZMUserDefaultSettings;
+    const ZMUserAccount fresh(kLayout, kDefaultFlags);
+    static const ZMSettingsFieldTable<S> table{recordRow<S>(&S::m_Account, fresh),
+                                               verifierRow<S>(&S::m_Account, fresh)};
+    return table;
+}
+
+ZMUserDefaultSettings::ZMUserDefaultSettings() : ZMUserSettingsBase(kLayout, kDefaultFlags)
+{
+    Fields().SetDefaults(*this);
+}
 
 bool ZMUserDefaultSettings::Load(const ptree& node)
 {
     m_Account.BeginLoad();
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        m_Account.LoadProperty(name, property);
-    });
+    Fields().Load(*this, node);
     m_Account.EndLoad();
     return true;
 }
 
 void ZMUserDefaultSettings::Save(ptree& node) const
 {
-    m_Account.SaveRecord(node);
-    m_Account.SaveVerifier(node);
+    Fields().Save(*this, node);
 }
 
 const ZMUserRecordLayout ZMUserStandardSettings::kLayout = {
     0 * kField, 1 * kField, 2 * kField, 3 * kField, 4 * kField, 5 * kField, 6 * kField};
 
-ZMUserStandardSettings::ZMUserStandardSettings()
-    : ZMUserSettingsBase(kLayout, 0), m_CreateDateTime(QDateTime::currentDateTime())
+const ZMSettingsFieldTable<ZMUserStandardSettings>& ZMUserStandardSettings::Fields()
 {
+    using S = ZMUserStandardSettings;
+    using Field = ZMSettingsField<S>;
+    const ZMUserAccount fresh(kLayout, 0);
+    static const ZMSettingsFieldTable<S> table{
+        recordRow<S>(&S::m_Account, fresh),
+        // The default is the moment of creation; the constructor sets it.
+        Field::Custom(kCreateKey, &S::m_CreateDateTime, QDateTime(), &readCreateTime,
+                      &createTimeText),
+        verifierRow<S>(&S::m_Account, fresh),
+    };
+    return table;
+}
+
+ZMUserStandardSettings::ZMUserStandardSettings() : ZMUserSettingsBase(kLayout, 0)
+{
+    Fields().SetDefaults(*this);
+    m_CreateDateTime = QDateTime::currentDateTime();
 }
 
 bool ZMUserStandardSettings::Load(const ptree& node)
 {
     m_Account.BeginLoad();
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
-        if (m_Account.LoadProperty(name, property) || name != kCreateKey)
-            return;
-        QString text;
-        if (!ReadValue(property, text))
-            return;
-        const QDateTime moment = QLocale::c().toDateTime(text, kCreateFormat);
-        if (moment.isValid())
-            m_CreateDateTime = moment;
-    });
+    Fields().Load(*this, node);
     m_Account.EndLoad();
     return true;
 }
 
 void ZMUserStandardSettings::Save(ptree& node) const
 {
-    m_Account.SaveRecord(node);
-    AppendProperty(node, kCreateKey, Text(QLocale::c().toString(m_CreateDateTime, kCreateFormat)));
-    m_Account.SaveVerifier(node);
+    Fields().Save(*this, node);
 }

@@ -21,6 +21,8 @@
 // purpose (a slow hash), so a caller with many users may run them off the GUI thread.
 // Errors: none; Load always returns true and keeps the present value for what it cannot use.
 
+#include "core/settings/zm_settings_field_table_fwd.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -85,14 +87,21 @@ public:
     bool CheckPassword(const QString& password) const;
     bool HasPassword() const { return !m_sVerifier.isEmpty(); }
 
-    // Load in steps, so that the standard user can read its creation time between them.
+    // Around the table's Load: whether the file had a verifier decides whether the record's
+    // password field is an older file's clear password.
     void BeginLoad() { m_bVerifierRead = false; }
-    // True when the property was the record or the verifier.
-    bool LoadProperty(const std::string& name, const boost::property_tree::ptree& property);
     // Turns an older file's clear password into a verifier; the password field ends up zero.
     void EndLoad();
-    void SaveRecord(boost::property_tree::ptree& node) const;
-    void SaveVerifier(boost::property_tree::ptree& node) const;
+
+    // The stored texts of the record (Base64, password field zero) and of the verifier, and
+    // reading them back: a record is taken only when it decodes to exactly its size.
+    static bool ReadRecord(const std::string& text, ZMUserAccount& account);
+    static std::string RecordText(const ZMUserAccount& account);
+    static bool ReadVerifier(const std::string& text, ZMUserAccount& account);
+    static std::string VerifierText(const ZMUserAccount& account);
+
+    // Same record bytes and verifier.
+    bool operator==(const ZMUserAccount& other) const;
 
 private:
     ZMUserRecordLayout m_Layout;
@@ -156,6 +165,8 @@ public:
     ZMUserRecord& GetUserDefaultSettingsRecord() { return m_Account.Record(); }
 
     static const ZMUserRecordLayout kLayout;
+    // "user_standard" (the key of both classes), "password_verifier".
+    static const ZMSettingsFieldTable<ZMUserDefaultSettings>& Fields();
 };
 
 class ZMUserStandardSettings : public ZMUserSettingsBase
@@ -175,6 +186,8 @@ public:
     void setCreateDateTime(const QDateTime& moment) { m_CreateDateTime = moment; }
 
     static const ZMUserRecordLayout kLayout;
+    // "user_standard", "create_dt", "password_verifier".
+    static const ZMSettingsFieldTable<ZMUserStandardSettings>& Fields();
 
 private:
     QDateTime m_CreateDateTime;

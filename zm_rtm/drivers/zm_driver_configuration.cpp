@@ -18,23 +18,6 @@ using boost::property_tree::ptree;
 
 namespace zm_rtm {
 
-std::string TimeoutText(int index)
-{
-    static const char* const texts[] = {"50",   "100",  "200",  "400",   "600",   "800",
-                                        "1000", "2000", "5000", "10000", "30000", "60000"};
-    if (index < 0 || index >= static_cast<int>(std::size(texts)))
-        return "200";
-    return texts[index];
-}
-
-std::string PollCycleText(int index)
-{
-    static const char* const texts[] = {"0.1", "0.25", "0.5", "1", "2", "5"};
-    if (index < 0 || index >= static_cast<int>(std::size(texts)))
-        return "0.1";
-    return texts[index];
-}
-
 std::string RegisterTypeName(const QString& storedType)
 {
     if (storedType == QLatin1String("COILS"))

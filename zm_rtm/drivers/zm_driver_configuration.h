@@ -1,7 +1,7 @@
 #pragma once
 
 // The parts of the configuration texts the driver interpreters hand to their plug-ins: the
-// driver settings' index tables, the register type encodings, the "dataUnit" list of a Modbus
+// register type encodings, the "dataUnit" list of a Modbus
 // driver and the XML writer with the indentation each plug-in family uses.
 
 #include <QString>
@@ -15,11 +15,6 @@ class ZMProcessingDataSettings;
 
 namespace zm_rtm {
 
-// The driver settings' timeout index as milliseconds: 0 "50", 1 "100", 3 "400", 4 "600",
-// 5 "800", 6 "1000", 7 "2000", 8 "5000", 9 "10000", 10 "30000", 11 "60000", anything else "200".
-std::string TimeoutText(int index);
-// The poll cycle index as seconds: 1 "0.25", 2 "0.5", 3 "1", 4 "2", 5 "5", anything else "0.1".
-std::string PollCycleText(int index);
 // The configuration name of a stored register type, compared exactly: "Coils",
 // "DiscreteInputs", "InputRegisters", else "HoldingRegisters".
 std::string RegisterTypeName(const QString& storedType);

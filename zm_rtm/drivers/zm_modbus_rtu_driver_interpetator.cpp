@@ -2,7 +2,7 @@
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
-#include "zm_rtm/drivers/zm_modbus_driver_configuration.h"
+#include "zm_rtm/drivers/zm_driver_configuration.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -20,10 +20,9 @@ std::string ZMModbusRTUDriverInterpetator::Configuration(ZMCoreBaseElement* elem
 {
     auto* driver = dynamic_cast<ZMCoreDriverModbusRTUElement*>(element);
     ZM_ASSERT(driver);
-    ZMDriverModbusRTUSettings& s = driver->GetSettings();
     ptree tree;
     ptree& parameters = tree.add("Parameters", "");
-    zm_rtm::AddModbusParameters(parameters, s, zm_rtm::ModbusPortKeys::NumberAfterPort);
+    driver->GetSettings().PluginParameters(parameters);
     // Inside "Parameters"; a 32-bit register takes two units.
     ptree& units = parameters.add("ModbusDataUnits", "");
     zm_rtm::AddDataUnits(units, element, true);

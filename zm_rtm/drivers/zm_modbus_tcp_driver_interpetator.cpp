@@ -2,7 +2,7 @@
 
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "zm_rtm/drivers/zm_modbus_driver_configuration.h"
+#include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
@@ -61,25 +61,7 @@ std::string ZMModbusTCPDriverInterpetator::Configuration(ZMCoreBaseElement* elem
     const ZMDriverModbusTCPSettings& s = driver->GetSettings();
     ptree tree;
     ptree& parameters = tree.add("Parameters", "");
-    zm_rtm::AddModbusParameters(parameters, s, zm_rtm::ModbusPortKeys::NumberAtEnd);
-    auto attr = [&parameters](const char* name, const auto& value) {
-        parameters.put(std::string("<xmlattr>.") + name, value);
-    };
-    attr("use_network", s.Network());
-    attr("IPAddress1", s.IPAddress1().toStdString());
-    attr("Port1", s.Port1());
-    attr("IPAddress2", s.IPAddress2().toStdString());
-    attr("Port2", s.Port2());
-    attr("ring_on", s.RING_ON());
-    attr("fast_on", s.FAST_ON());
-    attr("auto_on", s.AUTO_ON());
-    attr("break_error", s.BreakOnError());
-    attr("csc_on", s.CSC_ON());
-    attr("idnt_off", s.IDNT_OFF());
-    attr("rtu_over_tcp", s.RTU_OVER_TCP());
-    attr("adapter_on", s.Adapter());
-    // The Modbus client repeats an unanswered request this many times.
-    attr("number_retries", s.NumberOfRetries());
+    s.PluginParameters(parameters);
     // A sibling of "Parameters", present even without registers.
     ptree& units = tree.add("ModbusDataUnits", "");
     zm_rtm::AddDataUnits(units, element, false);

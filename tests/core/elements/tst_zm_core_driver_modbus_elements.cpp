@@ -302,7 +302,7 @@ TEST_F(ModbusProjectTest, DriversStatusVariablesAndRegistersSurviveSaveAndOpen)
     ASSERT_TRUE(driver && failure && error && reg);
     EXPECT_EQ(driver->GetSettings().IPAddress1(), QStringLiteral("192.168.0.10"));
     EXPECT_EQ(driver->GetSettings().Port1(), 1502);
-    EXPECT_EQ(driver->GetSettings().ClientConfig().numberOfRetries, 5);
+    EXPECT_EQ(driver->GetSettings().NumberOfRetries(), 5);
     EXPECT_EQ(dynamic_cast<ZMCoreDriverModbusRTUElement*>(ids->Get(m_lFreshRTU))
                   ->GetSettings()
                   .ModbusType(),

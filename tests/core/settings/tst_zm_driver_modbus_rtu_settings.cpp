@@ -1,5 +1,5 @@
 // Modbus RTU driver settings: their own defaults in the shared stored order, the repairing
-// serial-line getters, nodes written for a TCP driver, the library and the plug-in configuration.
+// serial-line getters, nodes written for a TCP driver, and the library.
 
 #include "core/settings/zm_driver_modbus_rtu_settings.h"
 
@@ -109,25 +109,6 @@ TEST(ModbusRTUSettings, ANodeOfATCPDriverLoadsAndMissingKeysKeepTheseDefaults)
     EXPECT_EQ(partial.ModbusType(), 1);
     EXPECT_EQ(partial.Port2(), 502);
     EXPECT_EQ(partial.CountBitFrame1(), 8);
-}
-
-TEST(ModbusRTUSettings, ClientConfigHandsOnRetriesAndTheRepairedSerialLines)
-{
-    ZMDriverModbusRTUSettings settings;
-    settings.Load(propertiesNode({{"number_retries", "0"},
-                                  {"com_port2", "/dev/ttyS1"},
-                                  {"count_bit_frame2", "12"},
-                                  {"count_stop_bit1", "2"},
-                                  {"parity_bit1", "No"},
-                                  {"four_bytes_register", "true"}}));
-    const ZMModbusClientConfig config = settings.ClientConfig();
-    EXPECT_EQ(config.numberOfRetries, 0);
-    EXPECT_EQ(config.comPort2, QStringLiteral("/dev/ttyS1"));
-    EXPECT_EQ(config.countBitFrame2, 8);
-    EXPECT_EQ(config.countStopBit1, 2);
-    EXPECT_EQ(config.parityBit1, QStringLiteral("None"));
-    EXPECT_TRUE(config.fourBytesRegister);
-    EXPECT_EQ(settings.CountBitFrame2(), 8);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Modbus TCP driver settings: defaults and the exact stored order, what Load takes and what it
-// refuses, the library choice, the port range and the configuration handed to the plug-in.
+// refuses, the library choice, the port range and the index tables the plug-in is handed.
 
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
 
+#include "core/settings/zm_driver_modbus_settings_p.h"
 #include "tests/core/settings/zm_processing_data_test_support.h"
 
 #include <gtest/gtest.h>
@@ -165,23 +166,19 @@ TEST(ModbusTCPSettings, PortSettersRefuseAPortOutsideTheRange)
     EXPECT_EQ(settings.Port2(), 65535);
 }
 
-TEST(ModbusTCPSettings, ClientConfigHandsOnTheStoredRetriesWithTheOtherValues)
+// The plug-ins take the time-out and the poll cycle as milliseconds and seconds, not as indexes.
+TEST(ModbusTCPSettings, IndexTablesOfTheTimeOutAndThePollCycle)
 {
-    ZMDriverModbusTCPSettings settings;
-    settings.Load(propertiesNode({{"number_retries", "7"},
-                                  {"device_id", "4"},
-                                  {"ip_address2", "10.0.0.2"},
-                                  {"port2", "1502"},
-                                  {"timeout", "2"},
-                                  {"rtu_over_tcp", "true"}}));
-    const ZMModbusClientConfig config = settings.ClientConfig();
-    EXPECT_EQ(config.numberOfRetries, 7);
-    EXPECT_EQ(config.deviceId, 4);
-    EXPECT_EQ(config.ipAddress2, QStringLiteral("10.0.0.2"));
-    EXPECT_EQ(config.port2, 1502);
-    EXPECT_EQ(config.timeOut, 2);
-    EXPECT_TRUE(config.rtuOverTcp);
-    EXPECT_EQ(config.comPort1, QStringLiteral("Not used"));
+    const std::pair<int, const char*> timeouts[] = {
+        {0, "50"},     {1, "100"},    {2, "200"},  {3, "400"},  {4, "600"},
+        {5, "800"},    {6, "1000"},   {7, "2000"}, {8, "5000"}, {9, "10000"},
+        {10, "30000"}, {11, "60000"}, {12, "200"}, {-1, "200"}, {99, "200"}};
+    for (const auto& [index, text] : timeouts)
+        EXPECT_EQ(zm_modbus_detail::TimeoutText(index), text) << index;
+    const std::pair<int, const char*> polls[] = {{0, "0.1"}, {1, "0.25"}, {2, "0.5"}, {3, "1"},
+                                                 {4, "2"},   {5, "5"},    {6, "0.1"}, {-3, "0.1"}};
+    for (const auto& [index, text] : polls)
+        EXPECT_EQ(zm_modbus_detail::PollCycleText(index), text) << index;
 }
 
 TEST(ModbusTCPSettings, HasNoPropertySheetRows)

@@ -62,6 +62,81 @@ TEST_F(ScreenSettingsTest, FreshSettingsStoreSeventeenPropertiesAndNoLayer)
     EXPECT_EQ(sheet.get_child("triggers").size(), 3u);
 }
 
+// Every shown field away from its default: the description has the rows, titles, editors and
+// options the screen always showed, and taken back into fresh settings it gives every field.
+TEST_F(ScreenSettingsTest, SheetDescribesEveryFieldAndGivesItBack)
+{
+    ZMScreenSettings& s = settings();
+    s.setSize(QSize(800, 600));
+    s.setSetAsStart(true);
+    s.setPopupWindow(true);
+    s.setPanel(true);
+    s.setPopupGroup(3);
+    s.setNearTheCursor(true);
+    s.setPopupPosX(-5);
+    s.setPopupPosY(40);
+    s.setGlobalCoordinates(true);
+    s.setPopupShowOnStart(true);
+    s.setPopupTitle(QStringLiteral("Насос <1>"));
+    s.setScaleContent(true);
+    s.setLayerFlags(3, true);
+    s.SetLayerVisible(3, false);
+    ptree sheet;
+    s.GetProperties(sheet);
+    const std::string described = body(sheet);
+    EXPECT_EQ(
+        described.substr(0, described.find("<group title=\"Layers\">")),
+        "<triggers>"
+        "<trigger type=\"one_only_on\" value=\"panel;near_cursor\"/>"
+        "<trigger type=\"null_if_unchecked_one_if_checked\" value=\"popup_window;popup_group\"/>"
+        "<trigger type=\"null_if_checked\" value=\"set_as_start;popup_group\"/>"
+        "</triggers>"
+        "<group title=\"Screen\">"
+        "<property name=\"size_width\" title=\"Width\" editor=\"uint\" value=\"800\"/>"
+        "<property name=\"size_height\" title=\"Height\" editor=\"uint\" value=\"600\"/>"
+        "<property name=\"color\" title=\"Color\" editor=\"color\" value=\"#FFDCDCDC\"/>"
+        "<property name=\"set_as_start\" title=\"Set As Start\" editor=\"bool\" value=\"true\" "
+        "editor_options=\"false_if_true:popup_window\"/>"
+        "<property name=\"popup_window\" title=\"Pop-up Window\" editor=\"bool\" value=\"true\" "
+        "editor_options=\"false_if_true:set_as_start\"/>"
+        "<property name=\"popup_group\" title=\"Group\" editor=\"uint_1\" value=\"3\" "
+        "editor_options=\"disable_if_false:popup_window\"/>"
+        "<property name=\"panel\" title=\"Panel\" editor=\"bool\" value=\"true\" "
+        "editor_options=\"disable_if_false:popup_window\"/>"
+        "<property name=\"near_cursor\" title=\"Window near cursor\" editor=\"bool\" "
+        "value=\"true\" editor_options=\"disable_if_false:popup_window\"/>"
+        "<property name=\"popup_pos_x\" title=\"Popup position, X\" editor=\"int\" value=\"-5\" "
+        "editor_options=\"disable_if_false:popup_window;disable_if_true_or_disabled:near_cursor\"/>"
+        "<property name=\"popup_pos_y\" title=\"Popup position, Y\" editor=\"int\" value=\"40\" "
+        "editor_options=\"disable_if_false:popup_window;disable_if_true_or_disabled:near_cursor\"/>"
+        "<property name=\"global_coordinates\" title=\"Global Coordinates\" editor=\"bool\" "
+        "value=\"true\" "
+        "editor_options=\"disable_if_false:popup_window;disable_if_true_or_disabled:near_cursor\"/>"
+        "<property name=\"show_on_start\" title=\"Show on Start\" editor=\"bool\" value=\"true\" "
+        "editor_options=\"disable_if_false:popup_window;disable_if_true_or_disabled:near_cursor\"/>"
+        "<property name=\"popup_title\" title=\"Title\" editor=\"text\" value=\"Насос &lt;1&gt;\" "
+        "editor_options=\"disable_if_false:popup_window;disable_if_true_or_disabled:panel\"/>"
+        "<property name=\"scale_content\" title=\"Scale content\" editor=\"bool\" value=\"true\" "
+        "editor_options=\"disable_if_true:popup_window\"/>"
+        "</group>");
+
+    ZMCoreScreenElement other(nullptr, ZMElementType::Screen, 41, QStringLiteral("T"), false, -1,
+                              QString());
+    ZMScreenSettings& fresh = other.GetSettings();
+    fresh.setLayerFlags(3, true);
+    fresh.UpdateProperties(sheet, QVariant());
+    EXPECT_EQ(fresh.getSize(), QSize(800, 600));
+    EXPECT_TRUE(fresh.getSetAsStart() && fresh.getPopupWindow() && fresh.getPanel());
+    EXPECT_EQ(fresh.getPopupGroup(), 3);
+    EXPECT_TRUE(fresh.getNearTheCursor() && fresh.getGlobalCoordinates());
+    EXPECT_EQ(fresh.getPopupPosX(), -5);
+    EXPECT_EQ(fresh.getPopupPosY(), 40);
+    EXPECT_TRUE(fresh.getPopupShowOnStart() && fresh.getScaleContent());
+    EXPECT_EQ(fresh.getPopupTitle(), QStringLiteral("Насос <1>"));
+    EXPECT_FALSE(fresh.IsLayerVisible(3));
+    EXPECT_EQ(fresh.getColor(), s.getColor());
+}
+
 TEST_F(ScreenSettingsTest, OnlySwitchedOnLayersAreStoredAndShownInOrder)
 {
     settings().setLayerFlags(5, true);

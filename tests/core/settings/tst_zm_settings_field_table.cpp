@@ -1,8 +1,8 @@
 // The field table itself, over a settings class written the way the screen-element families will
 // be: plain rows of every codec, a sheet whose order and groups differ from the stored order, rows
 // shown at the root, a sheet-only and a written-only row, a password, typed link fields walked in
-// an order of their own and registered in the attribute registry, and parts taken from a base
-// class and from a member.
+// an order of their own and registered in the attribute registry, parts taken from a base
+// class and from a member, rows handed to a driver's plug-in and rows a save flag leaves out.
 
 #include "core/settings/zm_settings_field_table.h"
 
@@ -522,6 +522,77 @@ public:
     int m_iA;
     int m_iB;
 };
+
+// A driver's values: some handed to its plug-in (one converted), one left out of a runtime
+// export, and a class that takes them as a member part.
+struct FeederValues
+{
+    FeederValues() { Fields().SetDefaults(*this); }
+    static std::string milliseconds(const std::string& seconds) { return seconds + "000"; }
+    static const ZMSettingsFieldTable<FeederValues>& Fields()
+    {
+        using S = FeederValues;
+        using Field = ZMSettingsField<S>;
+        static const ZMSettingsFieldTable<S> table{
+            Field::Int("unit", &S::m_iUnit, 4).PluginParameter("unit_id"),
+            Field::Text("note", &S::m_sNote, QStringLiteral("n")).OmittedBy(2),
+            Field::Int("timeout", &S::m_iTimeout, 3).PluginParameter("timeout_ms", &milliseconds),
+            Field::Bool("fast", &S::m_bFast, true).PluginParameter("fast"),
+            Field::Int("colour", &S::m_iColour, 0).PluginParameter(nullptr),
+        };
+        return table;
+    }
+    int m_iUnit;
+    QString m_sNote;
+    int m_iTimeout;
+    bool m_bFast;
+    int m_iColour;
+};
+
+struct FeederDriver
+{
+    FeederDriver() { Fields().SetDefaults(*this); }
+    static const ZMSettingsFieldTable<FeederDriver>& Fields()
+    {
+        using S = FeederDriver;
+        using Field = ZMSettingsField<S>;
+        static const ZMSettingsFieldTable<S> table{
+            Field::Text("name", &S::m_sName, QStringLiteral("F1")).OmittedBy(1),
+            Field::MemberPart(&S::m_Values),
+        };
+        return table;
+    }
+    QString m_sName;
+    FeederValues m_Values;
+};
+
+TEST(FieldTablePluginAndSaveFlags, MarkedRowsAreHandedOnAndFlaggedRowsLeftOut)
+{
+    FeederDriver driver;
+    driver.m_Values.m_iUnit = 9;
+    driver.m_Values.m_iTimeout = 2;
+    driver.m_Values.m_iColour = 5;
+    ptree configuration;
+    FeederDriver::Fields().PluginParameters(driver, configuration.add("Parameters", ""));
+    EXPECT_EQ(zm_test::body(configuration),
+              "<Parameters unit_id=\"9\" timeout_ms=\"2000\" fast=\"true\"/>");
+
+    const struct
+    {
+        int saveFlags;
+        QStringList stored;
+    } cases[] = {
+        {0, {"name=F1", "unit=9", "note=n", "timeout=2", "fast=true", "colour=5"}},
+        {1, {"unit=9", "note=n", "timeout=2", "fast=true", "colour=5"}},
+        {2, {"name=F1", "unit=9", "timeout=2", "fast=true", "colour=5"}},
+        {3, {"unit=9", "timeout=2", "fast=true", "colour=5"}},
+    };
+    for (const auto& c : cases) {
+        ptree node;
+        FeederDriver::Fields().Save(driver, node, std::string(), c.saveFlags);
+        EXPECT_EQ(storedChildren(node), c.stored) << c.saveFlags;
+    }
+}
 
 TEST(FieldTableDeathTest, TwoRowsUnderOneKeyAreAProgrammingError)
 {

@@ -551,7 +551,8 @@ struct MessageSystemDictionaryCase
 };
 
 // The screen's sheet needs its screen element (tst_zm_screen_settings covers it); here its
-// stored form only. Each layer is stored under its own key with its links.
+// stored form only. Its plain fields are on a table, but each layer is stored under its own key
+// with its links only while switched on, so the comparisons are written out.
 struct ScreenCase : HandWrittenCase<ZMScreenSettings, ScreenCase>
 {
     static constexpr char kFixture[] = "screen";

@@ -88,12 +88,12 @@ TEST_F(ModbusRTUTest, ConfigurationIsExactXmlWithUnitsInsideParameters)
     ASSERT_EQ(record->configurations.size(), 1u);
     EXPECT_EQ(record->configurations[0],
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-              "<Parameters device_id=\"3\" timeout=\"200\" poll_cycle=\"0.25\" "
-              "permutation_of_float=\"1\" permutation=\"0\" com_port1=\"/dev/ttyUSB0\" "
+              "<Parameters device_id=\"3\" com_port1=\"/dev/ttyUSB0\" "
               "com_port2=\"/dev/ttyUSB1\" com_port1_speed=\"115200\" com_port2_speed=\"9600\" "
               "com_port1_parity=\"Odd\" com_port2_parity=\"None\" com_port1_bit_in_frame=\"8\" "
               "com_port2_bit_in_frame=\"8\" com_port1_stop_bit=\"1\" com_port2_stop_bit=\"2\" "
-              "four_bytes_register=\"false\">"
+              "permutation_of_float=\"1\" permutation=\"0\" four_bytes_register=\"false\" "
+              "poll_cycle=\"0.25\" timeout=\"200\">"
               "<ModbusDataUnits>"
               "<dataUnit type=\"InputRegisters\" address=\"10\" direction=\"0\" format=\"2\"/>"
               "<dataUnit type=\"InputRegisters\" address=\"11\" direction=\"0\" format=\"2\"/>"
@@ -106,6 +106,37 @@ TEST_F(ModbusRTUTest, ConfigurationIsExactXmlWithUnitsInsideParameters)
     runStage(ZMStageDriversRead);
     EXPECT_THAT(record->reads,
                 ::testing::ElementsAre("Level|10,2,3,0,1,/dev/ttyUSB0,/dev/ttyUSB1|2"));
+}
+
+// Serial lines an older project stored out of range reach the plug-in as 8N1, the older parity
+// name as "None"; the values only the TCP client takes are not handed on at all.
+TEST_F(ModbusRTUTest, ConfigurationHandsOnRepairedSerialLinesAndNoNetworkValues)
+{
+    auto* driver = addDriver(1);
+    ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    s.setParityBit1(QStringLiteral("No"));
+    s.setParityBit2(QStringLiteral("Even"));
+    s.setCountBitFrame1(12);
+    s.setCountBitFrame2(4);
+    s.setCountStopBit1(0);
+    s.setCountStopBit2(3);
+    s.setNumberOfRetries(7);
+    s.setIPAddress1(QStringLiteral("10.0.0.5"));
+    s.setRING_ON(true);
+    s.setAdapter(2);
+    s.setNetwork(false);
+
+    startRun();
+
+    ASSERT_EQ(record->configurations.size(), 1u);
+    EXPECT_EQ(record->configurations[0],
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Parameters device_id=\"1\" com_port1=\"Not used\" com_port2=\"Not used\" "
+              "com_port1_speed=\"9600\" com_port2_speed=\"9600\" com_port1_parity=\"None\" "
+              "com_port2_parity=\"Even\" com_port1_bit_in_frame=\"8\" "
+              "com_port2_bit_in_frame=\"8\" com_port1_stop_bit=\"1\" com_port2_stop_bit=\"3\" "
+              "permutation_of_float=\"0\" permutation=\"0\" four_bytes_register=\"false\" "
+              "poll_cycle=\"0.1\" timeout=\"1000\"><ModbusDataUnits/></Parameters>");
 }
 
 TEST_F(ModbusRTUTest, DriverWithoutRegistersHasAnEmptyUnitsNodeInsideParameters)

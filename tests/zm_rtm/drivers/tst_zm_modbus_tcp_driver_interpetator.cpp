@@ -95,16 +95,17 @@ TEST_F(ModbusTCPTest, ConfigurationIsExactXmlWithUnitsBesideParameters)
     ASSERT_EQ(record->configurations.size(), 1u);
     EXPECT_EQ(record->configurations[0],
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-              "<Parameters device_id=\"7\" timeout=\"5000\" poll_cycle=\"2\" "
-              "permutation_of_float=\"2\" permutation=\"1\" com_port1=\"/dev/ttyS0\" "
-              "com_port2=\"\" com_port_speed1=\"9600\" com_port_speed2=\"19200\" "
+              "<Parameters device_id=\"7\" com_port1=\"/dev/ttyS0\" com_port2=\"\" "
+              "com_port_speed1=\"9600\" com_port_speed2=\"19200\" "
               "com_port_parity1=\"None\" com_port_parity2=\"Even\" "
               "com_port_bit_in_frame1=\"8\" com_port_bit_in_frame2=\"7\" "
-              "com_port_stop_bit1=\"1\" com_port_stop_bit2=\"2\" four_bytes_register=\"true\" "
-              "use_network=\"true\" IPAddress1=\"10.0.0.5\" Port1=\"502\" "
-              "IPAddress2=\"10.0.0.6\" Port2=\"503\" ring_on=\"false\" fast_on=\"true\" "
+              "com_port_stop_bit1=\"1\" com_port_stop_bit2=\"2\" number_retries=\"5\" "
+              "permutation_of_float=\"2\" permutation=\"1\" IPAddress1=\"10.0.0.5\" "
+              "Port1=\"502\" IPAddress2=\"10.0.0.6\" Port2=\"503\" "
+              "four_bytes_register=\"true\" ring_on=\"false\" fast_on=\"true\" "
               "auto_on=\"false\" break_error=\"true\" csc_on=\"false\" idnt_off=\"true\" "
-              "rtu_over_tcp=\"false\" adapter_on=\"3\" number_retries=\"5\"/>\n"
+              "rtu_over_tcp=\"false\" adapter_on=\"3\" poll_cycle=\"2\" timeout=\"5000\" "
+              "use_network=\"true\"/>\n"
               "<ModbusDataUnits>\n"
               "\t<dataUnit type=\"Coils\" address=\"4\" direction=\"0\" format=\"0\"/>\n"
               "\t<dataUnit type=\"HoldingRegisters\" address=\"100\" direction=\"2\" "
@@ -126,18 +127,8 @@ TEST_F(ModbusTCPTest, DriverWithoutRegistersStillHasTheUnitsNode)
         << record->configurations[0];
 }
 
-TEST(ModbusConfigurationTables, IndexTablesAndRegisterTypes)
+TEST(ModbusConfigurationTables, RegisterTypes)
 {
-    const std::pair<int, const char*> timeouts[] = {
-        {0, "50"},     {1, "100"},    {2, "200"},  {3, "400"},  {4, "600"},
-        {5, "800"},    {6, "1000"},   {7, "2000"}, {8, "5000"}, {9, "10000"},
-        {10, "30000"}, {11, "60000"}, {12, "200"}, {-1, "200"}, {99, "200"}};
-    for (const auto& [index, text] : timeouts)
-        EXPECT_EQ(zm_rtm::TimeoutText(index), text) << index;
-    const std::pair<int, const char*> polls[] = {{0, "0.1"}, {1, "0.25"}, {2, "0.5"}, {3, "1"},
-                                                 {4, "2"},   {5, "5"},    {6, "0.1"}, {-3, "0.1"}};
-    for (const auto& [index, text] : polls)
-        EXPECT_EQ(zm_rtm::PollCycleText(index), text) << index;
     const struct
     {
         const char* stored;
