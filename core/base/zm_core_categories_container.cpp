@@ -22,28 +22,13 @@ constexpr char kDefaultTextColor[] = "#FF000000";
 
 } // namespace
 
-ZMCoreCategoriesContainer* ZMCoreCategoriesContainer::s_pInstance = nullptr;
+template class ZMLazySingleton<ZMCoreCategoriesContainer>;
 
-ZMCoreCategoriesContainer* ZMCoreCategoriesContainer::instance()
+// Published before reading: the failure report may run an event loop (a modal box) in which a
+// repaint asks for the list again; it must find this one, not load a second.
+void ZMCoreCategoriesContainer::instanceCreated()
 {
-    if (!s_pInstance) {
-        // Published before reading: the failure report may run an event loop (a modal box) in
-        // which a repaint asks for the list again; it must find this one, not load a second.
-        s_pInstance = new ZMCoreCategoriesContainer;
-        s_pInstance->Load();
-    }
-    return s_pInstance;
-}
-
-void ZMCoreCategoriesContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMCoreCategoriesContainer::isInstance()
-{
-    return s_pInstance != nullptr;
+    Load();
 }
 
 void ZMCoreCategoriesContainer::Load()

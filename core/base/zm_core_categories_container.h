@@ -12,6 +12,8 @@
 // ZMCoreProgramFiles::ReportError and leaves the list empty; damaged XML ends the reading and keeps
 // the categories read before it. Every lookup of an unknown id gives its "not found" value.
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -27,15 +29,11 @@ struct ZMCoreCategoriesContainerItem
     QString text_color;  // text colour text as written in the file
 };
 
-class ZMCoreCategoriesContainer : public QObject
+class ZMCoreCategoriesContainer : public QObject, public ZMLazySingleton<ZMCoreCategoriesContainer>
 {
     Q_OBJECT
 
 public:
-    static ZMCoreCategoriesContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     const QList<ZMCoreCategoriesContainerItem>& GetList() const { return m_lItems; }
     QStringList GetListOfId() const;
 
@@ -51,12 +49,15 @@ public:
     QPair<QString, QString> GetColorsPair(const QString& id) const;
 
 private:
+    friend class ZMLazySingleton<ZMCoreCategoriesContainer>;
+    void instanceCreated();
     ZMCoreCategoriesContainer() = default;
     ~ZMCoreCategoriesContainer() override = default;
     void Load();
 
     const ZMCoreCategoriesContainerItem* Find(const QString& id) const;
 
-    static ZMCoreCategoriesContainer* s_pInstance;
     QList<ZMCoreCategoriesContainerItem> m_lItems;
 };
+
+extern template class ZMLazySingleton<ZMCoreCategoriesContainer>;

@@ -1,6 +1,11 @@
 #include "core/base/zm_core_change_container.h"
 
-ZMCoreChangeContainer* ZMCoreChangeContainer::s_pInstance = nullptr;
+template class ZMLazySingleton<ZMCoreChangeContainer>;
+
+void ZMCoreChangeContainer::instanceCreated()
+{
+    qRegisterMetaType<ZMCoreBaseElement*>("ZMCoreBaseElement*");
+}
 
 namespace {
 
@@ -9,26 +14,6 @@ namespace {
 ZMCoreChangeContainer::ModifiedMarker s_fModifiedMarker = nullptr;
 
 } // namespace
-
-ZMCoreChangeContainer* ZMCoreChangeContainer::instance()
-{
-    if (!s_pInstance) {
-        qRegisterMetaType<ZMCoreBaseElement*>("ZMCoreBaseElement*");
-        s_pInstance = new ZMCoreChangeContainer;
-    }
-    return s_pInstance;
-}
-
-void ZMCoreChangeContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMCoreChangeContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
 
 void ZMCoreChangeContainer::AboutChanged()
 {

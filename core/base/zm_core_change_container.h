@@ -12,22 +12,19 @@
 // ZMCoreBaseElement* (declared below, registered when the container is created, so that queued
 // connections and signal spies take the onCloseTab argument too).
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QObject>
 #include <QVariant>
 
 class ZMCore;
 class ZMCoreBaseElement;
 
-class ZMCoreChangeContainer : public QObject
+class ZMCoreChangeContainer : public QObject, public ZMLazySingleton<ZMCoreChangeContainer>
 {
     Q_OBJECT
 
 public:
-    // Created on the first call and kept until releaseInstance().
-    static ZMCoreChangeContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     // The general state of the project changed (enabled states and captions).
     void AboutChanged();
     // The project or an element changed; listeners reload what they show.
@@ -57,11 +54,13 @@ signals:
     void onCloseTab(ZMCoreBaseElement* element);
 
 private:
+    friend class ZMLazySingleton<ZMCoreChangeContainer>;
+    void instanceCreated();
     ZMCoreChangeContainer() = default;
     ~ZMCoreChangeContainer() override = default;
-
-    static ZMCoreChangeContainer* s_pInstance;
 };
+
+extern template class ZMLazySingleton<ZMCoreChangeContainer>;
 
 Q_DECLARE_OPAQUE_POINTER(ZMCoreBaseElement*)
 Q_DECLARE_METATYPE(ZMCoreBaseElement*)

@@ -1,24 +1,6 @@
 #include "core/base/zm_core_config_container.h"
 
-ZMCoreConfigContainer* ZMCoreConfigContainer::s_pInstance = nullptr;
-
-ZMCoreConfigContainer* ZMCoreConfigContainer::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMCoreConfigContainer;
-    return s_pInstance;
-}
-
-void ZMCoreConfigContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMCoreConfigContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
+template class ZMLazySingleton<ZMCoreConfigContainer>;
 
 void ZMCoreConfigContainer::clearContext()
 {

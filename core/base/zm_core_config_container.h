@@ -16,21 +16,18 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_element_type.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QList>
 #include <QObject>
 
 class ZMCore;
 
-class ZMCoreConfigContainer : public QObject
+class ZMCoreConfigContainer : public QObject, public ZMLazySingleton<ZMCoreConfigContainer>
 {
     Q_OBJECT
 
 public:
-    static ZMCoreConfigContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     // Recomputes the context of element (null for none). Every pointer but m_pZMCore is cleared,
     // then filled from the way up from element: the workstation, the screen, the FBD program,
     // the data sources and message dictionaries folders on the way (the one nearest the top wins)
@@ -71,6 +68,7 @@ public:
     ZMCoreBaseElement* m_pPrograms = nullptr;            // "programs"
 
 private:
+    friend class ZMLazySingleton<ZMCoreConfigContainer>;
     ZMCoreConfigContainer() = default;
     ~ZMCoreConfigContainer() override = default;
 
@@ -86,6 +84,6 @@ private:
     // core holds that list.
     void fillFromProject();
 #endif
-
-    static ZMCoreConfigContainer* s_pInstance;
 };
+
+extern template class ZMLazySingleton<ZMCoreConfigContainer>;

@@ -8,18 +8,16 @@
 // Thread: written and read by the runtime's worker thread only; no lock.
 // Errors: none.
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QDateTime>
 #include <QObject>
 
-class ZMCoreDateTimeKeeper : public QObject
+class ZMCoreDateTimeKeeper : public QObject, public ZMLazySingleton<ZMCoreDateTimeKeeper>
 {
     Q_OBJECT
 
 public:
-    static ZMCoreDateTimeKeeper* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     void setTime(const QDateTime& time)
     {
         m_Time = time;
@@ -39,10 +37,12 @@ public:
     }
 
 private:
+    friend class ZMLazySingleton<ZMCoreDateTimeKeeper>;
     ZMCoreDateTimeKeeper() : m_Time(QDateTime::currentDateTime()) {}
     ~ZMCoreDateTimeKeeper() override = default;
 
-    static ZMCoreDateTimeKeeper* s_pInstance;
     mutable QDateTime m_Time;
     mutable bool m_bStale = false;
 };
+
+extern template class ZMLazySingleton<ZMCoreDateTimeKeeper>;

@@ -14,28 +14,13 @@ constexpr char kValueAttr[] = "value";
 
 } // namespace
 
-ZMCoreDimensionsContainer* ZMCoreDimensionsContainer::s_pInstance = nullptr;
+template class ZMLazySingleton<ZMCoreDimensionsContainer>;
 
-ZMCoreDimensionsContainer* ZMCoreDimensionsContainer::instance()
+// Published before reading: the failure report may run an event loop (a modal box) in which a
+// repaint asks for the list again; it must find this one, not load a second.
+void ZMCoreDimensionsContainer::instanceCreated()
 {
-    if (!s_pInstance) {
-        // Published before reading: the failure report may run an event loop (a modal box) in
-        // which a repaint asks for the list again; it must find this one, not load a second.
-        s_pInstance = new ZMCoreDimensionsContainer;
-        s_pInstance->Load();
-    }
-    return s_pInstance;
-}
-
-void ZMCoreDimensionsContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMCoreDimensionsContainer::isInstance()
-{
-    return s_pInstance != nullptr;
+    Load();
 }
 
 void ZMCoreDimensionsContainer::Load()

@@ -11,6 +11,8 @@
 // ZMCoreProgramFiles::ReportError and leaves the list empty; damaged XML ends the reading and keeps
 // the units read before it. GetTranslate() of an unknown unit gives "Not found".
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,24 +23,23 @@ struct ZMCoreDimensionsContainerItem
     QString translate; // its display text, already translated
 };
 
-class ZMCoreDimensionsContainer : public QObject
+class ZMCoreDimensionsContainer : public QObject, public ZMLazySingleton<ZMCoreDimensionsContainer>
 {
     Q_OBJECT
 
 public:
-    static ZMCoreDimensionsContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     const QList<ZMCoreDimensionsContainerItem>& GetList() const { return m_lItems; }
     // The display text of the unit; "Not found" when there is none.
     QString GetTranslate(const QString& value) const;
 
 private:
+    friend class ZMLazySingleton<ZMCoreDimensionsContainer>;
+    void instanceCreated();
     ZMCoreDimensionsContainer() = default;
     ~ZMCoreDimensionsContainer() override = default;
     void Load();
 
-    static ZMCoreDimensionsContainer* s_pInstance;
     QList<ZMCoreDimensionsContainerItem> m_lItems;
 };
+
+extern template class ZMLazySingleton<ZMCoreDimensionsContainer>;

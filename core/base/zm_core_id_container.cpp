@@ -4,25 +4,7 @@
 
 #include <mutex>
 
-ZMCoreIDContainer* ZMCoreIDContainer::s_pInstance = nullptr;
-
-ZMCoreIDContainer* ZMCoreIDContainer::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMCoreIDContainer;
-    return s_pInstance;
-}
-
-void ZMCoreIDContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMCoreIDContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
+template class ZMLazySingleton<ZMCoreIDContainer>;
 
 bool ZMCoreIDContainer::Add(long id, ZMCoreBaseElement* element)
 {

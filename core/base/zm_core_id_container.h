@@ -13,6 +13,8 @@
 // Errors: asking for an id that is not registered is a caller error (asserted); callers test it
 // with Contains first. A duplicate id, which a damaged project file can bring, is refused by Add.
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QHash>
 #include <QObject>
 
@@ -20,16 +22,11 @@
 
 class ZMCoreBaseElement;
 
-class ZMCoreIDContainer : public QObject
+class ZMCoreIDContainer : public QObject, public ZMLazySingleton<ZMCoreIDContainer>
 {
     Q_OBJECT
 
 public:
-    // Created on the first call and kept until releaseInstance().
-    static ZMCoreIDContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     // Registers element under id. Returns false and changes nothing when the id is already taken.
     bool Add(long id, ZMCoreBaseElement* element);
     // The id must be registered.
@@ -41,10 +38,12 @@ public:
     bool Contains(long id) const;
 
 private:
+    friend class ZMLazySingleton<ZMCoreIDContainer>;
     ZMCoreIDContainer() = default;
     ~ZMCoreIDContainer() override = default;
 
-    static ZMCoreIDContainer* s_pInstance;
     mutable std::shared_mutex m_Mutex;
     QHash<long, ZMCoreBaseElement*> m_hElements;
 };
+
+extern template class ZMLazySingleton<ZMCoreIDContainer>;

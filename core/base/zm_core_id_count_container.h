@@ -9,19 +9,17 @@
 // Thread: GUI thread only; no lock.
 // Errors: none.
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <limits>
 
-class ZMIDCountContainer
+class ZMIDCountContainer : public ZMLazySingleton<ZMIDCountContainer>
 {
 public:
     // The largest id the counter hands out and the largest counter a project file may store. The
     // counter stops there rather than run past the largest number into negative ids and the "no
     // id" value -1.
     static constexpr long kLastID = std::numeric_limits<long>::max() - 1;
-
-    static ZMIDCountContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
 
     // The current id, then one more (post-increment). At kLastID the counter stays: it hands out
     // kLastID while no element holds it, then the lowest id that no registered element holds.
@@ -33,10 +31,12 @@ public:
     ZMIDCountContainer& operator=(const ZMIDCountContainer&) = delete;
 
 protected:
+    friend class ZMLazySingleton<ZMIDCountContainer>;
     ZMIDCountContainer() = default;
     virtual ~ZMIDCountContainer() = default;
 
 private:
-    static ZMIDCountContainer* s_pInstance;
     long m_lCurrentID = 0;
 };
+
+extern template class ZMLazySingleton<ZMIDCountContainer>;

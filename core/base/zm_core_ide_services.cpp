@@ -2,25 +2,7 @@
 
 #include <QDebug>
 
-ZMCoreIDEServices* ZMCoreIDEServices::s_pInstance = nullptr;
-
-ZMCoreIDEServices* ZMCoreIDEServices::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMCoreIDEServices;
-    return s_pInstance;
-}
-
-void ZMCoreIDEServices::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMCoreIDEServices::isInstance()
-{
-    return s_pInstance != nullptr;
-}
+template class ZMLazySingleton<ZMCoreIDEServices>;
 
 void ZMCoreIDEServices::RegisterEditor(const QString& key, EditorCreator creator)
 {
@@ -32,21 +14,24 @@ void ZMCoreIDEServices::RegisterEditor(const QString& key, EditorCreator creator
 
 IZMElementPropertiesWidget* ZMCoreIDEServices::PropertiesWidget()
 {
-    return s_pInstance ? s_pInstance->m_pPropertiesWidget : nullptr;
+    const ZMCoreIDEServices* services = existingInstance();
+    return services ? services->m_pPropertiesWidget : nullptr;
 }
 
 IZMCoreElementIcons* ZMCoreIDEServices::ElementIcons()
 {
-    return s_pInstance ? s_pInstance->m_pElementIcons : nullptr;
+    const ZMCoreIDEServices* services = existingInstance();
+    return services ? services->m_pElementIcons : nullptr;
 }
 
 IZMElementEditor* ZMCoreIDEServices::CreateEditor(const QString& key, ZMCoreBaseElement* element,
                                                   QWidget* parent)
 {
-    if (!s_pInstance)
+    const ZMCoreIDEServices* services = existingInstance();
+    if (!services)
         return nullptr;
-    const auto it = s_pInstance->m_hEditorCreators.constFind(key);
-    if (it == s_pInstance->m_hEditorCreators.constEnd())
+    const auto it = services->m_hEditorCreators.constFind(key);
+    if (it == services->m_hEditorCreators.constEnd())
         return nullptr;
     return it.value()(element, parent);
 }
@@ -57,13 +42,15 @@ void ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind kind, const QString& text)
         qInfo().noquote() << text;
     else
         qWarning().noquote() << text;
-    if (s_pInstance && s_pInstance->m_fMessageHandler)
-        s_pInstance->m_fMessageHandler(kind, text);
+    const ZMCoreIDEServices* services = existingInstance();
+    if (services && services->m_fMessageHandler)
+        services->m_fMessageHandler(kind, text);
 }
 
 bool ZMCoreIDEServices::Ask(const QString& text, bool defaultAnswer)
 {
-    if (s_pInstance && s_pInstance->m_fQuestionHandler)
-        return s_pInstance->m_fQuestionHandler(text);
+    const ZMCoreIDEServices* services = existingInstance();
+    if (services && services->m_fQuestionHandler)
+        return services->m_fQuestionHandler(text);
     return defaultAnswer;
 }

@@ -14,6 +14,7 @@
 // Errors: none; a missing service is not an error.
 
 #include "core/base/zm_core_element_type.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QHash>
 #include <QImage>
@@ -52,7 +53,7 @@ enum class ZMCoreMessageKind
     Critical
 };
 
-class ZMCoreIDEServices
+class ZMCoreIDEServices : public ZMLazySingleton<ZMCoreIDEServices>
 {
 public:
     // Shows a message box (or whatever the environment uses) with the program title as caption.
@@ -62,10 +63,6 @@ public:
 
     // Makes the editor of one element; the editor's parent widget is given. May return null.
     using EditorCreator = std::function<IZMElementEditor*(ZMCoreBaseElement*, QWidget*)>;
-
-    static ZMCoreIDEServices* instance();
-    static void releaseInstance();
-    static bool isInstance();
 
     void SetPropertiesWidget(IZMElementPropertiesWidget* widget) { m_pPropertiesWidget = widget; }
     void SetElementIcons(IZMCoreElementIcons* icons) { m_pElementIcons = icons; }
@@ -89,13 +86,15 @@ public:
     static bool Ask(const QString& text, bool defaultAnswer);
 
 private:
+    friend class ZMLazySingleton<ZMCoreIDEServices>;
     ZMCoreIDEServices() = default;
     ~ZMCoreIDEServices() = default;
 
-    static ZMCoreIDEServices* s_pInstance;
     IZMElementPropertiesWidget* m_pPropertiesWidget = nullptr;
     IZMCoreElementIcons* m_pElementIcons = nullptr;
     QHash<QString, EditorCreator> m_hEditorCreators;
     MessageHandler m_fMessageHandler;
     QuestionHandler m_fQuestionHandler;
 };
+
+extern template class ZMLazySingleton<ZMCoreIDEServices>;

@@ -6,8 +6,6 @@
 
 #include <atomic>
 
-ZMCoreRTMCommandContainer* ZMCoreRTMCommandContainer::s_pInstance = nullptr;
-
 namespace {
 
 // Queued and blocking queued connections copy the arguments through the meta-type system.
@@ -28,24 +26,11 @@ thread_local ZMCoreBaseElement* t_pOperatorItem = nullptr;
 
 } // namespace
 
-ZMCoreRTMCommandContainer* ZMCoreRTMCommandContainer::instance()
-{
-    if (!s_pInstance) {
-        registerArgumentTypes();
-        s_pInstance = new ZMCoreRTMCommandContainer;
-    }
-    return s_pInstance;
-}
+template class ZMLazySingleton<ZMCoreRTMCommandContainer>;
 
-void ZMCoreRTMCommandContainer::releaseInstance()
+void ZMCoreRTMCommandContainer::instanceCreated()
 {
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMCoreRTMCommandContainer::isInstance()
-{
-    return s_pInstance != nullptr;
+    registerArgumentTypes();
 }
 
 ZMCoreRTMCommandContainer::OperatorInput::OperatorInput(ZMCoreBaseElement* item)

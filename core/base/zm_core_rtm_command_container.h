@@ -24,21 +24,18 @@
 // Errors: none.
 
 #include "zm_common/zm_types.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QObject>
 #include <QString>
 
 class ZMCoreBaseElement;
 
-class ZMCoreRTMCommandContainer : public QObject
+class ZMCoreRTMCommandContainer : public QObject, public ZMLazySingleton<ZMCoreRTMCommandContainer>
 {
     Q_OBJECT
 
 public:
-    static ZMCoreRTMCommandContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     // While it lives, the value and position requests made on this thread carry item as their
     // origin (null: not the operator's). Scopes nest; each restores the one it replaced.
     class OperatorInput
@@ -105,8 +102,10 @@ signals:
                           QString message, ZMCoreBaseElement* origin);
 
 private:
+    friend class ZMLazySingleton<ZMCoreRTMCommandContainer>;
+    void instanceCreated();
     ZMCoreRTMCommandContainer() = default;
     ~ZMCoreRTMCommandContainer() override = default;
-
-    static ZMCoreRTMCommandContainer* s_pInstance;
 };
+
+extern template class ZMLazySingleton<ZMCoreRTMCommandContainer>;

@@ -13,6 +13,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "tests/zm_common/zm_xml_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,14 @@
 
 namespace zm_test {
 
+// The registries of the project model, released in this order; a fixture that holds one starts
+// and ends every test without them.
+using CoreSingletons = ZMSingletonReset<ZMCoreIDContainer, ZMIDCountContainer, ZMCoreIDEServices,
+                                        ZMCoreChangeContainer>;
+
 inline void releaseCoreSingletons()
 {
-    ZMCoreIDContainer::releaseInstance();
-    ZMIDCountContainer::releaseInstance();
-    ZMCoreIDEServices::releaseInstance();
-    ZMCoreChangeContainer::releaseInstance();
+    CoreSingletons::release();
 }
 
 class CoreTest : public ::testing::Test

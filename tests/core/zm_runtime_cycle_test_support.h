@@ -23,6 +23,7 @@
 #include "core/settings/zm_project_settings.h"
 #include "tests/core/zm_plugin_test_support.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +69,8 @@ public:
     }
     static void Release()
     {
-        ZMDictionariesContainer::releaseInstance();
-        ZMCoreArmSettingsContainer::releaseInstance();
-        ZMCoreDateTimeKeeper::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
+        ZMSingletonReset<ZMDictionariesContainer, ZMCoreArmSettingsContainer, ZMCoreDateTimeKeeper,
+                         ZMCoreIDContainer, ZMIDCountContainer>::release();
     }
 
     // --- Building the project with the model.

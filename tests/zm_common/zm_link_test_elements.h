@@ -10,6 +10,7 @@
 #include "tests/zm_common/zm_xml_test_support.h"
 #include "zm_common/zm_events_link_types.h"
 #include "zm_common/zm_link_fields.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -291,13 +292,7 @@ private:
 class LinkTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
+    ZMSingletonReset<ZMCoreIDContainer, ZMCoreChangeContainer> m_singletons;
 };
 
 // The event tests' scene: a button with events on a screen, and two variables, Level and Pump.

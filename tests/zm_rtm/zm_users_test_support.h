@@ -8,6 +8,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "tests/zm_singleton_reset.h"
 
 namespace zm_test {
 
@@ -33,8 +34,7 @@ public:
 
     static void Release()
     {
-        ZMUsersContainer::releaseInstance();
-        ZMCoreArmSettingsContainer::releaseInstance();
+        ZMSingletonReset<ZMUsersContainer, ZMCoreArmSettingsContainer>::release();
     }
 
     ZMCoreUsersStandardGroupElement* AddGroup()

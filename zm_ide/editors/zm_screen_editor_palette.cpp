@@ -1,26 +1,6 @@
 #include "zm_ide/editors/zm_screen_editor_palette.h"
 
-ZMScreenGraphicElementsContainerWidgetContainer*
-    ZMScreenGraphicElementsContainerWidgetContainer::s_pInstance = nullptr;
-
-ZMScreenGraphicElementsContainerWidgetContainer*
-ZMScreenGraphicElementsContainerWidgetContainer::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMScreenGraphicElementsContainerWidgetContainer();
-    return s_pInstance;
-}
-
-void ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMScreenGraphicElementsContainerWidgetContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
+template class ZMLazySingleton<ZMScreenGraphicElementsContainerWidgetContainer>;
 
 ZMCoreBaseElement* ZMScreenGraphicElementsContainerWidgetContainer::GetOwner() const
 {

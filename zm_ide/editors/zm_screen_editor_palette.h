@@ -10,6 +10,8 @@
 // Thread: GUI thread only.
 // Errors: none; without a palette every call does nothing (GetOwner gives null).
 
+#include "zm_common/zm_lazy_singleton.h"
+
 class QDockWidget;
 class QGraphicsItem;
 class ZMCore;
@@ -29,12 +31,9 @@ public:
 };
 
 class ZMScreenGraphicElementsContainerWidgetContainer
+    : public ZMLazySingleton<ZMScreenGraphicElementsContainerWidgetContainer>
 {
 public:
-    static ZMScreenGraphicElementsContainerWidgetContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     ZMCoreBaseElement* GetOwner() const;
     void SetOwner(ZMCoreBaseElement* owner, ZMCore* core);
     void UpdateListOfElements();
@@ -47,6 +46,8 @@ public:
     IZMScreenGraphicElementsContainerWidget* m_pWidget = nullptr;
 
 private:
+    friend class ZMLazySingleton<ZMScreenGraphicElementsContainerWidgetContainer>;
     ZMScreenGraphicElementsContainerWidgetContainer() = default;
-    static ZMScreenGraphicElementsContainerWidgetContainer* s_pInstance;
 };
+
+extern template class ZMLazySingleton<ZMScreenGraphicElementsContainerWidgetContainer>;

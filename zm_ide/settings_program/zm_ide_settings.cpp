@@ -27,26 +27,6 @@ QString withTrailingSlash(const QString& path)
 
 } // namespace
 
-Settings* Settings::s_pInstance = nullptr;
-
-Settings* Settings::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new Settings;
-    return s_pInstance;
-}
-
-void Settings::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool Settings::isInstance()
-{
-    return s_pInstance != nullptr;
-}
-
 Settings::Settings()
     : m_sProgramDirPath(withTrailingSlash(ZMCoreProgramFiles::ProgramDirPath())),
       m_sFilterFiles(QObject::tr("ZM SCADA files (*.zm_scada_prj);;All files (*.*)")),
@@ -214,3 +194,5 @@ QString Settings::GetProgramTitle() const
 }
 
 } // namespace zm_ide
+
+template class ZMLazySingleton<zm_ide::Settings>;

@@ -11,6 +11,7 @@
 // Errors: none; the settings store's own errors are not examined.
 
 #include "zm_ide/settings_program/zm_ide_program_settings.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QColor>
 #include <QObject>
@@ -25,17 +26,11 @@ enum LoadState : int
     Loaded = 1
 };
 
-class Settings : public QObject
+class Settings : public QObject, public ZMLazySingleton<Settings>
 {
     Q_OBJECT
 
 public:
-    // Created on the first call, with the running program's directory, and kept until
-    // releaseInstance().
-    static Settings* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     // The program directory, with "/" separators and a trailing "/".
     QString GetProgramDirPath() const { return m_sProgramDirPath; }
     // Moves the program directory (an installation elsewhere, tests); native separators and a
@@ -111,10 +106,11 @@ signals:
     void loadStateChanged(zm_ide::LoadState state);
 
 private:
+    friend class ZMLazySingleton<Settings>;
+    // Made on the first instance() call, with the running program's directory.
     Settings();
     ~Settings() override = default;
 
-    static Settings* s_pInstance;
     QString m_sProgramDirPath;
     QString m_sFilterFiles;
     QString m_sFilterVideos;
@@ -130,3 +126,5 @@ private:
 };
 
 } // namespace zm_ide
+
+extern template class ZMLazySingleton<zm_ide::Settings>;

@@ -1,24 +1,6 @@
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 
-ZMIconsViewContainer* ZMIconsViewContainer::s_pInstance = nullptr;
-
-ZMIconsViewContainer* ZMIconsViewContainer::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMIconsViewContainer;
-    return s_pInstance;
-}
-
-void ZMIconsViewContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMIconsViewContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
+template class ZMLazySingleton<ZMIconsViewContainer>;
 
 QString ZMIconsViewContainer::key(int subtype, const QString& position)
 {

@@ -10,6 +10,8 @@
 // Thread: GUI thread only (pixmaps).
 // Errors: a missing entry is reported through *found and an empty result, never thrown.
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QHash>
 #include <QPixmap>
 #include <QString>
@@ -32,13 +34,9 @@ private:
     QString m_sPosition;
 };
 
-class ZMIconsViewContainer
+class ZMIconsViewContainer : public ZMLazySingleton<ZMIconsViewContainer>
 {
 public:
-    static ZMIconsViewContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     // Adds or replaces the entry of (subtype, position).
     void Add(int subtype, const QString& position, const QString& name, const QPixmap& pixmap);
     // The same from a holder, which the container takes over (a null holder adds nothing).
@@ -52,10 +50,12 @@ private:
         QString name;
         QPixmap pixmap;
     };
+    friend class ZMLazySingleton<ZMIconsViewContainer>;
     ZMIconsViewContainer() = default;
     static QString key(int subtype, const QString& position);
     const Entry* find(int subtype, const QString& position, bool* found) const;
 
-    static ZMIconsViewContainer* s_pInstance;
     QHash<QString, Entry> m_hEntries;
 };
+
+extern template class ZMLazySingleton<ZMIconsViewContainer>;

@@ -1,29 +1,11 @@
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
 
-ZMElementPropertiesWidgetContainer* ZMElementPropertiesWidgetContainer::s_pInstance = nullptr;
-
-ZMElementPropertiesWidgetContainer* ZMElementPropertiesWidgetContainer::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMElementPropertiesWidgetContainer;
-    return s_pInstance;
-}
-
-void ZMElementPropertiesWidgetContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMElementPropertiesWidgetContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
+template class ZMLazySingleton<ZMElementPropertiesWidgetContainer>;
 
 void ZMElementPropertiesWidgetContainer::reset()
 {
-    if (s_pInstance)
-        s_pInstance->Reset();
+    if (ZMElementPropertiesWidgetContainer* holder = existingInstance())
+        holder->Reset();
 }
 
 void ZMElementPropertiesWidgetContainer::SetProperties(

@@ -11,13 +11,13 @@
 // Errors: none; without a sheet the calls do nothing.
 
 #include "core/base/izm_element_properties_widget.h"
+#include "zm_common/zm_lazy_singleton.h"
 
-class ZMElementPropertiesWidgetContainer final : public IZMElementPropertiesWidget
+class ZMElementPropertiesWidgetContainer final
+    : public IZMElementPropertiesWidget,
+      public ZMLazySingleton<ZMElementPropertiesWidgetContainer>
 {
 public:
-    static ZMElementPropertiesWidgetContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
     // When the holder exists and holds a sheet, empties the sheet; otherwise nothing.
     static void reset();
 
@@ -31,9 +31,11 @@ public:
     void Raise() override;
 
 private:
+    friend class ZMLazySingleton<ZMElementPropertiesWidgetContainer>;
     ZMElementPropertiesWidgetContainer() = default;
     ~ZMElementPropertiesWidgetContainer() = default;
 
-    static ZMElementPropertiesWidgetContainer* s_pInstance;
     IZMElementPropertiesWidget* m_pSheet = nullptr;
 };
+
+extern template class ZMLazySingleton<ZMElementPropertiesWidgetContainer>;

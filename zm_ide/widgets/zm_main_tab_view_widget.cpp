@@ -446,25 +446,7 @@ ZM_ST_REPLACE(DoReplaceReadOnly)
 
 // --- The container.
 
-ZMMainTabViewWidgetContainer* ZMMainTabViewWidgetContainer::s_pInstance = nullptr;
-
-ZMMainTabViewWidgetContainer* ZMMainTabViewWidgetContainer::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMMainTabViewWidgetContainer;
-    return s_pInstance;
-}
-
-void ZMMainTabViewWidgetContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMMainTabViewWidgetContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
+template class ZMLazySingleton<ZMMainTabViewWidgetContainer>;
 
 void ZMMainTabViewWidgetContainer::UpdateTabsNames()
 {

@@ -27,6 +27,7 @@
 #include "core/elements/izm_program_fbd_editor.h"
 #include "zm_common/zm_types.h"
 #include "zm_ide/editors/izm_main_tab_view_widget.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QList>
 #include <QVariant>
@@ -143,16 +144,12 @@ private:
     ZMCore* m_pCore = nullptr;
 };
 
-class ZMMainTabViewWidgetContainer
+class ZMMainTabViewWidgetContainer : public ZMLazySingleton<ZMMainTabViewWidgetContainer>
 {
 public:
-    static ZMMainTabViewWidgetContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
     // Every tab of the registered tab view shows its element's name (one must be registered).
     void UpdateTabsNames();
     ZMMainTabViewWidget* m_pWidget = nullptr;
-
-private:
-    static ZMMainTabViewWidgetContainer* s_pInstance;
 };
+
+extern template class ZMLazySingleton<ZMMainTabViewWidgetContainer>;

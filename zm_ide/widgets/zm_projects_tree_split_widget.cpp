@@ -273,22 +273,4 @@ void ZMProjectsTreeSplitWidget::OnRepaint()
     OnRepaint(QVariant());
 }
 
-ZMProjectsTreeWidgetContainer* ZMProjectsTreeWidgetContainer::s_pInstance = nullptr;
-
-ZMProjectsTreeWidgetContainer* ZMProjectsTreeWidgetContainer::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMProjectsTreeWidgetContainer;
-    return s_pInstance;
-}
-
-void ZMProjectsTreeWidgetContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMProjectsTreeWidgetContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
+template class ZMLazySingleton<ZMProjectsTreeWidgetContainer>;

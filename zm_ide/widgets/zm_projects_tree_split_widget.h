@@ -13,6 +13,7 @@
 // Thread: GUI thread only.
 // Errors: none reported; stored values of the wrong length are ignored.
 
+#include "zm_common/zm_lazy_singleton.h"
 #include "zm_common/zm_types.h"
 
 #include <QObject>
@@ -83,21 +84,20 @@ private:
     ZMCore* m_pCore = nullptr;
 };
 
-class ZMProjectsTreeWidgetContainer : public QObject
+class ZMProjectsTreeWidgetContainer : public QObject,
+                                      public ZMLazySingleton<ZMProjectsTreeWidgetContainer>
 {
     Q_OBJECT
 
 public:
-    static ZMProjectsTreeWidgetContainer* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     QDockWidget* m_pDock = nullptr;
     ZMProjectsTreeSplitWidget* m_pPanel = nullptr;
     // The element selected last in any project tree view; cleared when it is deleted.
     ZMCoreBaseElement* m_pSelectedElement = nullptr;
 
 private:
+    friend class ZMLazySingleton<ZMProjectsTreeWidgetContainer>;
     ZMProjectsTreeWidgetContainer() = default;
-    static ZMProjectsTreeWidgetContainer* s_pInstance;
 };
+
+extern template class ZMLazySingleton<ZMProjectsTreeWidgetContainer>;

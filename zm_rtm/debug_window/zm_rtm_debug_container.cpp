@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-ZMRTMDebugContainer* ZMRTMDebugContainer::s_pInstance = nullptr;
+template class ZMLazySingleton<ZMRTMDebugContainer>;
 
 namespace {
 
@@ -15,24 +15,6 @@ ZMRTMDebugContainer::WindowFactory& installedFactory()
 }
 
 } // namespace
-
-ZMRTMDebugContainer* ZMRTMDebugContainer::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMRTMDebugContainer();
-    return s_pInstance;
-}
-
-bool ZMRTMDebugContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
-
-void ZMRTMDebugContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
 
 void ZMRTMDebugContainer::SetWindowFactory(WindowFactory factory)
 {

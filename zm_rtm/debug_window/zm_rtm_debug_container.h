@@ -10,6 +10,8 @@
 // Thread: GUI thread only.
 // Errors: a missing parent or core in ShowDebugWindow is a programming error (ZM_ASSERT).
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -33,7 +35,7 @@ public:
     virtual void SetClosedHandler(std::function<void()> handler) = 0;
 };
 
-class ZMRTMDebugContainer : public QObject
+class ZMRTMDebugContainer : public QObject, public ZMLazySingleton<ZMRTMDebugContainer>
 {
     Q_OBJECT
 
@@ -41,10 +43,7 @@ public:
     // Makes a window for the project with the given parent.
     using WindowFactory = std::function<IZMRTMDebugWindow*(QWidget* parent, ZMCore* core)>;
 
-    static ZMRTMDebugContainer* instance();
-    static bool isInstance();
     // Closes the window as ReleaseAll does and deletes the container.
-    static void releaseInstance();
     // An empty factory removes the one installed.
     static void SetWindowFactory(WindowFactory factory);
 
@@ -56,9 +55,11 @@ public:
     bool IsWindowOpen() const { return m_pWindow != nullptr; }
 
 private:
+    friend class ZMLazySingleton<ZMRTMDebugContainer>;
     ZMRTMDebugContainer() = default;
     ~ZMRTMDebugContainer() override;
 
-    static ZMRTMDebugContainer* s_pInstance;
     IZMRTMDebugWindow* m_pWindow = nullptr;
 };
+
+extern template class ZMLazySingleton<ZMRTMDebugContainer>;

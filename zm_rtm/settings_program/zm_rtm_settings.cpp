@@ -113,26 +113,6 @@ void ProgramSettings::setColor(int offset, const QColor& value)
 
 // --- Settings
 
-Settings* Settings::s_pInstance = nullptr;
-
-Settings* Settings::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new Settings;
-    return s_pInstance;
-}
-
-void Settings::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool Settings::isInstance()
-{
-    return s_pInstance != nullptr;
-}
-
 Settings::Settings()
     : m_sProgramDirPath(withTrailingSlash(ZMCoreProgramFiles::ProgramDirPath())),
       m_sMainProgramTitle(QLatin1String(kTitle)), m_sProgramTitle(QLatin1String(kTitle)),
@@ -257,3 +237,5 @@ void Settings::SetLoadState(LoadState state)
 }
 
 } // namespace zm_rtm
+
+template class ZMLazySingleton<zm_rtm::Settings>;

@@ -11,6 +11,8 @@
 // thread (the event log deciding whether a message sounds) reads it without a lock.
 // Errors: none; an options image of a wrong length in the store is ignored.
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -80,17 +82,13 @@ private:
     std::array<std::uint8_t, kSize> m_Image{};
 };
 
-class Settings : public QObject
+class Settings : public QObject, public ZMLazySingleton<Settings>
 {
     Q_OBJECT
     Q_PROPERTY(zm_rtm::LoadState CurrentLoadState READ GetLoadState WRITE SetLoadState NOTIFY
                    loadStateChanged)
 
 public:
-    static Settings* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     ProgramSettings& GetProgramSettings() { return m_ProgramSettings; }
 
     // The program folder, with "/" separators and a trailing "/".
@@ -143,10 +141,9 @@ signals:
     void loadStateChanged(zm_rtm::LoadState state);
 
 private:
+    friend class ZMLazySingleton<Settings>;
     Settings();
     ~Settings() override = default;
-
-    static Settings* s_pInstance;
 
     ProgramSettings m_ProgramSettings;
     QString m_sProgramDirPath;
@@ -163,3 +160,5 @@ private:
 };
 
 } // namespace zm_rtm
+
+extern template class ZMLazySingleton<zm_rtm::Settings>;

@@ -29,25 +29,7 @@ bool insideFolder(const QString& folder, const QString& path)
 
 } // namespace
 
-ZMSoundSystem* ZMSoundSystem::s_pInstance = nullptr;
-
-ZMSoundSystem* ZMSoundSystem::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMSoundSystem();
-    return s_pInstance;
-}
-
-bool ZMSoundSystem::isInstance()
-{
-    return s_pInstance != nullptr;
-}
-
-void ZMSoundSystem::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
+template class ZMLazySingleton<ZMSoundSystem>;
 
 void ZMSoundSystem::SetPlayerFactory(PlayerFactory factory)
 {

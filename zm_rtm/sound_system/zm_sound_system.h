@@ -19,6 +19,7 @@
 // fails to play switches the sound off.
 
 #include "zm_common/zm_types.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -33,7 +34,7 @@
 class QTimer;
 class ZMSoundPlayer;
 
-class ZMSoundSystem : public QObject
+class ZMSoundSystem : public QObject, public ZMLazySingleton<ZMSoundSystem>
 {
     Q_OBJECT
 
@@ -44,9 +45,6 @@ public:
     static constexpr int kUpdatePeriodMs = 50;
     static constexpr int kVolume = 50;
 
-    static ZMSoundSystem* instance();
-    static bool isInstance();
-    static void releaseInstance();
     // The player of sound systems made from now on; an empty factory brings back Qt Multimedia.
     static void SetPlayerFactory(PlayerFactory factory);
 
@@ -80,6 +78,7 @@ public slots:
     void OnSoundOff();
 
 private:
+    friend class ZMLazySingleton<ZMSoundSystem>;
     ZMSoundSystem();
     ~ZMSoundSystem() override;
 
@@ -97,8 +96,6 @@ private:
         Zm::int32_t priority = -1;
     };
 
-    static ZMSoundSystem* s_pInstance;
-
     mutable std::mutex m_Lock;
     ZMSoundPlayer* m_pPlayer;
     QTimer* m_pTimer;
@@ -110,3 +107,5 @@ private:
     QMetaObject::Connection m_EndHandling;
     bool m_bEndHandlingOnce = true;
 };
+
+extern template class ZMLazySingleton<ZMSoundSystem>;

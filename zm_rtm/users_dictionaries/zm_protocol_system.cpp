@@ -168,25 +168,7 @@ void zm_rtm::InstallEventLog()
 
 // --- Singleton
 
-ZMProtocolSystem* ZMProtocolSystem::s_pInstance = nullptr;
-
-ZMProtocolSystem* ZMProtocolSystem::instance()
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMProtocolSystem();
-    return s_pInstance;
-}
-
-bool ZMProtocolSystem::isInstance()
-{
-    return s_pInstance != nullptr;
-}
-
-void ZMProtocolSystem::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
+template class ZMLazySingleton<ZMProtocolSystem>;
 
 void ZMProtocolSystem::SetLoadErrorReporter(LoadErrorReporter reporter)
 {

@@ -32,6 +32,7 @@
 
 #include "protocol/zm_protocol_message_item.h"
 #include "zm_common/zm_types.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QDateTime>
 #include <QList>
@@ -66,17 +67,13 @@ struct ZMProtocolListSnapshot
     Zm::int64_t firstSerial = 0; // the serial number of records.first()
 };
 
-class ZMProtocolSystem : public QObject
+class ZMProtocolSystem : public QObject, public ZMLazySingleton<ZMProtocolSystem>
 {
     Q_OBJECT
 
 public:
     static constexpr int kModelUpdatePeriodMs = 100;
     static constexpr unsigned long kStopWaitMs = 5000;
-
-    static ZMProtocolSystem* instance();
-    static bool isInstance();
-    static void releaseInstance();
 
     // Shows a damaged-file message to the user; a critical message box unless replaced (tests).
     using LoadErrorReporter = std::function<void(const QString& text)>;
@@ -128,6 +125,7 @@ private slots:
     void OnResetProtocolFileName(std::string message);
 
 private:
+    friend class ZMLazySingleton<ZMProtocolSystem>;
     ZMProtocolSystem();
     ~ZMProtocolSystem() override;
 
@@ -151,8 +149,6 @@ private:
     void reportWriteFailure(const QString& name, const QString& cause, int unsaved);
     void reportWriteRecovered(const QString& name, const QDateTime& since, const QString& cause);
     static unsigned maximumRecords();
-
-    static ZMProtocolSystem* s_pInstance;
 
     QList<ZMProtocolMessageItem> m_list;
     mutable std::mutex m_ListLock;
@@ -184,3 +180,5 @@ private:
     // Acknowledgements of records that have not reached the document yet, by serial number.
     QMap<Zm::int64_t, QString> m_mPendingConfirmations;
 };
+
+extern template class ZMLazySingleton<ZMProtocolSystem>;

@@ -13,7 +13,8 @@ void ConnectionSettings::clearPassword()
     password.clear();
 }
 
-QSqlDatabase addConnection(const ConnectionSettings& settings, const QString& connectionName)
+QSqlDatabase addConnection(const ConnectionSettings& settings, const QString& connectionName,
+                           std::chrono::seconds connectTimeout)
 {
     QSqlDatabase database =
         QSqlDatabase::addDatabase(QString::fromStdString(settings.driver), connectionName);
@@ -22,10 +23,9 @@ QSqlDatabase addConnection(const ConnectionSettings& settings, const QString& co
     database.setPassword(QString::fromStdString(settings.password));
     database.setHostName(QString::fromStdString(settings.server));
     database.setPort(settings.port);
-    // An unreachable PostgreSQL host must not hold the reading thread (and so stop()) for the
-    // system's TCP time-out.
     if (settings.driver == "QPSQL")
-        database.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        database.setConnectOptions(
+            QStringLiteral("connect_timeout=%1").arg(connectTimeout.count()));
     return database;
 }
 

@@ -5,6 +5,7 @@
 
 class QSqlError;
 
+#include <chrono>
 #include <string>
 
 namespace zmdatabase {
@@ -27,7 +28,8 @@ struct ConnectionSettings
 
 // Registers a connection under the given name with these settings. Qt allows a connection to be
 // used only in the thread that created it, so each thread registers its own under its own name.
-QSqlDatabase addConnection(const ConnectionSettings& settings, const QString& connectionName);
+QSqlDatabase addConnection(const ConnectionSettings& settings, const QString& connectionName,
+                           std::chrono::seconds connectTimeout);
 
 // Closes the connection behind the handle, releases the handle and unregisters the name.
 void removeConnection(QSqlDatabase& database);

@@ -2,7 +2,6 @@
 
 #include "drivers/database/zm_db/zm_database_read_thread.h"
 #include "drivers/database/zm_db/zm_database_write_thread.h"
-#include "zm_common/plugins/zm_plugin_export.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -27,7 +26,10 @@ QString nextConnectionName()
 
 } // namespace
 
-ZMDatabaseCore::ZMDatabaseCore() : m_connectionName(nextConnectionName()) {}
+ZMDatabaseCore::ZMDatabaseCore(const zmdatabase::Intervals& intervals)
+    : m_connectionName(nextConnectionName()), m_intervals(intervals)
+{
+}
 
 ZMDatabaseCore::~ZMDatabaseCore()
 {
@@ -116,13 +118,14 @@ bool ZMDatabaseCore::start()
             query.hasValue = false;
         queries = m_readQueries;
     }
-    m_pReadThread = new ZMDatabaseReadThread(m_settings, m_connectionName, queries, m_events);
+    m_pReadThread =
+        new ZMDatabaseReadThread(m_settings, m_connectionName, queries, m_intervals, m_events);
     // The hand-over runs in the reading thread, under m_mutex.
     connect(m_pReadThread, &ZMDatabaseReadThread::onThreadDone, this,
             &ZMDatabaseCore::OnThreadFinished, Qt::DirectConnection);
     m_pReadThread->start(QThread::InheritPriority);
     m_pWriteThread = new ZMDatabaseWriteThread(m_settings, m_connectionName + "_write",
-                                               m_writeQueries, m_events);
+                                               m_writeQueries, m_intervals, m_events);
     m_pWriteThread->start(QThread::InheritPriority);
     return true;
 }
@@ -178,10 +181,3 @@ bool ZMDatabaseCore::get_failure(std::string, double&)
 {
     return true;
 }
-
-extern "C" ZM_PLUGIN_EXPORT zmdatabase::IZMDatabase* Create(std::string)
-{
-    return new ZMDatabaseCore();
-}
-
-extern "C" ZM_PLUGIN_EXPORT void Destroy() {}

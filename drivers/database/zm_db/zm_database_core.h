@@ -2,6 +2,7 @@
 
 #include "drivers/database/zm_db/zm_database_connection.h"
 #include "drivers/database/zm_db/zm_database_events.h"
+#include "drivers/database/zm_db/zm_database_intervals.h"
 #include "drivers/database/zm_db/zm_database_queries.h"
 #include "zm_common/plugins/zm_driver_database_interface.h"
 
@@ -21,7 +22,8 @@ class ZMDatabaseCore : public QObject, public zmdatabase::IZMDatabase
     Q_OBJECT
 
 public:
-    ZMDatabaseCore();
+    // The plug-in's Create uses the default intervals; tests choose short ones.
+    explicit ZMDatabaseCore(const zmdatabase::Intervals& intervals = {});
     ~ZMDatabaseCore() override;
 
     void destroy() override;
@@ -47,6 +49,7 @@ private:
     QueryMap m_writeQueries; // direction 1 or 2; fixed after init
     zmdatabase::ConnectionSettings m_settings;
     const QString m_connectionName;
+    const zmdatabase::Intervals m_intervals;
     zmdatabase::ZMDatabaseEvents m_events;
     ZMDatabaseReadThread* m_pReadThread = nullptr;
     ZMDatabaseWriteThread* m_pWriteThread = nullptr;

@@ -33,8 +33,10 @@ std::string readKey(const std::string& name)
 
 ZMDatabaseReadThread::ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
                                            const QString& connectionName, const QueryMap& queries,
+                                           const zmdatabase::Intervals& intervals,
                                            zmdatabase::ZMDatabaseEvents& events)
-    : m_settings(settings), m_connectionName(connectionName), m_events(events), m_queries(queries)
+    : m_settings(settings), m_connectionName(connectionName), m_intervals(intervals),
+      m_events(events), m_queries(queries)
 {
     for (auto it = m_queries.cbegin(); it != m_queries.cend(); ++it) {
         const QString sql =
@@ -52,8 +54,9 @@ ZMDatabaseReadThread::~ZMDatabaseReadThread()
 
 void ZMDatabaseReadThread::run()
 {
-    m_database = zmdatabase::addConnection(m_settings, m_connectionName);
-    // A first attempt, so that the first poll a second later normally finds the database open,
+    m_database =
+        zmdatabase::addConnection(m_settings, m_connectionName, m_intervals.connectTimeout);
+    // A first attempt, so that the first poll a period later normally finds the database open,
     // and a server that never answers is told after one connect time-out, not two.
     if (!m_database.open()) {
         connectionFailed(zmdatabase::describeError(m_database.lastError()));
@@ -66,7 +69,7 @@ void ZMDatabaseReadThread::run()
     // affinity (the owner's thread).
     connect(&timer, &QTimer::timeout, this, &ZMDatabaseReadThread::OnRunTimer,
             Qt::DirectConnection);
-    timer.start(kPollInterval);
+    timer.start(m_intervals.poll);
 
     exec();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/database/zm_db/zm_database_connection.h"
+#include "drivers/database/zm_db/zm_database_intervals.h"
 #include "drivers/database/zm_db/zm_database_queries.h"
 
 #include <QSqlDatabase>
@@ -16,8 +17,8 @@ namespace zmdatabase {
 class ZMDatabaseEvents;
 }
 
-// Polls the read queries of one database object once per second and hands the values over after
-// each poll through onThreadDone, which is emitted in this thread. The connection is created,
+// Polls the read queries of one database object once per poll interval and hands the values over
+// after each poll through onThreadDone, which is emitted in this thread. The connection is created,
 // opened, used and removed in run(), on this thread only, under the name given by the owner.
 //
 // A poll that cannot open the connection leaves every query without a value and tries again at
@@ -31,10 +32,9 @@ class ZMDatabaseReadThread : public QThread
     Q_OBJECT
 
 public:
-    static constexpr int kPollInterval = 1000;
-
     ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
                          const QString& connectionName, const QueryMap& queries,
+                         const zmdatabase::Intervals& intervals,
                          zmdatabase::ZMDatabaseEvents& events);
     ~ZMDatabaseReadThread() override;
 
@@ -68,6 +68,7 @@ private:
 
     zmdatabase::ConnectionSettings m_settings;
     const QString m_connectionName;
+    const zmdatabase::Intervals m_intervals;
     zmdatabase::ZMDatabaseEvents& m_events;
     QSqlDatabase m_database;
     QueryMap m_queries;

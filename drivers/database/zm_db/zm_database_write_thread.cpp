@@ -30,8 +30,10 @@ bool sameValue(double a, double b)
 
 ZMDatabaseWriteThread::ZMDatabaseWriteThread(const zmdatabase::ConnectionSettings& settings,
                                              const QString& connectionName, const QueryMap& queries,
+                                             const zmdatabase::Intervals& intervals,
                                              zmdatabase::ZMDatabaseEvents& events)
-    : m_settings(settings), m_connectionName(connectionName), m_events(events)
+    : m_settings(settings), m_connectionName(connectionName), m_intervals(intervals),
+      m_events(events)
 {
     for (auto it = queries.cbegin(); it != queries.cend(); ++it)
         m_statements[it.key()] = zmdatabase::buildWriteStatement(it.value().sqlText, it.key());
@@ -82,7 +84,8 @@ void ZMDatabaseWriteThread::requestStop()
 
 void ZMDatabaseWriteThread::run()
 {
-    m_database = zmdatabase::addConnection(m_settings, m_connectionName);
+    m_database =
+        zmdatabase::addConnection(m_settings, m_connectionName, m_intervals.connectTimeout);
     std::string name;
     double value = 0.0;
     while (takeNext(name, value))
@@ -131,7 +134,7 @@ bool ZMDatabaseWriteThread::ensureOpen()
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_nextOpen = Clock::now() + kRetryInterval;
+        m_nextOpen = Clock::now() + m_intervals.retry;
     }
     m_events.fault(kWriteConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
                    zmdatabase::describeDatabase(m_settings) +
@@ -186,5 +189,5 @@ void ZMDatabaseWriteThread::finished(const std::string& name, double value, bool
         return;
     found->second.state = taken ? State::Taken : State::Failed;
     if (!taken)
-        found->second.notBefore = Clock::now() + kRetryInterval;
+        found->second.notBefore = Clock::now() + m_intervals.retry;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/database/zm_db/zm_database_connection.h"
+#include "drivers/database/zm_db/zm_database_intervals.h"
 #include "drivers/database/zm_db/zm_database_queries.h"
 
 #include <QSqlDatabase>
@@ -21,18 +22,17 @@ class ZMDatabaseEvents;
 // only when the host asks again after the server took that very value. One record per query
 // holds the last value the host asked for: a newer value replaces one not yet sent; a value the
 // server refused or that could not be sent waits until the host asks for it again, and is then
-// sent no sooner than kRetryInterval after the failure. After a failed open, the connection is
-// tried again no sooner than kRetryInterval later. Faults are told once through events, and
+// sent no sooner than the retry interval after the failure. After a failed open, the connection
+// is tried again no sooner than the retry interval later. Faults are told once through events, and
 // once when they end.
 class ZMDatabaseWriteThread : public QThread
 {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kRetryInterval{1000};
-
     ZMDatabaseWriteThread(const zmdatabase::ConnectionSettings& settings,
                           const QString& connectionName, const QueryMap& queries,
+                          const zmdatabase::Intervals& intervals,
                           zmdatabase::ZMDatabaseEvents& events);
     ~ZMDatabaseWriteThread() override;
 
@@ -70,6 +70,7 @@ private:
 
     zmdatabase::ConnectionSettings m_settings;
     const QString m_connectionName;
+    const zmdatabase::Intervals m_intervals;
     zmdatabase::ZMDatabaseEvents& m_events;
     QSqlDatabase m_database; // created, used and removed by run() only
     std::map<std::string, zmdatabase::WriteStatement> m_statements; // fixed at construction

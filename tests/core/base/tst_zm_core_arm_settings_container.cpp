@@ -2,6 +2,7 @@
 // cycle statistics, the settings copy that stays the project's, and the thread-error dialog.
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,7 @@ namespace {
 class ArmSettingsContainerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ZMCoreArmSettingsContainer::releaseInstance(); }
-    void TearDown() override { ZMCoreArmSettingsContainer::releaseInstance(); }
+    ZMSingletonReset<ZMCoreArmSettingsContainer> m_singletons;
     static ZMCoreArmSettingsContainer* withPeriod(Zm::uint32_t periodMs)
     {
         ZMARMSettings settings;

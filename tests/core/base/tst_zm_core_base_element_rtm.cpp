@@ -6,6 +6,7 @@
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +59,7 @@ private:
 class StageDispatchTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreDateTimeKeeper::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-    }
+    ZMSingletonReset<ZMCoreDateTimeKeeper, ZMCoreIDContainer, ZMIDCountContainer> m_singletons;
 };
 
 TEST_F(StageDispatchTest, TheStageNumberAloneSelectsTheHandlers)

@@ -5,6 +5,7 @@
 
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,7 @@ CZMData typed(CZMDataDimension dimension)
 class DatableElementTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-    }
+    ZMSingletonReset<ZMCoreIDContainer, ZMIDCountContainer> m_singletons;
     static CZMData slot(ZMCoreDatableElement& element, bool valueSlot)
     {
         CZMData data;

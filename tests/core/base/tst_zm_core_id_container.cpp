@@ -4,6 +4,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ public:
 class IdContainerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ZMCoreIDContainer::releaseInstance(); }
-    void TearDown() override { ZMCoreIDContainer::releaseInstance(); }
+    ZMSingletonReset<ZMCoreIDContainer> m_singletons;
 };
 
 TEST_F(IdContainerTest, ElementsRegisterWhileTheyLive)

@@ -13,6 +13,7 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "tests/core/zm_plugin_test_support.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,8 @@ protected:
     }
     static void release()
     {
-        ZMDictionariesContainer::releaseInstance();
-        ZMCoreArmSettingsContainer::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
+        ZMSingletonReset<ZMDictionariesContainer, ZMCoreArmSettingsContainer, ZMCoreIDContainer,
+                         ZMIDCountContainer>::release();
     }
     // xml as a runtime project file (one line of Base64) in the temporary folder.
     QString write(const QByteArray& xml, const char* name = "project.rtm")

@@ -10,6 +10,7 @@
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget_settings.h"
 #include "zm_common/zm_converters_helper.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,7 @@ protected:
         release();
     }
     void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-    }
+    static void release() { ZMSingletonReset<ZMCoreIDContainer, ZMIDCountContainer>::release(); }
 };
 
 TEST_F(WidgetTemplateRtmTest, ReadBindsEventLinksTooAndPassesOneRequestToTheWidget)

@@ -4,6 +4,7 @@
 #include "core/base/zm_mime_data.h"
 
 #include "core/base/zm_core_base_element.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ public:
 class MimeDataTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ZMCoreIDContainer::releaseInstance(); }
-    void TearDown() override { ZMCoreIDContainer::releaseInstance(); }
+    ZMSingletonReset<ZMCoreIDContainer> m_singletons;
 };
 
 TEST_F(MimeDataTest, LongNamesAreCutBeforeTheCharacterThatDoesNotFit)

@@ -289,15 +289,7 @@ void PrintTo(const KindSwitches& kind, std::ostream* out)
 class LinkEndSwitchesTest : public ::testing::TestWithParam<KindSwitches>
 {
 protected:
-    void SetUp() override { release(); }
-    void TearDown() override { release(); }
-    static void release()
-    {
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
+    zm_test::CoreSingletons m_singletons;
     static std::unique_ptr<ZMCoreBaseElement> make(long id)
     {
         return std::unique_ptr<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetTreeNodeElement(

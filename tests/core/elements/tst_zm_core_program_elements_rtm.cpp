@@ -18,6 +18,7 @@
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_ide/st/zm_st_cmp/zm_st_cmp_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <dlfcn.h>
 
@@ -117,9 +118,8 @@ protected:
     }
     static void release()
     {
-        ZMCoreArmSettingsContainer::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
+        ZMSingletonReset<ZMCoreArmSettingsContainer, ZMCoreIDContainer,
+                         ZMIDCountContainer>::release();
     }
 
     template <class Element> Element* make(T type, ZMCoreBaseElement* parent = nullptr)

@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,8 @@ protected:
     }
     static void release()
     {
-        ZMCoreArmSettingsContainer::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
+        ZMSingletonReset<ZMCoreArmSettingsContainer, ZMCoreIDContainer,
+                         ZMIDCountContainer>::release();
     }
 
     template <class Element> Element* make(T type)

@@ -15,6 +15,7 @@
 #include "core/elements/zm_core_general_group_element.h"
 #include "zm_ide/editors/zm_driver_table_group_editor_model.h"
 #include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <QSharedPointer>
 
@@ -26,11 +27,8 @@ using T = ZMElementType;
 
 inline void releaseSingletons()
 {
-    ZMCoreConfigContainer::releaseInstance();
-    ZMCoreIDContainer::releaseInstance();
-    ZMIDCountContainer::releaseInstance();
-    ZMCoreIDEServices::releaseInstance();
-    ZMCoreChangeContainer::releaseInstance();
+    ZMSingletonReset<ZMCoreConfigContainer, ZMCoreIDContainer, ZMIDCountContainer,
+                     ZMCoreIDEServices, ZMCoreChangeContainer>::release();
 }
 
 struct Project

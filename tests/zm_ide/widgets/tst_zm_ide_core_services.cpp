@@ -13,6 +13,7 @@
 #include "zm_ide/editors/zm_abstract_editor.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +81,8 @@ protected:
     }
     static void release()
     {
-        ZMCoreIDEServices::releaseInstance();
-        ZMElementPropertiesWidgetContainer::releaseInstance();
-        ZMIconsViewContainer::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
+        ZMSingletonReset<ZMCoreIDEServices, ZMElementPropertiesWidgetContainer,
+                         ZMIconsViewContainer, ZMCoreIDContainer, ZMIDCountContainer>::release();
     }
 };
 

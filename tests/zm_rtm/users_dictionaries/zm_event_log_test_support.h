@@ -20,6 +20,7 @@
 #include "zm_rtm/users_dictionaries/zm_protocol_file.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -111,13 +112,9 @@ public:
     }
     static void Release()
     {
-        ZMProtocolSystem::releaseInstance();
-        ZMSoundSystem::releaseInstance();
-        ZMDictionariesContainer::releaseInstance();
-        ZMUsersContainer::releaseInstance();
-        ZMCoreArmSettingsContainer::releaseInstance();
-        ZMCoreCategoriesContainer::releaseInstance();
-        zm_rtm::Settings::releaseInstance();
+        ZMSingletonReset<ZMProtocolSystem, ZMSoundSystem, ZMDictionariesContainer, ZMUsersContainer,
+                         ZMCoreArmSettingsContainer, ZMCoreCategoriesContainer,
+                         zm_rtm::Settings>::release();
     }
 
     QString ProjectFile() const { return dir.filePath(QStringLiteral("plant.rtm")); }

@@ -39,22 +39,7 @@ void ZMDiagramBaseGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent*
     m_pView->wantContextMenu(this, event->screenPos(), event->scenePos());
 }
 
-namespace {
-ZMRegAndFBDRecalcBoxHolder* g_pRecalcBoxHolder = nullptr;
-}
-
-ZMRegAndFBDRecalcBoxHolder* ZMRegAndFBDRecalcBoxHolder::instance()
-{
-    if (!g_pRecalcBoxHolder)
-        g_pRecalcBoxHolder = new ZMRegAndFBDRecalcBoxHolder;
-    return g_pRecalcBoxHolder;
-}
-
-void ZMRegAndFBDRecalcBoxHolder::releaseInstance()
-{
-    delete g_pRecalcBoxHolder;
-    g_pRecalcBoxHolder = nullptr;
-}
+template class ZMLazySingleton<ZMRegAndFBDRecalcBoxHolder>;
 
 void ZMRegAndFBDRecalcBoxHolder::AddItem(IZMDiagramElement* e)
 {

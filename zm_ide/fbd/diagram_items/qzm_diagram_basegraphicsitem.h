@@ -12,6 +12,7 @@
 
 #include "zm_common/zm_types.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_element_views.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QCursor>
 #include <QGraphicsItem>
@@ -81,12 +82,10 @@ protected:
     bool m_bPressed = false;
 };
 
-class ZMRegAndFBDRecalcBoxHolder
+class ZMRegAndFBDRecalcBoxHolder : public ZMLazySingleton<ZMRegAndFBDRecalcBoxHolder>
 {
 public:
     virtual ~ZMRegAndFBDRecalcBoxHolder() = default;
-    static ZMRegAndFBDRecalcBoxHolder* instance();
-    static void releaseInstance();
 
     // Picking another element appends the current one to the list (once) and makes e current.
     void AddItem(IZMDiagramElement* e);
@@ -99,3 +98,5 @@ private:
     QList<IZMDiagramElement*> m_List;
     mutable std::shared_mutex m_Lock;
 };
+
+extern template class ZMLazySingleton<ZMRegAndFBDRecalcBoxHolder>;

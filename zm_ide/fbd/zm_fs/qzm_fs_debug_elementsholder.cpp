@@ -6,20 +6,7 @@
 
 #include <mutex>
 
-ZMDebugElementsHolder* ZMDebugElementsHolder::m_Instance = nullptr;
-
-ZMDebugElementsHolder* ZMDebugElementsHolder::instance()
-{
-    if (!m_Instance)
-        m_Instance = new ZMDebugElementsHolder();
-    return m_Instance;
-}
-
-void ZMDebugElementsHolder::releaseInstance()
-{
-    delete m_Instance;
-    m_Instance = nullptr;
-}
+template class ZMLazySingleton<ZMDebugElementsHolder>;
 
 void ZMDebugElementsHolder::add(IZMDebugElement* element)
 {

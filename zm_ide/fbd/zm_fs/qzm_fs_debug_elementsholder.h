@@ -10,6 +10,8 @@
 // adds itself under its own lock never waits on the holder in the opposite order.
 // Errors: isElement of a null element is a programming error (asserted).
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QList>
 
 #include <shared_mutex>
@@ -29,12 +31,10 @@ protected:
     ~IZMDebugElement() = default;
 };
 
-class ZMDebugElementsHolder
+class ZMDebugElementsHolder : public ZMLazySingleton<ZMDebugElementsHolder>
 {
 public:
-    static ZMDebugElementsHolder* instance();
     // The elements are left as they are.
-    static void releaseInstance();
 
     // Appends the element unless it is already held.
     void add(IZMDebugElement* element);
@@ -50,9 +50,11 @@ public:
     bool isElements() const;
 
 private:
+    friend class ZMLazySingleton<ZMDebugElementsHolder>;
     ZMDebugElementsHolder() = default;
 
-    static ZMDebugElementsHolder* m_Instance;
     mutable std::shared_mutex m_Lock;
     QList<IZMDebugElement*> m_Elements;
 };
+
+extern template class ZMLazySingleton<ZMDebugElementsHolder>;

@@ -119,25 +119,7 @@ const QString kTabName = QStringLiteral("Сальтор А");
 
 } // namespace
 
-ZMDezedoAPlugin* ZMDezedoAPlugin::m_Instance = nullptr;
-
-ZMDezedoAPlugin* ZMDezedoAPlugin::instance()
-{
-    if (!m_Instance)
-        m_Instance = new ZMDezedoAPlugin();
-    return m_Instance;
-}
-
-void ZMDezedoAPlugin::releaseInstance()
-{
-    delete m_Instance;
-    m_Instance = nullptr;
-}
-
-bool ZMDezedoAPlugin::isInstance()
-{
-    return m_Instance != nullptr;
-}
+template class ZMLazySingleton<ZMDezedoAPlugin>;
 
 bool ZMDezedoAPlugin::HasGraphicsElements()
 {

@@ -7,6 +7,7 @@
 // during one build of the palette.
 
 #include "zm_common/plugins/izm_graphic_elements_container_interface.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QObject>
 
@@ -33,21 +34,20 @@ inline constexpr char WIDGETS[] = ":Icons/ic_widgets2.png";
 inline constexpr char BTN[] = ":/Icons/custombutton.png";
 } // namespace RESOURCE
 
-class ZMDezedoAPlugin : public QObject, public zm_plugin::IZMPluginInterface
+class ZMDezedoAPlugin : public QObject,
+                        public zm_plugin::IZMPluginInterface,
+                        public ZMLazySingleton<ZMDezedoAPlugin>
 {
     Q_OBJECT
 
 public:
-    static ZMDezedoAPlugin* instance();
-    static void releaseInstance();
-    static bool isInstance();
-
     bool HasGraphicsElements() override;
     void InitGraphicsElements(IZMGraphicElementsContainerInterface* palette) override;
 
 private:
+    friend class ZMLazySingleton<ZMDezedoAPlugin>;
     ZMDezedoAPlugin() = default;
     ~ZMDezedoAPlugin() override = default;
-
-    static ZMDezedoAPlugin* m_Instance;
 };
+
+extern template class ZMLazySingleton<ZMDezedoAPlugin>;

@@ -1,7 +1,8 @@
-// The database plug-in against SQLite files, loaded from the program directory and driven
-// through its entry points as the runtime drives it: what each kind of result reads as and
-// tells the host, writes that answer true only once the file took them, and the first poll
-// after the database becomes reachable.
+// The database plug-in against SQLite files, driven through its interface as the runtime drives
+// it: what each kind of result reads as and tells the host, writes that answer true only once
+// the file took them, and the first poll after the database becomes reachable. The objects are
+// built with short intervals, so that the periods a case waits for pass quickly; one case runs
+// an object of the plug-in itself, with the product's intervals.
 
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
 
@@ -19,6 +20,11 @@ namespace {
 
 using namespace zm_db_test;
 using namespace std::chrono_literals;
+
+// Short enough that a case waits a few of them in a second, long enough that a loaded machine's
+// scheduling delay stays well inside one.
+constexpr zmdatabase::Intervals kShort{200ms, 200ms, 2s};
+constexpr std::chrono::milliseconds kPeriod = kShort.poll;
 
 // Qt messages of the whole process, the plug-in's included.
 QMutex s_messagesMutex;
@@ -53,7 +59,7 @@ protected:
     QTemporaryDir m_folder;
 };
 
-TEST_F(ZMDatabaseSqlite, PluginExportsCreateAndDestroy)
+TEST_F(ZMDatabaseSqlite, PluginExportsCreateAndDestroyAndPollsOncePerSecond)
 {
     const auto destroy = library().symbol<zmdatabase::DestroyFunction>("Destroy");
     ASSERT_NE(destroy, nullptr);
@@ -64,6 +70,14 @@ TEST_F(ZMDatabaseSqlite, PluginExportsCreateAndDestroy)
     EXPECT_TRUE(database->get_error("x", value));
     EXPECT_TRUE(database->get_failure("x", value));
     EXPECT_EQ(value, 3.0);
+
+    ASSERT_TRUE(database->init(parameters(sqlite("plugin.db"), {{"a", "SELECT 1", "0"}})));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(database->start());
+    ASSERT_TRUE(database.waitForValue("a", 1.0));
+    const auto firstPoll = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(firstPoll, 950ms) << "the first poll comes a second after start";
+    EXPECT_LT(firstPoll, 3000ms);
 }
 
 TEST_F(ZMDatabaseSqlite, EachResultReadsAsAValueOrAsNoneAndIsToldOnce)
@@ -104,7 +118,7 @@ TEST_F(ZMDatabaseSqlite, EachResultReadsAsAValueOrAsNoneAndIsToldOnce)
     std::vector<Query> queries;
     for (const auto& c : cases)
         queries.push_back({c.name, c.sql, "0"});
-    Database database;
+    Database database(kShort);
     ASSERT_TRUE(database->init(parameters(connection, queries)));
     EXPECT_FALSE(database.hasValue("answer")) << "no value before the first poll";
     EXPECT_EQ(database.value("unknown", 5.0), 5.0);
@@ -112,11 +126,11 @@ TEST_F(ZMDatabaseSqlite, EachResultReadsAsAValueOrAsNoneAndIsToldOnce)
 
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(database->start());
-    std::this_thread::sleep_for(500ms);
-    EXPECT_FALSE(database.hasValue("answer")) << "the first poll comes a second after start";
+    std::this_thread::sleep_for(kPeriod / 2);
+    EXPECT_FALSE(database.hasValue("answer")) << "the first poll comes one period after start";
     ASSERT_TRUE(database.waitForValue("answer", 42.0));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
-    std::this_thread::sleep_for(2200ms); // two more polls meet the same faults
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5 * kPeriod);
+    std::this_thread::sleep_for(kPeriod * 11 / 5); // two more polls meet the same faults
     for (const auto& c : cases) {
         EXPECT_EQ(database.hasValue(c.name), c.hasValue) << c.name;
         EXPECT_EQ(database.value(c.name), c.value) << c.name;
@@ -136,20 +150,20 @@ TEST_F(ZMDatabaseSqlite, EveryPollRunsTheSameSqlWithoutPlaceholderGroups)
 {
     // Without the first group alone this reads 101, without both groups 1.
     const Connection connection = sqlite("groups.db");
-    Database database;
+    Database database(kShort);
     ASSERT_TRUE(database->init(
         parameters(connection, {{"q", "SELECT 1 /*#*/ + 10 /*# #*/ + 100 /*#*/", "0"}})));
     ASSERT_TRUE(database->start());
     // Watch until two more polls have passed after the first value appeared.
     std::set<double> seen;
-    auto until = std::chrono::steady_clock::now() + 6s;
+    auto until = std::chrono::steady_clock::now() + 20 * kPeriod;
     bool valueSeen = false;
     while (std::chrono::steady_clock::now() < until) {
         const double value = database.value("q");
         seen.insert(value);
         if (value != -1.0 && !valueSeen) {
             valueSeen = true;
-            until = std::chrono::steady_clock::now() + 2200ms;
+            until = std::chrono::steady_clock::now() + kPeriod * 11 / 5;
         }
         std::this_thread::sleep_for(20ms);
     }
@@ -163,14 +177,14 @@ TEST_F(ZMDatabaseSqlite, ReadQueryWithoutSelectIsSkippedAndReportedOnce)
     peer.run("CREATE TABLE t (v REAL)");
     peer.run("INSERT INTO t VALUES (0)");
 
-    Database database;
+    Database database(kShort);
     ASSERT_TRUE(database->init(parameters(
         connection,
         {{"a", "SELECT 1", "0"}, {"b", "UPDATE t SET v = 1", "0"}, {"c", "SELECT 3", "0"}})));
     ASSERT_TRUE(database->start());
     ASSERT_TRUE(database.waitForValue("a", 1.0));
     EXPECT_TRUE(database.waitForValue("c", 3.0));
-    std::this_thread::sleep_for(1200ms); // a further poll
+    std::this_thread::sleep_for(kPeriod * 6 / 5); // a further poll
     EXPECT_EQ(countMessages("read query \"b\" has no SELECT"), 1);
     EXPECT_EQ(database.events.count("malfunction: read query \"b\" has no SELECT and is not run"),
               1);
@@ -191,8 +205,8 @@ TEST_F(ZMDatabaseSqlite, TwoDatabaseElementsRunAtOnce)
     peerFirst.run("INSERT INTO value VALUES (1)");
     peerSecond.run("INSERT INTO value VALUES (2)");
 
-    Database a;
-    Database b;
+    Database a(kShort);
+    Database b(kShort);
     ASSERT_TRUE(a->init(parameters(
         first, {{"v", "SELECT v FROM value", "0"}, {"w", "INSERT INTO log VALUES (#w#)", "1"}})));
     ASSERT_TRUE(b->init(parameters(
@@ -222,7 +236,7 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
     peer.run("CREATE TABLE setpoint (v REAL)");
     peer.run("INSERT INTO setpoint VALUES (0)");
 
-    Database database;
+    Database database(kShort);
     ASSERT_TRUE(database->init(
         parameters(connection, {{"t1", "INSERT INTO log VALUES (#t1#, #t1# * 2)", "1"},
                                 {"t2", "insert into texts values ('#t2#')", "1"},
@@ -257,11 +271,11 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
 
 TEST_F(ZMDatabaseSqlite, WriteStaysPendingWhileTheDatabaseCannotBeOpened)
 {
-    Database database;
+    Database database(kShort);
     ASSERT_TRUE(database->init(
         parameters(sqlite("missing/folder.db"), {{"t", "INSERT INTO log VALUES (#t#)", "1"}})));
     ASSERT_TRUE(database->start());
-    EXPECT_FALSE(database.writeUntilTaken("t", 1.0, 2500ms));
+    EXPECT_FALSE(database.writeUntilTaken("t", 1.0, 6 * kShort.retry)) << "tried five times";
     EXPECT_EQ(database.events.count("malfunction: database \"" +
                                     m_folder.filePath("missing/folder.db").toStdString() +
                                     "\" cannot be written, the values stay pending: "),
@@ -275,7 +289,7 @@ TEST_F(ZMDatabaseSqlite, QueryListAndDirections)
     Peer peer(connection, "peer");
     peer.run("CREATE TABLE log (v REAL)");
 
-    Database database;
+    Database database(kShort);
     ASSERT_TRUE(database->init(
         parameters(connection, {{"both", "INSERT INTO log VALUES (#both#) /* SELECT */", "2"},
                                 {"twice", "SELECT 1", "0"},
@@ -308,12 +322,12 @@ TEST_F(ZMDatabaseSqlite, DamagedParametersAreRefusedWithoutAnException)
         "</SQLQueries></Parameters>",
     };
     for (const std::string& text : damaged) {
-        Database database;
+        Database database(kShort);
         bool accepted = true;
         EXPECT_NO_THROW(accepted = database->init(text)) << text;
         EXPECT_FALSE(accepted) << text;
     }
-    Database database;
+    Database database(kShort);
     EXPECT_TRUE(database->init(good));
 }
 
@@ -324,14 +338,14 @@ TEST_F(ZMDatabaseSqlite, StopKeepsTheValuesAndAStartResumes)
     peer.run("CREATE TABLE value (v REAL)");
     peer.run("INSERT INTO value VALUES (1)");
 
-    Database database;
+    Database database(kShort);
     ASSERT_TRUE(database->init(parameters(connection, {{"v", "SELECT v FROM value", "0"}})));
     ASSERT_TRUE(database->start());
     ASSERT_TRUE(database.waitForValue("v", 1.0));
     ASSERT_TRUE(database->stop());
     EXPECT_TRUE(database->stop());
     peer.run("UPDATE value SET v = 2");
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(3 * kPeriod);
     EXPECT_EQ(database.value("v"), 1.0);
     ASSERT_TRUE(database->start());
     EXPECT_FALSE(database.hasValue("v")) << "the value of the run before is not fresh";
@@ -340,11 +354,10 @@ TEST_F(ZMDatabaseSqlite, StopKeepsTheValuesAndAStartResumes)
 
 TEST_F(ZMDatabaseSqlite, DestroyEndsARunningReadingThread)
 {
-    const auto create = library().symbol<zmdatabase::CreateFunction>("Create");
-    zmdatabase::IZMDatabase* database = create("");
+    zmdatabase::IZMDatabase* database = new ZMDatabaseCore(kShort);
     ASSERT_TRUE(database->init(parameters(sqlite("destroy.db"), {{"a", "SELECT 1", "0"}})));
     ASSERT_TRUE(database->start());
-    std::this_thread::sleep_for(1100ms);
+    std::this_thread::sleep_for(kPeriod * 3 / 2);
     database->destroy();
 }
 
@@ -353,7 +366,7 @@ TEST_F(ZMDatabaseSqlite, StartDoesNotWaitForTheConnection)
     if (!QSqlDatabase::isDriverAvailable("QPSQL"))
         GTEST_SKIP() << "no QPSQL driver";
     SilentServer server;
-    Database database;
+    Database database(kShort);
     ASSERT_TRUE(database->init(parameters(
         {"QPSQL", "postgres", "postgres", "", "127.0.0.1", std::to_string(server.port())},
         {{"a", "SELECT 1", "0"}})));
@@ -367,10 +380,10 @@ TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainInEveryPoll)
 {
     // SQLite cannot create a file in a folder that does not exist yet.
     const Connection connection = sqlite("later/retry.db");
-    Database database;
+    Database database(kShort);
     ASSERT_TRUE(database->init(parameters(connection, {{"v", "SELECT v FROM value", "0"}})));
     ASSERT_TRUE(database->start());
-    std::this_thread::sleep_for(3500ms); // the polls at 1, 2 and 3 s have failed
+    std::this_thread::sleep_for(kPeriod * 7 / 2); // the first three polls have failed
     EXPECT_FALSE(database.hasValue("v"));
     const std::string name = "database \"" + connection.dbName + "\"";
     EXPECT_EQ(database.events.count("malfunction: " + name +
@@ -385,8 +398,8 @@ TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainInEveryPoll)
         peer.run("INSERT INTO value VALUES (5)");
     }
     const auto reachable = std::chrono::steady_clock::now();
-    ASSERT_TRUE(database.waitForValue("v", 5.0, 3000ms));
-    EXPECT_LT(std::chrono::steady_clock::now() - reachable, 1300ms) << "within one period";
+    ASSERT_TRUE(database.waitForValue("v", 5.0, 15 * kPeriod));
+    EXPECT_LT(std::chrono::steady_clock::now() - reachable, 2 * kPeriod) << "at the next poll";
     EXPECT_EQ(database.events.count("normal: " + name + " is read again"), 1);
 }
 

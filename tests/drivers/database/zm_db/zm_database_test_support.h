@@ -1,10 +1,12 @@
 #pragma once
 
 // Helpers of the database plug-in tests: the plug-in loaded from the program directory, one
-// database object released through destroy() with the event texts it told its host, its
+// database object (made by the plug-in, or built here with short intervals) released through
+// destroy() with the event texts it told its host, its
 // "Parameters" text, waiting for a value or for a write the server took, and a TCP port that
 // accepts connections but never answers.
 
+#include "drivers/database/zm_db/zm_database_core.h"
 #include "tests/drivers/zm_plugin_test_support.h"
 #include "zm_common/plugins/zm_driver_database_interface.h"
 
@@ -139,6 +141,7 @@ inline bool waitUntil(const std::function<bool()>& condition,
 class Database
 {
 public:
+    // An object of the plug-in, which runs with the product's intervals.
     Database()
     {
         const auto create = library().symbol<zmdatabase::CreateFunction>("Create");
@@ -146,6 +149,12 @@ public:
             m_database = create("/ignored");
         if (m_database)
             m_database->setCallback(&events);
+    }
+    // An object built here, so that its periods pass quickly.
+    explicit Database(const zmdatabase::Intervals& intervals)
+        : m_database(new ZMDatabaseCore(intervals))
+    {
+        m_database->setCallback(&events);
     }
     ~Database()
     {

@@ -24,6 +24,10 @@ const QString kProgram = QStringLiteral("PROGRAM demo\n"
                                         "END_IF;\n"
                                         "END_PROGRAM\n");
 
+// A parse pause short enough that a case waits a fraction of the editor's two seconds, long
+// enough that a loaded machine's step stays well inside it.
+constexpr int kShortPauseMs = 300;
+
 // The control in a frame with its two scroll bars, as the editor widget holds it.
 struct Host
 {
@@ -32,7 +36,8 @@ struct Host
     QScrollBar* vertical;
     QScrollBar* horizontal;
 
-    explicit Host(const QString& text = kProgram, const QList<int>& readOnly = {})
+    explicit Host(const QString& text = kProgram, const QList<int>& readOnly = {},
+                  int parsePauseMs = QProgramSTEditorCtrl::kParsePauseMs)
     {
         auto* grid = new QGridLayout(&frame);
         ctrl = new QProgramSTEditorCtrl(&frame);
@@ -50,6 +55,7 @@ struct Host
         if (!QTest::qWaitForWindowExposed(&frame))
             qWarning("the editor's frame was not exposed");
         QList<int> lines = readOnly;
+        ctrl->SetParsePause(parsePauseMs);
         ctrl->SetText(text, lines);
     }
 
@@ -250,16 +256,16 @@ private slots:
     // sections the user collapsed stay collapsed.
     void backgroundRefreshKeepsCollapsedSections()
     {
-        Host host;
+        Host host(kProgram, {}, kShortPauseMs);
         ZMST_DisplayStrings* loaded = host.ctrl->GetDisplayStrings();
         ZMST_Sections* sections = host.ctrl->GetSections();
         sections->Collapse(loaded, sections->GetFirstSection()->GetFirstSection(), false);
         QCOMPARE(sections->GetIndexesCount(), 6);
         // The step runs while the GUI thread is busy; it replaces nothing behind its back.
-        QThread::msleep(2600);
+        QThread::msleep(kShortPauseMs + 600);
         QCOMPARE(host.ctrl->GetDisplayStrings(), loaded);
         QCOMPARE(host.ctrl->GetSections(), sections);
-        QTRY_VERIFY_WITH_TIMEOUT(host.ctrl->GetDisplayStrings() != loaded, 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(host.ctrl->GetDisplayStrings() != loaded, 5000);
         ZMST_Sections* fresh = host.ctrl->GetSections();
         QCOMPARE(fresh->GetIndexesCount(), 6);
         QVERIFY(fresh->GetFirstSection()->GetFirstSection()->m_bCollapsed);
@@ -270,16 +276,16 @@ private slots:
     // A result built while an edit came in is dropped; the next step installs one.
     void refreshMadeBeforeAnEditIsDropped()
     {
-        Host host;
+        Host host(kProgram, {}, kShortPauseMs);
         host.ctrl->DestroyUpdateSectionsThread();
         ZMST_DisplayStrings* loaded = host.ctrl->GetDisplayStrings();
-        QTest::qWait(2100);
+        QTest::qWait(kShortPauseMs + 100);
         QVERIFY(host.ctrl->RepaintSections());
         host.ctrl->EnableSectionsThread();
         QCoreApplication::processEvents();
         QCOMPARE(host.ctrl->GetDisplayStrings(), loaded);
         QVERIFY(!host.ctrl->RepaintSections()); // within the pause after the mark
-        QTest::qWait(2100);
+        QTest::qWait(kShortPauseMs + 100);
         QVERIFY(host.ctrl->RepaintSections());
         QCoreApplication::processEvents();
         QVERIFY(host.ctrl->GetDisplayStrings() != loaded);
@@ -292,9 +298,9 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 12000; ++i)
             lines << QString("IF x%1 > 0 THEN x := x + %1; (* note *) END_IF;").arg(i);
-        Host host(lines.join('\n'));
+        Host host(lines.join('\n'), {}, kShortPauseMs);
         QVERIFY(host.ctrl->IsSectionsThreadRunning());
-        QTest::qWait(2150); // the step begins its parse of the copy
+        QTest::qWait(kShortPauseMs + 150); // the step begins its parse of the copy
         QElapsedTimer timer;
         timer.start();
         QList<int> none;

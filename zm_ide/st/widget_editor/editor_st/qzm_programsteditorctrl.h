@@ -291,7 +291,11 @@ public:
     QScrollBar* m_pHScrollBar = nullptr;
     QScrollBar* m_pVScrollBar = nullptr;
 
-    // Background sections refresh.
+    // Background sections refresh. The text is parsed again once it has rested for the parse
+    // pause after the last edit; tests shorten the pause (before the text is set) so that they
+    // wait a fraction of it.
+    static constexpr int kParsePauseMs = 2000;
+    void SetParsePause(int ms);
     void EnableSectionsThread();
     void CreateUpdateSectionsThread();
     void DestroyUpdateSectionsThread();
@@ -432,6 +436,7 @@ private:
     bool m_bOverwrite = false;
     bool m_bUndoReplay = false;
     std::uint32_t m_nLastEditTime = 0;
+    int m_nParsePauseMs = kParsePauseMs; // under m_Mutex
     bool m_bLoaded = false;
     bool m_bSectionsDirty = false;
     int m_nLinesAtEdit = 0;

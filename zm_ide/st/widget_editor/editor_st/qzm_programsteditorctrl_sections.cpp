@@ -27,6 +27,12 @@ std::uint32_t NowMs()
 
 } // namespace
 
+void QProgramSTEditorCtrl::SetParsePause(int ms)
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_nParsePauseMs = ms;
+}
+
 void QProgramSTEditorCtrl::EnableSectionsThread()
 {
     m_nLastEditTime = NowMs();
@@ -70,7 +76,8 @@ bool QProgramSTEditorCtrl::IsNeedSectionsRepaint()
     if (!LockControl())
         return false;
     std::lock_guard<std::mutex> guard(m_Mutex, std::adopt_lock);
-    if (static_cast<std::uint32_t>(now - m_nLastEditTime) <= 1999)
+    if (static_cast<std::uint32_t>(now - m_nLastEditTime) <
+        static_cast<std::uint32_t>(m_nParsePauseMs))
         return false;
     const bool dirty = m_bSectionsDirty;
     m_bSectionsDirty = false;
