@@ -40,11 +40,6 @@ bool IsIntegerType(Zm::uint8_t type)
 }
 
 // The integer steps compute as signed; an unsigned operand stays with the operators.
-bool IsSignedIntegerType(Zm::uint8_t type)
-{
-    return IsIntegerType(type) && !operators::IsUnsigned(static_cast<char>(type));
-}
-
 bool IsConditional(const Op& op)
 {
     return op.handler == kJump && (op.branch == kBranchIfFalse || op.branch == kBranchIfTrue);
@@ -635,6 +630,7 @@ struct Node
 {
     Source leaf;
     Zm::uint8_t code = 0; // 0 for a leaf
+    Zm::uint8_t type = 0; // of its value, as the operators give it
     int a = -1;
     int b = -1;
 };
@@ -662,12 +658,16 @@ public:
                     return false;
             } else if (push) {
                 stack_.push_back(a0_);
-            } else if (p.handler == kOperator && p.reg == 0 && p.code >= kOpAdd &&
-                       p.code <= kOpLe && a0_ >= 0 && p.x.kind != kSrcRegister) {
+            } else if (p.handler == kOperator && p.reg == 0 && IsWholeCode(p.code) && a0_ >= 0 &&
+                       p.x.kind != kSrcRegister) {
                 Node node;
                 node.code = p.code;
                 node.b = a0_;
                 if ((node.a = Operand(p.x)) < 0)
+                    return false;
+                // An operator that fails on its operands' types is left to the operators.
+                node.type = WholeOperationType(p.code, nodes_[node.a].type, nodes_[node.b].type);
+                if (node.type == 0)
                     return false;
                 nodes_.push_back(node);
                 a0_ = static_cast<int>(nodes_.size() - 1);
@@ -709,16 +709,22 @@ private:
         }
         Node node;
         node.leaf = source;
-        if (source.kind == kSrcVar && !IsSignedIntegerType(typeOf_(source)))
-            return -1;
+        if (source.kind == kSrcVar) {
+            node.type = typeOf_(source);
+            if (!IsIntegerType(node.type))
+                return -1;
+        }
         if (source.kind == kSrcNumber) {
+            // Whole numbers of the range the integer types hold, so that the steps' 64-bit
+            // values are the operators' doubles.
             const double value = source.number.value;
-            if (!IsSignedIntegerType(static_cast<Zm::uint8_t>(source.number.type)) ||
-                !(value >= -9007199254740992.0 && value <= 9007199254740992.0) ||
+            node.type = static_cast<Zm::uint8_t>(source.number.type);
+            if (!IsIntegerType(node.type) || !(value >= -2147483648.0 && value <= 4294967295.0) ||
                 value != static_cast<double>(static_cast<Zm::int64_t>(value)))
                 return -1;
             node.leaf.integer = static_cast<Zm::int64_t>(value);
         }
+        node.leaf.type = node.type;
         nodes_.push_back(node);
         return static_cast<int>(nodes_.size() - 1);
     }
@@ -811,6 +817,7 @@ Source IntegerExpression::Emit(int n, int temp, const Op& model, std::vector<Op>
     Source result;
     result.kind = kSrcTemp;
     result.reg = static_cast<Zm::uint8_t>(temp);
+    result.type = node.type;
     return result;
 }
 

@@ -66,9 +66,11 @@ enum TierHandler : Zm::uint16_t
     kTierLoadSlotCall, // kTierLoadSlot pushing a call's last argument, the call behind it
     kTierBinaryPopAdd, // kTierBinaryPop of ADD, SUB or MUL
     kTierEdge,         // a loop's edge, taking a pass of the run's budget
-    // An integer step: ADD to LE of a slot or a literal each, with each of the ends below.
+    kTierExec,         // a built-in function on the value stack's arguments
+    // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
+    // ends above.
     kTierIntegerFirst,
-    kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * kTierIntegerEnds - 1,
+    kTierIntegerLast = kTierIntegerFirst + kWholeCodes * 4 * kTierIntegerEnds - 1,
     kTierHandlerCount
 };
 
@@ -116,7 +118,7 @@ inline constexpr int TierIntegerHandler(Zm::uint8_t code, bool xSlot, bool ySlot
                                         TierIntegerEnd end)
 {
     return kTierIntegerFirst +
-           ((code - kOpAdd) * 4 + (xSlot ? 0 : 2) + (ySlot ? 0 : 1)) * kTierIntegerEnds + end;
+           (WholeCodeIndex(code) * 4 + (xSlot ? 0 : 2) + (ySlot ? 0 : 1)) * kTierIntegerEnds + end;
 }
 
 // A source as the tier reads it.
@@ -124,7 +126,8 @@ struct TierSource
 {
     SourceKind kind = kSrcNone; // kSrcSlot for a variable or temporary
     Zm::uint8_t reg = 0;        // of a register
-    Zm::uint8_t type = 0;       // the declared type of a slot's variable
+    Zm::uint8_t type = 0;       // a slot's variable's declared type; of an integer step's operand,
+                                // its type (Source::type)
     Zm::int32_t slot = -1;
     Zm::int64_t integer = 0;   // of a literal
     TypedValue number{0.0, 0}; // of a literal
@@ -160,6 +163,7 @@ struct TierOp
     Zm::uint8_t startCount = 0; // and of the check at the loop's start
     Zm::uint8_t startCode = 0;  // that check's operator
     Zm::uint8_t toType = 0;     // the declared type of to's variable
+    Zm::uint8_t resultType = 0; // of an integer step: its value's type (WholeOperationType)
     Zm::int32_t to = -1;        // the slot stored to, -1 for none
     Zm::int32_t dst = -1;       // an integer step's temporary
     Zm::int32_t next = 0;

@@ -274,6 +274,8 @@ Zm::uint16_t TierPlainEntry(int handler)
         return kTierForCheck;
     case kEdge:
         return kTierEdge;
+    case kExec:
+        return kTierExec;
     default:
         return IsBinaryHandler(handler) ? kTierBinary : kTierHandOver;
     }
@@ -346,6 +348,7 @@ bool CZM_STInterpretator_Code::TierSourceOf(Tier& tier, Zm::int32_t unit, const 
     case kSrcNumber:
         out.number = source.number;
         out.integer = source.integer;
+        out.type = source.type;
         return true;
     case kSrcRegister:
         out.reg = source.reg;
@@ -353,6 +356,7 @@ bool CZM_STInterpretator_Code::TierSourceOf(Tier& tier, Zm::int32_t unit, const 
     case kSrcTemp:
         out.kind = kSrcSlot;
         out.slot = source.reg;
+        out.type = source.type;
         return true;
     }
     return false;
@@ -405,16 +409,14 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierForStep(const Op& op, TierOp& t) c
 Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) const
 {
     t.dst = op.last ? -1 : op.reg;
-    // Whole numbers of signed types only: a REAL, LREAL or unsigned variable here is left to
-    // the execution form.
-    auto isSigned = [](Zm::uint8_t type) {
-        return Var::IsIntegral(type) && !operators::IsUnsigned(static_cast<char>(type));
-    };
-    const bool whole = (op.x.kind != kSrcVar || isSigned(t.x.type)) &&
-                       (op.y.kind != kSrcVar || isSigned(t.y.type)) &&
+    // Variables of the types the step was laid out for only (whole numbers of their integer
+    // types): another type here is left to the execution form.
+    const bool whole = (op.x.kind != kSrcVar || t.x.type == op.x.type) &&
+                       (op.y.kind != kSrcVar || t.y.type == op.y.type) &&
                        (op.store < 0 || Var::IsIntegral(t.toType));
     if (!whole)
         return kTierHandOver;
+    t.resultType = WholeOperationType(op.code, op.x.type, op.y.type);
     return static_cast<Zm::uint16_t>(
         TierIntegerHandler(op.code, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));
 }

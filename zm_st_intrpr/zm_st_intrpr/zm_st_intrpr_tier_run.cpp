@@ -88,7 +88,14 @@ ZM_ST_INLINE Zm::int64_t TierArgument(Zm::int64_t value, Zm::uint8_t type)
     ZM_ST_TIER_INTEGER_CODE(F, kOpGt)                                                              \
     ZM_ST_TIER_INTEGER_CODE(F, kOpGe)                                                              \
     ZM_ST_TIER_INTEGER_CODE(F, kOpLt)                                                              \
-    ZM_ST_TIER_INTEGER_CODE(F, kOpLe)
+    ZM_ST_TIER_INTEGER_CODE(F, kOpLe)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpBOr)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpBXor)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpBAnd)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpShl)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpShr)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpRol)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpRor)
 
 Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 {
@@ -107,7 +114,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
-        &&edge, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
+        &&edge, &&exec, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
@@ -529,10 +536,11 @@ forStepUp:
 #define ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
     Zm::int64_t result = 0;                                                                        \
     if (!WholeOperation<code>(xSlot ? base[t->x.slot] : t->x.integer,                              \
-                              ySlot ? base[t->y.slot] : t->y.integer, result))                     \
+                              ySlot ? base[t->y.slot] : t->y.integer, result, t->x.type,           \
+                              t->resultType))                                                      \
         goto handOver;                                                                             \
-    [[maybe_unused]] constexpr char kResultType =                                                  \
-        static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);
+    [[maybe_unused]] const char kResultType =                                                      \
+        static_cast<char>(code >= kOpNe && code <= kOpLe ? Zm::uint8_t(kTypBool) : t->resultType);
 #define ZM_ST_TIER_INTEGER_A0()                                                                    \
     do {                                                                                           \
         registers_[0] = static_cast<double>(result);                                               \
@@ -634,6 +642,14 @@ integerEnd : {
 }
 edge:
     ZM_ST_TAKE_PASS();
+    t = t->nextOp;
+    ZM_ST_NEXT();
+exec:
+    // The built-in works on the value stack and A0, which are the tier's as well. One that
+    // fails leaves the stack as it was, and the execution form then runs it again to fail.
+    if (ZMBuildInFunctions::Run(this, t->target) != kOk)
+        goto handOver;
+    ZM_ST_COUNT_INSTRUCTION();
     t = t->nextOp;
     ZM_ST_NEXT();
 handOver:
