@@ -658,6 +658,11 @@ public:
                     return false;
             } else if (push) {
                 stack_.push_back(a0_);
+            } else if (p.handler == kTst && p.reg == 0 && a0_ >= 0 &&
+                       IsMoveRegister(plain_[p.next], 0, kDstPush)) {
+                // A condition's test before it is pushed for AND, OR or XOR: its flag is set
+                // again by the test at the expression's end, which the end must then have.
+                tested_ = true;
             } else if (p.handler == kOperator && p.reg == 0 && IsWholeCode(p.code) && a0_ >= 0 &&
                        p.x.kind != kSrcRegister) {
                 Node node;
@@ -676,7 +681,9 @@ public:
             }
             pushed_ = push;
         }
-        return a0_ >= 0 && nodes_[a0_].code != 0 && ReadEnd();
+        return a0_ >= 0 && nodes_[a0_].code != 0 && ReadEnd() &&
+               (!tested_ || end_.test || end_.branch == kBranchIfFalse ||
+                end_.branch == kBranchIfTrue);
     }
     // The steps, the last with the expression's end; false when they need too many temporaries.
     bool Steps(const Op& model, std::vector<Op>& steps) const
@@ -737,6 +744,7 @@ private:
     std::vector<int> stack_;
     int a0_ = -1;
     bool pushed_ = false;
+    bool tested_ = false; // a TST inside the expression
     Zm::int32_t at_ = 0;
     Zm::int32_t count_ = 0; // instructions of the whole expression
     struct

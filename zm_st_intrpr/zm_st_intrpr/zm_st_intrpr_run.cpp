@@ -518,6 +518,9 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k
     ZM_ST_INTEGER_CODE(F, kOpGe)                                                                   \
     ZM_ST_INTEGER_CODE(F, kOpLt)                                                                   \
     ZM_ST_INTEGER_CODE(F, kOpLe)                                                                   \
+    ZM_ST_INTEGER_CODE(F, kOpOr)                                                                   \
+    ZM_ST_INTEGER_CODE(F, kOpXor)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpAnd)                                                                  \
     ZM_ST_INTEGER_CODE(F, kOpBOr)                                                                  \
     ZM_ST_INTEGER_CODE(F, kOpBXor)                                                                 \
     ZM_ST_INTEGER_CODE(F, kOpBAnd)                                                                 \

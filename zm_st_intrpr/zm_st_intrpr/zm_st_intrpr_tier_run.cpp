@@ -89,6 +89,9 @@ ZM_ST_INLINE Zm::int64_t TierArgument(Zm::int64_t value, Zm::uint8_t type)
     ZM_ST_TIER_INTEGER_CODE(F, kOpGe)                                                              \
     ZM_ST_TIER_INTEGER_CODE(F, kOpLt)                                                              \
     ZM_ST_TIER_INTEGER_CODE(F, kOpLe)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpOr)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpXor)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpAnd)                                                             \
     ZM_ST_TIER_INTEGER_CODE(F, kOpBOr)                                                             \
     ZM_ST_TIER_INTEGER_CODE(F, kOpBXor)                                                            \
     ZM_ST_TIER_INTEGER_CODE(F, kOpBAnd)                                                            \

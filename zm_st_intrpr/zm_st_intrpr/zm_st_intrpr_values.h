@@ -68,27 +68,31 @@ ZM_ST_INLINE Zm::int64_t WholeOfType(Zm::int64_t value, Zm::uint8_t type)
 }
 
 // The operators an integer step computes on whole numbers, in the order of the steps' handlers:
-// ADD to LE, the bit operators BOR, BXOR and BAND, the shifts SHL to ROR.
-inline constexpr int kWholeCodes = (kOpLe - kOpAdd + 1) + 3 + 4;
+// ADD to LE, the boolean OR, XOR and AND, the bit operators BOR, BXOR and BAND, the shifts SHL
+// to ROR.
+inline constexpr int kWholeCodes = (kOpLe - kOpAdd + 1) + 3 + 3 + 4;
 
 inline constexpr bool IsWholeCode(Zm::uint8_t code)
 {
-    return (code >= kOpAdd && code <= kOpLe) || (code >= kOpBOr && code <= kOpBAnd) ||
-           (code >= kOpShl && code <= kOpRor);
+    return (code >= kOpAdd && code <= kOpLe) || (code >= kOpOr && code <= kOpAnd) ||
+           (code >= kOpBOr && code <= kOpBAnd) || (code >= kOpShl && code <= kOpRor);
 }
 
 inline constexpr int WholeCodeIndex(Zm::uint8_t code)
 {
+    constexpr int kBoolean = kOpLe - kOpAdd + 1;
     return code <= kOpLe     ? code - kOpAdd
-           : code <= kOpBAnd ? (kOpLe - kOpAdd + 1) + (code - kOpBOr)
-                             : (kOpLe - kOpAdd + 1) + 3 + (code - kOpShl);
+           : code <= kOpAnd  ? kBoolean + (code - kOpOr)
+           : code <= kOpBAnd ? kBoolean + 3 + (code - kOpBOr)
+                             : kBoolean + 6 + (code - kOpShl);
 }
 
 // An operator of IsWholeCode on whole numbers of integer types (BOOL to UDINT) as
 // operators::Arithmetic, Compare, Bits and Shift compute it on their doubles, given a's type and
 // the type of the result (WholeOperationType): arithmetic on the low 32 bits, wrapping, read as
 // unsigned when the result is UDINT; comparisons of the values themselves, which are whole
-// numbers that a double holds exactly; the bit operators wrapped into the result's type; the
+// numbers that a double holds exactly; OR, XOR and AND of BOOLs; the bit operators wrapped
+// into the result's type; the
 // shifts of a wrapped into its own type, on 32 bits. False for a division by zero, which the
 // word executor reports.
 template <Zm::uint8_t Code>
@@ -132,6 +136,12 @@ ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& resu
         result = a < b;
     } else if constexpr (Code == kOpLe) {
         result = a <= b;
+    } else if constexpr (Code == kOpOr) {
+        result = a != 0 || b != 0;
+    } else if constexpr (Code == kOpXor) {
+        result = (a != 0) != (b != 0);
+    } else if constexpr (Code == kOpAnd) {
+        result = a != 0 && b != 0;
     } else if constexpr (Code >= kOpBOr && Code <= kOpBAnd) {
         const Zm::int64_t bits = Code == kOpBOr ? (a | b) : Code == kOpBXor ? (a ^ b) : (a & b);
         result = WrapWhole(bits, type);
@@ -505,7 +515,7 @@ inline Zm::uint32_t OperandFailure(Zm::uint8_t op)
 
 // The type of an integer step's value for operands of these types (BOOL to UDINT), as the
 // operators give it; 0 where the operator fails on them (the bit operators and shifts on BOOL
-// alone), which the step then leaves to the operators.
+// alone, OR, XOR and AND on anything else), which the step then leaves to the operators.
 inline Zm::uint8_t WholeOperationType(Zm::uint8_t code, Zm::uint8_t a, Zm::uint8_t b)
 {
     if (code >= kOpAdd && code <= kOpMod)
@@ -514,6 +524,8 @@ inline Zm::uint8_t WholeOperationType(Zm::uint8_t code, Zm::uint8_t a, Zm::uint8
                    : kTypDInt;
     if (code >= kOpNe && code <= kOpLe)
         return kTypBool;
+    if (code >= kOpOr && code <= kOpAnd)
+        return a == kTypBool && b == kTypBool ? Zm::uint8_t(kTypBool) : Zm::uint8_t(0);
     if (code >= kOpBOr && code <= kOpBAnd)
         return operators::IsInteger(std::max(a, b)) ? std::max(a, b) : 0;
     if (code >= kOpShl && code <= kOpRor)
