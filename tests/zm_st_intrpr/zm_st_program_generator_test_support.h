@@ -262,9 +262,12 @@ struct BuiltIn
     bool whole;
 };
 
+// Held as a signed 32-bit number: a negative zero comes out as zero.
 inline double WholeOrSmallest(double value)
 {
-    return value >= -2147483648.0 && value <= 2147483647.0 ? value : -2147483648.0;
+    return value >= -2147483648.0 && value <= 2147483647.0
+               ? static_cast<double>(static_cast<std::int32_t>(value))
+               : -2147483648.0;
 }
 
 inline const BuiltIn* BuiltIns()

@@ -650,6 +650,14 @@ public:
     bool Read(Zm::int32_t k)
     {
         at_ = k;
+        // The last push of an operator's value onto an empty stack, where the expression may
+        // end instead.
+        struct
+        {
+            int node = -1;
+            Zm::int32_t next = 0;
+            Zm::int32_t count = 0;
+        } pushed;
         for (; count_ < 64; ++count_, at_ = plain_[at_].next) {
             const Op& p = plain_[at_];
             const bool push = IsMoveRegister(p, 0, kDstPush) && a0_ >= 0;
@@ -658,10 +666,14 @@ public:
                     return false;
             } else if (push) {
                 stack_.push_back(a0_);
+                if (stack_.size() == 1 && nodes_[a0_].code != 0 && !tested_)
+                    pushed = {a0_, plain_[at_].next, count_ + 1};
             } else if (p.handler == kTst && p.reg == 0 && a0_ >= 0 &&
-                       IsMoveRegister(plain_[p.next], 0, kDstPush)) {
-                // A condition's test before it is pushed for AND, OR or XOR: its flag is set
-                // again by the test at the expression's end, which the end must then have.
+                       (IsMoveRegister(plain_[p.next], 0, kDstPush) ||
+                        plain_[p.next].handler == kOperator)) {
+                // A condition's test before it is pushed or taken by AND, OR or XOR: its flag
+                // is set again by the test at the expression's end, which the end must then
+                // have.
                 tested_ = true;
             } else if (p.handler == kOperator && p.reg == 0 && IsWholeCode(p.code) && a0_ >= 0 &&
                        p.x.kind != kSrcRegister) {
@@ -681,9 +693,20 @@ public:
             }
             pushed_ = push;
         }
-        return a0_ >= 0 && nodes_[a0_].code != 0 && ReadEnd() &&
-               (!tested_ || end_.test || end_.branch == kBranchIfFalse ||
-                end_.branch == kBranchIfTrue);
+        if (a0_ >= 0 && nodes_[a0_].code != 0 && ReadEnd() &&
+            (!tested_ || end_.test || end_.branch == kBranchIfFalse ||
+             end_.branch == kBranchIfTrue))
+            return true;
+        // What follows the value pushed last is no part of it (a CASE's tests of its
+        // selector): the expression ends with that push.
+        if (pushed.node < 0)
+            return false;
+        a0_ = pushed.node;
+        end_ = {};
+        end_.push = true;
+        end_.next = pushed.next;
+        count_ = pushed.count;
+        return true;
     }
     // The steps, the last with the expression's end; false when they need too many temporaries.
     bool Steps(const Op& model, std::vector<Op>& steps) const

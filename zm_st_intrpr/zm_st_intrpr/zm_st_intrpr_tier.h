@@ -67,6 +67,8 @@ enum TierHandler : Zm::uint16_t
     kTierBinaryPopAdd, // kTierBinaryPop of ADD, SUB or MUL
     kTierEdge,         // a loop's edge, taking a pass of the run's budget
     kTierExec,         // a built-in function on the value stack's arguments
+    kTierCase,         // kTierForCheck at the head of a CASE's tests, through its jump table
+    kTierDrop,         // MOV of the stack's top to NIL
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,
@@ -134,6 +136,17 @@ struct TierSource
 };
 
 struct TierFunction;
+struct TierOp;
+
+// Where a CASE's tests lead a selector value, and what they leave: the IL instructions they
+// run, and the last comparison's outcome in A0 and the flag.
+struct TierCaseEntry
+{
+    Zm::int32_t to = 0;
+    const TierOp* toOp = nullptr;
+    Zm::uint32_t count = 0;
+    bool holds = false;
+};
 
 struct TierOp
 {
@@ -179,6 +192,12 @@ struct TierOp
     Zm::int32_t rotateNext = 0;
     TierSource x;
     TierSource y;
+    // Of a CASE's head: the entries of the selector values caseLow to caseLow + caseSize - 1,
+    // the first and last standing also for the values below and above.
+    Zm::int32_t caseFirst = -1; // in Tier::caseEntries
+    Zm::int32_t caseSize = 0;
+    double caseLow = 0.0;
+    const TierCaseEntry* cases = nullptr;
 };
 
 // A variable of a function's frame that no argument fills, with the slot it starts with.
@@ -231,6 +250,7 @@ struct Tier
     Zm::int32_t mainSize = 0;
     Zm::int32_t entry = 0; // the main body's first operation
     std::vector<TierFunction> functions;
+    std::vector<TierCaseEntry> caseEntries;
 
     // The state of a run.
     std::vector<Zm::int64_t> slots;

@@ -117,7 +117,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
-        &&edge, &&exec, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
+        &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
@@ -262,6 +262,13 @@ back : {
     dirty = written + offset;
     ZM_ST_NEXT();
 }
+drop:
+    if (stack_.empty())
+        goto handOver;
+    stack_.pop_back();
+    ZM_ST_COUNT_INSTRUCTION();
+    t = t->nextOp;
+    ZM_ST_NEXT();
 pushRegister:
     PushValue(registers_[t->x.reg], registerTypes_[t->x.reg]);
     ZM_ST_COUNT_INSTRUCTION();
@@ -474,6 +481,33 @@ follow:
         ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
     }
     ZM_ST_NEXT();
+caseTable:
+    // The selector's entry, where its tests would lead it; a value between two whole numbers
+    // (or NaN) runs the tests.
+    if (stack_.empty())
+        goto handOver;
+    {
+        const ZM_StackValue bound = stack_.back();
+        const double last = t->caseLow + static_cast<double>(t->caseSize - 1);
+        Zm::int32_t index = 0;
+        if (bound.value <= t->caseLow)
+            index = 0;
+        else if (bound.value >= last)
+            index = t->caseSize - 1;
+        else if (bound.value == static_cast<double>(static_cast<Zm::int32_t>(bound.value)))
+            index = static_cast<Zm::int32_t>(bound.value - t->caseLow);
+        else
+            goto forCheck;
+        const TierCaseEntry& entry = t->cases[index];
+        registers_[1] = bound.value;
+        registerTypes_[1] = bound.type;
+        registers_[0] = entry.holds ? 1.0 : 0.0;
+        registerTypes_[0] = static_cast<char>(kTypBool);
+        flag_ = entry.holds;
+        ZM_ST_COUNT_INSTRUCTIONS(entry.count);
+        t = entry.toOp;
+        ZM_ST_NEXT();
+    }
 forCheck : {
     if (stack_.empty())
         goto handOver;
