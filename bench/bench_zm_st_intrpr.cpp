@@ -14,8 +14,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -127,6 +127,15 @@ std::map<std::string, double>& StSeconds()
     return seconds;
 }
 
+// The thread's CPU time: Lua's os.clock counts its process's CPU time, so the ratios compare
+// like with like on a machine busy with other work.
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 void ReportRatio(benchmark::State& state, const Algorithm& algorithm, double seconds)
 {
     const auto st = StSeconds().find(algorithm.name);
@@ -167,11 +176,10 @@ void BM_StInterpreter(benchmark::State& state, const Algorithm* algorithm)
     Interpreter interpreter;
     interpreter.Load(measured.code);
     TestHost host;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(interpreter->Execute(&host));
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    StSeconds()[algorithm->name] = elapsed.count() / static_cast<double>(state.iterations());
+    StSeconds()[algorithm->name] = (CpuSeconds() - start) / static_cast<double>(state.iterations());
     if (host.Value("r") != measured.result)
         state.SkipWithError("the plug-in computed another result");
     state.counters["il_instructions_per_run"] = static_cast<double>(measured.instructions);
@@ -219,17 +227,17 @@ void BM_C(benchmark::State& state, const Algorithm* algorithm)
 {
     const Measured measured = Prepare(*algorithm);
     double result = 0.0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     for (auto _ : state) {
         result = algorithm->c(algorithm->bound);
         benchmark::DoNotOptimize(result);
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double elapsed = CpuSeconds() - start;
     if (measured.instructions != 0 && !Agree(result, measured.result)) {
         state.SkipWithError("C++ computed another result");
         return;
     }
-    ReportRatio(state, *algorithm, elapsed.count() / static_cast<double>(state.iterations()));
+    ReportRatio(state, *algorithm, elapsed / static_cast<double>(state.iterations()));
 }
 
 const bool kRegistered = [] {
