@@ -835,7 +835,8 @@ Source IntegerExpression::Emit(int n, int temp, const Op& model, std::vector<Op>
     if (a.kind == kSrcNone || b.kind == kSrcNone)
         return none;
     Op step = model;
-    step.handler = static_cast<Handler>(IntegerHandler(node.code, a.kind, b.kind));
+    step.handler =
+        static_cast<Handler>(IntegerHandler(WholeStepCode(node.code, node.type), a.kind, b.kind));
     step.code = node.code;
     step.count = 0;
     step.x = a;

@@ -469,7 +469,8 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k
     if (!IntegerOf<X>(frame, op.x, a) || !IntegerOf<Y>(frame, op.y, b))
         return false;
     Zm::int64_t result = 0;
-    const Zm::uint8_t type = WholeOperationType(Code, op.x.type, op.y.type);
+    const Zm::uint8_t type =
+        WholeStepType<Code>(WholeOperationType(Code & ~kWholeUnsigned, op.x.type, op.y.type));
     if (!WholeOperation<Code>(a, b, result, op.x.type, type))
         return false;
     if (!op.last) {
@@ -527,7 +528,12 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k
     ZM_ST_INTEGER_CODE(F, kOpShl)                                                                  \
     ZM_ST_INTEGER_CODE(F, kOpShr)                                                                  \
     ZM_ST_INTEGER_CODE(F, kOpRol)                                                                  \
-    ZM_ST_INTEGER_CODE(F, kOpRor)
+    ZM_ST_INTEGER_CODE(F, kOpRor)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpAddU)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpSubU)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpMulU)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpDivU)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpModU)
 
 Zm::uint32_t CZM_STInterpretator_Code::Run()
 {

@@ -553,8 +553,9 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) c
     if (!whole)
         return kTierHandOver;
     t.resultType = WholeOperationType(op.code, op.x.type, op.y.type);
-    return static_cast<Zm::uint16_t>(
-        TierIntegerHandler(op.code, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));
+    return static_cast<Zm::uint16_t>(TierIntegerHandler(WholeStepCode(op.code, t.resultType),
+                                                        t.x.kind == kSrcSlot, t.y.kind == kSrcSlot,
+                                                        TierEndOf(op, t)));
 }
 
 Zm::uint16_t CZM_STInterpretator_Code::LayTierCall(const Op& op, TierOp& t) const

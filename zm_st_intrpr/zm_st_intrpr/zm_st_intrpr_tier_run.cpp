@@ -98,7 +98,12 @@ ZM_ST_INLINE Zm::int64_t TierArgument(Zm::int64_t value, Zm::uint8_t type)
     ZM_ST_TIER_INTEGER_CODE(F, kOpShl)                                                             \
     ZM_ST_TIER_INTEGER_CODE(F, kOpShr)                                                             \
     ZM_ST_TIER_INTEGER_CODE(F, kOpRol)                                                             \
-    ZM_ST_TIER_INTEGER_CODE(F, kOpRor)
+    ZM_ST_TIER_INTEGER_CODE(F, kOpRor)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpAddU)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpSubU)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpMulU)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpDivU)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpModU)
 
 Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 {
@@ -576,8 +581,7 @@ forStepUp:
                               ySlot ? base[t->y.slot] : t->y.integer, result, t->x.type,           \
                               t->resultType))                                                      \
         goto handOver;                                                                             \
-    [[maybe_unused]] const char kResultType =                                                      \
-        static_cast<char>(code >= kOpNe && code <= kOpLe ? Zm::uint8_t(kTypBool) : t->resultType);
+    [[maybe_unused]] const char kResultType = static_cast<char>(WholeStepType<code>(t->resultType));
 #define ZM_ST_TIER_INTEGER_A0()                                                                    \
     do {                                                                                           \
         registers_[0] = static_cast<double>(result);                                               \

@@ -69,8 +69,26 @@ ZM_ST_INLINE Zm::int64_t WholeOfType(Zm::int64_t value, Zm::uint8_t type)
 
 // The operators an integer step computes on whole numbers, in the order of the steps' handlers:
 // ADD to LE, the boolean OR, XOR and AND, the bit operators BOR, BXOR and BAND, the shifts SHL
-// to ROR.
-inline constexpr int kWholeCodes = (kOpLe - kOpAdd + 1) + 3 + 3 + 4;
+// to ROR, then ADD to MOD giving UDINT, which have steps of their own so that the signed ones
+// stay as lean as they were (an operator's code with kWholeUnsigned).
+inline constexpr Zm::uint8_t kWholeUnsigned = 0x80;
+enum WholeUnsignedCode : Zm::uint8_t
+{
+    kOpAddU = kOpAdd | kWholeUnsigned,
+    kOpSubU,
+    kOpMulU,
+    kOpDivU,
+    kOpModU
+};
+inline constexpr int kWholeCodes = (kOpLe - kOpAdd + 1) + 3 + 3 + 4 + (kOpMod - kOpAdd + 1);
+
+// The code of a step's handler: the operator's, marked unsigned for ADD to MOD giving UDINT.
+inline constexpr Zm::uint8_t WholeStepCode(Zm::uint8_t code, Zm::uint8_t type)
+{
+    return code >= kOpAdd && code <= kOpMod && type == kTypUDInt
+               ? static_cast<Zm::uint8_t>(code | kWholeUnsigned)
+               : code;
+}
 
 inline constexpr bool IsWholeCode(Zm::uint8_t code)
 {
@@ -81,30 +99,32 @@ inline constexpr bool IsWholeCode(Zm::uint8_t code)
 inline constexpr int WholeCodeIndex(Zm::uint8_t code)
 {
     constexpr int kBoolean = kOpLe - kOpAdd + 1;
-    return code <= kOpLe     ? code - kOpAdd
-           : code <= kOpAnd  ? kBoolean + (code - kOpOr)
-           : code <= kOpBAnd ? kBoolean + 3 + (code - kOpBOr)
-                             : kBoolean + 6 + (code - kOpShl);
+    return (code & kWholeUnsigned) ? kBoolean + 10 + ((code & ~kWholeUnsigned) - kOpAdd)
+           : code <= kOpLe         ? code - kOpAdd
+           : code <= kOpAnd        ? kBoolean + (code - kOpOr)
+           : code <= kOpBAnd       ? kBoolean + 3 + (code - kOpBOr)
+                                   : kBoolean + 6 + (code - kOpShl);
 }
 
 // An operator of IsWholeCode on whole numbers of integer types (BOOL to UDINT) as
 // operators::Arithmetic, Compare, Bits and Shift compute it on their doubles, given a's type and
 // the type of the result (WholeOperationType): arithmetic on the low 32 bits, wrapping, read as
-// unsigned when the result is UDINT; comparisons of the values themselves, which are whole
-// numbers that a double holds exactly; OR, XOR and AND of BOOLs; the bit operators wrapped
+// unsigned in the unsigned steps (kWholeUnsigned); comparisons of the values themselves, which are
+// whole numbers that a double holds exactly; OR, XOR and AND of BOOLs; the bit operators wrapped
 // into the result's type; the
 // shifts of a wrapped into its own type, on 32 bits. False for a division by zero, which the
 // word executor reports.
-template <Zm::uint8_t Code>
+template <Zm::uint8_t Step>
 ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& result,
                                  Zm::uint8_t aType = kTypDInt, Zm::uint8_t type = kTypDInt)
 {
+    constexpr Zm::uint8_t Code = Step & ~kWholeUnsigned;
+    constexpr bool asUnsigned = (Step & kWholeUnsigned) != 0;
     if constexpr (Code >= kOpAdd && Code <= kOpMod) {
         const Zm::int32_t x = static_cast<Zm::int32_t>(a);
         const Zm::int32_t y = static_cast<Zm::int32_t>(b);
         const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
         const Zm::uint32_t uy = static_cast<Zm::uint32_t>(y);
-        const bool asUnsigned = type == kTypUDInt;
         Zm::uint32_t low = 0;
         if constexpr (Code == kOpAdd) {
             low = ux + uy;
@@ -115,7 +135,7 @@ ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& resu
         } else {
             if (y == 0)
                 return false;
-            if (asUnsigned)
+            if constexpr (asUnsigned)
                 low = Code == kOpDiv ? ux / uy : ux % uy;
             else if (x == INT32_MIN && y == -1)
                 low = Code == kOpDiv ? static_cast<Zm::uint32_t>(INT32_MIN) : 0;
@@ -531,6 +551,19 @@ inline Zm::uint8_t WholeOperationType(Zm::uint8_t code, Zm::uint8_t a, Zm::uint8
     if (code >= kOpShl && code <= kOpRor)
         return operators::IsInteger(a) ? std::max(a, b) : 0;
     return 0;
+}
+
+// The type of a step's value: known from the step's code but for the bit operators and shifts,
+// whose WholeOperationType the step keeps (stored).
+template <Zm::uint8_t Step> ZM_ST_INLINE Zm::uint8_t WholeStepType(Zm::uint8_t stored)
+{
+    constexpr Zm::uint8_t code = Step & ~kWholeUnsigned;
+    if constexpr (code >= kOpAdd && code <= kOpMod)
+        return (Step & kWholeUnsigned) ? kTypUDInt : kTypDInt;
+    else if constexpr ((code >= kOpNe && code <= kOpLe) || (code >= kOpOr && code <= kOpAnd))
+        return kTypBool;
+    else
+        return stored;
 }
 
 } // namespace zm_st_interpretator
