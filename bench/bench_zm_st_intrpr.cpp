@@ -1,8 +1,10 @@
-// The ST interpreter plug-in on a few algorithmic programs (loops, arithmetic, calls), in IL
-// instructions per second, beside the same algorithms in Lua 5.4 run in the same session (see
-// docs/performance.md). The plug-in is loaded by file name as the runtime loads it; a copy of
-// the interpreter built into this program counts the instructions of one run.
+// The ST interpreter plug-in on a few algorithmic programs (loops, arithmetic, branches, calls,
+// reals, bits), in IL instructions per second, beside the same algorithms in Lua 5.4 and in C++
+// at -O2 run in the same session (see docs/performance.md); the Lua and C++ cases report the ST
+// program's time over theirs as st_ratio. The plug-in is loaded by file name as the runtime
+// loads it; a copy of the interpreter built into this program counts the instructions of one run.
 
+#include "bench/bench_zm_st_intrpr_c.h"
 #include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr.h"
 
@@ -10,6 +12,12 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -20,27 +28,32 @@ struct Algorithm
     const char* name;
     const char* st;  // the program; its output r holds the result
     const char* lua; // the same algorithm as a Lua function run() returning the result
+    double (*c)(int);
+    int bound; // the bound the ST and Lua forms have written in, given to the C++ form
 };
 
 const Algorithm kAlgorithms[] = {
     {"loop",
      "PROGRAM Loop VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
      "r := 0; FOR i := 1 TO 20000 DO r := r + (i * i) MOD 7; END_FOR; END_PROGRAM\n",
-     "function run() local r = 0 for i = 1, 20000 do r = r + (i * i) % 7 end return r end"},
+     "function run() local r = 0 for i = 1, 20000 do r = r + (i * i) % 7 end return r end",
+     zm_st_bench_c::Loop, 20000},
     {"collatz",
      "PROGRAM Collatz VAR_OUTPUT r : DINT; END_VAR VAR n : DINT; x : DINT; END_VAR\n"
      "r := 0; FOR n := 1 TO 300 DO x := n;\n"
      "WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1; END_IF;\n"
      "r := r + 1; END_WHILE; END_FOR; END_PROGRAM\n",
      "function run() local r = 0 for n = 1, 300 do local x = n while x ~= 1 do "
-     "if x % 2 == 0 then x = x // 2 else x = 3 * x + 1 end r = r + 1 end end return r end"},
+     "if x % 2 == 0 then x = x // 2 else x = 3 * x + 1 end r = r + 1 end end return r end",
+     zm_st_bench_c::Collatz, 300},
     {"calls",
      "FUNCTION Fib : DINT VAR_ARG n : DINT; END_VAR\n"
      "IF n < 2 THEN RESULT := n; ELSE RESULT := Fib(n - 1) + Fib(n - 2); END_IF;\n"
      "END_FUNCTION\n"
      "PROGRAM Calls VAR_OUTPUT r : DINT; END_VAR r := Fib(18); END_PROGRAM\n",
      "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end "
-     "function run() return fib(18) end"},
+     "function run() return fib(18) end",
+     zm_st_bench_c::Calls, 18},
     {"gcd",
      "FUNCTION Gcd : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
      "WHILE b <> 0 DO t := a MOD b; a := b; b := t; END_WHILE; RESULT := a; END_FUNCTION\n"
@@ -49,8 +62,86 @@ const Algorithm kAlgorithms[] = {
      "END_PROGRAM\n",
      "local function gcd(a, b) while b ~= 0 do a, b = b, a % b end return a end "
      "function run() local r = 0 for i = 1, 60 do for j = 1, 60 do r = r + gcd(i, j) end end "
-     "return r end"},
+     "return r end",
+     zm_st_bench_c::Gcds, 60},
+    // Five more shapes, written apart from the four above.
+    {"integer",
+     "PROGRAM Integer VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+     "r := 0; FOR i := 1 TO 20000 DO r := r + (i * 7 + 3) / 5 - i MOD 11; END_FOR; END_PROGRAM\n",
+     "function run() local r = 0 for i = 1, 20000 do r = r + (i * 7 + 3) // 5 - i % 11 end "
+     "return r end",
+     zm_st_bench_c::Integer, 20000},
+    {"branches",
+     "PROGRAM Branches VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+     "r := 0; FOR i := 1 TO 20000 DO\n"
+     "CASE i MOD 8 OF 0: r := r + 1; 1: r := r + 3; 2: r := r - 2; 3, 4: r := r + i MOD 5;\n"
+     "5..6: r := r * 2; ELSE r := r + 7; END_CASE;\n"
+     "IF r > 100000 THEN r := r - 99999;\n"
+     "ELSIF r < 0 OR (r > 500 AND i MOD 3 = 0) THEN r := r + 11; END_IF;\n"
+     "END_FOR; END_PROGRAM\n",
+     "function run() local r = 0 for i = 1, 20000 do local m = i % 8 "
+     "if m == 0 then r = r + 1 elseif m == 1 then r = r + 3 elseif m == 2 then r = r - 2 "
+     "elseif m == 3 or m == 4 then r = r + i % 5 elseif m == 5 or m == 6 then r = r * 2 "
+     "else r = r + 7 end "
+     "if r > 100000 then r = r - 99999 elseif r < 0 or (r > 500 and i % 3 == 0) then "
+     "r = r + 11 end end return r end",
+     zm_st_bench_c::Branches, 20000},
+    {"recursion",
+     "FUNCTION Tak : DINT VAR_ARG x : DINT; y : DINT; z : DINT; END_VAR\n"
+     "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
+     "ELSE RESULT := z; END_IF; END_FUNCTION\n"
+     "PROGRAM Recursion VAR_OUTPUT r : DINT; END_VAR r := Tak(14, 9, 4); END_PROGRAM\n",
+     "local function tak(x, y, z) if y < x then "
+     "return tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y)) end return z end "
+     "function run() return tak(14, 9, 4) end",
+     zm_st_bench_c::Recursion, 14},
+    {"reals",
+     "PROGRAM Reals VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; x : LREAL; END_VAR\n"
+     "r := 0.0; FOR i := 1 TO 5000 DO x := i * 0.25;\n"
+     "r := r + SQRT(x) * SIN(x) - x / (1.0 + r * r); END_FOR; END_PROGRAM\n",
+     "function run() local r = 0.0 for i = 1, 5000 do local x = i * 0.25 "
+     "r = r + math.sqrt(x) * math.sin(x) - x / (1.0 + r * r) end return r end",
+     zm_st_bench_c::Reals, 5000},
+    {"bits",
+     "PROGRAM Bits VAR_OUTPUT r : UDINT; END_VAR VAR i : DINT; x : UDINT; END_VAR\n"
+     "x := 2463534242; r := 0; FOR i := 1 TO 20000 DO\n"
+     "x := x XOR (x SHL 13); x := x XOR (x SHR 17); x := x XOR (x SHL 5);\n"
+     "r := r + ((x AND 255) XOR (r SHR 3)); END_FOR; END_PROGRAM\n",
+     "function run() local x, r = 2463534242, 0 for i = 1, 20000 do "
+     "x = x ~ ((x << 13) & 0xFFFFFFFF) x = x ~ (x >> 17) x = x ~ ((x << 5) & 0xFFFFFFFF) "
+     "r = (r + ((x & 255) ~ (r >> 3))) & 0xFFFFFFFF end return r end",
+     zm_st_bench_c::Bits, 20000},
 };
+
+// The results of the three forms agree: exactly for whole numbers, to rounding for reals.
+bool Agree(double a, double b)
+{
+    return a == b || std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+}
+
+// The ST program's time per run, in seconds, by name, for the ratios of the yardsticks run after
+// it in the same session.
+std::map<std::string, double>& StSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+// The thread's CPU time: Lua's os.clock counts its process's CPU time, so the ratios compare
+// like with like on a machine busy with other work.
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+void ReportRatio(benchmark::State& state, const Algorithm& algorithm, double seconds)
+{
+    const auto st = StSeconds().find(algorithm.name);
+    if (st != StSeconds().end() && seconds > 0.0)
+        state.counters["st_ratio"] = st->second / seconds;
+}
 
 struct Measured
 {
@@ -85,8 +176,10 @@ void BM_StInterpreter(benchmark::State& state, const Algorithm* algorithm)
     Interpreter interpreter;
     interpreter.Load(measured.code);
     TestHost host;
+    const double start = CpuSeconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(interpreter->Execute(&host));
+    StSeconds()[algorithm->name] = (CpuSeconds() - start) / static_cast<double>(state.iterations());
     if (host.Value("r") != measured.result)
         state.SkipWithError("the plug-in computed another result");
     state.counters["il_instructions_per_run"] = static_cast<double>(measured.instructions);
@@ -108,7 +201,7 @@ void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
     const QString script =
         QString::fromLatin1(algorithm->lua) +
         " local reps, result = 0, run() local t0 = os.clock() repeat result = run() reps = reps "
-        "+ 1 until os.clock() - t0 > 0.5 print(string.format('%.17g %d', (os.clock() - t0) / "
+        "+ 1 until os.clock() - t0 > 0.5 print(string.format('%.17g %.17g', (os.clock() - t0) / "
         "reps, result))";
     for (auto _ : state) {
         QProcess process;
@@ -118,14 +211,33 @@ void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
             return;
         }
         const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
-        if (fields.size() != 2 || fields[1].toDouble() != measured.result) {
+        if (fields.size() != 2 || !Agree(fields[1].toDouble(), measured.result)) {
             state.SkipWithError("Lua computed another result");
             return;
         }
         state.SetIterationTime(fields[0].toDouble());
+        ReportRatio(state, *algorithm, fields[0].toDouble());
     }
     state.counters["il_instructions_per_s"] = benchmark::Counter(
         static_cast<double>(measured.instructions), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The same algorithm compiled: the C++ form at -O2, its bound given at run time.
+void BM_C(benchmark::State& state, const Algorithm* algorithm)
+{
+    const Measured measured = Prepare(*algorithm);
+    double result = 0.0;
+    const double start = CpuSeconds();
+    for (auto _ : state) {
+        result = algorithm->c(algorithm->bound);
+        benchmark::DoNotOptimize(result);
+    }
+    const double elapsed = CpuSeconds() - start;
+    if (measured.instructions != 0 && !Agree(result, measured.result)) {
+        state.SkipWithError("C++ computed another result");
+        return;
+    }
+    ReportRatio(state, *algorithm, elapsed / static_cast<double>(state.iterations()));
 }
 
 const bool kRegistered = [] {
@@ -138,6 +250,9 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMicrosecond)
             ->UseManualTime()
             ->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("BM_C/") + algorithm.name).c_str(), BM_C,
+                                     &algorithm)
+            ->Unit(benchmark::kMicrosecond);
     }
     return true;
 }();

@@ -6,10 +6,13 @@
 // makes LREAL; "**" always LREAL; comparisons of the values; bit and shift operators in the
 // operand's width), the stores converting into the variable's type, and the documented
 // precedence, from the tightest: "**", the shifts, "*" "/" MOD, "+" "-", comparisons, "=" "<>",
-// AND, XOR, OR, all grouping from the left. The evaluator shares no code with either side.
+// AND, XOR, OR, all grouping from the left; the built-ins giving their argument's type (CEIL and
+// FLOOR a DINT); CASE choosing the first label list that holds the selector's value. The
+// evaluator shares no code with either side.
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -250,6 +253,39 @@ inline Value Complemented(Value a)
     return {static_cast<double>(Wrapped(~x, a.type)), a.type};
 }
 
+// The built-ins a program calls: on a real argument, the result of its type; CEIL and FLOOR
+// give a DINT, the smallest one when out of range.
+struct BuiltIn
+{
+    const char* name;
+    double (*function)(double);
+    bool whole;
+};
+
+// Held as a signed 32-bit number: a negative zero comes out as zero.
+inline double WholeOrSmallest(double value)
+{
+    return value >= -2147483648.0 && value <= 2147483647.0
+               ? static_cast<double>(static_cast<std::int32_t>(value))
+               : -2147483648.0;
+}
+
+inline const BuiltIn* BuiltIns()
+{
+    static const BuiltIn table[] = {
+        {"SIN", [](double x) { return std::sin(x); }, false},
+        {"COS", [](double x) { return std::cos(x); }, false},
+        {"SQRT", [](double x) { return std::sqrt(x); }, false},
+        {"FABS", [](double x) { return std::fabs(x); }, false},
+        {"ATAN", [](double x) { return std::atan(x); }, false},
+        {"CEIL", [](double x) { return WholeOrSmallest(std::ceil(x)); }, true},
+        {"FLOOR", [](double x) { return WholeOrSmallest(std::floor(x)); }, true},
+    };
+    return table;
+}
+constexpr int kRealBuiltIns = 5; // the first ones; the others give whole numbers
+constexpr int kBuiltIns = 7;
+
 // ---- Programs -------------------------------------------------------------------------------
 
 struct Variable
@@ -276,11 +312,13 @@ struct Expr
         kLiteral,
         kNegate,
         kNot,
-        kBinary
+        kBinary,
+        kCall // a built-in of BuiltIns() on a
     } form = kLiteral;
     Kind kind = Kind::kInteger;
     int variable = -1;
-    std::string text; // of a literal
+    int function = -1; // of a call
+    std::string text;  // of a literal
     Value literal;
     Op op = Op::kAdd;
     std::unique_ptr<Expr> a;
@@ -294,7 +332,8 @@ struct Stmt
         kAssign,
         kIf,
         kFor,
-        kWhile
+        kWhile,
+        kCase
     } form = kAssign;
     int variable = -1; // assigned, or the loop's counter
     std::unique_ptr<Expr> value;
@@ -303,6 +342,9 @@ struct Stmt
     int from = 0;                                  // FOR bounds and WHILE's bound
     int to = 0;
     bool down = false;
+    // Of CASE: each branch's label list, each label a range (low = high for a single value);
+    // value is the selector and the last branch the ELSE (maybe empty).
+    std::vector<std::vector<std::pair<int, int>>> labels;
 };
 
 struct StProgram
@@ -467,6 +509,17 @@ private:
             e->a = Numeric(depth - 1, true);
             return e;
         }
+        if (Chance(12)) {
+            // A built-in of a real argument: a real, or with CEIL and FLOOR a whole number.
+            auto e = std::make_unique<Expr>();
+            e->form = Expr::kCall;
+            e->function = integer ? Pick(kRealBuiltIns, kBuiltIns - 1) : Pick(0, kBuiltIns - 1);
+            e->kind = BuiltIns()[e->function].whole ? Kind::kInteger : Kind::kReal;
+            e->a = Numeric(depth - 1, false);
+            if (e->a->kind != Kind::kReal)
+                e->a = Leaf(Kind::kReal);
+            return e;
+        }
         if (choice < 7 || (!integer && choice < 11)) {
             const Op ops[] = {Op::kAdd, Op::kSub, Op::kMul, Op::kDiv};
             const Op op = ops[Pick(0, 3)];
@@ -540,18 +593,73 @@ private:
         return Binary(ops[Pick(0, 2)], Kind::kBool, Condition(depth - 1), Condition(depth - 1));
     }
 
-    Stmt Statement(int nesting)
+    Stmt Assignment()
     {
         Stmt s;
-        const int choice = nesting >= 2 ? 0 : Pick(0, 9);
-        if (choice < 6) {
-            std::vector<int> targets;
-            for (std::size_t i = 0; i < program_->variables.size(); ++i)
-                if (!IsCounter(static_cast<int>(i)))
-                    targets.push_back(static_cast<int>(i));
-            s.variable = targets[Pick(0, static_cast<int>(targets.size()) - 1)];
-            const Type t = program_->variables[s.variable].type;
-            s.value = t == kBool ? Condition(3) : Numeric(Pick(1, 4), !IsRealType(t) && Chance(60));
+        std::vector<int> targets;
+        for (std::size_t i = 0; i < program_->variables.size(); ++i)
+            if (!IsCounter(static_cast<int>(i)))
+                targets.push_back(static_cast<int>(i));
+        s.variable = targets[Pick(0, static_cast<int>(targets.size()) - 1)];
+        const Type t = program_->variables[s.variable].type;
+        s.value = t == kBool ? Condition(3) : Numeric(Pick(1, 4), !IsRealType(t) && Chance(60));
+        return s;
+    }
+
+    // Label lists dense (consecutive values from near zero, now and then a gap) or sparse
+    // (values far apart), each label a value or a range, the lists in any order.
+    std::vector<std::vector<std::pair<int, int>>> CaseLabels()
+    {
+        const bool dense = Chance(60);
+        int next = dense ? Pick(-3, 10) : Pick(-100, 100);
+        std::vector<std::vector<std::pair<int, int>>> lists(Pick(1, 5));
+        for (auto& list : lists) {
+            for (int items = Pick(1, 2); items > 0; --items) {
+                if (!dense)
+                    next += Pick(1, 700);
+                const int high = Chance(25) ? next + Pick(1, dense ? 3 : 50) : next;
+                list.emplace_back(next, high);
+                next = high + 1 + (dense && Chance(20) ? 1 : 0);
+            }
+        }
+        std::shuffle(lists.begin(), lists.end(), random_);
+        return lists;
+    }
+
+    // A branch of CASE: its first statement any, the others assignments, as the compiler reads
+    // a branch's statements up to the next label (a WHILE is written behind its counter's
+    // assignment, so it cannot come first either).
+    std::vector<Stmt> CaseBranch(int nesting)
+    {
+        std::vector<Stmt> list;
+        list.push_back(Statement(nesting));
+        if (list.back().form == Stmt::kWhile)
+            list.back() = Assignment();
+        for (int more = Pick(0, 2); more > 0; --more)
+            list.push_back(Assignment());
+        return list;
+    }
+
+    Stmt Statement(int nesting)
+    {
+        const int choice = nesting >= 2 ? 0 : Pick(0, 10);
+        if (choice < 6)
+            return Assignment();
+        Stmt s;
+        if (choice == 10) {
+            s.form = Stmt::kCase;
+            s.labels = CaseLabels();
+            // The selector mostly brought into the labels' range, so that most of them are hit.
+            s.value = Numeric(2, true);
+            if (Chance(60)) {
+                auto span = std::make_unique<Expr>();
+                span->literal = {double(Pick(3, 24)), kSInt};
+                span->text = std::to_string(static_cast<int>(span->literal.value));
+                s.value = Binary(Op::kMod, Kind::kInteger, std::move(s.value), std::move(span));
+            }
+            for (std::size_t i = 0; i < s.labels.size(); ++i)
+                s.branches.push_back(CaseBranch(nesting + 1));
+            s.branches.push_back(Chance(50) ? Statements(nesting + 1) : std::vector<Stmt>());
             return s;
         }
         if (choice < 8) {
@@ -659,6 +767,8 @@ inline std::string Source(const Expr& e, const StProgram& program)
         return program.variables[e.variable].name;
     case Expr::kLiteral:
         return e.text;
+    case Expr::kCall:
+        return std::string(BuiltIns()[e.function].name) + "(" + Source(*e.a, program) + ")";
     case Expr::kNegate:
     case Expr::kNot: {
         // A prefix operator takes one operand: anything more goes in parentheses.
@@ -712,6 +822,23 @@ inline void WriteStatement(const Stmt& s, const StProgram& program, std::string&
                Source(*s.conditions[0], program) + ") DO\n";
         WriteStatements(s.branches[0], program, out);
         out += name + " := " + name + " + 1;\nEND_WHILE;\n";
+        return;
+    case Stmt::kCase:
+        out += "CASE " + Source(*s.value, program) + " OF\n";
+        for (std::size_t i = 0; i < s.labels.size(); ++i) {
+            for (std::size_t j = 0; j < s.labels[i].size(); ++j) {
+                const auto [low, high] = s.labels[i][j];
+                out += (j ? ", " : "") + std::to_string(low) +
+                       (high != low ? ".." + std::to_string(high) : "");
+            }
+            out += ":\n";
+            WriteStatements(s.branches[i], program, out);
+        }
+        if (!s.branches.back().empty()) {
+            out += "ELSE\n";
+            WriteStatements(s.branches.back(), program, out);
+        }
+        out += "END_CASE;\n";
         return;
     }
 }
@@ -777,6 +904,13 @@ private:
             return {Read(e.variable)};
         case Expr::kLiteral:
             return {e.literal};
+        case Expr::kCall: {
+            const Outcome x = Evaluate(*e.a);
+            if (x.failure)
+                return x;
+            const BuiltIn& builtIn = BuiltIns()[e.function];
+            return {{builtIn.function(x.value.value), builtIn.whole ? kDInt : x.value.type}};
+        }
         case Expr::kNegate: {
             // Compiled as 0 - x.
             const Outcome x = Evaluate(*e.a);
@@ -865,6 +999,17 @@ private:
             return RunList(s.branches.back());
         case Stmt::kFor:
             return RunFor(s);
+        case Stmt::kCase: {
+            const Outcome selector = Evaluate(*s.value);
+            if (selector.failure)
+                return selector.failure;
+            const double v = selector.value.value;
+            for (std::size_t i = 0; i < s.labels.size(); ++i)
+                for (const auto& [low, high] : s.labels[i])
+                    if (low <= v && v <= high)
+                        return RunList(s.branches[i]);
+            return RunList(s.branches.back());
+        }
         case Stmt::kWhile:
             Store(s.variable, 0);
             for (;;) {

@@ -35,6 +35,9 @@ struct Source
 {
     SourceKind kind = kSrcNone;
     Zm::uint8_t reg = 0; // 0 to 2 for A0 to R1
+    // Of an integer step's operand: the type it has at load (a variable's declared type, a
+    // literal's, the type of the step that computed a temporary).
+    Zm::uint8_t type = 0;
     Zm::int32_t slot = -1;
     Var* global = nullptr; // the slot's global, for the main body
     // In a function's set: the index last found, with the layout of the set it was found in.
@@ -55,7 +58,7 @@ enum DestinationKind : Zm::uint8_t
     kDstPush
 };
 
-enum Handler : Zm::uint8_t
+enum Handler : Zm::uint16_t
 {
     kSlowAtCursor, // the word executor from wherever the cursor is
     kSlow,         // the word executor from the operation's position
@@ -83,10 +86,10 @@ enum Handler : Zm::uint8_t
     kBinaryFirst,
     kBinaryLast = kBinaryFirst + (kOpLe - kOpAdd + 1) * 12 - 1,
     // One step of an expression whose operands are all integers, computed on whole numbers:
-    // ADD to LE of a variable, literal or temporary each, into a temporary or, as the last
-    // step, into A0 with the expression's store, push or jump.
+    // an operator of IsWholeCode of a variable, literal or temporary each, into a temporary or,
+    // as the last step, into A0 with the expression's store, push or jump.
     kIntegerFirst,
-    kIntegerLast = kIntegerFirst + (kOpLe - kOpAdd + 1) * 9 - 1,
+    kIntegerLast = kIntegerFirst + kWholeCodes * 9 - 1,
     kForStepInteger, // kForStep of an integer variable and increment
     kMoveReturn,     // a MOV into a register followed by RET: a function's value and return
     // A loop's edge: every jump back to an earlier place leads through one, which takes a pass
@@ -114,7 +117,8 @@ inline constexpr int IntegerKindIndex(SourceKind kind)
 
 inline constexpr int IntegerHandler(Zm::uint8_t code, SourceKind x, SourceKind y)
 {
-    return kIntegerFirst + ((code - kOpAdd) * 3 + IntegerKindIndex(x)) * 3 + IntegerKindIndex(y);
+    return kIntegerFirst + (WholeCodeIndex(code) * 3 + IntegerKindIndex(x)) * 3 +
+           IntegerKindIndex(y);
 }
 
 // Temporaries an integer expression may use at once.
@@ -132,16 +136,16 @@ struct Op
 {
     // The fields are ordered to leave no gaps: the run loop finds an operation by its index.
     Handler handler = kSlow;
+    // handler, or handler + kFramed for an operation whose variables are all in its function's
+    // set at the places their sources' at give; set last at load.
+    Zm::uint16_t entry = kSlow;
     Zm::uint8_t code = 0;  // the instruction's code; the operator of a fused sequence
     Zm::uint8_t count = 1; // instructions it stands for
     Branch branch = kNoBranch;
     DestinationKind destination = kDstNone;
     Zm::uint8_t reg = 0; // destination register
     bool push = false;
-    bool last = false; // of an integer step: the one that gives the expression's value
-    // handler, or handler + kFramed for an operation whose variables are all in its function's
-    // set at the places their sources' at give; set last at load.
-    Zm::uint16_t entry = kSlow;
+    bool last = false;      // of an integer step: the one that gives the expression's value
     bool test = false;      // of the last integer step: its value is tested before the store
     Zm::int32_t store = -1; // slot that A0 is stored to, or a MOV's destination
     Source to;              // that variable

@@ -40,11 +40,6 @@ bool IsIntegerType(Zm::uint8_t type)
 }
 
 // The integer steps compute as signed; an unsigned operand stays with the operators.
-bool IsSignedIntegerType(Zm::uint8_t type)
-{
-    return IsIntegerType(type) && !operators::IsUnsigned(static_cast<char>(type));
-}
-
 bool IsConditional(const Op& op)
 {
     return op.handler == kJump && (op.branch == kBranchIfFalse || op.branch == kBranchIfTrue);
@@ -635,6 +630,7 @@ struct Node
 {
     Source leaf;
     Zm::uint8_t code = 0; // 0 for a leaf
+    Zm::uint8_t type = 0; // of its value, as the operators give it
     int a = -1;
     int b = -1;
 };
@@ -654,6 +650,14 @@ public:
     bool Read(Zm::int32_t k)
     {
         at_ = k;
+        // The last push of an operator's value onto an empty stack, where the expression may
+        // end instead.
+        struct
+        {
+            int node = -1;
+            Zm::int32_t next = 0;
+            Zm::int32_t count = 0;
+        } pushed;
         for (; count_ < 64; ++count_, at_ = plain_[at_].next) {
             const Op& p = plain_[at_];
             const bool push = IsMoveRegister(p, 0, kDstPush) && a0_ >= 0;
@@ -662,12 +666,25 @@ public:
                     return false;
             } else if (push) {
                 stack_.push_back(a0_);
-            } else if (p.handler == kOperator && p.reg == 0 && p.code >= kOpAdd &&
-                       p.code <= kOpLe && a0_ >= 0 && p.x.kind != kSrcRegister) {
+                if (stack_.size() == 1 && nodes_[a0_].code != 0 && !tested_)
+                    pushed = {a0_, plain_[at_].next, count_ + 1};
+            } else if (p.handler == kTst && p.reg == 0 && a0_ >= 0 &&
+                       (IsMoveRegister(plain_[p.next], 0, kDstPush) ||
+                        plain_[p.next].handler == kOperator)) {
+                // A condition's test before it is pushed or taken by AND, OR or XOR: its flag
+                // is set again by the test at the expression's end, which the end must then
+                // have.
+                tested_ = true;
+            } else if (p.handler == kOperator && p.reg == 0 && IsWholeCode(p.code) && a0_ >= 0 &&
+                       p.x.kind != kSrcRegister) {
                 Node node;
                 node.code = p.code;
                 node.b = a0_;
                 if ((node.a = Operand(p.x)) < 0)
+                    return false;
+                // An operator that fails on its operands' types is left to the operators.
+                node.type = WholeOperationType(p.code, nodes_[node.a].type, nodes_[node.b].type);
+                if (node.type == 0)
                     return false;
                 nodes_.push_back(node);
                 a0_ = static_cast<int>(nodes_.size() - 1);
@@ -676,7 +693,20 @@ public:
             }
             pushed_ = push;
         }
-        return a0_ >= 0 && nodes_[a0_].code != 0 && ReadEnd();
+        if (a0_ >= 0 && nodes_[a0_].code != 0 && ReadEnd() &&
+            (!tested_ || end_.test || end_.branch == kBranchIfFalse ||
+             end_.branch == kBranchIfTrue))
+            return true;
+        // What follows the value pushed last is no part of it (a CASE's tests of its
+        // selector): the expression ends with that push.
+        if (pushed.node < 0)
+            return false;
+        a0_ = pushed.node;
+        end_ = {};
+        end_.push = true;
+        end_.next = pushed.next;
+        count_ = pushed.count;
+        return true;
     }
     // The steps, the last with the expression's end; false when they need too many temporaries.
     bool Steps(const Op& model, std::vector<Op>& steps) const
@@ -709,16 +739,22 @@ private:
         }
         Node node;
         node.leaf = source;
-        if (source.kind == kSrcVar && !IsSignedIntegerType(typeOf_(source)))
-            return -1;
+        if (source.kind == kSrcVar) {
+            node.type = typeOf_(source);
+            if (!IsIntegerType(node.type))
+                return -1;
+        }
         if (source.kind == kSrcNumber) {
+            // Whole numbers of the range the integer types hold, so that the steps' 64-bit
+            // values are the operators' doubles.
             const double value = source.number.value;
-            if (!IsSignedIntegerType(static_cast<Zm::uint8_t>(source.number.type)) ||
-                !(value >= -9007199254740992.0 && value <= 9007199254740992.0) ||
+            node.type = static_cast<Zm::uint8_t>(source.number.type);
+            if (!IsIntegerType(node.type) || !(value >= -2147483648.0 && value <= 4294967295.0) ||
                 value != static_cast<double>(static_cast<Zm::int64_t>(value)))
                 return -1;
             node.leaf.integer = static_cast<Zm::int64_t>(value);
         }
+        node.leaf.type = node.type;
         nodes_.push_back(node);
         return static_cast<int>(nodes_.size() - 1);
     }
@@ -731,6 +767,7 @@ private:
     std::vector<int> stack_;
     int a0_ = -1;
     bool pushed_ = false;
+    bool tested_ = false; // a TST inside the expression
     Zm::int32_t at_ = 0;
     Zm::int32_t count_ = 0; // instructions of the whole expression
     struct
@@ -798,7 +835,8 @@ Source IntegerExpression::Emit(int n, int temp, const Op& model, std::vector<Op>
     if (a.kind == kSrcNone || b.kind == kSrcNone)
         return none;
     Op step = model;
-    step.handler = static_cast<Handler>(IntegerHandler(node.code, a.kind, b.kind));
+    step.handler =
+        static_cast<Handler>(IntegerHandler(WholeStepCode(node.code, node.type), a.kind, b.kind));
     step.code = node.code;
     step.count = 0;
     step.x = a;
@@ -811,6 +849,7 @@ Source IntegerExpression::Emit(int n, int temp, const Op& model, std::vector<Op>
     Source result;
     result.kind = kSrcTemp;
     result.reg = static_cast<Zm::uint8_t>(temp);
+    result.type = node.type;
     return result;
 }
 

@@ -415,9 +415,10 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::IntegerOf(Frame frame, const Source&
                                                       Zm::int64_t& value)
 {
     if constexpr (Kind == kSrcVar) {
-        // The steps compute as signed: an unsigned variable leaves them to the operators.
+        // The steps compute for the types their operands had at load: a variable of another
+        // type leaves them to the operators.
         const Var* var = VarIn(frame, source);
-        if (!var || !var->SignedIntegral())
+        if (!var || var->type != source.type)
             return false;
         value = var->Whole();
         return true;
@@ -468,16 +469,16 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k
     if (!IntegerOf<X>(frame, op.x, a) || !IntegerOf<Y>(frame, op.y, b))
         return false;
     Zm::int64_t result = 0;
-    if (!WholeOperation<Code>(a, b, result))
+    const Zm::uint8_t type =
+        WholeStepType<Code>(WholeOperationType(Code & ~kWholeUnsigned, op.x.type, op.y.type));
+    if (!WholeOperation<Code>(a, b, result, op.x.type, type))
         return false;
-    constexpr bool kArithmetic = Code >= kOpAdd && Code <= kOpMod;
     if (!op.last) {
         temps_[op.reg] = result;
         k = op.next;
         return true;
     }
-    return IntegerResult(op, result, static_cast<char>(kArithmetic ? kTypDInt : kTypBool), k,
-                         frame);
+    return IntegerResult(op, result, static_cast<char>(type), k, frame);
 }
 
 // The operator handlers of kBinaryFirst to kBinaryLast in their order, each as F(code, x, y).
@@ -517,7 +518,22 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Integer(const Op& op, Zm::int32_t& k
     ZM_ST_INTEGER_CODE(F, kOpGt)                                                                   \
     ZM_ST_INTEGER_CODE(F, kOpGe)                                                                   \
     ZM_ST_INTEGER_CODE(F, kOpLt)                                                                   \
-    ZM_ST_INTEGER_CODE(F, kOpLe)
+    ZM_ST_INTEGER_CODE(F, kOpLe)                                                                   \
+    ZM_ST_INTEGER_CODE(F, kOpOr)                                                                   \
+    ZM_ST_INTEGER_CODE(F, kOpXor)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpAnd)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpBOr)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpBXor)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpBAnd)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpShl)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpShr)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpRol)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpRor)                                                                  \
+    ZM_ST_INTEGER_CODE(F, kOpAddU)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpSubU)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpMulU)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpDivU)                                                                 \
+    ZM_ST_INTEGER_CODE(F, kOpModU)
 
 Zm::uint32_t CZM_STInterpretator_Code::Run()
 {

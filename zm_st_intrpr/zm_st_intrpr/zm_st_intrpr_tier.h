@@ -66,9 +66,13 @@ enum TierHandler : Zm::uint16_t
     kTierLoadSlotCall, // kTierLoadSlot pushing a call's last argument, the call behind it
     kTierBinaryPopAdd, // kTierBinaryPop of ADD, SUB or MUL
     kTierEdge,         // a loop's edge, taking a pass of the run's budget
-    // An integer step: ADD to LE of a slot or a literal each, with each of the ends below.
+    kTierExec,         // a built-in function on the value stack's arguments
+    kTierCase,         // kTierForCheck at the head of a CASE's tests, through its jump table
+    kTierDrop,         // MOV of the stack's top to NIL
+    // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
+    // ends above.
     kTierIntegerFirst,
-    kTierIntegerLast = kTierIntegerFirst + (kOpLe - kOpAdd + 1) * 4 * kTierIntegerEnds - 1,
+    kTierIntegerLast = kTierIntegerFirst + kWholeCodes * 4 * kTierIntegerEnds - 1,
     kTierHandlerCount
 };
 
@@ -116,7 +120,7 @@ inline constexpr int TierIntegerHandler(Zm::uint8_t code, bool xSlot, bool ySlot
                                         TierIntegerEnd end)
 {
     return kTierIntegerFirst +
-           ((code - kOpAdd) * 4 + (xSlot ? 0 : 2) + (ySlot ? 0 : 1)) * kTierIntegerEnds + end;
+           (WholeCodeIndex(code) * 4 + (xSlot ? 0 : 2) + (ySlot ? 0 : 1)) * kTierIntegerEnds + end;
 }
 
 // A source as the tier reads it.
@@ -124,13 +128,25 @@ struct TierSource
 {
     SourceKind kind = kSrcNone; // kSrcSlot for a variable or temporary
     Zm::uint8_t reg = 0;        // of a register
-    Zm::uint8_t type = 0;       // the declared type of a slot's variable
+    Zm::uint8_t type = 0;       // a slot's variable's declared type; of an integer step's operand,
+                                // its type (Source::type)
     Zm::int32_t slot = -1;
     Zm::int64_t integer = 0;   // of a literal
     TypedValue number{0.0, 0}; // of a literal
 };
 
 struct TierFunction;
+struct TierOp;
+
+// Where a CASE's tests lead a selector value, and what they leave: the IL instructions they
+// run, and the last comparison's outcome in A0 and the flag.
+struct TierCaseEntry
+{
+    Zm::int32_t to = 0;
+    const TierOp* toOp = nullptr;
+    Zm::uint32_t count = 0;
+    bool holds = false;
+};
 
 struct TierOp
 {
@@ -160,6 +176,7 @@ struct TierOp
     Zm::uint8_t startCount = 0; // and of the check at the loop's start
     Zm::uint8_t startCode = 0;  // that check's operator
     Zm::uint8_t toType = 0;     // the declared type of to's variable
+    Zm::uint8_t resultType = 0; // of an integer step: its value's type (WholeOperationType)
     Zm::int32_t to = -1;        // the slot stored to, -1 for none
     Zm::int32_t dst = -1;       // an integer step's temporary
     Zm::int32_t next = 0;
@@ -175,6 +192,12 @@ struct TierOp
     Zm::int32_t rotateNext = 0;
     TierSource x;
     TierSource y;
+    // Of a CASE's head: the entries of the selector values caseLow to caseLow + caseSize - 1,
+    // the first and last standing also for the values below and above.
+    Zm::int32_t caseFirst = -1; // in Tier::caseEntries
+    Zm::int32_t caseSize = 0;
+    double caseLow = 0.0;
+    const TierCaseEntry* cases = nullptr;
 };
 
 // A variable of a function's frame that no argument fills, with the slot it starts with.
@@ -227,6 +250,7 @@ struct Tier
     Zm::int32_t mainSize = 0;
     Zm::int32_t entry = 0; // the main body's first operation
     std::vector<TierFunction> functions;
+    std::vector<TierCaseEntry> caseEntries;
 
     // The state of a run.
     std::vector<Zm::int64_t> slots;

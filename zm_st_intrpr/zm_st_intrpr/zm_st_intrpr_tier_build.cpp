@@ -62,6 +62,8 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
             return kTierCopySlot;
         return kTierLoadSlot;
     case kTierMove:
+        if (t.x.kind == kSrcPop && t.destination == kDstRegister && t.reg == 3)
+            return kTierDrop;
         return t.x.kind == kSrcRegister && t.destination == kDstPush
                    ? Zm::uint16_t(kTierPushRegister)
                    : entry;
@@ -159,7 +161,13 @@ TierFunction LayTierFunction(const Function& function)
 void LinkTier(Tier& tier)
 {
     const auto size = static_cast<Zm::int32_t>(tier.ops.size());
-    auto at = [&](Zm::int32_t k) { return &tier.ops[k > 0 && k < size ? k : 0]; };
+    auto at = [&](Zm::int32_t k) {
+        // A label does nothing: what leads to one goes on behind it.
+        for (int hops = 0; hops < 16 && k > 0 && k < size && tier.ops[k].entry == kTierLabel;
+             ++hops)
+            k = tier.ops[k].next;
+        return &tier.ops[k > 0 && k < size ? k : 0];
+    };
     for (TierOp& t : tier.ops) {
         t.nextOp = at(t.next);
         t.targetOp = at(t.target);
@@ -168,7 +176,11 @@ void LinkTier(Tier& tier)
         t.rotateNextOp = at(t.rotateNext);
         if (t.entry == kTierCall)
             t.function = &tier.functions[t.target];
+        if (t.entry == kTierCase)
+            t.cases = tier.caseEntries.data() + t.caseFirst;
     }
+    for (TierCaseEntry& entry : tier.caseEntries)
+        entry.toOp = at(entry.to);
     // A jump back takes its pass in the operation that jumps, not in a dispatch of the edge of
     // its own; the edge stays for the hand-over (and for a FOR start check's way out).
     for (TierOp& t : tier.ops) {
@@ -245,6 +257,129 @@ void FuseTierRotations(Tier& tier)
     }
 }
 
+// A CASE's tests as the compiler writes them: a check of the selector on the value stack
+// against a whole-number label (kTierForCheck of a literal), with its conditional jump, the
+// jumps on to the next test, and labels between them.
+enum class CaseStep
+{
+    kTest,
+    kJump,
+    kLabel,
+    kNone
+};
+
+constexpr Zm::int32_t kCaseStepsMost = 256; // of a walk through the tests
+constexpr double kCaseSpanMost = 1024.0;    // of a jump table; sparser labels keep their tests
+
+CaseStep CaseStepAt(const Tier& tier, Zm::int32_t k)
+{
+    if (k <= 0 || k >= static_cast<Zm::int32_t>(tier.ops.size()))
+        return CaseStep::kNone;
+    const TierOp& t = tier.ops[k];
+    // A jump back (into a loop's edge) takes a pass of the budget: the table leaves it alone.
+    const auto forward = [&](Zm::int32_t to) {
+        return to > 0 && to < static_cast<Zm::int32_t>(tier.ops.size()) &&
+               tier.ops[to].entry != kTierEdge;
+    };
+    const double label = t.x.number.value;
+    if (t.entry == kTierForCheck && t.x.kind == kSrcNumber && label >= -2147483648.0 &&
+        label <= 2147483647.0 && label == static_cast<double>(static_cast<Zm::int32_t>(label)) &&
+        (t.branch == kBranchIfFalse || t.branch == kBranchIfTrue) && forward(t.target) &&
+        forward(t.next))
+        return CaseStep::kTest;
+    if (t.entry == kTierJump && t.branch == kBranchAlways && forward(t.target))
+        return CaseStep::kJump;
+    if (t.entry == kTierLabel && forward(t.next))
+        return CaseStep::kLabel;
+    return CaseStep::kNone;
+}
+
+// The labels the tests from head compare with, smallest and largest; false when the walk finds
+// more steps than a table is worth or fewer than two tests.
+bool CaseLabelRange(const Tier& tier, Zm::int32_t head, double& low, double& high)
+{
+    std::vector<Zm::int32_t> pending{head};
+    std::vector<Zm::int32_t> seen;
+    int tests = 0;
+    while (!pending.empty()) {
+        const Zm::int32_t k = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), k) != seen.end())
+            continue;
+        if (static_cast<Zm::int32_t>(seen.size()) == kCaseStepsMost)
+            return false;
+        seen.push_back(k);
+        const TierOp& t = tier.ops[k];
+        switch (CaseStepAt(tier, k)) {
+        case CaseStep::kTest:
+            low = tests == 0 ? t.x.number.value : std::min(low, t.x.number.value);
+            high = tests == 0 ? t.x.number.value : std::max(high, t.x.number.value);
+            ++tests;
+            pending.push_back(t.target);
+            pending.push_back(t.next);
+            break;
+        case CaseStep::kJump:
+            pending.push_back(t.target);
+            break;
+        case CaseStep::kLabel:
+            pending.push_back(t.next);
+            break;
+        case CaseStep::kNone:
+            break;
+        }
+    }
+    return tests >= 2;
+}
+
+// Where the tests from head lead the selector value, as their handlers would run them.
+TierCaseEntry RunCaseTests(const Tier& tier, Zm::int32_t head, double selector)
+{
+    TierCaseEntry entry;
+    Zm::int32_t k = head;
+    for (Zm::int32_t steps = 0; steps < kCaseStepsMost; ++steps) {
+        const TierOp& t = tier.ops[k];
+        const CaseStep step = CaseStepAt(tier, k);
+        if (step == CaseStep::kNone)
+            break;
+        if (step == CaseStep::kTest) {
+            entry.holds = ComparisonHolds(t.code, selector, t.x.number.value);
+            entry.count += t.count;
+            k = entry.holds == (t.branch == kBranchIfTrue) ? t.target : t.next;
+        } else if (step == CaseStep::kJump) {
+            ++entry.count;
+            k = t.target;
+        } else {
+            k = t.next;
+        }
+    }
+    entry.to = k;
+    return entry;
+}
+
+// Gives the head of each CASE's tests over a dense range of labels a jump table: one dispatch
+// to where the tests would have led, with their effects.
+void LayTierCases(Tier& tier)
+{
+    const auto size = static_cast<Zm::int32_t>(tier.ops.size());
+    for (Zm::int32_t k = 1; k < size; ++k) {
+        double low = 0.0;
+        double high = 0.0;
+        if (CaseStepAt(tier, k) != CaseStep::kTest || !CaseLabelRange(tier, k, low, high) ||
+            high - low > kCaseSpanMost)
+            continue;
+        TierOp& t = tier.ops[k];
+        t.caseFirst = static_cast<Zm::int32_t>(tier.caseEntries.size());
+        // One value below the smallest label and one above the largest stand for all beyond.
+        t.caseLow = low - 1.0;
+        t.caseSize = static_cast<Zm::int32_t>(high - low) + 3;
+        for (Zm::int32_t i = 0; i < t.caseSize; ++i)
+            tier.caseEntries.push_back(RunCaseTests(tier, k, t.caseLow + i));
+    }
+    for (TierOp& t : tier.ops)
+        if (t.caseFirst >= 0)
+            t.entry = kTierCase;
+}
+
 // The tier's handler for an execution-form handler that needs nothing more to know.
 Zm::uint16_t TierPlainEntry(int handler)
 {
@@ -274,6 +409,8 @@ Zm::uint16_t TierPlainEntry(int handler)
         return kTierForCheck;
     case kEdge:
         return kTierEdge;
+    case kExec:
+        return kTierExec;
     default:
         return IsBinaryHandler(handler) ? kTierBinary : kTierHandOver;
     }
@@ -303,6 +440,7 @@ void CZM_STInterpretator_Code::BuildTier()
             LayTierOp(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
     FuseTierCalls(*tier);
     FuseTierRotations(*tier);
+    LayTierCases(*tier);
     LinkTier(*tier);
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
@@ -346,6 +484,7 @@ bool CZM_STInterpretator_Code::TierSourceOf(Tier& tier, Zm::int32_t unit, const 
     case kSrcNumber:
         out.number = source.number;
         out.integer = source.integer;
+        out.type = source.type;
         return true;
     case kSrcRegister:
         out.reg = source.reg;
@@ -353,6 +492,7 @@ bool CZM_STInterpretator_Code::TierSourceOf(Tier& tier, Zm::int32_t unit, const 
     case kSrcTemp:
         out.kind = kSrcSlot;
         out.slot = source.reg;
+        out.type = source.type;
         return true;
     }
     return false;
@@ -405,18 +545,17 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierForStep(const Op& op, TierOp& t) c
 Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) const
 {
     t.dst = op.last ? -1 : op.reg;
-    // Whole numbers of signed types only: a REAL, LREAL or unsigned variable here is left to
-    // the execution form.
-    auto isSigned = [](Zm::uint8_t type) {
-        return Var::IsIntegral(type) && !operators::IsUnsigned(static_cast<char>(type));
-    };
-    const bool whole = (op.x.kind != kSrcVar || isSigned(t.x.type)) &&
-                       (op.y.kind != kSrcVar || isSigned(t.y.type)) &&
+    // Variables of the types the step was laid out for only (whole numbers of their integer
+    // types): another type here is left to the execution form.
+    const bool whole = (op.x.kind != kSrcVar || t.x.type == op.x.type) &&
+                       (op.y.kind != kSrcVar || t.y.type == op.y.type) &&
                        (op.store < 0 || Var::IsIntegral(t.toType));
     if (!whole)
         return kTierHandOver;
-    return static_cast<Zm::uint16_t>(
-        TierIntegerHandler(op.code, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));
+    t.resultType = WholeOperationType(op.code, op.x.type, op.y.type);
+    return static_cast<Zm::uint16_t>(TierIntegerHandler(WholeStepCode(op.code, t.resultType),
+                                                        t.x.kind == kSrcSlot, t.y.kind == kSrcSlot,
+                                                        TierEndOf(op, t)));
 }
 
 Zm::uint16_t CZM_STInterpretator_Code::LayTierCall(const Op& op, TierOp& t) const

@@ -88,7 +88,22 @@ ZM_ST_INLINE Zm::int64_t TierArgument(Zm::int64_t value, Zm::uint8_t type)
     ZM_ST_TIER_INTEGER_CODE(F, kOpGt)                                                              \
     ZM_ST_TIER_INTEGER_CODE(F, kOpGe)                                                              \
     ZM_ST_TIER_INTEGER_CODE(F, kOpLt)                                                              \
-    ZM_ST_TIER_INTEGER_CODE(F, kOpLe)
+    ZM_ST_TIER_INTEGER_CODE(F, kOpLe)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpOr)                                                              \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpXor)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpAnd)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpBOr)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpBXor)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpBAnd)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpShl)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpShr)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpRol)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpRor)                                                             \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpAddU)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpSubU)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpMulU)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpDivU)                                                            \
+    ZM_ST_TIER_INTEGER_CODE(F, kOpModU)
 
 Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 {
@@ -107,7 +122,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
-        &&edge, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
+        &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
     // clang-format on
 #undef ZM_ST_TIER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
@@ -252,6 +267,13 @@ back : {
     dirty = written + offset;
     ZM_ST_NEXT();
 }
+drop:
+    if (stack_.empty())
+        goto handOver;
+    stack_.pop_back();
+    ZM_ST_COUNT_INSTRUCTION();
+    t = t->nextOp;
+    ZM_ST_NEXT();
 pushRegister:
     PushValue(registers_[t->x.reg], registerTypes_[t->x.reg]);
     ZM_ST_COUNT_INSTRUCTION();
@@ -464,6 +486,33 @@ follow:
         ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
     }
     ZM_ST_NEXT();
+caseTable:
+    // The selector's entry, where its tests would lead it; a value between two whole numbers
+    // (or NaN) runs the tests.
+    if (stack_.empty())
+        goto handOver;
+    {
+        const ZM_StackValue bound = stack_.back();
+        const double last = t->caseLow + static_cast<double>(t->caseSize - 1);
+        Zm::int32_t index = 0;
+        if (bound.value <= t->caseLow)
+            index = 0;
+        else if (bound.value >= last)
+            index = t->caseSize - 1;
+        else if (bound.value == static_cast<double>(static_cast<Zm::int32_t>(bound.value)))
+            index = static_cast<Zm::int32_t>(bound.value - t->caseLow);
+        else
+            goto forCheck;
+        const TierCaseEntry& entry = t->cases[index];
+        registers_[1] = bound.value;
+        registerTypes_[1] = bound.type;
+        registers_[0] = entry.holds ? 1.0 : 0.0;
+        registerTypes_[0] = static_cast<char>(kTypBool);
+        flag_ = entry.holds;
+        ZM_ST_COUNT_INSTRUCTIONS(entry.count);
+        t = entry.toOp;
+        ZM_ST_NEXT();
+    }
 forCheck : {
     if (stack_.empty())
         goto handOver;
@@ -529,10 +578,10 @@ forStepUp:
 #define ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
     Zm::int64_t result = 0;                                                                        \
     if (!WholeOperation<code>(xSlot ? base[t->x.slot] : t->x.integer,                              \
-                              ySlot ? base[t->y.slot] : t->y.integer, result))                     \
+                              ySlot ? base[t->y.slot] : t->y.integer, result, t->x.type,           \
+                              t->resultType))                                                      \
         goto handOver;                                                                             \
-    [[maybe_unused]] constexpr char kResultType =                                                  \
-        static_cast<char>(code <= kOpMod ? kTypDInt : kTypBool);
+    [[maybe_unused]] const char kResultType = static_cast<char>(WholeStepType<code>(t->resultType));
 #define ZM_ST_TIER_INTEGER_A0()                                                                    \
     do {                                                                                           \
         registers_[0] = static_cast<double>(result);                                               \
@@ -634,6 +683,14 @@ integerEnd : {
 }
 edge:
     ZM_ST_TAKE_PASS();
+    t = t->nextOp;
+    ZM_ST_NEXT();
+exec:
+    // The built-in works on the value stack and A0, which are the tier's as well. One that
+    // fails leaves the stack as it was, and the execution form then runs it again to fail.
+    if (ZMBuildInFunctions::Run(this, t->target) != kOk)
+        goto handOver;
+    ZM_ST_COUNT_INSTRUCTION();
     t = t->nextOp;
     ZM_ST_NEXT();
 handOver:

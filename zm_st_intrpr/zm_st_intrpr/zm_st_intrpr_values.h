@@ -67,32 +67,83 @@ ZM_ST_INLINE Zm::int64_t WholeOfType(Zm::int64_t value, Zm::uint8_t type)
     return WrapWhole(value, type);
 }
 
-// An operator from ADD to LE on whole numbers of signed types (BOOL, SINT, INT, DINT) as
-// operators::Arithmetic and Compare compute it: arithmetic on the low 32 bits, wrapping;
-// comparisons of the values themselves, which are whole numbers that a double holds exactly.
-// False for a division by zero, which the word executor reports.
-template <Zm::uint8_t Code>
-ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& result)
+// The operators an integer step computes on whole numbers, in the order of the steps' handlers:
+// ADD to LE, the boolean OR, XOR and AND, the bit operators BOR, BXOR and BAND, the shifts SHL
+// to ROR, then ADD to MOD giving UDINT, which have steps of their own so that the signed ones
+// stay as lean as they were (an operator's code with kWholeUnsigned).
+inline constexpr Zm::uint8_t kWholeUnsigned = 0x80;
+enum WholeUnsignedCode : Zm::uint8_t
 {
+    kOpAddU = kOpAdd | kWholeUnsigned,
+    kOpSubU,
+    kOpMulU,
+    kOpDivU,
+    kOpModU
+};
+inline constexpr int kWholeCodes = (kOpLe - kOpAdd + 1) + 3 + 3 + 4 + (kOpMod - kOpAdd + 1);
+
+// The code of a step's handler: the operator's, marked unsigned for ADD to MOD giving UDINT.
+inline constexpr Zm::uint8_t WholeStepCode(Zm::uint8_t code, Zm::uint8_t type)
+{
+    return code >= kOpAdd && code <= kOpMod && type == kTypUDInt
+               ? static_cast<Zm::uint8_t>(code | kWholeUnsigned)
+               : code;
+}
+
+inline constexpr bool IsWholeCode(Zm::uint8_t code)
+{
+    return (code >= kOpAdd && code <= kOpLe) || (code >= kOpOr && code <= kOpAnd) ||
+           (code >= kOpBOr && code <= kOpBAnd) || (code >= kOpShl && code <= kOpRor);
+}
+
+inline constexpr int WholeCodeIndex(Zm::uint8_t code)
+{
+    constexpr int kBoolean = kOpLe - kOpAdd + 1;
+    return (code & kWholeUnsigned) ? kBoolean + 10 + ((code & ~kWholeUnsigned) - kOpAdd)
+           : code <= kOpLe         ? code - kOpAdd
+           : code <= kOpAnd        ? kBoolean + (code - kOpOr)
+           : code <= kOpBAnd       ? kBoolean + 3 + (code - kOpBOr)
+                                   : kBoolean + 6 + (code - kOpShl);
+}
+
+// An operator of IsWholeCode on whole numbers of integer types (BOOL to UDINT) as
+// operators::Arithmetic, Compare, Bits and Shift compute it on their doubles, given a's type and
+// the type of the result (WholeOperationType): arithmetic on the low 32 bits, wrapping, read as
+// unsigned in the unsigned steps (kWholeUnsigned); comparisons of the values themselves, which are
+// whole numbers that a double holds exactly; OR, XOR and AND of BOOLs; the bit operators wrapped
+// into the result's type; the
+// shifts of a wrapped into its own type, on 32 bits. False for a division by zero, which the
+// word executor reports.
+template <Zm::uint8_t Step>
+ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& result,
+                                 Zm::uint8_t aType = kTypDInt, Zm::uint8_t type = kTypDInt)
+{
+    constexpr Zm::uint8_t Code = Step & ~kWholeUnsigned;
+    constexpr bool asUnsigned = (Step & kWholeUnsigned) != 0;
     if constexpr (Code >= kOpAdd && Code <= kOpMod) {
         const Zm::int32_t x = static_cast<Zm::int32_t>(a);
         const Zm::int32_t y = static_cast<Zm::int32_t>(b);
         const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
         const Zm::uint32_t uy = static_cast<Zm::uint32_t>(y);
+        Zm::uint32_t low = 0;
         if constexpr (Code == kOpAdd) {
-            result = static_cast<Zm::int32_t>(ux + uy);
+            low = ux + uy;
         } else if constexpr (Code == kOpSub) {
-            result = static_cast<Zm::int32_t>(ux - uy);
+            low = ux - uy;
         } else if constexpr (Code == kOpMul) {
-            result = static_cast<Zm::int32_t>(ux * uy);
+            low = ux * uy;
         } else {
             if (y == 0)
                 return false;
-            if (x == INT32_MIN && y == -1)
-                result = Code == kOpDiv ? INT32_MIN : 0;
+            if constexpr (asUnsigned)
+                low = Code == kOpDiv ? ux / uy : ux % uy;
+            else if (x == INT32_MIN && y == -1)
+                low = Code == kOpDiv ? static_cast<Zm::uint32_t>(INT32_MIN) : 0;
             else
-                result = Code == kOpDiv ? x / y : x % y;
+                low = static_cast<Zm::uint32_t>(Code == kOpDiv ? x / y : x % y);
         }
+        result = asUnsigned ? static_cast<Zm::int64_t>(low)
+                            : static_cast<Zm::int64_t>(static_cast<Zm::int32_t>(low));
     } else if constexpr (Code == kOpNe) {
         result = a != b;
     } else if constexpr (Code == kOpEq) {
@@ -103,8 +154,42 @@ ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& resu
         result = a >= b;
     } else if constexpr (Code == kOpLt) {
         result = a < b;
-    } else {
+    } else if constexpr (Code == kOpLe) {
         result = a <= b;
+    } else if constexpr (Code == kOpOr) {
+        result = a != 0 || b != 0;
+    } else if constexpr (Code == kOpXor) {
+        result = (a != 0) != (b != 0);
+    } else if constexpr (Code == kOpAnd) {
+        result = a != 0 && b != 0;
+    } else if constexpr (Code >= kOpBOr && Code <= kOpBAnd) {
+        const Zm::int64_t bits = Code == kOpBOr ? (a | b) : Code == kOpBXor ? (a ^ b) : (a & b);
+        result = WrapWhole(bits, type);
+    } else {
+        static_assert(Code >= kOpShl && Code <= kOpRor, "an operator of IsWholeCode");
+        const int width = aType <= kTypUSInt ? 8 : aType <= kTypUInt ? 16 : 32;
+        const Zm::int64_t wrapped = WrapWhole(a, aType);
+        // A count out of the 32-bit range shifts by the smallest value's low bits, none.
+        const Zm::int32_t count =
+            b >= -2147483648LL && b <= 2147483647LL ? static_cast<Zm::int32_t>(b) : INT32_MIN;
+        const unsigned n = static_cast<Zm::uint32_t>(count) & 31u;
+        const unsigned back = static_cast<unsigned>(width - static_cast<int>(n)) & 31u;
+        if (aType == kTypUDInt) {
+            const Zm::uint32_t x = static_cast<Zm::uint32_t>(wrapped);
+            result = Code == kOpShl   ? x << n
+                     : Code == kOpShr ? x >> n
+                     : Code == kOpRol ? (x << n) | (x >> back)
+                                      : (x >> n) | (x << back);
+        } else {
+            const Zm::int32_t x = static_cast<Zm::int32_t>(wrapped);
+            const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
+            const Zm::uint32_t r = Code == kOpShl   ? ux << n
+                                   : Code == kOpShr ? static_cast<Zm::uint32_t>(x >> n)
+                                   : Code == kOpRol
+                                       ? (ux << n) | static_cast<Zm::uint32_t>(x >> back)
+                                       : static_cast<Zm::uint32_t>(x >> n) | (ux << back);
+            result = static_cast<Zm::int32_t>(r);
+        }
     }
     return true;
 }
@@ -447,5 +532,38 @@ inline Zm::uint32_t OperandFailure(Zm::uint8_t op)
 }
 
 } // namespace operators
+
+// The type of an integer step's value for operands of these types (BOOL to UDINT), as the
+// operators give it; 0 where the operator fails on them (the bit operators and shifts on BOOL
+// alone, OR, XOR and AND on anything else), which the step then leaves to the operators.
+inline Zm::uint8_t WholeOperationType(Zm::uint8_t code, Zm::uint8_t a, Zm::uint8_t b)
+{
+    if (code >= kOpAdd && code <= kOpMod)
+        return operators::IsUnsignedOperation(static_cast<char>(a), static_cast<char>(b))
+                   ? kTypUDInt
+                   : kTypDInt;
+    if (code >= kOpNe && code <= kOpLe)
+        return kTypBool;
+    if (code >= kOpOr && code <= kOpAnd)
+        return a == kTypBool && b == kTypBool ? Zm::uint8_t(kTypBool) : Zm::uint8_t(0);
+    if (code >= kOpBOr && code <= kOpBAnd)
+        return operators::IsInteger(std::max(a, b)) ? std::max(a, b) : 0;
+    if (code >= kOpShl && code <= kOpRor)
+        return operators::IsInteger(a) ? std::max(a, b) : 0;
+    return 0;
+}
+
+// The type of a step's value: known from the step's code but for the bit operators and shifts,
+// whose WholeOperationType the step keeps (stored).
+template <Zm::uint8_t Step> ZM_ST_INLINE Zm::uint8_t WholeStepType(Zm::uint8_t stored)
+{
+    constexpr Zm::uint8_t code = Step & ~kWholeUnsigned;
+    if constexpr (code >= kOpAdd && code <= kOpMod)
+        return (Step & kWholeUnsigned) ? kTypUDInt : kTypDInt;
+    else if constexpr ((code >= kOpNe && code <= kOpLe) || (code >= kOpOr && code <= kOpAnd))
+        return kTypBool;
+    else
+        return stored;
+}
 
 } // namespace zm_st_interpretator

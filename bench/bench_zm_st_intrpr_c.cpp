@@ -1,0 +1,137 @@
+// The benchmark's programs in plain C++, built at -O2: the yardstick a compiled program sets.
+// The loop bounds come in as arguments, so that the compiler cannot work the results out.
+
+#include "bench/bench_zm_st_intrpr_c.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace zm_st_bench_c {
+
+double Loop(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        r += (i * i) % 7;
+    return r;
+}
+
+double Collatz(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        std::int32_t x = k;
+        while (x != 1) {
+            x = x % 2 == 0 ? x / 2 : 3 * x + 1;
+            ++r;
+        }
+    }
+    return r;
+}
+
+static std::int32_t Fib(std::int32_t n)
+{
+    return n < 2 ? n : Fib(n - 1) + Fib(n - 2);
+}
+
+double Calls(int n)
+{
+    return Fib(n);
+}
+
+static std::int32_t Gcd(std::int32_t a, std::int32_t b)
+{
+    while (b != 0) {
+        const std::int32_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+double Gcds(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= n; ++j)
+            r += Gcd(i, j);
+    return r;
+}
+
+double Integer(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        r = r + (i * 7 + 3) / 5 - i % 11;
+    return r;
+}
+
+double Branches(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        switch (i % 8) {
+        case 0:
+            r = r + 1;
+            break;
+        case 1:
+            r = r + 3;
+            break;
+        case 2:
+            r = r - 2;
+            break;
+        case 3:
+        case 4:
+            r = r + i % 5;
+            break;
+        case 5:
+        case 6:
+            r = r * 2;
+            break;
+        default:
+            r = r + 7;
+        }
+        if (r > 100000)
+            r = r - 99999;
+        else if (r < 0 || (r > 500 && i % 3 == 0))
+            r = r + 11;
+    }
+    return r;
+}
+
+static std::int32_t Tak(std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    if (y < x)
+        return Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));
+    return z;
+}
+
+double Recursion(int n)
+{
+    return Tak(n, n - 5, n - 10);
+}
+
+double Reals(int n)
+{
+    double r = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double x = i * 0.25;
+        r = r + std::sqrt(x) * std::sin(x) - x / (1.0 + r * r);
+    }
+    return r;
+}
+
+double Bits(int n)
+{
+    std::uint32_t x = 2463534242u;
+    std::uint32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        x = x ^ (x << 13);
+        x = x ^ (x >> 17);
+        x = x ^ (x << 5);
+        r = r + ((x & 255u) ^ (r >> 3));
+    }
+    return r;
+}
+
+} // namespace zm_st_bench_c

@@ -1,0 +1,18 @@
+#pragma once
+
+// The ST interpreter benchmark's programs in C++ (bench_zm_st_intrpr_c.cpp, built at -O2), each
+// taking the bound its ST and Lua forms have written in and giving their result.
+
+namespace zm_st_bench_c {
+
+double Loop(int n);
+double Collatz(int n);
+double Calls(int n);
+double Gcds(int n);
+double Integer(int n);
+double Branches(int n);
+double Recursion(int n);
+double Reals(int n);
+double Bits(int n);
+
+} // namespace zm_st_bench_c
