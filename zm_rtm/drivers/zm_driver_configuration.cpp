@@ -48,12 +48,15 @@ std::string RegisterTypeName(const QString& storedType)
 
 unsigned RegisterTypeCode(const QString& storedType)
 {
-    const QString upper = storedType.toUpper();
-    if (upper == QLatin1String("COILS"))
+    // Called for every register read and write: compared without an upper-case copy.
+    auto is = [&storedType](const char* name) {
+        return storedType.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("COILS"))
         return 0;
-    if (upper == QLatin1String("DISCRETE INPUTS"))
+    if (is("DISCRETE INPUTS"))
         return 1;
-    if (upper == QLatin1String("INPUT REGISTERS"))
+    if (is("INPUT REGISTERS"))
         return 2;
     return 3;
 }
