@@ -167,6 +167,16 @@ struct PlantProject
         }
     }
 
+    bool lastRegisterHoldsTheSlavesValue()
+    {
+        ZMCoreBaseElement* driver = core.GetDrivers()->last().data();
+        auto* reg =
+            dynamic_cast<ZMCoreDriverModbusRegisterElement*>(driver->GetChildren().last().data());
+        CZMData value;
+        reg->getData(value, true);
+        return value.to_double() == reg->GetSettings().RegisterAddress() + 1;
+    }
+
     ZMModbusTestSlave slave;
     ZMCore core;
 };
@@ -194,7 +204,11 @@ void cycleWithTags(benchmark::State& state, TagKind kind)
 {
     const int port = kind == TagKind::R5 ? freePort() : 0;
     PlantProject project(int(state.range(0)), kind, port);
+    for (int address = 0; address < kRegistersPerDriver; ++address)
+        project.slave.setHolding(address, std::uint16_t(address + 1));
     project.settle();
+    if (kind == TagKind::ModbusStore && !project.lastRegisterHoldsTheSlavesValue())
+        state.SkipWithError("the registers did not get the slave's values");
     for (auto _ : state)
         project.cycle();
     reportShare(state, 2 * state.range(0));
