@@ -5,6 +5,10 @@
 // read from another station's server), the stage walk alone (stage 8, where variables do
 // nothing), and a flat loop doing the same copying over plain numbers, all in one run. The
 // per-element figures (items per second) set the walk's cost beside the work it carries.
+//
+//   bench_zm_core_rtm_cycle --write-plant N FILE   writes a runtime project of a workstation
+//                                                  (200 ms) with N variables in chains and N
+//                                                  sine generators, for the runtime itself
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_arm_settings_container.h"
@@ -12,16 +16,20 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_library_loader.h"
+#include "core/base/zm_core_runtime_project_writer.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "core/settings/zm_project_settings.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -29,7 +37,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -157,24 +169,33 @@ struct PlantProject
         for (int stage = ZMStageDriversRead; stage <= ZMStageStatistics; ++stage)
             core.ExecuteThread(ZMMainThreadStage(stage), nullptr);
     }
-    // Cycles for about a second, so the plug-ins connect and their stores fill.
-    void settle()
+    // Cycles for about a second, so the plug-ins connect, and for Modbus until every driver's
+    // last register holds the slave's value (at most half a minute); false when it never did.
+    bool settle(TagKind kind)
     {
-        for (int i = 0; i < 20; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        for (int i = 0; i < 20 || (kind == TagKind::ModbusStore && !registersFilled()); ++i) {
+            if (waited.elapsed() > 30'000)
+                return false;
             cycle();
             QCoreApplication::processEvents();
             QThread::msleep(50);
         }
+        return true;
     }
-
-    bool lastRegisterHoldsTheSlavesValue()
+    // The slave holds address + 1 at each address.
+    bool registersFilled()
     {
-        ZMCoreBaseElement* driver = core.GetDrivers()->last().data();
-        auto* reg =
-            dynamic_cast<ZMCoreDriverModbusRegisterElement*>(driver->GetChildren().last().data());
-        CZMData value;
-        reg->getData(value, true);
-        return value.to_double() == reg->GetSettings().RegisterAddress() + 1;
+        for (const auto& driver : std::as_const(*core.GetDrivers())) {
+            auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+                std::as_const(*driver).GetChildren().last().data());
+            CZMData value;
+            reg->getData(value, true);
+            if (value.to_double() != reg->GetSettings().RegisterAddress() + 1)
+                return false;
+        }
+        return true;
     }
 
     ZMModbusTestSlave slave;
@@ -206,8 +227,7 @@ void cycleWithTags(benchmark::State& state, TagKind kind)
     PlantProject project(int(state.range(0)), kind, port);
     for (int address = 0; address < kRegistersPerDriver; ++address)
         project.slave.setHolding(address, std::uint16_t(address + 1));
-    project.settle();
-    if (kind == TagKind::ModbusStore && !project.lastRegisterHoldsTheSlavesValue())
+    if (!project.settle(kind))
         state.SkipWithError("the registers did not get the slave's values");
     for (auto _ : state)
         project.cycle();
@@ -256,6 +276,45 @@ void BM_FlatChainLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The plant of the generator rows as a project file the runtime opens.
+bool writePlant(int count, const QString& path)
+{
+    ChildElements_sp_t top;
+    const auto add = [&top](ZMCoreBaseElement* parent, ZMElementType type) {
+        ZMCoreBaseElement* element = newElement(parent, type);
+        if (parent)
+            parent->Add(element);
+        else
+            top.append(QSharedPointer<ZMCoreBaseElement>(element));
+        return element;
+    };
+    ZMCoreBaseElement* arm = add(add(nullptr, ZMElementType::Objects), ZMElementType::ARM);
+    ZMARMSettings& station = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+    station.setRecalculationPeriod(200);
+    // Started without a log-in, as the demo project is.
+    station.setDisablePasswordSystem(true);
+    ZMCoreBaseElement* channels = add(arm, ZMElementType::Channels);
+    ZMCoreBaseElement* generators =
+        add(add(add(nullptr, ZMElementType::Sources_Destinations), ZMElementType::Generator_Source),
+            ZMElementType::Group_Generators);
+    long previous = -1;
+    for (int i = 0; i < count; ++i) {
+        const long generator = add(generators, ZMElementType::Generator1)->GetID();
+        auto* variable =
+            dynamic_cast<ZMCoreVariableElement*>(add(channels, ZMElementType::Channel));
+        variable->GetSettings().setDimension(dtLREAL);
+        // Each chain's head follows a generator, every other variable the one before it.
+        variable->AddLink(i % kChainLength == 0 ? generator : previous, ZMLinkType::property, tdIN,
+                          dtLREAL, false, QString(), QString(), true);
+        previous = variable->GetID();
+    }
+    QString error;
+    const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error);
+    if (!written)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    return written;
+}
+
 } // namespace
 
 BENCHMARK(BM_CycleStages2To10)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
@@ -268,6 +327,8 @@ BENCHMARK(BM_FlatChainLoop)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrose
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--write-plant") == 0)
+        return writePlant(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     ZMCoreLibraryLoader::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
     // No event log or archive behind the drivers; this also binds the library whose loading
     // registers the driver interpreters.
