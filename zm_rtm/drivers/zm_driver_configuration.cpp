@@ -48,15 +48,12 @@ std::string RegisterTypeName(const QString& storedType)
 
 unsigned RegisterTypeCode(const QString& storedType)
 {
-    // Called for every register read and write: compared without an upper-case copy.
-    auto is = [&storedType](const char* name) {
-        return storedType.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-    };
-    if (is("COILS"))
+    const QString upper = storedType.toUpper();
+    if (upper == QLatin1String("COILS"))
         return 0;
-    if (is("DISCRETE INPUTS"))
+    if (upper == QLatin1String("DISCRETE INPUTS"))
         return 1;
-    if (is("INPUT REGISTERS"))
+    if (upper == QLatin1String("INPUT REGISTERS"))
         return 2;
     return 3;
 }
