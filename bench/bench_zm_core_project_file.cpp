@@ -1,5 +1,7 @@
-// Opening and saving project files of 10,000 and 100,000 elements, and default naming of many new
-// elements in one folder.
+// Opening and saving project files of 10,000 and 100,000 elements, default naming of many new
+// elements in one folder, and building a project of named elements as the demo writer, an import
+// or a paste does (each element made with its default name, renamed, then added), beside opening
+// the same project from its file.
 //
 //   bench_zm_core_project_file                        the Google Benchmark cases
 //   bench_zm_core_project_file --once make N FILE     writes a project of N elements to FILE
@@ -58,6 +60,30 @@ void buildProject(ZMCore& core, int count)
         ++made;
         for (int i = 0; i < 999 && made < count; ++i, ++made)
             addNew(folder, ZMElementType::Channel);
+    }
+}
+
+// Made, named and added as the demo writer does: half of count variables in one group of
+// variables, half registers of one Modbus TCP driver, each renamed before it is added.
+void buildNamedProject(ZMCore& core, int count)
+{
+    ZMIDCountContainer::instance()->SetCurrentID(1);
+    ElementPtr objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Objects, -1, QString()));
+    core.GetCoreElements().append(objects);
+    ZMCoreBaseElement* arm = addNew(objects.data(), ZMElementType::ARM);
+    ZMCoreBaseElement* channels = addNew(arm, ZMElementType::Channels);
+    ZMCoreBaseElement* driver =
+        addNew(addNew(arm, ZMElementType::Net_RS_Protocols), ZMElementType::Modbus);
+    const auto addNamed = [](ZMCoreBaseElement* parent, ZMElementType type, const QString& name) {
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
+        element->SetName(name);
+        parent->Add(element);
+    };
+    for (int i = 0; i < count / 2; ++i) {
+        addNamed(channels, ZMElementType::Channel, QStringLiteral("Pump %1 level").arg(i));
+        addNamed(driver, ZMElementType::Modbus_Register, QStringLiteral("Pump %1 speed").arg(i));
     }
 }
 
@@ -162,6 +188,43 @@ void BM_DefaultNamesOfPlainElements(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// range(0) named elements built as the demo writer builds them, then (range(1) = 1) the same
+// project opened from its file: the ratio of the two is the price of building over reading.
+void BM_BuildNamedProject(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QString path = benchDir().filePath(QStringLiteral("named%1.zm_scada_prj").arg(count));
+    if (state.range(1) && !QFileInfo::exists(path)) {
+        fresh();
+        ZMCore core;
+        buildNamedProject(core, count);
+        core.ZMSave(ZMCore::kIDEVersion, path, false);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh();
+        auto core = std::make_unique<ZMCore>();
+        state.ResumeTiming();
+        if (state.range(1) == 0)
+            buildNamedProject(*core, count);
+        else if (!core->ZMOpen(path, false, nullptr))
+            state.SkipWithError(core->GetLastSError().toStdString().c_str());
+        state.PauseTiming();
+        core.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+BENCHMARK(BM_BuildNamedProject)
+    ->ArgNames({"elements", "open"})
+    ->Args({2'000, 0})
+    ->Args({2'000, 1})
+    ->Args({20'000, 0})
+    ->Args({20'000, 1})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)
     ->Args({10000, 0})

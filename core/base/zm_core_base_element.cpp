@@ -89,7 +89,7 @@ ZMCoreBaseElement::~ZMCoreBaseElement()
         if (registry->Contains(m_lID) && registry->Get(m_lID) == this)
             registry->Remove(m_lID);
     }
-    zm_core_detail::TreeChanged();
+    zm_core_detail::ElementDestroyed(this);
 }
 
 long ZMCoreBaseElement::GetParentID() const
@@ -150,7 +150,7 @@ void ZMCoreBaseElement::Remove(ZMCoreBaseElement* child)
     if (index < 0)
         return;
     child->ReleaseAll();
-    zm_core_detail::TreeChanged();
+    zm_core_detail::ChildRemoving(this, child);
     // The entry may hold the last pointer: take it out of the list before it goes.
     const QSharedPointer<ZMCoreBaseElement> gone = m_lChildren.takeAt(index);
     Q_UNUSED(gone)
@@ -304,8 +304,8 @@ CZMDirection ZMCoreBaseElement::GetDirection()
 
 void ZMCoreBaseElement::SetName(QString name)
 {
-    m_sName = std::move(name);
-    zm_core_detail::TreeChanged();
+    const QString oldName = std::exchange(m_sName, std::move(name));
+    zm_core_detail::ElementRenamed(this, oldName);
 }
 
 void ZMCoreBaseElement::ReleaseAll() {}

@@ -1,18 +1,13 @@
 // The runtime's stage dispatch of a project element: which handler a stage number selects, under
-// the element's own mutex, with the time stamp of the call refreshed just before it.
+// the element's own mutex. The stage's time stamp is the project core's, taken once per stage.
 
 #include "core/base/zm_core_base_element.h"
-
-#include "core/base/zm_core_date_time_keeper.h"
-
-#include <QDateTime>
 
 void ZMCoreBaseElement::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread, int count,
                                       int index)
 {
     if (stage > ZMStageStop)
         return;
-    ZMCoreDateTimeKeeper::instance()->Refresh();
     switch (stage) {
     case ZMStageInit:
         ExecuteThreadInit(thread, count, index);

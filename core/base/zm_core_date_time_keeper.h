@@ -1,7 +1,13 @@
 #pragma once
 
-// The time stamp of the element stage call in progress: refreshed by the stage dispatch just
-// before each handler runs, so that every reader within one handler sees one and the same time.
+// The time stamp of the stage in progress: the local time read once when the project core begins
+// a stage, so every element of the stage sees one and the same time, and the offset from UTC it
+// had then, so Now() gives the present local time from the UTC clock alone.
+//
+// Reading the local time makes the C library look at the time zone's rules (with TZ unset it
+// checks /etc/localtime on disk at every reading), which costs more than most elements' whole
+// stage call; once per stage it is noise. A change of time zone or daylight saving time is seen
+// at the next stage.
 //
 // Ownership: a process-wide singleton; instance() creates it with the present local time,
 // releaseInstance() deletes it.
@@ -20,29 +26,30 @@ class ZMCoreDateTimeKeeper : public QObject, public ZMLazySingleton<ZMCoreDateTi
 public:
     void setTime(const QDateTime& time)
     {
-        m_Time = time;
-        m_bStale = false;
+        m_iOffsetFromUtc = time.offsetFromUtc();
+        m_Time = QDateTime::fromMSecsSinceEpoch(time.toMSecsSinceEpoch(), Qt::OffsetFromUTC,
+                                                m_iOffsetFromUtc);
     }
-    // The stage dispatch's refresh before each handler: the clock is read only when a handler
-    // asks for the time (most never do, and reading the local time costs more than most
-    // handlers), at its first Time() within the call; later readers in the call see that stamp.
-    void Refresh() { m_bStale = true; }
-    const QDateTime& Time() const
+    // The stage's stamp: the one reading of the local time for the whole stage.
+    void BeginStage() { setTime(QDateTime::currentDateTime()); }
+    // The stage's stamp as a local time with a fixed offset from UTC: the same date, time of day
+    // and instant as the local time, but arithmetic and conversions on it need no time zone
+    // look-up (each one on a Qt::LocalTime value does one).
+    const QDateTime& Time() const { return m_Time; }
+    // The present time, local at the stage's offset from UTC, from the UTC clock alone.
+    QDateTime Now() const
     {
-        if (m_bStale) {
-            m_Time = QDateTime::currentDateTime();
-            m_bStale = false;
-        }
-        return m_Time;
+        return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch(),
+                                              Qt::OffsetFromUTC, m_iOffsetFromUtc);
     }
 
 private:
     friend class ZMLazySingleton<ZMCoreDateTimeKeeper>;
-    ZMCoreDateTimeKeeper() : m_Time(QDateTime::currentDateTime()) {}
+    ZMCoreDateTimeKeeper() { BeginStage(); }
     ~ZMCoreDateTimeKeeper() override = default;
 
-    mutable QDateTime m_Time;
-    mutable bool m_bStale = false;
+    QDateTime m_Time;
+    int m_iOffsetFromUtc = 0;
 };
 
 extern template class ZMLazySingleton<ZMCoreDateTimeKeeper>;

@@ -5,13 +5,15 @@
 //
 // The naming data remembers, for the numbering scope last asked about, how many elements of each
 // kind its subtree holds and which default-name numbers its direct children take. ZMCoreBaseElement
-// reports every change of a children list: additions that the data can follow keep it valid,
-// everything else (removal, renaming, direct access to a children list) discards it, and the next
-// default name rebuilds it from the tree.
+// reports every change of a children list and every new name: additions, removals and renames
+// keep it valid, everything else (clearing a list, direct access to a children list) discards
+// it, and the next default name rebuilds it from the tree.
 //
 // Thread: GUI thread only, like every tree operation. Not for use outside zm_core.
 
 #include "core/base/zm_core_element_type.h"
+
+#include <QString>
 
 class ZMCoreBaseElement;
 
@@ -33,5 +35,11 @@ const ElementTypeRow* FindElementTypeRow(ZMElementType type);
 void TreeChanged();
 // child was appended to or inserted into owner's children list.
 void ChildAdded(const ZMCoreBaseElement* owner, const ZMCoreBaseElement* child);
+// child is about to leave owner's children list (still in it, its subtree whole).
+void ChildRemoving(const ZMCoreBaseElement* owner, const ZMCoreBaseElement* child);
+// element's name was oldName and is now its present name.
+void ElementRenamed(const ZMCoreBaseElement* element, const QString& oldName);
+// element is being destroyed.
+void ElementDestroyed(const ZMCoreBaseElement* element);
 
 } // namespace zm_core_detail

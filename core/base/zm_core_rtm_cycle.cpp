@@ -6,6 +6,7 @@
 #include "core/base/zm_core.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_main_thread.h"
 #include "zm_common/zm_assert.h"
@@ -78,6 +79,7 @@ void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
         return;
     }
     try {
+        ZMCoreDateTimeKeeper::instance()->BeginStage();
         ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance();
         // The R5 server answers other stations from before the first element's stage 0 until
         // the stop stage, which stops it before the elements stop.

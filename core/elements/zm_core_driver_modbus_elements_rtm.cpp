@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int kDirectionInput = 0;
+constexpr int kDirectionOutput = 1;
 constexpr int kErrorParameter = 1;
 
 } // namespace
@@ -37,14 +38,20 @@ void ZMCoreDriverModbusRegisterElement::OnThreadInit(ZMMainThread* thread, int c
                     m_Settings.Direction() != kDirectionInput && m_Settings.WorkAtStart());
 }
 
+// An output is never read and an input never written: the driver would drop them, after the
+// argument copies and look-ups a forwarded call costs every cycle.
 void ZMCoreDriverModbusRegisterElement::OnThreadRead(ZMMainThread*)
 {
+    if (m_Settings.Direction() == kDirectionOutput)
+        return;
     if (ZMCoreDriverBaseElement* driver = ZMTagDriverParent(this))
         ZMForwardTagToDriver(*this, *driver, false);
 }
 
 void ZMCoreDriverModbusRegisterElement::OnThreadWrite(ZMMainThread*)
 {
+    if (m_Settings.Direction() == kDirectionInput)
+        return;
     if (ZMCoreDriverBaseElement* driver = ZMTagDriverParent(this))
         ZMForwardTagToDriver(*this, *driver, true);
 }

@@ -1,10 +1,11 @@
 // What the system variables compute in stage 10: the cycle statistics of the workstation settings
 // container, which it updated earlier in the same stage, and the clock read at the moment of the
-// call (local time).
+// call (local time, at the offset from UTC of the stage's start).
 
 #include "core/elements/zm_core_system_variable_element.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_value_links.h"
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ void ZMCoreSystemVariableDateTimeElement::OnThreadInit(ZMMainThread* thread, int
 
 bool ZMCoreSystemVariableDateTimeElement::ParameterValue(double& number)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ZMCoreDateTimeKeeper::instance()->Now();
     const QTime time = now.time();
     const qint64 sinceStart = m_RunTimer.isValid() ? m_RunTimer.elapsed() : 0;
     switch (Parameter()) {

@@ -86,7 +86,8 @@ void ZMGeneratorDriverInterpetator::Read(ZMCoreBaseElement*, ZMCoreBaseElement* 
         return;
     const std::string name = generator->GetName().toStdString();
     const int format = generator->GetSettings().Format();
-    zmgenerators::ZM_IO io{ZMCoreDateTimeKeeper::instance()->Time(), QDateTime::currentDateTime()};
+    const ZMCoreDateTimeKeeper* clock = ZMCoreDateTimeKeeper::instance();
+    zmgenerators::ZM_IO io{clock->Time(), clock->Now()};
     CZMData value;
     generator->getData(value, true);
     double v = value.to_double();

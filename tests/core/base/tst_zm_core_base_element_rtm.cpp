@@ -1,8 +1,11 @@
 // The runtime's stage dispatch of a project element: which handler each stage number calls, with
-// which numbers, under the element's mutex, and the time stamp the handler sees.
+// which numbers, under the element's mutex, and the time stamp the handler sees: the project
+// core's, taken once at the start of each stage, local time, following a change of time zone at
+// the next stage.
 
 #include "core/base/zm_core_base_element.h"
 
+#include "core/base/zm_core.h"
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
@@ -11,15 +14,22 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QThread>
 
+#include <cstdlib>
+#include <memory>
+#include <ctime>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
 class RecordingElement : public ZMCoreBaseElement
 {
 public:
-    RecordingElement() : ZMCoreBaseElement(nullptr, ZMElementType::Channel, 1, QStringLiteral("E"))
+    explicit RecordingElement(long id = 1)
+        : ZMCoreBaseElement(nullptr, ZMElementType::Channel, id, QStringLiteral("E"))
     {
     }
 
@@ -86,14 +96,99 @@ TEST_F(StageDispatchTest, AStageAboveElevenCallsNothingAndLeavesTheTimeStamp)
     EXPECT_EQ(ZMCoreDateTimeKeeper::instance()->Time(), old);
 }
 
-TEST_F(StageDispatchTest, TheHandlerSeesTheTimeOfItsOwnCall)
+TEST_F(StageDispatchTest, AnElementsCallLeavesTheStageTimeStampAlone)
+{
+    const QDateTime stage(QDate(2001, 2, 3), QTime(4, 5, 6));
+    ZMCoreDateTimeKeeper::instance()->setTime(stage);
+    RecordingElement element;
+    element.ExecuteThread(ZMStageDriversRead, nullptr, -1, -1);
+    EXPECT_EQ(element.m_SeenTime, stage);
+    EXPECT_EQ(element.m_SeenTime.time(), QTime(4, 5, 6));
+}
+
+// Two elements of one stage of the project core, and the time stamps they see.
+class CoreStageTest : public StageDispatchTest
+{
+protected:
+    void SetUp() override
+    {
+        StageDispatchTest::SetUp();
+        core = std::make_unique<ZMCore>();
+        for (long id : {11L, 12L}) {
+            auto* element = new RecordingElement(id);
+            elements.push_back(element);
+            core->GetDrivers()->append(QSharedPointer<ZMCoreBaseElement>(element));
+        }
+    }
+    void TearDown() override
+    {
+        core.reset();
+        StageDispatchTest::TearDown();
+    }
+    void runStage() { core->ExecuteThread(ZMStageDriversRead, nullptr); }
+
+    std::unique_ptr<ZMCore> core;
+    std::vector<RecordingElement*> elements;
+};
+
+TEST_F(CoreStageTest, EveryElementOfAStageSeesTheLocalTimeOfTheStagesStart)
 {
     ZMCoreDateTimeKeeper::instance()->setTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
-    RecordingElement element;
     const QDateTime before = QDateTime::currentDateTime();
-    element.ExecuteThread(ZMStageDriversRead, nullptr, -1, -1);
-    EXPECT_GE(element.m_SeenTime, before);
-    EXPECT_LE(element.m_SeenTime, QDateTime::currentDateTime());
+    runStage();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QDateTime seen = elements[0]->m_SeenTime;
+    EXPECT_EQ(elements[1]->m_SeenTime, seen);
+    EXPECT_GE(seen, before);
+    EXPECT_LE(seen, after);
+    // Local time: the wall clock's date and time of day, not UTC's.
+    EXPECT_EQ(seen.offsetFromUtc(), before.offsetFromUtc());
+    EXPECT_LE(std::abs(seen.time().msecsTo(before.time())), 1000);
+    EXPECT_EQ(seen.date(), before.date());
+    // The present time runs on from the stamp at the stage's offset.
+    const QDateTime now = ZMCoreDateTimeKeeper::instance()->Now();
+    EXPECT_GE(now, seen);
+    EXPECT_LE(now, QDateTime::currentDateTime());
+    EXPECT_EQ(now.offsetFromUtc(), seen.offsetFromUtc());
+
+    QThread::msleep(5);
+    runStage();
+    EXPECT_GT(elements[0]->m_SeenTime, seen);
+}
+
+// A time zone's change (as daylight saving time's start is one) reaches the stamp and the present
+// time at the next stage.
+TEST_F(CoreStageTest, ATimeZoneChangeIsSeenAtTheNextStage)
+{
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    auto setZone = [](const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    };
+    setZone("UTC0");
+    runStage();
+    const QDateTime utc = elements[0]->m_SeenTime;
+    EXPECT_EQ(utc.offsetFromUtc(), 0);
+
+    setZone("ZMT-3");
+    // Within the stage the offset stays the stage's.
+    EXPECT_EQ(ZMCoreDateTimeKeeper::instance()->Now().offsetFromUtc(), 0);
+    runStage();
+    const QDateTime east = elements[0]->m_SeenTime;
+    EXPECT_EQ(east.offsetFromUtc(), 3 * 3600);
+    EXPECT_EQ(ZMCoreDateTimeKeeper::instance()->Now().offsetFromUtc(), 3 * 3600);
+    // Three hours on in the wall clock, the same instant but for the time between the stages.
+    const QDateTime eastWall(east.date(), east.time(), Qt::UTC);
+    const QDateTime utcWall(utc.date(), utc.time(), Qt::UTC);
+    EXPECT_NEAR(double(utcWall.msecsTo(eastWall)), 3 * 3600 * 1000.0, 1000.0);
+    EXPECT_NEAR(double(utc.msecsTo(east)), 0.0, 1000.0);
+
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(StageDispatchTest, AThrowingHandlerReleasesTheElementMutex)

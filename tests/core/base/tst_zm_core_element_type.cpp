@@ -276,6 +276,100 @@ TEST_F(ElementNameTest, NamesStayRightWhateverChangesTheTree)
     }
 }
 
+// Named, renamed and removed elements in two scopes used in turn, as a project is built: after
+// every step the next default name of each scope is the one computed from scratch.
+TEST_F(ElementNameTest, NamesFollowRenamesAdditionsAndRemovalsInScopesUsedInTurn)
+{
+    ZMCoreBaseElement* arm = add(m_pRoot.get(), ZMElementType::ARM, "ARM 1");
+    ZMCoreBaseElement* channels = add(arm, ZMElementType::Channels, "Variables");
+    ZMCoreBaseElement* programs = add(arm, ZMElementType::Programs, "Programs");
+    ZMCoreBaseElement* folder = add(channels, ZMElementType::Group, "Folder");
+    enum Op
+    {
+        AddDefault,
+        MadeRenamedAdded,
+        RenamedUnadded,
+        Rename,
+        Remove,
+        AddInFolder
+    };
+    struct Step
+    {
+        Op op;
+        ZMCoreBaseElement* scope;
+        int index; // the child renamed or removed, from the end of the list when negative
+        const char* name;
+    };
+    const Step steps[] = {
+        {AddDefault, channels, 0, ""},
+        {AddDefault, channels, 0, ""},
+        {AddDefault, programs, 0, ""},                   // the other scope in between
+        {MadeRenamedAdded, channels, 0, "Pump level"},   // the demo writer's way
+        {MadeRenamedAdded, programs, 0, "Program ST 9"}, // takes a number later names skip
+        {Rename, channels, -2, "Pump speed"},            // frees a number below the count
+        {AddDefault, channels, 0, ""},
+        {Rename, channels, 1, "VARIABLE 7"}, // takes one above, other case
+        {AddDefault, channels, 0, ""},
+        {AddDefault, channels, 0, ""},
+        {RenamedUnadded, channels, 0, "Variable 9"}, // not in the list: takes nothing
+        {Rename, channels, -1, "variable 5"},        // two children on one number
+        {Rename, channels, 2, "Variable 5"},
+        {Remove, channels, -1, ""}, // one of the two goes: 5 stays taken
+        {AddDefault, channels, 0, ""},
+        {Remove, channels, 1, ""}, // a smaller count: names start lower
+        {AddDefault, channels, 0, ""},
+        {AddInFolder, channels, 0, "Variable 12"}, // counts, its name does not
+        {Rename, folder, -1, "Variable 2"},        // nested: its name never counts
+        {AddDefault, programs, 0, ""},
+        {Remove, programs, 0, ""},
+        {Rename, programs, -1, "Program ST 1"},
+        {AddDefault, programs, 0, ""},
+        {AddDefault, channels, 0, ""},
+    };
+    const auto child = [](ZMCoreBaseElement* parent, int index) {
+        return parent->Get(index < 0 ? parent->ChildrenCount() + index : index);
+    };
+    const ZMElementType channel = ZMElementType::Channel;
+    const ZMElementType program = ZMElementType::Program_ST;
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> unadded;
+    int number = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(++number);
+        const ZMElementType kind = step.scope == programs ? program : channel;
+        switch (step.op) {
+        case AddDefault:
+            addNew(step.scope, kind);
+            break;
+        case MadeRenamedAdded:
+        case RenamedUnadded: {
+            ZMCoreBaseElement* element =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(step.scope, kind, -1, QString());
+            element->SetName(QString::fromUtf8(step.name));
+            if (step.op == MadeRenamedAdded)
+                step.scope->Add(element);
+            else
+                unadded.emplace_back(element);
+            break;
+        }
+        case Rename:
+            child(step.scope, step.index)->SetName(QString::fromUtf8(step.name));
+            break;
+        case Remove:
+            step.scope->Remove(child(step.scope, step.index));
+            break;
+        case AddInFolder:
+            add(folder, channel, step.name);
+            break;
+        }
+        EXPECT_EQ(GetElementName(channels, channel), ReferenceNaming::name(channels, channel));
+        EXPECT_EQ(GetElementName(programs, program), ReferenceNaming::name(programs, program));
+        EXPECT_EQ(GetElementName(folder, channel), ReferenceNaming::name(folder, channel));
+    }
+    // What the steps made, so a wrong reference cannot pass unseen.
+    EXPECT_EQ(GetElementName(channels, channel), QStringLiteral("Variable 9"));
+    EXPECT_EQ(GetElementName(programs, program), QStringLiteral("Program ST 4"));
+}
+
 TEST_F(ElementNameTest, CountOfChildIncludesTheElementItself)
 {
     ZMCoreBaseElement* group = add(m_pRoot.get(), ZMElementType::Group, "G");

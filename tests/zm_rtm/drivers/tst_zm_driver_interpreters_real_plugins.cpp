@@ -2,13 +2,15 @@
 // against two libmodbus slaves on 127.0.0.1 (values reach the tags, a tag's new value reaches
 // the device, the status follows the connections, polling moves to the second device, and the
 // log files appear under the program directory), the Modbus RTU master over a pseudo-terminal
-// pair against a libmodbus RTU slave, and the template read/write library.
+// pair against a libmodbus RTU slave, the template read/write library, and the signal generator
+// computing its value for the stage's time stamp.
 
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
@@ -17,8 +19,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <dlfcn.h>
+
+#include <cstdlib>
+#include <ctime>
 
 using namespace zm_test;
 
@@ -204,6 +210,46 @@ TEST_F(RealPluginTest, TemplateReadWriteLibraryKeepsValuesAndAcceptsWrites)
     cycle();
     EXPECT_FALSE(output->dataChanged());
     runStage(ZMStageStop);
+}
+
+// A saw of 10 s from 0 to 10 (a quarter period ahead) computed for the stage's time stamp: the
+// elapsed time since the plug-in started, whatever the time zone does meanwhile.
+TEST_F(RealPluginTest, GeneratorValueFollowsTheStageTimeStampAcrossATimeZoneChange)
+{
+    auto* saw = addRoot(new ZMCoreGeneratorElement_SawSignal(nullptr, ZMElementType::Generator, 1,
+                                                             QStringLiteral("Saw")));
+    saw->m_hModuleDll = open("libzm_generators.so");
+    ZMGeneratorSettings& s = saw->GetSettings();
+    s.SetPeriodMS(10000);
+    s.setAmplitude(10.0);
+    s.SetPhase(90);
+    s.setFormat(2);
+    const char* zone = std::getenv("TZ");
+    const std::string savedZone = zone ? zone : "";
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    const qint64 beforeStart = QDateTime::currentMSecsSinceEpoch();
+    startRun();
+    const qint64 afterStart = QDateTime::currentMSecsSinceEpoch();
+    for (const char* next : {"ZMT-3", "UTC0"}) {
+        setenv("TZ", next, 1);
+        tzset();
+        QThread::msleep(120);
+        runStage(ZMStageDriversRead);
+        const QDateTime stamp = ZMCoreDateTimeKeeper::instance()->Time();
+        EXPECT_EQ(stamp.offsetFromUtc(), std::string(next) == "UTC0" ? 0 : 3 * 3600) << next;
+        const qint64 at = stamp.toMSecsSinceEpoch() + 2500;
+        // Saw values grow by A / P per millisecond (single-precision step).
+        const double step = double(10.0f / 10000.0f);
+        EXPECT_GE(valueOf(saw), double(at - afterStart) * step - 1e-9) << next;
+        EXPECT_LE(valueOf(saw), double(at - beforeStart) * step + 1e-9) << next;
+    }
+    runStage(ZMStageStop);
+    if (zone)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 } // namespace

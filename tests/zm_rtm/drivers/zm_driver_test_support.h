@@ -151,6 +151,8 @@ protected:
     // count and index as the cycle numbers them.
     void runStage(ZMMainThreadStage stage)
     {
+        // The project core stamps each stage once, before its first element.
+        ZMCoreDateTimeKeeper::instance()->BeginStage();
         const auto numbers = ZMCoreDriverBaseElement::StageNumbers(roots);
         for (int i = 0; i < roots.size(); ++i)
             runElement(roots[i].data(), stage, numbers[static_cast<std::size_t>(i)].first,

@@ -252,7 +252,7 @@ bool ZMGeneratorsCore::start()
 {
     logInfo("ZMGeneratorsCore::start()");
     if (m_iState == Stopped) {
-        m_startTime = QDateTime::currentDateTime();
+        m_startMs = QDateTime::currentMSecsSinceEpoch();
         m_iState = Running;
     }
     return true;
@@ -297,15 +297,14 @@ double ZMGeneratorsCore::triangleAt(double elapsed) const
 
 void ZMGeneratorsCore::loop(const QDateTime& time)
 {
-    const QDateTime shifted = m_iPhaseShift > 0 ? time.addMSecs(m_iPhaseShift) : time;
     qint64 elapsed = 0;
-    if (!m_startTime.isNull()) {
-        elapsed = m_startTime.msecsTo(shifted);
+    if (m_startMs) {
+        elapsed = time.toMSecsSinceEpoch() + std::max(m_iPhaseShift, 0) - *m_startMs;
         // Move the period start forward by whole periods until 0 < elapsed <= P; after a long
         // gap this is one step, not one per period.
         if (m_iPeriod > 0 && elapsed > m_iPeriod) {
             const qint64 periods = (elapsed - 1) / m_iPeriod;
-            m_startTime = m_startTime.addMSecs(periods * m_iPeriod);
+            *m_startMs += periods * m_iPeriod;
             elapsed -= periods * m_iPeriod;
         }
     }

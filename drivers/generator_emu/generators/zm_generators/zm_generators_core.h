@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zmgenerators {
@@ -59,7 +60,10 @@ private:
     bool m_bError = false;
     std::int32_t m_iType = None;
     std::int32_t m_iState = Stopped;
-    QDateTime m_startTime;
+    // The period start in milliseconds since the epoch; unset (no elapsed time) before start().
+    // Kept as a number: the elapsed time is then one conversion of the cycle time per read, and a
+    // local time's conversion is a look-up of the time zone's rules.
+    std::optional<qint64> m_startMs;
     std::int32_t m_iPeriod = 0;
     std::int32_t m_iPhaseShift = 0;
     std::int32_t m_iHalfPeriod = 0;
