@@ -52,6 +52,6 @@ if found=$("$root/scripts/check-names" "$tree" 2>/dev/null); then
 fi
 diff -u <(echo "$expected") <(echo "$found")
 
-rm "$tree/src/wrong.cpp" "$tree/src/zm_piece_reader.cpp" "$tree/src/specs.h" "$tree/CMakeLists.txt" \
-    "$tree/scripts/run"
+rm "$tree/src/wrong.cpp" "$tree/src/zm_piece_reader.cpp" "$tree/src/specs.h" \
+    "$tree/CMakeLists.txt" "$tree/scripts/run"
 "$root/scripts/check-names" "$tree"
