@@ -253,9 +253,10 @@ void MainWindow::startCycle()
         m_pMainThread, &ZMMainThread::stopped, this,
         [this, thread] { onMainThreadStopped(thread); }, Qt::QueuedConnection);
     settings()->SetLoadState(zm_rtm::ProjectRunning);
-    m_pMainThread->start(QThread::InheritPriority);
+    // The event log says the project started, and saves, before the first stage can write to it.
     logSystemMessage(1);
     tellEventLogRunning(true);
+    m_pMainThread->start(QThread::InheritPriority);
 }
 
 bool MainWindow::stopCycle(WaitCursor& cursor)

@@ -64,7 +64,6 @@ void ZMMainThread::run()
         m_sAbortReason.clear();
         m_sLastError.clear();
     }
-    QThread::msleep(100);
 
     m_eStage = ZMStageInit;
     emit send(ZMStageInit, this);

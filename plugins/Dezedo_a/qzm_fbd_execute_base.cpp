@@ -36,15 +36,15 @@ Zm::uint32_t StateWord(const QList<double>& data, int k)
     return Zm::uint32_t(Zm::int32_t(value));
 }
 
-bool CommandCode(const ZMFireSpec& spec, Zm::uint32_t mask, int notifier, Zm::int32_t& code)
+bool CommandCode(const ZMFireTable& table, Zm::uint32_t mask, int notifier, Zm::int32_t& code)
 {
     if (!single(mask))
         return false;
     const std::size_t bit = std::size_t(lowestBit(mask));
-    if (bit >= spec.commands.size())
+    if (bit >= table.commands.size())
         return false;
-    code = spec.commands[bit].code;
-    if (!spec.perNotifier)
+    code = table.commands[bit].code;
+    if (!table.perNotifier)
         return true;
     if (notifier < 1 || notifier > 4)
         return false;
@@ -54,23 +54,23 @@ bool CommandCode(const ZMFireSpec& spec, Zm::uint32_t mask, int notifier, Zm::in
 
 void ZMFireFBDBase::Init(IZMFBD& fbd)
 {
-    const ZMFireSpec& spec = Table();
+    const ZMFireTable& table = Table();
     fbd.ClearFBDParams();
-    fbd.SetFBDCaption(spec.caption);
-    fbd.SetSpecialParams(spec.tag);
+    fbd.SetFBDCaption(table.caption);
+    fbd.SetSpecialParams(table.tag);
     fbd.CreateAndAddFBDValueEntry(tdIN, "", 0);
-    for (const std::string& title : spec.inputs)
+    for (const std::string& title : table.inputs)
         fbd.CreateAndAddFBDValueEntry(tdIN, title, dtUINT, 0.0, 0);
-    for (const std::string& title : spec.outputs)
+    for (const std::string& title : table.outputs)
         fbd.CreateAndAddFBDValueEntry(tdOUT, title, dtUINT, 0.0, 0);
 }
 
 Zm::uint32_t ZMFireFBDBase::Reset(IZMFBD& fbd, CZMWorkingThreadMode, bool, Zm::uint32_t&, QVariant*)
 {
-    const ZMFireSpec& spec = Table();
-    for (std::size_t i = 0; i <= spec.inputs.size(); ++i)
+    const ZMFireTable& table = Table();
+    for (std::size_t i = 0; i <= table.inputs.size(); ++i)
         fbd.ResetValueEntryAsWord(tdIN, int(i), 0);
-    for (std::size_t i = 0; i < spec.outputs.size(); ++i)
+    for (std::size_t i = 0; i < table.outputs.size(); ++i)
         fbd.ResetValueEntryAsWord(tdOUT, int(i), 0);
     return 0;
 }
@@ -112,16 +112,16 @@ void ZMFireFBDBase::SetOutput(IZMFBD& fbd, int output, unsigned short value)
 Zm::uint32_t ZMFireFBDBase::Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint32_t&,
                                     QVariant* value)
 {
-    const ZMFireSpec& spec = Table();
+    const ZMFireTable& table = Table();
     Refresh(fbd, value, false);
-    const int notifier = spec.perNotifier ? fbd.GetNotifierNumber() : 0;
+    const int notifier = table.perNotifier ? fbd.GetNotifierNumber() : 0;
     if (Skipped(fbd))
         return 0;
     const unsigned short input = Word(fbd, 1);
     const bool device = value && fbd.GetValidId();
-    WriteBits(fbd, spec, device, input, notifier);
-    if (spec.commandOutput >= 0)
-        Command(fbd, spec, device, notifier);
+    WriteBits(fbd, table, device, input, notifier);
+    if (table.commandOutput >= 0)
+        Command(fbd, table, device, notifier);
     // The host is taken afresh: only a host found now receives the command.
     IZMExecuteInterface* host = zm_fbd_interpretator::HostFromVariant(value);
     if (host && fbd.isNeedUpdateData()) {
@@ -131,13 +131,13 @@ Zm::uint32_t ZMFireFBDBase::Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint3
     return 0;
 }
 
-void ZMFireFBDBase::WriteBits(IZMFBD& fbd, const ZMFireSpec& spec, bool device, Zm::uint32_t value,
-                              int notifier) const
+void ZMFireFBDBase::WriteBits(IZMFBD& fbd, const ZMFireTable& table, bool device,
+                              Zm::uint32_t value, int notifier) const
 {
     const QList<double> data = fbd.GetData();
     // Controller output N reports its three states from bit 3 (N - 1) on (taken modulo 32).
-    const Zm::uint32_t shift = spec.perNotifier ? Zm::uint32_t(3 * (notifier - 1)) : 0;
-    for (const ZMFireBits& group : spec.bits) {
+    const Zm::uint32_t shift = table.perNotifier ? Zm::uint32_t(3 * (notifier - 1)) : 0;
+    for (const ZMFireBits& group : table.bits) {
         const Zm::uint32_t source = device ? StateWord(data, group.word) : value;
         for (int k = 0; k < group.count; ++k) {
             const Zm::uint32_t bit = (shift + Zm::uint32_t(k)) & 31u;
@@ -146,19 +146,19 @@ void ZMFireFBDBase::WriteBits(IZMFBD& fbd, const ZMFireSpec& spec, bool device, 
     }
 }
 
-void ZMFireFBDBase::Command(IZMFBD& fbd, const ZMFireSpec& spec, bool device, int notifier)
+void ZMFireFBDBase::Command(IZMFBD& fbd, const ZMFireTable& table, bool device, int notifier)
 {
     Zm::uint32_t mask = 0;
-    for (std::size_t b = 0; b < spec.commands.size(); ++b)
-        if (Word(fbd, spec.commands[b].input) != 0)
+    for (std::size_t b = 0; b < table.commands.size(); ++b)
+        if (Word(fbd, table.commands[b].input) != 0)
             mask |= 1u << b;
     Zm::int32_t code = 0;
-    const bool coded = CommandCode(spec, mask, notifier, code);
+    const bool coded = CommandCode(table, mask, notifier, code);
     if (!device) {
         if (!single(mask))
-            SetOutput(fbd, spec.commandOutput, 0);
+            SetOutput(fbd, table.commandOutput, 0);
         else if (coded)
-            SetOutput(fbd, spec.commandOutput, (unsigned short)code);
+            SetOutput(fbd, table.commandOutput, (unsigned short)code);
         return;
     }
     if (!single(mask)) {
@@ -171,7 +171,7 @@ void ZMFireFBDBase::Command(IZMFBD& fbd, const ZMFireSpec& spec, bool device, in
         m_LastCommandMask = mask;
     }
     if (coded) {
-        SetOutput(fbd, spec.commandOutput, (unsigned short)code);
+        SetOutput(fbd, table.commandOutput, (unsigned short)code);
         fbd.SetData(double(code));
     }
 }

@@ -7,7 +7,7 @@
 // управления" and, at run time, hands to the interpreter host, which writes it into the device's
 // register.
 //
-// A block class is its table (ZMFireSpec): caption, kind tag, pins, which outputs show which bits
+// A block class is its table (ZMFireTable): caption, kind tag, pins, which outputs show which bits
 // of which state word, and which command input gives which code. The frame makes Init, Execute and
 // Reset from the table; the button and the addressable annunciator, which work on screen elements
 // rather than on registers, override Execute.
@@ -28,11 +28,11 @@
 //   {
 //   public:
 //       static constexpr unsigned kClassId = 14;
-//       static const ZMFireSpec& Spec()
+//       static const ZMFireTable& ClassTable()
 //       {
-//           static const ZMFireSpec spec{"Пожарный шлейф", "Shleif", 4, 11, inputs, outputs,
+//           static const ZMFireTable table{"Пожарный шлейф", "Shleif", 4, 11, inputs, outputs,
 //                                        {{0, 10, 0}}, {{3, 4}, {4, 5}, {2, 3}}, 10};
-//           return spec;
+//           return table;
 //       }
 //   };
 //
@@ -68,7 +68,7 @@ struct ZMFireCommand
     Zm::int32_t code = 0;
 };
 
-struct ZMFireSpec
+struct ZMFireTable
 {
     std::string caption;
     std::string tag;
@@ -89,7 +89,7 @@ struct ZMFireSpec
 // State word k of a data list.
 Zm::uint32_t StateWord(const QList<double>& data, int k);
 // The command code of a mask with exactly one bit set; false when the block has none for it.
-bool CommandCode(const ZMFireSpec& spec, Zm::uint32_t mask, int notifier, Zm::int32_t& code);
+bool CommandCode(const ZMFireTable& table, Zm::uint32_t mask, int notifier, Zm::int32_t& code);
 
 class ZMFireFBDBase : public CZMExecuteFBDBase
 {
@@ -103,7 +103,7 @@ public:
                        QVariant* value) override;
 
 protected:
-    virtual const ZMFireSpec& Table() const = 0;
+    virtual const ZMFireTable& Table() const = 0;
     // Step 1: the host found in the argument (null without one), after the refresh through it.
     static zm_fbd_interpretator::IZMExecuteInterface* Refresh(IZMFBD& fbd, QVariant* value,
                                                               bool buttons);
@@ -115,19 +115,19 @@ protected:
     Zm::uint32_t m_LastCommandMask = 0;
 
 private:
-    void WriteBits(IZMFBD& fbd, const ZMFireSpec& spec, bool device, Zm::uint32_t value,
+    void WriteBits(IZMFBD& fbd, const ZMFireTable& table, bool device, Zm::uint32_t value,
                    int notifier) const;
-    void Command(IZMFBD& fbd, const ZMFireSpec& spec, bool device, int notifier);
+    void Command(IZMFBD& fbd, const ZMFireTable& table, bool device, int notifier);
 };
 
-// A block class: Block gives kClassId and its table, Spec().
+// A block class: Block gives kClassId and its table, ClassTable().
 template <class Block> class ZMFireFBD : public ZMFireFBDBase
 {
 public:
     static fbd_draw_info Info()
     {
-        const ZMFireSpec& spec = Block::Spec();
-        return {spec.caption, fbd_draw_info::Pins(spec.paletteInputs, spec.paletteOutputs),
+        const ZMFireTable& table = Block::ClassTable();
+        return {table.caption, fbd_draw_info::Pins(table.paletteInputs, table.paletteOutputs),
                 CZMFBDDrawType::Rectangle};
     }
     static std::string GetCommentText();
@@ -135,7 +135,7 @@ public:
     fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
 
 protected:
-    const ZMFireSpec& Table() const override { return Block::Spec(); }
+    const ZMFireTable& Table() const override { return Block::ClassTable(); }
 };
 
 // The help text of a class id (empty for an unknown one), UTF-8, lines joined by CR LF.

@@ -29,7 +29,7 @@ const Titles& deviceOutputs()
     return titles;
 }
 
-ZMFireSpec detector(const char* caption, const char* tag)
+ZMFireTable detector(const char* caption, const char* tag)
 {
     return {caption,
             tag,
@@ -82,9 +82,9 @@ std::vector<ZMFireCommand> withSubChannels(int count)
     return commands;
 }
 
-ZMFireSpec kdrn(const char* caption, const char* tag, Zm::uint32_t paletteOutputs,
-                const Titles& own, std::vector<ZMFireBits> bits, const Titles& inputs = kdrnInputs,
-                const std::vector<ZMFireCommand>& commands = kdrnCommands)
+ZMFireTable kdrn(const char* caption, const char* tag, Zm::uint32_t paletteOutputs,
+                 const Titles& own, std::vector<ZMFireBits> bits, const Titles& inputs = kdrnInputs,
+                 const std::vector<ZMFireCommand>& commands = kdrnCommands)
 {
     bits.insert(bits.begin(), ZMFireBits{1, 15, 0});
     Titles outputs = join(join(kdrnOutputs, own), {"Команда управления"});
@@ -105,7 +105,7 @@ Titles controlLine(int n)
             name + " Неисправность Канала"};
 }
 
-ZMFireSpec kdrn06(const char* caption, const char* tag)
+ZMFireTable kdrn06(const char* caption, const char* tag)
 {
     const Titles drive{"Привод Клапана Включен", "Привод Клапана Обрыв Фазы 1",
                        "Привод Клапана Обрыв Фазы 2", "Привод Клапана Превышен Интервал Сработки"};
@@ -115,7 +115,7 @@ ZMFireSpec kdrn06(const char* caption, const char* tag)
 
 // --- Annunciators on a controller output: three bits of that output, on and off.
 
-ZMFireSpec annunciator(const char* caption, const char* tag)
+ZMFireTable annunciator(const char* caption, const char* tag)
 {
     return {caption,
             tag,
@@ -135,11 +135,11 @@ class IP212 final : public ZMFireFBD<IP212>
 {
 public:
     static constexpr unsigned kClassId = 1;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec =
+        static const ZMFireTable table =
             detector("Извещатель пожарный автоматический дымовой", "Fumo");
-        return spec;
+        return table;
     }
 };
 
@@ -147,10 +147,10 @@ class Manual final : public ZMFireFBD<Manual>
 {
 public:
     static constexpr unsigned kClassId = 2;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec = detector("ИПР", "Manual");
-        return spec;
+        static const ZMFireTable table = detector("ИПР", "Manual");
+        return table;
     }
 };
 
@@ -158,10 +158,10 @@ class Launch final : public ZMFireFBD<Launch>
 {
 public:
     static constexpr unsigned kClassId = 3;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec = detector("УДП", "Launch");
-        return spec;
+        static const ZMFireTable table = detector("УДП", "Launch");
+        return table;
     }
 };
 
@@ -169,10 +169,10 @@ class Combi final : public ZMFireFBD<Combi>
 {
 public:
     static constexpr unsigned kClassId = 4;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec = detector("Извещатель комбинированный", "Combi");
-        return spec;
+        static const ZMFireTable table = detector("Извещатель комбинированный", "Combi");
+        return table;
     }
 };
 
@@ -180,10 +180,10 @@ class Themal final : public ZMFireFBD<Themal>
 {
 public:
     static constexpr unsigned kClassId = 5;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec = detector("ИП автоматический тепловой", "Themal");
-        return spec;
+        static const ZMFireTable table = detector("ИП автоматический тепловой", "Themal");
+        return table;
     }
 };
 
@@ -191,7 +191,7 @@ class KDRN01 final : public ZMFireFBD<KDRN01>
 {
 public:
     static constexpr unsigned kClassId = 6;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
         static const Titles own = join(
             {"Дверь открыта", "Дверь неисправность", "СДУ Сработало", "СДУ Неисправность",
@@ -199,7 +199,7 @@ public:
              "Тушение Неисправность", "Табло Автоматика Включена", "Табло Автоматика Неисправность",
              "Табло Уходи/Не входи Включена", "Табло Уходи/Не входи Неисправность"},
             power);
-        static const ZMFireSpec spec = [] {
+        static const ZMFireTable table = [] {
             std::vector<ZMFireCommand> commands = withSubChannels(16);
             commands.push_back({23, 18049}); // the automatics board
             commands.push_back({24, 18177}); // the leave / do not enter board
@@ -208,7 +208,7 @@ public:
                              {"Табло автоматика", "Табло Уходи/Не входи"}),
                         commands);
         }();
-        return spec;
+        return table;
     }
 };
 
@@ -216,11 +216,11 @@ class KDRN02 final : public ZMFireFBD<KDRN02>
 {
 public:
     static constexpr unsigned kClassId = 7;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec =
+        static const ZMFireTable table =
             kdrn("КДРН-02", "KDRN-02", 23, join({"Реле Включен"}, controlLine(1)), {{16, 6, 1}});
-        return spec;
+        return table;
     }
 };
 
@@ -228,12 +228,12 @@ class KDRN03 final : public ZMFireFBD<KDRN03>
 {
 public:
     static constexpr unsigned kClassId = 8;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec =
+        static const ZMFireTable table =
             kdrn("КДРН-03", "KDRN-03", 31,
                  join(join({"Реле Включен"}, controlLine(1)), controlLine(2)), {{16, 11, 1}});
-        return spec;
+        return table;
     }
 };
 
@@ -241,9 +241,9 @@ class KDRN04 final : public ZMFireFBD<KDRN04>
 {
 public:
     static constexpr unsigned kClassId = 9;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec = [] {
+        static const ZMFireTable table = [] {
             Titles loops;
             for (int n = 1; n <= 4; ++n) {
                 const std::string name = "Пороговый шлейф " + std::to_string(n);
@@ -254,7 +254,7 @@ public:
             return kdrn("КДРН-04", "KDRN-04", 31, join(join(loops, power), backupUnit),
                         {{16, 16, 1}, {32, 5, 2}});
         }();
-        return spec;
+        return table;
     }
 };
 
@@ -262,9 +262,9 @@ class KDRN05 final : public ZMFireFBD<KDRN05>
 {
 public:
     static constexpr unsigned kClassId = 10;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec = [] {
+        static const ZMFireTable table = [] {
             Titles lines;
             for (int n = 1; n <= 4; ++n) {
                 const std::string name = "Оповещатель " + std::to_string(n);
@@ -274,7 +274,7 @@ public:
                         {{16, 12, 1}, {28, 5, 2}}, join(kdrnInputs, subChannels(4)),
                         withSubChannels(4));
         }();
-        return spec;
+        return table;
     }
 };
 
@@ -282,10 +282,10 @@ class KDRN06_24 final : public ZMFireFBD<KDRN06_24>
 {
 public:
     static constexpr unsigned kClassId = 11;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec = kdrn06("КДРН-06/24V", "KDRN-06/24");
-        return spec;
+        static const ZMFireTable table = kdrn06("КДРН-06/24V", "KDRN-06/24");
+        return table;
     }
 };
 
@@ -293,10 +293,10 @@ class KDRN06_220 final : public ZMFireFBD<KDRN06_220>
 {
 public:
     static constexpr unsigned kClassId = 12;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec = kdrn06("КДРН-06/220V", "KDRN-06/220V");
-        return spec;
+        static const ZMFireTable table = kdrn06("КДРН-06/220V", "KDRN-06/220V");
+        return table;
     }
 };
 
@@ -304,9 +304,9 @@ class PPKP final : public ZMFireFBD<PPKP>
 {
 public:
     static constexpr unsigned kClassId = 13;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec = [] {
+        static const ZMFireTable table = [] {
             Titles outputs{"Вскрытие корпуса закрыт", "Вскрытие корпуса открыт"};
             for (const char* line :
                  {"Контрольная линия 1", "Контрольная линия 2", "Контрольная линия РИП"})
@@ -320,25 +320,25 @@ public:
             outputs.push_back("Команда управления");
             // Values 2 to 10 of the data list are the panel's state words (0 and 1 are its
             // command and sound registers); "closed" is declared but fed by no bit.
-            return ZMFireSpec{"ППКПУ",
-                              "PPKP",
-                              7,
-                              31,
-                              {"Значение", "Сброс", "Сброс звука"},
-                              outputs,
-                              {{1, 1, 2},
-                               {2, 4, 3},
-                               {6, 4, 4},
-                               {10, 4, 5},
-                               {14, 2, 6},
-                               {16, 2, 7},
-                               {18, 2, 8},
-                               {20, 2, 9},
-                               {22, 2, 10}},
-                              {{2, 3}, {3, 2}},
-                              24};
+            return ZMFireTable{"ППКПУ",
+                               "PPKP",
+                               7,
+                               31,
+                               {"Значение", "Сброс", "Сброс звука"},
+                               outputs,
+                               {{1, 1, 2},
+                                {2, 4, 3},
+                                {6, 4, 4},
+                                {10, 4, 5},
+                                {14, 2, 6},
+                                {16, 2, 7},
+                                {18, 2, 8},
+                                {20, 2, 9},
+                                {22, 2, 10}},
+                               {{2, 3}, {3, 2}},
+                               24};
         }();
-        return spec;
+        return table;
     }
 };
 
@@ -346,21 +346,21 @@ class Shleif final : public ZMFireFBD<Shleif>
 {
 public:
     static constexpr unsigned kClassId = 14;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec{"Пожарный шлейф",
-                                     "Shleif",
-                                     4,
-                                     11,
-                                     {"Значение", "Сброс", "Заблокировать", "Разблокировать"},
-                                     {"Норма", "Обрыв по плюсу", "Обрыв по минусу",
-                                      "Обрыв по плюсу и минусу", "КЗ по Выходу", "КЗ по Входу",
-                                      "КЗ по Входу и Выходу", "КЗ Изолятора", "Инициализация",
-                                      "Отключен", "Команда управления"},
-                                     {{0, 10, 0}},
-                                     {{3, 4}, {4, 5}, {2, 3}},
-                                     10};
-        return spec;
+        static const ZMFireTable table{"Пожарный шлейф",
+                                       "Shleif",
+                                       4,
+                                       11,
+                                       {"Значение", "Сброс", "Заблокировать", "Разблокировать"},
+                                       {"Норма", "Обрыв по плюсу", "Обрыв по минусу",
+                                        "Обрыв по плюсу и минусу", "КЗ по Выходу", "КЗ по Входу",
+                                        "КЗ по Входу и Выходу", "КЗ Изолятора", "Инициализация",
+                                        "Отключен", "Команда управления"},
+                                       {{0, 10, 0}},
+                                       {{3, 4}, {4, 5}, {2, 3}},
+                                       10};
+        return table;
     }
 };
 
@@ -368,11 +368,11 @@ class LightDetector final : public ZMFireFBD<LightDetector>
 {
 public:
     static constexpr unsigned kClassId = 15;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec =
+        static const ZMFireTable table =
             annunciator("Световой неадресный оповещатель", "LightDetector");
-        return spec;
+        return table;
     }
 };
 
@@ -380,11 +380,11 @@ class VoiceDetector final : public ZMFireFBD<VoiceDetector>
 {
 public:
     static constexpr unsigned kClassId = 16;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec =
+        static const ZMFireTable table =
             annunciator("Звуковой неадресный аналоговый оповещатель", "VoiceDetector");
-        return spec;
+        return table;
     }
 };
 
@@ -392,11 +392,11 @@ class CombinedDetector final : public ZMFireFBD<CombinedDetector>
 {
 public:
     static constexpr unsigned kClassId = 17;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec =
+        static const ZMFireTable table =
             annunciator("Комбинированный неадресный оповещатель", "CombinedDetector");
-        return spec;
+        return table;
     }
 };
 
@@ -404,9 +404,9 @@ class Zone final : public ZMFireFBD<Zone>
 {
 public:
     static constexpr unsigned kClassId = 18;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec{
+        static const ZMFireTable table{
             "Пожарная зона",
             "Zone",
             4,
@@ -420,7 +420,7 @@ public:
             {{0, 16, 0}},
             kdrnCommands,
             16};
-        return spec;
+        return table;
     }
 };
 
@@ -430,11 +430,11 @@ class Notifier final : public ZMFireFBD<Notifier>
 {
 public:
     static constexpr unsigned kClassId = 19;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec{"Световой оповещатель",    "LightDetectorS", 4,  4,
-                                     {"Включить", "Выключить"}, {"Включен"},      {}, {}};
-        return spec;
+        static const ZMFireTable table{"Световой оповещатель",    "LightDetectorS", 4,  4,
+                                       {"Включить", "Выключить"}, {"Включен"},      {}, {}};
+        return table;
     }
     Zm::uint32_t Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint32_t&, QVariant* value) override
     {
@@ -459,10 +459,10 @@ class Button final : public ZMFireFBD<Button>
 {
 public:
     static constexpr unsigned kClassId = 20;
-    static const ZMFireSpec& Spec()
+    static const ZMFireTable& ClassTable()
     {
-        static const ZMFireSpec spec{"Кнопка", "Button", 4, 4, {"Нажать"}, {"Нажата"}, {}, {}};
-        return spec;
+        static const ZMFireTable table{"Кнопка", "Button", 4, 4, {"Нажать"}, {"Нажата"}, {}, {}};
+        return table;
     }
     Zm::uint32_t Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint32_t&, QVariant* value) override
     {

@@ -71,7 +71,7 @@ void DrawDeviceIsCustomizable(QPainter* painter, const ZMDevicesSettings_DeviceI
 
 // A vessel: body, end parts' space, rings and the centre filling band along its axis; lying
 // vessels run their axis left to right.
-void DrawVessel(QPainter* painter, const zm_vessel_parts::Pieces& s, bool lying,
+void DrawVessel(QPainter* painter, const zm_vessel_parts::Vessel& s, bool lying,
                 const ZMItemPaintFrame& f);
 template <int kTypeId>
 void DrawVesselOf(QPainter* painter, const ZMCapacitiesSettings_Vessel<kTypeId>& s,

@@ -52,7 +52,7 @@ bool PartOn(int type, int height, int footing, int top)
     return type == 2 ? (footing != 0 || top != 0) : footing != 0;
 }
 
-QPen PiecePen(const QColor& colour)
+QPen PartPen(const QColor& colour)
 {
     QPen pen(QBrush(colour, Qt::SolidPattern), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     pen.setMiterLimit(0.2);
@@ -65,7 +65,7 @@ struct Layout
     bool top = false, bottom = false, topRing = false, bottomRing = false, band = false;
 };
 
-Layout LayoutOf(const zm_vessel_parts::Pieces& s, const Axis& a)
+Layout LayoutOf(const zm_vessel_parts::Vessel& s, const Axis& a)
 {
     Layout l;
     l.top =
@@ -98,7 +98,7 @@ Layout LayoutOf(const zm_vessel_parts::Pieces& s, const Axis& a)
 }
 
 // The outlines and centres of the six pieces of one paint, empty where a piece is off.
-struct Pieces
+struct PartOutlines
 {
     QPainterPath top, topRing, body, band, bottomRing, bottom;
     QPointF topCentre, topRingCentre, bodyCentre, bottomRingCentre, bottomCentre;
@@ -133,9 +133,9 @@ QPainterPath RingPath(int type, QPointF c, double width, double wb, double thick
     return QPainterPath();
 }
 
-Pieces PiecesOf(const zm_vessel_parts::Pieces& s, const Axis& a, const Layout& l)
+PartOutlines PartOutlinesOf(const zm_vessel_parts::Vessel& s, const Axis& a, const Layout& l)
 {
-    Pieces v;
+    PartOutlines v;
     v.startCode = a.lying ? 2 : 1;
     v.endCode = a.lying ? 4 : 3;
     const double sl = a.sl, sa = a.sa;
@@ -176,7 +176,7 @@ Pieces PiecesOf(const zm_vessel_parts::Pieces& s, const Axis& a, const Layout& l
 }
 
 // The band over the body, with a transparency of its own inside the vessel's picture.
-void DrawBand(QPainter* p, const zm_vessel_parts::Pieces& s, const QPainterPath& band)
+void DrawBand(QPainter* p, const zm_vessel_parts::Vessel& s, const QPainterPath& band)
 {
     const double opacity = 1 - s.GetCenterFillingTransparency() / 100.0;
     p->setOpacity(opacity > 0 ? opacity : 0.01);
@@ -186,26 +186,27 @@ void DrawBand(QPainter* p, const zm_vessel_parts::Pieces& s, const QPainterPath&
     p->setOpacity(1);
 }
 
-void DrawPlain(QPainter* p, const zm_vessel_parts::Pieces& s, const Layout& l, const Pieces& v)
+void DrawPlain(QPainter* p, const zm_vessel_parts::Vessel& s, const Layout& l,
+               const PartOutlines& v)
 {
     const auto draw = [p](const QPainterPath& path, const QColor& colour) {
         p->setBrush(QBrush(colour, Qt::SolidPattern));
         p->drawPath(path);
     };
-    p->setPen(PiecePen(s.GetBorderColor()));
+    p->setPen(PartPen(s.GetBorderColor()));
     draw(v.top, s.GetTopPartColor());
     draw(v.body, s.GetCenterColor());
     if (l.band)
         DrawBand(p, s, v.band);
     draw(v.bottom, s.GetBottomPartColor());
-    p->setPen(PiecePen(s.GetTopRingBorderColor()));
+    p->setPen(PartPen(s.GetTopRingBorderColor()));
     draw(v.topRing, s.GetTopRingColor());
-    p->setPen(PiecePen(s.GetBottomRingBorderColor()));
+    p->setPen(PartPen(s.GetBottomRingBorderColor()));
     draw(v.bottomRing, s.GetBottomRingColor());
 }
 
 // The cone's turn code: the screen direction in which the part narrows.
-int ConeCode(bool topPart, int top, int footing, double sl, const Pieces& v)
+int ConeCode(bool topPart, int top, int footing, double sl, const PartOutlines& v)
 {
     if (top == footing)
         return topPart ? v.startCode : v.endCode;
@@ -221,7 +222,7 @@ struct EndPartLook
 };
 
 QBrush EndPartBrush(const EndPartLook& part, bool topPart, QPointF c, double wb, double e,
-                    const Axis& a, const Pieces& v)
+                    const Axis& a, const PartOutlines& v)
 {
     using namespace zm_vessel_shape;
     const int code = topPart ? v.startCode : v.endCode;
@@ -239,12 +240,12 @@ QBrush EndPartBrush(const EndPartLook& part, bool topPart, QPointF c, double wb,
     }
 }
 
-void DrawShaded(QPainter* p, const zm_vessel_parts::Pieces& s, const Axis& a, const Layout& l,
-                const Pieces& v)
+void DrawShaded(QPainter* p, const zm_vessel_parts::Vessel& s, const Axis& a, const Layout& l,
+                const PartOutlines& v)
 {
     using namespace zm_vessel_shape;
     const double e = s.GetLightPosition() / 100.0;
-    p->setPen(PiecePen(s.GetBorderColor()));
+    p->setPen(PartPen(s.GetBorderColor()));
     p->setBrush(LinearGradient(v.bodyCentre, l.Wb * a.sa, s.GetCenterColor(),
                                s.GetCenterGradientColor(), e, v.startCode));
     p->drawPath(v.body);
@@ -264,7 +265,7 @@ void DrawShaded(QPainter* p, const zm_vessel_parts::Pieces& s, const Axis& a, co
         p->drawPath(v.bottom);
     }
     if (l.topRing) {
-        p->setPen(PiecePen(s.GetTopRingBorderColor()));
+        p->setPen(PartPen(s.GetTopRingBorderColor()));
         p->setBrush(LinearGradient(v.topRingCentre, l.Wt * a.sa, s.GetTopRingColor(),
                                    s.GetTopRingGradientColor(), e, v.startCode));
         p->drawPath(v.topRing);
@@ -272,19 +273,19 @@ void DrawShaded(QPainter* p, const zm_vessel_parts::Pieces& s, const Axis& a, co
     if (l.bottomRing) {
         p->setBrush(LinearGradient(v.bottomRingCentre, l.Wr * a.sa, s.GetBottomRingColor(),
                                    s.GetBottomRingGradientColor(), e, v.endCode));
-        p->setPen(PiecePen(s.GetBottomRingBorderColor()));
+        p->setPen(PartPen(s.GetBottomRingBorderColor()));
         p->drawPath(v.bottomRing);
     }
 }
 
 } // namespace
 
-void DrawVessel(QPainter* p, const zm_vessel_parts::Pieces& s, bool lying,
+void DrawVessel(QPainter* p, const zm_vessel_parts::Vessel& s, bool lying,
                 const ZMItemPaintFrame& f)
 {
     const Axis a = AxisOf(f, lying);
     const Layout l = LayoutOf(s, a);
-    const Pieces v = PiecesOf(s, a, l);
+    const PartOutlines v = PartOutlinesOf(s, a, l);
     if (s.GetIsGradient())
         DrawShaded(p, s, a, l, v);
     else

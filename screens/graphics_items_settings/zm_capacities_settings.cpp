@@ -13,7 +13,7 @@ template class ZMScreenItemSettings<ZMCapacitiesSettings_Barrel>;
 namespace {
 
 using namespace zm_item_rows;
-using P = zm_vessel_parts::Pieces;
+using P = zm_vessel_parts::Vessel;
 
 // The defaults that make each vessel's shape; everything else starts alike.
 struct End

@@ -17,8 +17,8 @@
 
 namespace zm_vessel_parts {
 
-// The pieces of a vessel. Lengths run along the axis, breadths across it.
-struct Pieces
+// The parts of a vessel. Lengths run along the axis, breadths across it.
+struct Vessel
 {
     // Every piece with a linear gradient between its colour and its gradient colour, which it
     // reaches at LightPosition per cent of its breadth.
@@ -152,7 +152,7 @@ struct Pieces
 template <int kTypeId>
 class ZMCapacitiesSettings_Vessel
     : public ZMScreenItemSettings<ZMCapacitiesSettings_Vessel<kTypeId>>,
-      public zm_vessel_parts::Pieces,
+      public zm_vessel_parts::Vessel,
       public zm_item_parts::Rotation,
       public zm_item_parts::Common
 {

@@ -105,9 +105,9 @@ void MainWindowCommandsTest::theBusReachesTheHandlersOnceTheWindowIsBuilt()
 
 void MainWindowCommandsTest::aStopWhileTheCycleWaitsForAPopUpEndsWithinASecond()
 {
-    zm_test::TestProject spec;
-    spec.popupOpenedByLink = true;
-    const QString path = m_Builder.Write(*m_pDir, QStringLiteral("linked.rtm"), spec);
+    zm_test::TestProject shape;
+    shape.popupOpenedByLink = true;
+    const QString path = m_Builder.Write(*m_pDir, QStringLiteral("linked.rtm"), shape);
     QVERIFY(!path.isEmpty());
     m_pWindow->DoProjectOpen(path);
     QCOMPARE(state(), zm_rtm::ProjectLoaded);

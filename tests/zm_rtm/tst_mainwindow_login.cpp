@@ -105,17 +105,17 @@ private slots:
     void stoppingWithAuthorisationOnExitAsksTheCurrentUser();
 
 private:
-    QString project(const zm_test::TestProject& spec);
+    QString project(const zm_test::TestProject& shape);
     static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
     static zm_test::TestProject withUsers(bool start, bool stop)
     {
-        zm_test::TestProject spec;
-        spec.passwordSystem = true;
+        zm_test::TestProject shape;
+        shape.passwordSystem = true;
         zm_test::TestUser ann{
             QStringLiteral("ann"), QStringLiteral("pw-1"), start, stop, true, false,
             QStringLiteral("Abc"), QStringLiteral("Def")};
-        spec.users.push_back(ann);
-        return spec;
+        shape.users.push_back(ann);
+        return shape;
     }
 
     std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
@@ -125,9 +125,9 @@ private:
     zm_test::RuntimeProjectBuilder m_Builder;
 };
 
-QString MainWindowLoginTest::project(const zm_test::TestProject& spec)
+QString MainWindowLoginTest::project(const zm_test::TestProject& shape)
 {
-    const QString path = m_Builder.Write(*m_pDir, QStringLiteral("login.rtm"), spec);
+    const QString path = m_Builder.Write(*m_pDir, QStringLiteral("login.rtm"), shape);
     [&] { QVERIFY(!path.isEmpty()); }();
     return path;
 }
@@ -258,11 +258,11 @@ void MainWindowLoginTest::whileRunningTheRefreshShowsTheOperatorAndThePasswordCo
 void MainWindowLoginTest::whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands()
 {
     QFETCH(bool, resetRight);
-    zm_test::TestProject spec = withUsers(true, true);
-    spec.users.front().resetPassword = resetRight;
-    spec.users.front().debug = false;
+    zm_test::TestProject shape = withUsers(true, true);
+    shape.users.front().resetPassword = resetRight;
+    shape.users.front().debug = false;
     LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
-    m_pWindow->DoProjectOpen(project(spec));
+    m_pWindow->DoProjectOpen(project(shape));
     m_pWindow->DoStartStop();
     QCOMPARE(state(), zm_rtm::ProjectRunning);
     m_pWindow->OnUpdateTimer();
@@ -281,9 +281,9 @@ void MainWindowLoginTest::whileRunningTheRefreshShowsTheOperatorAndThePasswordCo
 
 void MainWindowLoginTest::stoppingWithAuthorisationOnExitAsksTheCurrentUser()
 {
-    zm_test::TestProject spec = withUsers(true, true);
-    spec.authorizationOnExit = true;
-    const QString path = project(spec);
+    zm_test::TestProject shape = withUsers(true, true);
+    shape.authorizationOnExit = true;
+    const QString path = project(shape);
     LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")},
                            {QStringLiteral("ann"), QStringLiteral("wrong")},
                            {QStringLiteral("ann"), QStringLiteral("pw-1")}});

@@ -10,10 +10,11 @@ namespace {
 
 constexpr char kDefaultFontFamily[] = "PT Astra Fact";
 
-// QColor's stream layout of Qt 5: spec, then alpha and three or four components.
+// QColor's stream layout of Qt 5: the colour model (QColor::Spec), then alpha and three or four
+// components.
 struct ColorSlot
 {
-    std::int32_t spec;
+    std::int32_t model;
     std::uint16_t values[5];
 };
 
@@ -73,7 +74,7 @@ QColor ProgramSettings::color(std::size_t offset) const
                                                     (m_Image[offset + 5 + 2 * i] << 8));
     QColor result;
     const auto& v = slot.values;
-    switch (slot.spec) {
+    switch (slot.model) {
     case QColor::Rgb:
         result.setRgba64(QRgba64::fromRgba64(v[1], v[2], v[3], v[0]));
         break;
@@ -104,8 +105,8 @@ void ProgramSettings::setColor(std::size_t offset, const QColor& value)
         return static_cast<std::uint16_t>(part < 0 ? 0xffff : qRound(part * 36000));
     };
     std::uint16_t v[5] = {0, 0, 0, 0, 0};
-    std::int32_t spec = value.isValid() ? value.spec() : QColor::Invalid;
-    switch (spec) {
+    std::int32_t model = value.isValid() ? value.spec() : QColor::Invalid;
+    switch (model) {
     case QColor::Invalid:
         break;
     case QColor::Hsv:
@@ -129,7 +130,7 @@ void ProgramSettings::setColor(std::size_t offset, const QColor& value)
         break;
     default: {
         const QRgba64 rgba = value.rgba64();
-        spec = QColor::Rgb;
+        model = QColor::Rgb;
         v[0] = rgba.alpha();
         v[1] = rgba.red();
         v[2] = rgba.green();
@@ -137,7 +138,7 @@ void ProgramSettings::setColor(std::size_t offset, const QColor& value)
         break;
     }
     }
-    setI32(offset, spec);
+    setI32(offset, model);
     for (int i = 0; i < 5; ++i) {
         m_Image[offset + 4 + 2 * i] = static_cast<std::uint8_t>(v[i]);
         m_Image[offset + 5 + 2 * i] = static_cast<std::uint8_t>(v[i] >> 8);

@@ -93,18 +93,18 @@ void applyWord(ZMElementPropertiesModelItem* target, const std::string& wordText
 
 std::vector<std::string> SplitOptionText(const std::string& text, char separator)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> fields;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find(separator, start);
         if (end == std::string::npos) {
-            pieces.push_back(text.substr(start));
+            fields.push_back(text.substr(start));
             break;
         }
-        pieces.push_back(text.substr(start, end - start));
+        fields.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return pieces;
+    return fields;
 }
 
 void ApplyEditorOptions(const OptionList& options, const PropertyRows& top)
@@ -114,9 +114,9 @@ void ApplyEditorOptions(const OptionList& options, const PropertyRows& top)
             const std::vector<std::string> parts = SplitOptionText(entry.second, ';');
             if (int(parts.size()) < part)
                 continue;
-            const std::vector<std::string> pieces = SplitOptionText(parts[part - 1], ':');
-            if (pieces.size() == 2)
-                applyWord(entry.first, pieces[0], pieces[1], part == 1, top);
+            const std::vector<std::string> fields = SplitOptionText(parts[part - 1], ':');
+            if (fields.size() == 2)
+                applyWord(entry.first, fields[0], fields[1], part == 1, top);
         }
     }
 }

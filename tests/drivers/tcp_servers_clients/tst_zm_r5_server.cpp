@@ -646,7 +646,7 @@ TEST_F(R5ServerLimitsTest, AHalfSentRequestIsClosedAtTheRequestTimeOut)
     {
         const char* name;
         bool readFirst; // the host has been told of the connection
-        Bytes piece;
+        Bytes chunk;
     } cases[] = {
         {"half of a first read", false, Bytes(read.begin(), read.begin() + 73)},
         {"a marker alone", false, Bytes{0x42}},
@@ -659,7 +659,7 @@ TEST_F(R5ServerLimitsTest, AHalfSentRequestIsClosedAtTheRequestTimeOut)
             ASSERT_TRUE(served(socket, "127.0.0.2")) << c.name;
         }
         const auto sent = std::chrono::steady_clock::now();
-        ASSERT_TRUE(socket.send(c.piece)) << c.name;
+        ASSERT_TRUE(socket.send(c.chunk)) << c.name;
         // Closed by the request time-out, well before the idle one.
         EXPECT_TRUE(socket.closedByPeer(kIdleTimeoutMs - 100)) << c.name;
         EXPECT_GE(msSince(sent), kRequestTimeoutMs - 100) << c.name;

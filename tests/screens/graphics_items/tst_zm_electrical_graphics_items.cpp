@@ -80,7 +80,7 @@ TEST_F(ElectricalTest, FactoryMakesEachItemForItsElement)
 }
 
 // The default symbols on a 100 x 100 item (bounding rectangle -0.5 to 100.5, centre 50, 50).
-TEST_F(ElectricalTest, SwitchingSymbolsDrawTheirPieces)
+TEST_F(ElectricalTest, SwitchingSymbolsDrawTheirParts)
 {
     struct Row
     {

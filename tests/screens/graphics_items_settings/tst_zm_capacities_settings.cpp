@@ -165,7 +165,7 @@ TEST_F(CapacitiesSettingsTest, EachIdBuildsTheElementOfItsOwnClassThroughBothFac
     }
 }
 
-TEST_F(CapacitiesSettingsTest, SheetShowsThePiecesFromTopToBottomWithTheirConditions)
+TEST_F(CapacitiesSettingsTest, SheetShowsThePartsFromTopToBottomWithTheirConditions)
 {
     ZMCapacitiesSettings_Tank tank;
     ptree sheet;

@@ -53,12 +53,12 @@ QStringList faces(const char* flags, const char* own = nullptr)
 const char* const kAlongX = "000111";
 const char* const kAlongY = "110100";
 
-// The pieces of a stored form, in order.
-QStringList joined(std::initializer_list<QStringList> pieces)
+// The groups of a stored form, in order.
+QStringList joined(std::initializer_list<QStringList> groups)
 {
     QStringList rows;
-    for (const QStringList& piece : pieces)
-        rows += piece;
+    for (const QStringList& group : groups)
+        rows += group;
     return rows;
 }
 

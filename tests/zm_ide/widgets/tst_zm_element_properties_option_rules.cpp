@@ -77,22 +77,22 @@ private slots:
     void splittingFollowsLineReading_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QStringList>("fields");
         QTest::newRow("one") << "a:b" << QStringList{"a:b"};
-        QTest::newRow("adjacent separators keep an empty piece")
+        QTest::newRow("adjacent separators keep an empty field")
             << "a;;b" << QStringList{"a", "", "b"};
-        QTest::newRow("no piece after the last separator") << "a;b;" << QStringList{"a", "b"};
+        QTest::newRow("no field after the last separator") << "a;b;" << QStringList{"a", "b"};
         QTest::newRow("leading separator") << ";a" << QStringList{"", "a"};
         QTest::newRow("empty") << "" << QStringList{};
     }
     void splittingFollowsLineReading()
     {
         QFETCH(QString, text);
-        QFETCH(QStringList, pieces);
+        QFETCH(QStringList, fields);
         QStringList got;
-        for (const std::string& piece : zm_ide::SplitOptionText(text.toStdString(), ';'))
-            got << QString::fromStdString(piece);
-        QCOMPARE(got, pieces);
+        for (const std::string& field : zm_ide::SplitOptionText(text.toStdString(), ';'))
+            got << QString::fromStdString(field);
+        QCOMPARE(got, fields);
     }
 
     void editorOptionsDecideTheTarget_data()

@@ -92,16 +92,16 @@ ZMDiagramLinkItem* ZMDiagramLinkItem::getFirstLine()
 QList<ZMDiagramLinkItem*> ZMDiagramLinkItem::getChain()
 {
     QList<ZMDiagramLinkItem*> chain;
-    for (ZMDiagramLinkItem* piece = getFirstLine(); piece; piece = piece->m_pNext)
-        chain.append(piece);
+    for (ZMDiagramLinkItem* segment = getFirstLine(); segment; segment = segment->m_pNext)
+        chain.append(segment);
     return chain;
 }
 
 QList<IZMDiagramLinkItem*> ZMDiagramLinkItem::getAllLines()
 {
     QList<IZMDiagramLinkItem*> all;
-    for (ZMDiagramLinkItem* piece : getChain())
-        all.append(piece);
+    for (ZMDiagramLinkItem* segment : getChain())
+        all.append(segment);
     return all;
 }
 
@@ -185,7 +185,7 @@ QVariant ZMDiagramLinkItem::itemChange(GraphicsItemChange change, const QVariant
         return QGraphicsItem::itemChange(change, value);
     const bool select = value.toBool();
     if (std::get<0>(m_Params) != InToOut) {
-        // The register carries the selection; the piece itself is never selected.
+        // The register carries the selection; the segment itself is never selected.
         if (QGraphicsItem* item = registerItem(); item && item->isSelected() != select)
             item->setSelected(select);
         return false;

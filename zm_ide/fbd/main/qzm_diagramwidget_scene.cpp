@@ -25,8 +25,8 @@ QList<ZMDiagramLinkItem*> ZMDiagramGraphicsScene::SelectedLinks() const
 {
     QList<ZMDiagramLinkItem*> links;
     for (QGraphicsItem* item : selectedItems())
-        if (auto* piece = dynamic_cast<ZMDiagramLinkItem*>(item))
-            if (ZMDiagramLinkItem* first = piece->getFirstLine(); !links.contains(first))
+        if (auto* segment = dynamic_cast<ZMDiagramLinkItem*>(item))
+            if (ZMDiagramLinkItem* first = segment->getFirstLine(); !links.contains(first))
                 links.append(first);
     return links;
 }

@@ -232,28 +232,28 @@ TEST_F(DiagramItems, DraggedVariablesAreTakenOnlyOnAFittingPinOfThisProgram)
     EXPECT_FALSE(dragAccepted(add, variableRecord(id, "Speed", 0, 607), input));
 }
 
-TEST_F(DiagramItems, LinkPiecesAreSelectedAsOneChain)
+TEST_F(DiagramItems, LinkSegmentsAreSelectedAsOneChain)
 {
     buildFixture();
     open();
     ZMDiagramGraphicsScene* scene = widget()->GetScene();
     CZMFBD* add = host->GetFBDsList()->Get(0);
     CZMFBD* next = host->GetFBDsList()->Get(1);
-    const auto chain = [&](ZMDrawLinkType type, CZMRegister* reg, int pieces) {
+    const auto chain = [&](ZMDrawLinkType type, CZMRegister* reg, int segments) {
         QList<ZMDiagramLinkItem*> made;
         ZMDiagramLinkItem* previous = nullptr;
-        for (int i = 0; i < pieces; ++i) {
-            auto* piece =
+        for (int i = 0; i < segments; ++i) {
+            auto* segment =
                 new ZMDiagramLinkItem(host.get(), i % 2 ? QLineF(0, 0, 0, 50) : QLineF(0, 0, 30, 0),
                                       previous, false, false,
                                       ZMDiagramLinkParams{type, next->GetEntry(tdIN, 0),
                                                           add->GetEntry(tdOUT, 0), reg, host.get()},
                                       guid());
             if (previous)
-                previous->setNextLine(piece);
-            scene->addItem(piece);
-            made.append(piece);
-            previous = piece;
+                previous->setNextLine(segment);
+            scene->addItem(segment);
+            made.append(segment);
+            previous = segment;
         }
         return made;
     };
@@ -262,15 +262,15 @@ TEST_F(DiagramItems, LinkPiecesAreSelectedAsOneChain)
     EXPECT_EQ(between[1]->boundingRect(), QRectF(0, -3, 8, 56));
     EXPECT_EQ(between[2]->getFirstLine(), between[0]);
     EXPECT_EQ(between[0]->getAllLines().size(), 3);
-    // Walking backwards lights the pieces up to the first one only.
+    // Walking backwards lights the segments up to the first one only.
     between[1]->setSelected(true);
     EXPECT_TRUE(between[0]->isHighlighted() && between[1]->isHighlighted());
     EXPECT_FALSE(between[2]->isHighlighted());
     between[1]->setUnselected(true);
-    // Clicking a piece lights its whole chain and no other.
+    // Clicking a segment lights its whole chain and no other.
     between[1]->QGraphicsItem::setSelected(true);
-    for (ZMDiagramLinkItem* piece : between)
-        EXPECT_TRUE(piece->isHighlighted());
+    for (ZMDiagramLinkItem* segment : between)
+        EXPECT_TRUE(segment->isHighlighted());
     EXPECT_FALSE(other[0]->isHighlighted());
     between[2]->QGraphicsItem::setSelected(true);
     other[1]->QGraphicsItem::setSelected(true);
@@ -282,8 +282,8 @@ TEST_F(DiagramItems, LinkPiecesAreSelectedAsOneChain)
     EXPECT_TRUE(tip.contains("Block \"ADD\": Output \"Q\"  (1:1)")) << tip.toStdString();
     EXPECT_TRUE(tip.contains("Block \"NEXT\": Input \"A\"  (2:1)"));
     widget()->UnselectAll(false);
-    for (ZMDiagramLinkItem* piece : between)
-        EXPECT_FALSE(piece->isHighlighted());
+    for (ZMDiagramLinkItem* segment : between)
+        EXPECT_FALSE(segment->isHighlighted());
 
     // A register link hands the selection to the register, whose selection lights the chain.
     CZMRegister* reg = host->GetRegistersList()->Get(0);
@@ -295,8 +295,8 @@ TEST_F(DiagramItems, LinkPiecesAreSelectedAsOneChain)
     EXPECT_TRUE(toRegister[0]->isHighlighted() && toRegister[1]->isHighlighted());
     EXPECT_TRUE(toRegister[0]->getToolTipStr().contains("Variable \"Speed\""));
 
-    // The pieces go with the scene at the next layout pass: the pin that held its drawing
-    // holds the first piece of its new drawing instead, so clearing the link later deletes
+    // The segments go with the scene at the next layout pass: the pin that held its drawing
+    // holds the first segment of its new drawing instead, so clearing the link later deletes
     // nothing twice.
     CZMEntry* input = next->GetEntry(tdIN, 0);
     input->SetLinkItem(between[2]);

@@ -165,15 +165,15 @@ TEST_F(DiagramEditing, AChangeAnnouncedBeforeItIsMadeIsUndoneAndRedone)
 
 TEST_F(DiagramEditing, DeletingALinkSegmentKeepsBothBlocks)
 {
-    ZMDiagramLinkItem* piece = nullptr;
+    ZMDiagramLinkItem* segment = nullptr;
     for (QGraphicsItem* item : widget()->GetScene()->items())
         if (auto* link = dynamic_cast<ZMDiagramLinkItem*>(item))
             if (std::get<1>(link->GetParams()) == in(1, 0))
-                piece = link;
-    ASSERT_TRUE(piece);
-    // The piece's own setSelected only highlights; the scene's selection is the item's.
-    static_cast<QGraphicsItem*>(piece)->setSelected(true);
-    ASSERT_TRUE(piece->isSelected());
+                segment = link;
+    ASSERT_TRUE(segment);
+    // The segment's own setSelected only highlights; the scene's selection is the item's.
+    static_cast<QGraphicsItem*>(segment)->setSelected(true);
+    ASSERT_TRUE(segment->isSelected());
     widget()->DeleteSelected(false);
     EXPECT_EQ(blocks()->GetCount(), 2);
     EXPECT_EQ(registers()->GetCount(), 1);

@@ -289,15 +289,15 @@ namespace {
 
 using namespace zm_fbd_test;
 
-// The path of a pin's drawn link in scene coordinates, piece by piece in chain order.
+// The path of a pin's drawn link in scene coordinates, segment by segment in chain order.
 QVector<QLineF> chainOf(CZMEntry* pin)
 {
     QVector<QLineF> lines;
-    auto* piece = dynamic_cast<ZMDiagramLinkItem*>(pin->GetLinkItem());
-    EXPECT_TRUE(piece && piece->getPrevLine() == nullptr);
-    for (; piece; piece = piece->getNextLine()) {
-        // The pieces are 8 units thick, centred on the path, with 3 units past each end.
-        const QRectF r = piece->mapRectToScene(piece->boundingRect());
+    auto* segment = dynamic_cast<ZMDiagramLinkItem*>(pin->GetLinkItem());
+    EXPECT_TRUE(segment && segment->getPrevLine() == nullptr);
+    for (; segment; segment = segment->getNextLine()) {
+        // The segments are 8 units thick, centred on the path, with 3 units past each end.
+        const QRectF r = segment->mapRectToScene(segment->boundingRect());
         if (r.width() == 8)
             lines.append(QLineF(r.left() + 4, r.top() + 3, r.left() + 4, r.bottom() - 3));
         else
@@ -425,9 +425,9 @@ TEST_F(DiagramHost, LoopOntoItsOwnBlockAndTwoLinksIntoOneOutput)
         CZMEntry* in = host->GetFBDsList()->Get(block)->GetEntry(tdIN, 0);
         EXPECT_TRUE(touches(chainOf(in), qPoint));
         bool junction = false;
-        for (auto* piece = dynamic_cast<ZMDiagramLinkItem*>(in->GetLinkItem()); piece;
-             piece = piece->getNextLine())
-            junction = junction || piece->hasStartJunction() || piece->hasEndJunction();
+        for (auto* segment = dynamic_cast<ZMDiagramLinkItem*>(in->GetLinkItem()); segment;
+             segment = segment->getNextLine())
+            junction = junction || segment->hasStartJunction() || segment->hasEndJunction();
         marked += junction;
     }
     EXPECT_EQ(marked, 1);
@@ -560,7 +560,7 @@ TEST_F(DiagramHost, RouteUpAColumnStepsAroundARegister)
         return l.y1() == l.y2() && l.y1() > level.bottom() && l.y1() < grid->GetY(3) &&
                std::min(l.x1(), l.x2()) < level.left() && std::max(l.x1(), l.x2()) > level.right();
     }));
-    // No piece runs through a body.
+    // No segment runs through a body.
     const QRectF bodies[] = {level, addItem->mapRectToScene(addItem->GetBodyRect()),
                              nextItem->mapRectToScene(nextItem->GetBodyRect())};
     for (const QLineF& l : path) {

@@ -73,14 +73,14 @@ const ZMFBDEmbeddedRegistration zoneRegistration{
     kZoneClass, [] { return static_cast<IZMExecuteFBD*>(new TestZone); }, TestZone::Info,
     TestZone::Comment};
 
-// The path of a pin's drawn link in scene coordinates, piece by piece.
+// The path of a pin's drawn link in scene coordinates, segment by segment.
 QVector<QLineF> chainOf(CZMEntry* pin)
 {
     QVector<QLineF> lines;
-    for (auto* piece = dynamic_cast<ZMDiagramLinkItem*>(pin->GetLinkItem()); piece;
-         piece = piece->getNextLine()) {
-        // The pieces are 8 units thick, centred on the path, with 3 units past each end.
-        const QRectF r = piece->mapRectToScene(piece->boundingRect());
+    for (auto* segment = dynamic_cast<ZMDiagramLinkItem*>(pin->GetLinkItem()); segment;
+         segment = segment->getNextLine()) {
+        // The segments are 8 units thick, centred on the path, with 3 units past each end.
+        const QRectF r = segment->mapRectToScene(segment->boundingRect());
         if (r.width() == 8)
             lines.append(QLineF(r.left() + 4, r.top() + 3, r.left() + 4, r.bottom() - 3));
         else

@@ -44,10 +44,10 @@ QString QProgramSTEditorCtrl::TextBetween(QPoint from, QPoint to) const
 // Where a text inserted at start ends (the text without the edit's final line feed).
 QPoint QProgramSTEditorCtrl::InsertedEnd(QPoint start, const QString& text) const
 {
-    QList<QString> pieces;
-    ZMST_Utils::AddTextToList(pieces, text + QLatin1Char('\n'), QLatin1Char('\n'));
-    const int n = pieces.size();
-    int column = pieces.last().size();
+    QList<QString> textLines;
+    ZMST_Utils::AddTextToList(textLines, text + QLatin1Char('\n'), QLatin1Char('\n'));
+    const int n = textLines.size();
+    int column = textLines.last().size();
     if (n == 1)
         column += qMin(start.x(), m_pDisplayStrings->GetString(start.y()).size());
     return QPoint(column, start.y() + n - 1);
@@ -254,14 +254,14 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
     }
     AddUndo(text, kind);
 
-    QList<QString> pieces;
-    ZMST_Utils::AddTextToList(pieces, text, QLatin1Char('\n'));
-    ZM_ASSERT(pieces.size() > 0 && "List.size() > 0");
+    QList<QString> textLines;
+    ZMST_Utils::AddTextToList(textLines, text, QLatin1Char('\n'));
+    ZM_ASSERT(textLines.size() > 0 && "List.size() > 0");
     const QPoint s = m_SelStart;
     const QPoint e = m_SelEnd;
-    const int n = pieces.size();
-    pieces.first().prepend(m_pDisplayStrings->GetString(s.y()).left(qMax(0, s.x())));
-    const int column = pieces.last().size();
+    const int n = textLines.size();
+    textLines.first().prepend(m_pDisplayStrings->GetString(s.y()).left(qMax(0, s.x())));
+    const int column = textLines.last().size();
     QString endLine = m_pDisplayStrings->GetString(e.y());
     QString right;
     if (m_bOverwrite && !m_bUndoReplay) {
@@ -275,7 +275,7 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
     } else {
         right = endLine.mid(e.x());
     }
-    pieces.last().append(right);
+    textLines.last().append(right);
     if (!m_bUndoReplay) {
         HideCaret();
         BeginUpdate();
@@ -299,7 +299,7 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
         m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
     }
     for (int i = 0; i < n; ++i)
-        m_pDisplayStrings->SetString(s.y() + i, pieces.at(i));
+        m_pDisplayStrings->SetString(s.y() + i, textLines.at(i));
     if (m_bUndoReplay)
         return true;
     const QPoint p(column, s.y() + n - 1);

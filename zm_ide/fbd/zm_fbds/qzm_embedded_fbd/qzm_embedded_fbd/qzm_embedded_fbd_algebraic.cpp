@@ -68,25 +68,25 @@ ZMCalcOutcome fromPercent(const double* x, S&)
     return Give((max - min) * p / 100.0 + min);
 }
 
-ZMCalcSpec lrealOut(ZMCalcSpec spec)
+ZMCalcTraits lrealOut(ZMCalcTraits traits)
 {
-    spec.out = ZMCalcOut::Lreal;
-    return spec;
+    traits.out = ZMCalcOut::Lreal;
+    return traits;
 }
 
-ZMCalcSpec percentIn(ZMCalcSpec spec)
+ZMCalcTraits percentIn(ZMCalcTraits traits)
 {
-    spec.lrealInputs = 1u << 2;
-    spec.ownDimensionInputs = 1u << 2;
-    spec.dimensionInputs = (1u << 1) | (1u << 3);
-    return spec;
+    traits.lrealInputs = 1u << 2;
+    traits.ownDimensionInputs = 1u << 2;
+    traits.dimensionInputs = (1u << 1) | (1u << 3);
+    return traits;
 }
 
 #define ZM_SAME "The output type is the same as the input type."
 
-const ZMCalcSpec& algebraic(Zm::uint32_t id)
+const ZMCalcTraits& algebraic(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         Block(401, "EXP", {"INP"}, {"Q"}, ("Exponential."),
               ("Exponent: Q = e ** INP.\n" ZM_SAME "\nAn infinite result is an error."), exponent),
         Block(402, "LN", {"INP"}, {"Q"}, ("Natural Logarithm."),

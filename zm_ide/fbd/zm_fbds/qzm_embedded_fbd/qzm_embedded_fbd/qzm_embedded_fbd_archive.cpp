@@ -15,10 +15,10 @@ std::vector<std::string> unitInputs()
     return titles;
 }
 
-const ZMCalcSpec& archive(Zm::uint32_t id)
+const ZMCalcTraits& archive(Zm::uint32_t id)
 {
     static const std::vector<std::string> module = {"nU", "UE", "US", "nM", "MS", "MT", "GO"};
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         Reserved(1301, "KRB Fail", module, {"O"}),
         Reserved(1302, "PLV Fail", module, {"O"}),
         Reserved(1303, "GNW Fail", module, {"O"}),

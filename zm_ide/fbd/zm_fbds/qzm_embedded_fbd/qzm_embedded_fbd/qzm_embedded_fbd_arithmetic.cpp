@@ -83,9 +83,9 @@ ZMCalcOutcome scale(const double* x, S&)
     "the output value."
 #define ZM_SAME "The output type is the same as the input type."
 
-const ZMCalcSpec& arithmetic(Zm::uint32_t id)
+const ZMCalcTraits& arithmetic(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         Block(201, "A+B", {"A", "B"}, {"O"}, ("Addition."),
               ("Addition of two elements: O = A + B.\n" ZM_ANY ZM_LARGEST), add),
         Block(202, "+", {"A", "B", "C", "D"}, {"O"}, ("Addition of four elements."),

@@ -95,24 +95,26 @@ Zm::uint32_t controlModule(IZMFBD& fbd, ZMCalcState&, CZMWorkingThreadMode)
     return kFBDDone;
 }
 
-ZMCalcSpec board(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
-                 std::vector<std::string> outputs, void (*init)(IZMFBD&, const ZMEmbeddedFBDFrame&),
-                 void (*reset)(ZMEmbeddedFBDPins&, ZMCalcState&),
-                 Zm::uint32_t (*cycle)(IZMFBD&, ZMCalcState&, CZMWorkingThreadMode))
+ZMCalcTraits board(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
+                   std::vector<std::string> outputs,
+                   void (*init)(IZMFBD&, const ZMEmbeddedFBDFrame&),
+                   void (*reset)(ZMEmbeddedFBDPins&, ZMCalcState&),
+                   Zm::uint32_t (*cycle)(IZMFBD&, ZMCalcState&, CZMWorkingThreadMode))
 {
-    ZMCalcSpec spec = Block(id, caption, std::move(inputs), std::move(outputs), "", "", nullptr);
-    spec.init = init;
-    spec.resetPins = reset;
-    spec.cycle = cycle;
-    spec.disableTest = false;
-    spec.resetExecutes = false;
-    return spec;
+    ZMCalcTraits traits =
+        Block(id, caption, std::move(inputs), std::move(outputs), "", "", nullptr);
+    traits.init = init;
+    traits.resetPins = reset;
+    traits.cycle = cycle;
+    traits.disableTest = false;
+    traits.resetExecutes = false;
+    return traits;
 }
 
 // The frames give the draw info's counts; Init makes the module's pins.
-const ZMCalcSpec& boards(Zm::uint32_t id)
+const ZMCalcTraits& boards(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         board(1401, "Adam4055 I", {}, {"Error", "State", "In"}, initInputs, resetReader,
               readModule<0>),
         board(1402, "Adam4055 O", {}, {"Error", "State", "Out"}, initOutputs, resetReader,

@@ -7,34 +7,35 @@
 
 namespace zm_fbd_calc {
 
-ZMCalcSpec Block(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
-                 std::vector<std::string> outputs, const char* title, const char* body,
-                 ZMCalcCompute compute)
+ZMCalcTraits Block(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
+                   std::vector<std::string> outputs, const char* title, const char* body,
+                   ZMCalcCompute compute)
 {
-    ZMCalcSpec spec;
-    spec.classId = id;
-    spec.frame.caption = caption;
-    spec.frame.inputs = std::move(inputs);
-    spec.frame.outputs = std::move(outputs);
-    spec.frame.title = title;
-    spec.frame.body = body;
-    spec.compute = compute;
-    return spec;
+    ZMCalcTraits traits;
+    traits.classId = id;
+    traits.frame.caption = caption;
+    traits.frame.inputs = std::move(inputs);
+    traits.frame.outputs = std::move(outputs);
+    traits.frame.title = title;
+    traits.frame.body = body;
+    traits.compute = compute;
+    return traits;
 }
 
-ZMCalcSpec Reserved(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
-                    std::vector<std::string> outputs)
+ZMCalcTraits Reserved(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
+                      std::vector<std::string> outputs)
 {
-    ZMCalcSpec spec = Block(id, caption, std::move(inputs), std::move(outputs), "", "", nullptr);
-    spec.reserved = true;
-    return spec;
+    ZMCalcTraits traits =
+        Block(id, caption, std::move(inputs), std::move(outputs), "", "", nullptr);
+    traits.reserved = true;
+    return traits;
 }
 
-const ZMCalcSpec& Find(const std::vector<ZMCalcSpec>& table, Zm::uint32_t id)
+const ZMCalcTraits& Find(const std::vector<ZMCalcTraits>& table, Zm::uint32_t id)
 {
-    for (const ZMCalcSpec& spec : table)
-        if (spec.classId == id)
-            return spec;
+    for (const ZMCalcTraits& traits : table)
+        if (traits.classId == id)
+            return traits;
     throw std::logic_error("no block class " + std::to_string(id) + " in its group's table");
 }
 
@@ -75,36 +76,36 @@ bool has(unsigned mask, int i)
     return (mask >> i) & 1u;
 }
 
-int inputCount(const ZMCalcSpec& spec)
+int inputCount(const ZMCalcTraits& traits)
 {
-    return int(spec.frame.inputs.size());
+    return int(traits.frame.inputs.size());
 }
 
 } // namespace
 
-void ResetPins(const ZMCalcSpec& spec, ZMEmbeddedFBDPins& pins, ZMCalcState& state)
+void ResetPins(const ZMCalcTraits& traits, ZMEmbeddedFBDPins& pins, ZMCalcState& state)
 {
-    if (spec.resetState)
-        spec.resetState(state);
-    if (spec.resetPins) {
-        spec.resetPins(pins, state);
+    if (traits.resetState)
+        traits.resetState(state);
+    if (traits.resetPins) {
+        traits.resetPins(pins, state);
         return;
     }
     IZMFBD& fbd = pins.Host();
     CZMDataDimension largest = dtBIT;
-    for (int i = 1; i <= inputCount(spec); ++i) {
-        if (has(spec.byteInputs, i))
+    for (int i = 1; i <= inputCount(traits); ++i) {
+        if (has(traits.byteInputs, i))
             continue;
-        if (has(spec.lrealInputs, i)) {
+        if (has(traits.lrealInputs, i)) {
             fbd.ResetValueEntryAsDouble(tdIN, i, 0.0);
             continue;
         }
-        const CZMDataDimension d = ResetByLink(fbd, i, spec.defaultDimension);
-        if (has(spec.dimensionInputs, i) && d > largest)
+        const CZMDataDimension d = ResetByLink(fbd, i, traits.defaultDimension);
+        if (has(traits.dimensionInputs, i) && d > largest)
             largest = d;
     }
-    for (int k = 0; k < int(spec.frame.outputs.size()); ++k) {
-        switch (spec.out) {
+    for (int k = 0; k < int(traits.frame.outputs.size()); ++k) {
+        switch (traits.out) {
         case ZMCalcOut::Dimension:
             fbd.ResetEntryAsDataTypeAndDataDimensionWithZeroData(tdOUT, k, zmdtValue, largest, 0);
             break;
@@ -113,47 +114,47 @@ void ResetPins(const ZMCalcSpec& spec, ZMEmbeddedFBDPins& pins, ZMCalcState& sta
             break;
         case ZMCalcOut::BoolTrue:
         case ZMCalcOut::BoolFalse:
-            fbd.ResetValueEntryAsBool(tdOUT, k, spec.out == ZMCalcOut::BoolTrue);
+            fbd.ResetValueEntryAsBool(tdOUT, k, traits.out == ZMCalcOut::BoolTrue);
             break;
         }
     }
-    for (int i = 1; i <= inputCount(spec); ++i)
-        if (has(spec.byteInputs, i))
+    for (int i = 1; i <= inputCount(traits); ++i)
+        if (has(traits.byteInputs, i))
             fbd.ResetValueEntryAsByte(tdIN, i, 0);
 }
 
-Zm::uint32_t Compute(const ZMCalcSpec& spec, ZMEmbeddedFBDPins& pins, ZMCalcState& state)
+Zm::uint32_t Compute(const ZMCalcTraits& traits, ZMEmbeddedFBDPins& pins, ZMCalcState& state)
 {
-    if (!spec.compute)
+    if (!traits.compute)
         return kFBDDone;
     IZMFBD& fbd = pins.Host();
-    const int n = inputCount(spec);
+    const int n = inputCount(traits);
     double in[kMaxInputs] = {};
     CZMDataDimension largest = dtBIT;
     for (int i = 1; i <= n && i < kMaxInputs; ++i) {
-        if (has(spec.byteInputs, i)) {
+        if (has(traits.byteInputs, i)) {
             unsigned char b = 0;
             pins.Add(fbd.GetValueFromEntryAsByte(tdIN, i, b));
             in[i] = b;
             continue;
         }
-        if (has(spec.ownDimensionInputs, i))
+        if (has(traits.ownDimensionInputs, i))
             pins.Add(fbd.GetValueFromEntryAsDouble(tdIN, i, in[i]));
         else
             pins.Add(fbd.GetValueFromEntryAnyDimensionAsDouble(tdIN, i, in[i]));
-        if (has(spec.dimensionInputs, i) && !has(spec.lrealInputs, i)) {
+        if (has(traits.dimensionInputs, i) && !has(traits.lrealInputs, i)) {
             const CZMDataDimension d = DimensionOf(fbd, tdIN, i);
             if (d > largest)
                 largest = d;
         }
     }
     ZMCalcState next = state;
-    const ZMCalcOutcome outcome = spec.compute(in, next);
+    const ZMCalcOutcome outcome = traits.compute(in, next);
     if (outcome.code != kFBDDone)
         return outcome.code;
-    for (int k = 0; k < int(spec.frame.outputs.size()) && k < 2; ++k) {
+    for (int k = 0; k < int(traits.frame.outputs.size()) && k < 2; ++k) {
         const double v = outcome.out[k];
-        switch (spec.out) {
+        switch (traits.out) {
         case ZMCalcOut::Dimension:
             pins.SetDouble(k, v, largest);
             break;
@@ -166,7 +167,7 @@ Zm::uint32_t Compute(const ZMCalcSpec& spec, ZMEmbeddedFBDPins& pins, ZMCalcStat
             break;
         }
     }
-    if (pins.Code() == kFBDDone || spec.keepStateAlways)
+    if (pins.Code() == kFBDDone || traits.keepStateAlways)
         state = next;
     return pins.Code();
 }

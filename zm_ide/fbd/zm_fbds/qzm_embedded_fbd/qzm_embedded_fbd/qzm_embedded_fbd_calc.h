@@ -2,11 +2,11 @@
 
 // The shared shape of the computing block groups (arithmetic, trigonometric and algebraic
 // functions, filters, comparisons, selections, extremes, generators, transitions, ports, archive
-// and boards). Each class is a row of its group's table (ZMCalcSpec): its frame (caption, pins,
+// and boards). Each class is a row of its group's table (ZMCalcTraits): its frame (caption, pins,
 // description), the computation on the inputs read as doubles, how the outputs are written, and
 // the departures of the few blocks that need more (their own Init, pin reset or cycle).
 //
-//   const ZMCalcSpec& arithmetic(Zm::uint32_t id);   // the group's table, by id
+//   const ZMCalcTraits& arithmetic(Zm::uint32_t id);   // the group's table, by id
 //   const ZMCalcGroup<&arithmetic, 201, 202> arithmeticClasses; // registers the classes
 //
 // The common cycle: disabled blocks return 0 and keep their outputs; all inputs are read (values
@@ -66,7 +66,7 @@ enum class ZMCalcOut
     BoolFalse  // BOOL, reset FALSE
 };
 
-struct ZMCalcSpec
+struct ZMCalcTraits
 {
     Zm::uint32_t classId = 0;
     ZMEmbeddedFBDFrame frame;
@@ -90,17 +90,17 @@ struct ZMCalcSpec
 };
 
 // Builders for the tables.
-ZMCalcSpec Block(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
-                 std::vector<std::string> outputs, const char* title, const char* body,
-                 ZMCalcCompute compute);
+ZMCalcTraits Block(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
+                   std::vector<std::string> outputs, const char* title, const char* body,
+                   ZMCalcCompute compute);
 // A block with pins and no behaviour (no description).
-ZMCalcSpec Reserved(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
-                    std::vector<std::string> outputs);
-const ZMCalcSpec& Find(const std::vector<ZMCalcSpec>& table, Zm::uint32_t id);
+ZMCalcTraits Reserved(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
+                      std::vector<std::string> outputs);
+const ZMCalcTraits& Find(const std::vector<ZMCalcTraits>& table, Zm::uint32_t id);
 
 // The frame's pin reset and cycle for a row.
-void ResetPins(const ZMCalcSpec& spec, ZMEmbeddedFBDPins& pins, ZMCalcState& state);
-Zm::uint32_t Compute(const ZMCalcSpec& spec, ZMEmbeddedFBDPins& pins, ZMCalcState& state);
+void ResetPins(const ZMCalcTraits& traits, ZMEmbeddedFBDPins& pins, ZMCalcState& state);
+Zm::uint32_t Compute(const ZMCalcTraits& traits, ZMEmbeddedFBDPins& pins, ZMCalcState& state);
 
 // The largest of the dimensions (never below BIT).
 CZMDataDimension Largest(std::initializer_list<CZMDataDimension> dimensions);
@@ -120,7 +120,7 @@ void SetCalendarClock(ZMCalendarClock clock);
 } // namespace zm_fbd_calc
 
 // One class of a group: its row, the frame's operations, and the row's departures.
-template <Zm::uint32_t Id, const zm_fbd_calc::ZMCalcSpec& (*Of)(Zm::uint32_t)>
+template <Zm::uint32_t Id, const zm_fbd_calc::ZMCalcTraits& (*Of)(Zm::uint32_t)>
 class ZMCalcFBD final : public ZMEmbeddedFBD<ZMCalcFBD<Id, Of>>
 {
     using Base = ZMEmbeddedFBD<ZMCalcFBD<Id, Of>>;
@@ -131,48 +131,48 @@ public:
 
     void Init(IZMFBD& fbd) override
     {
-        if (m_Spec.init)
-            m_Spec.init(fbd, m_Spec.frame);
+        if (m_Traits.init)
+            m_Traits.init(fbd, m_Traits.frame);
         else
             Base::Init(fbd);
     }
     void Update(IZMFBD& fbd) override
     {
-        if (m_Spec.update)
-            m_Spec.update(fbd);
+        if (m_Traits.update)
+            m_Traits.update(fbd);
     }
     Zm::uint32_t Reset(IZMFBD& fbd, CZMWorkingThreadMode mode, bool execute, Zm::uint32_t& flags,
                        QVariant* value) override
     {
-        if (m_Spec.reserved)
+        if (m_Traits.reserved)
             return kFBDDone;
-        return Base::Reset(fbd, mode, execute && m_Spec.resetExecutes, flags, value);
+        return Base::Reset(fbd, mode, execute && m_Traits.resetExecutes, flags, value);
     }
     Zm::uint32_t Execute(IZMFBD& fbd, CZMWorkingThreadMode mode, Zm::uint32_t& flags,
                          QVariant* value) override
     {
-        if (m_Spec.reserved)
+        if (m_Traits.reserved)
             return kFBDDone;
-        if (!m_Spec.cycle)
+        if (!m_Traits.cycle)
             return Base::Execute(fbd, mode, flags, value);
-        if (m_Spec.disableTest && fbd.GetValueFromDisableEntry(tdIN, 0, true))
+        if (m_Traits.disableTest && fbd.GetValueFromDisableEntry(tdIN, 0, true))
             return kFBDDone;
-        return m_Spec.cycle(fbd, m_State, mode);
+        return m_Traits.cycle(fbd, m_State, mode);
     }
-    void ResetPins(ZMEmbeddedFBDPins& pins) { zm_fbd_calc::ResetPins(m_Spec, pins, m_State); }
+    void ResetPins(ZMEmbeddedFBDPins& pins) { zm_fbd_calc::ResetPins(m_Traits, pins, m_State); }
     Zm::uint32_t Compute(ZMEmbeddedFBDPins& pins)
     {
-        return zm_fbd_calc::Compute(m_Spec, pins, m_State);
+        return zm_fbd_calc::Compute(m_Traits, pins, m_State);
     }
     const zm_fbd_calc::ZMCalcState& State() const { return m_State; }
 
 private:
-    const zm_fbd_calc::ZMCalcSpec& m_Spec = Of(Id);
+    const zm_fbd_calc::ZMCalcTraits& m_Traits = Of(Id);
     zm_fbd_calc::ZMCalcState m_State;
 };
 
 // A group's classes, registered while the object lives.
-template <const zm_fbd_calc::ZMCalcSpec& (*Of)(Zm::uint32_t), Zm::uint32_t... Ids>
+template <const zm_fbd_calc::ZMCalcTraits& (*Of)(Zm::uint32_t), Zm::uint32_t... Ids>
 struct ZMCalcGroup
 {
     ZMEmbeddedFBDClasses classes{ZMEmbeddedFBDClassOf<ZMCalcFBD<Ids, Of>>()...};

@@ -117,23 +117,23 @@ template <Zm::uint32_t Id> Zm::uint32_t cycleOf(IZMFBD& fbd, ZMCalcState&, CZMWo
 }
 
 template <Zm::uint32_t Id>
-ZMCalcSpec choice(const char* caption, std::vector<std::string> inputs,
-                  std::vector<std::string> outputs, const char* title, const char* body)
+ZMCalcTraits choice(const char* caption, std::vector<std::string> inputs,
+                    std::vector<std::string> outputs, const char* title, const char* body)
 {
-    ZMCalcSpec spec =
+    ZMCalcTraits traits =
         Block(Id, caption, std::move(inputs), std::move(outputs), title, body, nullptr);
-    spec.resetPins = resetOf<Id>;
-    spec.cycle = cycleOf<Id>;
-    return spec;
+    traits.resetPins = resetOf<Id>;
+    traits.cycle = cycleOf<Id>;
+    return traits;
 }
 
 #define ZM_EIGHT "IN0", "IN1", "IN2", "IN3", "IN4", "IN5", "IN6", "IN7"
 #define ZM_ANY "Any data type can be supplied to the inputs of this block.\n"
 #define ZM_RES "The output RES is always of BOOL type."
 
-const ZMCalcSpec& choices(Zm::uint32_t id)
+const ZMCalcTraits& choices(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         choice<601>("SEL2", {"INP", "IN0", "IN1"}, {"RES", "SEL"}, ("Choice from Two."),
                     ("SEL = INk, where k is INP rounded to the nearest integer (0 or 1).\n"
                      "For any other INP, RES = TRUE and SEL keeps its value.\n" ZM_ANY ZM_RES)),

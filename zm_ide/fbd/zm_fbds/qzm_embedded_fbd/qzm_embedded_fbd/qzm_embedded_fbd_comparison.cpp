@@ -54,15 +54,15 @@ ZMCalcOutcome sign(const double* x, S&)
     return Give(r1(x) > 0.0, r1(x) < 0.0);
 }
 
-ZMCalcSpec test(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
-                std::vector<std::string> outputs, const char* title, const char* body,
-                ZMCalcCompute compute)
+ZMCalcTraits test(Zm::uint32_t id, const char* caption, std::vector<std::string> inputs,
+                  std::vector<std::string> outputs, const char* title, const char* body,
+                  ZMCalcCompute compute)
 {
-    ZMCalcSpec spec =
+    ZMCalcTraits traits =
         Block(id, caption, std::move(inputs), std::move(outputs), title, body, compute);
-    spec.out = ZMCalcOut::BoolTrue;
-    spec.defaultDimension = dtUSINT;
-    return spec;
+    traits.out = ZMCalcOut::BoolTrue;
+    traits.defaultDimension = dtUSINT;
+    return traits;
 }
 
 #define ZM_BOOL                                                                                    \
@@ -70,9 +70,9 @@ ZMCalcSpec test(Zm::uint32_t id, const char* caption, std::vector<std::string> i
     "type.\n"
 #define ZM_ROUNDED "\nThe values are compared rounded to millionths."
 
-const ZMCalcSpec& comparison(Zm::uint32_t id)
+const ZMCalcTraits& comparison(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         test(501, "==", {"IN1", "IN2"}, {"EQ"}, ("Equality Test."),
              ("Equality check.\n" ZM_BOOL "If IN1 = IN2, then EQ = TRUE,\notherwise EQ = "
               "FALSE." ZM_ROUNDED),

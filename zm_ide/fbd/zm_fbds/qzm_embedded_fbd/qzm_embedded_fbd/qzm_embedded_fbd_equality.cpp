@@ -26,11 +26,11 @@ ZMCalcOutcome absent(const double* x, S&)
     return Give(!occurs(x));
 }
 
-ZMCalcSpec analysis(ZMCalcSpec spec)
+ZMCalcTraits analysis(ZMCalcTraits traits)
 {
-    spec.out = ZMCalcOut::BoolTrue;
-    spec.defaultDimension = dtUSINT;
-    return spec;
+    traits.out = ZMCalcOut::BoolTrue;
+    traits.defaultDimension = dtUSINT;
+    return traits;
 }
 
 #define ZM_LIST                                                                                    \
@@ -38,9 +38,9 @@ ZMCalcSpec analysis(ZMCalcSpec spec)
         "INP", "I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"                                      \
     }
 
-const ZMCalcSpec& equality(Zm::uint32_t id)
+const ZMCalcTraits& equality(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         analysis(Block(510, "CMP==", ZM_LIST, {"O"}, ("Equality Analysis."),
                        ("Any data type can be supplied to the inputs of this block,\n"
                         "the output is always of BOOL type.\n"

@@ -135,20 +135,20 @@ void initInterval(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
         fbd.CreateAndAddFBDValueEntry(tdOUT, title, 0);
 }
 
-ZMCalcSpec custom(ZMCalcSpec spec, void (*reset)(ZMEmbeddedFBDPins&, ZMCalcState&),
-                  Zm::uint32_t (*cycle)(IZMFBD&, ZMCalcState&, CZMWorkingThreadMode))
-{
-    spec.resetPins = reset;
-    spec.cycle = cycle;
-    return spec;
-}
-
-ZMCalcSpec interval(ZMCalcSpec spec,
+ZMCalcTraits custom(ZMCalcTraits traits, void (*reset)(ZMEmbeddedFBDPins&, ZMCalcState&),
                     Zm::uint32_t (*cycle)(IZMFBD&, ZMCalcState&, CZMWorkingThreadMode))
 {
-    spec = custom(std::move(spec), resetInterval, cycle);
-    spec.init = initInterval;
-    return spec;
+    traits.resetPins = reset;
+    traits.cycle = cycle;
+    return traits;
+}
+
+ZMCalcTraits interval(ZMCalcTraits traits,
+                      Zm::uint32_t (*cycle)(IZMFBD&, ZMCalcState&, CZMWorkingThreadMode))
+{
+    traits = custom(std::move(traits), resetInterval, cycle);
+    traits.init = initInterval;
+    return traits;
 }
 
 #define ZM_ANY "Any data type can be supplied to the inputs of this block.\n"
@@ -167,9 +167,9 @@ const char* const kIntervalByMinBody =
      "Q = I<<, if INP < MIN\nQ = <<I, if INP > MAX\nQ = <I<, otherwise\n" ZM_ANY
      "The output type corresponds to the chosen input.");
 
-const ZMCalcSpec& extremes(Zm::uint32_t id)
+const ZMCalcTraits& extremes(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         custom(Block(607, "MAX", {"IN1", "IN2"}, {"MAX"}, ("Selecting Maximum."),
                      ("MAX = the larger of IN1 and IN2.\n" ZM_ANY
                       "The output type corresponds to the chosen input."),
@@ -203,11 +203,11 @@ const ZMCalcSpec& extremes(Zm::uint32_t id)
                  intervalCycle<false>),
         Reserved(613, "PRIOR", {"IN1", "IN2", "IN3", "IN4", "IN5", "IN6", "BLK"}, {"CMD", "SEL"}),
         [] {
-            ZMCalcSpec spec =
+            ZMCalcTraits traits =
                 Reserved(614, "<>F", {"INP", "MIN", "MAX", "I<<", "<I<", "<<I"}, {"Q"});
-            spec.frame.title = kIntervalTitle;
-            spec.frame.body = kIntervalByMinBody;
-            return spec;
+            traits.frame.title = kIntervalTitle;
+            traits.frame.body = kIntervalByMinBody;
+            return traits;
         }(),
         Reserved(615, "VTR", {"IN1", "IN2", "IN3"}, {"Q"}),
         Reserved(616, "SSTP", {"LOG", "PV", "PT", "STP"}, {"STP", "STS", "CPV", "CPT"}),

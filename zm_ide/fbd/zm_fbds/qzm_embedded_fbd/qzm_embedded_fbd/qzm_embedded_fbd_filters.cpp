@@ -136,18 +136,18 @@ void initSpeedLimit(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
     fbd.CreateAndAddFBDValueEntry(tdOUT, frame.outputs[0], 0);
 }
 
-ZMCalcSpec with(ZMCalcSpec spec, void (*reset)(S&), bool keepAlways = false)
+ZMCalcTraits with(ZMCalcTraits traits, void (*reset)(S&), bool keepAlways = false)
 {
-    spec.resetState = reset;
-    spec.keepStateAlways = keepAlways;
-    return spec;
+    traits.resetState = reset;
+    traits.keepStateAlways = keepAlways;
+    return traits;
 }
 
-const ZMCalcSpec& filters(Zm::uint32_t id)
+const ZMCalcTraits& filters(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         [] {
-            ZMCalcSpec spec = Block(
+            ZMCalcTraits traits = Block(
                 1101, "LRATE", {"IQ", "INP", "LIM", "REG"}, {"Q"}, ("Speed Limitation."),
                 ("This block, with connected output Q and input IQ, limits the rate of change "
                  "of INP\nto LIM per cycle. REG = 0 limits both ways, REG = 1 lets increases "
@@ -157,9 +157,9 @@ const ZMCalcSpec& filters(Zm::uint32_t id)
                  "The output type Q is equal to the largest type of the IQ, INP, or LIM "
                  "inputs."),
                 speedLimit);
-            spec.byteInputs = 1u << 4;
-            spec.init = initSpeedLimit;
-            return spec;
+            traits.byteInputs = 1u << 4;
+            traits.init = initSpeedLimit;
+            return traits;
         }(),
         with(Block(1102, "PEACK", {"IQ", "INP", "LIM"}, {"Q"}, ("Peak Filtering."),
                    ("This block, with connected output Q and input IQ, filters single-cycle "

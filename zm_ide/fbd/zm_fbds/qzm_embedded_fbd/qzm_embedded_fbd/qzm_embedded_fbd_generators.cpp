@@ -200,24 +200,24 @@ void updateDate(IZMFBD& fbd)
         fbd.CreateAndAddFBDValueEntry(tdIN, "SYS", dtUSINT, 0.0, 0);
 }
 
-ZMCalcSpec generator(ZMCalcSpec spec, void (*reset)(ZMEmbeddedFBDPins&, S&),
-                     Zm::uint32_t (*cycle)(IZMFBD&, S&, CZMWorkingThreadMode), bool executes)
+ZMCalcTraits generator(ZMCalcTraits traits, void (*reset)(ZMEmbeddedFBDPins&, S&),
+                       Zm::uint32_t (*cycle)(IZMFBD&, S&, CZMWorkingThreadMode), bool executes)
 {
-    spec.resetPins = reset;
-    spec.cycle = cycle;
-    spec.resetExecutes = executes;
-    return spec;
+    traits.resetPins = reset;
+    traits.cycle = cycle;
+    traits.resetExecutes = executes;
+    return traits;
 }
 
-ZMCalcSpec clockBlock(ZMCalcSpec spec)
+ZMCalcTraits clockBlock(ZMCalcTraits traits)
 {
-    spec.init = initClock;
-    return spec;
+    traits.init = initClock;
+    return traits;
 }
 
-const ZMCalcSpec& generators(Zm::uint32_t id)
+const ZMCalcTraits& generators(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         generator(Block(801, "G01", {}, {"0/1"}, ("Meander."),
                         ("The output 0/1 changes between TRUE and FALSE in every cycle:\n"
                          "a square wave with a period of two cycles."),
@@ -250,15 +250,15 @@ const ZMCalcSpec& generators(Zm::uint32_t id)
                   nullptr),
             resetClock<timeOf>, clock<timeOf>, true)),
         [] {
-            ZMCalcSpec spec = clockBlock(generator(
+            ZMCalcTraits traits = clockBlock(generator(
                 Block(807, "DATE", {"SYS"}, {"DAY", "MON", "YR"}, ("Astronomical Date."),
                       ("The outputs DAY, MON and YR show the day, month and year of the "
                        "clock,\nin local time when SYS = 1, otherwise in UTC.\nThe outputs "
                        "are of UINT type."),
                       nullptr),
                 resetClock<dateOf>, clock<dateOf>, true));
-            spec.update = updateDate;
-            return spec;
+            traits.update = updateDate;
+            return traits;
         }(),
     };
     return Find(table, id);

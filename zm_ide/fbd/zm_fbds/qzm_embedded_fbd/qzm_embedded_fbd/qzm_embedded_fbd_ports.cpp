@@ -87,17 +87,17 @@ Zm::uint32_t writePort(IZMFBD& fbd, ZMCalcState&, CZMWorkingThreadMode mode)
     return code | fbd.SetDoubleValueToPortByDimension(&params, value, Width, 0);
 }
 
-template <CZMDataDimension Width> ZMCalcSpec reader(ZMCalcSpec spec)
+template <CZMDataDimension Width> ZMCalcTraits reader(ZMCalcTraits traits)
 {
-    spec.resetPins = resetReader<Width>;
-    spec.cycle = readPort<Width>;
-    return spec;
+    traits.resetPins = resetReader<Width>;
+    traits.cycle = readPort<Width>;
+    return traits;
 }
-template <CZMDataDimension Width> ZMCalcSpec writer(ZMCalcSpec spec)
+template <CZMDataDimension Width> ZMCalcTraits writer(ZMCalcTraits traits)
 {
-    spec.resetPins = resetWriter<Width>;
-    spec.cycle = writePort<Width>;
-    return spec;
+    traits.resetPins = resetWriter<Width>;
+    traits.cycle = writePort<Width>;
+    return traits;
 }
 
 #define ZM_ADDR                                                                                    \
@@ -110,9 +110,9 @@ template <CZMDataDimension Width> ZMCalcSpec writer(ZMCalcSpec spec)
             "register address) ADDR."
 #define ZM_MOVE4(id) Reserved(id, "MOVE4", {"A", "B", "C", "D"}, {"A", "B", "C", "D"})
 
-const ZMCalcSpec& ports(Zm::uint32_t id)
+const ZMCalcTraits& ports(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         Reserved(1001, "INP", {"ADDR"}, {"Q"}),
         Reserved(1002, "INPW", {"ADDR"}, {"Q"}),
         Reserved(1003, "OUTP", {"ADR", "INP"}, {}),

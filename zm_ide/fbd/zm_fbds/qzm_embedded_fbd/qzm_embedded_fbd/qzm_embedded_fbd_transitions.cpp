@@ -111,15 +111,15 @@ template <Zm::uint32_t Id> Zm::uint32_t gateCycle(IZMFBD& fbd, ZMCalcState&, CZM
     "connected to the Out output\nis excluded from recalculation in the ZM FBD diagram."
 
 template <Zm::uint32_t Id>
-ZMCalcSpec gate(const char* caption, const char* input, const char* title, const char* body)
+ZMCalcTraits gate(const char* caption, const char* input, const char* title, const char* body)
 {
-    ZMCalcSpec spec = Block(Id, caption, {"IN", input}, {"Out "}, title, body, nullptr);
-    spec.frame.drawType = CZMFBDDrawType::RightTriangle;
-    spec.init = initGate;
-    spec.resetPins = resetGate<Id>;
-    spec.cycle = gateCycle<Id>;
-    spec.disableTest = false;
-    return spec;
+    ZMCalcTraits traits = Block(Id, caption, {"IN", input}, {"Out "}, title, body, nullptr);
+    traits.frame.drawType = CZMFBDDrawType::RightTriangle;
+    traits.init = initGate;
+    traits.resetPins = resetGate<Id>;
+    traits.cycle = gateCycle<Id>;
+    traits.disableTest = false;
+    return traits;
 }
 
 // The draw info of two of the reserved classes counts more outputs than the block has.
@@ -129,15 +129,15 @@ void initOneOutput(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
     pins.outputs.resize(1);
     zm_embedded_fbd::InitPins(fbd, pins);
 }
-ZMCalcSpec oneOutput(ZMCalcSpec spec)
+ZMCalcTraits oneOutput(ZMCalcTraits traits)
 {
-    spec.init = initOneOutput;
-    return spec;
+    traits.init = initOneOutput;
+    return traits;
 }
 
-const ZMCalcSpec& transitions(Zm::uint32_t id)
+const ZMCalcTraits& transitions(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         gate<901>("IF TRUE", "COND", ("If TRUE."),
                   (ZM_IN ZM_COND ZM_OUT ZM_ALGORITHM("COND is TRUE"))),
         gate<902>("IF FALSE", "COND", ("If FALSE."),

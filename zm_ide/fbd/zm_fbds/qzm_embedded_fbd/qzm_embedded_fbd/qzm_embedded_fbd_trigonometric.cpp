@@ -64,26 +64,26 @@ void initLreal(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
         fbd.CreateAndAddFBDValueEntry(tdOUT, title, dtLREAL, 0.0, 0);
 }
 
-ZMCalcSpec angle(Zm::uint32_t id, const char* caption, const char* in, const char* out,
-                 const char* title, const char* body, ZMCalcCompute compute)
+ZMCalcTraits angle(Zm::uint32_t id, const char* caption, const char* in, const char* out,
+                   const char* title, const char* body, ZMCalcCompute compute)
 {
-    ZMCalcSpec spec = Block(id, caption, {in}, {out}, title, body, compute);
-    spec.init = initLreal;
-    spec.out = ZMCalcOut::Lreal;
-    spec.lrealInputs = ~0u;
-    return spec;
+    ZMCalcTraits traits = Block(id, caption, {in}, {out}, title, body, compute);
+    traits.init = initLreal;
+    traits.out = ZMCalcOut::Lreal;
+    traits.lrealInputs = ~0u;
+    return traits;
 }
 
-ZMCalcSpec plane(ZMCalcSpec spec)
+ZMCalcTraits plane(ZMCalcTraits traits)
 {
-    spec.out = ZMCalcOut::Lreal;
-    spec.lrealInputs = ~0u;
-    return spec;
+    traits.out = ZMCalcOut::Lreal;
+    traits.lrealInputs = ~0u;
+    return traits;
 }
 
-const ZMCalcSpec& trigonometric(Zm::uint32_t id)
+const ZMCalcTraits& trigonometric(Zm::uint32_t id)
 {
-    static const std::vector<ZMCalcSpec> table = {
+    static const std::vector<ZMCalcTraits> table = {
         angle(301, "SIN", "A", "SIN", ("Sine."),
               ("Sine of the angle A in radians: SIN = sin(A).\n"
                "The input A and output SIN types are LREAL."),
