@@ -62,8 +62,8 @@ protected:
     {
         const Reports reports = startReports(m_dir.path());
         ASSERT_EQ(reports.names.size(), 1) << reports.names.join(',').toStdString();
-        static const QRegularExpression name(QStringLiteral(
-            "^\\d\\d-\\d\\d-\\d\\d \\d\\d_\\d\\d_\\d\\d\\.\\d\\d\\d_start_\\.log$"));
+        static const QRegularExpression name(
+            QStringLiteral("^\\d\\d-\\d\\d-\\d\\d \\d\\d_\\d\\d_\\d\\d\\.\\d\\d\\d_start_\\.log$"));
         EXPECT_TRUE(name.match(reports.names.first()).hasMatch())
             << reports.names.first().toStdString();
         const QRegularExpression line(QStringLiteral("^") + QLatin1String(kEnded) +
@@ -72,10 +72,7 @@ protected:
         EXPECT_TRUE(line.match(reports.text).hasMatch()) << reports.text.toStdString();
     }
 
-    void expectNoReport()
-    {
-        EXPECT_TRUE(startReports(m_dir.path()).names.isEmpty());
-    }
+    void expectNoReport() { EXPECT_TRUE(startReports(m_dir.path()).names.isEmpty()); }
 
     QTemporaryDir m_dir;
 };
@@ -108,7 +105,9 @@ TEST_F(StartWatchTest, EndsBeforeTheWindowAreToldAndKeepTheirStatus)
     EXPECT_EXIT(
         {
             BackTrace trace(dir, nullptr);
-            { StartWatch watch("zm_test"); }
+            {
+                StartWatch watch("zm_test");
+            }
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), std::string(kEnded) + "main returned\n");
