@@ -218,16 +218,17 @@
     ZM_VENTILATION_DUCT_KINDS(X)                                                                   \
     X(1715, "YZ element", "YZ_Elem.png", ZMVentilationSettings_XYZelem, ZMyzElemGraphicsItem, -)
 
-// The switches palette group; the round slider (2907) has no palette entry and is listed apart.
+// The switches palette group holds the switches and then the progress bar and the slider; the
+// round slider (2907) has no palette entry.
 #define ZM_SWITCH_KINDS(X)                                                                         \
     X(2901, "Switch 1", "switch.png", ZMSwitchesSettings_Switch1, ZMSwitch1GraphicsItem)           \
     X(2903, "CheckBox", "checkbox.png", ZMSwitchesSettings_CheckBox, ZMCheckBoxGraphicsItem)       \
     X(2904, "Radiobutton", "radiobutton.png", ZMSwitchesSettings_RadioButton,                      \
-      ZMRadioButtonGraphicsItem)                                                                   \
+      ZMRadioButtonGraphicsItem)
+#define ZM_PROGRESS_KINDS(X)                                                                       \
     X(2905, "Progress bar", ":/Items/ProgressBar/progBar.png", ZMProgressBarSettings,              \
       ZMProgressBarGraphicsItem)                                                                   \
-    X(2906, "Slider", "slider.png", ZMProgressBarSettings_Slider, ZMSliderGraphicsItem)
-#define ZM_ROUND_SLIDER_KIND(X)                                                                    \
+    X(2906, "Slider", "slider.png", ZMProgressBarSettings_Slider, ZMSliderGraphicsItem)            \
     X(2907, nullptr, nullptr, ZMProgressBarSettings_RoundSlider, ZMRoundSliderGraphicsItem)
 
 #define ZM_IMAGE_FROM_FILE_KIND(X)                                                                 \

@@ -172,7 +172,7 @@ void addWidgetsAndSwitches(Rows& rows)
     addGroup(rows, {Family::ImageAndSwitches,
                     "Switches",
                     ":/Items/Switches/",
-                    {ZM_SWITCH_KINDS(ZM_KIND_OF_LIST) ZM_ROUND_SLIDER_KIND(ZM_KIND_OF_LIST)}});
+                    {ZM_SWITCH_KINDS(ZM_KIND_OF_LIST) ZM_PROGRESS_KINDS(ZM_KIND_OF_LIST)}});
     {
         const Family family = Family::Timer;
         const char* const group = "Timers";

@@ -86,6 +86,13 @@ template <class S> ZMTreeNodeGraphicsElementFactory::Creator ElementOf()
         ZMScreenSettingsGraphicsItemElement<S>>();
 }
 
+// One project-tree element registration per line of a family's kind list
+// (screens/base/zm_screen_element_kinds.h), over the line's settings class. Used at namespace
+// scope in the family's .cpp, after the settings classes.
+#define ZM_REGISTER_KIND_ELEMENT(id, name, picture, Settings, ...)                                 \
+    const ZMScreenGraphicsElementRegistration kElementOfKind##id{                                  \
+        {id}, zm_item_rows::ElementOf<Settings>()};
+
 // The rows of more after those of rows.
 template <class S> void append(Rows<S>& rows, Rows<S> more)
 {
