@@ -236,3 +236,53 @@
       ZMImageFromFileGraphicsItem)
 
 #define ZM_TIMER_KIND(X) X(600, "Timer", "timer1.png", ZMTimerSettings, ZMTimerGraphicsItem)
+
+// The fire-alarm symbols, one settings class and one item class drawing the SVG picture of a
+// further column at the symbol's size (two columns more: width and height).
+#define ZM_FIRE_ALARM_SYMBOL_KINDS(X)                                                              \
+    X(2500, "Ohmic detector", "bus.png", ZMDetectorSettings, ZMDetector1GraphicsItem,              \
+      ":/Items/Annunciator_svg/bus.svg", 32, 32)                                                   \
+    X(2501, "Magnetic", "magnetic.png", ZMDetectorSettings, ZMDetector1GraphicsItem,               \
+      ":/Items/Annunciator_svg/magnetic.svg", 32, 32)                                              \
+    X(2502, "Fire hand", "fire_hand.png", ZMDetectorSettings, ZMDetector1GraphicsItem,             \
+      ":/Items/Annunciator_svg/fire_hand.svg", 32, 32)                                             \
+    X(2503, "Smoke bus", "smoke_bus.png", ZMDetectorSettings, ZMDetector1GraphicsItem,             \
+      ":/Items/Annunciator_svg/smoke_bus.svg", 33, 33)                                             \
+    X(2504, "Thermal", "thermal.png", ZMDetectorSettings, ZMDetector1GraphicsItem,                 \
+      ":/Items/Annunciator_svg/thermal.svg", 32, 32)                                               \
+    X(2505, "Flame bus", "flame_bus.png", ZMDetectorSettings, ZMDetector1GraphicsItem,             \
+      ":/Items/Annunciator_svg/flame_bus.svg", 32, 32)                                             \
+    X(2506, "Guard", "guard.png", ZMDetectorSettings, ZMDetector1GraphicsItem,                     \
+      ":/Items/Annunciator_svg/guard.svg", 32, 32)                                                 \
+    X(2507, "Hand guard", "hand_guard.png", ZMDetectorSettings, ZMDetector1GraphicsItem,           \
+      ":/Items/Annunciator_svg/hand_guard.svg", 32, 32)                                            \
+    X(2508, "Volume", "volume.png", ZMDetectorSettings, ZMDetector1GraphicsItem,                   \
+      ":/Items/Annunciator_svg/volume.svg", 32, 32)                                                \
+    X(2509, "Sound", "sound.png", ZMDetectorSettings, ZMDetector1GraphicsItem,                     \
+      ":/Items/Annunciator_svg/sound.svg", 32, 32)                                                 \
+    X(2510, "Firealarm bus", "firealarm_bus.png", ZMDetectorSettings, ZMDetector1GraphicsItem,     \
+      ":/Items/Annunciator_svg/firealarm_bus.svg", 32, 32)                                         \
+    X(2511, "Signal", "signal.png", ZMDetectorSettings, ZMDetector1GraphicsItem,                   \
+      ":/Items/Annunciator_svg/signal.svg", 70, 30)                                                \
+    X(2512, "Combined annunciator",                                                                \
+      "\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b\u044c_"                        \
+      "\u043a\u043e\u043c\u0431\u0438.png",                                                        \
+      ZMDetectorSettings, ZMDetector1GraphicsItem,                                                 \
+      ":/Items/Annunciator_svg/"                                                                   \
+      "\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b\u044c_"                        \
+      "\u043a\u043e\u043c\u0431\u0438_off.svg",                                                    \
+      30, 30)                                                                                      \
+    X(2513, "Light annunciator",                                                                   \
+      "\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b\u044c_"                        \
+      "\u0441\u0432\u0435\u0442\u043e\u0432\u043e\u0439.png",                                      \
+      ZMDetectorSettings, ZMDetector1GraphicsItem,                                                 \
+      ":/Items/Annunciator_svg/"                                                                   \
+      "\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b\u044c_"                        \
+      "\u0441\u0432\u0435\u0442\u043e\u0432\u043e\u0439_off.svg",                                  \
+      30, 30)                                                                                      \
+    X(2514, "Button_detector", "button.png", ZMDetectorSettings, ZMDetector1GraphicsItem,          \
+      ":/Items/Annunciator_svg/button.svg", 30, 30)                                                \
+    X(2515, "PPKPU", "ppkpu.png", ZMDetectorSettings, ZMDetector1GraphicsItem,                     \
+      ":/Items/Annunciator_svg/ppkpu.svg", 30, 30)                                                 \
+    X(2516, "KDRN", "\u043a\u0434\u0440\u043d.png", ZMDetectorSettings, ZMDetector1GraphicsItem,   \
+      ":/Items/Annunciator_svg/\u043a\u0434\u0440\u043d.svg", 30, 30)

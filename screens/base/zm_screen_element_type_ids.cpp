@@ -89,61 +89,19 @@ void addBuiltFromIdAlone(Rows& rows)
         addGroup(rows, group);
 }
 
+// A fire-alarm symbol of its family list (zm_screen_element_kinds.h).
+#define ZM_ADD_FIRE_ALARM_SYMBOL(id, name, palettePng, Settings, Item, svg, w, h)                  \
+    add(rows, id, Family::FireAlarmSymbols, group, name, ":/Items/Annunciators/", palettePng);     \
+    rows.back().width = w;                                                                         \
+    rows.back().height = h;                                                                        \
+    rows.back().picture = svg;
+
 void addFireAlarmSymbols(Rows& rows)
 {
-    struct Symbol
-    {
-        const char* name;
-        const char* picture;
-        double size[2];
-        const char* palettePicture;
-    };
-    static const Symbol symbols[] = {
-        {"Ohmic detector", ":/Items/Annunciator_svg/bus.svg", {32, 32}, "bus.png"},
-        {"Magnetic", ":/Items/Annunciator_svg/magnetic.svg", {32, 32}, "magnetic.png"},
-        {"Fire hand", ":/Items/Annunciator_svg/fire_hand.svg", {32, 32}, "fire_hand.png"},
-        {"Smoke bus", ":/Items/Annunciator_svg/smoke_bus.svg", {33, 33}, "smoke_bus.png"},
-        {"Thermal", ":/Items/Annunciator_svg/thermal.svg", {32, 32}, "thermal.png"},
-        {"Flame bus", ":/Items/Annunciator_svg/flame_bus.svg", {32, 32}, "flame_bus.png"},
-        {"Guard", ":/Items/Annunciator_svg/guard.svg", {32, 32}, "guard.png"},
-        {"Hand guard", ":/Items/Annunciator_svg/hand_guard.svg", {32, 32}, "hand_guard.png"},
-        {"Volume", ":/Items/Annunciator_svg/volume.svg", {32, 32}, "volume.png"},
-        {"Sound", ":/Items/Annunciator_svg/sound.svg", {32, 32}, "sound.png"},
-        {"Firealarm bus",
-         ":/Items/Annunciator_svg/firealarm_bus.svg",
-         {32, 32},
-         "firealarm_bus.png"},
-        {"Signal", ":/Items/Annunciator_svg/signal.svg", {70, 30}, "signal.png"},
-        {"Combined annunciator",
-         ":/Items/Annunciator_svg/\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b"
-         "\u044c_\u043a\u043e\u043c\u0431\u0438_off.svg",
-         {30, 30},
-         "\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b\u044c_"
-         "\u043a\u043e\u043c\u0431\u0438.png"},
-        {"Light annunciator",
-         ":/Items/Annunciator_svg/\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b"
-         "\u044c_\u0441\u0432\u0435\u0442\u043e\u0432\u043e\u0439_off.svg",
-         {30, 30},
-         "\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b\u044c_"
-         "\u0441\u0432\u0435\u0442\u043e\u0432\u043e\u0439.png"},
-        {"Button_detector", ":/Items/Annunciator_svg/button.svg", {30, 30}, "button.png"},
-        {"PPKPU", ":/Items/Annunciator_svg/ppkpu.svg", {30, 30}, "ppkpu.png"},
-        {"KDRN",
-         ":/Items/Annunciator_svg/\u043a\u0434\u0440\u043d.svg",
-         {30, 30},
-         "\u043a\u0434\u0440\u043d.png"},
-    };
-    int id = 2500;
-    for (const Symbol& symbol : symbols) {
-        const bool first = id == 2500;
-        add(rows, id++, Family::FireAlarmSymbols,
-            "Fire, security detectors, alarms and controllers", symbol.name,
-            ":/Items/Annunciators/", symbol.palettePicture);
-        rows.back().width = symbol.size[0];
-        rows.back().height = symbol.size[1];
-        rows.back().picture = symbol.picture;
-        rows.back().paletteHeading = first;
-    }
+    const char* const group = "Fire, security detectors, alarms and controllers";
+    const std::size_t first = rows.size();
+    ZM_FIRE_ALARM_SYMBOL_KINDS(ZM_ADD_FIRE_ALARM_SYMBOL)
+    rows[first].paletteHeading = true;
 }
 
 // Groups of one entry, one row built from its id alone: X(id, name, picture, ...).
