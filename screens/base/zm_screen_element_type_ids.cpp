@@ -109,6 +109,10 @@ void addFireAlarmSymbols(Rows& rows)
     add(rows, id, family, group, name, folder, picture);                                           \
     rows.back().paletteHeading = true;
 
+// The element factory knows the timer by its named id (a timer gives no angle row).
+#define ZM_CHECK_TIMER_ID(id, ...) static_assert(id == ZMScreenElementTypeIds::Timer);
+ZM_TIMER_KIND(ZM_CHECK_TIMER_ID)
+
 void addWidgetsAndSwitches(Rows& rows)
 {
     add(rows, ZMScreenElementTypeIds::MessageLog, Family::Widgets, "Message Log", "Message Log",
