@@ -286,3 +286,37 @@
       ":/Items/Annunciator_svg/ppkpu.svg", 30, 30)                                                 \
     X(2516, "KDRN", "\u043a\u0434\u0440\u043d.png", ZMDetectorSettings, ZMDetector1GraphicsItem,   \
       ":/Items/Annunciator_svg/\u043a\u0434\u0440\u043d.svg", 30, 30)
+
+// The fire-alarm element library's kinds, by its own ids (a non-empty library name): control
+// panels (1 to 5), detectors (6 to 10), controllers (11 to 17), annunciators (18 to 20, 22), the
+// fire zone (21) and the customizable button (23). Their palette entries are the plug-in's, so
+// the palette columns are empty. The devices' items are drawn in one file per program; the zone
+// and the button have files of their own. The console has no id: nothing places it.
+#define ZM_FIRE_ALARM_DEVICE_KINDS(X)                                                              \
+    X(1, nullptr, nullptr, ZMDezedoSettings, ZMDezedoGraphicsItem)                                 \
+    X(2, nullptr, nullptr, ZMDezedoSettings, ZMDezedoGraphicsItem)                                 \
+    X(3, nullptr, nullptr, ZMDezedoSettings, ZMDezedoGraphicsItem)                                 \
+    X(4, nullptr, nullptr, ZMDezedoSettings, ZMDezedoGraphicsItem)                                 \
+    X(5, nullptr, nullptr, ZMDezedoSettings, ZMDezedoGraphicsItem)                                 \
+    X(6, nullptr, nullptr, ZMThermalDetectorSettings, ZMThermalDetectorGraphicsItem)               \
+    X(7, nullptr, nullptr, ZMFumeDetectorSettings, ZMFumeDetectorGraphicsItem)                     \
+    X(8, nullptr, nullptr, ZMManualDetectorSettings, ZMManualDetectorGraphicsItem)                 \
+    X(9, nullptr, nullptr, ZMRemoteLaunchDetectorSettings, ZMRemoteLaunchDetectorGraphicsItem)     \
+    X(10, nullptr, nullptr, ZMCombiSettings, ZMCombiGraphicsItem)                                  \
+    X(11, nullptr, nullptr, ZMKDRNSettings, ZMKDRNGraphicsItem)                                    \
+    X(12, nullptr, nullptr, ZMKDRNSettings, ZMKDRNGraphicsItem)                                    \
+    X(13, nullptr, nullptr, ZMKDRNSettings, ZMKDRNGraphicsItem)                                    \
+    X(14, nullptr, nullptr, ZMKDRNSettings, ZMKDRNGraphicsItem)                                    \
+    X(15, nullptr, nullptr, ZMKDRNSettings, ZMKDRNGraphicsItem)                                    \
+    X(16, nullptr, nullptr, ZMKDRNSettings, ZMKDRNGraphicsItem)                                    \
+    X(17, nullptr, nullptr, ZMKDRNSettings, ZMKDRNGraphicsItem)                                    \
+    X(18, nullptr, nullptr, ZMNotifierDetectorSettings, ZMLightAnnunciatorGraphicsItem)            \
+    X(19, nullptr, nullptr, ZMNotifierDetectorSettings, ZMSoundAnnunciatorGraphicsItem)            \
+    X(20, nullptr, nullptr, ZMNotifierDetectorSettings, ZMCombiAnnunciatorGraphicsItem)            \
+    X(22, nullptr, nullptr, ZMNotifierDetectorSettings, ZMLightAnnunciatorGraphicsItem)
+#define ZM_FIRE_ALARM_ZONE_KIND(X) X(21, nullptr, nullptr, ZMZoneSettings, ZMZoneGraphicsItem)
+#define ZM_FIRE_ALARM_BUTTON_KIND(X)                                                               \
+    X(23, nullptr, nullptr, ZMPushButtonSettings_CustomizableButtonDezedo,                         \
+      ZMCustomizableButtonGraphicsItemDezedo)
+#define ZM_FIRE_ALARM_LIBRARY_KINDS(X)                                                             \
+    ZM_FIRE_ALARM_DEVICE_KINDS(X) ZM_FIRE_ALARM_ZONE_KIND(X) ZM_FIRE_ALARM_BUTTON_KIND(X)

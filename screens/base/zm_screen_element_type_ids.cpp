@@ -157,15 +157,12 @@ void addResources(Rows& rows)
                     100, nullptr, Resource::Text, "Text"});
 }
 
-// Library ids 1 to 23: control panels (1 to 5), detectors (6 to 10), controllers (11 to 17),
-// annunciators (18 to 20, 22), the fire zone (21) and the customizable button (23). Their
-// palette entries are the plug-in's own.
-void addFireAlarmLibrary(Rows& rows)
-{
-    for (int id = 1; id <= 23; ++id)
-        rows.push_back({id, true, Family::FireAlarmLibrary, nullptr, nullptr, 0, 0, nullptr,
-                        Resource::None, nullptr});
-}
+// The fire-alarm library's ids of its kind list (zm_screen_element_kinds.h).
+#define ZM_ADD_LIBRARY_KIND(id, ...)                                                               \
+    rows.push_back({id, true, Family::FireAlarmLibrary, nullptr, nullptr, 0, 0, nullptr,           \
+                    Resource::None, nullptr});
+
+void addFireAlarmLibrary(Rows& rows){ZM_FIRE_ALARM_LIBRARY_KINDS(ZM_ADD_LIBRARY_KIND)}
 
 Rows buildTable()
 {

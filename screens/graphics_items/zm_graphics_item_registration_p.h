@@ -11,3 +11,8 @@
 #define ZM_REGISTER_KIND_ITEM(id, name, picture, Settings, Item, ...)                              \
     const ZMScreenGraphicsItemRegistration kItemOfKind##id(                                        \
         {id}, ZMScreenGraphicsItemFactory::ConstructFromId<Item>());
+
+// The same for the fire-alarm library's kinds, registered with the library flag.
+#define ZM_REGISTER_LIBRARY_KIND_ITEM(id, name, picture, Settings, Item, ...)                      \
+    const ZMScreenGraphicsItemRegistration kLibraryItemOfKind##id(                                 \
+        {id}, ZMScreenGraphicsItemFactory::ConstructLibraryItem<Item>(), true);

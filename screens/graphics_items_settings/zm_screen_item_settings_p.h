@@ -93,6 +93,11 @@ template <class S> ZMTreeNodeGraphicsElementFactory::Creator ElementOf()
     const ZMScreenGraphicsElementRegistration kElementOfKind##id{                                  \
         {id}, zm_item_rows::ElementOf<Settings>()};
 
+// The same for the fire-alarm library's kinds, registered with the library flag.
+#define ZM_REGISTER_LIBRARY_KIND_ELEMENT(id, name, picture, Settings, ...)                         \
+    const ZMScreenGraphicsElementRegistration kLibraryElementOfKind##id{                           \
+        {id}, zm_item_rows::ElementOf<Settings>(), true};
+
 // The rows of more after those of rows.
 template <class S> void append(Rows<S>& rows, Rows<S> more)
 {
