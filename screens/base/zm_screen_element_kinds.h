@@ -1,14 +1,17 @@
 #pragma once
 
-// The screen element kinds of the families that are built from their id alone, one list per
-// family and one line per kind: X(id, palette name, palette picture, settings class, item class).
+// The screen element kinds, one list per family and one line per kind: X(id, palette name,
+// palette picture, settings class, item class), some families with further columns of their own.
 // Each line is the only place that names the kind's id: the type-id table takes its palette
 // entry from it (name and picture, in the family's palette group, in the order listed), the
 // settings family registers the project-tree element of the settings class, and each program's
 // items register the item class. Both programs have their own item class of that name (the
 // editor's in the *_graphics_items.h headers, the runtime's in *_graphics_items_rtm.h), so the one
-// column names both. Adding a kind of these families is one line here plus its painting and its
-// settings fields; the completeness tests find a kind whose element or item is missing.
+// column names both. Adding a kind to a family is one line here plus its painting and its
+// settings fields; the completeness tests find a kind whose element, item or palette entry is
+// missing. Outside these lists are only the event log and the chart (their own libraries register
+// them by ZMScreenElementTypeIds::MessageLog and ::Chart) and the four resource elements (by their
+// named ids, made from the resource's content).
 //
 // The palette names are before translation and UTF-8; the pictures are file names in the family's
 // palette folder (the type-id table names the folder), or resource paths where they start with
