@@ -21,6 +21,7 @@ set(ZM_SCREENS_BASE_RTM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphic
 # project-tree element, with the placeholder item for kinds this build does not offer.
 list(APPEND ZM_SCREENS_BASE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_triple.h
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_element_kinds.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_element_type_ids.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_fish_graphics_svg_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_graphics_item_factory.cpp

@@ -1,5 +1,7 @@
 #include "screens/base/zm_screen_element_type_ids.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -10,129 +12,140 @@ using Family = ZMScreenElementFamily;
 using Resource = ZMScreenResourceKind;
 using Rows = std::vector<ZMScreenElementTypeInfo>;
 
-// A row built from its id alone.
-void add(Rows& rows, int id, Family family, const char* group, const char* name)
+// One kind of a family list (zm_screen_element_kinds.h) as the table reads it.
+struct Kind
 {
-    rows.push_back({id, false, family, group, name, 0, 0, nullptr, Resource::None, nullptr});
+    int id;
+    const char* name;
+    const char* picture;
+};
+#define ZM_KIND_OF_LIST(id, name, picture, ...) Kind{id, name, picture},
+
+// A palette group, in the order the palette shows the groups.
+struct Group
+{
+    Family family;
+    const char* name; // a literal: rows keep the pointer
+    const char* folder;
+    std::initializer_list<Kind> kinds;
+    int headingEntry = 0; // the entry whose picture the group's heading shows
+};
+
+// A row built from its id alone, placed in the palette after every row before it.
+void add(Rows& rows, int id, Family family, const char* group, const char* name,
+         const char* folder = nullptr, const char* picture = nullptr)
+{
+    ZMScreenElementTypeInfo row{id, false, family,  group,          name,
+                                0,  0,     nullptr, Resource::None, nullptr};
+    row.paletteFolder = folder;
+    row.palettePicture = picture;
+    row.paletteOrder = static_cast<int>(rows.size());
+    rows.push_back(row);
 }
 
-// Consecutive ids of one palette group, from first on.
-void addGroup(Rows& rows, int first, Family family, const char* group,
-              std::initializer_list<const char*> names)
+void addGroup(Rows& rows, const Group& group)
 {
-    int id = first;
-    for (const char* name : names)
-        add(rows, id++, family, group, name);
+    int entry = 0;
+    for (const Kind& kind : group.kinds) {
+        add(rows, kind.id, group.family, kind.name ? group.name : nullptr, kind.name,
+            kind.name ? group.folder : nullptr, kind.picture);
+        rows.back().paletteHeading = kind.name && entry++ == group.headingEntry;
+    }
 }
 
-void addTexts(Rows& rows)
+void addBuiltFromIdAlone(Rows& rows)
 {
-    const char* const group = "Text"; // a literal: rows keep the pointer
-    add(rows, 10, Family::Texts, group, "Heading");
-    add(rows, 11, Family::Texts, group, "Value");
-    addGroup(rows, 15, Family::Texts, group,
-             {"Current user", "Heading and text", "Date and time", "Heading and value"});
+    const Group groups[] = {
+        {Family::Texts, "Text", ":/Items/Texts/", {ZM_TEXT_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Lines, "Lines", ":/Items/Lines/", {ZM_LINE_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::FlatFigures,
+         "Flat Figures",
+         ":/Items/FlatFigures/",
+         {ZM_FLAT_FIGURE_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Buttons, "Buttons", ":/Items/Buttons/", {ZM_BUTTON_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Devices, "Devices", ":/Items/Devices/", {ZM_DEVICE_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Vessels, "Capacities", ":/Items/Capacities/", {ZM_VESSEL_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Pipes, "Pipes", ":/Items/Pipes/", {ZM_PIPE_KINDS(ZM_KIND_OF_LIST)}},
+        // The instrumentation's heading shows the analog gauge.
+        {Family::Gauges,
+         "Instrumentation",
+         ":/Items/Instrumentation/",
+         {ZM_GAUGE_KINDS(ZM_KIND_OF_LIST)},
+         1},
+        {Family::BuildingElements,
+         "Building elements",
+         ":/Items/Building elements/",
+         {ZM_BUILDING_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Electrics,
+         "Electrics",
+         ":/Items/Electro/",
+         {ZM_ELECTRICAL_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Ventilation,
+         "Ventilation",
+         ":/Items/Ventilation/",
+         {ZM_VENTILATION_KINDS(ZM_KIND_OF_LIST)}},
+    };
+    for (const Group& group : groups)
+        addGroup(rows, group);
 }
 
-void addShapes(Rows& rows)
-{
-    addGroup(rows, 100, Family::Lines, "Lines",
-             {"Vertical line", "Horizontal line", "Diagonal line", "Broken line",
-              "Broken line with contour", "Broken line with labels", "Curved line"});
-    addGroup(rows, 200, Family::FlatFigures, "Flat Figures",
-             {"Rectangle", "Rounded Rectangle", "Triangle", "Rhombus", "Panel", "Contour",
-              "Ellipse", "Capacity", "Polygon", "Closed Curve", "Arrow"});
-    addGroup(rows, 300, Family::Buttons, "Buttons",
-             {"Simple Button", "Button with Images", "Button with SVG Images",
-              "Customizable Button", "Customizable Button (SVG)"});
-    addGroup(rows, 400, Family::Devices, "Devices",
-             {"Device is channeled", "Flap", "Pump", "Gate valve", "Corner gate valve",
-              "Bypass device", "Ventilator", "Device 5", "Device 6", "Valve is customizable",
-              "Device is customizable"});
-    addGroup(rows, 500, Family::Vessels, "Capacities",
-             {"Vertical Capacity", "Horizontal Capacity", "Column", "Bunker", "Reactor", "Tank",
-              "Barrel"});
-    add(rows, ZMScreenElementTypeIds::Timer, Family::Timer, "Timers", "Timer");
-    addGroup(rows, 700, Family::Pipes, "Pipes",
-             {"Vertical Pipe", "Horizontal Pipe", "Corner Pipe"});
-    addGroup(rows, 1000, Family::Gauges, "Instrumentation",
-             {"Round progress bar", "Analog gauge", "Linear analog gauge"});
-}
-
-void addBuildingsAndPlant(Rows& rows)
-{
-    // "Сorners" begins with the Cyrillic capital Es, as the palette has always shown it.
-    addGroup(rows, 1501, Family::BuildingElements, "Building elements",
-             {"Wall", "L connector", "X connector", "T connector", "Rectangular room", "Window 1",
-              "Window 2", "Door 1", "Door 2", "Door 3", "Door 4", "Door 5", "Door 6", "Stairs 1",
-              "Stairs 2", "Stairs 3", "Stairs 4", "\u0421orners"});
-    addGroup(rows, 1600, Family::Electrics, "Electrics",
-             {"Switch", "Roll-out trolley", "Disconnector", "Separator", "Grounding",
-              "Grounding knife", "Short circuit breaker", "Grounding knife 2",
-              "Short circuit breaker 2", "Transofrmator", "Transformer 2", "Transformer 3",
-              "Reactor", "Twin reactor", "Shunt reactor", "Shut-off valves", "Agregat", "Condition",
-              "Bus"});
-    addGroup(rows, 1700, Family::Ventilation, "Ventilation",
-             {"X-box", "X-grid", "X-shutter", "Y-box", "Y-grid", "Y-shutter", "Z-box", "Z-grid",
-              "Z-shutter", "X-transitition 1", "Y-transitition 1", "Z-transitition 1",
-              "X-transitition 2", "Y-transitition 2", "Z-transitition 2", "YZ element"});
-}
+// A fire-alarm symbol of its family list (zm_screen_element_kinds.h).
+#define ZM_ADD_FIRE_ALARM_SYMBOL(id, name, palettePng, Settings, Item, svg, w, h)                  \
+    add(rows, id, Family::FireAlarmSymbols, group, name, ":/Items/Annunciators/", palettePng);     \
+    rows.back().width = w;                                                                         \
+    rows.back().height = h;                                                                        \
+    rows.back().picture = svg;
 
 void addFireAlarmSymbols(Rows& rows)
 {
-    struct Symbol
-    {
-        const char* name;
-        const char* picture;
-        double size[2];
-    };
-    static const Symbol symbols[] = {
-        {"Ohmic detector", ":/Items/Annunciator_svg/bus.svg", {32, 32}},
-        {"Magnetic", ":/Items/Annunciator_svg/magnetic.svg", {32, 32}},
-        {"Fire hand", ":/Items/Annunciator_svg/fire_hand.svg", {32, 32}},
-        {"Smoke bus", ":/Items/Annunciator_svg/smoke_bus.svg", {33, 33}},
-        {"Thermal", ":/Items/Annunciator_svg/thermal.svg", {32, 32}},
-        {"Flame bus", ":/Items/Annunciator_svg/flame_bus.svg", {32, 32}},
-        {"Guard", ":/Items/Annunciator_svg/guard.svg", {32, 32}},
-        {"Hand guard", ":/Items/Annunciator_svg/hand_guard.svg", {32, 32}},
-        {"Volume", ":/Items/Annunciator_svg/volume.svg", {32, 32}},
-        {"Sound", ":/Items/Annunciator_svg/sound.svg", {32, 32}},
-        {"Firealarm bus", ":/Items/Annunciator_svg/firealarm_bus.svg", {32, 32}},
-        {"Signal", ":/Items/Annunciator_svg/signal.svg", {70, 30}},
-        {"Combined annunciator",
-         ":/Items/Annunciator_svg/\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b"
-         "\u044c_\u043a\u043e\u043c\u0431\u0438_off.svg",
-         {30, 30}},
-        {"Light annunciator",
-         ":/Items/Annunciator_svg/\u043e\u043f\u043e\u0432\u0435\u0449\u0430\u0442\u0435\u043b"
-         "\u044c_\u0441\u0432\u0435\u0442\u043e\u0432\u043e\u0439_off.svg",
-         {30, 30}},
-        {"Button_detector", ":/Items/Annunciator_svg/button.svg", {30, 30}},
-        {"PPKPU", ":/Items/Annunciator_svg/ppkpu.svg", {30, 30}},
-        {"KDRN", ":/Items/Annunciator_svg/\u043a\u0434\u0440\u043d.svg", {30, 30}},
-    };
-    int id = 2500;
-    for (const Symbol& symbol : symbols)
-        rows.push_back({id++, false, Family::FireAlarmSymbols,
-                        "Fire, security detectors, alarms and controllers", symbol.name,
-                        symbol.size[0], symbol.size[1], symbol.picture, Resource::None, nullptr});
+    const char* const group = "Fire, security detectors, alarms and controllers";
+    const std::size_t first = rows.size();
+    ZM_FIRE_ALARM_SYMBOL_KINDS(ZM_ADD_FIRE_ALARM_SYMBOL)
+    rows[first].paletteHeading = true;
 }
 
-void addWidgetsAndResources(Rows& rows)
+// Groups of one entry, one row built from its id alone: X(id, name, picture, ...).
+#define ZM_ADD_SINGLE_KIND(id, name, picture, ...)                                                 \
+    add(rows, id, family, group, name, folder, picture);                                           \
+    rows.back().paletteHeading = true;
+
+// The element factory knows the timer by its named id (a timer gives no angle row).
+#define ZM_CHECK_TIMER_ID(id, ...) static_assert(id == ZMScreenElementTypeIds::Timer);
+ZM_TIMER_KIND(ZM_CHECK_TIMER_ID)
+
+void addWidgetsAndSwitches(Rows& rows)
 {
-    rows.push_back({ZMScreenElementTypeIds::MessageLog, false, Family::Widgets, "Message Log",
-                    "Message Log", 455, 180, nullptr, Resource::None, nullptr});
-    rows.push_back({ZMScreenElementTypeIds::Chart, false, Family::Widgets, "Charts", "Chart", 500,
-                    270, nullptr, Resource::None, nullptr});
+    add(rows, ZMScreenElementTypeIds::MessageLog, Family::Widgets, "Message Log", "Message Log",
+        ":/Items/Other_item/", "protocol.png");
+    rows.back().width = 455;
+    rows.back().height = 180;
+    rows.back().paletteHeading = true;
+    add(rows, ZMScreenElementTypeIds::Chart, Family::Widgets, "Charts", "Chart",
+        ":/Items/Other_item/", "graphics.png");
+    rows.back().width = 500;
+    rows.back().height = 270;
+    rows.back().paletteHeading = true;
+    {
+        const Family family = Family::ImageAndSwitches;
+        const char* const group = "Image from file";
+        const char* const folder = ":/Items/Other_item/";
+        ZM_IMAGE_FROM_FILE_KIND(ZM_ADD_SINGLE_KIND)
+    }
+    addGroup(rows, {Family::ImageAndSwitches,
+                    "Switches",
+                    ":/Items/Switches/",
+                    {ZM_SWITCH_KINDS(ZM_KIND_OF_LIST) ZM_PROGRESS_KINDS(ZM_KIND_OF_LIST)}});
+    {
+        const Family family = Family::Timer;
+        const char* const group = "Timers";
+        const char* const folder = ":/Items/Timers/";
+        ZM_TIMER_KIND(ZM_ADD_SINGLE_KIND)
+    }
+}
 
-    add(rows, 2900, Family::ImageAndSwitches, "Image from file", "Image from file");
-    add(rows, 2901, Family::ImageAndSwitches, "Switches", "Switch 1");
-    addGroup(rows, 2903, Family::ImageAndSwitches, "Switches",
-             {"CheckBox", "Radiobutton", "Progress bar", "Slider"});
-    // The round slider has no palette entry.
-    add(rows, 2907, Family::ImageAndSwitches, nullptr, nullptr);
-
-    // Made by dragging a library resource onto a screen; sized by the resource, except the text.
+// Made by dragging a library resource onto a screen; sized by the resource, except the text.
+void addResources(Rows& rows)
+{
     // "Video Сlip": the first letter of its second word is the Cyrillic capital Es.
     rows.push_back({ZMScreenElementTypeIds::BitmapImage, false, Family::Resources, nullptr, nullptr,
                     0, 0, nullptr, Resource::Image, "Bitmap Image"});
@@ -144,24 +157,21 @@ void addWidgetsAndResources(Rows& rows)
                     100, nullptr, Resource::Text, "Text"});
 }
 
-// Library ids 1 to 23: control panels (1 to 5), detectors (6 to 10), controllers (11 to 17),
-// annunciators (18 to 20, 22), the fire zone (21) and the customizable button (23). Their
-// palette entries are the plug-in's own.
-void addFireAlarmLibrary(Rows& rows)
-{
-    for (int id = 1; id <= 23; ++id)
-        rows.push_back({id, true, Family::FireAlarmLibrary, nullptr, nullptr, 0, 0, nullptr,
-                        Resource::None, nullptr});
-}
+// The fire-alarm library's ids of its kind list (zm_screen_element_kinds.h).
+#define ZM_ADD_LIBRARY_KIND(id, ...)                                                               \
+    rows.push_back({id, true, Family::FireAlarmLibrary, nullptr, nullptr, 0, 0, nullptr,           \
+                    Resource::None, nullptr});
+
+void addFireAlarmLibrary(Rows& rows){ZM_FIRE_ALARM_LIBRARY_KINDS(ZM_ADD_LIBRARY_KIND)}
 
 Rows buildTable()
 {
     Rows rows;
-    addTexts(rows);
-    addShapes(rows);
-    addBuildingsAndPlant(rows);
+    // In the palette's order.
+    addBuiltFromIdAlone(rows);
     addFireAlarmSymbols(rows);
-    addWidgetsAndResources(rows);
+    addWidgetsAndSwitches(rows);
+    addResources(rows);
     addFireAlarmLibrary(rows);
     // Find searches by (library, id).
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
@@ -175,6 +185,14 @@ Rows buildTable()
 QString ZMScreenElementTypeInfo::LibraryName() const
 {
     return library ? QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName) : QString();
+}
+
+QString ZMScreenElementTypeInfo::PalettePicturePath() const
+{
+    if (!palettePicture)
+        return QString();
+    const QString file = QString::fromUtf8(palettePicture);
+    return file.startsWith(QLatin1Char(':')) ? file : QString::fromUtf8(paletteFolder) + file;
 }
 
 namespace ZMScreenElementTypeIds {

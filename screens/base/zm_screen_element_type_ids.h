@@ -66,10 +66,20 @@ struct ZMScreenElementTypeInfo
     ZMScreenResourceKind resource;
     // The name a resource element takes instead of the given one, before translation.
     const char* elementName;
+    // The palette's picture of the entry: a file in the group's resource folder, or a resource
+    // path of its own where it starts with ":"; null without a palette entry.
+    const char* paletteFolder = nullptr;
+    const char* palettePicture = nullptr;
+    // Where the palette shows the entry: entries ascending, a group where its first entry is.
+    int paletteOrder = 0;
+    // Whether the palette group's heading shows this entry's picture (one entry of each group).
+    bool paletteHeading = false;
 
     // The library name that selects this row: empty, or the fire-alarm library's.
     QString LibraryName() const;
     bool HasPaletteEntry() const { return paletteName != nullptr; }
+    // The resource path of the palette's picture; empty without a palette entry.
+    QString PalettePicturePath() const;
 };
 
 namespace ZMScreenElementTypeIds {

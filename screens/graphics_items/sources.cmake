@@ -5,7 +5,6 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_item_paint_p.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_item_paint_frame.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_graphics_item_registration_p.h
-    ${CMAKE_CURRENT_LIST_DIR}/zm_buttons_and_gauges_graphics_items_ids_p.h
     ${CMAKE_CURRENT_LIST_DIR}/zm_point_geometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_painting.cpp

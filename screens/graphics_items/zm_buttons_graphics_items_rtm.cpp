@@ -1,6 +1,5 @@
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 
-#include "screens/graphics_items/zm_buttons_and_gauges_graphics_items_ids_p.h"
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 
 #include <QGraphicsScene>
@@ -157,6 +156,6 @@ template class ZMRuntimeButtonGraphicsItem<ZMPushButtonSettings_CustomizableButt
 
 namespace {
 
-ZM_BUTTONS_GRAPHICS_ITEMS(ZM_REGISTER_GRAPHICS_ITEM)
+ZM_BUTTON_KINDS(ZM_REGISTER_KIND_ITEM)
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_dezedo_a_button_rtm.h"
 
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_buttons_painting.h"
@@ -221,10 +222,7 @@ bool StoreNotifierState(ZMCoreBaseElement* element, int value)
 
 namespace {
 
-const ZMScreenGraphicsItemRegistration kRegistrationButton(
-    {23},
-    ZMScreenGraphicsItemFactory::ConstructLibraryItem<ZMCustomizableButtonGraphicsItemDezedo>(),
-    true);
+ZM_FIRE_ALARM_BUTTON_KIND(ZM_REGISTER_LIBRARY_KIND_ITEM)
 
 struct ProgramHooks
 {

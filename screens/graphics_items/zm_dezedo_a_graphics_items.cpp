@@ -1,7 +1,7 @@
 #include "screens/graphics_items/zm_dezedo_a_graphics_items.h"
 
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
-#include "screens/graphics_items/zm_dezedo_a_graphics_items_ids_p.h"
 #include "screens/graphics_items/zm_dezedo_a_painting.h"
 
 #include <QGraphicsTextItem>
@@ -132,12 +132,7 @@ template class ZMFireAlarmGraphicsItem<ZMConsoleSettings>;
 
 namespace {
 
-#define ZM_REGISTER_FIRE_ALARM_ITEM(Item, ...)                                                     \
-    const ZMScreenGraphicsItemRegistration kRegistration##Item(                                    \
-        {__VA_ARGS__}, ZMScreenGraphicsItemFactory::ConstructLibraryItem<Item>(), true);
-
-ZM_FIRE_ALARM_GRAPHICS_ITEMS(ZM_REGISTER_FIRE_ALARM_ITEM)
-
-#undef ZM_REGISTER_FIRE_ALARM_ITEM
+ZM_FIRE_ALARM_DEVICE_KINDS(ZM_REGISTER_LIBRARY_KIND_ITEM)
+ZM_FIRE_ALARM_BUTTON_KIND(ZM_REGISTER_LIBRARY_KIND_ITEM)
 
 } // namespace

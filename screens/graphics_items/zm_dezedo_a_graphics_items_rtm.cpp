@@ -1,9 +1,9 @@
 #include "screens/graphics_items/zm_dezedo_a_graphics_items_rtm.h"
 
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
-#include "screens/graphics_items/zm_dezedo_a_graphics_items_ids_p.h"
 #include "screens/graphics_items/zm_item_paint_p.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -359,16 +359,7 @@ void ZMZoneGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*)
 
 namespace {
 
-const ZMScreenGraphicsItemRegistration
-    kRegistrationZone({21}, ZMScreenGraphicsItemFactory::ConstructLibraryItem<ZMZoneGraphicsItem>(),
-                      true);
-
-#define ZM_REGISTER_FIRE_ALARM_RTM_ITEM(Item, ...)                                                 \
-    const ZMScreenGraphicsItemRegistration kRegistration##Item(                                    \
-        {__VA_ARGS__}, ZMScreenGraphicsItemFactory::ConstructLibraryItem<Item>(), true);
-
-ZM_FIRE_ALARM_DEVICE_ITEMS(ZM_REGISTER_FIRE_ALARM_RTM_ITEM)
-
-#undef ZM_REGISTER_FIRE_ALARM_RTM_ITEM
+ZM_FIRE_ALARM_DEVICE_KINDS(ZM_REGISTER_LIBRARY_KIND_ITEM)
+ZM_FIRE_ALARM_ZONE_KIND(ZM_REGISTER_LIBRARY_KIND_ITEM)
 
 } // namespace

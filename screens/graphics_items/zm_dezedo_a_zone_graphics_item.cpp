@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_dezedo_a_zone_graphics_item.h"
 
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_dezedo_a_zone_painting.h"
 
@@ -34,7 +35,6 @@ void ZMZoneGraphicsItem::drawShape(QPainter* painter, const ZMZoneSettings& s,
 
 namespace {
 
-const ZMScreenGraphicsItemRegistration
-    kZone({21}, ZMScreenGraphicsItemFactory::ConstructLibraryItem<ZMZoneGraphicsItem>(), true);
+ZM_FIRE_ALARM_ZONE_KIND(ZM_REGISTER_LIBRARY_KIND_ITEM)
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor's items of the electrical single-line-diagram elements (ids 1600 to 1618, listed in
-// zm_electrical_graphics_items_ids_p.h). Each is the drop-target item over its settings class,
+// screens/base/zm_screen_element_kinds.h). Each is the drop-target item over its settings class,
 // 100 x 100 by default, and paints through its element's routine of zm_electrical_painting.h,
 // which the runtime's item of the same element calls too. The paint keeps the opacity it drew
 // with; an item without a holder draws its settings class's defaults.
@@ -9,7 +9,7 @@
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
 
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
-#include "screens/graphics_items/zm_electrical_graphics_items_ids_p.h"
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items/zm_electrical_painting.h"
 
 class QPainter;
@@ -36,13 +36,13 @@ public:
     }
 };
 
-#define ZM_ELECTRICAL_ITEM(id, Name, Settings, Draw)                                               \
+#define ZM_ELECTRICAL_ITEM(id, name, picture, Settings, Name, Draw)                                \
     class Name : public ZMElectricalSymbolGraphicsItem<Settings, &zm_electrical_paint::Draw>       \
     {                                                                                              \
     public:                                                                                        \
         Name(int type, QGraphicsItem* parent) : ZMElectricalSymbolGraphicsItem(type, parent) {}    \
     };
 
-ZM_ELECTRICAL_GRAPHICS_ITEMS(ZM_ELECTRICAL_ITEM)
+ZM_ELECTRICAL_KINDS(ZM_ELECTRICAL_ITEM)
 
 #undef ZM_ELECTRICAL_ITEM

@@ -1,7 +1,7 @@
 #pragma once
 
 // The runtime's items of the electrical single-line-diagram elements (ids 1600 to 1618, listed
-// in zm_electrical_graphics_items_ids_p.h). Each is the clickable item over its settings class,
+// in screens/base/zm_screen_element_kinds.h). Each is the clickable item over its settings class,
 // 100 x 100 by default, and paints through its element's routine of zm_electrical_painting.h
 // (the editor's items call the same routines), one paint under the element's settings read
 // lock; the opacity of the last paint decides whether it takes input (none at 0).
@@ -9,7 +9,7 @@
 // Ownership, thread, errors: as the clickable item template.
 
 #include "screens/base/zm_screen_clickable_graphics_rect_item.h"
-#include "screens/graphics_items/zm_electrical_graphics_items_ids_p.h"
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items/zm_electrical_painting.h"
 
 class QPainter;
@@ -33,7 +33,7 @@ public:
     }
 };
 
-#define ZM_RUNTIME_ELECTRICAL_ITEM(id, Name, Settings, Draw)                                       \
+#define ZM_RUNTIME_ELECTRICAL_ITEM(id, name, picture, Settings, Name, Draw)                        \
     class Name                                                                                     \
         : public ZMRuntimeElectricalSymbolGraphicsItem<Settings, &zm_electrical_paint::Draw>       \
     {                                                                                              \
@@ -44,6 +44,6 @@ public:
         }                                                                                          \
     };
 
-ZM_ELECTRICAL_GRAPHICS_ITEMS(ZM_RUNTIME_ELECTRICAL_ITEM)
+ZM_ELECTRICAL_KINDS(ZM_RUNTIME_ELECTRICAL_ITEM)
 
 #undef ZM_RUNTIME_ELECTRICAL_ITEM

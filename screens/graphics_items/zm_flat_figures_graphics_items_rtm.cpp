@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
 
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_point_geometry.h"
 
@@ -166,28 +167,6 @@ void ZMArrowGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 
 namespace {
 
-using Factory = ZMScreenGraphicsItemFactory;
-const ZMScreenGraphicsItemRegistration
-    kRectangle({200}, Factory::ConstructFromId<ZMRectangleGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kRounded({201}, Factory::ConstructFromId<ZMRoundedRectangleGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kTriangle({202}, Factory::ConstructFromId<ZMTriangleGraphicsItem>());
-const ZMScreenGraphicsItemRegistration kRhomb({203},
-                                              Factory::ConstructFromId<ZMRhombGraphicsItem>());
-const ZMScreenGraphicsItemRegistration kPanel({204},
-                                              Factory::ConstructFromId<ZMPanelGraphicsItem>());
-const ZMScreenGraphicsItemRegistration kContour({205},
-                                                Factory::ConstructFromId<ZMContourGraphicsItem>());
-const ZMScreenGraphicsItemRegistration kEllipse({206},
-                                                Factory::ConstructFromId<ZMEllipseGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kContainer({207}, Factory::ConstructFromId<ZMContainerGraphicsItem>());
-const ZMScreenGraphicsItemRegistration kPolygon({208},
-                                                Factory::ConstructFromId<ZMPolygonGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kClosedCurve({209}, Factory::ConstructFromId<ZMClosedCurveGraphicsItem>());
-const ZMScreenGraphicsItemRegistration kArrow({210},
-                                              Factory::ConstructFromId<ZMArrowGraphicsItem>());
+ZM_FLAT_FIGURE_KINDS(ZM_REGISTER_KIND_ITEM)
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_lines_graphics_items.h"
 
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_lines_painting.h"
 
@@ -87,20 +88,6 @@ void ZMCurvedLineGraphicsItem::drawShape(QPainter* painter, const ZMLinesSetting
 
 namespace {
 
-using Factory = ZMScreenGraphicsItemFactory;
-const ZMScreenGraphicsItemRegistration
-    kVertical({100}, Factory::ConstructFromId<ZMVerticalLineGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kHorizontal({101}, Factory::ConstructFromId<ZMHorizontalLineGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kDiagonal({102}, Factory::ConstructFromId<ZMDiagonalLineGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kBroken({103}, Factory::ConstructFromId<ZMBrokenLineGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kBrokenContour({104}, Factory::ConstructFromId<ZMBrokenLineWCGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kBrokenLabels({105}, Factory::ConstructFromId<ZMBrokenLineWLGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kCurved({106}, Factory::ConstructFromId<ZMCurvedLineGraphicsItem>());
+ZM_LINE_KINDS(ZM_REGISTER_KIND_ITEM)
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_lines_graphics_items_rtm.h"
 
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_point_geometry.h"
 
@@ -35,20 +36,6 @@ template class ZMRuntimePointLineGraphicsItem<ZMLinesSettings_CurvedLine,
 
 namespace {
 
-using Factory = ZMScreenGraphicsItemFactory;
-const ZMScreenGraphicsItemRegistration
-    kVertical({100}, Factory::ConstructFromId<ZMVerticalLineGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kHorizontal({101}, Factory::ConstructFromId<ZMHorizontalLineGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kDiagonal({102}, Factory::ConstructFromId<ZMDiagonalLineGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kBroken({103}, Factory::ConstructFromId<ZMBrokenLineGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kBrokenContour({104}, Factory::ConstructFromId<ZMBrokenLineWCGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kBrokenLabels({105}, Factory::ConstructFromId<ZMBrokenLineWLGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kCurved({106}, Factory::ConstructFromId<ZMCurvedLineGraphicsItem>());
+ZM_LINE_KINDS(ZM_REGISTER_KIND_ITEM)
 
 } // namespace

@@ -2,11 +2,9 @@
 
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
-#include "screens/graphics_items/zm_devices_graphics_items_ids_p.h"
-#include "screens/graphics_items/zm_pipes_graphics_items_ids_p.h"
 
 namespace {
 
-ZM_PIPES_GRAPHICS_ITEMS(ZM_REGISTER_GRAPHICS_ITEM)
+ZM_PIPE_KINDS(ZM_REGISTER_KIND_ITEM)
 
 } // namespace

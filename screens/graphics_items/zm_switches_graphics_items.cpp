@@ -53,6 +53,8 @@ template class ZMEditorIndicatorGraphicsItem<ZMTimerSettings, &zm_progress_paint
 
 namespace {
 
-ZM_SWITCHES_GRAPHICS_ITEMS(ZM_REGISTER_GRAPHICS_ITEM)
+ZM_TIMER_KIND(ZM_REGISTER_KIND_ITEM)
+ZM_SWITCH_KINDS(ZM_REGISTER_KIND_ITEM)
+ZM_PROGRESS_KINDS(ZM_REGISTER_KIND_ITEM)
 
 } // namespace

@@ -1,9 +1,8 @@
 #pragma once
 
 // What the editor's and the runtime's items of the switches, progress bar, sliders and timer
-// share: the type id of each item and its class (both programs have their own item classes of
-// these names, so each registers its own from this one list: X(id, item class)), and what a paint
-// stores back into the element's settings.
+// share: what a paint stores back into the element's settings. Their ids and item classes are
+// listed in screens/base/zm_screen_element_kinds.h.
 
 #include "screens/graphics_items/zm_progressbar_painting.h"
 #include "screens/graphics_items/zm_switches_painting.h"
@@ -11,15 +10,6 @@
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 
 #include <type_traits>
-
-#define ZM_SWITCHES_GRAPHICS_ITEMS(X)                                                              \
-    X(600, ZMTimerGraphicsItem)                                                                    \
-    X(2901, ZMSwitch1GraphicsItem)                                                                 \
-    X(2903, ZMCheckBoxGraphicsItem)                                                                \
-    X(2904, ZMRadioButtonGraphicsItem)                                                             \
-    X(2905, ZMProgressBarGraphicsItem)                                                             \
-    X(2906, ZMSliderGraphicsItem)                                                                  \
-    X(2907, ZMRoundSliderGraphicsItem)
 
 namespace zm_switches_items {
 

@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_text_graphics_items.h"
 
+#include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 
 #include <QCoreApplication>
@@ -111,18 +112,6 @@ template class ZMTextsWithHeadingGraphicsItem<ZMTextSettings_HeadingAndValue>;
 
 namespace {
 
-using Factory = ZMScreenGraphicsItemFactory;
-const ZMScreenGraphicsItemRegistration kHeading({10},
-                                                Factory::ConstructFromId<ZMHeading1GraphicsItem>());
-const ZMScreenGraphicsItemRegistration kValue({11},
-                                              Factory::ConstructFromId<ZMHeading2GraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kCurrentUser({15}, Factory::ConstructFromId<ZMTextCurrentUserGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kHeadingAndText({16}, Factory::ConstructFromId<ZMTextsHeadingAndTextGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kDateAndTime({17}, Factory::ConstructFromId<ZMTextsDateAndTimeGraphicsItem>());
-const ZMScreenGraphicsItemRegistration
-    kHeadingAndValue({18}, Factory::ConstructFromId<ZMTextsHeadingAndValueGraphicsItem>());
+ZM_TEXT_KINDS(ZM_REGISTER_KIND_ITEM)
 
 } // namespace

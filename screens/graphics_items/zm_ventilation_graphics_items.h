@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor's items of the ventilation duct elements (ids 1700 to 1715, listed in
-// zm_ventilation_graphics_items_ids_p.h): boxes, grids and shutters in the X, Y and Z
+// screens/base/zm_screen_element_kinds.h): boxes, grids and shutters in the X, Y and Z
 // projections, the transitions of both kinds and the YZ element. Each is the drop-target item
 // over its settings class, 100 x 100 by default (the YZ element 120 x 60), and paints through the
 // routine of zm_ventilation_painting.h that the runtime's item of the same element calls too. The
@@ -11,7 +11,7 @@
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
 
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
-#include "screens/graphics_items/zm_ventilation_graphics_items_ids_p.h"
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items/zm_ventilation_painting.h"
 
 class QPainter;
@@ -39,7 +39,7 @@ public:
     }
 };
 
-#define ZM_VENTILATION_ITEM(id, Name, Settings, kShape)                                            \
+#define ZM_VENTILATION_ITEM(id, name, picture, Settings, Name, kShape)                             \
     class Name : public ZMVentilationGraphicsItem<                                                 \
                      Settings,                                                                     \
                      &zm_ventilation_paint::Paint<zm_ventilation_paint::Shape::kShape, Settings>>  \
@@ -48,7 +48,7 @@ public:
         Name(int type, QGraphicsItem* parent) : ZMVentilationGraphicsItem(type, parent) {}         \
     };
 
-ZM_VENTILATION_GRAPHICS_ITEMS(ZM_VENTILATION_ITEM)
+ZM_VENTILATION_DUCT_KINDS(ZM_VENTILATION_ITEM)
 
 #undef ZM_VENTILATION_ITEM
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The runtime's items of the ventilation duct elements (ids 1700 to 1715, listed in
-// zm_ventilation_graphics_items_ids_p.h). Each is the clickable item over its settings class,
+// screens/base/zm_screen_element_kinds.h). Each is the clickable item over its settings class,
 // 100 x 100 by default (the YZ element 120 x 60), and paints through the routine of
 // zm_ventilation_painting.h that the editor's item of the same element calls too, one paint
 // under the element's settings read lock, so it follows its linked fields cycle by cycle. A
@@ -10,7 +10,7 @@
 // Ownership, thread, errors: as the clickable item template.
 
 #include "screens/base/zm_screen_clickable_graphics_rect_item.h"
-#include "screens/graphics_items/zm_ventilation_graphics_items_ids_p.h"
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items/zm_ventilation_painting.h"
 
 class QPainter;
@@ -34,7 +34,7 @@ public:
     }
 };
 
-#define ZM_RUNTIME_VENTILATION_ITEM(id, Name, Settings, kShape)                                    \
+#define ZM_RUNTIME_VENTILATION_ITEM(id, name, picture, Settings, Name, kShape)                     \
     class Name : public ZMRuntimeVentilationGraphicsItem<                                          \
                      Settings,                                                                     \
                      &zm_ventilation_paint::Paint<zm_ventilation_paint::Shape::kShape, Settings>>  \
@@ -43,7 +43,7 @@ public:
         Name(int type, QGraphicsItem* parent) : ZMRuntimeVentilationGraphicsItem(type, parent) {}  \
     };
 
-ZM_VENTILATION_GRAPHICS_ITEMS(ZM_RUNTIME_VENTILATION_ITEM)
+ZM_VENTILATION_DUCT_KINDS(ZM_RUNTIME_VENTILATION_ITEM)
 
 #undef ZM_RUNTIME_VENTILATION_ITEM
 

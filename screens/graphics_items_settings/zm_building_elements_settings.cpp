@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_building_elements_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 template class ZMScreenItemSettings<ZMBuildingElementsSettings_Wall>;
@@ -207,22 +208,7 @@ template <class S> Rows<S> OpenableRows(const OpenableForm& form, Rows<S> extraS
 
 // --- The elements: every building id builds the element of its settings class.
 
-const ZMScreenGraphicsElementRegistration kWall{{1501},
-                                                ElementOf<ZMBuildingElementsSettings_Wall>()};
-const ZMScreenGraphicsElementRegistration kRooms{
-    {1502, 1503, 1504, 1505, 1518}, ElementOf<ZMBuildingElementsSettings_RectangularRoom>()};
-const ZMScreenGraphicsElementRegistration kWindow1{
-    {1506}, ElementOf<ZMBuildingElementsSettings_Window_1>()};
-const ZMScreenGraphicsElementRegistration kWindow2{
-    {1507}, ElementOf<ZMBuildingElementsSettings_Window_2>()};
-const ZMScreenGraphicsElementRegistration kDoors1To3{
-    {1508, 1509, 1510}, ElementOf<ZMBuildingElementsSettings_Door_3>()};
-const ZMScreenGraphicsElementRegistration kDoors4To6{
-    {1511, 1512, 1513}, ElementOf<ZMBuildingElementsSettings_Door_6>()};
-const ZMScreenGraphicsElementRegistration kStairs1To3{
-    {1514, 1515, 1516}, ElementOf<ZMBuildingElementsSettings_Stairs_3>()};
-const ZMScreenGraphicsElementRegistration kStairs4{
-    {1517}, ElementOf<ZMBuildingElementsSettings_Stairs_4>()};
+ZM_BUILDING_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 
 #include "core/base/zm_core_ide_services.h"
@@ -261,13 +262,7 @@ template <class S> Rows<S> buttonRows(Rows<S> own, bool trackMouse = false)
     return own;
 }
 
-const ZMScreenGraphicsElementRegistration kPushButton{{300}, ElementOf<ZMPushButtonSettings>()};
-const ZMScreenGraphicsElementRegistration kImagesButton{{301}, ElementOf<ZMImagesButtonSettings>()};
-const ZMScreenGraphicsElementRegistration kSvgButton{{302}, ElementOf<ZMSVGsButtonSettings>()};
-const ZMScreenGraphicsElementRegistration kCustomizableButton{
-    {303}, ElementOf<ZMPushButtonSettings_CustomizableButton>()};
-const ZMScreenGraphicsElementRegistration kCustomizableSvgButton{
-    {304}, ElementOf<ZMPushButtonSettings_CustomizableButton_SVG>()};
+ZM_BUTTON_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

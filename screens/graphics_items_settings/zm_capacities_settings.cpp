@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_capacities_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 template class ZMScreenItemSettings<ZMCapacitiesSettings_YContainer>;
@@ -248,16 +249,7 @@ template <class S> Rows<S> VesselRows(const Shape& shape)
 
 // --- The elements: every vessel id builds the element of its own settings class.
 
-const ZMScreenGraphicsElementRegistration kYContainer{{500},
-                                                      ElementOf<ZMCapacitiesSettings_YContainer>()};
-const ZMScreenGraphicsElementRegistration kXContainer{{501},
-                                                      ElementOf<ZMCapacitiesSettings_XContainer>()};
-const ZMScreenGraphicsElementRegistration kColumn{{502}, ElementOf<ZMCapacitiesSettings_Column>()};
-const ZMScreenGraphicsElementRegistration kBunker{{503}, ElementOf<ZMCapacitiesSettings_Bunker>()};
-const ZMScreenGraphicsElementRegistration kReactor{{504},
-                                                   ElementOf<ZMCapacitiesSettings_Reactor>()};
-const ZMScreenGraphicsElementRegistration kTank{{505}, ElementOf<ZMCapacitiesSettings_Tank>()};
-const ZMScreenGraphicsElementRegistration kBarrel{{506}, ElementOf<ZMCapacitiesSettings_Barrel>()};
+ZM_VESSEL_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_detector_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "core/base/zm_core_property_tree.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
@@ -89,12 +90,8 @@ QString stateTitle(int state)
     return QObject::tr("State %1").arg(state);
 }
 
-// An element's fire-alarm symbols: every id builds the element of the one settings class.
-const ZMScreenGraphicsElementRegistration kElements[] = {
-    {{2500, 2501, 2502, 2503, 2504, 2505, 2506, 2507, 2508, 2509, 2510, 2511, 2512, 2513, 2514,
-      2515, 2516},
-     ElementOf<ZMDetectorSettings>()},
-};
+// Every fire-alarm symbol builds the element of the one settings class.
+ZM_FIRE_ALARM_SYMBOL_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

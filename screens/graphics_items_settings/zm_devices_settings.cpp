@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_devices_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_flat_figures_rows_p.h"
 
 #include <cstring>
@@ -150,18 +151,7 @@ template <class S> Rows<S> DeviceRows(std::initializer_list<Rows<S>> middle)
 
 // --- The elements: every device id builds the element of its settings class.
 
-const ZMScreenGraphicsElementRegistration kChanneled{
-    {400}, ElementOf<ZMDevicesSettings_DeviceIsChanneled>()};
-const ZMScreenGraphicsElementRegistration kFlaps{{401, 407}, ElementOf<ZMDevicesSettings_Flap>()};
-const ZMScreenGraphicsElementRegistration kPumps{{402, 408}, ElementOf<ZMDevicesSettings_Pump>()};
-const ZMScreenGraphicsElementRegistration kGateValves{{403, 404, 405},
-                                                      ElementOf<ZMDevicesSettings_GateValve>()};
-const ZMScreenGraphicsElementRegistration kVentilator{{406},
-                                                      ElementOf<ZMDevicesSettings_Ventilator>()};
-const ZMScreenGraphicsElementRegistration kCustomValve{
-    {409}, ElementOf<ZMDevicesSettings_ValveIsCustomizable>()};
-const ZMScreenGraphicsElementRegistration kCustomDevice{
-    {410}, ElementOf<ZMDevicesSettings_DeviceIsCustomizable>()};
+ZM_DEVICE_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

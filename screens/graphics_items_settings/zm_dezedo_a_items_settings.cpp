@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_property_tree.h"
@@ -171,22 +172,7 @@ constexpr char kIfGradient[] = "disable_if_zero:fill_gradient";
 
 // --- The elements: every fire-alarm library id builds the element of its settings class.
 
-const ZMScreenGraphicsElementRegistration kPanels{
-    {1, 2, 3, 4, 5}, ElementOf<ZMDezedoSettings>(), true};
-const ZMScreenGraphicsElementRegistration kThermal{
-    {6}, ElementOf<ZMThermalDetectorSettings>(), true};
-const ZMScreenGraphicsElementRegistration kFume{{7}, ElementOf<ZMFumeDetectorSettings>(), true};
-const ZMScreenGraphicsElementRegistration kManual{{8}, ElementOf<ZMManualDetectorSettings>(), true};
-const ZMScreenGraphicsElementRegistration kRemoteLaunch{
-    {9}, ElementOf<ZMRemoteLaunchDetectorSettings>(), true};
-const ZMScreenGraphicsElementRegistration kCombi{{10}, ElementOf<ZMCombiSettings>(), true};
-const ZMScreenGraphicsElementRegistration kKdrn{
-    {11, 12, 13, 14, 15, 16, 17}, ElementOf<ZMKDRNSettings>(), true};
-const ZMScreenGraphicsElementRegistration kNotifiers{
-    {18, 19, 20, 22}, ElementOf<ZMNotifierDetectorSettings>(), true};
-const ZMScreenGraphicsElementRegistration kZone{{21}, ElementOf<ZMZoneSettings>(), true};
-const ZMScreenGraphicsElementRegistration kButton{
-    {23}, ElementOf<ZMPushButtonSettings_CustomizableButtonDezedo>(), true};
+ZM_FIRE_ALARM_LIBRARY_KINDS(ZM_REGISTER_LIBRARY_KIND_ELEMENT)
 
 // --- Keeping the panel's driver in step.
 

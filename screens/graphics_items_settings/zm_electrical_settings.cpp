@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_electrical_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
@@ -199,27 +200,7 @@ Rows<S> TransformerRows(Rows<S> colours, const char* sizeKey,
 
 // --- The elements: every electrical id builds the element of its settings class.
 
-const ZMScreenGraphicsElementRegistration kElements[] = {
-    {{1600}, ElementOf<ZMElectroSettings_Switch>()},
-    {{1601}, ElementOf<ZMElectroSettings_Rolley>()},
-    {{1602}, ElementOf<ZMElectroSettings_Disconnector>()},
-    {{1603}, ElementOf<ZMElectroSettings_Separator>()},
-    {{1604}, ElementOf<ZMElectroSettings_Grounding>()},
-    {{1605}, ElementOf<ZMElectroSettings_GroundingKnife>()},
-    {{1606}, ElementOf<ZMElectroSettings_Breaker>()},
-    {{1607}, ElementOf<ZMElectroSettings_KnifeTwo>()},
-    {{1608}, ElementOf<ZMElectroSettings_BreakerTwo>()},
-    {{1609}, ElementOf<ZMElectroSettings_Transformator>()},
-    {{1610}, ElementOf<ZMElectroSettings_TransformatorTwo>()},
-    {{1611}, ElementOf<ZMElectroSettings_TransformatorThree>()},
-    {{1612}, ElementOf<ZMElectroSettings_Reactor>()},
-    {{1613}, ElementOf<ZMElectroSettings_DoubleReactor>()},
-    {{1614}, ElementOf<ZMElectroSettings_ReactorSh>()},
-    {{1615}, ElementOf<ZMElectroSettings_Armature>()},
-    {{1616}, ElementOf<ZMElectroSettings_Agregat>()},
-    {{1617}, ElementOf<ZMElectroSettings_Condition>()},
-    {{1618}, ElementOf<ZMElectroSettings_Bus>()},
-};
+ZM_ELECTRICAL_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_flat_figures_rows_p.h"
 
 template class ZMScreenItemSettings<ZMFlatFiguresSettings>;
@@ -77,22 +78,7 @@ template <class S> Rows<S> ClippingRows()
 
 // --- The elements: every flat figure id builds the element of its settings class.
 
-const ZMScreenGraphicsElementRegistration kRectangles{{200, 202, 203},
-                                                      ElementOf<ZMFlatFiguresSettings>()};
-const ZMScreenGraphicsElementRegistration kRounded{{201},
-                                                   ElementOf<ZMFlatFiguresSettings_Radius>()};
-const ZMScreenGraphicsElementRegistration kPanel{{204}, ElementOf<ZMFlatFiguresSettings_Panel>()};
-const ZMScreenGraphicsElementRegistration kContour{{205},
-                                                   ElementOf<ZMFlatFiguresSettings_Contour>()};
-const ZMScreenGraphicsElementRegistration kEllipse{{206},
-                                                   ElementOf<ZMFlatFiguresSettings_Ellipse>()};
-const ZMScreenGraphicsElementRegistration kContainer{{207},
-                                                     ElementOf<ZMFlatFiguresSettings_Container>()};
-const ZMScreenGraphicsElementRegistration kPolygon{{208},
-                                                   ElementOf<ZMFlatFiguresSettings_Polygon>()};
-const ZMScreenGraphicsElementRegistration kClosedCurve{
-    {209}, ElementOf<ZMFlatFiguresSettings_ClosedLine>()};
-const ZMScreenGraphicsElementRegistration kArrow{{210}, ElementOf<ZMFlatFiguresSettings_Arrow>()};
+ZM_FLAT_FIGURE_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

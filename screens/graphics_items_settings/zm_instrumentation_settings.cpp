@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
@@ -364,12 +365,7 @@ template <class S> Rows<S> dialRows(int scaleThickness, Rows<S> marker)
     return rows;
 }
 
-const ZMScreenGraphicsElementRegistration kRingScale{
-    {1000}, ElementOf<ZMInstrumentationSettings_RingScale>()};
-const ZMScreenGraphicsElementRegistration kAnalogGauge{
-    {1001}, ElementOf<ZMInstrumentationSettings_AnalogGauge>()};
-const ZMScreenGraphicsElementRegistration kLinearGauge{
-    {1002}, ElementOf<ZMInstrumentationSettings_LinearAnalogGauge>()};
+ZM_GAUGE_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

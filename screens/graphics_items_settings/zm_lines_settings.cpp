@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 template class ZMScreenItemSettings<ZMLinesSettings_VerticalLine>;
@@ -76,18 +77,7 @@ template <class S> Rows<S> LabelRows()
     };
 }
 
-const ZMScreenGraphicsElementRegistration kVertical{{100},
-                                                    ElementOf<ZMLinesSettings_VerticalLine>()};
-const ZMScreenGraphicsElementRegistration kHorizontal{{101},
-                                                      ElementOf<ZMLinesSettings_HorizontallLine>()};
-const ZMScreenGraphicsElementRegistration kDiagonal{{102},
-                                                    ElementOf<ZMLinesSettings_DiagonalLine>()};
-const ZMScreenGraphicsElementRegistration kBroken{{103}, ElementOf<ZMLinesSettings_BrokenLine>()};
-const ZMScreenGraphicsElementRegistration kContour{{104},
-                                                   ElementOf<ZMLinesSettings_BrokenLineWC>()};
-const ZMScreenGraphicsElementRegistration kLabelled{{105},
-                                                    ElementOf<ZMLinesSettings_BrokenLineWL>()};
-const ZMScreenGraphicsElementRegistration kCurved{{106}, ElementOf<ZMLinesSettings_CurvedLine>()};
+ZM_LINE_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_pipes_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 template class ZMScreenItemSettings<ZMPipesSettings_VerticalPipe>;
@@ -130,11 +131,7 @@ template <class S> Rows<S> CentreFillingRows()
     };
 }
 
-const ZMScreenGraphicsElementRegistration kVertical{{700},
-                                                    ElementOf<ZMPipesSettings_VerticalPipe>()};
-const ZMScreenGraphicsElementRegistration kHorizontal{{701},
-                                                      ElementOf<ZMPipesSettings_HorizontalPipe>()};
-const ZMScreenGraphicsElementRegistration kCorner{{702}, ElementOf<ZMPipesSettings_CornerPipe>()};
+ZM_PIPE_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

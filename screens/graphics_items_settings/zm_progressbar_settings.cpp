@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
@@ -177,11 +178,7 @@ const Look kRoundSlider{QColor(Qt::darkGray),
 
 // --- The elements.
 
-const ZMScreenGraphicsElementRegistration kElements[] = {
-    {{2905}, ElementOf<ZMProgressBarSettings>()},
-    {{2906}, ElementOf<ZMProgressBarSettings_Slider>()},
-    {{2907}, ElementOf<ZMProgressBarSettings_RoundSlider>()},
-};
+ZM_PROGRESS_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_resources_from_file_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 template class ZMScreenItemSettings<ZMResourcesFromFile_Image>;
@@ -8,9 +9,7 @@ namespace {
 
 using namespace zm_item_rows;
 
-const ZMScreenGraphicsElementRegistration kElements[] = {
-    {{2900}, ElementOf<ZMResourcesFromFile_Image>()},
-};
+ZM_IMAGE_FROM_FILE_KIND(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_resources_settings.h"
 
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
 #include "screens/base/zm_triple.h"
@@ -190,10 +191,10 @@ QString applicationFontText()
 }
 
 const ZMScreenGraphicsElementRegistration kElements[] = {
-    {{3000}, ElementOf<ZMResourcesImageSettings>()},
-    {{3001}, ElementOf<ZMResourcesSVGSettings>()},
-    {{3002}, ElementOf<ZMResourcesVideoSettings>()},
-    {{3003}, ElementOf<ZMResourcesTextSettings>()},
+    {{ZMScreenElementTypeIds::BitmapImage}, ElementOf<ZMResourcesImageSettings>()},
+    {{ZMScreenElementTypeIds::VectorImage}, ElementOf<ZMResourcesSVGSettings>()},
+    {{ZMScreenElementTypeIds::VideoClip}, ElementOf<ZMResourcesVideoSettings>()},
+    {{ZMScreenElementTypeIds::Text}, ElementOf<ZMResourcesTextSettings>()},
 };
 
 } // namespace

@@ -86,6 +86,18 @@ template <class S> ZMTreeNodeGraphicsElementFactory::Creator ElementOf()
         ZMScreenSettingsGraphicsItemElement<S>>();
 }
 
+// One project-tree element registration per line of a family's kind list
+// (screens/base/zm_screen_element_kinds.h), over the line's settings class. Used at namespace
+// scope in the family's .cpp, after the settings classes.
+#define ZM_REGISTER_KIND_ELEMENT(id, name, picture, Settings, ...)                                 \
+    const ZMScreenGraphicsElementRegistration kElementOfKind##id{                                  \
+        {id}, zm_item_rows::ElementOf<Settings>()};
+
+// The same for the fire-alarm library's kinds, registered with the library flag.
+#define ZM_REGISTER_LIBRARY_KIND_ELEMENT(id, name, picture, Settings, ...)                         \
+    const ZMScreenGraphicsElementRegistration kLibraryElementOfKind##id{                           \
+        {id}, zm_item_rows::ElementOf<Settings>(), true};
+
 // The rows of more after those of rows.
 template <class S> void append(Rows<S>& rows, Rows<S> more)
 {

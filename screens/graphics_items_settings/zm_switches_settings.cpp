@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
@@ -129,11 +130,7 @@ template <class S> Rows<S> closed(Rows<S> rows, std::initializer_list<Move> shee
 
 // --- The elements.
 
-const ZMScreenGraphicsElementRegistration kElements[] = {
-    {{2901}, ElementOf<ZMSwitchesSettings_Switch1>()},
-    {{2903}, ElementOf<ZMSwitchesSettings_CheckBox>()},
-    {{2904}, ElementOf<ZMSwitchesSettings_RadioButton>()},
-};
+ZM_SWITCH_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 #include <QApplication>
@@ -232,16 +233,7 @@ template <class S> Rows<S> headingWithBody(Rows<S> body)
     return withSheetOrder<S>(std::move(rows));
 }
 
-const ZMScreenGraphicsElementRegistration kHeadingElement{{10},
-                                                          ElementOf<ZMTextSettings_Heading1>()};
-const ZMScreenGraphicsElementRegistration kValueElement{{11}, ElementOf<ZMTextSettings_Heading2>()};
-const ZMScreenGraphicsElementRegistration kUser{{15}, ElementOf<ZMTextSettings_CurrentUser>()};
-const ZMScreenGraphicsElementRegistration kHeadingAndText{
-    {16}, ElementOf<ZMTextSettings_HeadingAndText>()};
-const ZMScreenGraphicsElementRegistration kDateAndTime{{17},
-                                                       ElementOf<ZMTextSettings_DateAndTime>()};
-const ZMScreenGraphicsElementRegistration kHeadingAndValue{
-    {18}, ElementOf<ZMTextSettings_HeadingAndValue>()};
+ZM_TEXT_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

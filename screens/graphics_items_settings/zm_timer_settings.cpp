@@ -1,12 +1,13 @@
 #include "screens/graphics_items_settings/zm_timer_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 template class ZMScreenItemSettings<ZMTimerSettings, ZMContainerEventsType::Timer>;
 
 namespace {
 
-const ZMScreenGraphicsElementRegistration kTimer{{600}, zm_item_rows::ElementOf<ZMTimerSettings>()};
+ZM_TIMER_KIND(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "screens/graphics_items_settings/zm_ventilation_settings.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
 template class ZMScreenItemSettings<ZMVentilationSettings_Xbox>;
@@ -230,24 +231,7 @@ template <class S> Rows<S> Stored(Rows<S> rows, std::initializer_list<std::strin
 
 // --- The elements: every ventilation id builds the element of its settings class.
 
-const ZMScreenGraphicsElementRegistration kElements[] = {
-    {{1700}, ElementOf<ZMVentilationSettings_Xbox>()},
-    {{1701}, ElementOf<ZMVentilationSettings_Xgrid>()},
-    {{1702}, ElementOf<ZMVentilationSettings_Xshutter>()},
-    {{1703}, ElementOf<ZMVentilationSettings_Ybox>()},
-    {{1704}, ElementOf<ZMVentilationSettings_Ygrid>()},
-    {{1705}, ElementOf<ZMVentilationSettings_Yshutter>()},
-    {{1706}, ElementOf<ZMVentilationSettings_Zbox>()},
-    {{1707}, ElementOf<ZMVentilationSettings_Zgrid>()},
-    {{1708}, ElementOf<ZMVentilationSettings_Zshutter>()},
-    {{1709}, ElementOf<ZMVentilationSettings_XtransitOne>()},
-    {{1710}, ElementOf<ZMVentilationSettings_YtransitOne>()},
-    {{1711}, ElementOf<ZMVentilationSettings_ZtransitOne>()},
-    {{1712}, ElementOf<ZMVentilationSettings_XtransitTwo>()},
-    {{1713}, ElementOf<ZMVentilationSettings_YtransitTwo>()},
-    {{1714}, ElementOf<ZMVentilationSettings_ZtransitTwo>()},
-    {{1715}, ElementOf<ZMVentilationSettings_XYZelem>()},
-};
+ZM_VENTILATION_KINDS(ZM_REGISTER_KIND_ELEMENT)
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
 #include "core/elements/zm_core_screen_element.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "zm_common/zm_assert.h"
@@ -20,386 +21,31 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-struct Kind
+// The rows with a palette entry, in the order the palette shows them.
+std::vector<const ZMScreenElementTypeInfo*> paletteEntries()
 {
-    int id;
-    const char* caption;
-    const char* icon; // in the category's folder, unless it starts with ":"
-};
-
-struct Category
-{
-    const char* caption;
-    const char* folder;
-    std::vector<Kind> kinds;
-    int iconEntry; // the entry whose icon the category shows
-};
-
-// The palette's categories and kinds, in the order the palette shows them.
-const std::vector<Category>& categories()
-{
-    static const std::vector<Category> table = {
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Text"),
-         ":/Items/Texts/",
-         {{10, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Heading"), "Title.png"},
-          {11, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Value"), "Meaning.png"},
-          {16, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Heading and text"),
-           "Title_and_text.png"},
-          {18, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Heading and value"),
-           "Title_and_meaning.png"},
-          {17, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Date and time"),
-           "Date_and_time.png"},
-          {15, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Current user"),
-           "Current_user.png"}},
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Lines"),
-         ":/Items/Lines/",
-         {{100, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Vertical line"),
-           "Vertical_line.png"},
-          {101, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Horizontal line"),
-           "Horizontal_line.png"},
-          {102, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Diagonal line"),
-           "Diagonal_line.png"},
-          {103, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Broken line"),
-           "Broken_line.png"},
-          {104,
-           QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Broken line with contour"),
-           "Broken_line_with_contour.png"},
-          {105,
-           QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Broken line with labels"),
-           "Broken_line_with_labels.png"},
-          {106, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Curved line"),
-           "Curved_line.png"}},
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Flat Figures"),
-         ":/Items/FlatFigures/",
-         {{200, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Rectangle"),
-           "Rectangle.png"},
-          {201, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Rounded Rectangle"),
-           "Rounded_Rectangle.png"},
-          {202, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Triangle"),
-           "Triangle.png"},
-          {203, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Rhombus"),
-           "Rhombus.png"},
-          {204, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Panel"), "Panel.png"},
-          {205, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Contour"),
-           "Contour.png"},
-          {206, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Ellipse"),
-           "Ellipse.png"},
-          {207, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Capacity"),
-           "Capacity.png"},
-          {208, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Polygon"),
-           "Polygon.png"},
-          {209, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Closed Curve"),
-           "Closed_Curve.png"},
-          {210, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Arrow"), "Arrow.png"}},
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Buttons"),
-         ":/Items/Buttons/",
-         {{303, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Customizable Button"),
-           "custom button.png"},
-          {304,
-           QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Customizable Button (SVG)"),
-           "custom button svg.png"},
-          {301, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Button with Images"),
-           "button with image.png"},
-          {302,
-           QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Button with SVG Images"),
-           "button with svg.png"},
-          {300, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Simple Button"),
-           "simple button.png"}},
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Devices"),
-         ":/Items/Devices/",
-         {{400, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Device is channeled"),
-           "Device_is_channeled.png"},
-          {401, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Flap"), "Flap.png"},
-          {402, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Pump"), "Pump.png"},
-          {403, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Gate valve"),
-           "Gate_valve.png"},
-          {404, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Corner gate valve"),
-           "Corner_gate_valve.png"},
-          {405, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Bypass device"),
-           "Bypass_device.png"},
-          {406, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Ventilator"),
-           "Ventilator.png"},
-          {407, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Device 5"),
-           "Device_5.png"},
-          {408, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Device 6"),
-           "Device_6.png"},
-          {409,
-           QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Valve is customizable"),
-           "Valve_is_customizable.png"},
-          {410,
-           QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Device is customizable"),
-           "Device_is_customizable.png"}},
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Capacities"),
-         ":/Items/Capacities/",
-         {{500, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Vertical Capacity"),
-           "Capacity1.png"},
-          {501, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Horizontal Capacity"),
-           "Capacity2.png"},
-          {502, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Column"),
-           "Column.png"},
-          {503, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Bunker"),
-           "Bunker.png"},
-          {504, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Reactor"),
-           "Reactor.png"},
-          {505, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Tank"), "Tank.png"},
-          {506, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Barrel"),
-           "Barrel.png"}},
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Pipes"),
-         ":/Items/Pipes/",
-         {{700, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Vertical Pipe"),
-           "Vertical_Pipe.png"},
-          {701, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Horizontal Pipe"),
-           "Horizontal_Pipe.png"},
-          {702, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Corner Pipe"),
-           "Corner_Pipe.png"}},
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Instrumentation"),
-         ":/Items/Instrumentation/",
-         {{1000, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Round progress bar"),
-           "Round_progress_bar.png"},
-          {1001, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Analog gauge"),
-           "Analog_gauge.png"},
-          {1002, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Linear analog gauge"),
-           "Linear_analog_gauge.png"}},
-         1},
-    };
-    return table;
+    std::vector<const ZMScreenElementTypeInfo*> entries;
+    for (const ZMScreenElementTypeInfo& row : ZMScreenElementTypeIds::All())
+        if (row.HasPaletteEntry())
+            entries.push_back(&row);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto* a, const auto* b) { return a->paletteOrder < b->paletteOrder; });
+    return entries;
 }
 
-// The palette's categories after the instrumentation, in the order the palette shows them.
-const std::vector<Category>& moreCategories()
+// The picture the heading of row's palette group shows.
+QPixmap headingPictureOf(const ZMScreenElementTypeInfo& row)
 {
-    static const std::vector<Category> table = {
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Building elements"),
-         ":/Items/Building elements/",
-         {
-             {1501, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Wall"),
-              "wall.png"},
-             {1502, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "L connector"),
-              "L CONNECTOR.png"},
-             {1503, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "X connector"),
-              "X CONNECTOR.png"},
-             {1504, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "T connector"),
-              "T CONNECTOR.png"},
-             {1505, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Rectangular room"),
-              "RECTANGULAR ROOM.png"},
-             {1506, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Window 1"),
-              "WINDOW 1.png"},
-             {1507, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Window 2"),
-              "WINDOW 2.png"},
-             {1508, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Door 1"),
-              "DOOR 1.png"},
-             {1509, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Door 2"),
-              "DOOR 2.png"},
-             {1510, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Door 3"),
-              "DOOR 3.png"},
-             {1511, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Door 4"),
-              "DOOR 4.png"},
-             {1512, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Door 5"),
-              "DOOR 5.png"},
-             {1513, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Door 6"),
-              "DOOR 6.png"},
-             {1514, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Stairs 1"),
-              "STAIRS 1.png"},
-             {1515, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Stairs 2"),
-              "STAIRS 2.png"},
-             {1516, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Stairs 3"),
-              "STAIRS 3.png"},
-             {1517, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Stairs 4"),
-              "stairs_4.png"},
-             {1518, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "\xd0\xa1orners"),
-              "CORNERS.png"},
-         },
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Electrics"),
-         ":/Items/Electro/",
-         {
-             {1600, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Switch"),
-              "Switch.PNG"},
-             {1601, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Roll-out trolley"),
-              "Roll-out trolley.PNG"},
-             {1602, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Disconnector"),
-              "disconnector.PNG"},
-             {1603, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Separator"),
-              "Separator.PNG"},
-             {1604, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Grounding"),
-              "Grounding.PNG"},
-             {1605, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Grounding knife"),
-              "Grounding knife.PNG"},
-             {1606,
-              QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Short circuit breaker"),
-              "Short circuit breaker.PNG"},
-             {1607,
-              QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Grounding knife 2"),
-              "Grounding knife 2.PNG"},
-             {1608,
-              QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget",
-                                "Short circuit breaker 2"),
-              "Short-circuit breaker 2.PNG"},
-             {1609, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Transofrmator"),
-              "Transofrmator.PNG"},
-             {1610, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Transformer 2"),
-              "Transformer 2.PNG"},
-             {1611, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Transformer 3"),
-              "Transformer 3.PNG"},
-             {1612, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Reactor"),
-              "Reactor.PNG"},
-             {1613, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Twin reactor"),
-              "Twin reactor.PNG"},
-             {1614, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Shunt reactor"),
-              "Shunt reactor.PNG"},
-             {1615, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Shut-off valves"),
-              "Shut-off valves.PNG"},
-             {1616, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Agregat"),
-              "Agregat.PNG"},
-             {1617, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Condition"),
-              "Condition (color).PNG"},
-             {1618, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Bus"), "Bus.PNG"},
-         },
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Ventilation"),
-         ":/Items/Ventilation/",
-         {
-             {1700, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "X-box"),
-              "X_Box.png"},
-             {1701, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "X-grid"),
-              "X_Grid.png"},
-             {1702, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "X-shutter"),
-              "X_Shutter.png"},
-             {1703, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Y-box"),
-              "Y_Box.png"},
-             {1704, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Y-grid"),
-              "Y_Grid.png"},
-             {1705, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Y-shutter"),
-              "Y_Shutter.png"},
-             {1706, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Z-box"),
-              "Z_Box.png"},
-             {1707, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Z-grid"),
-              "Z_Grid.png"},
-             {1708, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Z-shutter"),
-              "Z_Shutter.png"},
-             {1709, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "X-transitition 1"),
-              "X_Transit_1.png"},
-             {1710, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Y-transitition 1"),
-              "Y_Transit_1.png"},
-             {1711, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Z-transitition 1"),
-              "Z_Transit_1.png"},
-             {1712, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "X-transitition 2"),
-              "X_Transit_2.png"},
-             {1713, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Y-transitition 2"),
-              "Y_Transit_2.png"},
-             {1714, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Z-transitition 2"),
-              "Z_Transit_2.png"},
-             {1715, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "YZ element"),
-              "YZ_Elem.png"},
-         },
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget",
-                           "Fire, security detectors, alarms and controllers"),
-         ":/Items/Annunciators/",
-         {
-             {2500, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Ohmic detector"),
-              "bus.png"},
-             {2501, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Magnetic"),
-              "magnetic.png"},
-             {2502, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Fire hand"),
-              "fire_hand.png"},
-             {2503, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Smoke bus"),
-              "smoke_bus.png"},
-             {2504, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Thermal"),
-              "thermal.png"},
-             {2505, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Flame bus"),
-              "flame_bus.png"},
-             {2506, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Guard"),
-              "guard.png"},
-             {2507, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Hand guard"),
-              "hand_guard.png"},
-             {2508, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Volume"),
-              "volume.png"},
-             {2509, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Sound"),
-              "sound.png"},
-             {2510, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Firealarm bus"),
-              "firealarm_bus.png"},
-             {2511, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Signal"),
-              "signal.png"},
-             {2512,
-              QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Combined annunciator"),
-              "\xd0\xbe\xd0\xbf\xd0\xbe\xd0\xb2\xd0\xb5\xd1\x89\xd0\xb0\xd1\x82\xd0\xb5\xd0\xbb\xd1"
-              "\x8c_\xd0\xba\xd0\xbe\xd0\xbc\xd0\xb1\xd0\xb8.png"},
-             {2513,
-              QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Light annunciator"),
-              "\xd0\xbe\xd0\xbf\xd0\xbe\xd0\xb2\xd0\xb5\xd1\x89\xd0\xb0\xd1\x82\xd0\xb5\xd0\xbb\xd1"
-              "\x8c_\xd1\x81\xd0\xb2\xd0\xb5\xd1\x82\xd0\xbe\xd0\xb2\xd0\xbe\xd0\xb9.png"},
-             {2514, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Button_detector"),
-              "button.png"},
-             {2515, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "PPKPU"),
-              "ppkpu.png"},
-             {2516, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "KDRN"),
-              "\xd0\xba\xd0\xb4\xd1\x80\xd0\xbd.png"},
-         },
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Message Log"),
-         ":/Items/Other_item/",
-         {
-             {2600, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Message Log"),
-              "protocol.png"},
-         },
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Charts"),
-         ":/Items/Other_item/",
-         {
-             {2700, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Chart"),
-              "graphics.png"},
-         },
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Image from file"),
-         ":/Items/Other_item/",
-         {
-             {2900, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Image from file"),
-              "image from file.png"},
-         },
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Switches"),
-         ":/Items/Switches/",
-         {
-             {2901, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Switch 1"),
-              "switch.png"},
-             {2903, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "CheckBox"),
-              "checkbox.png"},
-             {2904, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Radiobutton"),
-              "radiobutton.png"},
-             {2905, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Progress bar"),
-              ":/Items/ProgressBar/progBar.png"},
-             {2906, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Slider"),
-              "slider.png"},
-         },
-         0},
-        {QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Timers"),
-         ":/Items/Timers/",
-         {
-             {600, QT_TRANSLATE_NOOP("ZMScreenGraphicElementsContainerWidget", "Timer"),
-              "timer1.png"},
-         },
-         0},
-    };
-    return table;
-}
-
-QPixmap iconOf(const Category& category, const Kind& kind)
-{
-    const QString file = QString::fromUtf8(kind.icon);
-    return QPixmap(file.startsWith(QLatin1Char(':')) ? file
-                                                     : QString::fromUtf8(category.folder) + file);
+    for (const ZMScreenElementTypeInfo& other : ZMScreenElementTypeIds::All())
+        if (other.paletteHeading && other.paletteGroup &&
+            qstrcmp(other.paletteGroup, row.paletteGroup) == 0)
+            return QPixmap(other.PalettePicturePath());
+    return QPixmap(row.PalettePicturePath());
 }
 
 // Whether this build makes both the item and the element of a built-in kind.
@@ -532,32 +178,32 @@ void ZMScreenGraphicElementsContainerWidget::Init(bool withPlugins)
 
 void ZMScreenGraphicElementsContainerWidget::InitializeEmbeddedElements()
 {
-    for (const auto* list : {&categories(), &moreCategories()}) {
-        for (const Category& category : *list) {
-            QTreeWidgetItem* heading = nullptr;
-            for (const Kind& kind : category.kinds) {
-                const QPixmap icon = iconOf(category, kind);
-                const QString caption = trPalette(kind.caption);
-                ZMIconsViewContainer::instance()->AddItem(
-                    kind.id, QString(), new ZMIconHolder(icon, caption, QString()));
-                // Kinds whose family this build lacks would only place placeholders.
-                if (!built(kind.id))
-                    continue;
-                if (!heading) {
-                    heading = new QTreeWidgetItem(m_pTree);
-                    heading->setFlags(Qt::ItemIsEnabled);
-                    heading->setText(0, trPalette(category.caption));
-                    heading->setIcon(
-                        0, QIcon(iconOf(category, *(category.kinds.begin() + category.iconEntry))));
-                }
-                auto* item = new ZMTreeWidgetItem();
-                item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-                item->setText(0, caption);
-                item->setIcon(0, QIcon(icon));
-                item->m_pSettings = new ZMScreenGraphicsElementSettings(kind.id);
-                heading->addChild(item);
-            }
+    QTreeWidgetItem* heading = nullptr;
+    const char* group = nullptr;
+    for (const ZMScreenElementTypeInfo* row : paletteEntries()) {
+        if (!group || qstrcmp(group, row->paletteGroup) != 0) {
+            group = row->paletteGroup;
+            heading = nullptr;
         }
+        const QPixmap icon(row->PalettePicturePath());
+        const QString caption = trPalette(row->paletteName);
+        ZMIconsViewContainer::instance()->AddItem(row->id, QString(),
+                                                  new ZMIconHolder(icon, caption, QString()));
+        // Kinds whose family this build lacks would only place placeholders.
+        if (!built(row->id))
+            continue;
+        if (!heading) {
+            heading = new QTreeWidgetItem(m_pTree);
+            heading->setFlags(Qt::ItemIsEnabled);
+            heading->setText(0, trPalette(row->paletteGroup));
+            heading->setIcon(0, QIcon(headingPictureOf(*row)));
+        }
+        auto* item = new ZMTreeWidgetItem();
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        item->setText(0, caption);
+        item->setIcon(0, QIcon(icon));
+        item->m_pSettings = new ZMScreenGraphicsElementSettings(row->id);
+        heading->addChild(item);
     }
 }
 

@@ -1,6 +1,6 @@
 // The screen palette's pictures: after the palette is filled, every built-in kind it knows has a
 // picture, and every entry of the element tree shows one (the pictures are named by folder and
-// file in the palette's table, so the resource scan sees only the folders).
+// file in the type-id table, so the resource scan sees only the folders).
 
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
@@ -50,7 +50,7 @@ TEST_F(PalettePicturesTest, EveryBuiltInKindHasAPicture)
         ++known;
         EXPECT_FALSE(picture.isNull()) << row.id << " " << (row.paletteName ? row.paletteName : "");
     }
-    EXPECT_GT(known, 100) << "the palette's table lost its kinds";
+    EXPECT_GT(known, 100) << "the type-id table lost its palette entries";
 }
 
 TEST_F(PalettePicturesTest, EveryEntryOfTheElementTreeShowsAPicture)
