@@ -56,33 +56,30 @@ void addGroup(Rows& rows, const Group& group)
 void addBuiltFromIdAlone(Rows& rows)
 {
     const Group groups[] = {
-        {Family::Texts, "Text", ":/Items/Texts/", {ZM_TEXT_KINDS(ZM_KIND_OF_LIST)}},
-        {Family::Lines, "Lines", ":/Items/Lines/", {ZM_LINE_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Texts, "Text", "Texts/", {ZM_TEXT_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Lines, "Lines", "Lines/", {ZM_LINE_KINDS(ZM_KIND_OF_LIST)}},
         {Family::FlatFigures,
          "Flat Figures",
-         ":/Items/FlatFigures/",
+         "FlatFigures/",
          {ZM_FLAT_FIGURE_KINDS(ZM_KIND_OF_LIST)}},
-        {Family::Buttons, "Buttons", ":/Items/Buttons/", {ZM_BUTTON_KINDS(ZM_KIND_OF_LIST)}},
-        {Family::Devices, "Devices", ":/Items/Devices/", {ZM_DEVICE_KINDS(ZM_KIND_OF_LIST)}},
-        {Family::Vessels, "Capacities", ":/Items/Capacities/", {ZM_VESSEL_KINDS(ZM_KIND_OF_LIST)}},
-        {Family::Pipes, "Pipes", ":/Items/Pipes/", {ZM_PIPE_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Buttons, "Buttons", "Buttons/", {ZM_BUTTON_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Devices, "Devices", "Devices/", {ZM_DEVICE_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Vessels, "Capacities", "Capacities/", {ZM_VESSEL_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Pipes, "Pipes", "Pipes/", {ZM_PIPE_KINDS(ZM_KIND_OF_LIST)}},
         // The instrumentation's heading shows the analog gauge.
         {Family::Gauges,
          "Instrumentation",
-         ":/Items/Instrumentation/",
+         "Instrumentation/",
          {ZM_GAUGE_KINDS(ZM_KIND_OF_LIST)},
          1},
         {Family::BuildingElements,
          "Building elements",
-         ":/Items/Building elements/",
+         "Building elements/",
          {ZM_BUILDING_KINDS(ZM_KIND_OF_LIST)}},
-        {Family::Electrics,
-         "Electrics",
-         ":/Items/Electro/",
-         {ZM_ELECTRICAL_KINDS(ZM_KIND_OF_LIST)}},
+        {Family::Electrics, "Electrics", "Electro/", {ZM_ELECTRICAL_KINDS(ZM_KIND_OF_LIST)}},
         {Family::Ventilation,
          "Ventilation",
-         ":/Items/Ventilation/",
+         "Ventilation/",
          {ZM_VENTILATION_KINDS(ZM_KIND_OF_LIST)}},
     };
     for (const Group& group : groups)
@@ -91,7 +88,7 @@ void addBuiltFromIdAlone(Rows& rows)
 
 // A fire-alarm symbol of its family list (zm_screen_element_kinds.h).
 #define ZM_ADD_FIRE_ALARM_SYMBOL(id, name, palettePng, Settings, Item, svg, w, h)                  \
-    add(rows, id, Family::FireAlarmSymbols, group, name, ":/Items/Annunciators/", palettePng);     \
+    add(rows, id, Family::FireAlarmSymbols, group, name, "Annunciators/", palettePng);             \
     rows.back().width = w;                                                                         \
     rows.back().height = h;                                                                        \
     rows.back().picture = svg;
@@ -116,29 +113,29 @@ ZM_TIMER_KIND(ZM_CHECK_TIMER_ID)
 void addWidgetsAndSwitches(Rows& rows)
 {
     add(rows, ZMScreenElementTypeIds::MessageLog, Family::Widgets, "Message Log", "Message Log",
-        ":/Items/Other_item/", "protocol.png");
+        "Other_item/", "protocol.png");
     rows.back().width = 455;
     rows.back().height = 180;
     rows.back().paletteHeading = true;
-    add(rows, ZMScreenElementTypeIds::Chart, Family::Widgets, "Charts", "Chart",
-        ":/Items/Other_item/", "graphics.png");
+    add(rows, ZMScreenElementTypeIds::Chart, Family::Widgets, "Charts", "Chart", "Other_item/",
+        "graphics.png");
     rows.back().width = 500;
     rows.back().height = 270;
     rows.back().paletteHeading = true;
     {
         const Family family = Family::ImageAndSwitches;
         const char* const group = "Image from file";
-        const char* const folder = ":/Items/Other_item/";
+        const char* const folder = "Other_item/";
         ZM_IMAGE_FROM_FILE_KIND(ZM_ADD_SINGLE_KIND)
     }
     addGroup(rows, {Family::ImageAndSwitches,
                     "Switches",
-                    ":/Items/Switches/",
+                    "Switches/",
                     {ZM_SWITCH_KINDS(ZM_KIND_OF_LIST) ZM_PROGRESS_KINDS(ZM_KIND_OF_LIST)}});
     {
         const Family family = Family::Timer;
         const char* const group = "Timers";
-        const char* const folder = ":/Items/Timers/";
+        const char* const folder = "Timers/";
         ZM_TIMER_KIND(ZM_ADD_SINGLE_KIND)
     }
 }
@@ -187,12 +184,17 @@ QString ZMScreenElementTypeInfo::LibraryName() const
     return library ? QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName) : QString();
 }
 
-QString ZMScreenElementTypeInfo::PalettePicturePath() const
+QString ZMScreenElementTypeInfo::PalettePicturePath(const QString& root) const
 {
     if (!palettePicture)
         return QString();
     const QString file = QString::fromUtf8(palettePicture);
-    return file.startsWith(QLatin1Char(':')) ? file : QString::fromUtf8(paletteFolder) + file;
+    if (file.startsWith(QLatin1Char(':')))
+        return file;
+    // A picture of another group's folder names that folder.
+    if (file.contains(QLatin1Char('/')))
+        return root + file;
+    return root + QString::fromUtf8(paletteFolder) + file;
 }
 
 namespace ZMScreenElementTypeIds {

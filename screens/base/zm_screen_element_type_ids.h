@@ -66,8 +66,10 @@ struct ZMScreenElementTypeInfo
     ZMScreenResourceKind resource;
     // The name a resource element takes instead of the given one, before translation.
     const char* elementName;
-    // The palette's picture of the entry: a file in the group's resource folder, or a resource
-    // path of its own where it starts with ":"; null without a palette entry.
+    // The palette's picture of the entry: a file in the group's folder below the palette's
+    // pictures (which only the development environment holds, so the folder names no resource
+    // here), a file in another folder below them where it names the folder ("ProgressBar/…"),
+    // or a resource path of its own where it starts with ":"; null without a palette entry.
     const char* paletteFolder = nullptr;
     const char* palettePicture = nullptr;
     // Where the palette shows the entry: entries ascending, a group where its first entry is.
@@ -79,7 +81,9 @@ struct ZMScreenElementTypeInfo
     QString LibraryName() const;
     bool HasPaletteEntry() const { return paletteName != nullptr; }
     // The resource path of the palette's picture; empty without a palette entry.
-    QString PalettePicturePath() const;
+    // The picture's resource path, with root the palette pictures' resource folder (ending in
+    // "/"); empty without a palette entry.
+    QString PalettePicturePath(const QString& root) const;
 };
 
 namespace ZMScreenElementTypeIds {

@@ -26,6 +26,10 @@
 
 namespace {
 
+// The palette pictures in the development environment's resources; the type-id table names the
+// folders below it.
+const QString kPaletteRoot = QStringLiteral(":/Items/");
+
 // The rows with a palette entry, in the order the palette shows them.
 std::vector<const ZMScreenElementTypeInfo*> paletteEntries()
 {
@@ -44,8 +48,8 @@ QPixmap headingPictureOf(const ZMScreenElementTypeInfo& row)
     for (const ZMScreenElementTypeInfo& other : ZMScreenElementTypeIds::All())
         if (other.paletteHeading && other.paletteGroup &&
             qstrcmp(other.paletteGroup, row.paletteGroup) == 0)
-            return QPixmap(other.PalettePicturePath());
-    return QPixmap(row.PalettePicturePath());
+            return QPixmap(other.PalettePicturePath(kPaletteRoot));
+    return QPixmap(row.PalettePicturePath(kPaletteRoot));
 }
 
 // Whether this build makes both the item and the element of a built-in kind.
@@ -185,7 +189,7 @@ void ZMScreenGraphicElementsContainerWidget::InitializeEmbeddedElements()
             group = row->paletteGroup;
             heading = nullptr;
         }
-        const QPixmap icon(row->PalettePicturePath());
+        const QPixmap icon(row->PalettePicturePath(kPaletteRoot));
         const QString caption = trPalette(row->paletteName);
         ZMIconsViewContainer::instance()->AddItem(row->id, QString(),
                                                   new ZMIconHolder(icon, caption, QString()));

@@ -55,7 +55,7 @@ inline void expectEveryKindComplete()
         EXPECT_EQ(row.HasPaletteEntry(), !without)
             << (without ? "listed as without a palette entry, yet has one" : "no palette entry");
         if (row.HasPaletteEntry()) {
-            EXPECT_FALSE(row.PalettePicturePath().isEmpty());
+            EXPECT_FALSE(row.PalettePicturePath(QString()).isEmpty());
             EXPECT_NE(row.paletteGroup, nullptr);
         }
     }
