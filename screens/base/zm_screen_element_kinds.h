@@ -15,8 +15,9 @@
 //
 // The palette names are before translation and UTF-8; the pictures are file names in the family's
 // palette folder (the type-id table names the folder), a folder and file below the palette's
-// pictures where they hold a "/", or resource paths where they start with ":". The column list is read only by expanding it: no library compiles a class name it does
-// not link, and a class column can be left to the list's other users.
+// pictures where they hold a "/", or resource paths where they start with ":". The column list is
+// read only by expanding it: no library compiles a class name it does not link, and a class column
+// can be left to the list's other users.
 
 #define ZM_TEXT_KINDS(X)                                                                           \
     X(10, "Heading", "Title.png", ZMTextSettings_Heading1, ZMHeading1GraphicsItem)                 \
@@ -229,7 +230,7 @@
     X(2904, "Radiobutton", "radiobutton.png", ZMSwitchesSettings_RadioButton,                      \
       ZMRadioButtonGraphicsItem)
 #define ZM_PROGRESS_KINDS(X)                                                                       \
-    X(2905, "Progress bar", "ProgressBar/progBar.png", ZMProgressBarSettings,              \
+    X(2905, "Progress bar", "ProgressBar/progBar.png", ZMProgressBarSettings,                      \
       ZMProgressBarGraphicsItem)                                                                   \
     X(2906, "Slider", "slider.png", ZMProgressBarSettings_Slider, ZMSliderGraphicsItem)            \
     X(2907, nullptr, nullptr, ZMProgressBarSettings_RoundSlider, ZMRoundSliderGraphicsItem)
