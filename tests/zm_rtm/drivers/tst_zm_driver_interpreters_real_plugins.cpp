@@ -173,10 +173,12 @@ TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
     ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0; }));
     EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 0.0; })); // port 2 not used: no fault
 
+    // The written value stays pending until the device answered its write.
     setPoint->setData(CZMData(dtLREAL, zmdtValue, 77.0), true, false, false);
     cycle();
-    EXPECT_FALSE(setPoint->dataChanged());
-    EXPECT_TRUE(zm_rtu_test::waitFor([&] { return slave.holding(4, 8) == 77; }));
+    EXPECT_TRUE(setPoint->dataChanged());
+    EXPECT_TRUE(cycleUntil([&] { return !setPoint->dataChanged(); }));
+    EXPECT_EQ(slave.holding(4, 8), 77);
 
     // The line is cut: the status and the event log say so, the tag keeps its last value.
     slave.close();

@@ -116,8 +116,9 @@ bool ZMModbusRTUClntCore::write(std::string, ZM_IO io, double value, unsigned sh
         return true;
     const std::string port1 = isValidComPortName(io.comPort1) ? io.comPort1 : std::string();
     const std::string port2 = isValidComPortName(io.comPort2) ? io.comPort2 : std::string();
+    // No port can carry it: pending, not done.
     if (port1.empty() && port2.empty())
-        return true;
+        return false;
     ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance();
     if (!store)
         return false;
@@ -125,8 +126,8 @@ bool ZMModbusRTUClntCore::write(std::string, ZM_IO io, double value, unsigned sh
         io.type == 3 ? QModbusDataUnit::HoldingRegisters : QModbusDataUnit::Coils;
     const QModbusDataUnit unit = zmmodbus::WriteUnit(
         type, io.address, value, format, m_params.permutation, m_params.permutationOfFloat);
-    return store->queueWrite(port1, port2, RegisterKey(type, io.device, io.address), unit,
-                             io.device);
+    return store->requestWrite(port1, port2, RegisterKey(type, io.device, io.address), unit,
+                               io.device) == ZMWriteOutcome::Taken;
 }
 
 // ---------------------------------------------------------------------------------------------

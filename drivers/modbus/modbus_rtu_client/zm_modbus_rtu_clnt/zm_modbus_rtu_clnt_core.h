@@ -27,8 +27,12 @@
 // A failed configuration affects only its own object: nothing of it reaches the store, its
 // start answers false, and the other drivers poll as usual.
 //
-// Writes: write() answers true only when the value was queued on a port that is open and whose
-// device answers; otherwise false, and the host sends the value again later.
+// Writes: write() answers true only once the device confirmed the value. The first call queues
+// it on a port that is open and whose device answers; later calls for the same value answer
+// false while it travels and true once it was taken, so the host, which keeps a value pending
+// and asks again, counts it written only then. A value no port could take, or the device did
+// not answer, goes out again at the next call; one the device refused, 10 s after. A driver
+// without ports answers false; a write to a read-only table answers true (nothing to send).
 //
 // Thread: every interface call comes from the host's worker thread; onDeviceAnswering and so the
 // host callback from the port threads.

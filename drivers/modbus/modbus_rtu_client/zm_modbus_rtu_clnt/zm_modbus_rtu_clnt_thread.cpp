@@ -322,8 +322,10 @@ void ZMModbusRTUClntThread::onWriteOutcome(QModbusDevice::Error error)
     const bool refused = error == QModbusDevice::ProtocolError;
     if (error == QModbusDevice::NoError || refused)
         deviceAnswered(m_currentWrite.deviceId);
-    if (error == QModbusDevice::NoError)
+    if (error == QModbusDevice::NoError) {
+        m_store.OnCommandDone(m_currentWrite);
         return;
+    }
     if (!refused)
         deviceFailed(m_currentWrite.deviceId, failureReason(error, m_timeout));
     m_store.OnCommandFailed(m_port.config.name, m_currentWrite, refused);

@@ -86,11 +86,21 @@ inline quint16 KeyDevice(quint64 key)
 }
 
 // A queued write. otherPort is the driver's other port, where the write goes when it cannot be
-// delivered here; empty when there is none left to try.
+// delivered here; empty when there is none left to try. owner names the driver's two ports, under
+// which the store follows the write until the device took it.
 struct ZMWriteCommand
 {
     QModbusDataUnit unit;
     quint16 deviceId = 0;
     quint64 key = 0;
     std::string otherPort;
+    std::string owner;
+};
+
+// Where a write the host asked for stands.
+enum class ZMWriteOutcome
+{
+    Taken,       // the device confirmed these values
+    InFlight,    // queued or on the line
+    NotDelivered // no port could take it, the device did not answer or refused it
 };

@@ -215,14 +215,69 @@ bool ZMModbusRTUSingleton::append(const std::string& comPort, const ZMWriteComma
 }
 
 bool ZMModbusRTUSingleton::queueWrite(const std::string& comPort1, const std::string& comPort2,
-                                      quint64 key, const QModbusDataUnit& unit, quint16 deviceId)
+                                      ZMWriteCommand command)
 {
     const std::string other2 = comPort2 == comPort1 ? std::string() : comPort2;
-    if (isWorking(comPort1, deviceId))
-        return append(comPort1, {unit, deviceId, key, other2});
-    if (!other2.empty() && isWorking(other2, deviceId))
-        return append(other2, {unit, deviceId, key, std::string()});
+    if (isWorking(comPort1, command.deviceId)) {
+        command.otherPort = other2;
+        return append(comPort1, command);
+    }
+    if (!other2.empty() && isWorking(other2, command.deviceId)) {
+        command.otherPort.clear();
+        return append(other2, command);
+    }
     return false;
+}
+
+ZMWriteOutcome ZMModbusRTUSingleton::requestWrite(const std::string& comPort1,
+                                                  const std::string& comPort2, quint64 key,
+                                                  const QModbusDataUnit& unit, quint16 deviceId)
+{
+    const std::string owner = comPort1 + '\n' + comPort2;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find({owner, key});
+    if (found != m_writes.end() && found->second.values == unit.values()) {
+        WriteCourse& course = found->second;
+        if (course.outcome == ZMWriteOutcome::Taken) {
+            m_writes.erase(found);
+            return ZMWriteOutcome::Taken;
+        }
+        if (course.outcome == ZMWriteOutcome::InFlight)
+            return ZMWriteOutcome::InFlight;
+        if (course.refused && now - course.givenUpAt < kRefusedWriteRetry)
+            return ZMWriteOutcome::NotDelivered;
+    }
+    // A new value, or one given up: it goes out (again), behind any older value of the key.
+    const bool queued = queueWrite(comPort1, comPort2, {unit, deviceId, key, std::string(), owner});
+    WriteCourse& course = m_writes[{owner, key}];
+    course.values = unit.values();
+    course.outcome = queued ? ZMWriteOutcome::InFlight : ZMWriteOutcome::NotDelivered;
+    course.refused = false;
+    course.givenUpAt = now;
+    return course.outcome;
+}
+
+void ZMModbusRTUSingleton::OnCommandDone(const ZMWriteCommand& command)
+{
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find({command.owner, command.key});
+    // An older value of the key confirmed after a newer one was asked for is not the newer one.
+    if (found != m_writes.end() && found->second.values == command.unit.values() &&
+        found->second.outcome == ZMWriteOutcome::InFlight)
+        found->second.outcome = ZMWriteOutcome::Taken;
+}
+
+void ZMModbusRTUSingleton::noteWriteGivenUp(const ZMWriteCommand& command, bool refused)
+{
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find({command.owner, command.key});
+    if (found == m_writes.end() || found->second.values != command.unit.values() ||
+        found->second.outcome != ZMWriteOutcome::InFlight)
+        return;
+    found->second.outcome = ZMWriteOutcome::NotDelivered;
+    found->second.refused = refused;
+    found->second.givenUpAt = std::chrono::steady_clock::now();
 }
 
 void ZMModbusRTUSingleton::OnCommandFailed(const std::string& comPort,
@@ -236,16 +291,20 @@ void ZMModbusRTUSingleton::OnCommandFailed(const std::string& comPort,
     if (refused) {
         zm_file_logger::Log(zm_file_logger::ERROR, logFile)
             << comPort << ": Error: " << what << " refused by the device";
+        noteWriteGivenUp(command, true);
         return;
     }
     if (!command.otherPort.empty() && isWorking(command.otherPort, command.deviceId)) {
         zm_file_logger::Log(zm_file_logger::INFO, logFile)
             << comPort << ": " << what << " not delivered, sent on " << command.otherPort;
-        append(command.otherPort, {command.unit, command.deviceId, command.key, std::string()});
+        ZMWriteCommand moved = command;
+        moved.otherPort.clear();
+        append(command.otherPort, moved);
         return;
     }
     zm_file_logger::Log(zm_file_logger::ERROR, logFile)
         << comPort << ": Error: " << what << " not delivered, dropped";
+    noteWriteGivenUp(command, false);
 }
 
 void ZMModbusRTUSingleton::addListener(const std::string& comPort, quint16 deviceId,

@@ -6,10 +6,12 @@
 // device any driver configured on that port. Several drivers may so share one port.
 //
 // Writes go to the driver's port 1 while that port is open and its device answers there, else
-// to port 2 likewise; without such a port queueWrite answers false and queues nothing, so the
-// host sends the value again later. A write that a port cannot deliver (no answer, port lost)
-// moves once to the driver's other working port, else it is logged and dropped; a write the
-// device refuses is logged and dropped.
+// to port 2 likewise; without such a port nothing is queued. A write that a port cannot deliver
+// (no answer, port lost) moves once to the driver's other working port, else it is logged and
+// given up; a write the device refuses is logged and given up. The store follows every write
+// until the device confirmed it (requestWrite): the host, which asks again while its value is
+// pending, hears "taken" only then, and a value given up is queued again when asked for, at once
+// or, after a refusal, when kRefusedWriteRetry has passed.
 //
 // The port threads report when a device stops answering on their port and when it answers
 // again; the store passes that on to the driver objects of that port and device (listeners).
@@ -96,10 +98,18 @@ public:
     // The state of one device's entries on comPort: 0 no entries or none read yet, 1 every
     // read failed, 2 every entry read, 3 a mixture.
     int GetErrors(const std::string& comPort, quint16 deviceId);
-    // Queues a write on the first working port of the two; false when neither works.
-    bool queueWrite(const std::string& comPort1, const std::string& comPort2, quint64 key,
-                    const QModbusDataUnit& unit, quint16 deviceId);
+    // Where the write of unit at key (device, table and address) on the driver's two ports
+    // stands: Taken once (the next ask queues it anew) after the device confirmed exactly these
+    // values; otherwise it is queued on the first working port of the two unless it already
+    // travels, waits for its retry after a refusal, or no port works.
+    ZMWriteOutcome requestWrite(const std::string& comPort1, const std::string& comPort2,
+                                quint64 key, const QModbusDataUnit& unit, quint16 deviceId);
+    // A device that refused a write is asked again only this long after, however often the host
+    // asks meanwhile.
+    static constexpr std::chrono::seconds kRefusedWriteRetry{10};
 
+    // From a port thread: the device confirmed command.
+    void OnCommandDone(const ZMWriteCommand& command);
     // From a port thread: command was not delivered on comPort; refused when the device
     // answered with an exception.
     void OnCommandFailed(const std::string& comPort, const ZMWriteCommand& command, bool refused);
@@ -126,6 +136,21 @@ private:
     ZMModbusRTUPort* port(const std::string& comPort) const;
     bool isWorking(const std::string& comPort, quint16 deviceId) const;
     bool append(const std::string& comPort, const ZMWriteCommand& command);
+    // Queues command on the first working port of the two; false when neither works.
+    bool queueWrite(const std::string& comPort1, const std::string& comPort2,
+                    ZMWriteCommand command);
+    void noteWriteGivenUp(const ZMWriteCommand& command, bool refused);
+
+    // The writes asked for, by their driver's ports and key, until the host heard "taken".
+    struct WriteCourse
+    {
+        QVector<quint16> values;
+        ZMWriteOutcome outcome = ZMWriteOutcome::InFlight;
+        bool refused = false;
+        std::chrono::steady_clock::time_point givenUpAt;
+    };
+    std::mutex m_writesMutex; // taken before a port's write lock, never after
+    std::map<std::pair<std::string, quint64>, WriteCourse> m_writes;
 
     std::map<std::string, std::unique_ptr<ZMModbusRTUPort>> m_ports;
     std::map<std::string, ZMModbusRTUClntThread*> m_threads;

@@ -230,6 +230,13 @@ protected:
         client->get_error("", error);
         return {failure, error};
     }
+    // Asks for the write as the host's cycle does (again while it is pending) until the client
+    // answers that the device took it.
+    static bool writeTaken(IZMModbusRTUClnt* client, const ZM_IO& where, double value,
+                           unsigned short format = 0, milliseconds timeout = milliseconds(5000))
+    {
+        return waitFor([&] { return client->write("", where, value, format); }, timeout);
+    }
     static bool waitForStatus(IZMModbusRTUClnt* client, double failure, double error,
                               milliseconds timeout = milliseconds(5000))
     {
@@ -371,14 +378,16 @@ TEST_F(ModbusRtuTest, FramesAndValuesOnTheLine)
     }
     EXPECT_EQ(polled, expected);
 
-    // Writes: a float, a 32-bit integer, a 16-bit register and a coil.
+    // Writes: a float, a 32-bit integer, a 16-bit register and a coil. The first ask only queues
+    // each; a write counts as done once the device answered it.
     slave.clearFrames();
-    EXPECT_TRUE(client->write("", io(3, 30, 3, port), 1.0, 2));
-    EXPECT_TRUE(client->write("", io(3, 32, 3, port), -1.0, 1));
-    EXPECT_TRUE(client->write("", io(3, 40, 3, port), 70000.0, 0));
-    EXPECT_TRUE(client->write("", io(0, 7, 3, port), 0.5, 0));
+    EXPECT_FALSE(client->write("", io(3, 30, 3, port), 1.0, 2));
+    EXPECT_TRUE(writeTaken(client, io(3, 30, 3, port), 1.0, 2));
+    EXPECT_TRUE(writeTaken(client, io(3, 32, 3, port), -1.0, 1));
+    EXPECT_TRUE(writeTaken(client, io(3, 40, 3, port), 70000.0, 0));
+    EXPECT_TRUE(writeTaken(client, io(0, 7, 3, port), 0.5, 0));
     EXPECT_TRUE(client->write("", io(1, 7, 3, port), 1.0, 0)); // read-only: dropped
-    ASSERT_TRUE(waitFor([&] { return slave.coil(3, 7); }));
+    EXPECT_TRUE(slave.coil(3, 7));
     EXPECT_EQ(slave.holding(3, 30), 0x3F80);
     EXPECT_EQ(slave.holding(3, 31), 0x0000);
     EXPECT_EQ(slave.holding(3, 32), 0xFFFF);
@@ -656,12 +665,36 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
     EXPECT_TRUE(waitForValue(client, io(3, 0, 1, port), 11.0));
     EXPECT_FALSE(logHas(port, port + ": Error: device 1 does not answer"));
 
-    // A refused write is dropped with a line in the log; it is not sent again.
-    EXPECT_TRUE(client->write("", io(3, 7, 1, port), 5.0, 0));
+    // A refused write is never done: it stays pending with a line in the log, and the device is
+    // not asked again however often the host asks within the retry interval.
+    EXPECT_FALSE(writeTaken(client, io(3, 7, 1, port), 5.0, 0, milliseconds(600)));
     EXPECT_TRUE(logHas(port, port + ": Error: write of 1 at 7 of device 1 refused by the device",
                        milliseconds(2000)));
-    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_FALSE(client->write("", io(3, 7, 1, port), 5.0, 0));
     EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.function() == 6; }), 1u);
+}
+
+// A write the device does not answer is never done: the host keeps asking, and the value goes
+// out again once the device answers; a newer value asked for meanwhile is the one that counts.
+TEST_F(ModbusRtuTest, AWriteIsDoneOnlyOnceTheDeviceTookIt)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    slave.setHolding(1, 0, 10);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 0), "timeout=\"100\""));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForValue(client, io(3, 0, 1, port), 10.0));
+
+    slave.setSilent(1, true);
+    EXPECT_FALSE(writeTaken(client, io(3, 5, 1, port), 7.0, 0, milliseconds(800)));
+    EXPECT_FALSE(writeTaken(client, io(3, 5, 1, port), 8.0, 0, milliseconds(400)));
+    EXPECT_EQ(slave.holding(1, 5), 0);
+
+    slave.setSilent(1, false);
+    EXPECT_TRUE(writeTaken(client, io(3, 5, 1, port), 8.0, 0));
+    EXPECT_EQ(slave.holding(1, 5), 8);
 }
 
 TEST_F(ModbusRtuTest, LostPortMarksValuesFailedAndIsOpenedAgain)
@@ -704,15 +737,15 @@ TEST_F(ModbusRtuTest, WritesGoToTheWorkingPortAndFailWithoutOne)
     ASSERT_TRUE(client->start());
     ASSERT_TRUE(waitForValue(client, io(3, 0, 2, p1, p2), 11.0));
     EXPECT_TRUE(waitForStatus(client, 0.0, 0.0));
-    EXPECT_TRUE(client->write("", io(3, 8, 2, p1, p2), 100.0, 0));
-    EXPECT_TRUE(waitFor([&] { return slave1.holding(2, 8) == 100; }));
+    EXPECT_TRUE(writeTaken(client, io(3, 8, 2, p1, p2), 100.0, 0));
+    EXPECT_EQ(slave1.holding(2, 8), 100);
     EXPECT_EQ(slave2.holding(2, 8), 0);
 
     // The device stops answering on port 1: a write there moves to port 2, or goes there at
     // once when the device was already marked failed.
     slave1.setSilent(2, true);
-    EXPECT_TRUE(client->write("", io(3, 9, 2, p1, p2), 150.0, 0));
-    EXPECT_TRUE(waitFor([&] { return slave2.holding(2, 9) == 150; }));
+    EXPECT_TRUE(writeTaken(client, io(3, 9, 2, p1, p2), 150.0, 0));
+    EXPECT_EQ(slave2.holding(2, 9), 150);
     EXPECT_EQ(slave1.holding(2, 9), 0);
 
     // Port 1 dies: values come from port 2, writes go there.
@@ -720,8 +753,8 @@ TEST_F(ModbusRtuTest, WritesGoToTheWorkingPortAndFailWithoutOne)
     line1.cut();
     EXPECT_TRUE(waitForStatus(client, 0.0, 2.0));
     EXPECT_TRUE(waitForValue(client, io(3, 0, 2, p1, p2), 22.0));
-    EXPECT_TRUE(client->write("", io(3, 8, 2, p1, p2), 200.0, 0));
-    EXPECT_TRUE(waitFor([&] { return slave2.holding(2, 8) == 200; }));
+    EXPECT_TRUE(writeTaken(client, io(3, 8, 2, p1, p2), 200.0, 0));
+    EXPECT_EQ(slave2.holding(2, 8), 200);
 
     // The device stops answering on port 2 as well: nothing can take the write.
     slave2.setSilent(2, true);
@@ -750,7 +783,7 @@ TEST_F(ModbusRtuTest, FailedConfigurationOfOneDriverLeavesTheOthersWorking)
     EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.device() != 5; }), 0u);
 }
 
-TEST_F(ModbusRtuTest, DriverWithoutPortsReadsNothingAndDropsWrites)
+TEST_F(ModbusRtuTest, DriverWithoutPortsReadsNothingAndTakesNoWrite)
 {
     bool accepted = false;
     IZMModbusRTUClnt* client =
@@ -761,7 +794,7 @@ TEST_F(ModbusRtuTest, DriverWithoutPortsReadsNothingAndDropsWrites)
     client->start();
     EXPECT_EQ(read(client, io(3, 1, 1, "Not used")), kNoValue);
     EXPECT_EQ(read(client, io(3, 1, 1, "Not used"), 2), kNoValue);
-    EXPECT_TRUE(client->write("", io(3, 1, 1, "Not used"), 5.0, 0));
+    EXPECT_FALSE(client->write("", io(3, 1, 1, "Not used"), 5.0, 0)); // nothing carries it
     EXPECT_EQ(status(client), std::make_pair(1.0, 7.0));
 }
 
