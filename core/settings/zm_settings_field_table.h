@@ -35,7 +35,7 @@
 //   Font     the font text as the sheet's font editor writes it (family, size, style words)
 //   Text     UTF-8, unchanged
 //   Password the clear text in memory, ZMProtectedPassword::Protect in the file (see
-//            docs/architecture.md, "Stored passwords"); a stored value that cannot be taken back
+//            zm_common/zm_protected_password.h); a stored value that cannot be taken back
 //            loads as the empty password and is written back unchanged until it is replaced
 //   Custom   a pair of functions over the member's value: reader (text to value, false when the
 //            text is refused) and writer; a null reader makes the row written but never read
