@@ -10,8 +10,8 @@ namespace {
 
 constexpr char kDefaultFontFamily[] = "PT Astra Fact";
 
-// QColor's stream layout of Qt 5: the colour model (QColor::Spec), then alpha and three or four
-// components.
+// QColor's stream layout of Qt 5: the colour model (Rgb, Hsv, Cmyk, ...), then alpha and three or
+// four components.
 struct ColorSlot
 {
     std::int32_t model;
