@@ -126,8 +126,27 @@ bool ZMModbusRTUClntCore::write(std::string, ZM_IO io, double value, unsigned sh
         io.type == 3 ? QModbusDataUnit::HoldingRegisters : QModbusDataUnit::Coils;
     const QModbusDataUnit unit = zmmodbus::WriteUnit(
         type, io.address, value, format, m_params.permutation, m_params.permutationOfFloat);
-    return store->requestWrite(port1, port2, RegisterKey(type, io.device, io.address), unit,
-                               io.device) == ZMWriteOutcome::Taken;
+    const quint64 key = RegisterKey(type, io.device, io.address);
+    const ZMWriteOutcome outcome = store->requestWrite(port1, port2, key, unit, io.device);
+    noteWriteOutcome(key, io, outcome);
+    return outcome == ZMWriteOutcome::Taken;
+}
+
+void ZMModbusRTUClntCore::noteWriteOutcome(quint64 key, const ZM_IO& io, ZMWriteOutcome outcome)
+{
+    const char* category = nullptr;
+    if (outcome == ZMWriteOutcome::Refused && m_refusedWrites.insert(key).second)
+        category = "malfunction";
+    else if (outcome == ZMWriteOutcome::Taken && m_refusedWrites.erase(key) > 0)
+        category = "normal";
+    zmmodbusrtuclnt::CallbackData* callback = m_callback;
+    if (!category || !callback)
+        return;
+    const std::string what = "Device " + std::to_string(io.device) +
+                             (io.type == 0 ? " coil " : " register ") + std::to_string(io.address);
+    callback->onMessage(category,
+                        what + (outcome == ZMWriteOutcome::Refused ? ": write refused by the device"
+                                                                   : ": write taken again"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,9 @@
 //
 // Messages: the host callback hears once per port when the driver's device stops answering
 // there ("malfunction": no reply, port lost, port not open) and once when it answers again
-// ("normal"); the text names the device, the port and why.
+// ("normal"); the text names the device, the port and why. A write the device refuses is told
+// once ("malfunction", naming the device and register) and once when the device takes that
+// register's write again ("normal").
 //
 // A failed configuration affects only its own object: nothing of it reaches the store, its
 // start answers false, and the other drivers poll as usual.
@@ -47,6 +49,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 
 class ZMModbusRTUClntCore : public QObject,
@@ -97,6 +100,8 @@ private:
     // driver does not use.
     void fetchDeviceStates();
     bool deliversNothing() const;
+    // One message when a register's write is first refused, one when it is taken again.
+    void noteWriteOutcome(quint64 key, const zmmodbusrtuclnt::ZM_IO& io, ZMWriteOutcome outcome);
     // One lookup on a port: status NotRead when nothing is found.
     bool lookup(const std::string& comPort, quint64 key, RegValue& value) const;
     bool readPair(const zmmodbusrtuclnt::ZM_IO& io, quint64 firstKey, quint64 secondKey,
@@ -111,4 +116,6 @@ private:
     int m_deviceState1 = kPortNotUsed;
     int m_deviceState2 = kPortNotUsed;
     std::atomic<zmmodbusrtuclnt::CallbackData*> m_callback{nullptr};
+    // The registers whose last write the device refused, as told to the host (worker thread).
+    std::set<quint64> m_refusedWrites;
 };

@@ -100,7 +100,8 @@ struct ZMWriteCommand
 // Where a write the host asked for stands.
 enum class ZMWriteOutcome
 {
-    Taken,       // the device confirmed these values
-    InFlight,    // queued or on the line
-    NotDelivered // no port could take it, the device did not answer or refused it
+    Taken,        // the device confirmed these values
+    InFlight,     // queued or on the line
+    NotDelivered, // no port could take it, or the device did not answer it
+    Refused       // the device answered it with an exception; asked again after a while
 };

@@ -246,7 +246,7 @@ ZMWriteOutcome ZMModbusRTUSingleton::requestWrite(const std::string& comPort1,
         if (course.outcome == ZMWriteOutcome::InFlight)
             return ZMWriteOutcome::InFlight;
         if (course.refused && now - course.givenUpAt < kRefusedWriteRetry)
-            return ZMWriteOutcome::NotDelivered;
+            return ZMWriteOutcome::Refused;
     }
     // A new value, or one given up: it goes out (again), behind any older value of the key.
     const bool queued = queueWrite(comPort1, comPort2, {unit, deviceId, key, std::string(), owner});
@@ -275,7 +275,7 @@ void ZMModbusRTUSingleton::noteWriteGivenUp(const ZMWriteCommand& command, bool 
     if (found == m_writes.end() || found->second.values != command.unit.values() ||
         found->second.outcome != ZMWriteOutcome::InFlight)
         return;
-    found->second.outcome = ZMWriteOutcome::NotDelivered;
+    found->second.outcome = refused ? ZMWriteOutcome::Refused : ZMWriteOutcome::NotDelivered;
     found->second.refused = refused;
     found->second.givenUpAt = std::chrono::steady_clock::now();
 }

@@ -100,8 +100,8 @@ public:
     int GetErrors(const std::string& comPort, quint16 deviceId);
     // Where the write of unit at key (device, table and address) on the driver's two ports
     // stands: Taken once (the next ask queues it anew) after the device confirmed exactly these
-    // values; otherwise it is queued on the first working port of the two unless it already
-    // travels, waits for its retry after a refusal, or no port works.
+    // values; Refused while it waits for its retry after the device refused it; otherwise it is
+    // queued on the first working port of the two unless it already travels or no port works.
     ZMWriteOutcome requestWrite(const std::string& comPort1, const std::string& comPort2,
                                 quint64 key, const QModbusDataUnit& unit, quint16 deviceId);
     // A device that refused a write is asked again only this long after, however often the host

@@ -652,6 +652,7 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
     const std::string port = line.master();
     IZMModbusRTUClnt* client = make(Configuration(
         port, "Not used", 1, Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 50)));
+    const MessageRecorder& heard = listen(client);
     ASSERT_TRUE(client->start());
     ASSERT_TRUE(waitForValue(client, io(3, 0, 1, port), 10.0));
     EXPECT_TRUE(logHas(port,
@@ -672,6 +673,10 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
                        milliseconds(2000)));
     EXPECT_FALSE(client->write("", io(3, 7, 1, port), 5.0, 0));
     EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.function() == 6; }), 1u);
+    // The operator hears of it once, however often the host asks.
+    EXPECT_EQ(heard.messages(),
+              (std::vector<MessageRecorder::Message>{
+                  {"malfunction", "Device 1 register 7: write refused by the device"}}));
 }
 
 // A write the device does not answer is never done: the host keeps asking, and the value goes
