@@ -24,6 +24,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_project_settings.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 
 #include <benchmark/benchmark.h>
@@ -31,11 +32,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,20 +53,6 @@ enum class TagKind
     ModbusStore,
     R5
 };
-
-// A port of 127.0.0.1 that was free a moment ago, for this station's R5 server.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 ZMCoreBaseElement* newElement(ZMCoreBaseElement* parent, ZMElementType type)
 {
@@ -223,7 +205,7 @@ void BM_CycleStages2To10(benchmark::State& state)
 // range(0) variables and as many tags of the kind; the items are the tags and variables.
 void cycleWithTags(benchmark::State& state, TagKind kind)
 {
-    const int port = kind == TagKind::R5 ? freePort() : 0;
+    const int port = kind == TagKind::R5 ? r5test::freePort() : 0;
     PlantProject project(int(state.range(0)), kind, port);
     for (int address = 0; address < kRegistersPerDriver; ++address)
         project.slave.setHolding(address, std::uint16_t(address + 1));

@@ -156,6 +156,16 @@ protected:
         m_Host.SetVariable("sum", 0, dtINT);
     }
 
+    // a -> the test block library's "add" (with a constant 10 on its third pin) -> sum.
+    void BuildLibraryAdder()
+    {
+        m_Host.registers = {Register("a", tdIN), Register("sum", tdOUT)};
+        m_Host.AddBlock(Block("add", 7, 3, 1, "ZMTestBlocks"),
+                        {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::RegisterIn, 0),
+                         Pin(tdIN, LT::Constant, 0, 0, 10)},
+                        {Pin(tdOUT, LT::RegisterOut, 1)});
+    }
+
     DiagramHost m_Host;
     IZMFBDInterpretator* m_pInterpreter = nullptr;
     QtMessageHandler m_Previous = nullptr;
@@ -434,11 +444,7 @@ TEST_F(FbdInterpreterTest, ABlockLibraryOfTheProgramFolderRunsItsBlocks)
 {
     CZMFBDsList::ReleaseLibsDescriptionList();
     CZMFBDsList::SetProgramDirPath(ZM_TEST_RTM_BLOCK_LIBRARY_DIR);
-    m_Host.registers = {Register("a", tdIN), Register("sum", tdOUT)};
-    m_Host.AddBlock(Block("add", 7, 3, 1, "ZMTestBlocks"),
-                    {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::RegisterIn, 0),
-                     Pin(tdIN, LT::Constant, 0, 0, 10)},
-                    {Pin(tdOUT, LT::RegisterOut, 1)});
+    BuildLibraryAdder();
     m_Host.SetVariable("a", 2.5);
     m_Host.SetVariable("sum", 0);
     EXPECT_EQ(Init(), kResultOk);
@@ -458,11 +464,7 @@ TEST_F(FbdInterpreterTest, AStaleBlockLibraryIsRefusedAndTheFaultSaysWhy)
 {
     CZMFBDsList::ReleaseLibsDescriptionList();
     CZMFBDsList::SetProgramDirPath(ZM_STALE_RTM_BLOCK_LIBRARY_DIR);
-    m_Host.registers = {Register("a", tdIN), Register("sum", tdOUT)};
-    m_Host.AddBlock(Block("add", 7, 3, 1, "ZMTestBlocks"),
-                    {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::RegisterIn, 0),
-                     Pin(tdIN, LT::Constant, 0, 0, 10)},
-                    {Pin(tdOUT, LT::RegisterOut, 1)});
+    BuildLibraryAdder();
     EXPECT_EQ(Init(), kResultUnknownBlock);
     ASSERT_EQ(warnings().size(), 1);
     const QString refusal =
