@@ -5,7 +5,7 @@
 
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 
-#include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
+#include "zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
 
 namespace {
 

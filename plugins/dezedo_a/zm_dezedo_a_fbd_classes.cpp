@@ -1,9 +1,9 @@
 // The block classes of the fire-alarm family as tables: each device's pins, which outputs show
 // which state bits, and which command input sends which code.
 
-#include "plugins/Dezedo_a/zm_dezedo_a_fbd_classes.h"
+#include "plugins/dezedo_a/zm_dezedo_a_fbd_classes.h"
 
-#include "plugins/Dezedo_a/qzm_fbd_execute_base.h"
+#include "plugins/dezedo_a/qzm_fbd_execute_base.h"
 #include "zm_common/plugins/zm_fbd_interpreter_host_variant.h"
 
 namespace zm_dezedo_a_fbd {

@@ -1,4 +1,4 @@
-#include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
+#include "zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
 
 #include <algorithm>
 #include <map>

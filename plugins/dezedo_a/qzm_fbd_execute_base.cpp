@@ -1,4 +1,4 @@
-#include "plugins/Dezedo_a/qzm_fbd_execute_base.h"
+#include "plugins/dezedo_a/qzm_fbd_execute_base.h"
 
 #include "zm_common/plugins/zm_fbd_interpreter_host_variant.h"
 

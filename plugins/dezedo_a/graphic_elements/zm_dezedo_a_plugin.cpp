@@ -1,4 +1,4 @@
-#include "plugins/Dezedo_a/dezedo_a_plugin/Dezedo_A/zm_dezedo_a_plugin.h"
+#include "plugins/dezedo_a/graphic_elements/zm_dezedo_a_plugin.h"
 
 #include "zm_common/plugins/zm_plugin_export.h"
 

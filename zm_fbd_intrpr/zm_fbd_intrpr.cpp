@@ -1,4 +1,4 @@
-#include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr.h"
+#include "zm_fbd_intrpr/zm_fbd_intrpr.h"
 
 #include <QDebug>
 #include <QString>

@@ -1,6 +1,6 @@
 // The help texts of the fire-alarm blocks, shown in the FBD palette and given by "GetComment".
 
-#include "plugins/Dezedo_a/qzm_fbd_execute_base.h"
+#include "plugins/dezedo_a/qzm_fbd_execute_base.h"
 
 #include <initializer_list>
 

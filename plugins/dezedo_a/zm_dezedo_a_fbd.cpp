@@ -1,6 +1,6 @@
-#include "plugins/Dezedo_a/zm_dezedo_a_fbd.h"
+#include "plugins/dezedo_a/zm_dezedo_a_fbd.h"
 
-#include "plugins/Dezedo_a/zm_dezedo_a_fbd_classes.h"
+#include "plugins/dezedo_a/zm_dezedo_a_fbd_classes.h"
 #include "zm_common/plugins/zm_plugin_export.h"
 
 #include <cstring>

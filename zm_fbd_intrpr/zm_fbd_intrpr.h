@@ -11,7 +11,7 @@
 
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
-#include "zm_fbd_intrpr/zm_fbd_intrpr/zm_fbd_intrpr_diagram.h"
+#include "zm_fbd_intrpr/zm_fbd_intrpr_diagram.h"
 
 namespace zm_fbd_intrpr {
 

@@ -4,8 +4,8 @@
 // input "Значение" in the simulation, from the device's registers through an interpreter host),
 // and the command codes the blocks show and hand to the host once per command.
 
-#include "plugins/Dezedo_a/zm_dezedo_a_fbd.h"
-#include "tests/plugins/Dezedo_a/zm_dezedo_a_fbd_test_support.h"
+#include "plugins/dezedo_a/zm_dezedo_a_fbd.h"
+#include "tests/plugins/dezedo_a/zm_dezedo_a_fbd_test_support.h"
 #include "zm_common/zm_elf_exports.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
