@@ -197,6 +197,11 @@ void writeField(ptree& node, const char* key, const std::string& value)
 {
     AppendProperty(node, key, value);
 }
+// A one-byte switch is stored as a number; its low 8 bits are read back.
+void writeField(ptree& node, const char* key, Zm::uint8_t value)
+{
+    writeField(node, key, Zm::int32_t(value));
+}
 template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
 void writeField(ptree& node, const char* key, E value)
 {
@@ -226,6 +231,12 @@ void readField(const ptree& property, std::string& out)
     if (const auto value = Attribute(property, kValue))
         out = *value;
 }
+void readField(const ptree& property, Zm::uint8_t& out)
+{
+    Zm::int32_t value = out;
+    readField(property, value);
+    out = Zm::uint8_t(value & 0xFF);
+}
 template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
 void readField(const ptree& property, E& out)
 {
@@ -234,49 +245,102 @@ void readField(const ptree& property, E& out)
         out = static_cast<E>(value);
 }
 
-// --- The rows of a record type R: Load finds a stored property's row by its key, Save writes
-// the rows in their order, leaving out those whose save flag is given.
-template <class R> struct Row
-{
-    const char* key;
-    std::function<void(const ptree& property, R& record)> read;
-    std::function<void(ptree& node, const R& record)> write;
-    SaveFlags leftOutBy = SaveFlags();
-};
+using fs_detail::RecordRow;
+using fs_detail::RecordRows;
 
-template <class R, class T> Row<R> field(const char* key, T R::*member)
+// Fields compare by their values; a register's or pin's value by its shape.
+template <class T> bool sameValue(const T& a, const T& b)
 {
-    return {key,
-            [member](const ptree& property, R& record) { readField(property, record.*member); },
-            [key, member](ptree& node, const R& record) { writeField(node, key, record.*member); }};
+    return a == b;
+}
+bool sameValue(const CZMData& a, const CZMData& b)
+{
+    return fs_detail::ValuesEqual(a, b);
 }
 
-// A coordinate of a record's rectangle.
-template <class R>
-Row<R> rectField(const char* key, CZMDblRect R::*rect, double ZMDBLRECT::*coordinate,
-                 SaveFlags leftOutBy = SaveFlags())
+// --- Row factories.
+// Stored in the project file only.
+template <class R, class T>
+RecordRow<R> fileField(const char* key, T R::*member, SaveFlags leftOutBy = SaveFlags())
 {
-    return {key,
-            [rect, coordinate](const ptree& property, R& record) {
-                readField(property, (record.*rect).*coordinate);
-            },
-            [key, rect, coordinate](ptree& node, const R& record) {
-                writeField(node, key, (record.*rect).*coordinate);
-            },
-            leftOutBy};
-}
-
-template <class R> Row<R> leftOutBy(Row<R> row, SaveFlag flag)
-{
-    row.leftOutBy = flag;
+    RecordRow<R> row;
+    row.key = key;
+    row.read = [member](const ptree& property, R& record) { readField(property, record.*member); };
+    row.write = [key, member](ptree& node, const R& record) {
+        writeField(node, key, record.*member);
+    };
+    row.leftOutBy = leftOutBy;
     return row;
 }
 
-template <class R> bool loadRows(const ptree& node, const std::vector<Row<R>>& rows, R& record)
+// In the copy form only (and so compared).
+template <class R, class T> RecordRow<R> copyField(T R::*member)
+{
+    RecordRow<R> row;
+    row.put = [member](fs_detail::Bytes& out, const R& record) {
+        fs_detail::Put(out, record.*member);
+    };
+    row.take = [member](fs_detail::Bytes& in, R& record) { fs_detail::Take(in, record.*member); };
+    row.equal = [member](const R& a, const R& b) { return sameValue(a.*member, b.*member); };
+    return row;
+}
+
+// In both forms.
+template <class R, class T>
+RecordRow<R> field(const char* key, T R::*member, SaveFlags leftOutBy = SaveFlags())
+{
+    RecordRow<R> row = copyField(member);
+    const RecordRow<R> stored = fileField(key, member, leftOutBy);
+    row.key = stored.key;
+    row.read = stored.read;
+    row.write = stored.write;
+    row.leftOutBy = leftOutBy;
+    return row;
+}
+
+// The record type, first in both forms; the copy form writes the kind's own type whatever the
+// member holds, and refuses another kind's record.
+template <class R> RecordRow<R> recordType(CZMRecordType own)
+{
+    RecordRow<R> row = field(kRecordType, &R::RecordType);
+    row.put = [own](fs_detail::Bytes& out, const R&) { fs_detail::Put(out, own); };
+    row.take = [own](fs_detail::Bytes& in, R& record) {
+        fs_detail::TakeKind(in, record.RecordType, own);
+    };
+    return row;
+}
+
+// A record's rectangle: four coordinates in the file, one field in the copy form.
+template <class R>
+RecordRows<R> rectFields(const char* const (&keys)[4], CZMDblRect R::*rect,
+                         SaveFlags leftOutBy = SaveFlags())
+{
+    static constexpr double ZMDBLRECT::*coordinates[4] = {&ZMDBLRECT::left, &ZMDBLRECT::top,
+                                                          &ZMDBLRECT::right, &ZMDBLRECT::bottom};
+    RecordRows<R> rows;
+    for (int n = 0; n < 4; ++n) {
+        const char* key = keys[n];
+        double ZMDBLRECT::*coordinate = coordinates[n];
+        RecordRow<R> row;
+        row.key = key;
+        row.read = [rect, coordinate](const ptree& property, R& record) {
+            readField(property, (record.*rect).*coordinate);
+        };
+        row.write = [key, rect, coordinate](ptree& node, const R& record) {
+            writeField(node, key, (record.*rect).*coordinate);
+        };
+        row.leftOutBy = leftOutBy;
+        rows.push_back(row);
+    }
+    rows.push_back(copyField(rect));
+    return rows;
+}
+
+template <class R> bool loadRows(const ptree& node, const RecordRows<R>& rows, R& record)
 {
     ForEachProperty(node, [&](const std::string& name, const ptree& property) {
-        for (const Row<R>& row : rows) {
-            if (name == row.key) {
+        for (const RecordRow<R>& row : rows) {
+            if (row.key != nullptr && name == row.key) {
                 row.read(property, record);
                 return;
             }
@@ -286,10 +350,10 @@ template <class R> bool loadRows(const ptree& node, const std::vector<Row<R>>& r
 }
 
 template <class R>
-void saveRows(ptree& node, const std::vector<Row<R>>& rows, const R& record, SaveFlags flags)
+void saveRows(ptree& node, const RecordRows<R>& rows, const R& record, SaveFlags flags)
 {
-    for (const Row<R>& row : rows)
-        if (!(flags & row.leftOutBy))
+    for (const RecordRow<R>& row : rows)
+        if (row.key != nullptr && !(flags & row.leftOutBy))
             row.write(node, record);
 }
 
@@ -318,129 +382,46 @@ void setDataType(CZMData& value, CZMDataType type)
     value = std::move(fresh);
 }
 
-template <class R> std::vector<Row<R>> valueRows(CZMData R::*member)
+// A register's or pin's value: type, dimension and number in the file, one field in the copy form.
+template <class R> RecordRows<R> valueFields(CZMData R::*member)
 {
-    Row<R> type{kDataType,
-                [member](const ptree& property, R& record) {
-                    int number = 0;
-                    if (ReadValue(property, number))
-                        setDataType(record.*member, static_cast<CZMDataType>(number));
-                },
-                [member](ptree& node, const R& record) {
-                    writeField(node, kDataType, (record.*member).type);
-                }};
-    Row<R> dimension{kDataDimension,
-                     [member](const ptree& property, R& record) {
-                         readField(property, (record.*member).dimension);
-                     },
-                     [member](ptree& node, const R& record) {
-                         writeField(node, kDataDimension, (record.*member).dimension);
-                     }};
-    Row<R> number{kDataValue,
-                  [member](const ptree& property, R& record) {
-                      CZMData& value = record.*member;
-                      double x = storedNumber(value);
-                      if (!holdsBuffer(value.type) && ReadValue(property, x))
-                          value.init_from_double(x);
-                  },
-                  [member](ptree& node, const R& record) {
-                      writeField(node, kDataValue, storedNumber(record.*member));
-                  }};
-    return {type, dimension, number};
+    RecordRow<R> type;
+    type.key = kDataType;
+    type.read = [member](const ptree& property, R& record) {
+        int number = 0;
+        if (ReadValue(property, number))
+            setDataType(record.*member, static_cast<CZMDataType>(number));
+    };
+    type.write = [member](ptree& node, const R& record) {
+        writeField(node, kDataType, (record.*member).type);
+    };
+    RecordRow<R> dimension;
+    dimension.key = kDataDimension;
+    dimension.read = [member](const ptree& property, R& record) {
+        readField(property, (record.*member).dimension);
+    };
+    dimension.write = [member](ptree& node, const R& record) {
+        writeField(node, kDataDimension, (record.*member).dimension);
+    };
+    RecordRow<R> number;
+    number.key = kDataValue;
+    number.read = [member](const ptree& property, R& record) {
+        CZMData& value = record.*member;
+        double x = storedNumber(value);
+        if (!holdsBuffer(value.type) && ReadValue(property, x))
+            value.init_from_double(x);
+    };
+    number.write = [member](ptree& node, const R& record) {
+        writeField(node, kDataValue, storedNumber(record.*member));
+    };
+    return {type, dimension, number, copyField(member)};
 }
 
-template <class R> std::vector<Row<R>> joined(std::initializer_list<std::vector<Row<R>>> parts)
+template <class R> RecordRows<R> joined(std::initializer_list<RecordRows<R>> parts)
 {
-    std::vector<Row<R>> rows;
+    RecordRows<R> rows;
     for (const auto& part : parts)
         rows.insert(rows.end(), part.begin(), part.end());
-    return rows;
-}
-
-// --- The record types' rows, in their stored order.
-const std::vector<Row<CZMHeaderSettings>>& headerRows()
-{
-    using R = CZMHeaderSettings;
-    static const std::vector<Row<R>> rows{field(kRecordType, &R::RecordType),
-                                          field(kText, &R::text), field(kIndexX, &R::index_x),
-                                          field(kIndexY, &R::index_y)};
-    return rows;
-}
-
-const std::vector<Row<CZMBookmarkSettings>>& bookmarkRows()
-{
-    using R = CZMBookmarkSettings;
-    static const std::vector<Row<R>> rows{field(kRecordType, &R::RecordType),
-                                          field(kNumber, &R::number), field(kIndexX, &R::index_x),
-                                          field(kIndexY, &R::index_y)};
-    return rows;
-}
-
-const std::vector<Row<CZMBreakpointSettings>>& breakpointRows()
-{
-    using R = CZMBreakpointSettings;
-    // The condition switch is one byte, stored as a number.
-    const Row<R> mainCondition{kMainCondition,
-                               [](const ptree& property, R& record) {
-                                   Zm::int32_t value = record.main_condition;
-                                   readField(property, value);
-                                   record.main_condition = Zm::uint8_t(value & 0xFF);
-                               },
-                               [](ptree& node, const R& record) {
-                                   writeField(node, kMainCondition,
-                                              Zm::int32_t(record.main_condition));
-                               }};
-    static const std::vector<Row<R>> rows{field(kRecordType, &R::RecordType),
-                                          field(kDisabled, &R::disabled),
-                                          field(kName, &R::name),
-                                          field(kIndex, &R::index),
-                                          field(kTargetType, &R::TargetType),
-                                          mainCondition,
-                                          field(kCondition, &R::condition),
-                                          field(kIndexX, &R::index_x),
-                                          field(kIndexY, &R::index_y)};
-    return rows;
-}
-
-const std::vector<Row<CZMCommentSettings>>& commentRows()
-{
-    using R = CZMCommentSettings;
-    static const std::vector<Row<R>> rows{field(kRecordType, &R::RecordType),
-                                          field(kText, &R::text),
-                                          rectField(kRectL, &R::rect, &ZMDBLRECT::left),
-                                          rectField(kRectT, &R::rect, &ZMDBLRECT::top),
-                                          rectField(kRectR, &R::rect, &ZMDBLRECT::right),
-                                          rectField(kRectB, &R::rect, &ZMDBLRECT::bottom),
-                                          field(kIndexX, &R::index_x),
-                                          field(kIndexY, &R::index_y),
-                                          field(kOffsetX, &R::offset_x),
-                                          field(kOffsetY, &R::offset_y)};
-    return rows;
-}
-
-const std::vector<Row<CZMRegisterSettings>>& registerRows()
-{
-    using R = CZMRegisterSettings;
-    static const std::vector<Row<R>> rows = joined<R>({
-        {field(kRecordType, &R::RecordType), field(kFlags, &R::flags), field(kTitle, &R::title),
-         field(kIndexX, &R::index_x), field(kIndexY, &R::index_y),
-         field(kDirection, &R::direction)},
-        valueRows(&R::RegisterConstant),
-        {field(kLinkType, &R::RegisterLinkType)},
-    });
-    return rows;
-}
-
-const std::vector<Row<CZMEntrySettings>>& entryRows()
-{
-    using R = CZMEntrySettings;
-    static const std::vector<Row<R>> rows = joined<R>({
-        {field(kRecordType, &R::RecordType), field(kFlags, &R::flags), field(kTitle, &R::title),
-         field(kDirection, &R::direction)},
-        valueRows(&R::value),
-        {field(kLinkType, &R::EntryLinkType), field(kIndex0, &R::index_0),
-         field(kIndex1, &R::index_1)},
-    });
     return rows;
 }
 
@@ -466,30 +447,110 @@ void writeSpecialId(ptree& node, const CZMFBDSettings& record)
         values.push_back(ptree::value_type(kSpecialIdValue, ptree(text.toStdString())));
 }
 
-const std::vector<Row<CZMFBDSettings>>& blockRows()
+} // namespace
+
+// --- The rows of each record kind, in their stored order.
+namespace fs_detail {
+
+template <> const RecordRows<CZMHeaderSettings>& RowsOf<CZMHeaderSettings>()
 {
-    using R = CZMFBDSettings;
-    static const std::vector<Row<R>> rows{
-        field(kRecordType, &R::RecordType),
-        field(kClassId, &R::class_id),
-        field(kLibName, &R::lib_name),
-        rectField(kBlockRectL, &R::rect, &ZMDBLRECT::left, SaveFlag::NoFBDRect),
-        rectField(kBlockRectT, &R::rect, &ZMDBLRECT::top, SaveFlag::NoFBDRect),
-        rectField(kBlockRectR, &R::rect, &ZMDBLRECT::right, SaveFlag::NoFBDRect),
-        rectField(kBlockRectB, &R::rect, &ZMDBLRECT::bottom, SaveFlag::NoFBDRect),
-        field(kFlags, &R::flags),
-        field(kTitle, &R::title),
-        field(kSpecialParams, &R::special_params),
-        field(kNotifierNumber, &R::notifier_number),
-        Row<R>{kSpecialId, &readSpecialId, &writeSpecialId},
-        leftOutBy(field(kIndexX, &R::index_x), SaveFlag::NoFBDGridCell),
-        leftOutBy(field(kIndexY, &R::index_y), SaveFlag::NoFBDGridCell),
-        field(kInCount, &R::in_count),
-        field(kOutCount, &R::out_count)};
+    using R = CZMHeaderSettings;
+    static const RecordRows<R> rows{recordType<R>(CZMRecordType::Header), field(kText, &R::text),
+                                    field(kIndexX, &R::index_x), field(kIndexY, &R::index_y)};
     return rows;
 }
 
-} // namespace
+template <> const RecordRows<CZMBookmarkSettings>& RowsOf<CZMBookmarkSettings>()
+{
+    using R = CZMBookmarkSettings;
+    static const RecordRows<R> rows{recordType<R>(CZMRecordType::Bookmark),
+                                    field(kNumber, &R::number), field(kIndexX, &R::index_x),
+                                    field(kIndexY, &R::index_y)};
+    return rows;
+}
+
+template <> const RecordRows<CZMBreakpointSettings>& RowsOf<CZMBreakpointSettings>()
+{
+    using R = CZMBreakpointSettings;
+    static const RecordRows<R> rows{recordType<R>(CZMRecordType::Breakpoint),
+                                    field(kDisabled, &R::disabled),
+                                    field(kName, &R::name),
+                                    field(kIndex, &R::index),
+                                    field(kTargetType, &R::TargetType),
+                                    field(kMainCondition, &R::main_condition),
+                                    field(kCondition, &R::condition),
+                                    field(kIndexX, &R::index_x),
+                                    field(kIndexY, &R::index_y)};
+    return rows;
+}
+
+template <> const RecordRows<CZMCommentSettings>& RowsOf<CZMCommentSettings>()
+{
+    using R = CZMCommentSettings;
+    static const RecordRows<R> rows = joined<R>({
+        {recordType<R>(CZMRecordType::Comment), field(kText, &R::text),
+         copyField(&R::comment_word)},
+        rectFields<R>({kRectL, kRectT, kRectR, kRectB}, &R::rect),
+        {field(kIndexX, &R::index_x), field(kIndexY, &R::index_y), field(kOffsetX, &R::offset_x),
+         field(kOffsetY, &R::offset_y)},
+    });
+    return rows;
+}
+
+template <> const RecordRows<CZMRegisterSettings>& RowsOf<CZMRegisterSettings>()
+{
+    using R = CZMRegisterSettings;
+    // The work words and the driver type belong to the driver tag the register is bound to:
+    // copied with it, stored with the tag.
+    static const RecordRows<R> rows = joined<R>({
+        {recordType<R>(CZMRecordType::Register), field(kFlags, &R::flags), field(kTitle, &R::title),
+         field(kIndexX, &R::index_x), field(kIndexY, &R::index_y),
+         field(kDirection, &R::direction)},
+        valueFields(&R::RegisterConstant),
+        {copyField(&R::W0), copyField(&R::W1), copyField(&R::W2), copyField(&R::W3),
+         field(kLinkType, &R::RegisterLinkType), copyField(&R::driver_type)},
+    });
+    return rows;
+}
+
+template <> const RecordRows<CZMEntrySettings>& RowsOf<CZMEntrySettings>()
+{
+    using R = CZMEntrySettings;
+    static const RecordRows<R> rows = joined<R>({
+        {recordType<R>(CZMRecordType::Entry), field(kFlags, &R::flags), field(kTitle, &R::title),
+         field(kDirection, &R::direction)},
+        valueFields(&R::value),
+        {field(kLinkType, &R::EntryLinkType), field(kIndex0, &R::index_0),
+         field(kIndex1, &R::index_1)},
+    });
+    return rows;
+}
+
+template <> const RecordRows<CZMFBDSettings>& RowsOf<CZMFBDSettings>()
+{
+    using R = CZMFBDSettings;
+    RecordRow<R> specialId;
+    specialId.key = kSpecialId;
+    specialId.read = &readSpecialId;
+    specialId.write = &writeSpecialId;
+    // The special parameters and identifiers and the notifier are not copied: a pasted block
+    // gets its own.
+    static const RecordRows<R> rows = joined<R>({
+        {recordType<R>(CZMRecordType::FBD), field(kClassId, &R::class_id),
+         field(kLibName, &R::lib_name)},
+        rectFields<R>({kBlockRectL, kBlockRectT, kBlockRectR, kBlockRectB}, &R::rect,
+                      SaveFlag::NoFBDRect),
+        {field(kFlags, &R::flags), field(kTitle, &R::title),
+         fileField(kSpecialParams, &R::special_params),
+         fileField(kNotifierNumber, &R::notifier_number), specialId,
+         field(kIndexX, &R::index_x, SaveFlag::NoFBDGridCell),
+         field(kIndexY, &R::index_y, SaveFlag::NoFBDGridCell), field(kInCount, &R::in_count),
+         field(kOutCount, &R::out_count)},
+    });
+    return rows;
+}
+
+} // namespace fs_detail
 
 // --- Caption row.
 CZMHeaderSettings::CZMHeaderSettings(const std::string& text_, Zm::int32_t column, Zm::int32_t row)
@@ -499,12 +560,12 @@ CZMHeaderSettings::CZMHeaderSettings(const std::string& text_, Zm::int32_t colum
 
 bool CZMHeaderSettings::Load(const ptree& node)
 {
-    return loadRows(node, headerRows(), *this);
+    return loadRows(node, fs_detail::RowsOf<CZMHeaderSettings>(), *this);
 }
 
 void CZMHeaderSettings::Save(ptree& node, SaveFlags flags) const
 {
-    saveRows(node, headerRows(), *this, flags);
+    saveRows(node, fs_detail::RowsOf<CZMHeaderSettings>(), *this, flags);
 }
 
 // --- Bookmark.
@@ -515,31 +576,28 @@ CZMBookmarkSettings::CZMBookmarkSettings(Zm::int32_t number_, Zm::int32_t column
 
 bool CZMBookmarkSettings::Load(const ptree& node)
 {
-    return loadRows(node, bookmarkRows(), *this);
+    return loadRows(node, fs_detail::RowsOf<CZMBookmarkSettings>(), *this);
 }
 
 void CZMBookmarkSettings::Save(ptree& node, SaveFlags flags) const
 {
-    saveRows(node, bookmarkRows(), *this, flags);
+    saveRows(node, fs_detail::RowsOf<CZMBookmarkSettings>(), *this, flags);
 }
 
 // --- Breakpoint.
 bool CZMBreakpointSettings::Load(const ptree& node)
 {
-    return loadRows(node, breakpointRows(), *this);
+    return loadRows(node, fs_detail::RowsOf<CZMBreakpointSettings>(), *this);
 }
 
 void CZMBreakpointSettings::Save(ptree& node, SaveFlags flags) const
 {
-    saveRows(node, breakpointRows(), *this, flags);
+    saveRows(node, fs_detail::RowsOf<CZMBreakpointSettings>(), *this, flags);
 }
 
 bool CZMBreakpointSettings::operator!=(const CZMBreakpointSettings& other) const
 {
-    return RecordType != other.RecordType || disabled != other.disabled || name != other.name ||
-           index != other.index || TargetType != other.TargetType ||
-           main_condition != other.main_condition || condition != other.condition ||
-           index_x != other.index_x || index_y != other.index_y;
+    return !fs_detail::EqualRows(*this, other);
 }
 
 // --- Comment.
@@ -547,33 +605,28 @@ CZMCommentSettings::CZMCommentSettings(const std::string& text_) : text(text_) {
 
 bool CZMCommentSettings::Load(const ptree& node)
 {
-    return loadRows(node, commentRows(), *this);
+    return loadRows(node, fs_detail::RowsOf<CZMCommentSettings>(), *this);
 }
 
 void CZMCommentSettings::Save(ptree& node, SaveFlags flags) const
 {
-    saveRows(node, commentRows(), *this, flags);
+    saveRows(node, fs_detail::RowsOf<CZMCommentSettings>(), *this, flags);
 }
 
 // --- Register.
 bool CZMRegisterSettings::Load(const ptree& node)
 {
-    return loadRows(node, registerRows(), *this);
+    return loadRows(node, fs_detail::RowsOf<CZMRegisterSettings>(), *this);
 }
 
 void CZMRegisterSettings::Save(ptree& node, SaveFlags flags) const
 {
-    saveRows(node, registerRows(), *this, flags);
+    saveRows(node, fs_detail::RowsOf<CZMRegisterSettings>(), *this, flags);
 }
 
 bool CZMRegisterSettings::IsEqual(const CZMRegisterSettings* other) const
 {
-    return RecordType == other->RecordType && flags == other->flags && title == other->title &&
-           index_x == other->index_x && index_y == other->index_y &&
-           direction == other->direction &&
-           fs_detail::ValuesEqual(RegisterConstant, other->RegisterConstant) && W0 == other->W0 &&
-           W1 == other->W1 && W2 == other->W2 && W3 == other->W3 &&
-           RegisterLinkType == other->RegisterLinkType && driver_type == other->driver_type;
+    return fs_detail::EqualRows(*this, *other);
 }
 
 // --- Pin.
@@ -636,10 +689,7 @@ void CZMEntrySettings::InitCZMData(const std::string& text)
 
 bool CZMEntrySettings::IsEqual(const CZMEntrySettings* other) const
 {
-    return RecordType == other->RecordType && flags == other->flags && title == other->title &&
-           direction == other->direction && fs_detail::ValuesEqual(value, other->value) &&
-           EntryLinkType == other->EntryLinkType && index_0 == other->index_0 &&
-           index_1 == other->index_1;
+    return fs_detail::EqualRows(*this, *other);
 }
 
 CZMEntrySettings::CZMEntrySettings(const std::string& title_, CZMDirection direction_,
@@ -662,23 +712,23 @@ CZMEntrySettings::CZMEntrySettings(const std::string& title_, CZMDataType type,
 
 bool CZMEntrySettings::Load(const ptree& node)
 {
-    return loadRows(node, entryRows(), *this);
+    return loadRows(node, fs_detail::RowsOf<CZMEntrySettings>(), *this);
 }
 
 void CZMEntrySettings::Save(ptree& node) const
 {
-    saveRows(node, entryRows(), *this, SaveFlags());
+    saveRows(node, fs_detail::RowsOf<CZMEntrySettings>(), *this, SaveFlags());
 }
 
 // --- Block.
 bool CZMFBDSettings::Load(const ptree& node)
 {
-    return loadRows(node, blockRows(), *this);
+    return loadRows(node, fs_detail::RowsOf<CZMFBDSettings>(), *this);
 }
 
 void CZMFBDSettings::Save(ptree& node, SaveFlags saveFlags) const
 {
-    saveRows(node, blockRows(), *this, saveFlags);
+    saveRows(node, fs_detail::RowsOf<CZMFBDSettings>(), *this, saveFlags);
 }
 
 bool CZMFBDSettings::SetAlligmentLeft(Zm::uint32_t value)

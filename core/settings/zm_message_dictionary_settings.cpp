@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace zm_ptree;
 
@@ -19,15 +22,6 @@ namespace {
 // Node names of the stored row list.
 constexpr char kMessagesList[] = "messages_list";
 constexpr char kMessage[] = "message";
-
-// Field names of a stored row, in the order Save writes them.
-constexpr char kFieldNumber[] = "number";
-constexpr char kFieldValue[] = "value";
-constexpr char kFieldCategory[] = "category";
-constexpr char kFieldMessage[] = "message";
-constexpr char kFieldTempDisable[] = "temp_disable";
-constexpr char kFieldSound[] = "sound";
-constexpr char kFieldPlayback[] = "playback";
 
 constexpr char kNormalCategory[] = "normal";
 
@@ -63,31 +57,87 @@ QString normalisedCategory(const QString& text)
     return text;
 }
 
-// One row from its message node. Fields the node lacks keep the row's defined start values.
-ZMDictionaryMessageItem loadRow(const ptree& rowNode, RowKey key)
+// --- How a row's value texts are written and read; read answers false when the element has no
+// value or its text does not convert.
+struct NumberCodec
 {
-    ZMDictionaryMessageItem row;
+    static std::string write(int value) { return NumberText(value); }
+    static bool read(const ptree& element, int& value) { return ReadValue(element, value); }
+};
+struct FlagCodec
+{
+    static std::string write(bool value) { return FlagText(value); }
+    static bool read(const ptree& element, bool& value) { return ReadValue(element, value); }
+};
+struct TextCodec
+{
+    static std::string write(const QString& value) { return Text(value); }
+    static bool read(const ptree& element, QString& value) { return ReadValue(element, value); }
+};
+struct CategoryCodec : TextCodec
+{
+    static bool read(const ptree& element, QString& value)
+    {
+        if (!TextCodec::read(element, value))
+            return false;
+        value = normalisedCategory(value);
+        return true;
+    }
+};
+
+using Row = ZMDictionaryMessageItem;
+
+// One stored field of a row. The row's only defaults are its members' initialisers: a field its
+// node lacks, or whose text does not convert, takes the value of a fresh row (so a flag that
+// cannot be read never silences the row's alarm).
+struct RowField
+{
+    const char* key;
+    // None: read by every kind; otherwise only by the kinds that find their rows by it.
+    std::optional<RowKey> readOnlyBy;
+    std::string (*write)(const Row& row);
+    void (*read)(const ptree& element, Row& row);
+    bool (*equal)(const Row& a, const Row& b);
+};
+
+template <auto Member, class Codec>
+RowField rowField(const char* key, std::optional<RowKey> readOnlyBy = std::nullopt)
+{
+    return {key, readOnlyBy, [](const Row& row) { return Codec::write(row.*Member); },
+            [](const ptree& element, Row& row) {
+                if (!Codec::read(element, row.*Member))
+                    row.*Member = Row().*Member;
+            },
+            [](const Row& a, const Row& b) { return a.*Member == b.*Member; }};
+}
+
+// The stored fields of a row, in the order Save writes them.
+const std::vector<RowField>& rowFields()
+{
+    static const std::vector<RowField> fields{
+        rowField<&Row::number, NumberCodec>("number", RowKey::Number),
+        rowField<&Row::value, NumberCodec>("value", RowKey::Value),
+        rowField<&Row::category, CategoryCodec>("category"),
+        rowField<&Row::message, TextCodec>("message"),
+        rowField<&Row::tempDisable, FlagCodec>("temp_disable"),
+        rowField<&Row::sound, TextCodec>("sound"),
+        rowField<&Row::playback, NumberCodec>("playback"),
+    };
+    return fields;
+}
+
+// One row from its message node; a later duplicate of a field wins.
+Row loadRow(const ptree& rowNode, RowKey key)
+{
+    Row row;
     for (const auto& child : rowNode) {
         const std::string name = AttributeText(child.second, kName);
-        if (name == kFieldValue) {
-            if (key == RowKey::Value)
-                ReadValue(child.second, row.value);
-        } else if (name == kFieldNumber) {
-            if (key == RowKey::Number)
-                ReadValue(child.second, row.number);
-        } else if (name == kFieldCategory) {
-            row.category = normalisedCategory(FromText(AttributeText(child.second, kValue)));
-        } else if (name == kFieldMessage) {
-            row.message = FromText(AttributeText(child.second, kValue));
-        } else if (name == kFieldTempDisable) {
-            // A flag that cannot be read must not silence the row's alarm.
-            if (!ReadValue(child.second, row.tempDisable))
-                row.tempDisable = false;
-        } else if (name == kFieldSound) {
-            row.sound = FromText(AttributeText(child.second, kValue));
-        } else if (name == kFieldPlayback) {
-            if (!ReadValue(child.second, row.playback))
-                row.playback = 0;
+        for (const RowField& field : rowFields()) {
+            if (name == field.key) {
+                if (!field.readOnlyBy || *field.readOnlyBy == key)
+                    field.read(child.second, row);
+                break;
+            }
         }
     }
     return row;
@@ -142,20 +192,15 @@ ZMDictionaryMessageItem borderRow(int value, const char* category, const QString
 
 void ZMDictionaryMessageItem::Save(ptree& node) const
 {
-    appendField(node, kFieldNumber, NumberText(number));
-    appendField(node, kFieldValue, NumberText(value));
-    appendField(node, kFieldCategory, Text(category));
-    appendField(node, kFieldMessage, Text(message));
-    appendField(node, kFieldTempDisable, FlagText(tempDisable));
-    appendField(node, kFieldSound, Text(sound));
-    appendField(node, kFieldPlayback, NumberText(playback));
+    for (const RowField& field : rowFields())
+        appendField(node, field.key, field.write(*this));
 }
 
 bool operator==(const ZMDictionaryMessageItem& a, const ZMDictionaryMessageItem& b)
 {
-    return a.number == b.number && a.value == b.value && a.category == b.category &&
-           a.message == b.message && a.tempDisable == b.tempDisable && a.sound == b.sound &&
-           a.playback == b.playback;
+    const auto& fields = rowFields();
+    return std::all_of(fields.begin(), fields.end(),
+                       [&](const RowField& field) { return field.equal(a, b); });
 }
 
 // --- ZMMessageDictionarySettings

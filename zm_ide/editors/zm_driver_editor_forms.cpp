@@ -132,11 +132,10 @@ QGroupBox* ExternalSourcesGroup(QWidget* parent)
     auto* grid = new QGridLayout(group);
     const char* const labels[] = {"lbBindingIPAddress", "lbClientIPAddress", "lbClientPort"};
     const char* const edits[] = {"leBindingIP", "leClientIPAddress", "leClientPort"};
-    const char* const texts[] = {"", "127.0.0.1", "9090"};
     for (int row = 0; row < 3; ++row) {
         QLabel* label = Label(group, labels[row]);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* edit = new QLineEdit(QLatin1String(texts[row]), group);
+        auto* edit = new QLineEdit(group);
         edit->setObjectName(QLatin1String(edits[row]));
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 2);
@@ -220,7 +219,6 @@ QWidget* OutputRow(QWidget* parent, bool plainValue)
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QLineEdit* edit = plainValue ? new QLineEdit(row) : Line(row, "leValue");
     edit->setObjectName(QStringLiteral("leValue"));
-    edit->setText(QStringLiteral("0"));
     edit->setFixedWidth(100);
     layout->addWidget(execute);
     layout->addWidget(mode);

@@ -14,13 +14,10 @@ QGroupBox* ModbusGeneralGroup(QWidget* page, ModbusKind kind)
     const bool tcp = kind == ModbusKind::TCP;
     QGroupBox* group = Group(page, "gbModbusGeneral");
     auto* grid = new QGridLayout(group);
-    AddAbove(grid, Label(group, "lbDeviceID"), Line(group, "leDeviceID", QStringLiteral("0")), 0,
-             0);
-    AddAbove(grid, Label(group, "lbName"), Line(group, "leName", QStringLiteral("uModbus_1")), 0,
-             1);
+    AddAbove(grid, Label(group, "lbDeviceID"), Line(group, "leDeviceID"), 0, 0);
+    AddAbove(grid, Label(group, "lbName"), Line(group, "leName"), 0, 1);
     AddAbove(grid, Label(group, "lbPermutation"), Combo(group, "cbPermutation", 4), 0, 2);
     QComboBox* type = Combo(group, "cbModbusType", 2);
-    type->setCurrentIndex(tcp ? 0 : 1);
     type->setEnabled(false);
     AddAbove(grid, Label(group, "laModbusType"), type, 2, 0);
     AddAbove(grid, Label(group, "lbComment"), CommentRow(group), 2, 1);

@@ -35,11 +35,9 @@ QGroupBox* generalGroup(QWidget* page)
     type->addItems({QLatin1String(kCoils), QLatin1String(kDiscreteInputs),
                     QLatin1String(kInputRegisters), QLatin1String(kHoldingRegisters)});
     AddAbove(grid, Label(group, "lbRegisterType"), type, 0, 0);
-    AddAbove(grid, Label(group, "lbName"), Line(group, "leName", QStringLiteral("uModbus_1")), 0,
-             1);
+    AddAbove(grid, Label(group, "lbName"), Line(group, "leName"), 0, 1);
     AddAbove(grid, Label(group, "lbIOType"), DirectionCombo(group), 0, 2);
-    AddAbove(grid, Label(group, "lbRegisterAddress"),
-             Line(group, "leRegisterAddress", QStringLiteral("0")), 2, 0);
+    AddAbove(grid, Label(group, "lbRegisterAddress"), Line(group, "leRegisterAddress"), 2, 0);
     AddAbove(grid, Label(group, "lbComment"), CommentRow(group), 2, 1);
     AddAbove(grid, Label(group, "lbFormat"), FormatCombo(group), 2, 2);
     grid->setColumnStretch(1, 1);

@@ -40,11 +40,11 @@ QGroupBox* networkGroup(QWidget* page)
         const QByteArray address = "leIPAddress" + QByteArray::number(n);
         const QByteArray port = "lePort" + QByteArray::number(n);
         AddAbove(grid, Label(group, ("lbIPAddress" + QByteArray::number(n)).constData()),
-                 Line(group, address.constData(), QStringLiteral("127.0.0.1")), row, 0);
+                 Line(group, address.constData()), row, 0);
         auto* colon = new QLabel(QStringLiteral(":"), group);
         grid->addWidget(colon, row + 1, 1);
         AddAbove(grid, Label(group, ("lbPort" + QByteArray::number(n)).constData()),
-                 Line(group, port.constData(), QStringLiteral("502")), row, 2);
+                 Line(group, port.constData()), row, 2);
     }
     int column = 0;
     for (const char* name :

@@ -347,6 +347,67 @@ TEST(FBDRecords, RecordEqualityComparesValuesByTheirShape)
     EXPECT_FALSE(p == q);
 }
 
+// Each field a record holds tells two records apart, and the copy form carries it: a field
+// missed by either would let an edit or a paste pass unnoticed.
+template <class R>
+void expectEveryFieldCountsAndIsCopied(
+    const char* kind, const std::vector<std::pair<const char*, std::function<void(R&)>>>& changes)
+{
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(std::string(kind) + ": " + what);
+        const R original;
+        R changed;
+        change(changed);
+        EXPECT_TRUE(original != changed);
+        std::vector<unsigned char> bytes;
+        changed.Write(bytes);
+        R pasted;
+        pasted.Load(bytes);
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_FALSE(pasted != changed);
+    }
+}
+
+TEST(FBDRecords, EveryFieldCountsInTheComparisonAndIsCopied)
+{
+    using Reg = Zm::CZMRegisterSettings;
+    expectEveryFieldCountsAndIsCopied<Reg>(
+        "register",
+        {{"flags", [](Reg& r) { r.flags = 0x10; }},
+         {"title", [](Reg& r) { r.title = "T"; }},
+         {"column", [](Reg& r) { r.index_x = 3; }},
+         {"row", [](Reg& r) { r.index_y = -3; }},
+         {"direction", [](Reg& r) { r.direction = tdOUT; }},
+         {"value", [](Reg& r) { r.RegisterConstant = CZMData(dtLREAL, zmdtValue, 2.5); }},
+         {"word 0", [](Reg& r) { r.W0 = 1; }},
+         {"word 1", [](Reg& r) { r.W1 = 1; }},
+         {"word 2", [](Reg& r) { r.W2 = 1; }},
+         {"word 3", [](Reg& r) { r.W3 = 1; }},
+         {"link type", [](Reg& r) { r.RegisterLinkType = CZMLinkType::RWDriver; }},
+         {"driver type", [](Reg& r) { r.driver_type = 2; }}});
+
+    using Pin = Zm::CZMEntrySettings;
+    expectEveryFieldCountsAndIsCopied<Pin>(
+        "pin", {{"flags", [](Pin& p) { p.flags = 2; }},
+                {"title", [](Pin& p) { p.title = "IN1"; }},
+                {"direction", [](Pin& p) { p.direction = tdOUT; }},
+                {"value", [](Pin& p) { p.InitCZMData(std::string("ab")); }},
+                {"link type", [](Pin& p) { p.EntryLinkType = CZMLinkType::FBDOut; }},
+                {"far element", [](Pin& p) { p.index_0 = 7; }},
+                {"far pin", [](Pin& p) { p.index_1 = 8; }}});
+
+    using Stop = Zm::CZMBreakpointSettings;
+    expectEveryFieldCountsAndIsCopied<Stop>(
+        "breakpoint", {{"disabled", [](Stop& b) { b.disabled = true; }},
+                       {"name", [](Stop& b) { b.name = "bp"; }},
+                       {"index", [](Stop& b) { b.index = 4; }},
+                       {"target", [](Stop& b) { b.TargetType = CZMRecordType::Register; }},
+                       {"switch", [](Stop& b) { b.main_condition = 1; }},
+                       {"condition", [](Stop& b) { b.condition = "1|2"; }},
+                       {"column", [](Stop& b) { b.index_x = 5; }},
+                       {"row", [](Stop& b) { b.index_y = 6; }}});
+}
+
 TEST(FBDRecords, PinValueFromANumberKeepsTheDimensionsWidth)
 {
     struct Case

@@ -3,9 +3,16 @@
 
 #include "core/settings/qzm_fs_settings.h"
 
+#include "tests/core/zm_core_test_support.h"
+
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QStringList>
+
 #include <cstring>
+#include <functional>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -201,6 +208,121 @@ TEST(FBDBinaryRecords, EveryRecordRoundTrips)
     breakpointBack.Load(out);
     EXPECT_FALSE(breakpointBack != breakpoint);
     EXPECT_TRUE(out.empty());
+}
+
+// Every record kind with every field away from its default; fields the copy form leaves out
+// are set too, so that copying one by mistake changes the bytes.
+struct CopiedRecord
+{
+    const char* kind;
+    std::function<Bytes()> write;
+    // Loads bytes into a fresh record and writes it again.
+    std::function<Bytes(Bytes)> reload;
+};
+
+template <class R> CopiedRecord copied(const char* kind, R record)
+{
+    return {kind,
+            [record] {
+                Bytes out;
+                record.Write(out);
+                return out;
+            },
+            [](Bytes in) {
+                R back;
+                back.Load(in);
+                Bytes out;
+                back.Write(out);
+                return out;
+            }};
+}
+
+std::vector<CopiedRecord> copiedRecords()
+{
+    Zm::CZMBreakpointSettings breakpoint;
+    breakpoint.disabled = true;
+    breakpoint.name = "bp";
+    breakpoint.index = 3;
+    breakpoint.TargetType = CZMRecordType::Register;
+    breakpoint.main_condition = 1;
+    breakpoint.condition = "2|1.5";
+    breakpoint.index_x = 8;
+    breakpoint.index_y = 9;
+    Zm::CZMCommentSettings comment("note \xC3\xA9");
+    comment.comment_word = -9;
+    comment.rect.SetRect(1, 2.5, 3, -4);
+    comment.index_x = 5;
+    comment.index_y = 6;
+    comment.offset_x = 0.5;
+    comment.offset_y = -0.25;
+    Zm::CZMEntrySettings pin("in", CZMDataType::zmdtValue, tdOUT, dtDINT, CZMLinkType::FBDOut, 0x11,
+                             3, 4, CZMRecordType::Entry);
+    pin.value = CZMData(dtDINT, zmdtValue, -7);
+    Zm::CZMEntrySettings textPin;
+    textPin.InitCZMData(std::string("ab"));
+    Zm::CZMEntrySettings arrayPin;
+    const double numbers[] = {1, 2, 300};
+    arrayPin.InitCZMData(numbers, 3);
+    Zm::CZMFBDSettings block;
+    block.class_id = 77;
+    block.lib_name = "libzm_dezedo_a_fbd";
+    block.rect.SetRect(0.1, 1.0 / 3.0, -0.0, 1e300);
+    block.flags = 0x4335;
+    block.title = "T";
+    block.special_params = "p=1";
+    block.special_id = QStringList{QStringLiteral("a")};
+    block.notifier_number = -3;
+    block.index_x = 1;
+    block.index_y = 2;
+    block.in_count = 5;
+    block.out_count = 6;
+    return {copied("caption", Zm::CZMHeaderSettings("ab", 3, 7)),
+            copied("bookmark", Zm::CZMBookmarkSettings(5, 6, 7)),
+            copied("breakpoint", breakpoint),
+            copied("comment", comment),
+            copied("register", sampleRegister()),
+            copied("pin", pin),
+            copied("text pin", textPin),
+            copied("array pin", arrayPin),
+            copied("block", block)};
+}
+
+// The fixture's lines: a kind, a colon, the bytes in hexadecimal.
+std::map<std::string, Bytes> storedCopies()
+{
+    std::map<std::string, Bytes> copies;
+    const QStringList lines =
+        QString::fromLatin1(zm_test::fixture("fbd_copy_form.txt")).split('\n');
+    for (const QString& line : lines) {
+        const int colon = line.indexOf(':');
+        if (line.startsWith('#') || colon < 0)
+            continue;
+        const QByteArray bytes = QByteArray::fromHex(line.mid(colon + 1).trimmed().toLatin1());
+        copies[line.left(colon).toStdString()] = Bytes(bytes.begin(), bytes.end());
+    }
+    return copies;
+}
+
+std::string hex(const Bytes& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()))
+        .toHex()
+        .toStdString();
+}
+
+TEST(FBDBinaryRecords, TheCopyFormIsTheOneTheEditorAlwaysWrote)
+{
+    const std::map<std::string, Bytes> stored = storedCopies();
+    for (const CopiedRecord& record : copiedRecords()) {
+        SCOPED_TRACE(record.kind);
+        const auto found = stored.find(record.kind);
+        if (found == stored.end()) {
+            ADD_FAILURE() << "no stored copy";
+            continue;
+        }
+        EXPECT_EQ(hex(record.write()), hex(found->second));
+        EXPECT_EQ(hex(record.reload(found->second)), hex(found->second));
+    }
 }
 
 TEST(FBDBinaryRecords, ShortDataKeepsTheFieldsItDoesNotReach)

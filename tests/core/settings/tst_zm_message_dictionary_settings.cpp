@@ -263,6 +263,40 @@ TEST(MessageDictionarySettings, MissingOrDamagedFieldsLoadAsNotDisabledWithPlayb
     }
 }
 
+// A field stored twice takes its later text; a later text that does not convert gives the fresh
+// row's value, never the earlier one (an earlier "true" must not silence the row).
+TEST(MessageDictionarySettings, ALaterUnreadableDuplicateGivesTheFreshRowsValue)
+{
+    struct Case
+    {
+        const char* field;
+        const char* first;
+        const char* later;
+        std::function<bool(const ZMDictionaryMessageItem&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"temp_disable", "true", "maybe", [](const auto& r) { return !r.tempDisable; }},
+        {"temp_disable", "false", "1", [](const auto& r) { return r.tempDisable; }},
+        {"playback", "1", "loud", [](const auto& r) { return r.playback == 0; }},
+        {"value", "7", "7x", [](const auto& r) { return r.value == 0; }},
+        {"value", "7", "-2", [](const auto& r) { return r.value == -2; }},
+        {"message", "first", nullptr, [](const auto& r) { return r.message.isEmpty(); }},
+        {"category", "alarm1", "Malfunction",
+         [](const auto& r) { return r.category == QStringLiteral("malfunction"); }},
+    };
+    for (const Case& c : cases) {
+        const std::string later = c.later ? std::string(" value=\"") + c.later + "\"" : "";
+        const std::string xml = std::string("<element><messages_list><message>") +
+                                "<element name=\"" + c.field + "\" value=\"" + c.first + "\"/>" +
+                                "<element name=\"" + c.field + "\"" + later + "/>" +
+                                "</message></messages_list></element>";
+        ZMMessageDictionarySettings settings;
+        settings.Load(elementOf(QByteArray::fromStdString(xml)));
+        ASSERT_EQ(settings.GetMessagesList().size(), 1) << xml;
+        EXPECT_TRUE(c.holds(settings.GetMessagesList()[0])) << xml;
+    }
+}
+
 // --- Plain dictionary operations
 
 TEST(MessageDictionarySettings, DuplicateValuesAmongEnabledRowsFailTheCheck)

@@ -146,6 +146,54 @@ private slots:
         QVERIFY(!modified());
     }
 
+    // The pages' fields start empty and take every value from the settings: a page that showed
+    // a value of its own (a default written a second time) would show it here.
+    void storedValuesOtherThanTheDefaultsAreShown_data()
+    {
+        QTest::addColumn<bool>("onRegister");
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("device id") << false << QByteArray("leDeviceID") << "17";
+        QTest::newRow("driver name") << false << QByteArray("leName") << "Line A";
+        QTest::newRow("address 1") << false << QByteArray("leIPAddress1") << "10.0.0.5";
+        QTest::newRow("port 1") << false << QByteArray("lePort1") << "1502";
+        QTest::newRow("address 2") << false << QByteArray("leIPAddress2") << "10.0.0.6";
+        QTest::newRow("port 2") << false << QByteArray("lePort2") << "2502";
+        QTest::newRow("binding") << false << QByteArray("leBindingIP") << "10.0.0.7:5";
+        QTest::newRow("client address") << false << QByteArray("leClientIPAddress") << "10.0.0.8";
+        QTest::newRow("client port") << false << QByteArray("leClientPort") << "9191";
+        QTest::newRow("register name") << true << QByteArray("leName") << "R1";
+        QTest::newRow("register address") << true << QByteArray("leRegisterAddress") << "40";
+        QTest::newRow("register value") << true << QByteArray("leValue") << "3.5";
+    }
+    void storedValuesOtherThanTheDefaultsAreShown()
+    {
+        QFETCH(bool, onRegister);
+        QFETCH(QByteArray, control);
+        QFETCH(QString, shown);
+        auto* tcp = driver<ZMCoreDriverModbusTCPElement>(ZMElementType::Modbus);
+        tcp->SetName("Line A");
+        auto& s = tcp->GetSettings();
+        s.setDeviceID(17);
+        s.setIPAddress1("10.0.0.5");
+        s.setPort1(1502);
+        s.setIPAddress2("10.0.0.6");
+        s.setPort2(2502);
+        s.m_ExternalData.setBindingIP("10.0.0.7:5");
+        s.m_ExternalData.setClientIP("10.0.0.8");
+        s.m_ExternalData.setClientPort(9191);
+        auto* reg = registerOf(tcp);
+        reg->GetSettings().setRegisterAddress(40);
+        reg->GetSettings().setDefaultValue("3.5");
+        std::unique_ptr<QWidget> page;
+        if (onRegister)
+            page = openPage<ZMDriverModbusRegisterEditorWidget>(*m_pProject, reg, m_Tabs);
+        else
+            page = openPage<ZMDriverModbusTCPEditorWidget>(*m_pProject, tcp, m_Tabs);
+        QCOMPARE(child<QLineEdit>(page.get(), control.constData())->text(), shown);
+        QVERIFY(!modified());
+    }
+
     void tcpNumberFieldsTakeDecimalNumbers()
     {
         auto* tcp = driver<ZMCoreDriverModbusTCPElement>(ZMElementType::Modbus);
