@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
+#include <QList>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
 #include <QSharedMemory>
 #include <QSystemSemaphore>
@@ -48,8 +50,13 @@ void writeLine(const QString& text)
 // Every modal dialog that is open ends rejected, so the stop does not wait behind it.
 void rejectModalDialogs()
 {
+    // Guarded: a dialog that ends may take others with it.
+    QList<QPointer<QDialog>> dialogs;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialogs.append(dialog);
+    }
+    for (const QPointer<QDialog>& dialog : dialogs) {
         if (dialog && dialog->isVisible() && dialog->isModal())
             dialog->reject();
     }
