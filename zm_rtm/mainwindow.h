@@ -66,6 +66,10 @@ public:
     void DoStartStop();
     // Asks "Close the program?" when ask is true; closes the project. True when it closed.
     bool DoExit(bool ask);
+    // The exit command's steps when the system ends the runtime by the signal named: the record
+    // of the signal in the event log, the stop and the close without any question, the window
+    // closed. Outside the event loop: no modal loop of an earlier step may still be running.
+    void StopForShutdown(const QString& signalName);
     // Runs the login dialog; true only when the dialog accepted a user.
     bool ShowLoginDialog(int mode, const QString& caption);
     void ShowWindowTitle(const QString& path);
@@ -122,8 +126,11 @@ private:
     void InitCommands();
     void SetMainWidget();
     void installCoreServices();
-    // The stop half of DoStartStop; false when the stop was refused (the cycle still runs).
-    bool stopCycle(WaitCursor& cursor);
+    // Whether the current user may stop the running cycle: the right and, where the workstation
+    // wants it, the login confirmed.
+    bool stopAllowed(WaitCursor& cursor);
+    // The stop half of DoStartStop, once allowed.
+    void stopCycle();
     void startCycle();
     // A run that ended without our stop (aborted by a failing element): the stop's bookkeeping.
     void onMainThreadStopped(ZMMainThread* thread);

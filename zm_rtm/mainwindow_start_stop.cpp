@@ -13,6 +13,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/program_kit/zm_wait_cursor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -27,6 +28,8 @@ namespace {
 
 // How long a stop waits for the worker thread before it terminates it.
 constexpr unsigned long kStopWaitMs = 5000;
+// The event-log category of the runtime's own records.
+constexpr char kSystemCategory[] = "system";
 // The start pop-ups appear once the main screen is in place.
 constexpr int kPopupDelayMs = 10;
 
@@ -122,8 +125,11 @@ bool MainWindow::DoProjectClose(WaitCursor& cursor)
 {
     if (!m_pZMCore)
         return true;
-    if (settings()->GetLoadState() == zm_rtm::ProjectRunning && !stopCycle(cursor))
-        return false;
+    if (settings()->GetLoadState() == zm_rtm::ProjectRunning) {
+        if (!stopAllowed(cursor))
+            return false;
+        stopCycle();
+    }
     clearScreens();
     ZMRTMDebugContainer::releaseInstance();
     ZMCoreIDContainer::releaseInstance();
@@ -231,8 +237,9 @@ void MainWindow::DoStartStop()
             return;
         startCycle();
     } else if (state == zm_rtm::ProjectRunning) {
-        if (!stopCycle(cursor))
+        if (!stopAllowed(cursor))
             return;
+        stopCycle();
     } else {
         return;
     }
@@ -259,19 +266,22 @@ void MainWindow::startCycle()
     m_pMainThread->start(QThread::InheritPriority);
 }
 
-bool MainWindow::stopCycle(WaitCursor& cursor)
+bool MainWindow::stopAllowed(WaitCursor& cursor)
 {
-    if (!passwordSystemDisabled()) {
-        if (!currentUserHas(Right::Stop))
-            return false;
-        if (workstationSettings().AuthorizationOnExit()) {
-            cursor.Restore();
-            const bool confirmed = ShowLoginDialog(2, loginCaption());
-            cursor.Else();
-            if (!confirmed)
-                return false;
-        }
-    }
+    if (passwordSystemDisabled())
+        return true;
+    if (!currentUserHas(Right::Stop))
+        return false;
+    if (!workstationSettings().AuthorizationOnExit())
+        return true;
+    cursor.Restore();
+    const bool confirmed = ShowLoginDialog(2, loginCaption());
+    cursor.Else();
+    return confirmed;
+}
+
+void MainWindow::stopCycle()
+{
     CloseRuntimeDialogs();
     if (ZMMainThread* thread = m_pMainThread) {
         m_pMainThread = nullptr;
@@ -292,7 +302,6 @@ bool MainWindow::stopCycle(WaitCursor& cursor)
     tellEventLogRunning(false);
     InitPopupScreens();
     InitButtonsOnScreen();
-    return true;
 }
 
 void MainWindow::onMainThreadStopped(ZMMainThread* thread)
@@ -346,6 +355,23 @@ bool MainWindow::DoExit(bool ask)
     if (closed)
         KillUpdateTimer();
     return closed;
+}
+
+void MainWindow::StopForShutdown(const QString& signalName)
+{
+    // The system stops the runtime: nobody is there to confirm or to log in, so the stop and
+    // the close go without asking, and the event log says why before it is closed.
+    zm_rtm::GetDriverServices().showCustomMessage(
+        QLatin1String(kSystemCategory), 0,
+        tr("The runtime was stopped by signal %1.").arg(signalName), tr("System"));
+    CloseRuntimeDialogs();
+    if (settings()->GetLoadState() == zm_rtm::ProjectRunning)
+        stopCycle();
+    WaitCursor cursor;
+    DoProjectClose(cursor);
+    KillUpdateTimer();
+    m_bForcedClose = true;
+    close();
 }
 
 // --- Login, title, debug window

@@ -5,12 +5,16 @@
 #include "zm_rtm/mainwindow.h"
 #include "zm_rtm/zm_rtm_application.h"
 #include "zm_rtm/zm_rtm_message_box.h"
+#include "zm_rtm/zm_rtm_shutdown_signals.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
+#include <QList>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
 #include <QSharedMemory>
 #include <QSystemSemaphore>
@@ -41,6 +45,53 @@ void writeLine(const QString& text)
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// Every modal dialog that is open ends rejected, so the stop does not wait behind it.
+void rejectModalDialogs()
+{
+    // Guarded: a dialog that ends may take others with it.
+    QList<QPointer<QDialog>> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialogs.append(dialog);
+    }
+    for (const QPointer<QDialog>& dialog : dialogs) {
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+}
+
+// Leaves every event loop, the modal ones included; the stop itself runs once they are all left
+// (RunRuntime), where no step of theirs is still under way.
+void leaveEventLoops(int)
+{
+    rejectModalDialogs();
+    QCoreApplication::exit(0);
+}
+
+// The system's stop with nobody in front of the screen: a box that would wait for an answer
+// goes to standard error and takes its escape button.
+void stopWithoutOperator(MainWindow& window, ShutdownSignals& shutdown)
+{
+    SetMessageBoxRunner([](const MessageBoxRequest& request) {
+        qWarning("%s: %s", qPrintable(request.title), qPrintable(request.text));
+        return request.escapeButton;
+    });
+    window.StopForShutdown(ShutdownSignals::SignalName(shutdown.Received()));
+}
+
+// Maximised on the primary screen; the start completes once it is exposed.
+std::unique_ptr<MainWindow> showMainWindow(StartWatch& watch)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    auto window = std::make_unique<MainWindow>(nullptr);
+    window->setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
+    window->setGeometry(5, 5, available.width() - 10, available.height() - 10);
+    window->setWindowState(Qt::WindowMaximized);
+    window->show();
+    watch.WatchWindow(window.get());
+    return window;
 }
 
 void reportSecondInstance()
@@ -123,6 +174,8 @@ int RunRuntime(int& argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::RussianFederation));
 
+    // Made before the segment, so the bound on a stop also covers its release.
+    ShutdownSignals shutdown(&leaveEventLoops);
     auto memory = std::make_unique<QSharedMemory>(QLatin1String(kInstanceMemoryKey));
     if (CheckOneApplication(*memory)) {
         memory.reset();
@@ -139,28 +192,28 @@ int RunRuntime(int& argc, char** argv)
     }
 
     StartWatch watch("zm_rtm");
+    watch.OnComplete([&shutdown] { shutdown.Install(); });
     registerSplashResources();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 1)
         ShowStartSplash();
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const StartArguments start = ScanArguments(arguments);
     writeLine(QStringLiteral("Project: ") + arguments.value(0));
 
-    auto window = std::make_unique<MainWindow>(nullptr);
-    window->setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
-    window->setGeometry(5, 5, available.width() - 10, available.height() - 10);
-    window->setWindowState(Qt::WindowMaximized);
-    window->show();
-    watch.WatchWindow(window.get());
+    std::unique_ptr<MainWindow> window = showMainWindow(watch);
     if (!start.projectPath.isEmpty())
         window->DoProjectOpen(start.projectPath);
     if (!start.options.isEmpty())
         window->DoProjectRun(start.options);
 
-    const int code = QApplication::exec();
+    // A signal that came before the event loop ran leaves nothing to wait for.
+    const int code = shutdown.Received() ? 0 : QApplication::exec();
+    if (shutdown.Received())
+        stopWithoutOperator(*window, shutdown);
     writeLine(QStringLiteral("ZM SCADA, RTM Module finished."));
     window.reset();
+    memory.reset();
+    shutdown.Finished();
     return code;
 }
 

@@ -6,7 +6,8 @@
 //
 // Thread: GUI thread, before and around the event loop.
 // Errors: reported to the user in message boxes (zm_rtm::RunMessageBox); exit code 1 when
-// another instance runs.
+// another instance runs. After a stop signal (zm_rtm_shutdown_signals.h) nobody answers a box:
+// its text goes to standard error.
 
 #include "zm_common/zm_hand_over_file.h"
 
@@ -37,7 +38,8 @@ StartArguments ScanArguments(const QStringList& arguments,
 
 // memory is keyed kInstanceMemoryKey (tests give other keys; the semaphore's key comes along).
 // True when another instance holds the segment, after telling the user; false when this process
-// now holds it.
+// now holds it. A segment whose holder died without detaching (killed with SIGKILL) is removed
+// and made anew.
 bool CheckOneApplication(QSharedMemory& memory,
                          const QString& semaphoreKey = QLatin1String(kInstanceSemaphoreKey));
 
@@ -45,7 +47,8 @@ bool CheckOneApplication(QSharedMemory& memory,
 // 5000 ms.
 void ShowStartSplash();
 
-// The whole program: returns 1 when another instance runs, else the event loop's exit code.
+// The whole program: returns 1 when another instance runs, 0 after a stop signal, else the event
+// loop's exit code.
 int RunRuntime(int& argc, char** argv);
 
 } // namespace zm_rtm

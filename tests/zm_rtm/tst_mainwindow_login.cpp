@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QFile>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -103,6 +104,8 @@ private slots:
     void whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands_data();
     void whileRunningTheRefreshShowsTheOperatorAndThePasswordCommands();
     void stoppingWithAuthorisationOnExitAsksTheCurrentUser();
+    void theSystemsStopAsksNobodyWhateverTheRights_data();
+    void theSystemsStopAsksNobodyWhateverTheRights();
 
 private:
     QString project(const zm_test::TestProject& shape);
@@ -294,6 +297,41 @@ void MainWindowLoginTest::stoppingWithAuthorisationOnExitAsksTheCurrentUser()
     QCOMPARE(answers.DialogsSeen(), 3);
     QCOMPARE(state(), zm_rtm::ProjectLoaded);
     QVERIFY(!m_pWindow->MainThread());
+}
+
+void MainWindowLoginTest::theSystemsStopAsksNobodyWhateverTheRights_data()
+{
+    QTest::addColumn<bool>("stopRight");
+    QTest::addColumn<bool>("authorizationOnExit");
+    QTest::newRow("a user without the stop right") << false << false;
+    QTest::newRow("a login asked on every stop") << true << true;
+}
+
+void MainWindowLoginTest::theSystemsStopAsksNobodyWhateverTheRights()
+{
+    QFETCH(bool, stopRight);
+    QFETCH(bool, authorizationOnExit);
+    zm_test::TestProject shape = withUsers(true, stopRight);
+    shape.authorizationOnExit = authorizationOnExit;
+    const QString path = project(shape);
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(path);
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+
+    m_pWindow->StopForShutdown(QStringLiteral("SIGTERM"));
+    QCOMPARE(answers.DialogsSeen(), 1); // the login that opened the project
+    QVERIFY(m_pBoxes->Boxes().isEmpty());
+    QCOMPARE(state(), zm_rtm::NoProject);
+    QVERIFY(!m_pWindow->MainThread());
+    QVERIFY(!m_pWindow->Core());
+    QFile log(path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".zmptk"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString records = QString::fromUtf8(QByteArray::fromBase64(log.readAll()));
+    const int signal =
+        records.indexOf(QStringLiteral("The runtime was stopped by signal SIGTERM."));
+    QVERIFY2(signal >= 0, qPrintable(records));
+    QVERIFY(records.indexOf(QStringLiteral("The project is stopped")) > signal);
 }
 
 QTEST_MAIN(MainWindowLoginTest)

@@ -1,6 +1,7 @@
 // The runtime program as an operator or the development environment starts it, on a private X
-// server: a second instance is refused with its box and exit code 1, and the hand-over file is
-// consumed, its project opened, then started by the options.
+// server: a second instance is refused with its box and exit code 1, the hand-over file is
+// consumed, its project opened, then started by the options, and SIGTERM ends the program with
+// status 0 even while a box waits for an answer.
 //
 // The program uses fixed names on the machine (its single-instance keys and "/tmp/zm_rtm.txt"),
 // so these tests take a lock file that serialises them with every other run of them.
@@ -58,10 +59,12 @@ private slots:
 
     void aSecondInstanceShowsTheBoxAndEndsWithCodeOne();
     void theHandOverFileIsConsumedAndTheOptionsStartTheProject();
+    void aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero();
 
 private:
-    // Started processes are ended by cleanup().
-    QProcess* start(const QStringList& arguments);
+    // Started processes are ended by cleanup(). A tmpDir of their own gives them single-instance
+    // keys of their own.
+    QProcess* start(const QStringList& arguments, const QString& tmpDir = QString());
     // Spins until a window titled title is shown; false after kWaitMs.
     bool waitForWindow(const QString& title);
     static void end(QProcess& process);
@@ -90,7 +93,7 @@ void RuntimeProcessTest::cleanup()
     QFile::remove(QLatin1String(zm_hand_over::kFilePath));
 }
 
-QProcess* RuntimeProcessTest::start(const QStringList& arguments)
+QProcess* RuntimeProcessTest::start(const QStringList& arguments, const QString& tmpDir)
 {
     m_lStarted.push_back(std::make_unique<QProcess>());
     QProcess* process = m_lStarted.back().get();
@@ -98,6 +101,13 @@ QProcess* RuntimeProcessTest::start(const QStringList& arguments)
     environment.insert(QStringLiteral("DISPLAY"), m_Server.Display());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_Config.path());
+    // Neither X's GL integration nor a session bus is needed, and both keep memory of their own
+    // to the end of the process, which the sanitizer build would count against the runtime.
+    environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=/nonexistent"));
+    if (!tmpDir.isEmpty())
+        environment.insert(QStringLiteral("TMPDIR"), tmpDir);
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(QLatin1String(kProgram), arguments);
@@ -172,6 +182,26 @@ void RuntimeProcessTest::theHandOverFileIsConsumedAndTheOptionsStartTheProject()
     QSettings store(m_Config.filePath(QStringLiteral("Virelo/zm_rtm.conf")), QSettings::IniFormat);
     QCOMPARE(store.value(QStringLiteral("Recent/Recent_1")).toString(), started);
     QCOMPARE(store.value(QStringLiteral("Recent/Recent_2")).toString(), handed);
+}
+
+void RuntimeProcessTest::aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero()
+{
+    const QTemporaryDir keys;
+    // A project that cannot be opened leaves its box waiting for an operator who is not there.
+    QProcess* runtime = start(
+        {QStringLiteral("/project"), m_Dir.filePath(QStringLiteral("gone.rtm"))}, keys.path());
+    QVERIFY(waitForWindow(QStringLiteral("Error")));
+    // The start is complete once the main window's first expose is handled, in the box's loop a
+    // moment after the box is mapped; a signal before that ends the start as it always did.
+    QTest::qWait(500);
+    runtime->terminate(); // SIGTERM
+    QVERIFY(runtime->waitForFinished(5000));
+    QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(runtime->exitCode() == 0, runtime->readAllStandardError().constData());
+    QVERIFY(runtime->readAllStandardOutput().contains("ZM SCADA, RTM Module finished."));
+    // Its single-instance segment went with it: the next start is not refused.
+    start({}, keys.path());
+    QVERIFY(waitForWindow(QStringLiteral("ZM SCADA")));
 }
 
 QTEST_MAIN(RuntimeProcessTest)

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <csignal>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +29,7 @@ private slots:
     void aSecondPlainArgumentFindsTheFileGoneAndKeepsTheFirstPath();
     void aLinkedHandOverFileOpensNothing();
     void aSecondInstanceIsRefusedWithTheBox();
+    void aSegmentLeftBehindByAnEndedInstanceNoLongerCounts_data();
     void aSegmentLeftBehindByAnEndedInstanceNoLongerCounts();
 
 private:
@@ -121,19 +124,47 @@ void RuntimeStartupTest::aSecondInstanceIsRefusedWithTheBox()
     QVERIFY(!zm_rtm::CheckOneApplication(third, semaphore));
 }
 
+void RuntimeStartupTest::aSegmentLeftBehindByAnEndedInstanceNoLongerCounts_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("ended without detaching") << false;
+    QTest::newRow("killed with SIGKILL") << true;
+}
+
 void RuntimeStartupTest::aSegmentLeftBehindByAnEndedInstanceNoLongerCounts()
 {
+    QFETCH(bool, killed);
     const QString key = uniqueKey();
     const QString semaphore = uniqueKey();
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-        // An instance that ends without detaching (as after a crash).
+        // An instance that ends without detaching (as after a crash), or is killed holding it.
         QSharedMemory left(key);
-        ::_exit(left.create(1) ? 0 : 1);
+        const bool created = left.create(1);
+        if (!killed)
+            ::_exit(created ? 0 : 1);
+        const char byte = created ? 'y' : 'n';
+        if (::write(ready[1], &byte, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
     }
+    ::close(ready[1]);
+    if (killed) {
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        QCOMPARE(byte, 'y');
+        QCOMPARE(::kill(child, SIGKILL), 0);
+    }
+    ::close(ready[0]);
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (killed)
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    else
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     zm_test::MessageBoxRecorder boxes;
     QSharedMemory memory(key);

@@ -534,11 +534,20 @@ void StartWatch::Complete()
         return;
     g_start.ended = 1;
     setTerminatingHandlers(false);
+    if (m_HandOver)
+        m_HandOver();
 }
 
 bool StartWatch::Completed() const
 {
     return g_start.ended != 0;
+}
+
+void StartWatch::OnComplete(std::function<void()> handOver)
+{
+    m_HandOver = std::move(handOver);
+    if (Completed() && m_HandOver)
+        m_HandOver();
 }
 
 bool StartWatch::eventFilter(QObject* watched, QEvent* event)

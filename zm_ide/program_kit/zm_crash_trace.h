@@ -27,6 +27,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -107,7 +108,8 @@ private:
 // the main window was shown: <why>", to standard error and to "<stamp>_start_<stem>.log" in the
 // crash path's folder (standard error only without a crash path). The signal then ends the
 // process as it would have without the watch, and exit() keeps its status. Once the start is
-// complete the signals have their default action again and nothing more is written.
+// complete the signals have their default action again and nothing more is written; a program
+// that handles them itself from then on takes over in the hand-over (OnComplete).
 //
 // One watch per process, made on the stack of main after BackTrace; it is not thread-safe to make
 // or complete, but its handlers may run on any thread.
@@ -122,7 +124,13 @@ public:
     void WatchWindow(QWidget* window);
     void Complete();
     bool Completed() const;
+    // Called once, on the thread that completes the start, right after the default actions are
+    // back; at once when the start is complete already. Not called when the process ends first.
+    void OnComplete(std::function<void()> handOver);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> m_HandOver;
 };

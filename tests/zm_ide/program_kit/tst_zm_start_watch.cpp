@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -125,8 +126,8 @@ TEST_F(StartWatchTest, WithoutLogFolderTheLineGoesToStandardErrorOnly)
 }
 
 // Shows a window offscreen and, once the event loop runs, ends by SIGTERM (status 7 when the
-// start is not complete by then).
-void showWindowThenTerminate(const std::string& dir)
+// start is not complete by then); handOver, when given, is the watch's hand-over.
+void showWindowThenTerminate(const std::string& dir, std::function<void()> handOver = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -135,6 +136,8 @@ void showWindowThenTerminate(const std::string& dir)
     QApplication application(argc, argv);
     BackTrace trace(dir, nullptr);
     StartWatch watch("zm_test");
+    if (handOver)
+        watch.OnComplete(std::move(handOver));
     QWidget window;
     window.show();
     watch.WatchWindow(&window);
@@ -152,6 +155,29 @@ TEST_F(StartWatchTest, AShownWindowCompletesTheStart)
     EXPECT_EXIT(showWindowThenTerminate(programDir()), ::testing::KilledBySignal(SIGTERM),
                 ::testing::Not(::testing::HasSubstr("the start ended")));
     expectNoReport();
+}
+
+void endWithStatusZero(int)
+{
+    std::_Exit(0);
+}
+
+// A program that handles the signals itself takes them over in the hand-over, once the start is
+// complete and not before: a start that ends first never hands over.
+TEST_F(StartWatchTest, TheHandOverTakesTheSignalsOnceTheStartIsComplete)
+{
+    EXPECT_EXIT(
+        showWindowThenTerminate(programDir(), [] { std::signal(SIGTERM, &endWithStatusZero); }),
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("the start")));
+    expectNoReport();
+
+    EXPECT_EXIT(
+        {
+            StartWatch watch("zm_test");
+            watch.OnComplete([] { std::_Exit(4); });
+            raise(SIGTERM);
+        },
+        ::testing::KilledBySignal(SIGTERM), std::string(kEnded) + "signal SIGTERM\n");
 }
 
 // A write into a pipe nobody reads fails where it is made instead of ending the process.

@@ -24,7 +24,7 @@
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_project_settings.h"
-#include "zm_common/plugins/zm_r5_client_interface.h"
+#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QElapsedTimer>
@@ -57,13 +57,6 @@ long inboxId(int station)
 
 // An id above what the R5 client takes.
 constexpr long kFarId = 70000;
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // The runtime project of station own, served on ownPort and reading station peer on peerPort;
 // with farTag, its driver also has the input tag "Far" of id kFarId.
@@ -160,107 +153,12 @@ QStringList namespacePrefix()
     return {};
 }
 
-// The test's own look at a station: the real R5 client plug-in, connected to port.
-class Observer
-{
-public:
-    Observer(void* library, quint16 port, const std::vector<long>& ids)
-    {
-        auto* create = reinterpret_cast<ZMR5ClientCreate*>(dlsym(library, "Create"));
-        if (!create)
-            return;
-        m_pClient = create(std::string(), std::string(), std::string());
-        std::string units;
-        for (long id : ids)
-            units += "<dataUnit ID=\"" + std::to_string(id) + "\" Format=\"2\"/>";
-        const std::string parameters =
-            "<Parameters client_ip=\"127.0.0.1\" client_port=\"" + std::to_string(port) +
-            "\" binding_ip=\"\" bind_port=\"0\" try_connect_interval=\"1\" "
-            "try_connect_timeout=\"5\" wait_answer_timeout=\"1\"><DataUnits>" +
-            units + "</DataUnits></Parameters>";
-        if (!m_pClient->Create(parameters)) {
-            m_pClient->Destroy();
-            m_pClient = nullptr;
-            return;
-        }
-        m_pClient->Start();
-    }
-    ~Observer()
-    {
-        if (m_pClient)
-            m_pClient->Destroy();
-    }
-    bool valid() const { return m_pClient != nullptr; }
-
-    // Asks until the station serves expected for id; false after kWaitMs.
-    bool waitFor(long id, double expected, double* last)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWaitMs) {
-            double value = 0.0;
-            if (m_pClient->read("observer", {id, 0}, value, 2, 0, "Observer")) {
-                *last = value;
-                if (value == expected)
-                    return true;
-            }
-            QTest::qWait(50);
-        }
-        return false;
-    }
-    // Asks until the station has no good value of id for the observer; false after kWaitMs.
-    bool waitForRefusal(long id)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWaitMs) {
-            double value = 0.0;
-            if (!m_pClient->read("observer", {id, 0}, value, 2, 0, "Observer"))
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
-    }
-    // Whether the station serves id now.
-    bool reads(long id)
-    {
-        double value = 0.0;
-        return m_pClient->read("observer", {id, 0}, value, 2, 0, "Observer");
-    }
-    // A write that carries a record of the observer's own event log: category and message.
-    bool write(long id, double value, const QString& category = QString(),
-               const QString& message = QString())
-    {
-        return m_pClient->write("observer", {id, 0}, value, 2, 1, "Observer", category, message,
-                                false);
-    }
-
-private:
-    zm_r5_client::IZMClient* m_pClient = nullptr;
-};
-
-// How often text stands in the event-log file of the project at path (the Base64 of its XML).
-int countInEventLog(const QString& project, const QString& text)
-{
-    QFile file(project.left(project.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".zmptk"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return QString::fromUtf8(QByteArray::fromBase64(file.readAll())).count(text);
-}
-
-bool waitForEventLog(const QString& project, const QString& text)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWaitMs) {
-        if (countInEventLog(project, text) > 0)
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
 } // namespace
+
+using zm_test::countInEventLog;
+using zm_test::freePort;
+using zm_test::Observer;
+using zm_test::waitForEventLog;
 
 enum class Fault
 {

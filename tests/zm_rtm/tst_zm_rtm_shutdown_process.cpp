@@ -1,0 +1,288 @@
+// The runtime program ended by the system, as a shutdown or `systemctl stop` ends it: started
+// with a running project that serves its values over R5, it gets a real signal right after the
+// test's own R5 client wrote a value with an event-log record. It must end with status 0 within
+// seconds, with that record and the record of the signal in the project's event-log file, its
+// single-instance segment gone, and a new start must run. A runtime killed with SIGKILL leaves its
+// segment behind: the next start takes it over and runs.
+//
+// Each runtime gets a temporary folder of its own for its single-instance keys (TMPDIR), home and
+// configuration, and where the machine allows it the test and its runtimes have an IPC namespace
+// of their own, so no other runtime on the machine (nor whoever tidies segments up) is disturbed
+// or counted.
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_program_files.h"
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "core/settings/zm_project_settings.h"
+#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <dlfcn.h>
+#include <sched.h>
+#include <sys/types.h>
+
+namespace {
+
+constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
+constexpr long kMarkerId = 1001;
+constexpr double kMarkerStart = 5.0;
+// What "a few seconds" is for an orderly stop of a small project.
+constexpr int kStopMs = 5000;
+
+// A workstation with a 50 ms cycle and no password system that serves its values over R5 on
+// port, with the variable "Marker" of id kMarkerId.
+bool writeProject(const QString& path, quint16 port)
+{
+    using T = ZMElementType;
+    ChildElements_sp_t top;
+    auto add = [&top](ZMCoreBaseElement* parent, T type, const QString& name) {
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+        if (!name.isEmpty())
+            element->SetName(name);
+        if (parent)
+            parent->Add(element);
+        else
+            top.append(QSharedPointer<ZMCoreBaseElement>(element));
+        return element;
+    };
+    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects, QString()), T::ARM, "Station");
+    ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+    settings.setRecalculationPeriod(50);
+    settings.setDisablePasswordSystem(true);
+    settings.setUseServer(true);
+    settings.setServerPort(port);
+    settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
+    add(add(arm, T::Graphic_Objects, QString()), T::Screen, QStringLiteral("Main"));
+    ZMCoreBaseElement* channels = add(arm, T::Channels, QString());
+    // The element factory numbers new elements from the id counter.
+    ZMIDCountContainer::instance()->SetCurrentID(kMarkerId);
+    auto* marker =
+        dynamic_cast<ZMCoreVariableElement*>(add(channels, T::Channel, QStringLiteral("Marker")));
+    marker->GetSettings().setDimension(dtLINT);
+    marker->GetSettings().setInitialValue(QString::number(kMarkerStart));
+    ZMIDCountContainer::instance()->SetCurrentID(5000);
+
+    QString error;
+    const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error);
+    top.clear();
+    ZMCoreIDContainer::releaseInstance();
+    ZMIDCountContainer::releaseInstance();
+    ZMCoreArmSettingsContainer::releaseInstance();
+    if (!written)
+        qWarning("%s", qPrintable(error));
+    return written;
+}
+
+// The System V shared-memory segments that process pid created and that still exist.
+int segmentsCreatedBy(qint64 pid)
+{
+    QFile table(QStringLiteral("/proc/sysvipc/shm"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    table.readLine(); // the heading
+    int count = 0;
+    while (!table.atEnd()) {
+        // key shmid perms size cpid lpid nattch ...
+        const QStringList fields =
+            QString::fromLatin1(table.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() > 4 && fields.at(4).toLongLong() == pid)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class RuntimeShutdownTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void aStopSignalEndsTheRunInOrder_data();
+    void aStopSignalEndsTheRunInOrder();
+    void aRuntimeKilledWithSigkillDoesNotBlockTheNextStart();
+
+private:
+    QProcess* start();
+    // Until the station serves the marker's value; the output of the runtimes when it does not.
+    void expectServing(zm_test::Observer& observer, double value);
+    QString output() const;
+
+    QTemporaryDir m_Dir;
+    QString m_sProject;
+    quint16 m_iPort = 0;
+    std::vector<std::unique_ptr<QProcess>> m_lStarted;
+    void* m_pClientLibrary = nullptr;
+};
+
+void RuntimeShutdownTest::initTestCase()
+{
+    QVERIFY(QFile::exists(QLatin1String(kProgram)));
+    QVERIFY(QFile::exists(QStringLiteral("/proc/sysvipc/shm")));
+    // The runtimes inherit it; /proc/sysvipc then shows only their segments.
+    if (::unshare(CLONE_NEWIPC) != 0)
+        qWarning("No IPC namespace of our own (%s): the machine's segments are in view",
+                 std::strerror(errno));
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+    m_pClientLibrary = dlopen(ZM_PROGRAM_DIR "/libzm_r5_clnt.so", RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(m_pClientLibrary, dlerror());
+}
+
+void RuntimeShutdownTest::cleanupTestCase()
+{
+    if (m_pClientLibrary)
+        dlclose(m_pClientLibrary);
+}
+
+void RuntimeShutdownTest::init()
+{
+    // A folder, project and port of each case's own.
+    const QString folder = m_Dir.filePath(QString::number(QDateTime::currentMSecsSinceEpoch()));
+    for (const char* sub : {"home/.config", "tmp", "run", "project"})
+        QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(sub)));
+    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/run"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_iPort = zm_test::freePort();
+    QVERIFY(m_iPort != 0);
+    m_sProject = folder + QStringLiteral("/project/station.rtm");
+    QVERIFY(writeProject(m_sProject, m_iPort));
+}
+
+void RuntimeShutdownTest::cleanup()
+{
+    for (const std::unique_ptr<QProcess>& process : m_lStarted) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    m_lStarted.clear();
+}
+
+QProcess* RuntimeShutdownTest::start()
+{
+    const QString folder = QFileInfo(m_sProject).absolutePath() + QStringLiteral("/..");
+    m_lStarted.push_back(std::make_unique<QProcess>());
+    QProcess* process = m_lStarted.back().get();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/home/.config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run"));
+    environment.insert(QStringLiteral("TMPDIR"), folder + QStringLiteral("/tmp"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start(QLatin1String(kProgram),
+                   {QStringLiteral("/project"), m_sProject, QStringLiteral("/full_screen"),
+                    QStringLiteral("/run"), QStringLiteral("/hide_menu")});
+    process->waitForStarted(5000);
+    return process;
+}
+
+QString RuntimeShutdownTest::output() const
+{
+    QString text;
+    for (const std::unique_ptr<QProcess>& process : m_lStarted)
+        text += QString::fromLocal8Bit(process->readAll()) + QStringLiteral("\n---\n");
+    return text;
+}
+
+void RuntimeShutdownTest::expectServing(zm_test::Observer& observer, double value)
+{
+    double last = 0.0;
+    QVERIFY2(observer.waitFor(kMarkerId, value, &last), qPrintable(output()));
+}
+
+void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder_data()
+{
+    QTest::addColumn<int>("signum");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("SIGTERM, from a shutdown") << int(SIGTERM) << QStringLiteral("SIGTERM");
+    QTest::newRow("SIGINT, from a terminal") << int(SIGINT) << QStringLiteral("SIGINT");
+    QTest::newRow("SIGHUP, from a closed session") << int(SIGHUP) << QStringLiteral("SIGHUP");
+}
+
+void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder()
+{
+    QFETCH(int, signum);
+    QFETCH(QString, name);
+    QProcess* runtime = start();
+    const qint64 pid = runtime->processId();
+    zm_test::Observer observer(m_pClientLibrary, m_iPort, {kMarkerId});
+    QVERIFY(observer.valid());
+    expectServing(observer, kMarkerStart);
+    QCOMPARE(segmentsCreatedBy(pid), 1);
+
+    // A record made a moment before the signal, well inside the event log's saving period.
+    const QString marker = QStringLiteral("Written just before %1").arg(name);
+    QVERIFY(observer.write(kMarkerId, 7.0, QStringLiteral("command"), marker));
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    QCOMPARE(::kill(static_cast<pid_t>(pid), signum), 0);
+    QVERIFY2(runtime->waitForFinished(kStopMs), qPrintable(output()));
+    qInfo("%s: ended %lld ms after the signal", qPrintable(name), sinceSignal.elapsed());
+    QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(runtime->exitCode(), 0);
+
+    QCOMPARE(zm_test::countInEventLog(m_sProject, marker), 1);
+    QCOMPARE(zm_test::countInEventLog(m_sProject, QStringLiteral("stopped by signal %1").arg(name)),
+             1);
+    // The stop and the close ran after the signal's record, as after the exit command.
+    for (const char* record : {"The project is stopped", "The project is closed"})
+        QCOMPARE(zm_test::countInEventLog(m_sProject, QLatin1String(record)), 1);
+    QCOMPARE(segmentsCreatedBy(pid), 0);
+
+    // Nothing of the first run stands in the way of the next one.
+    QProcess* next = start();
+    expectServing(observer, kMarkerStart);
+    QCOMPARE(next->state(), QProcess::Running);
+    QCOMPARE(::kill(static_cast<pid_t>(next->processId()), SIGTERM), 0);
+    QVERIFY2(next->waitForFinished(kStopMs), qPrintable(output()));
+    QCOMPARE(next->exitCode(), 0);
+}
+
+void RuntimeShutdownTest::aRuntimeKilledWithSigkillDoesNotBlockTheNextStart()
+{
+    QProcess* killed = start();
+    const qint64 pid = killed->processId();
+    zm_test::Observer observer(m_pClientLibrary, m_iPort, {kMarkerId});
+    QVERIFY(observer.valid());
+    expectServing(observer, kMarkerStart);
+    killed->kill();
+    QVERIFY(killed->waitForFinished(kStopMs));
+    // SIGKILL leaves no chance to detach: the segment stays, with nobody attached.
+    QCOMPARE(segmentsCreatedBy(pid), 1);
+
+    QProcess* next = start();
+    expectServing(observer, kMarkerStart);
+    QCOMPARE(next->state(), QProcess::Running);
+    QCOMPARE(segmentsCreatedBy(pid), 0);
+    QCOMPARE(segmentsCreatedBy(next->processId()), 1);
+}
+
+QTEST_GUILESS_MAIN(RuntimeShutdownTest)
+#include "tst_zm_rtm_shutdown_process.moc"
