@@ -1,5 +1,10 @@
-// The project model reaching up to the screens, and into zm_common's private header.
+// The project model reaching up to the screens, and into zm_common's private header; <…> names
+// a project header when the file is there, otherwise another library's (Qt's, the system's).
 #include "core/base/zm_model_p.h"
 #include "screens/base/zm_item.h"
 #include "zm_common/zm_value_p.h"
 #include "ui_zm_model.h"
+#include <zm_ide/editors/zm_editor.h>
+#include <zm_rtm/zm_runtime.h>
+#include <QtCore/QString>
+#include <vector>

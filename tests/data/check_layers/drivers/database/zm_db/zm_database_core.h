@@ -1,0 +1,1 @@
+// The database driver's own header.

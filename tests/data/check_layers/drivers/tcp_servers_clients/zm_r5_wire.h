@@ -1,0 +1,1 @@
+// The R5 wire format the client and the server share.

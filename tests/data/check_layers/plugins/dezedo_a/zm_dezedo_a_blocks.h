@@ -1,0 +1,1 @@
+// What the fire-alarm family's plug-ins share.

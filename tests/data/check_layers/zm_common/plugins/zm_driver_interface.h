@@ -1,0 +1,1 @@
+// The interface the level-3 modules meet through.

@@ -1,0 +1,1 @@
+// The ST interpreter's own header.
