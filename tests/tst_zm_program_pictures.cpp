@@ -43,7 +43,7 @@ QStringList programFolders()
 #if defined(ZM_PICTURES_IDE)
     return shared + QStringList{"zm_ide"};
 #else
-    return shared + QStringList{"zm_rtm", "zm_ide/program_kit", "zm_ide/splash"};
+    return shared + QStringList{"zm_rtm", "kit/", "kit/splash"};
 #endif
 }
 

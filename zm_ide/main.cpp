@@ -3,8 +3,8 @@
 // the main window placed, maximised and shown, and the event loop.
 
 #include "zm_ide/mainwindow.h"
-#include "zm_ide/program_kit/zm_crash_trace.h"
-#include "zm_ide/splash/zm_splash_form.h"
+#include "kit/zm_crash_trace.h"
+#include "kit/splash/zm_splash_form.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -10,8 +10,8 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
 #include "zm_ide/dialogs/zm_settings_dialog.h"
-#include "zm_ide/program_kit/zm_message_box.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_message_box.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QScopedPointer>

@@ -10,7 +10,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"

@@ -9,7 +9,7 @@
 #include "core/settings/zm_project_settings.h"
 #include "zm_common/zm_hand_over_file.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCoreApplication>

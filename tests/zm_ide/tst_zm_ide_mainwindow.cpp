@@ -7,7 +7,7 @@
 #include "core/base/zm_core.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/mainwindow_ui.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"

@@ -16,7 +16,7 @@
 // after a paste.
 
 #include "zm_common/zm_converters_helper.h"
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QList>

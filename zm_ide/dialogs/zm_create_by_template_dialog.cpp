@@ -1,6 +1,6 @@
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 
 #include <QCloseEvent>
 #include <QFrame>

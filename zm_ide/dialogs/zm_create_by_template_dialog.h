@@ -8,7 +8,7 @@
 // Thread: GUI thread only.
 // Errors: none; the spin box keeps the number within its range.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 

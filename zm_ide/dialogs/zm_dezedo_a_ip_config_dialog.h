@@ -16,7 +16,7 @@
 // Ownership: the caller owns the dialog; the element and its settings outlive it.
 // Thread: GUI thread.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -13,7 +13,7 @@
 // Ownership: the caller owns the dialog. Thread: GUI thread. Errors: none shown; OK with no
 // matching register accepts with an empty list.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -10,7 +10,7 @@
 // Thread: GUI thread only.
 // Errors: none shown; a file that cannot be read gives an empty list.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QList>

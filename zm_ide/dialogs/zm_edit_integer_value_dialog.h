@@ -16,7 +16,7 @@
 // Accepted. Thread: GUI thread only.
 
 #include "zm_common/qzm_data.h"
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "zm_ide/dialogs/zm_edit_value_dialogs.h"
 
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QAbstractItemModel>

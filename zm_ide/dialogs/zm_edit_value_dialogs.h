@@ -13,7 +13,7 @@
 //
 // Ownership: children of their parent, run once with exec(). Thread: GUI thread only.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QList>

@@ -20,7 +20,7 @@
 
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_link_fields.h"
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QFlags>

@@ -23,7 +23,7 @@
 
 #include "core/settings/zm_project_settings.h"
 #include "zm_ide/dialogs/zm_export_checks.h"
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QList>

@@ -7,7 +7,7 @@
 // Ownership: the optional caption widget becomes the dialog's child. Thread: GUI thread only.
 // Errors: none.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 

@@ -14,7 +14,7 @@
 // Errors: a refused value is told as a warning; a damaged stored condition opens as "Always".
 
 #include "core/settings/qzm_fs_settings.h"
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 

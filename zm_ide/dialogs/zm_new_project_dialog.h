@@ -10,7 +10,7 @@
 // Thread: GUI thread only.
 // Errors: empty entries are refused with message boxes; the dialog stays open.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 

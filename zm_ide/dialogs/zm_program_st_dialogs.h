@@ -9,7 +9,7 @@
 // Thread: GUI thread only.
 // Errors: none; the go-to dialog stays open on a field that is not a number.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QString>

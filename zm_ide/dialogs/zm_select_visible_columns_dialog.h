@@ -9,7 +9,7 @@
 // Calling: setElement(visible, hidden, all), exec(), and on Accepted GetValue().
 // Ownership: a child of its parent. Thread: GUI thread only.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QStringList>

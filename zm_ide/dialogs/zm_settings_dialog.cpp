@@ -2,7 +2,7 @@
 
 #include "zm_ide/dialogs/zm_settings_dialog_fbd_page.h"
 #include "zm_ide/dialogs/zm_settings_dialog_pages.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCloseEvent>

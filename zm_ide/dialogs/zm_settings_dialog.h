@@ -11,7 +11,7 @@
 // Thread: GUI thread only.
 // Errors: none.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 #include "zm_ide/settings_program/zm_ide_program_settings.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 #include "core/elements/zm_core_arm_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_element_form_editor.h"
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QApplication>

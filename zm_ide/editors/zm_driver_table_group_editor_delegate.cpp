@@ -5,7 +5,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_driver_table_group_editor_model.h"
 #include "zm_ide/editors/zm_resources_current_theme.h"
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"

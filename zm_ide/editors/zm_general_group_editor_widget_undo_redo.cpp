@@ -2,7 +2,7 @@
 
 #include "core/base/izm_general_group_model.h"
 #include "zm_common/zm_assert.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 
 #include <QAbstractItemModel>
 #include <QMutexLocker>

@@ -3,7 +3,7 @@
 #include "core/elements/zm_core_generator_elements.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_driver_editor_forms.h"
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_message_dictionary_model.h"
 #include "zm_ide/editors/zm_message_dictionary_table_view.h"
-#include "zm_ide/program_kit/zm_message_box.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_message_box.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editors/zm_program_fbd_editor_variables_widget_item.h"
 #include "zm_ide/editors/zm_program_variable_links.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
 

@@ -15,7 +15,7 @@
 #include "zm_ide/editors/zm_program_variable_links.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/widgets/zm_start_widget_tiles.h"
 
 #include <QHBoxLayout>

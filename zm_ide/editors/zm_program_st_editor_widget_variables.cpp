@@ -11,7 +11,7 @@
 #include "zm_ide/editors/zm_program_st_editor_variables_widget.h"
 #include "zm_ide/editors/zm_program_st_editor_widget.h"
 #include "zm_ide/editors/zm_program_variable_links.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 
 ZMProgramSTEditorVariablesWidget* ZMProgramSTEditorWidget::requestingPanel() const

@@ -6,8 +6,8 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "zm_common/zm_assert.h"
-#include "zm_ide/program_kit/zm_message_box.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_message_box.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_program_variables_widget_item.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
 #include "zm_ide/widgets/zm_start_widget_tiles.h"

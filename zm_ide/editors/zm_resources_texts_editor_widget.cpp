@@ -7,7 +7,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_resources_current_theme.h"
 #include "zm_ide/editors/zm_resources_library_editor.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 
 #include <QAction>
 #include <QCoreApplication>

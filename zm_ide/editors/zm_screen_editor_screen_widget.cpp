@@ -19,7 +19,7 @@
 #include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_view.h"
 #include "zm_ide/editors/zm_screen_editor_palette.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 
 #include <QAction>
 #include <QCursor>

@@ -15,8 +15,8 @@
 #include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_view.h"
 #include "zm_ide/editors/zm_screen_editor_screen_widget.h"
-#include "zm_ide/program_kit/zm_message_box.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_message_box.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>

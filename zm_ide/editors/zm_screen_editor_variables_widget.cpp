@@ -12,7 +12,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_program_variable_links.h"
 #include "zm_ide/editors/zm_screen_editor_variables_widget_item.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>

@@ -17,8 +17,8 @@
 #include "zm_ide/editors/zm_screen_editor_variables_widget.h"
 #include "zm_ide/editors/zm_screen_editor_variables_widget_undo.h"
 #include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
-#include "zm_ide/program_kit/zm_message_box.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_message_box.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "zm_ide/property_editors/zm_color_palette.h"
 
 #include "zm_common/zm_link_fields.h"
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_color_tables_p.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 // Ownership: children of their Qt parent; a dialog lives for one click of "...".
 // Thread: GUI thread only. Errors: none; a cancelled dialog changes nothing and ends nothing.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 #include <QWidget>

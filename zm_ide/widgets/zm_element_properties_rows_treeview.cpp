@@ -1,7 +1,7 @@
 #include "zm_ide/widgets/zm_element_properties_rows_treeview.h"
 
 #include "zm_common/zm_assert.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"

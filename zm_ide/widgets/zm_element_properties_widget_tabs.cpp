@@ -13,7 +13,7 @@
 #include "zm_common/zm_converters_helper.h"
 #include "zm_ide/converters/zm_converter_editor.h"
 #include "zm_ide/settings_program/zm_ide_settings_counts.h"
-#include "zm_ide/program_kit/zm_message_box.h"
+#include "kit/zm_message_box.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"

@@ -9,7 +9,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/zm_abstract_editor.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/widgets/zm_start_widget.h"
 #include "zm_ide/widgets/zm_start_widget_tiles.h"
 

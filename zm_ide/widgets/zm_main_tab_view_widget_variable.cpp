@@ -8,7 +8,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QMessageBox>

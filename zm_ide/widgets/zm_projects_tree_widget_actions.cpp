@@ -15,7 +15,7 @@
 #include "core/elements/zm_core_generator_elements.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_link_deletion.h"

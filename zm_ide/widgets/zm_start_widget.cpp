@@ -2,8 +2,8 @@
 
 #include "core/base/zm_core_config_container.h"
 #include "zm_common/zm_assert.h"
-#include "zm_ide/program_kit/zm_message_box.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_message_box.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_start_widget_tiles.h"
 

@@ -3,7 +3,7 @@
 // there registers the program's documentation, whose address prefix leads to the contents page,
 // to every chapter it links and to the pictures, and the FBD chapter lists the catalogue's blocks.
 
-#include "zm_ide/program_kit/zm_help_client.h"
+#include "kit/zm_help_client.h"
 
 #include <gtest/gtest.h>
 

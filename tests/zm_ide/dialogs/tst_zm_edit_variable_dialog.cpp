@@ -7,7 +7,7 @@
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 
 #include "tests/zm_ide/zm_ide_test_support.h"
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 
 #include "core/base/zm_core.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_element_type.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_tabs.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"

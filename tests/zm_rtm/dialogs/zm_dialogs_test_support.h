@@ -6,7 +6,7 @@
 
 #include "tests/zm_common/zm_password_test_support.h"
 #include "tests/zm_rtm/zm_users_test_support.h"
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 

@@ -24,7 +24,7 @@
 #include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_headers.h"
 #include "zm_ide/fbd/zm_fs/qzm_fs_registers_list.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 
 #include "zm_common/zm_assert.h"
 

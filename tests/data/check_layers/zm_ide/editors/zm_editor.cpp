@@ -1,4 +1,4 @@
 // The development environment reaching into the runtime.
 #include "screens/base/zm_item.h"
 #include "zm_rtm/zm_runtime.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"

@@ -1,4 +1,4 @@
-#include "zm_ide/program_kit/zm_version.h"
+#include "kit/zm_version.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QBoxLayout>
 #include <QCursor>

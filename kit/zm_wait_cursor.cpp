@@ -1,4 +1,4 @@
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

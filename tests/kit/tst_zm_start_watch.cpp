@@ -2,7 +2,7 @@
 // error and in the log folder, ends as it would have without the watch, and says nothing once the
 // window was shown. Each case runs in a child process started afresh (death tests).
 
-#include "zm_ide/program_kit/zm_crash_trace.h"
+#include "kit/zm_crash_trace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

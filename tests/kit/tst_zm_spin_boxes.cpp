@@ -1,9 +1,9 @@
 // The spin boxes select their whole text shortly after they receive the focus, by keyboard or by
 // a click that placed the text cursor.
 
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 
-#include "tests/zm_ide/program_kit/zm_kit_test_support.h"
+#include "tests/kit/zm_kit_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zm_ide/program_kit/zm_crash_trace.h"
+#include "kit/zm_crash_trace.h"
 
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_file_logger.h"

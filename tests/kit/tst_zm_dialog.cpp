@@ -1,9 +1,9 @@
 // A dialog's rectangle goes through the settings store the program installed, and a dialog without
 // a stored rectangle opens centred on the screen.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
-#include "tests/zm_ide/program_kit/zm_kit_test_support.h"
+#include "tests/kit/zm_kit_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "zm_ide/program_kit/zm_message_box.h"
+#include "kit/zm_message_box.h"
 
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

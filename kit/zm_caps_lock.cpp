@@ -1,4 +1,4 @@
-#include "zm_ide/program_kit/zm_caps_lock.h"
+#include "kit/zm_caps_lock.h"
 
 #include <X11/XKBlib.h>
 

@@ -1,6 +1,6 @@
-#include "zm_ide/splash/zm_splash_form.h"
+#include "kit/splash/zm_splash_form.h"
 
-#include "zm_ide/program_kit/zm_version.h"
+#include "kit/zm_version.h"
 
 #include <QApplication>
 #include <QCursor>

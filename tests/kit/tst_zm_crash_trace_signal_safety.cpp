@@ -3,7 +3,7 @@
 // any allocation inside the handler ends the child with status 42 instead of the report and 3.
 // (Built without the sanitizers, which bring their own allocator.)
 
-#include "zm_ide/program_kit/zm_crash_trace.h"
+#include "kit/zm_crash_trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The centred message box: translated button texts, the busy cursor away while it runs, centred
 // on its parent's screen, and the answer given back.
 
-#include "zm_ide/program_kit/zm_message_box.h"
+#include "kit/zm_message_box.h"
 
-#include "zm_ide/program_kit/zm_wait_cursor.h"
-#include "tests/zm_ide/program_kit/zm_kit_test_support.h"
+#include "kit/zm_wait_cursor.h"
+#include "tests/kit/zm_kit_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,9 +1,9 @@
 // The busy cursor's count over nested guards, taking away and putting back around a dialog, and
 // the override cursor stack it leaves behind.
 
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 
-#include "tests/zm_ide/program_kit/zm_kit_test_support.h"
+#include "tests/kit/zm_kit_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The version text of a version word, plain and padded.
 
-#include "zm_ide/program_kit/zm_version.h"
+#include "kit/zm_version.h"
 
 #include <gtest/gtest.h>
 

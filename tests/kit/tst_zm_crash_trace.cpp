@@ -1,7 +1,7 @@
 // The crash trace: its path parts, the frame lines of the report, the log folder at start, and a
 // crashing child process that leaves its report on standard error and in the log folder.
 
-#include "zm_ide/program_kit/zm_crash_trace.h"
+#include "kit/zm_crash_trace.h"
 
 #include "zm_common/zm_assert.h"
 

@@ -1,10 +1,10 @@
 // The help client's refusals: no documentation folder, and a viewer program that cannot be
 // started; the viewer gets the collection through an argument list.
 
-#include "zm_ide/program_kit/zm_help_client.h"
+#include "kit/zm_help_client.h"
 
-#include "zm_ide/program_kit/zm_wait_cursor.h"
-#include "tests/zm_ide/program_kit/zm_kit_test_support.h"
+#include "kit/zm_wait_cursor.h"
+#include "tests/kit/zm_kit_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,3 @@
 // The splash uses the shared kit; the settings of the development environment are not shared.
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"

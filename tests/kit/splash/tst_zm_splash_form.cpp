@@ -1,9 +1,9 @@
 // The splash window and the about box: window kind, closing by click, the Destroy signal, the
 // version text and the picture's size.
 
-#include "zm_ide/splash/zm_splash_form.h"
+#include "kit/splash/zm_splash_form.h"
 
-#include "tests/zm_ide/program_kit/zm_kit_test_support.h"
+#include "tests/kit/zm_kit_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "zm_ide/program_kit/zm_help_client.h"
+#include "kit/zm_help_client.h"
 
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
