@@ -3,7 +3,7 @@
 // through the block's pin lookup under the pins' locks; beside the yardstick of the same
 // conversion on plain values without pins. Items per second are values moved.
 
-#include "tests/zm_ide/fbd/zm_fs/zm_fs_test_blocks.h"
+#include "tests/fbd/model/zm_fs_test_blocks.h"
 
 #include <benchmark/benchmark.h>
 

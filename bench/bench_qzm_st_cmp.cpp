@@ -1,7 +1,7 @@
 // Compiling a generated structured-text program of 10,000 lines, with and without the listing,
 // result and error files (see docs/performance.md).
 
-#include "tests/zm_ide/st/zm_st_cmp/zm_st_cmp_test_support.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_common/zm_elf_exports.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
-#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_entries_list.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fs_entries_list.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_registers.h"
 
 #include <QString>
 

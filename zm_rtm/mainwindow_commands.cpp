@@ -3,7 +3,7 @@
 
 #include "zm_rtm/mainwindow.h"
 
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_rtm/commands/zm_main_window_commands.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 

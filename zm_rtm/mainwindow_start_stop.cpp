@@ -11,7 +11,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/zm_assert.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"

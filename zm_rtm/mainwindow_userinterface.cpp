@@ -6,12 +6,12 @@
 
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/settings/zm_arm_settings.h"
-#include "zm_ide/program_kit/zm_help_client.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
-#include "zm_ide/splash/zm_splash_form.h"
+#include "kit/zm_help_client.h"
+#include "kit/zm_wait_cursor.h"
+#include "kit/splash/zm_splash_form.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
-#include "zm_ide/program_kit/zm_caps_lock.h"
+#include "kit/zm_caps_lock.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 #include "zm_rtm/zm_rtm_startup.h"
 

@@ -1,7 +1,7 @@
 #include "zm_rtm/zm_rtm_startup.h"
 
-#include "zm_ide/program_kit/zm_crash_trace.h"
-#include "zm_ide/splash/zm_splash_form.h"
+#include "kit/zm_crash_trace.h"
+#include "kit/splash/zm_splash_form.h"
 #include "zm_rtm/mainwindow.h"
 #include "zm_rtm/zm_rtm_application.h"
 #include "zm_rtm/zm_rtm_message_box.h"

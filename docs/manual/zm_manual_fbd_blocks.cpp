@@ -2,7 +2,7 @@
 // so that the chapter lists exactly the groups and blocks the program offers:
 // zm_manual_fbd_blocks <output.html>.
 
-#include "zm_ide/fbd/zm_fs/qzm_fbd_embedded.h"
+#include "fbd/model/qzm_fbd_embedded.h"
 
 #include <QCoreApplication>
 #include <QFile>

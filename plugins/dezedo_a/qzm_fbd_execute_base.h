@@ -40,7 +40,7 @@
 // time per program (the interpreter host keeps one data list per program). Errors: the blocks
 // ignore the hosts' result codes and always return 0.
 
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbd_interfaces.h"
+#include "fbd/model/qzm_fs_fbd_interfaces.h"
 
 #include <string>
 #include <vector>

@@ -11,7 +11,7 @@
 // Ownership: the caller ends a block object with its Destroy. Thread: any, concurrently; the
 // library keeps no state of its own.
 
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbd_interfaces.h"
+#include "fbd/model/qzm_fs_fbd_interfaces.h"
 
 #include <string>
 

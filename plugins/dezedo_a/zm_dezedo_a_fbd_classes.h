@@ -3,7 +3,7 @@
 // The twenty block classes of the fire-alarm block library, by class id, as the library's entry
 // points register and make them.
 
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbd_interfaces.h"
+#include "fbd/model/qzm_fs_fbd_interfaces.h"
 
 #include <string>
 #include <vector>

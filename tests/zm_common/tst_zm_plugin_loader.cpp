@@ -15,7 +15,7 @@
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbd_interfaces.h"
+#include "fbd/model/qzm_fs_fbd_interfaces.h"
 
 #include <gtest/gtest.h>
 

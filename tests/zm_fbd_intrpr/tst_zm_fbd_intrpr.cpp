@@ -5,9 +5,9 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr.h"
-#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
+#include "fbd/model/qzm_fs_fbds.h"
 
 #include <gtest/gtest.h>
 

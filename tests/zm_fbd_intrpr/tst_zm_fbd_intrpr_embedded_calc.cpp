@@ -5,7 +5,7 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr.h"
-#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "zm_ide/editors/zm_program_fbd_editor_widget.h"
 #include "zm_ide/editors/zm_program_fbd_editors_registration.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
+#include "fbd/model/qzm_fs_bookmarks.h"
+#include "fbd/model/qzm_fs_comments.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 

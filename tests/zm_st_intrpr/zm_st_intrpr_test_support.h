@@ -3,7 +3,7 @@
 // The plug-in loaded by file name, an interpreter object of it, a host that records the
 // exchange, and the compiler run in-process to make code from ST sources.
 
-#include "tests/zm_ide/st/zm_st_cmp/zm_st_cmp_test_support.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
 
 #include <dlfcn.h>

@@ -3,10 +3,10 @@
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/editors/zm_value_validators.h"
 #include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+#include "fbd/model/qzm_fs_breakpoints.h"
+#include "fbd/model/qzm_fs_entries.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_registers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

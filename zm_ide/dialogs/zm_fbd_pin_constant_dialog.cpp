@@ -1,7 +1,7 @@
 #include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
 
 #include "zm_ide/editors/zm_value_validators.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
+#include "fbd/model/qzm_fs_entries.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include "zm_common/zm_assert.h"

@@ -1,8 +1,8 @@
 #include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_entries.h"
+#include "fbd/model/qzm_fs_fbds.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,11 +6,11 @@
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_headers.h"
+#include "fbd/model/qzm_fs_bookmarks.h"
+#include "fbd/model/qzm_fs_breakpoints.h"
+#include "fbd/model/qzm_fs_comments.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_headers.h"
 
 void ZMProgramFBDEditorWidget::DoBeginFBDDrag(ZMBlockConfigTupleID, unsigned long classId,
                                               QString libName)

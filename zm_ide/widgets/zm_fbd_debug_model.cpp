@@ -2,8 +2,8 @@
 
 #include "zm_ide/editors/zm_value_validators.h"
 #include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+#include "fbd/model/qzm_fs_entries.h"
+#include "fbd/model/qzm_fs_registers.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QApplication>

@@ -14,8 +14,8 @@
 // Errors: refused values make setData false; nothing else fails.
 
 #include "zm_common/qzm_data.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+#include "fbd/model/qzm_fs_entries.h"
+#include "fbd/model/qzm_fs_registers.h"
 
 #include <QAbstractListModel>
 #include <QItemDelegate>

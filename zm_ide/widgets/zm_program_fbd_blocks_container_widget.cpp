@@ -2,9 +2,9 @@
 
 #include "zm_common/zm_elf_exports.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
-#include "zm_ide/fbd/zm_fs/qzm_fbd_embedded.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fbd_embedded.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
+#include "fbd/model/qzm_fs_fbds.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 

@@ -11,7 +11,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_common/zm_link_fields.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_rtm/dialogs/zm_pass_value_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"

@@ -9,7 +9,7 @@
 // Thread: GUI thread only; takes no project lock.
 
 #include "zm_common/qzm_data.h"
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "zm_rtm/dialogs/zm_pass_value_dialog.h"
 
-#include "zm_ide/program_kit/zm_spin_boxes.h"
+#include "kit/zm_spin_boxes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

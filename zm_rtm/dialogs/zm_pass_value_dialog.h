@@ -8,7 +8,7 @@
 // Thread: GUI thread only.
 // Errors: none; the value field takes only numbers in its range with two decimals.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 

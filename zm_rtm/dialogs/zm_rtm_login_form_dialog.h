@@ -11,7 +11,7 @@
 // Errors: none; failures are shown to the operator and written to the event log by the derived
 // dialog.
 
-#include "zm_ide/program_kit/zm_dialog.h"
+#include "kit/zm_dialog.h"
 
 #include <QDialog>
 

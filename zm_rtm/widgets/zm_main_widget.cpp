@@ -2,7 +2,7 @@
 
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_common/zm_assert.h"
-#include "zm_ide/program_kit/zm_wait_cursor.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_popup_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"

@@ -17,7 +17,7 @@
 #include "tests/core/settings/zm_program_settings_test_support.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
-#include "tests/zm_ide/st/zm_st_cmp/zm_st_cmp_test_support.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <dlfcn.h>

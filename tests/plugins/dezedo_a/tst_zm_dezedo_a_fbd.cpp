@@ -7,9 +7,9 @@
 #include "plugins/dezedo_a/zm_dezedo_a_fbd.h"
 #include "tests/plugins/dezedo_a/zm_dezedo_a_fbd_test_support.h"
 #include "zm_common/zm_elf_exports.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbd_libraries.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_entries.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
+#include "fbd/model/qzm_fs_fbds.h"
 
 #include <gtest/gtest.h>
 

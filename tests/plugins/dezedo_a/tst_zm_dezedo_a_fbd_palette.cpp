@@ -2,7 +2,7 @@
 // library's tab and its twenty blocks, each row carrying what placing the block needs.
 
 #include "core/base/zm_core.h"
-#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 

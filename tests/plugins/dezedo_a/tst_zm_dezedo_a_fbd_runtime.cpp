@@ -12,7 +12,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_fbds.h"
 
 #include <QCoreApplication>
 

@@ -10,7 +10,7 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"
 #include "zm_ide/editors/zm_program_fbd_editors_registration.h"
-#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/widgets/zm_fbd_debug_model.h"
 #include "zm_ide/widgets/zm_fbd_debug_widget.h"

@@ -13,7 +13,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
-#include "tests/zm_ide/st/zm_st_cmp/zm_st_cmp_test_support.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_ide/editors/zm_program_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/zm_editor_holder_widget.h"

@@ -5,7 +5,7 @@
 #include "zm_ide/widgets/zm_fbd_debug_model.h"
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
-#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QStyleOptionViewItem>

@@ -11,7 +11,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/core/settings/zm_program_settings_test_support.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
-#include "tests/zm_ide/st/zm_st_cmp/zm_st_cmp_test_support.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 // Thread: GUI thread only (the holder locks its own state). Errors: none.
 
 #include "zm_common/zm_types.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_element_views.h"
+#include "fbd/model/qzm_fs_element_views.h"
 #include "zm_common/zm_lazy_singleton.h"
 
 #include <QCursor>

@@ -9,7 +9,7 @@
 // Thread: GUI thread only. Errors: none reported.
 
 #include "core/settings/qzm_fs_settings.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_interfaces.h"
+#include "fbd/model/qzm_fs_interfaces.h"
 
 #include <QColor>
 #include <QGraphicsItem>

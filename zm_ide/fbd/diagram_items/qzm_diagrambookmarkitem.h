@@ -3,7 +3,7 @@
 // The item of a bookmark of an FBD diagram: a numbered ribbon in the icon area of its cell.
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_annotationitem.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
+#include "fbd/model/qzm_fs_bookmarks.h"
 
 #include <QPixmap>
 

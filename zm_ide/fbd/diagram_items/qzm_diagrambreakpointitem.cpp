@@ -1,7 +1,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_fbds.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -5,7 +5,7 @@
 // simulation is held on it. Hovering shows a summary of the breakpoint.
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_annotationitem.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
+#include "fbd/model/qzm_fs_breakpoints.h"
 
 #include <QPixmap>
 

@@ -4,7 +4,7 @@
 // text, which shows as the tool tip while the mouse moves over the bubble.
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_annotationitem.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
+#include "fbd/model/qzm_fs_comments.h"
 
 #include <QPixmap>
 

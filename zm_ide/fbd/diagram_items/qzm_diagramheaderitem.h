@@ -4,7 +4,7 @@
 // in the "Header" font.
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_annotationitem.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_headers.h"
+#include "fbd/model/qzm_fs_headers.h"
 
 class ZMDiagramHeaderItem : public ZMDiagramAnnotationItem<CZMHeader, true>
 {

@@ -9,7 +9,7 @@
 // Thread: GUI thread. Errors: none (a diagonal piece is drawn as given).
 
 #include "zm_common/zm_types.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_element_views.h"
+#include "fbd/model/qzm_fs_element_views.h"
 
 #include <QGraphicsItem>
 #include <QLineF>

@@ -3,7 +3,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramlinkitem.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+#include "fbd/model/qzm_fs_registers.h"
 
 #include "zm_common/zm_assert.h"
 

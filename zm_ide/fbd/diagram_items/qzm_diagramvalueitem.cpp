@@ -3,9 +3,9 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagram_basegraphicsitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_debug_elementsholder.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_entries.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+#include "fbd/model/qzm_fs_debug_elementsholder.h"
+#include "fbd/model/qzm_fs_entries.h"
+#include "fbd/model/qzm_fs_registers.h"
 
 #include "zm_common/zm_assert.h"
 

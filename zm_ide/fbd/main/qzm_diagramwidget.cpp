@@ -6,11 +6,11 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_headers.h"
+#include "fbd/model/qzm_fs_bookmarks.h"
+#include "fbd/model/qzm_fs_breakpoints.h"
+#include "fbd/model/qzm_fs_comments.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_headers.h"
 
 #include "zm_common/zm_assert.h"
 

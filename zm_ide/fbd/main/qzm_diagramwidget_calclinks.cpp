@@ -6,8 +6,8 @@
 
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_registers.h"
 
 #include "zm_common/zm_assert.h"
 

@@ -7,8 +7,8 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_registers.h"
 
 #include "zm_common/zm_assert.h"
 

@@ -9,7 +9,7 @@
 #include "core/elements/izm_screen_editor.h"
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_fbds.h"
 
 #include <QUndoCommand>
 #include <QUndoStack>

@@ -10,7 +10,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_fbds.h"
 
 #include <QGraphicsLineItem>
 #include <QPen>

@@ -16,13 +16,13 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_headers.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers.h"
-#include "zm_ide/fbd/zm_fs/qzm_stop_breakpoint_settings.h"
+#include "fbd/model/qzm_fs_bookmarks.h"
+#include "fbd/model/qzm_fs_breakpoints.h"
+#include "fbd/model/qzm_fs_comments.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_headers.h"
+#include "fbd/model/qzm_fs_registers.h"
+#include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <QFontMetrics>
 #include <QSet>

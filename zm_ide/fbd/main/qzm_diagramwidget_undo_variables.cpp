@@ -6,7 +6,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers_list.h"
+#include "fbd/model/qzm_fs_registers_list.h"
 
 #include "zm_common/zm_assert.h"
 

@@ -13,9 +13,9 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/simulation/zm_diagram_debug_thread.h"
 #include "zm_ide/fbd/simulation/zm_program_fbd_editor_debug_settings.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers_list.h"
-#include "zm_ide/fbd/zm_fs/qzm_stop_breakpoint_settings.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_registers_list.h"
+#include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -9,12 +9,12 @@
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_bookmarks.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_breakpoints.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_comments.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_fbds.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_headers.h"
-#include "zm_ide/fbd/zm_fs/qzm_fs_registers_list.h"
+#include "fbd/model/qzm_fs_bookmarks.h"
+#include "fbd/model/qzm_fs_breakpoints.h"
+#include "fbd/model/qzm_fs_comments.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_headers.h"
+#include "fbd/model/qzm_fs_registers_list.h"
 
 #include "zm_common/zm_assert.h"
 

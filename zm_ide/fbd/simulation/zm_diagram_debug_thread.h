@@ -15,7 +15,7 @@
 // the GUI thread; speed under a readers-writer lock, the flags atomic.
 // Errors: a failed stage calls Abort; the run then ends with error(text), without a stop stage.
 
-#include "zm_ide/fbd/zm_fs/qzm_fs_debug_host.h"
+#include "fbd/model/qzm_fs_debug_host.h"
 
 #include <QMetaType>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "zm_ide/fbd/simulation/zm_program_fbd_editor_debug_settings.h"
 
-#include "zm_ide/fbd/zm_fs/qzm_stop_breakpoint_settings.h"
+#include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <mutex>
 

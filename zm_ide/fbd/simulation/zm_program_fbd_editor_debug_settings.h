@@ -10,7 +10,7 @@
 // the hold by the process-wide breakpoint record's mutex.
 // Errors: none.
 
-#include "zm_ide/fbd/zm_fs/qzm_fs_debug_host.h"
+#include "fbd/model/qzm_fs_debug_host.h"
 
 #include <shared_mutex>
 

@@ -6,7 +6,7 @@
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
 #include "zm_ide/fbd/main/qzm_diagramwidget_clipboard.h"
-#include "zm_ide/fbd/zm_fs/qzm_stop_breakpoint_settings.h"
+#include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <QClipboard>
 #include <QMimeData>

@@ -4,7 +4,7 @@
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
 
-#include "zm_ide/fbd/zm_fbds/qzm_embedded_fbd/qzm_embedded_fbd/qzm_embedded_fbd_base.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
 
 using namespace zm_fbd_test;
 namespace sim = zm_fbd_simulation;

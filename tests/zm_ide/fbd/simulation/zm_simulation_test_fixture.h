@@ -7,7 +7,7 @@
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 #include "zm_ide/fbd/simulation/zm_diagram_debug_thread.h"
 #include "zm_ide/fbd/simulation/zm_program_fbd_editor_debug_settings.h"
-#include "zm_ide/fbd/zm_fs/qzm_stop_breakpoint_settings.h"
+#include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <QElapsedTimer>
 

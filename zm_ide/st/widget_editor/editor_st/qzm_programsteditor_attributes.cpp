@@ -1,7 +1,7 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_attributes.h"
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
-#include "zm_ide/st/zm_st_cmp/qzm_st_cmp/qzm_types.h"
+#include "stcmp/qzm_types.h"
 
 #include <array>
 #include <vector>

@@ -1,0 +1,165 @@
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+
+#include "fbd/model/qzm_fs_entries_list.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <mutex>
+
+namespace zm_embedded_fbd {
+
+namespace {
+
+std::string translated(const char* source)
+{
+    return QCoreApplication::translate("QObject", source).toUtf8().toStdString();
+}
+
+struct Linked
+{
+    std::mutex mutex;
+    std::vector<Zm::uint32_t> ids;
+};
+
+Linked& linked()
+{
+    static Linked l;
+    return l;
+}
+
+} // namespace
+
+// The whole English text is the translation's source, so a translator sees the block's text as
+// one piece.
+std::string DescriptionText(const ZMEmbeddedFBDFrame& frame)
+{
+    if (!frame.title || !*frame.title)
+        return {};
+    std::string text =
+        "Functional block \"" + frame.caption + "\".\n" + frame.title + "\nDescription:";
+    if (frame.body && *frame.body)
+        text += std::string("\n") + frame.body;
+    return translated(text.c_str());
+}
+
+fbd_draw_info DrawInfo(const ZMEmbeddedFBDFrame& frame)
+{
+    fbd_draw_info info;
+    info.caption = frame.infoCaption.empty() ? frame.caption : frame.infoCaption;
+    info.pins = fbd_draw_info::Pins(Zm::uint32_t(frame.inputs.size() + 1),
+                                    Zm::uint32_t(frame.outputs.size()));
+    info.draw_type = frame.drawType;
+    return info;
+}
+
+void InitPins(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
+{
+    fbd.ClearFBDParams();
+    fbd.SetFBDCaption(frame.caption);
+    fbd.CreateAndAddFBDValueEntry(tdIN, "", 0);
+    for (const std::string& title : frame.inputs)
+        fbd.CreateAndAddFBDValueEntry(tdIN, title, 0);
+    for (const std::string& title : frame.outputs)
+        fbd.CreateAndAddFBDValueEntry(tdOUT, title, 0);
+}
+
+std::vector<Zm::uint32_t> ClassIds()
+{
+    Linked& l = linked();
+    std::lock_guard guard(l.mutex);
+    std::vector<Zm::uint32_t> ids = l.ids;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+} // namespace zm_embedded_fbd
+
+ZMEmbeddedFBDClasses::ZMEmbeddedFBDClasses(std::initializer_list<ZMEmbeddedFBDClass> classes)
+{
+    auto& l = zm_embedded_fbd::linked();
+    std::lock_guard guard(l.mutex);
+    for (const ZMEmbeddedFBDClass& c : classes) {
+        m_Registrations.push_back(
+            std::make_unique<ZMFBDEmbeddedRegistration>(c.classId, c.maker, c.info, c.comment));
+        m_ClassIds.push_back(c.classId);
+        l.ids.push_back(c.classId);
+    }
+}
+
+ZMEmbeddedFBDClasses::~ZMEmbeddedFBDClasses()
+{
+    auto& l = zm_embedded_fbd::linked();
+    std::lock_guard guard(l.mutex);
+    for (Zm::uint32_t id : m_ClassIds) {
+        const auto it = std::find(l.ids.begin(), l.ids.end(), id);
+        if (it != l.ids.end())
+            l.ids.erase(it);
+    }
+}
+
+// --- Pins.
+
+double ZMEmbeddedFBDPins::Double(int i)
+{
+    double v = 0;
+    Add(m_Fbd.GetValueFromEntryAnyDimensionAsDouble(tdIN, i, v));
+    return v;
+}
+
+bool ZMEmbeddedFBDPins::Bool(int i)
+{
+    bool v = false;
+    Add(m_Fbd.GetValueFromEntryAsBool(tdIN, i, v));
+    return v;
+}
+
+unsigned char ZMEmbeddedFBDPins::Bit(int i)
+{
+    unsigned char v = 0;
+    Add(m_Fbd.GetValueFromEntryAsBit(tdIN, i, v));
+    return v;
+}
+
+unsigned char ZMEmbeddedFBDPins::Byte(int i)
+{
+    unsigned char v = 0;
+    Add(m_Fbd.GetValueFromEntryAsByte(tdIN, i, v));
+    return v;
+}
+
+unsigned short ZMEmbeddedFBDPins::Word(int i)
+{
+    unsigned short v = 0;
+    Add(m_Fbd.GetValueFromEntryAsWord(tdIN, i, v));
+    return v;
+}
+
+unsigned ZMEmbeddedFBDPins::DWord(int i)
+{
+    unsigned v = 0;
+    Add(m_Fbd.GetValueFromEntryAsDWord(tdIN, i, v));
+    return v;
+}
+
+Zm::int64_t ZMEmbeddedFBDPins::Int64(int i)
+{
+    Zm::int64_t v = 0;
+    Add(m_Fbd.GetValueFromEntryAsInt64(tdIN, i, v));
+    return v;
+}
+
+CZMDataDimension ZMEmbeddedFBDPins::Dimension(CZMDirection d, int i)
+{
+    CZMDataDimension dimension = dtBIT;
+    Add(m_Fbd.GetValueEntryDataDimension(d, i, dimension));
+    return dimension;
+}
+
+CZMEntry* ZMEmbeddedFBDPins::Entry(CZMDirection d, int i)
+{
+    CZMEntriesList* list = d == tdIN || d == tdOUT ? m_Fbd.GetEntriesList(d) : nullptr;
+    return list ? list->GetEntry(i) : nullptr;
+}

@@ -1,0 +1,32 @@
+#include "fbd/blocks/qzm_embedded_fbd_clock.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace zm_embedded_fbd {
+
+namespace {
+
+Zm::int64_t steadyUsec()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::atomic<Clock> installed{nullptr};
+
+} // namespace
+
+Zm::int64_t MonotonicUsec()
+{
+    const Clock clock = installed.load();
+    return clock ? clock() : steadyUsec();
+}
+
+void SetClock(Clock clock)
+{
+    installed.store(clock);
+}
+
+} // namespace zm_embedded_fbd

@@ -1,0 +1,130 @@
+#include "fbd/model/qzm_fs_registers_list.h"
+
+#include "fbd/model/qzm_fs_breakpoints.h"
+#include "fbd/model/qzm_stop_breakpoint_settings.h"
+
+#include <QCoreApplication>
+
+namespace bl = qzm::breakpoint_lock;
+
+CZMRegister* CZMRegistersList::GetRegister(int n)
+{
+    std::lock_guard guard(m_ListMutex);
+    return Get(n);
+}
+
+QString CZMRegistersList::GetLastDebugThreadMessageText() const
+{
+    return m_LastDebugThreadMessage;
+}
+
+template <class Stage> Zm::uint32_t CZMRegistersList::runStage(Stage stage)
+{
+    m_ErrorCode = 0;
+    std::lock_guard guard(m_ListMutex);
+    m_ErrorRegisterIndex = -1;
+    for (int i = 0; i < m_List.size(); ++i) {
+        CZMRegister* reg = m_List.at(i);
+        ZM_ASSERT(reg != nullptr);
+        if (reg->IsOff())
+            continue;
+        m_ErrorCode = stage(*reg);
+        if (m_ErrorCode != 0) {
+            m_ErrorRegisterIndex = i;
+            break;
+        }
+    }
+    return m_ErrorCode;
+}
+
+Zm::uint32_t CZMRegistersList::Start()
+{
+    return runStage([](CZMRegister& r) { return r.Start(); });
+}
+
+Zm::uint32_t CZMRegistersList::Stop()
+{
+    return runStage([](CZMRegister& r) { return r.Stop(); });
+}
+
+Zm::uint32_t CZMRegistersList::Reset(unsigned&)
+{
+    return runStage([](CZMRegister& r) { return r.Reset(); });
+}
+
+namespace {
+
+bool takesPart(CZMDirection pass, CZMDirection registerDirection)
+{
+    if (pass == tdIN)
+        return registerDirection == tdIN || registerDirection == tdINOUT;
+    if (pass == tdOUT)
+        return registerDirection == tdOUT || registerDirection == tdINOUT;
+    return false;
+}
+
+} // namespace
+
+Zm::uint32_t CZMRegistersList::Execute(IZMFBDDebugSettings* settings, CZMDirection direction,
+                                       unsigned& flags, IZMFBDBreakpointView* widget,
+                                       IZMFBDDebugMessenger* thread)
+{
+    m_ErrorCode = 0;
+    std::lock_guard guard(m_ListMutex);
+    m_ErrorRegisterIndex = -1;
+    for (CZMRegister* reg : m_List) {
+        ZM_ASSERT(reg != nullptr);
+        Zm::CZMRegisterSettings record;
+        reg->GetRegisterSettings(record);
+        if (record.isOff())
+            continue;
+        if (takesPart(direction, record.direction)) {
+            unsigned stepFlags = 0;
+            m_ErrorCode = reg->Execute(stepFlags, nullptr);
+            if (!bl::IsStopped())
+                checkBreakpoints(reg, direction, settings, widget, thread);
+            flags |= stepFlags;
+        }
+        if (m_ErrorCode != 0 || bl::IsStopped())
+            break;
+    }
+    return m_ErrorCode;
+}
+
+void CZMRegistersList::checkBreakpoints(CZMRegister* reg, CZMDirection direction,
+                                        IZMFBDDebugSettings* settings, IZMFBDBreakpointView* widget,
+                                        IZMFBDDebugMessenger* thread)
+{
+    std::unique_lock cs(bl::BreakpointCS);
+    const std::vector<CZMBreakpoint*> breakpoints = reg->GetBreakpoints();
+    for (CZMBreakpoint* b : breakpoints) {
+        // Breakpoints edited while the pass was held: this register's check ends here.
+        if (reg->GetBreakpoints().size() != breakpoints.size())
+            return;
+        if (b->IsDisabled())
+            continue;
+        QString text;
+        if (!ExecuteStopByBreakpoint(b, reg, text))
+            continue;
+        if (widget)
+            widget->SetBreakpointTriggered(b, true, true, true);
+        const QString where = direction == tdIN ? text : QString::number(reg->GetIndex() + 1);
+        m_LastDebugThreadMessage =
+            QCoreApplication::translate("CZMRegistersList", "Stopped by breakpoint: Register: %1")
+                .arg(where);
+        if (thread)
+            thread->sendMessage(m_LastDebugThreadMessage, kDebugMessageBreakpoint);
+        if (settings)
+            settings->SetRunState(CZMDebugRunState::HeldAtBreakpoint);
+        if (bl::HoldAtBreakpoint(b, cs))
+            return;
+    }
+}
+
+bool CZMRegistersList::ResetDebugMode()
+{
+    std::lock_guard guard(m_ListMutex);
+    for (int i = m_List.size() - 1; i >= 0; --i)
+        m_List.at(i)->ResetDebugMode();
+    return true;
+}

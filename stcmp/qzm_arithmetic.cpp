@@ -1,0 +1,240 @@
+#include "stcmp/qzm_compiler.h"
+
+#include "stcmp/qzm_convert.h"
+#include "stcmp/qzm_il.h"
+#include "stcmp/qzm_messages.h"
+
+// Arithmetic expressions. Each precedence level is one routine that calls the next one for its
+// operands; every operand leaves its value in "#A0", and a two-operand operation pushes its left
+// operand, compiles the right one and combines both with "<mnemonic> $POP #A0". From the
+// loosest: "+" "-", then "*" "/" MOD, then the shifts (so a * b SHR 1 is a * (b SHR 1)), then
+// prefix "-" and NOT, then "**" (always LREAL), then the operands. Every routine returns the type
+// of what it compiled.
+
+namespace qzm {
+
+namespace {
+
+QString Line(const char* mnemonic, const QString& source, const char* destination)
+{
+    return QString::fromLatin1(mnemonic) + ' ' + source + ' ' + destination;
+}
+
+} // namespace
+
+TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right, const char* op,
+                               const char* mnemonic, bool ordinalCheck, bool digitCheck)
+{
+    if (digitCheck && !IsTypDigit(left))
+        NotApplicable(op);
+    if (ordinalCheck && !IsTypOrdinal(left))
+        OperandError(op, true, left);
+    // The right operand is compiled from its own literal type only, so that the checks of the
+    // operators inside it see their own operands (in r + i MOD 2, MOD sees i and 2, not r).
+    const TypeCode literal = Scan();
+    const TypeCode soFar = FoldLiteral(left, literal);
+    const TypeCode result = ConvertTyp(soFar, (this->*right)(vars, literal));
+    if (digitCheck && !IsTypDigit(result))
+        NotApplicable(op);
+    if (ordinalCheck && !IsTypOrdinal(result))
+        OperandError(op, false, result);
+    WriteLn(Line(mnemonic, kPOP, kA0));
+    return result;
+}
+
+TypeCode StCompiler::Expression(VarList& vars, TypeCode soFar)
+{
+    TypeCode result = ConvertTyp(soFar, MulTerm(vars, soFar));
+    while (tokenChar_ == kTokPlus || tokenChar_ == kTokMinus) {
+        WriteLn(Line(sMOV, kA0, kPUSH));
+        if (tokenChar_ == kTokPlus)
+            result = Operation(vars, result, &StCompiler::MulTerm, "+", sADD, false, false);
+        else
+            result = Operation(vars, result, &StCompiler::MulTerm, "-", sSUB, false, true);
+    }
+    return result;
+}
+
+TypeCode StCompiler::MulTerm(VarList& vars, TypeCode soFar)
+{
+    TypeCode result = ConvertTyp(soFar, ShiftTerm(vars, soFar));
+    for (;;) {
+        const char* op = nullptr;
+        const char* mnemonic = nullptr;
+        switch (tokenChar_) {
+        case kTokStar:
+            op = "*";
+            mnemonic = sMUL;
+            break;
+        case kTokSlash:
+            op = "/";
+            mnemonic = sDIV;
+            break;
+        case kTokMod:
+            op = "MOD";
+            mnemonic = sMOD;
+            break;
+        default:
+            return result;
+        }
+        WriteLn(Line(sMOV, kA0, kPUSH));
+        const bool isMod = tokenChar_ == kTokMod;
+        result = Operation(vars, result, &StCompiler::ShiftTerm, op, mnemonic, isMod, !isMod);
+    }
+}
+
+TypeCode StCompiler::ShiftTerm(VarList& vars, TypeCode soFar)
+{
+    TypeCode result = ConvertTyp(soFar, SignedFactor(vars, soFar));
+    for (;;) {
+        const char* op = nullptr;
+        switch (tokenChar_) {
+        case kTokShl:
+            op = sSHL;
+            break;
+        case kTokShr:
+            op = sSHR;
+            break;
+        case kTokRol:
+            op = sROL;
+            break;
+        case kTokRor:
+            op = sROR;
+            break;
+        default:
+            return result;
+        }
+        WriteLn(Line(sMOV, kA0, kPUSH));
+        result = Operation(vars, result, &StCompiler::SignedFactor, op, op, true, false);
+    }
+}
+
+TypeCode StCompiler::SignedFactor(VarList& vars, TypeCode soFar)
+{
+    if (tokenChar_ == kTokPlus) {
+        // A prefix plus writes nothing.
+        soFar = FoldLiteral(soFar, Scan());
+    }
+    if (tokenChar_ == kTokNot) {
+        const TypeCode literal = Scan();
+        TypeCode result = PowTerm(vars, literal);
+        if (!IsTypBoolean(result))
+            result = ConvertTyp(soFar, result);
+        if (IsTypBoolean(result)) {
+            WriteLn(QString::fromLatin1(sNOT) + ' ' + kA0);
+            WriteLn(QString::fromLatin1(sTST) + ' ' + kA0);
+        } else if (IsTypOrdinal(result)) {
+            WriteLn(QString::fromLatin1(sBNOT) + ' ' + kA0);
+        } else {
+            NotApplicable("NOT");
+        }
+        return result;
+    }
+    if (tokenChar_ == kTokMinus) {
+        const TypeCode soFarWithLiteral = FoldLiteral(soFar, Scan());
+        const TypeCode result = ConvertTyp(soFarWithLiteral, PowTerm(vars, soFarWithLiteral));
+        WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
+        return result;
+    }
+    return ConvertTyp(soFar, PowTerm(vars, soFar));
+}
+
+TypeCode StCompiler::PowTerm(VarList& vars, TypeCode soFar)
+{
+    TypeCode result = ConvertTyp(soFar, Factor(vars, soFar));
+    while (tokenChar_ == kTokPower) {
+        WriteLn(Line(sMOV, kA0, kPUSH));
+        Operation(vars, result, &StCompiler::PowOperand, "**", sPOW, false, true);
+        // The interpreter computes every power as an LREAL, whatever the operands' types.
+        result = kTypLReal;
+    }
+    return result;
+}
+
+// The exponent: an operand with an optional sign, so that X ** -1 is accepted while X ** Y ** Z
+// stays (X ** Y) ** Z.
+TypeCode StCompiler::PowOperand(VarList& vars, TypeCode soFar)
+{
+    if (tokenChar_ == kTokPlus)
+        soFar = FoldLiteral(soFar, Scan());
+    if (tokenChar_ == kTokMinus) {
+        const TypeCode soFarWithLiteral = FoldLiteral(soFar, Scan());
+        const TypeCode result = ConvertTyp(soFarWithLiteral, Factor(vars, soFarWithLiteral));
+        WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
+        return result;
+    }
+    return Factor(vars, soFar);
+}
+
+TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
+{
+    switch (tokenChar_) {
+    case kTokIdent:
+    case kTokFunction: {
+        const TypeCode result = ConvertTyp(soFar, Ident(vars));
+        if (IsTypBoolean(result)) {
+            // Compare the value with 1 for the jumps and keep the value itself in "#A0".
+            WriteLn(Line(sMOV, kA0, kPUSH));
+            WriteLn(Line(sMOV, kA0, kPUSH));
+            WriteLn(Line(sMOV, QStringLiteral("1"), kA0));
+            WriteLn(Line(sEQ, kPOP, kA0));
+            WriteLn(QString::fromLatin1(sTST) + ' ' + kA0);
+            WriteLn(Line(sMOV, kPOP, kA0));
+        }
+        return result;
+    }
+    case kTokString:
+        WriteLn(Line(sMOV, '\'' + tokenName_ + '\'', kA0));
+        Scan();
+        return kTypString;
+    case kTokLParen: {
+        const TypeCode literal = Scan();
+        QString trueLabel;
+        const TypeCode result = ConvertTyp(soFar, BoolExpression(vars, literal, trueLabel));
+        Match(kTokRParen);
+        if (!trueLabel.isEmpty())
+            PostLabel(trueLabel);
+        Scan();
+        return result;
+    }
+    case kTokTick:
+        WriteLn(Line(sMOV, kTICK, kA0));
+        Scan();
+        return kTypUDInt;
+    case kTokTrue:
+    case kTokFalse:
+        WriteLn(
+            Line(sMOV, tokenChar_ == kTokTrue ? QStringLiteral("1") : QStringLiteral("0"), kA0));
+        WriteLn(Line(sEQ, QStringLiteral("1"), kA0));
+        WriteLn(QString::fromLatin1(sTST) + ' ' + kA0);
+        Scan();
+        return kTypBool;
+    default:
+        Match(kTokNumber);
+        WriteLn(Line(sMOV, tokenName_, kA0));
+        Scan();
+        return soFar;
+    }
+}
+
+TypeCode StCompiler::Ident(VarList& vars)
+{
+    Match(kTokIdent, kTokFunction);
+    if (tokenChar_ == kTokFunction)
+        return DoCall(vars, kTokFunction, false);
+    const QString name = tokenName_;
+    Scan();
+    if (tokenChar_ == kTokLBracket)
+        IsArrayVarInVarsList(vars, name);
+    QString codeName;
+    VarItem& variable = IsVarInVarsList(vars, name, codeName);
+    WriteLn(Line(sMOV, codeName, kA0));
+    variable.used = true;
+    if (variable.notAssigned) {
+        Warning(QString::fromLatin1(MSG_VARIABLE) + " \"" + variable.name + "\" " +
+                MSG_MIGHT_NOT_HAVE_BEEN_INITIALIZED);
+    }
+    return variable.type;
+}
+
+} // namespace qzm

@@ -1,0 +1,252 @@
+#pragma once
+
+#include "stcmp/qzm_files.h"
+#include "stcmp/qzm_flags.h"
+#include "stcmp/qzm_lists.h"
+#include "stcmp/qzm_types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+// The structured-text compiler: one object compiles one source into the intermediate code in a
+// single pass of recursive descent, writing each code line as its construct is parsed.
+//
+// Errors are fatal: `Abort` writes the message, closes the files, removes the code file and
+// throws `AbortCompilation`, which `Run` turns into exit code 1. An object runs one compilation;
+// nothing is shared between objects, so a test may run many compilations in one process.
+
+namespace qzm {
+
+struct AbortCompilation
+{
+};
+
+class StCompiler
+{
+public:
+    explicit StCompiler(ConsoleWriter console);
+    ~StCompiler();
+
+    // Runs the compiler with the arguments after the program name; returns the exit code.
+    int Run(const QStringList& arguments);
+
+private:
+    using LabelList = std::list<LabelItem>;
+    using CaseList = std::list<CaseItem>;
+
+    // Driver, files (qzm_driver.cpp).
+    int RunChecked(const QStringList& arguments);
+    [[noreturn]] void ConsoleError(const char* message);
+    void OpenFiles();
+    void Trademark();
+    void Init();
+    void Finish(qint64 milliseconds);
+    void CloseAllFiles();
+    void WriteToOutputFiles(const QString& text, TWhatStr kind, bool consoleOnly);
+    ushort ReadCharFromInputCodeFile();
+    void TypeInputCodeCurrentLine();
+
+    // Scanner (qzm_parser.cpp).
+    void GetChar();
+    void SkipWhite();
+    void SkipSemicolumn();
+    // Reads the next token into tokenName_ and returns its literal type (0 for no literal).
+    TypeCode Scan(bool integerOnly = false, bool skipWhite = true);
+    TypeCode ScanToken(bool integerOnly, bool skipWhite);
+    TypeCode ScanInteger() { return Scan(true); }
+    void ScanName(bool skipWhite);
+    TokenCode GetNameR(QString& buffer, bool skipWhite);
+    QString GetType(bool skipWhite);
+    TypeCode GetDigit(QString& buffer, bool integerOnly);
+    TypeCode GetFloatDigit(int& count, QString& buffer);
+    TypeCode GetBasedDigit(int& count, QString& buffer, int base);
+    TypeCode GetString(QString& buffer);
+    void GetOperation(QString& buffer);
+    void GetEndComment(QString& buffer);
+    void SkipLineComment();
+    void SkipMultiLinesComment();
+    void StoreTokenBeg(int line, int column);
+    void StoreTokenEnd(int line, int column);
+    void CountLiteralChar(int& count);
+    [[noreturn]] void CharacterError(const char* message, ushort c);
+    int64_t StrToInt64Checked(const QString& text);
+
+    // Diagnostics, matching, labels (qzm_diagnostics.cpp).
+    void WriteLn(const QString& text);
+    void Warning(const QString& message);
+    void Warning(const TokenPos& position, const QString& message);
+    [[noreturn]] void Abort(const QString& message, bool consoleOnly = false);
+    [[noreturn]] void Expected(const QString& what);
+    void Match(TokenCode code, const QString& remark = {});
+    void Match(TokenCode first, TokenCode second, const QString& remark = {});
+    void Match(TokenCode first, TokenCode second, TokenCode third, const QString& remark = {});
+    void MatchName(const char* message);
+    QString GetNewLabel();
+    QString GetNewLabelAndNextLabel(QString& next);
+    void PostLabel(const QString& name);
+    QString MessageLine(const char* kind, const TokenPos& position, const QString& message);
+    QString FoundPart() const;
+
+    // Symbol tables (qzm_diagnostics.cpp).
+    VarItem& AddVarToVarsList(VarList& list, const VarItem& item);
+    VarItem& IsVarInVarsList(VarList& list, const QString& name, QString& codeName);
+    [[noreturn]] void IsArrayVarInVarsList(VarList& list, const QString& name);
+    void IsVarAlreadyInVarsList(const VarList& list, const QString& name);
+    void IsLabelItemInLabelLists(LabelList& labels, const QString& name);
+    void AddReferenceToLabelItemInLabelLists(LabelList& labels, const QString& name);
+    void CheckLabelsInLabelsLists(const LabelList& labels);
+    void CheckCodeLabelName(const QString& name);
+    // A variable's name as its declaration line's first word, which the interpreter must not
+    // read as one of its own words.
+    static QString DeclarationWord(const QString& name);
+    // The bodies a GOTO may not leave or enter: FOR and CASE statements and units.
+    void EnterJumpContext() { jumpContexts_.push_back(nextJumpContext_++); }
+    void LeaveJumpContext() { jumpContexts_.pop_back(); }
+    int JumpContext() const { return jumpContexts_.empty() ? -1 : jumpContexts_.back(); }
+
+    // Type combination with its refusal (qzm_diagnostics.cpp).
+    TypeCode ConvertTyp(TypeCode soFar, TypeCode next, bool integerOnly = false);
+    TypeCode FoldLiteral(TypeCode soFar, TypeCode literal);
+    TypeCode IsTypInTypsTable(const QString& word);
+    [[noreturn]] void OperandError(const char* op, bool left, TypeCode type);
+    [[noreturn]] void NotApplicable(const char* op);
+
+    // Expressions (qzm_arithmetic.cpp, qzm_boolean.cpp), from the lowest precedence up.
+    TypeCode BoolExpression(VarList& vars, TypeCode soFar, QString& trueLabel);
+    TypeCode XorExpression(VarList& vars, TypeCode soFar);
+    TypeCode AndExpression(VarList& vars, TypeCode soFar);
+    TypeCode Equality(VarList& vars, TypeCode soFar);
+    TypeCode Comparison(VarList& vars, TypeCode soFar);
+    TypeCode Relation(VarList& vars, TokenCode op, TypeCode left);
+    TypeCode Expression(VarList& vars, TypeCode soFar);
+    TypeCode MulTerm(VarList& vars, TypeCode soFar);
+    TypeCode ShiftTerm(VarList& vars, TypeCode soFar);
+    TypeCode SignedFactor(VarList& vars, TypeCode soFar);
+    TypeCode PowTerm(VarList& vars, TypeCode soFar);
+    TypeCode PowOperand(VarList& vars, TypeCode soFar);
+    TypeCode Factor(VarList& vars, TypeCode soFar);
+    TypeCode Ident(VarList& vars);
+    // One two-operand operator whose operands are both checked by `check`.
+    using OperandLevel = TypeCode (StCompiler::*)(VarList&, TypeCode);
+    TypeCode Operation(VarList& vars, TypeCode left, OperandLevel right, const char* op,
+                       const char* mnemonic, bool ordinalCheck, bool digitCheck);
+
+    // Statements, loops and CASE (qzm_loops.cpp).
+    void Block(VarList& vars, LabelList& labels, const QString& breakLabel,
+               const QString& continueLabel, int32_t& counter, bool inFunction);
+    TypeCode Assignment(VarList& vars, LabelList& labels);
+    void DoIf(VarList& vars, LabelList& labels, const QString& breakLabel,
+              const QString& continueLabel, int32_t& counter, bool inFunction);
+    void Condition(VarList& vars, QString& trueLabel);
+    void DoExit(int32_t counter, bool inFunction);
+    void DoBreak(const QString& label, const char* message);
+    void DoGoTo(LabelList& labels);
+    void DoTick(VarList& vars);
+    void DoWhile(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
+    void DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
+    void DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
+    void CheckForEndInRange(TypeCode controlType, int endStart, bool signedEnd, bool negative);
+    void DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
+    struct CaseValue
+    {
+        QString text;
+        bool minus = false;
+        int64_t value = 0;
+    };
+    CaseValue ReadCaseValue(TypeCode literal);
+    CaseValue StartCaseItem(TypeCode literal);
+    void CaseLabelList(CaseValue value, const QString& branchLabel, QString& nextTest,
+                       CaseList& cases);
+    [[noreturn]] void ExpressionExpected();
+    void WriteCaseTest(const CaseValue& value, const char* mnemonic, const QString& target);
+    void CheckCase(CaseList& cases, TWhatCase kind, int64_t low, int64_t high);
+
+    // Program and declarations (qzm_program.cpp).
+    void DoProgram(LabelList& labels, int32_t& counter);
+    void Header();
+    void VarsDecls(VarList& vars);
+    struct SectionRules
+    {
+        const char* classWord;
+        bool constantAllowed;
+        bool initialized;
+        bool initialValueAllowed;
+    };
+    void DoSection(TokenCode keyword, const SectionRules& rules, VarList& target, VarList& other);
+    void DoAllocDecl(const SectionRules& rules, VarList& target, VarList& other);
+    void DoAllocDeclZm(const char* classWord, int numbers, VarList& target);
+    QString ReadDeclarationName(bool constantAllowed, bool& constant);
+    TypeCode ReadDeclarationType(QString& typeName);
+    QString ReadSignedNumber(TypeCode type, bool checkRange);
+    void CheckInitialValueRange(TypeCode type, const QString& text, bool minus);
+    void CheckDuplicate(const QString& name, const VarList& target, const VarList& other);
+    void Main(VarList& vars, LabelList& labels, int32_t& counter);
+    void Epilog(VarList& vars);
+    void ScanAfterSection();
+
+    // Functions, function blocks and calls (qzm_functions.cpp).
+    void DoFunctions(LabelList& labels, int32_t& counter);
+    void DoUnit(bool isFunction, LabelList& labels, int32_t& counter);
+    void DoAllocDeclFunc(const QString& name);
+    void UnitDecls(bool isFunction, VarList& arguments, VarList& locals);
+    void UnitEpilog(bool isFunction, const QString& name, VarList& scope);
+    FunctionItem& FindCallee(const QString& name);
+    TypeCode DoCall(VarList& vars, TokenCode code, bool statement);
+    void DoParam(const FunctionItem& function, VarList& vars, size_t index);
+
+    // One level of the recursion of statements and parenthesised expressions (calls and
+    // brackets inside expressions included), bounded so that deep nesting ends the build with
+    // a message long before it could exhaust the stack, also in a sanitizer build.
+    static constexpr int kMaxNesting = 128;
+    class Nesting
+    {
+    public:
+        explicit Nesting(StCompiler& compiler);
+        ~Nesting() { --compiler_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        StCompiler& compiler_;
+    };
+
+    // State of one compilation.
+    int nesting_ = 0;
+    Flags flags_;
+    OutputFiles out_;
+    QString inputPath_;
+    QString outputPath_;
+    std::unique_ptr<FileHandle> input_;
+    SourceLines sourceLines_;
+    int currentLine_ = 0;
+    int currentColumn_ = -1;
+    int shownLine_ = -1;
+
+    ushort look_ = 0;
+    TokenCode tokenChar_ = 0;
+    TypeCode lastLiteral_ = kTypNone;
+    // Tokens read so far, and the count at the last number read with its text: whether an
+    // expression was a single literal.
+    int scanCount_ = 0;
+    int lastNumberScan_ = -1;
+    QString lastNumberText_;
+    QString tokenName_;
+    bool isCommentNow_ = false;
+    TokenPos tokenPosBeg_;
+    TokenPos tokenPosEnd_;
+    TokenPos identBeg_;
+    TokenPos identEnd_;
+
+    int labelCount_ = 1;
+    std::vector<int> jumpContexts_;
+    int nextJumpContext_ = 0;
+    FunctionList functions_;
+    QString programName_;
+};
+
+} // namespace qzm

@@ -1,0 +1,74 @@
+#pragma once
+
+// One row of a computing block's table of cases: the inputs as constants of their dimensions,
+// the code the cycle answers, and the first output's value and dimension. A row with a code of
+// the block's own checks that nothing was written: the output keeps a marker set before the step.
+
+#include "tests/fbd/blocks/zm_embedded_fbd_test_bench.h"
+
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <vector>
+
+// Names the block library, so that a test program that makes its blocks only by class id links it.
+inline const bool kZMCalcBlocksLinked = !zm_embedded_fbd::ClassIds().empty();
+
+struct ZMCalcIn
+{
+    CZMDataDimension dimension;
+    double value;
+};
+
+struct ZMCalcCase
+{
+    Zm::uint32_t classId;
+    std::vector<ZMCalcIn> inputs; // inputs 1, 2, ...; missing ones stay unconnected
+    Zm::uint32_t code;
+    double out;
+    CZMDataDimension dimension;
+    int output = 0;
+    bool kept = false; // the output keeps what it held although the cycle succeeded
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ZMCalcCase& c)
+{
+    os << "class " << c.classId << " (";
+    for (const ZMCalcIn& in : c.inputs)
+        os << " " << in.value << "/" << in.dimension;
+    return os << " ) output " << c.output;
+}
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kMarker = 77.0;
+
+// Same value (NaN matching NaN); 1e-9 relative tolerance for computed doubles.
+inline bool ZMCalcSame(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+}
+
+inline void ZMCalcRun(const ZMCalcCase& c)
+{
+    ZMEmbeddedFBDTestBench bench;
+    ASSERT_NE(bench.Place(c.classId), nullptr) << c;
+    // Rows may share an input list with a variant that has one input more (CLR).
+    const std::size_t n =
+        std::min(c.inputs.size(), std::size_t(bench.Block()->GetEntryInCount() - 1));
+    for (std::size_t i = 0; i < n; ++i)
+        bench.In(int(i) + 1, c.inputs[i].dimension, c.inputs[i].value);
+    bench.Reset();
+    bench.Block()->SetDoubleValueToEntryByDimension(tdOUT, c.output, kMarker, dtLREAL, false);
+    EXPECT_EQ(bench.Step(), c.code) << c;
+    if (c.code != 0 || c.kept) {
+        EXPECT_EQ(bench.Out(c.output), kMarker) << c << ": written despite the code";
+        return;
+    }
+    EXPECT_TRUE(ZMCalcSame(bench.Out(c.output), c.out)) << c << ": " << bench.Out(c.output);
+    EXPECT_EQ(bench.OutDimension(c.output), c.dimension) << c;
+}

@@ -1,0 +1,46 @@
+// The catalogue of built-in blocks the palette offers: its tabs, their blocks and their order.
+
+#include "fbd/model/qzm_fbd_embedded.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zm_fbd_embedded;
+
+// The ids a group's tab offers, in palette order.
+std::vector<Zm::uint32_t> offered(unsigned group)
+{
+    std::vector<Zm::uint32_t> ids;
+    for (const ZMFBDEmbeddedBlock& b : fbds_map.at(group)->blocks)
+        if (b.enabled)
+            ids.push_back(b.classId);
+    return ids;
+}
+
+TEST(FBDEmbeddedCatalogue, TabsInGroupOrder)
+{
+    std::vector<unsigned> tabs;
+    for (int i = 0; i < kGroups; ++i)
+        if (TabEnable[std::size_t(i)] && fbds_map.count(unsigned(TabNumber[std::size_t(i)])))
+            tabs.push_back(unsigned(TabNumber[std::size_t(i)]));
+    EXPECT_EQ(tabs, (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}));
+    EXPECT_STREQ(TabHeader[5], "Camporison Functions");
+    EXPECT_EQ(Groups.count(12), 0u);
+    std::size_t blocks = 0;
+    for (const auto& [number, group] : Groups)
+        blocks += group.blocks.size();
+    EXPECT_EQ(blocks, 186u);
+}
+
+TEST(FBDEmbeddedCatalogue, OfferedBlocks)
+{
+    EXPECT_EQ(offered(4), (std::vector<Zm::uint32_t>{401, 402, 403, 404, 406, 407}));
+    EXPECT_EQ(offered(9).size(), 8u);
+    EXPECT_EQ(fbds_map.at(0)->blocks.front().classId, 8u);
+    EXPECT_STREQ(fbds_map.at(0)->blocks.front().name, "Exit from program");
+    EXPECT_EQ(offered(7), (std::vector<Zm::uint32_t>{701, 702, 703, 704, 705, 706, 707, 708, 718,
+                                                     719, 720, 716, 717, 709, 710, 714, 715}));
+}
+
+} // namespace

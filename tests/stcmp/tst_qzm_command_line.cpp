@@ -1,0 +1,223 @@
+// The program qzmstcmp as the development environment starts it: command line, file checks,
+// exit codes, standard output and write failures.
+
+#include "tests/stcmp/zm_st_cmp_test_support.h"
+#include "stcmp/qzm_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+using namespace zm_st_test;
+
+const QByteArray kSource = "PROGRAM P VAR x : INT; END_VAR x := 1; END_PROGRAM\n";
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+ProcessResult RunCompiler(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(ZM_PROGRAM_DIR "/qzmstcmp"), arguments);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), WithoutTiming(process.readAllStandardOutput())};
+}
+
+class CommandLine : public ::testing::Test
+{
+protected:
+    QString Path(const char* name) const { return folder_.path() + '/' + name; }
+
+    QTemporaryDir folder_;
+};
+
+TEST_F(CommandLine, WrongArgumentsPrintTheUsage)
+{
+    const QByteArray usage = QByteArray(";") + qzm::MSG_ARGUMENTS_ERROR + "\n";
+    const QStringList wrong[] = {{}, {Path("in.st")}};
+    for (const QStringList& arguments : wrong) {
+        const ProcessResult result = RunCompiler(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out.toStdString(), usage.toStdString());
+    }
+}
+
+TEST_F(CommandLine, UnknownOptionLeavesAnOldCodeFileAlone)
+{
+    WriteAll(Path("in.st"), kSource);
+    WriteAll(Path("out"), "old code");
+    const ProcessResult result = RunCompiler({Path("in.st"), Path("out"), "-l", "-L"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.startsWith(";Error arguments.\nUsage: zmstcmp "));
+    EXPECT_EQ(ReadAll(Path("out")), "old code");
+    EXPECT_FALSE(QFile::exists(Path("out.lst")));
+}
+
+TEST_F(CommandLine, MissingInputTouchesNothing)
+{
+    const ProcessResult result = RunCompiler({Path("none.st"), Path("out")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, ";A input file not found\n");
+    EXPECT_FALSE(QFile::exists(Path("out")));
+}
+
+TEST_F(CommandLine, NeverWritesOverTheSource)
+{
+    WriteAll(Path("in.st"), kSource);
+    QFile::link(Path("in.st"), Path("link"));
+    struct
+    {
+        QStringList arguments;
+        const char* message;
+    } const cases[] = {
+        {{Path("in.st"), Path("in.st")}, ";File open failed for output file\n"},
+        {{Path("in.st"), Path("link")}, ";File open failed for output file\n"},
+        {{Path("in.st"), Path("in"), "-r"}, nullptr}, // in.res is no source: builds
+        {{Path("in.st.lst"), Path("in.st"), "-l"}, ";A input file not found\n"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = RunCompiler(c.arguments);
+        if (c.message) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.out, c.message);
+        } else {
+            EXPECT_EQ(result.exitCode, 0);
+        }
+        EXPECT_EQ(ReadAll(Path("in.st")), kSource);
+    }
+    WriteAll(Path("x.lst"), kSource);
+    const ProcessResult result = RunCompiler({Path("x.lst"), Path("x"), "-l"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, ";File open failed for output LST file\n");
+    EXPECT_EQ(ReadAll(Path("x.lst")), kSource);
+    EXPECT_FALSE(QFile::exists(Path("x")));
+}
+
+TEST_F(CommandLine, TwoArgumentsWriteOnlyTheCodeFile)
+{
+    WriteAll(Path("in.st"), kSource);
+    const ProcessResult result = RunCompiler({Path("in.st"), Path("out"), "-e", "-e"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out,
+              "Brivel. ST compiler version 2.00.\nBuild successful.  Elapsed time: N ms.\n");
+    EXPECT_EQ(ReadAll(Path("out")), "PROG: P VAR: x V INT 0 MAIN: MOV 1 #A0 MOV #A0 @x RET ");
+    EXPECT_TRUE(QFile::exists(Path("out.err")));
+    EXPECT_EQ(ReadAll(Path("out.err")), "");
+    EXPECT_FALSE(QFile::exists(Path("out.lst")));
+    EXPECT_FALSE(QFile::exists(Path("out.res")));
+}
+
+TEST_F(CommandLine, FailedBuildLeavesNoCodeFile)
+{
+    WriteAll(Path("in.st"), "PROGRAM P VAR x : INT; END_VAR x := ; END_PROGRAM\n");
+    const QStringList failing[] = {{Path("in.st"), Path("out"), "-r"},
+                                   {folder_.path(), Path("out"), "-r"}}; // a folder as source
+    for (const QStringList& arguments : failing) {
+        WriteAll(Path("out"), "old code");
+        const ProcessResult result = RunCompiler(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.out.contains("Error: Line ")) << result.out.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("out")));
+    }
+    // The result file keeps what was written up to the error.
+    EXPECT_EQ(ReadAll(Path("out.res")).left(34), "Brivel. ST compiler version 2.00.\n");
+}
+
+TEST_F(CommandLine, UnwritableOutputFolderFails)
+{
+    WriteAll(Path("in.st"), kSource);
+    const ProcessResult result = RunCompiler({Path("in.st"), Path("missing/out")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, ";File open failed for output file\n");
+}
+
+TEST_F(CommandLine, FullDiskFailsTheBuild)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    WriteAll(Path("in.st"), kSource);
+    // The code file itself on a full disk.
+    ProcessResult result = RunCompiler({Path("in.st"), "/dev/full"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.contains("Error: Line ")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(": A problem writing output file\n"));
+    EXPECT_TRUE(QFileInfo("/dev/full").exists());
+
+    // The result file on a full disk: the build fails and leaves no code file.
+    QFile::link("/dev/full", Path("out.res"));
+    result = RunCompiler({Path("in.st"), Path("out"), "-r"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.contains(": A problem writing output file\n"));
+    EXPECT_FALSE(QFile::exists(Path("out")));
+}
+
+TEST_F(CommandLine, LargeProgramFailsOnFullDiskWhileCompiling)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    QByteArray body;
+    for (int i = 0; i < 5000; ++i)
+        body += "x := x + " + QByteArray::number(i % 100) + ";\n";
+    WriteAll(Path("in.st"), Program("x : INT := 0;", body));
+    QFile::link("/dev/full", Path("out.lst"));
+    const ProcessResult result = RunCompiler({Path("in.st"), Path("out"), "-l", "-r"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.contains(": A problem writing output file\n"));
+    EXPECT_FALSE(QFile::exists(Path("out")));
+    // The result file ends with the error, not with a success line.
+    const QByteArray res = ReadAll(Path("out.res"));
+    EXPECT_FALSE(res.contains("Build successful."));
+    EXPECT_TRUE(res.endsWith(": A problem writing output file\n"));
+}
+
+// Nesting that once ran the program out of stack ends with a message, and the failed build
+// leaves no code file, neither the old one nor one cut short, and nothing under another name.
+TEST_F(CommandLine, DeepNestingFailsWithAMessage)
+{
+    QByteArray ifs;
+    for (int i = 0; i < 100000; ++i)
+        ifs += "IF x < 5 THEN\n";
+    for (int i = 0; i < 100000; ++i)
+        ifs += "END_IF;\n";
+    const QByteArray sources[] = {
+        Program("x : INT;", "x := " + QByteArray(10000, '(') + "1" + QByteArray(10000, ')') + ";"),
+        Program("x : INT;", ifs)};
+    for (const QByteArray& source : sources) {
+        WriteAll(Path("in.st"), source);
+        WriteAll(Path("out"), "old code");
+        const ProcessResult result = RunCompiler({Path("in.st"), Path("out"), "-r", "-e"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.out.contains(": Nesting deeper than 128 levels\n"))
+            << result.out.right(300).toStdString();
+        EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files),
+                  QStringList({"in.st", "out.err", "out.res"}));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandLine, TenThousandLinesCompileWellInTime)
+{
+    const QByteArray source = LargeProgram(10000);
+    ASSERT_GE(source.count('\n'), 10000);
+    WriteAll(Path("in.st"), source);
+    QElapsedTimer clock;
+    clock.start();
+    const ProcessResult result =
+        RunCompiler({Path("in.st"), Path("out"), "-l", "-m", "-i", "-n", "-r", "-e"});
+    EXPECT_EQ(result.exitCode, 0) << result.out.left(2000).toStdString();
+    // The development environment waits 30 s for the compiler.
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_TRUE(ReadAll(Path("out")).endsWith("RET "));
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// The table of refused programs: each stops with exactly one error line, exit code 1 and no
+// code file; and the table of warnings, which never change the exit code.
+
+#include "tests/stcmp/zm_st_cmp_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zm_st_test;
+
+struct ErrorCase
+{
+    const char* name;
+    QByteArray source;
+    const char* error;
+};
+
+QByteArray P(const char* declarations, const char* body = "")
+{
+    return Program(declarations, body);
+}
+
+QByteArray Units(const char* units, const char* declarations, const char* body)
+{
+    return QByteArray(units) + "\n" + Program(declarations, body);
+}
+
+const ErrorCase kErrors[] = {
+    // Declarations.
+    {"InitialValueAboveSInt", P("x : SINT := 200;"),
+     "Error: Line 3, Column 13: The initial value is out of the range of \"SINT\""},
+    {"InitialValueBelowSInt", P("x : SINT := -129;"),
+     "Error: Line 3, Column 14: The initial value is out of the range of \"SINT\""},
+    {"NegativeInitialValueOfUSInt", P("x : USINT := -1;"),
+     "Error: Line 3, Column 15: The initial value is out of the range of \"USINT\""},
+    {"InitialValueAboveReal", P("x : REAL := 1.0E39;"),
+     "Error: Line 3, Column 13: The initial value is out of the range of \"REAL\""},
+    {"InitialValueBeyondLReal", P("x : LREAL := 1.0E999;"),
+     "Error: Line 3, Column 14: The initial value is out of the range of \"LREAL\""},
+    {"RealLiteralForInt", P("x : INT := 2.5;"),
+     "Error: Line 3, Column 12: Incompatible types: \"INT\" and \"REAL\""},
+    {"NumberForBool", P("b : BOOL := 1;"),
+     "Error: Line 3, Column 13: \"TRUE\" or \"FALSE\" expected but \"1\" found"},
+    {"ConstantWithoutValue", P("CONSTANT x : INT;"),
+     "Error: Line 3, Column 17: \":=\" expected but \";\" found (Hint: A constant must be "
+     "initialized)"},
+    {"StringType", P("x : STRING;"),
+     "Error: Line 3, Column 5: Type STRING is disabled in the current version"},
+    {"ArrayType", P("x : ARRAY;"),
+     "Error: Line 3, Column 5: Type ARRAY is disabled in the current version"},
+    {"UnknownType", P("x : FLOAT;"), "Error: Line 3, Column 5: An unrecognized keyword \"FLOAT\""},
+    {"ReservedWordAsName", P("real : INT;"),
+     "Error: Line 3, Column 1: Using a reserved word \"real\" here is illegal"},
+    {"FunctionNameAsVariable", P("pow : INT;"),
+     "Error: Line 3, Column 1: Using a function name \"pow\" here is illegal"},
+    {"DuplicateVariableIgnoringCase", P("Speed : INT; SPEED : INT;"),
+     "Error: Line 3, Column 14: Duplicate variable name \"SPEED\""},
+    {"NoVariableSection", "PROGRAM P\nx := 1;\nEND_PROGRAM\n",
+     "Error: Line 2, Column 1: The program must start with a declaration of variables"},
+    {"KeywordAsProgramName", "PROGRAM IF VAR END_VAR END_PROGRAM",
+     "Error: Line 1, Column 9: The program name was expected but \"IF\" found"},
+    {"ArgumentSectionInProgram", "PROGRAM P VAR_ARG x : INT; END_VAR END_PROGRAM",
+     "Error: Line 1, Column 11: The \"VAR_ARG\" declaration cannot be used here"},
+    // Statements.
+    {"IntCondition", P("x : INT := 1;", "IF x THEN x := 1; END_IF;"),
+     "Error: Line 5, Column 6: The type of expression must be \"BOOLEAN\""},
+    {"BreakOutsideLoop", P("x : INT;", "BREAK;"),
+     "Error: Line 5, Column 6: \"BREAK\" outside of loop"},
+    {"ContinueOutsideLoop", P("x : INT;", "CONTINUE;"),
+     "Error: Line 5, Column 9: \"CONTINUE\" outside of loop"},
+    {"BreakInCaseInsideLoop",
+     P("x : INT := 1;", "WHILE TRUE DO CASE x OF 1: BREAK; END_CASE; END_WHILE;"),
+     "Error: Line 5, Column 33: \"BREAK\" outside of loop"},
+    {"AssignConstant", P("CONSTANT x : INT := 1;", "x := 5;"),
+     "Error: Line 5, Column 3: Left side cannot be assigned to"},
+    {"LabelSetTwice", P("x : INT;", "START: x := 1; START: x := 2;"),
+     "Error: Line 5, Column 21: The label is already defined: \"START\""},
+    {"LabelNeverSet", P("x : INT;", "GOTO nowhere;"),
+     "Error: Line 6, Column 1: The label is referenced but not set: \"NOWHERE\""},
+    {"LabelNamedLikeVariable", P("x : INT;", "x: x := 1;"),
+     "Error: Line 5, Column 2: Duplicate variable name  \"X\""},
+    {"LabelNamedLikeGeneratedLabel", P("x : INT;", "L5: x := 1;"),
+     "Error: Line 5, Column 3: Using a reserved word \"L5\" here is illegal"},
+    {"GotoOutOfForBackwards", P("i : INT := 0;", "top: FOR i := 1 TO 2 DO GOTO top; END_FOR;"),
+     "Error: Line 5, Column 33: GOTO cannot jump into or out of a FOR, a CASE or a unit: \"TOP\""},
+    {"GotoIntoFor", P("i : INT := 0;", "GOTO inside; FOR i := 1 TO 2 DO inside: i := 1; END_FOR;"),
+     "Error: Line 5, Column 39: GOTO cannot jump into or out of a FOR, a CASE or a unit: "
+     "\"INSIDE\""},
+    {"GotoOutOfCase", P("i : INT := 0;", "CASE i OF 1: GOTO out; END_CASE; out: i := 1;"),
+     "Error: Line 5, Column 37: GOTO cannot jump into or out of a FOR, a CASE or a unit: \"OUT\""},
+    {"GotoOutOfUnit",
+     Units("FUNCTION_BLOCK FB VAR x : INT; END_VAR GOTO there; x := 1; END_FUNCTION_BLOCK",
+           "i : INT;", "there: i := 1; FB();"),
+     "Error: Line 6, Column 6: GOTO cannot jump into or out of a FOR, a CASE or a unit: "
+     "\"THERE\""},
+    {"ResultInProgram", P("x : INT;", "RESULT := 1;"),
+     "Error: Line 5, Column 8: An unrecognized keyword \"RESULT\""},
+    {"UndeclaredTarget", P("x : INT;", "y := 1;"),
+     "Error: Line 5, Column 3: An unrecognized keyword \"y\""},
+    {"IndexedScalar", P("x : INT;", "x[1] := 1;"), "Error: Line 5, Column 2: Array type required"},
+    {"MissingSemicolon", P("x : INT;", "x := 1"),
+     "Error: Line 6, Column 1: \";\" expected but \"END_PROGRAM\" found"},
+    {"TickFromBool", P("x : INT;", "TICK := TRUE;"),
+     "Error: Line 5, Column 9: Incompatible types: \"UDINT\" and \"BOOL\""},
+    {"FunctionKeywordAsStatement", P("x : INT;", "FUNCTION;"),
+     "Error: Line 5, Column 1: An unrecognized keyword \"FUNCTION\""},
+    // Expressions.
+    {"ModOfReal", P("x : REAL := 1;", "x := x MOD 2;"),
+     "Error: Line 5, Column 8: \"MOD\" illegal, left operand has type REAL"},
+    {"ShiftByReal", P("i : INT := 1; r : REAL := 1;", "i := i SHL r;"),
+     "Error: Line 5, Column 13: \"SHL\" illegal, right operand has type REAL"},
+    {"BoolMinusBool", P("b : BOOL := TRUE;", "b := b - b;"),
+     "Error: Line 5, Column 8: Operator \"-\" not applicable to this operand type"},
+    {"NotOfReal", P("x : INT;", "x := NOT 1.5;"),
+     "Error: Line 5, Column 13: Operator \"NOT\" not applicable to this operand type"},
+    {"OrOfReal", P("x : INT; r : REAL := 1;", "x := r OR x;"),
+     "Error: Line 5, Column 8: \"OR\" illegal, left operand has type REAL"},
+    {"BoolOrInt", P("x : INT := 1; b : BOOL := TRUE;", "x := b OR x;"),
+     "Error: Line 5, Column 12: Incompatible types: \"BOOL\" and \"INT\""},
+    {"StringComparison", P("x : INT;", "x := 'abc' = 'abc';"),
+     "Error: Line 5, Column 12: \"=\" illegal, left operand has type STRING"},
+    {"BoolFromNumber", P("b : BOOL;", "b := 1;"),
+     "Error: Line 5, Column 7: Incompatible types: \"BOOL\" and \"SINT\""},
+    {"FunctionBlockAsValue", P("x : LREAL;", "x := zmSetGV(3, 1.5);"),
+     "Error: Line 5, Column 6: Incompatible types: \"LREAL\" and function_block"},
+    // Built-ins that the interpreter cannot run are refused once their arguments are read.
+    {"GlobalWriteBuiltIn", P("x : LREAL;", "zmSetGV(3, x);"),
+     "Error: Line 5, Column 14: The function \"zmSetGV\" is not supported by the ST interpreter"},
+    {"GlobalReadBuiltIn", P("x : LREAL;", "x := zmGetGV(3);"),
+     "Error: Line 5, Column 16: The function \"zmGetGV\" is not supported by the ST interpreter"},
+    {"RegisterReadBuiltIn", P("x : REAL;", "x := ZMGETREGREAL(1, 2, 3, 4);"),
+     "Error: Line 5, Column 30: The function \"zmGetRegREAL\" is not supported by the ST "
+     "interpreter"},
+    {"RegisterWriteBuiltIn", P("x : USINT;", "zmSetRegUSINT(1, 2, 3, 4, x);"),
+     "Error: Line 5, Column 29: The function \"zmSetRegUSINT\" is not supported by the ST "
+     "interpreter"},
+    // Scanner.
+    {"UnclosedComment", P("x : INT; (* open"),
+     "Error: Line 3, Column 10: An unexpected end of input file"},
+    {"HexWithoutDigits", P("x : INT;", "x := 16#;"),
+     "Error: Line 5, Column 6: The HEX number was expected but ';' found"},
+    {"BadBase", P("x : INT;", "x := 10#5;"), "Error: Line 5, Column 6: Bad suffix on number"},
+    {"LiteralTooLarge", P("x : UDINT;", "x := 4294967296;"),
+     "Error: Line 5, Column 6: Too much the constants"},
+    {"UnterminatedString", P("x : INT;", "x := 'abc"),
+     "Error: Line 5, Column 6: Unterminated string"},
+    {"EmptySource", "", "Error: Line 0, Column 0: An unexpected end of input file"},
+    // Loops and CASE.
+    {"RealControlVariable", P("r : REAL;", "FOR r := 1 TO 10 DO r := 1; END_FOR;"),
+     "Error: Line 5, Column 5: For loop control variable must have the ordinal type"},
+    {"ForWithBy", P("i : INT;", "FOR i := 1 TO 10 BY 2 DO i := 1; END_FOR;"),
+     "Error: Line 5, Column 18: \"DO\" expected but \"BY\" found"},
+    {"DuplicateCaseValue", P("x : INT := 1;", "CASE x OF 1: x := 1; 1: x := 2; END_CASE;"),
+     "Error: Line 5, Column 23: Duplicate case label"},
+    {"ValueInsideEarlierRange", P("x : INT := 1;", "CASE x OF 1..5: x := 1; 3: x := 2; END_CASE;"),
+     "Error: Line 5, Column 26: Duplicate case label"},
+    {"RangeInsideEarlierRange",
+     P("x : INT := 1;", "CASE x OF 1..10: x := 1; 5..6: x := 2; END_CASE;"),
+     "Error: Line 5, Column 30: Duplicate case label"},
+    {"InvertedRange", P("x : INT := 1;", "CASE x OF 5..1: x := 1; END_CASE;"),
+     "Error: Line 5, Column 15: Low bound exceeds high bound"},
+    {"EmptyBranch", P("x : INT := 1;", "CASE x OF 1: END_CASE;"),
+     "Error: Line 5, Column 14: The expression was expected but 'END_CASE' found"},
+    {"BoolSelector", P("x : INT;", "CASE TRUE OF 1: x := 1; END_CASE;"),
+     "Error: Line 5, Column 6: A ordinal type required"},
+    // Calls and units.
+    {"TooManyArguments", P("x : LREAL;", "x := sin(1, 2);"),
+     "Error: Line 5, Column 15: Too many actual parameters"},
+    {"TooFewArguments", P("x : UINT;", "x := zmGetRegUINT(1, 2, 3);"),
+     "Error: Line 5, Column 27: Not enough actual parameters"},
+    {"BoolArgument", P("x : LREAL;", "x := sqrt(TRUE);"),
+     "Error: Line 5, Column 15: Incompatible types: \"LREAL\" and \"BOOL\""},
+    {"ReferenceOfOtherType",
+     Units("FUNCTION F : INT VAR_REF a : DINT; END_VAR RESULT := a; END_FUNCTION", "i : INT;",
+           "F(i);"),
+     "Error: Line 6, Column 3: Types of actual and formal parameters must be identical"},
+    {"CallStatementWithoutSemicolon",
+     Units("FUNCTION F : INT RESULT := 1; END_FUNCTION", "x : INT;", "F() x := 2;"),
+     "Error: Line 6, Column 5: \";\" expected but \"x\" found"},
+    {"UnitNamedLikeBuiltIn", Units("FUNCTION Sqrt : LREAL RESULT := 1; END_FUNCTION", "", ""),
+     "Error: Line 1, Column 10: Duplicate function name \"Sqrt\""},
+    {"UnitNamedLikeSection", Units("FUNCTION MAIN : INT RESULT := 1; END_FUNCTION", "", ""),
+     "Error: Line 1, Column 10: Using a reserved word \"MAIN\" here is illegal"},
+    {"SemicolonAfterResultType", Units("FUNCTION F : INT; END_FUNCTION", "", ""),
+     "Error: Line 1, Column 17: An unrecognized keyword \";\""},
+    {"ArgumentsAfterLocals",
+     Units("FUNCTION F : INT VAR x : INT; END_VAR VAR_ARG a : INT; END_VAR RESULT := 1; "
+           "END_FUNCTION",
+           "", ""),
+     "Error: Line 1, Column 39: Arguments must be declared at the top of the variable list "},
+    {"InputSectionInUnit",
+     Units("FUNCTION F : INT VAR_INPUT a : INT; END_VAR RESULT := 1; END_FUNCTION", "", ""),
+     "Error: Line 1, Column 18: The \"VAR_INPUT\" declaration cannot be used here"},
+};
+
+class ErrorTest : public ::testing::TestWithParam<ErrorCase>
+{
+};
+
+TEST_P(ErrorTest, StopsWithOneErrorAndNoCodeFile)
+{
+    const CompileResult result = Compile(GetParam().source);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(result.codeExists);
+    const QList<QByteArray> lines = result.console.split('\n');
+    QList<QByteArray> errors;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("Error"))
+            errors << line;
+    }
+    ASSERT_EQ(errors.size(), 1) << result.console.toStdString();
+    EXPECT_EQ(errors.front().toStdString(), GetParam().error);
+    // The result file ends with the same line; the error file's last entry is the position the
+    // message names ("Error: Line L, Column C: ..." and "e:L,C").
+    EXPECT_TRUE(result.res.endsWith(errors.front() + '\n')) << result.res.toStdString();
+    const QList<QByteArray> where = errors.front().split(':').value(1).split(',');
+    const QByteArray entry = "e:" + where.value(0).trimmed().split(' ').last() + ',' +
+                             where.value(1).trimmed().split(' ').last();
+    EXPECT_TRUE(result.err.endsWith(entry))
+        << result.err.toStdString() << " " << entry.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(St, ErrorTest, ::testing::ValuesIn(kErrors),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct WarningCase
+{
+    const char* name;
+    QByteArray source;
+    std::vector<const char*> warnings;
+};
+
+const WarningCase kWarnings[] = {
+    {"UnusedUnitsAndVariables",
+     Units("FUNCTION F : INT VAR_ARG a : INT; END_VAR END_FUNCTION\n"
+           "FUNCTION_BLOCK FB VAR x : INT; END_VAR x := 1; END_FUNCTION_BLOCK",
+           "", ""),
+     {"Warning: Line 1, Column 26: The variable \"a\" is declared but never used in \"F\"",
+      "Warning: Line 1, Column 43: Return value of function \"F\" might be undefined",
+      "Warning: Line 1, Column 10: The function \"F\" is declared but never used",
+      "Warning: Line 2, Column 16: The function_block \"FB\" is declared but never used"}},
+    {"ReadBeforeAssigned",
+     P("x : INT; y : INT;", "y := x;"),
+     {"Warning: Line 5, Column 7: The variable \"x\" might not have been initialized",
+      "Warning: Line 3, Column 1: The variable \"x\" might not have been initialized in \"P\""}},
+    {"NeverUsed",
+     P("x : INT; i : INT;", "i := 1;"),
+     {"Warning: Line 3, Column 1: The variable \"x\" is declared but never used in \"P\""}},
+    {"InputsCountAsInitialized",
+     "PROGRAM P VAR_INPUT i : INT; END_VAR VAR o : INT; END_VAR "
+     "o := i; END_PROGRAM",
+     {}},
+    {"TextAfterEndProgram",
+     P("x : INT;", "x := 1;") + "junk",
+     {"Warning: Line 6, Column 1: An unexpected data after \"END_PROGRAM\""}},
+    {"BuiltInsNeverWarn", P("x : INT;", "x := 1;"), {}},
+};
+
+class WarningTest : public ::testing::TestWithParam<WarningCase>
+{
+};
+
+TEST_P(WarningTest, WarnsAndStillBuilds)
+{
+    const CompileResult result = Compile(GetParam().source);
+    EXPECT_EQ(result.exitCode, 0) << result.console.toStdString();
+    EXPECT_TRUE(result.codeExists);
+    std::vector<std::string> warnings;
+    for (const QByteArray& line : result.console.split('\n')) {
+        if (line.startsWith("Warning"))
+            warnings.push_back(line.toStdString());
+    }
+    EXPECT_EQ(warnings,
+              std::vector<std::string>(GetParam().warnings.begin(), GetParam().warnings.end()));
+    // One error-file entry per warning, nothing else.
+    EXPECT_EQ(result.err.count("e:"), int(GetParam().warnings.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(St, WarningTest, ::testing::ValuesIn(kWarnings),
+                         [](const ::testing::TestParamInfo<WarningCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
