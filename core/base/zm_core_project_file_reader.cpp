@@ -14,6 +14,7 @@
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_project_file_stream_p.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -258,25 +259,32 @@ public:
         const bool nested = missingTypeText == nullptr;
         Nodes::forEachChild(holder, kElement, [&](const typename Nodes::Node& node) {
             const ElementHeader header = readHeader<Nodes>(node, nested, false);
-            if (header.typeName.empty())
-                fail(nested ? nestedMissingTypeText(m_sPath) : *missingTypeText);
-            if (header.hasId)
-                checkId(header.id);
-            else
-                m_Idless.push_back(&node);
-            // A screen item's subtype selects its kind; a negative or missing one cannot name
-            // any, and the screen item classes require one of 0 or more.
-            if (header.subtype < 0 &&
-                GetElementTypeByName(header.typeName) == ZMElementType::Screen_Graphics_Item)
-                fail(trCore("The file \"%1\" is damaged: the screen item %2 has the invalid "
-                            "type id %3.")
-                         .arg(m_sPath)
-                         .arg(header.id)
-                         .arg(header.subtype) +
-                     QStringLiteral(" Error 7."));
-            ++m_iCount;
+            checkOne(header.typeName, header.hasId, header.id, header.subtype, missingTypeText,
+                     &node);
             checkChildren<Nodes>(node, nullptr);
         });
+    }
+
+    // One element node; missingTypeText is null for a nested one. key names it in the fresh ids.
+    void checkOne(const std::string& typeName, bool hasId, long id, int subtype,
+                  const QString* missingTypeText, const void* key)
+    {
+        if (typeName.empty())
+            fail(missingTypeText ? *missingTypeText : nestedMissingTypeText(m_sPath));
+        if (hasId)
+            checkId(id);
+        else
+            m_Idless.push_back(key);
+        // A screen item's subtype selects its kind; a negative or missing one cannot name any,
+        // and the screen item classes require one of 0 or more.
+        if (subtype < 0 && GetElementTypeByName(typeName) == ZMElementType::Screen_Graphics_Item)
+            fail(trCore("The file \"%1\" is damaged: the screen item %2 has the invalid "
+                        "type id %3.")
+                     .arg(m_sPath)
+                     .arg(id)
+                     .arg(subtype) +
+                 QStringLiteral(" Error 7."));
+        ++m_iCount;
     }
 
     // New ids continue after the stored counter and above every stored id, even when the counter
@@ -356,13 +364,10 @@ private:
 // Step 2: one element, created and loaded from its own node; a nested one is named as nested.
 using ElementMaker = ZMProjectFileReader::ElementMaker;
 
-template <class Nodes>
-QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
-                                              ZMCoreBaseElement* parent, const FreshIds& fresh,
+QSharedPointer<ZMCoreBaseElement> makeElement(const ElementHeader& header, long id,
+                                              ZMCoreBaseElement* parent, const ptree& own,
                                               const QString& path, const ElementMaker& make)
 {
-    const ElementHeader header = readHeader<Nodes>(node, parent != nullptr);
-    const long id = header.hasId ? header.id : fresh.at(&node);
     if (ZMCoreIDContainer::instance()->Contains(id))
         fail(duplicateIdText(path, id));
     const ZMElementType type = GetElementTypeByName(header.typeName);
@@ -370,9 +375,19 @@ QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
         make ? make(parent, type, id, header.name, header.subtype, header.position)
              : ZMTreeNodeElementsFactory::GetTreeNodeElement(
                    parent, type, id, header.name, header.subtype, header.position, false));
-    decltype(auto) own = Nodes::ownTree(node);
     element->Load(own, std::string());
     return element;
+}
+
+template <class Nodes>
+QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
+                                              ZMCoreBaseElement* parent, const FreshIds& fresh,
+                                              const QString& path, const ElementMaker& make)
+{
+    const ElementHeader header = readHeader<Nodes>(node, parent != nullptr);
+    const long id = header.hasId ? header.id : fresh.at(&node);
+    decltype(auto) own = Nodes::ownTree(node);
+    return makeElement(header, id, parent, own, path, make);
 }
 
 // Step 2 below an element: each child exists, is loaded and added to parent before its own
@@ -391,11 +406,388 @@ void buildChildren(const typename Nodes::Node& node, ZMCoreBaseElement& parent,
     });
 }
 
+// --- Streamed reading: a survey of the whole file, then one pass over each section that builds.
+
+using zm_core_detail::DecodeCheckpoint;
+using zm_core_detail::XmlEvents;
+using zm_core_detail::XmlStreamScanner;
+
+// What the survey keeps of an element node for the check: its depth below the section's top
+// level and the header fields the check reads.
+struct ElementRecord
+{
+    std::uint32_t depth = 0;
+    std::uint16_t type = 0; // index into the survey's type names
+    bool hasId = false;
+    long id = -1;
+    int subtype = -1;
+};
+
+// A child of the root (or the root itself) whose "element" children are elements.
+struct ElementHolder
+{
+    std::string name;
+    std::uint64_t offset = 0; // of its start tag in the decoded text
+    std::vector<ElementRecord> elements;
+};
+
+struct Survey
+{
+    ptree settings; // the root as read_xml converts it, without the element nodes
+    bool rootHasAttributes = false;
+    bool rootHasChildren = false;
+    ElementHolder root;                  // the root's own "element" children
+    std::vector<ElementHolder> children; // the root's other children, in order
+    std::vector<std::string> typeNames;
+    std::vector<DecodeCheckpoint> checkpoints;
+};
+
+// Appends the attributes as read_xml converts them: under "<xmlattr>", in order.
+void appendAttributes(ptree& node, const XmlEvents::Attribute* attributes, std::size_t count)
+{
+    if (count == 0)
+        return;
+    ptree& list = node.push_back(ptree::value_type(kXmlAttr, ptree()))->second;
+    for (std::size_t i = 0; i < count; ++i)
+        list.push_back(ptree::value_type(std::string(attributes[i].name),
+                                         ptree(std::string(attributes[i].value))));
+}
+
+std::optional<std::string_view> findAttribute(const XmlEvents::Attribute* attributes,
+                                              std::size_t count, std::string_view key)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (attributes[i].name == key)
+            return attributes[i].value;
+    }
+    return std::nullopt;
+}
+
+// The first pass: syntax, the settings and the element headers. It gives up (unusual) on what
+// the in-memory reader must judge, and on elements whose own content goes on after a child
+// element, which the second pass could not hand to Load before the children are built.
+class SurveyEvents : public XmlEvents
+{
+public:
+    SurveyEvents(Survey& survey, const XmlStreamScanner& scanner)
+        : m_Survey(survey), m_Scanner(scanner)
+    {
+    }
+
+    bool unusual = false;
+
+    bool startElement(std::string_view name, const Attribute* attributes,
+                      std::size_t count) override
+    {
+        if (m_Frames.empty()) {
+            if (name != kRoot)
+                return giveUp();
+            m_Survey.rootHasAttributes = count > 0;
+            appendAttributes(m_Survey.settings, attributes, count);
+            m_Survey.root.offset = m_Scanner.TagOffset();
+            m_Frames.push_back({Kind::Settings, &m_Survey.settings, kRootHolder});
+            return true;
+        }
+        Frame& top = m_Frames.back();
+        switch (top.kind) {
+        case Kind::Settings:
+            if (top.node == &m_Survey.settings)
+                m_Survey.rootHasChildren = true;
+            if (top.holder != kNoHolder && name == kElement)
+                return startRecord(top.holder, 0, attributes, count);
+            if (top.node == &m_Survey.settings) {
+                m_Survey.children.push_back({std::string(name), m_Scanner.TagOffset(), {}});
+                return startSettings(name, attributes, count, m_Survey.children.size() - 1);
+            }
+            return startSettings(name, attributes, count, kNoHolder);
+        case Kind::Element:
+            if (name == kElement) {
+                top.hadChild = true;
+                return startRecord(top.holder, top.depth + 1, attributes, count);
+            }
+            if (top.hadChild)
+                return giveUp();
+            if (name == kProperty)
+                readProperty(holder(top.holder).elements.back(), attributes, count);
+            break;
+        case Kind::Skip:
+            break;
+        }
+        m_Frames.push_back({Kind::Skip, nullptr, kNoHolder});
+        return true;
+    }
+
+    bool text(std::string_view data) override
+    {
+        const Frame& top = m_Frames.back();
+        if (top.kind == Kind::Settings)
+            top.node->data().append(data.data(), data.size());
+        return top.kind != Kind::Element || !top.hadChild || giveUp();
+    }
+
+    bool endElement() override
+    {
+        m_Frames.pop_back();
+        return true;
+    }
+
+private:
+    enum class Kind
+    {
+        Settings, // converted into the settings tree
+        Element,  // an element node: its header is read
+        Skip      // inside an element node: read by the second pass
+    };
+    static constexpr std::size_t kRootHolder = std::size_t(-1);
+    static constexpr std::size_t kNoHolder = std::size_t(-2);
+    struct Frame
+    {
+        Kind kind;
+        ptree* node;
+        std::size_t holder; // where the "element" children go, or kNoHolder
+        std::uint32_t depth = 0;
+        bool hadChild = false;
+    };
+
+    bool giveUp()
+    {
+        unusual = true;
+        return false;
+    }
+    ElementHolder& holder(std::size_t index)
+    {
+        return index == kRootHolder ? m_Survey.root : m_Survey.children[index];
+    }
+
+    bool startSettings(std::string_view name, const Attribute* attributes, std::size_t count,
+                       std::size_t holderIndex)
+    {
+        ptree& node =
+            m_Frames.back().node->push_back(ptree::value_type(std::string(name), ptree()))->second;
+        appendAttributes(node, attributes, count);
+        m_Frames.push_back({Kind::Settings, &node, holderIndex});
+        return true;
+    }
+
+    bool startRecord(std::size_t holderIndex, std::uint32_t depth, const Attribute* attributes,
+                     std::size_t count)
+    {
+        ElementRecord record;
+        record.depth = depth;
+        const std::string_view type = findAttribute(attributes, count, kType).value_or("");
+        auto& names = m_Survey.typeNames;
+        const auto known = std::find(names.begin(), names.end(), type);
+        if (known == names.end() && names.size() == 0xFFFF)
+            return giveUp();
+        record.type = std::uint16_t(known - names.begin());
+        if (known == names.end())
+            names.emplace_back(type);
+        holder(holderIndex).elements.push_back(record);
+        m_Frames.push_back({Kind::Element, nullptr, holderIndex, depth});
+        return true;
+    }
+
+    // As readHeader reads a property; the later of two of the same name counts.
+    static void readProperty(ElementRecord& record, const Attribute* attributes, std::size_t count)
+    {
+        const std::string_view name = findAttribute(attributes, count, kName).value_or("");
+        const std::string_view value = findAttribute(attributes, count, kValue).value_or("");
+        if (name == kIdKey) {
+            long id = -1;
+            record.hasId = readNumber(value, id) && id != -1;
+            record.id = record.hasId ? id : -1;
+        } else if (name == kSubtypeKey) {
+            record.subtype = 0; // a number that does not parse reads as 0
+            readNumber(value, record.subtype);
+        }
+    }
+
+    Survey& m_Survey;
+    const XmlStreamScanner& m_Scanner;
+    std::vector<Frame> m_Frames;
+};
+
+// Fills a property tree node by node as a document is read, reusing the nodes the tree held for
+// the previous element wherever the keys agree: elements of one kind in a row have the same
+// shape, so most of them cost no allocation at all.
+class ReusedTree
+{
+public:
+    ptree& root() { return m_Root; }
+    void begin()
+    {
+        m_Root.data().clear();
+        m_Levels.assign(1, {&m_Root, m_Root.begin()});
+    }
+    ptree& open(std::string_view key)
+    {
+        Level& level = m_Levels.back();
+        ptree* child = nullptr;
+        if (level.next != level.node->end() && level.next->first == key) {
+            child = &level.next->second;
+            ++level.next;
+            child->data().clear();
+        } else {
+            level.node->erase(level.next, level.node->end());
+            child = &level.node->push_back(ptree::value_type(std::string(key), ptree()))->second;
+            level.next = level.node->end();
+        }
+        m_Levels.push_back({child, child->begin()});
+        return *child;
+    }
+    // Ends the node opened last (or the root): what the previous element left in it goes.
+    void close()
+    {
+        Level& level = m_Levels.back();
+        level.node->erase(level.next, level.node->end());
+        m_Levels.pop_back();
+    }
+    ptree& current() { return *m_Levels.back().node; }
+    void attributes(const XmlEvents::Attribute* attributes, std::size_t count)
+    {
+        if (count == 0)
+            return;
+        open(kXmlAttr);
+        for (std::size_t i = 0; i < count; ++i) {
+            open(attributes[i].name).data().assign(attributes[i].value);
+            close();
+        }
+        close();
+    }
+
+private:
+    struct Level
+    {
+        ptree* node;
+        ptree::iterator next;
+    };
+    ptree m_Root;
+    std::vector<Level> m_Levels;
+};
+
+// The second pass over one section: each element node's own node goes to the element's Load as
+// soon as it is complete (at its first child element or its end), then its children follow.
+class BuildEvents : public XmlEvents
+{
+public:
+    struct Target
+    {
+        const std::vector<ElementRecord>& records;
+        const FreshIds& fresh;
+        const QString& path;
+        const ElementMaker& make;
+        const std::function<void()>& step;
+        ChildElements_sp_t& topLevel;
+    };
+    explicit BuildEvents(const Target& target) : m_Target(target) {}
+
+    bool startElement(std::string_view name, const Attribute* attributes,
+                      std::size_t count) override
+    {
+        if (m_Frames.empty()) {
+            m_Frames.push_back({Kind::Holder});
+            return true;
+        }
+        Frame& top = m_Frames.back();
+        if (top.kind == Kind::Element && name == kElement)
+            deliver(top);
+        if ((top.kind == Kind::Holder || top.kind == Kind::Element) && name == kElement) {
+            if (m_iNext == m_Target.records.size())
+                changed();
+            m_Tree.begin();
+            m_Tree.attributes(attributes, count);
+            m_Frames.push_back({Kind::Element, top.element, m_iNext++});
+        } else if (top.kind == Kind::Element || top.kind == Kind::Own) {
+            m_Tree.open(name);
+            m_Tree.attributes(attributes, count);
+            m_Frames.push_back({Kind::Own});
+        } else {
+            m_Frames.push_back({Kind::Skip});
+        }
+        return true;
+    }
+
+    bool text(std::string_view data) override
+    {
+        const Kind kind = m_Frames.back().kind;
+        if (kind == Kind::Element || kind == Kind::Own)
+            m_Tree.current().data().append(data.data(), data.size());
+        return true;
+    }
+
+    bool endElement() override
+    {
+        Frame& top = m_Frames.back();
+        if (top.kind == Kind::Own)
+            m_Tree.close();
+        else if (top.kind == Kind::Element)
+            deliver(top);
+        const bool holderEnds = top.kind == Kind::Holder;
+        m_Frames.pop_back();
+        return !holderEnds;
+    }
+
+    // Every element the survey found was built.
+    bool complete() const { return m_iNext == m_Target.records.size(); }
+
+private:
+    enum class Kind
+    {
+        Holder,  // the section's node
+        Element, // an element node
+        Own,     // inside an element node's own node
+        Skip     // the section's other content
+    };
+    struct Frame
+    {
+        Kind kind;
+        ZMCoreBaseElement* parent = nullptr; // of an element node: its parent element
+        std::size_t record = 0;
+        ZMCoreBaseElement* element = nullptr; // once built
+    };
+
+    [[noreturn]] void changed() const
+    {
+        fail(trCore("The file \"%1\" changed while it was read.").arg(m_Target.path));
+    }
+
+    void deliver(Frame& frame)
+    {
+        if (frame.element)
+            return;
+        m_Tree.close();
+        m_Target.step();
+        const ptree& own = m_Tree.root();
+        const ElementHeader header = readHeader<TreeNodes>(own, frame.parent != nullptr);
+        const ElementRecord& record = m_Target.records[frame.record];
+        if (header.hasId != record.hasId || header.id != record.id)
+            changed();
+        const long id = header.hasId ? header.id : m_Target.fresh.at(&record);
+        QSharedPointer<ZMCoreBaseElement> element =
+            makeElement(header, id, frame.parent, own, m_Target.path, m_Target.make);
+        frame.element = element.data();
+        if (frame.parent)
+            frame.parent->Add(element);
+        else
+            m_Target.topLevel.append(element);
+    }
+
+    const Target& m_Target;
+    std::vector<Frame> m_Frames;
+    ReusedTree m_Tree;
+    std::size_t m_iNext = 0;
+};
+
 } // namespace
 
 struct ZMProjectFileReader::Document
 {
     QString path;
+    std::string parserName;
+    // Read as a stream: the open file, read again section by section, and what its survey found.
+    std::unique_ptr<QFile> file;
+    std::unique_ptr<Survey> survey;
+    // Read in memory, when the stream left the file to the parser.
     std::string text; // the decoded XML and a final NUL, parsed in place
     std::unique_ptr<rx::xml_document<char>> xml;
     const XmlNode* root = nullptr;
@@ -412,6 +804,19 @@ struct ZMProjectFileReader::Document
         }
         return nullptr;
     }
+    const ElementHolder* streamedHolder(const Section& section) const
+    {
+        if (!section.node)
+            return &survey->root;
+        for (const ElementHolder& child : survey->children) {
+            if (child.name == section.node)
+                return &child;
+        }
+        return nullptr;
+    }
+
+    void readStreamed();
+    void readInMemory();
 };
 
 namespace {
@@ -464,44 +869,79 @@ void parse(rx::xml_document<char>& xml, std::string& text, const std::string& pa
     }
 }
 
+QString cannotOpenText(const QString& path)
+{
+    return QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
+}
+
 } // namespace
+
+// The survey, keeping the file open for the building passes (a save replaces the file by a new
+// one and leaves this one as it was). Nothing is kept when the scanner leaves the file to the
+// in-memory reader.
+void ZMProjectFileReader::Document::readStreamed()
+{
+    auto opened = std::make_unique<QFile>(path);
+    if (!opened->open(QIODevice::ReadOnly))
+        fail(cannotOpenText(path));
+    auto surveyed = std::make_unique<Survey>();
+    zm_core_detail::DecodedFile decoded(*opened, cannotOpenText(path));
+    XmlStreamScanner scanner;
+    scanner.Start(0);
+    SurveyEvents events(*surveyed, scanner);
+    const XmlStreamScanner::Status status = zm_core_detail::ScanFile(
+        decoded, DecodeCheckpoint(), 0, scanner, events, &surveyed->checkpoints);
+    if (status != XmlStreamScanner::Status::Done || events.unusual)
+        return;
+    file = std::move(opened);
+    survey = std::move(surveyed);
+}
+
+void ZMProjectFileReader::Document::readInMemory()
+{
+    text = readDecoded(path);
+    if (!startsAsXml(text))
+        fail(trCore("The file \"%1\" is not a ZM SCADA project file").arg(path));
+
+    // The nesting is checked before parsing, which would overflow the stack; control characters
+    // after it, so that text that is no XML at all fails with the parser's message. The raw ones
+    // are looked for first: parsing writes into the text.
+    const std::size_t size = text.size() - 1;
+    const std::size_t control = zm_core_detail::FindControlCharacter(text.data(), size);
+    const unsigned long rawControl = control < size ? static_cast<unsigned char>(text[control]) : 0;
+    const zm_core_detail::XmlTextCheck check =
+        zm_core_detail::CheckXmlText(text.data(), zm_core_detail::kMaxXmlDepth);
+    if (check.tooDeep)
+        fail(trCore("The file \"%1\" is nested more than %2 levels deep.")
+                 .arg(path)
+                 .arg(zm_core_detail::kMaxXmlDepth) +
+             QStringLiteral(" Error 6."));
+    xml = std::make_unique<rx::xml_document<char>>();
+    parse(*xml, text, parserName);
+    if (control < size)
+        fail(controlCharacterText(path, rawControl));
+    if (check.controlCharacter)
+        fail(controlCharacterText(path, check.character));
+
+    for (const XmlNode* node = xml->first_node(); node; node = node->next_sibling()) {
+        if (node->type() == rx::node_element && nameOf(*node) == kRoot) {
+            root = node;
+            break;
+        }
+    }
+    file.reset();
+    survey.reset();
+}
 
 ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string& parserName)
     : m_pDocument(std::make_unique<Document>())
 {
     Document& d = *m_pDocument;
     d.path = path;
-    d.text = readDecoded(path);
-    if (!startsAsXml(d.text))
-        fail(trCore("The file \"%1\" is not a ZM SCADA project file").arg(path));
-
-    // The nesting is checked before parsing, which would overflow the stack; control characters
-    // after it, so that text that is no XML at all fails with the parser's message. The raw ones
-    // are looked for first: parsing writes into the text.
-    const std::size_t size = d.text.size() - 1;
-    const std::size_t control = zm_core_detail::FindControlCharacter(d.text.data(), size);
-    const unsigned long rawControl =
-        control < size ? static_cast<unsigned char>(d.text[control]) : 0;
-    const zm_core_detail::XmlTextCheck check =
-        zm_core_detail::CheckXmlText(d.text.data(), zm_core_detail::kMaxXmlDepth);
-    if (check.tooDeep)
-        fail(trCore("The file \"%1\" is nested more than %2 levels deep.")
-                 .arg(path)
-                 .arg(zm_core_detail::kMaxXmlDepth) +
-             QStringLiteral(" Error 6."));
-    d.xml = std::make_unique<rx::xml_document<char>>();
-    parse(*d.xml, d.text, parserName);
-    if (control < size)
-        fail(controlCharacterText(path, rawControl));
-    if (check.controlCharacter)
-        fail(controlCharacterText(path, check.character));
-
-    for (const XmlNode* node = d.xml->first_node(); node; node = node->next_sibling()) {
-        if (node->type() == rx::node_element && nameOf(*node) == kRoot) {
-            d.root = node;
-            break;
-        }
-    }
+    d.parserName = parserName;
+    d.readStreamed();
+    if (!d.survey)
+        d.readInMemory();
 }
 
 ZMProjectFileReader::~ZMProjectFileReader() = default;
@@ -534,6 +974,12 @@ bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int 
 ZMProjectFileReader::RootShape ZMProjectFileReader::Root() const
 {
     RootShape shape;
+    if (const Survey* survey = m_pDocument->survey.get()) {
+        shape.found = true;
+        shape.hasAttributes = survey->rootHasAttributes;
+        shape.hasChildren = survey->rootHasChildren;
+        return shape;
+    }
     const XmlNode* root = m_pDocument->root;
     if (!root)
         return shape;
@@ -547,15 +993,29 @@ ZMProjectFileReader::RootShape ZMProjectFileReader::Root() const
 
 ptree ZMProjectFileReader::SettingsTree(const std::vector<Section>& sections) const
 {
-    ptree tree;
-    const XmlNode* root = m_pDocument->root;
-    if (!root)
-        return tree;
-    convertElement(*root, tree, [&sections](std::string_view name) {
+    Document& d = *m_pDocument;
+    const auto isSection = [&sections](std::string_view name) {
         return std::any_of(sections.begin(), sections.end(), [name](const Section& section) {
             return name == (section.node ? section.node : kElement);
         });
-    });
+    };
+    if (d.survey) {
+        // The survey left out every element node. Where the settings must hold some (a part
+        // that is not a section here), the file is read in memory after all.
+        bool complete = d.survey->root.elements.empty() || isSection(kElement);
+        for (const ElementHolder& child : d.survey->children)
+            complete = complete && (child.elements.empty() || isSection(child.name));
+        if (complete) {
+            ptree tree = d.survey->settings;
+            for (auto child = tree.begin(); child != tree.end();)
+                child = isSection(child->first) ? tree.erase(child) : std::next(child);
+            return tree;
+        }
+        d.readInMemory();
+    }
+    ptree tree;
+    if (d.root)
+        convertElement(*d.root, tree, isSection);
     return tree;
 }
 
@@ -572,8 +1032,16 @@ ZMProjectFileReader::CheckElements(const std::vector<Section>& sections, long st
              QStringLiteral(" Error 4."));
     ElementCheck check(d.path, replaced);
     for (const Section& section : sections) {
-        if (const XmlNode* holder = d.holder(section))
+        if (d.survey) {
+            if (const ElementHolder* holder = d.streamedHolder(section)) {
+                for (const ElementRecord& record : holder->elements)
+                    check.checkOne(d.survey->typeNames[record.type], record.hasId, record.id,
+                                   record.subtype,
+                                   record.depth == 0 ? &section.missingTypeText : nullptr, &record);
+            }
+        } else if (const XmlNode* holder = d.holder(section)) {
             check.checkChildren<DomNodes>(*holder, &section.missingTypeText);
+        }
     }
     d.fresh.clear();
     d.checked = true;
@@ -585,6 +1053,10 @@ void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp
 {
     Document& d = *m_pDocument;
     ZM_ASSERT(d.checked);
+    if (d.survey) {
+        buildStreamed(section, topLevel, step, make);
+        return;
+    }
     const XmlNode* holder = d.holder(section);
     if (!holder)
         return;
@@ -595,6 +1067,32 @@ void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp
         topLevel.append(element);
         buildChildren<DomNodes>(node, *element, d.fresh, d.path, step, make);
     });
+}
+
+// From the read chunk where the section's node begins, up to that node's end.
+void ZMProjectFileReader::buildStreamed(const Section& section, ChildElements_sp_t& topLevel,
+                                        const std::function<void()>& step, const ElementMaker& make)
+{
+    Document& d = *m_pDocument;
+    const ElementHolder* holder = d.streamedHolder(section);
+    if (!holder || holder->elements.empty())
+        return;
+    const auto& checkpoints = d.survey->checkpoints;
+    const auto after = std::upper_bound(
+        checkpoints.begin(), checkpoints.end(), holder->offset,
+        [](std::uint64_t offset, const DecodeCheckpoint& c) { return offset < c.decodedOffset; });
+    ZM_ASSERT(after != checkpoints.begin());
+    const DecodeCheckpoint& from = *std::prev(after);
+
+    const BuildEvents::Target target{holder->elements, d.fresh, d.path, make, step, topLevel};
+    BuildEvents events(target);
+    XmlStreamScanner scanner;
+    scanner.Start(section.node ? 1 : 0);
+    zm_core_detail::DecodedFile decoded(*d.file, cannotOpenText(d.path));
+    const XmlStreamScanner::Status status = zm_core_detail::ScanFile(
+        decoded, from, holder->offset - from.decodedOffset, scanner, events);
+    if (status != XmlStreamScanner::Status::Stopped || !events.complete())
+        fail(trCore("The file \"%1\" changed while it was read.").arg(d.path));
 }
 
 void ZMProjectFileReader::AddChildElements(const ptree& node, ZMCoreBaseElement* parent,

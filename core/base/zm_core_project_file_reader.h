@@ -120,5 +120,7 @@ public:
 
 private:
     struct Document;
+    void buildStreamed(const Section& section, ChildElements_sp_t& topLevel,
+                       const std::function<void()>& step, const ElementMaker& make);
     std::unique_ptr<Document> m_pDocument;
 };
