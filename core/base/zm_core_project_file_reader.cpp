@@ -1,20 +1,19 @@
-// The project file reader: decoding while reading, the text checks, parsing into the XML parser's
-// own compact document, and the element walk over it.
+// The project file reader: the checks and the element walk, and the reading of files in memory
+// (decoding, the text checks, parsing into the XML parser's own compact document) for every file
+// that the stream (zm_core_project_file_streamed.cpp) leaves to it.
 //
-// Memory: the file is read in chunks and decoded into one text; the parser (Boost.PropertyTree's
-// rapidxml, with the flags Boost's read_xml gives it, so that every document reads and fails as it
-// did through read_xml) builds its nodes in place over that text. The whole document is never
-// turned into a property tree: each element's own node (its attributes and non-element children,
-// converted exactly as read_xml converts) becomes a small property tree for its Load and is
-// dropped once read. Opening thus holds the decoded text, the parser's nodes and the elements,
-// not a second, several times larger tree of the whole file.
+// Memory in memory: the file is read in chunks and decoded into one text; the parser (Boost's
+// rapidxml, with the flags Boost's read_xml gives it, so that every document reads and fails as
+// it did through read_xml) builds its nodes in place over that text. Each element's own node (its
+// attributes and non-element children, converted exactly as read_xml converts) becomes a small
+// property tree for its Load and is dropped once read.
 
 #include "core/base/zm_core_project_file_reader.h"
 
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
-#include "core/base/zm_core_project_file_stream_p.h"
+#include "core/base/zm_core_project_file_reader_p.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -41,10 +40,10 @@ using XmlNode = rx::xml_node<char>;
 
 namespace {
 
-constexpr char kRoot[] = "ZM_SCADA";
-constexpr char kIdKey[] = "id";
+using zm_core_detail::kIdKey;
+using zm_core_detail::kRoot;
+using zm_core_detail::kSubtypeKey;
 constexpr char kNameKey[] = "elementname";
-constexpr char kSubtypeKey[] = "subtype";
 constexpr char kPositionKey[] = "position";
 constexpr qint64 kReadChunk = 1 << 20;
 
@@ -52,14 +51,19 @@ constexpr qint64 kReadChunk = 1 << 20;
 const QString kOldChannelsName = QStringLiteral("Каналы");
 const QString kChannelsName = QStringLiteral("Переменные");
 
+using zm_core_detail::ElementHeader;
+using zm_core_detail::FreshIds;
+using zm_core_detail::ReaderText;
+using zm_core_detail::ReadStoredNumber;
+
 QString trCore(const char* text)
 {
-    return QCoreApplication::translate("ZMCore", text);
+    return ReaderText(text);
 }
 
 [[noreturn]] void fail(const QString& text)
 {
-    throw std::logic_error(text.toStdString());
+    zm_core_detail::FailReading(text);
 }
 
 QString controlCharacterText(const QString& path, unsigned long code)
@@ -170,40 +174,9 @@ ptree DomNodes::ownTree(const Node& node)
 
 // --- Element headers: what the file itself stores of an element.
 
-struct ElementHeader
-{
-    std::string typeName;
-    bool hasId = false; // false without an id, with -1 or with a text that is no number
-    long id = -1;
-    QString name;
-    int subtype = -1;
-    QString position;
-};
-
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), int(text.size()));
-}
-
-// A number as ReadInt64 and ReadInt32 read it (a trimmed decimal text, sign allowed), with a short
-// way for the plain decimal numbers the writer stores: no text is converted for those.
-template <class Number> bool readNumber(std::string_view text, Number& out)
-{
-    constexpr std::size_t kSafeDigits = sizeof(Number) == 8 ? 18 : 9;
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::string_view digits = text.substr(negative ? 1 : 0);
-    if (digits.empty() || digits.size() > kSafeDigits ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        if constexpr (sizeof(Number) == 8)
-            return ReadInt64(std::string(text), out);
-        else
-            return ReadInt32(std::string(text), out);
-    }
-    Number value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    out = negative ? -value : value;
-    return true;
 }
 
 // The properties are read in order; a later one of the same name counts. The name and position
@@ -218,11 +191,11 @@ ElementHeader readHeader(const typename Nodes::Node& node, bool nested, bool wit
         const auto value = [&] { return Nodes::attribute(property, kValue).value_or(""); };
         if (name == kIdKey) {
             long id = -1;
-            header.hasId = readNumber(value(), id) && id != -1;
+            header.hasId = ReadStoredNumber(value(), id) && id != -1;
             header.id = header.hasId ? id : -1;
         } else if (name == kSubtypeKey) {
             header.subtype = 0; // a number that does not parse reads as 0
-            readNumber(value(), header.subtype);
+            ReadStoredNumber(value(), header.subtype);
         } else if (withTexts && name == kNameKey) {
             header.name = fromUtf8(Nodes::attribute(property, kTitle).value_or(""));
             if (nested && header.name == kOldChannelsName)
@@ -239,9 +212,6 @@ QString nestedMissingTypeText(const QString& path)
     return QStringLiteral("The file \"%1\" is damaged or not in the correct format. Error 3.")
         .arg(path);
 }
-
-// Fresh ids of the element nodes stored without one, by node.
-using FreshIds = std::unordered_map<const void*, long>;
 
 // Step 1 over any number of sections: the faults, the ids in use and the element count.
 class ElementCheck
@@ -364,9 +334,9 @@ private:
 // Step 2: one element, created and loaded from its own node; a nested one is named as nested.
 using ElementMaker = ZMProjectFileReader::ElementMaker;
 
-QSharedPointer<ZMCoreBaseElement> makeElement(const ElementHeader& header, long id,
-                                              ZMCoreBaseElement* parent, const ptree& own,
-                                              const QString& path, const ElementMaker& make)
+QSharedPointer<ZMCoreBaseElement> makeElementNode(const ElementHeader& header, long id,
+                                                  ZMCoreBaseElement* parent, const ptree& own,
+                                                  const QString& path, const ElementMaker& make)
 {
     if (ZMCoreIDContainer::instance()->Contains(id))
         fail(duplicateIdText(path, id));
@@ -387,7 +357,7 @@ QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
     const ElementHeader header = readHeader<Nodes>(node, parent != nullptr);
     const long id = header.hasId ? header.id : fresh.at(&node);
     decltype(auto) own = Nodes::ownTree(node);
-    return makeElement(header, id, parent, own, path, make);
+    return makeElementNode(header, id, parent, own, path, make);
 }
 
 // Step 2 below an element: each child exists, is loaded and added to parent before its own
@@ -406,378 +376,6 @@ void buildChildren(const typename Nodes::Node& node, ZMCoreBaseElement& parent,
     });
 }
 
-// --- Streamed reading: a survey of the whole file, then one pass over each section that builds.
-
-using zm_core_detail::DecodeCheckpoint;
-using zm_core_detail::XmlEvents;
-using zm_core_detail::XmlStreamScanner;
-
-// What the survey keeps of an element node for the check: its depth below the section's top
-// level and the header fields the check reads.
-struct ElementRecord
-{
-    std::uint32_t depth = 0;
-    std::uint16_t type = 0; // index into the survey's type names
-    bool hasId = false;
-    long id = -1;
-    int subtype = -1;
-};
-
-// A child of the root (or the root itself) whose "element" children are elements.
-struct ElementHolder
-{
-    std::string name;
-    std::uint64_t offset = 0; // of its start tag in the decoded text
-    std::vector<ElementRecord> elements;
-};
-
-struct Survey
-{
-    ptree settings; // the root as read_xml converts it, without the element nodes
-    bool rootHasAttributes = false;
-    bool rootHasChildren = false;
-    ElementHolder root;                  // the root's own "element" children
-    std::vector<ElementHolder> children; // the root's other children, in order
-    std::vector<std::string> typeNames;
-    std::vector<DecodeCheckpoint> checkpoints;
-};
-
-// Appends the attributes as read_xml converts them: under "<xmlattr>", in order.
-void appendAttributes(ptree& node, const XmlEvents::Attribute* attributes, std::size_t count)
-{
-    if (count == 0)
-        return;
-    ptree& list = node.push_back(ptree::value_type(kXmlAttr, ptree()))->second;
-    for (std::size_t i = 0; i < count; ++i)
-        list.push_back(ptree::value_type(std::string(attributes[i].name),
-                                         ptree(std::string(attributes[i].value))));
-}
-
-std::optional<std::string_view> findAttribute(const XmlEvents::Attribute* attributes,
-                                              std::size_t count, std::string_view key)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        if (attributes[i].name == key)
-            return attributes[i].value;
-    }
-    return std::nullopt;
-}
-
-// The first pass: syntax, the settings and the element headers. It gives up (unusual) on what
-// the in-memory reader must judge, and on elements whose own content goes on after a child
-// element, which the second pass could not hand to Load before the children are built.
-class SurveyEvents : public XmlEvents
-{
-public:
-    SurveyEvents(Survey& survey, const XmlStreamScanner& scanner)
-        : m_Survey(survey), m_Scanner(scanner)
-    {
-    }
-
-    bool unusual = false;
-
-    bool startElement(std::string_view name, const Attribute* attributes,
-                      std::size_t count) override
-    {
-        if (m_Frames.empty()) {
-            if (name != kRoot)
-                return giveUp();
-            m_Survey.rootHasAttributes = count > 0;
-            appendAttributes(m_Survey.settings, attributes, count);
-            m_Survey.root.offset = m_Scanner.TagOffset();
-            m_Frames.push_back({Kind::Settings, &m_Survey.settings, kRootHolder});
-            return true;
-        }
-        Frame& top = m_Frames.back();
-        switch (top.kind) {
-        case Kind::Settings:
-            if (top.node == &m_Survey.settings)
-                m_Survey.rootHasChildren = true;
-            if (top.holder != kNoHolder && name == kElement)
-                return startRecord(top.holder, 0, attributes, count);
-            if (top.node == &m_Survey.settings) {
-                m_Survey.children.push_back({std::string(name), m_Scanner.TagOffset(), {}});
-                return startSettings(name, attributes, count, m_Survey.children.size() - 1);
-            }
-            return startSettings(name, attributes, count, kNoHolder);
-        case Kind::Element:
-            if (name == kElement) {
-                top.hadChild = true;
-                return startRecord(top.holder, top.depth + 1, attributes, count);
-            }
-            if (top.hadChild)
-                return giveUp();
-            if (name == kProperty)
-                readProperty(holder(top.holder).elements.back(), attributes, count);
-            break;
-        case Kind::Skip:
-            break;
-        }
-        m_Frames.push_back({Kind::Skip, nullptr, kNoHolder});
-        return true;
-    }
-
-    bool text(std::string_view data) override
-    {
-        const Frame& top = m_Frames.back();
-        if (top.kind == Kind::Settings)
-            top.node->data().append(data.data(), data.size());
-        return top.kind != Kind::Element || !top.hadChild || giveUp();
-    }
-
-    bool endElement() override
-    {
-        m_Frames.pop_back();
-        return true;
-    }
-
-private:
-    enum class Kind
-    {
-        Settings, // converted into the settings tree
-        Element,  // an element node: its header is read
-        Skip      // inside an element node: read by the second pass
-    };
-    static constexpr std::size_t kRootHolder = std::size_t(-1);
-    static constexpr std::size_t kNoHolder = std::size_t(-2);
-    struct Frame
-    {
-        Kind kind;
-        ptree* node;
-        std::size_t holder; // where the "element" children go, or kNoHolder
-        std::uint32_t depth = 0;
-        bool hadChild = false;
-    };
-
-    bool giveUp()
-    {
-        unusual = true;
-        return false;
-    }
-    ElementHolder& holder(std::size_t index)
-    {
-        return index == kRootHolder ? m_Survey.root : m_Survey.children[index];
-    }
-
-    bool startSettings(std::string_view name, const Attribute* attributes, std::size_t count,
-                       std::size_t holderIndex)
-    {
-        ptree& node =
-            m_Frames.back().node->push_back(ptree::value_type(std::string(name), ptree()))->second;
-        appendAttributes(node, attributes, count);
-        m_Frames.push_back({Kind::Settings, &node, holderIndex});
-        return true;
-    }
-
-    bool startRecord(std::size_t holderIndex, std::uint32_t depth, const Attribute* attributes,
-                     std::size_t count)
-    {
-        ElementRecord record;
-        record.depth = depth;
-        const std::string_view type = findAttribute(attributes, count, kType).value_or("");
-        auto& names = m_Survey.typeNames;
-        const auto known = std::find(names.begin(), names.end(), type);
-        if (known == names.end() && names.size() == 0xFFFF)
-            return giveUp();
-        record.type = std::uint16_t(known - names.begin());
-        if (known == names.end())
-            names.emplace_back(type);
-        holder(holderIndex).elements.push_back(record);
-        m_Frames.push_back({Kind::Element, nullptr, holderIndex, depth});
-        return true;
-    }
-
-    // As readHeader reads a property; the later of two of the same name counts.
-    static void readProperty(ElementRecord& record, const Attribute* attributes, std::size_t count)
-    {
-        const std::string_view name = findAttribute(attributes, count, kName).value_or("");
-        const std::string_view value = findAttribute(attributes, count, kValue).value_or("");
-        if (name == kIdKey) {
-            long id = -1;
-            record.hasId = readNumber(value, id) && id != -1;
-            record.id = record.hasId ? id : -1;
-        } else if (name == kSubtypeKey) {
-            record.subtype = 0; // a number that does not parse reads as 0
-            readNumber(value, record.subtype);
-        }
-    }
-
-    Survey& m_Survey;
-    const XmlStreamScanner& m_Scanner;
-    std::vector<Frame> m_Frames;
-};
-
-// Fills a property tree node by node as a document is read, reusing the nodes the tree held for
-// the previous element wherever the keys agree: elements of one kind in a row have the same
-// shape, so most of them cost no allocation at all.
-class ReusedTree
-{
-public:
-    ptree& root() { return m_Root; }
-    void begin()
-    {
-        m_Root.data().clear();
-        m_Levels.assign(1, {&m_Root, m_Root.begin()});
-    }
-    ptree& open(std::string_view key)
-    {
-        Level& level = m_Levels.back();
-        ptree* child = nullptr;
-        if (level.next != level.node->end() && level.next->first == key) {
-            child = &level.next->second;
-            ++level.next;
-            child->data().clear();
-        } else {
-            level.node->erase(level.next, level.node->end());
-            child = &level.node->push_back(ptree::value_type(std::string(key), ptree()))->second;
-            level.next = level.node->end();
-        }
-        m_Levels.push_back({child, child->begin()});
-        return *child;
-    }
-    // Ends the node opened last (or the root): what the previous element left in it goes.
-    void close()
-    {
-        Level& level = m_Levels.back();
-        level.node->erase(level.next, level.node->end());
-        m_Levels.pop_back();
-    }
-    ptree& current() { return *m_Levels.back().node; }
-    void attributes(const XmlEvents::Attribute* attributes, std::size_t count)
-    {
-        if (count == 0)
-            return;
-        open(kXmlAttr);
-        for (std::size_t i = 0; i < count; ++i) {
-            open(attributes[i].name).data().assign(attributes[i].value);
-            close();
-        }
-        close();
-    }
-
-private:
-    struct Level
-    {
-        ptree* node;
-        ptree::iterator next;
-    };
-    ptree m_Root;
-    std::vector<Level> m_Levels;
-};
-
-// The second pass over one section: each element node's own node goes to the element's Load as
-// soon as it is complete (at its first child element or its end), then its children follow.
-class BuildEvents : public XmlEvents
-{
-public:
-    struct Target
-    {
-        const std::vector<ElementRecord>& records;
-        const FreshIds& fresh;
-        const QString& path;
-        const ElementMaker& make;
-        const std::function<void()>& step;
-        ChildElements_sp_t& topLevel;
-    };
-    explicit BuildEvents(const Target& target) : m_Target(target) {}
-
-    bool startElement(std::string_view name, const Attribute* attributes,
-                      std::size_t count) override
-    {
-        if (m_Frames.empty()) {
-            m_Frames.push_back({Kind::Holder});
-            return true;
-        }
-        Frame& top = m_Frames.back();
-        if (top.kind == Kind::Element && name == kElement)
-            deliver(top);
-        if ((top.kind == Kind::Holder || top.kind == Kind::Element) && name == kElement) {
-            if (m_iNext == m_Target.records.size())
-                changed();
-            m_Tree.begin();
-            m_Tree.attributes(attributes, count);
-            m_Frames.push_back({Kind::Element, top.element, m_iNext++});
-        } else if (top.kind == Kind::Element || top.kind == Kind::Own) {
-            m_Tree.open(name);
-            m_Tree.attributes(attributes, count);
-            m_Frames.push_back({Kind::Own});
-        } else {
-            m_Frames.push_back({Kind::Skip});
-        }
-        return true;
-    }
-
-    bool text(std::string_view data) override
-    {
-        const Kind kind = m_Frames.back().kind;
-        if (kind == Kind::Element || kind == Kind::Own)
-            m_Tree.current().data().append(data.data(), data.size());
-        return true;
-    }
-
-    bool endElement() override
-    {
-        Frame& top = m_Frames.back();
-        if (top.kind == Kind::Own)
-            m_Tree.close();
-        else if (top.kind == Kind::Element)
-            deliver(top);
-        const bool holderEnds = top.kind == Kind::Holder;
-        m_Frames.pop_back();
-        return !holderEnds;
-    }
-
-    // Every element the survey found was built.
-    bool complete() const { return m_iNext == m_Target.records.size(); }
-
-private:
-    enum class Kind
-    {
-        Holder,  // the section's node
-        Element, // an element node
-        Own,     // inside an element node's own node
-        Skip     // the section's other content
-    };
-    struct Frame
-    {
-        Kind kind;
-        ZMCoreBaseElement* parent = nullptr; // of an element node: its parent element
-        std::size_t record = 0;
-        ZMCoreBaseElement* element = nullptr; // once built
-    };
-
-    [[noreturn]] void changed() const
-    {
-        fail(trCore("The file \"%1\" changed while it was read.").arg(m_Target.path));
-    }
-
-    void deliver(Frame& frame)
-    {
-        if (frame.element)
-            return;
-        m_Tree.close();
-        m_Target.step();
-        const ptree& own = m_Tree.root();
-        const ElementHeader header = readHeader<TreeNodes>(own, frame.parent != nullptr);
-        const ElementRecord& record = m_Target.records[frame.record];
-        if (header.hasId != record.hasId || header.id != record.id)
-            changed();
-        const long id = header.hasId ? header.id : m_Target.fresh.at(&record);
-        QSharedPointer<ZMCoreBaseElement> element =
-            makeElement(header, id, frame.parent, own, m_Target.path, m_Target.make);
-        frame.element = element.data();
-        if (frame.parent)
-            frame.parent->Add(element);
-        else
-            m_Target.topLevel.append(element);
-    }
-
-    const Target& m_Target;
-    std::vector<Frame> m_Frames;
-    ReusedTree m_Tree;
-    std::size_t m_iNext = 0;
-};
-
 } // namespace
 
 struct ZMProjectFileReader::Document
@@ -786,7 +384,7 @@ struct ZMProjectFileReader::Document
     std::string parserName;
     // Read as a stream: the open file, read again section by section, and what its survey found.
     std::unique_ptr<QFile> file;
-    std::unique_ptr<Survey> survey;
+    std::unique_ptr<zm_core_detail::Survey> survey;
     // Read in memory, when the stream left the file to the parser.
     std::string text; // the decoded XML and a final NUL, parsed in place
     std::unique_ptr<rx::xml_document<char>> xml;
@@ -804,11 +402,11 @@ struct ZMProjectFileReader::Document
         }
         return nullptr;
     }
-    const ElementHolder* streamedHolder(const Section& section) const
+    const zm_core_detail::ElementHolder* streamedHolder(const Section& section) const
     {
         if (!section.node)
             return &survey->root;
-        for (const ElementHolder& child : survey->children) {
+        for (const zm_core_detail::ElementHolder& child : survey->children) {
             if (child.name == section.node)
                 return &child;
         }
@@ -884,17 +482,9 @@ void ZMProjectFileReader::Document::readStreamed()
     auto opened = std::make_unique<QFile>(path);
     if (!opened->open(QIODevice::ReadOnly))
         fail(cannotOpenText(path));
-    auto surveyed = std::make_unique<Survey>();
-    zm_core_detail::DecodedFile decoded(*opened, cannotOpenText(path));
-    XmlStreamScanner scanner;
-    scanner.Start(0);
-    SurveyEvents events(*surveyed, scanner);
-    const XmlStreamScanner::Status status = zm_core_detail::ScanFile(
-        decoded, DecodeCheckpoint(), 0, scanner, events, &surveyed->checkpoints);
-    if (status != XmlStreamScanner::Status::Done || events.unusual)
-        return;
-    file = std::move(opened);
-    survey = std::move(surveyed);
+    survey = zm_core_detail::SurveyProject(*opened, path);
+    if (survey)
+        file = std::move(opened);
 }
 
 void ZMProjectFileReader::Document::readInMemory()
@@ -971,10 +561,15 @@ bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int 
     return true;
 }
 
+bool ZMProjectFileReader::ReadsAsStream() const
+{
+    return m_pDocument->survey != nullptr;
+}
+
 ZMProjectFileReader::RootShape ZMProjectFileReader::Root() const
 {
     RootShape shape;
-    if (const Survey* survey = m_pDocument->survey.get()) {
+    if (const zm_core_detail::Survey* survey = m_pDocument->survey.get()) {
         shape.found = true;
         shape.hasAttributes = survey->rootHasAttributes;
         shape.hasChildren = survey->rootHasChildren;
@@ -1003,7 +598,7 @@ ptree ZMProjectFileReader::SettingsTree(const std::vector<Section>& sections) co
         // The survey left out every element node. Where the settings must hold some (a part
         // that is not a section here), the file is read in memory after all.
         bool complete = d.survey->root.elements.empty() || isSection(kElement);
-        for (const ElementHolder& child : d.survey->children)
+        for (const zm_core_detail::ElementHolder& child : d.survey->children)
             complete = complete && (child.elements.empty() || isSection(child.name));
         if (complete) {
             ptree tree = d.survey->settings;
@@ -1033,8 +628,8 @@ ZMProjectFileReader::CheckElements(const std::vector<Section>& sections, long st
     ElementCheck check(d.path, replaced);
     for (const Section& section : sections) {
         if (d.survey) {
-            if (const ElementHolder* holder = d.streamedHolder(section)) {
-                for (const ElementRecord& record : holder->elements)
+            if (const zm_core_detail::ElementHolder* holder = d.streamedHolder(section)) {
+                for (const zm_core_detail::ElementRecord& record : holder->elements)
                     check.checkOne(d.survey->typeNames[record.type], record.hasId, record.id,
                                    record.subtype,
                                    record.depth == 0 ? &section.missingTypeText : nullptr, &record);
@@ -1054,7 +649,10 @@ void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp
     Document& d = *m_pDocument;
     ZM_ASSERT(d.checked);
     if (d.survey) {
-        buildStreamed(section, topLevel, step, make);
+        if (const zm_core_detail::ElementHolder* holder = d.streamedHolder(section))
+            zm_core_detail::BuildStreamedSection(*d.survey, *d.file, *holder,
+                                                 section.node == nullptr,
+                                                 {d.fresh, d.path, make, step, topLevel});
         return;
     }
     const XmlNode* holder = d.holder(section);
@@ -1069,32 +667,6 @@ void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp
     });
 }
 
-// From the read chunk where the section's node begins, up to that node's end.
-void ZMProjectFileReader::buildStreamed(const Section& section, ChildElements_sp_t& topLevel,
-                                        const std::function<void()>& step, const ElementMaker& make)
-{
-    Document& d = *m_pDocument;
-    const ElementHolder* holder = d.streamedHolder(section);
-    if (!holder || holder->elements.empty())
-        return;
-    const auto& checkpoints = d.survey->checkpoints;
-    const auto after = std::upper_bound(
-        checkpoints.begin(), checkpoints.end(), holder->offset,
-        [](std::uint64_t offset, const DecodeCheckpoint& c) { return offset < c.decodedOffset; });
-    ZM_ASSERT(after != checkpoints.begin());
-    const DecodeCheckpoint& from = *std::prev(after);
-
-    const BuildEvents::Target target{holder->elements, d.fresh, d.path, make, step, topLevel};
-    BuildEvents events(target);
-    XmlStreamScanner scanner;
-    scanner.Start(section.node ? 1 : 0);
-    zm_core_detail::DecodedFile decoded(*d.file, cannotOpenText(d.path));
-    const XmlStreamScanner::Status status = zm_core_detail::ScanFile(
-        decoded, from, holder->offset - from.decodedOffset, scanner, events);
-    if (status != XmlStreamScanner::Status::Stopped || !events.complete())
-        fail(trCore("The file \"%1\" changed while it was read.").arg(d.path));
-}
-
 void ZMProjectFileReader::AddChildElements(const ptree& node, ZMCoreBaseElement* parent,
                                            const QString& path, const std::function<void()>& step)
 {
@@ -1107,3 +679,30 @@ void ZMProjectFileReader::AddChildElements(const ptree& node, ZMCoreBaseElement*
     counter->SetCurrentID(check.finish(counter->GetCurrentID(), fresh).nextId);
     buildChildren<TreeNodes>(node, *parent, fresh, path, step, {});
 }
+
+namespace zm_core_detail {
+
+QString ReaderText(const char* text)
+{
+    return QCoreApplication::translate("ZMCore", text);
+}
+
+void FailReading(const QString& text)
+{
+    throw std::logic_error(text.toStdString());
+}
+
+ElementHeader ReadElementHeader(const ptree& own, bool nested)
+{
+    return readHeader<TreeNodes>(own, nested);
+}
+
+QSharedPointer<ZMCoreBaseElement> MakeElement(const ElementHeader& header, long id,
+                                              ZMCoreBaseElement* parent, const ptree& own,
+                                              const QString& path,
+                                              const ZMProjectFileReader::ElementMaker& make)
+{
+    return makeElementNode(header, id, parent, own, path, make);
+}
+
+} // namespace zm_core_detail

@@ -16,8 +16,6 @@ namespace {
 
 using Tables = boost::property_tree::detail::rapidxml::internal::lookup_tables<0>;
 
-constexpr qint64 kReadChunk = 1 << 20;
-
 unsigned char at(const char* p)
 {
     return static_cast<unsigned char>(*p);
@@ -60,6 +58,23 @@ void appendUtf8(unsigned long code, std::string& out)
     }
 }
 
+enum class Prefix
+{
+    Yes,
+    No,
+    Unknown // the text ends before it is known
+};
+Prefix startsWith(const char* p, std::string_view word)
+{
+    for (const char c : word) {
+        if (*p == '\0')
+            return Prefix::Unknown;
+        if (*p++ != c)
+            return Prefix::No;
+    }
+    return Prefix::Yes;
+}
+
 // The named entities the parser translates.
 struct NamedEntity
 {
@@ -100,8 +115,8 @@ bool readNumericReference(const char*& p, const char* end, unsigned long& code)
 
 } // namespace
 
-DecodedFile::DecodedFile(QFile& file, QString cannotReadText)
-    : m_File(file), m_sCannotRead(std::move(cannotReadText)), m_Chunk(std::size_t(kReadChunk))
+DecodedFile::DecodedFile(QFile& file, QString cannotReadText, qint64 chunkBytes)
+    : m_File(file), m_sCannotRead(std::move(cannotReadText)), m_Chunk(std::size_t(chunkBytes))
 {
 }
 
@@ -114,7 +129,7 @@ void DecodedFile::Seek(const DecodeCheckpoint& checkpoint)
 
 bool DecodedFile::ReadChunk(std::string& out)
 {
-    const qint64 got = m_File.read(m_Chunk.data(), kReadChunk);
+    const qint64 got = m_File.read(m_Chunk.data(), qint64(m_Chunk.size()));
     if (got < 0)
         throw std::logic_error(m_sCannotRead.toStdString());
     if (got == 0)
@@ -283,12 +298,17 @@ XmlStreamScanner::Status XmlStreamScanner::Scan(const char* text, std::size_t si
         }
         return Status::Done; // not reached
     };
-    if (p == text && m_uDropped == 0 && !m_bRootSeen && std::strncmp(p, "\xEF\xBB\xBF", 3) == 0)
-        p += 3;
+    if (p == text && m_uDropped == 0 && !m_bRootSeen) {
+        const Prefix bom = startsWith(p, "\xEF\xBB\xBF");
+        if (bom == Prefix::Unknown && *p != '\0')
+            return result(Step::NeedMore, p);
+        if (bom == Prefix::Yes)
+            p += 3;
+    }
     for (;;) {
         const char* token = p;
-        skipSpace(p);
         if (m_iDepth == 0) {
+            skipSpace(p);
             if (*p == '\0') {
                 at = std::size_t(p - text);
                 if (!last)
@@ -299,10 +319,13 @@ XmlStreamScanner::Status XmlStreamScanner::Scan(const char* text, std::size_t si
                 return Status::Unusual;
             if (p[1] == '?') {
                 // The declaration, which the parser skips up to its "?>".
-                if (m_bRootSeen || std::strncmp(p + 2, "xml", 3) != 0)
-                    return p[2] == '\0' ? result(Step::NeedMore, token) : Status::Unusual;
+                const Prefix xml = startsWith(p + 2, "xml");
+                if (m_bRootSeen || xml == Prefix::No)
+                    return Status::Unusual;
+                if (xml == Prefix::Unknown || p[5] == '\0')
+                    return result(Step::NeedMore, token);
                 if (!isSpace(p + 5))
-                    return p[5] == '\0' ? result(Step::NeedMore, token) : Status::Unusual;
+                    return Status::Unusual;
                 const char* end = std::strstr(p + 5, "?>");
                 if (!end)
                     return result(Step::NeedMore, token);
@@ -310,6 +333,7 @@ XmlStreamScanner::Status XmlStreamScanner::Scan(const char* text, std::size_t si
                 continue;
             }
         } else if (*p != '<') {
+            // Text, blanks alone included: the parser keeps those as text too.
             if (*p == '\0')
                 return result(Step::NeedMore, token);
             const Step step = textRun(p, token, events);

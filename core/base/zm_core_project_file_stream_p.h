@@ -43,8 +43,8 @@ public:
     // An element's start tag with its attributes; an empty element's endElement follows at once.
     virtual bool startElement(std::string_view name, const Attribute* attributes,
                               std::size_t count) = 0;
-    // A text run with something other than whitespace in it, whitespace included as the parser
-    // keeps it; runs of whitespace alone between tags are dropped, as by the parser.
+    // A text run between two tags inside the root, blanks alone included, as the parser keeps
+    // it.
     virtual bool text(std::string_view data) = 0;
     virtual bool endElement() = 0;
 };
@@ -62,8 +62,11 @@ struct DecodeCheckpoint
 class DecodedFile
 {
 public:
-    // cannotReadText is the failure text of a read error.
-    DecodedFile(QFile& file, QString cannotReadText);
+    static constexpr qint64 kChunkBytes = 1 << 20;
+
+    // cannotReadText is the failure text of a read error; chunkBytes is how much Base64 text a
+    // chunk takes (tests make it small).
+    DecodedFile(QFile& file, QString cannotReadText, qint64 chunkBytes = kChunkBytes);
 
     void Seek(const DecodeCheckpoint& checkpoint);
     // Where the next chunk starts.
