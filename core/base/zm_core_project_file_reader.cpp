@@ -521,6 +521,7 @@ void ZMProjectFileReader::Document::readInMemory()
     }
     file.reset();
     survey.reset();
+    checked = false; // the check's fresh ids named the survey's records
 }
 
 ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string& parserName)
