@@ -672,4 +672,37 @@ TEST_F(ReaderTest, EachElementLoadsItsOwnNodeAsTheXmlReaderGivesItWhenReadAsAStr
     registration.reset();
 }
 
+TEST_F(ReaderTest, AFileReadAsAStreamIsBuiltFromWhatTheCheckRead)
+{
+    const QByteArray before = document(element("objects", "5", element("group", "6")));
+    const QByteArray other = document(element("objects", "5") + element("objects", "8"));
+    // A save puts a new file in the old one's place: the reader still reads the old one.
+    {
+        const QString path = file(before);
+        Reader reader(path);
+        ASSERT_TRUE(reader.ReadsAsStream());
+        reader.CheckElements(root(path), 20, {});
+        const QString replacement = file(other);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(replacement, path));
+        ChildElements_sp_t top;
+        reader.BuildElements(root(path).front(), top, [] {});
+        EXPECT_EQ(describe(top), QStringList({"objects 5 ''", " group 6 ''"}));
+    }
+    releaseCoreSingletons();
+    // Written over in place, the file no longer holds what was checked.
+    const QString path = file(before);
+    Reader reader(path);
+    reader.CheckElements(root(path), 20, {});
+    writeProject(path, other);
+    ChildElements_sp_t top;
+    try {
+        reader.BuildElements(root(path).front(), top, [] {});
+        ADD_FAILURE() << "built";
+    } catch (const std::logic_error& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()),
+                  QStringLiteral("The file \"%1\" changed while it was read.").arg(path));
+    }
+}
+
 } // namespace
