@@ -10,7 +10,9 @@
 //
 // The --once forms print the wall time of the operation and the process's peak resident size, so
 // they can be set beside `base64 -d FILE | xmllint --noout -` under /usr/bin/time -v (see
-// docs/performance.md).
+// docs/performance.md). The open also prints what the opened model holds (the resident size after
+// the open, with the memory the reader freed handed back, less the size before it) and how far
+// the peak rose above the size before the open.
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_element_count.h"
@@ -25,7 +27,9 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -250,6 +254,18 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
+// The resident size now, from /proc/self/statm.
+long residentKilobytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 int runOnce(const std::string& what, int count, const QString& path)
 {
     QElapsedTimer timer;
@@ -271,15 +287,22 @@ int runOnce(const std::string& what, int count, const QString& path)
         error = core.GetLastSError();
     } else if (what == "open") {
         ZMCore core;
+        const long before = residentKilobytes();
         timer.start();
         ok = core.ZMOpen(path, false, nullptr);
         const qint64 opening = timer.restart();
+        const long peak = peakKilobytes();
+        malloc_trim(0);
+        const long model = residentKilobytes() - before;
         int elements = 0;
         GetElementsCount(core.GetCoreElements(), elements);
         error = core.GetLastSError();
+        timer.restart();
         core.ZMClose();
-        std::printf("open %d elements: %lld ms, peak %ld MB; close %lld ms\n", elements, opening,
-                    peakKilobytes() / 1024, timer.elapsed());
+        std::printf("open %d elements: %lld ms, peak %ld MB (%ld MB above the start); the model "
+                    "holds %ld MB (peak rise %.2f times it); close %lld ms\n",
+                    elements, opening, peak / 1024, (peak - before) / 1024, model / 1024,
+                    model > 0 ? double(peak - before) / double(model) : 0.0, timer.elapsed());
     }
     if (!ok)
         std::fprintf(stderr, "failed: %s\n", qPrintable(error));

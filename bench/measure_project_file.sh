@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Opening and saving a project file beside `base64 -d FILE | xmllint --noout -` on the same file,
-# one process per operation, in one run: the process's wall time and peak resident size (GNU
-# time's %e and %M; for the xmllint pipeline the peak of its largest process, xmllint's), then
-# what the benchmark reports of the operation itself.
+# Opening and saving a project file beside `base64 -d FILE | xmllint --noout -` (a full parse) and
+# `base64 -d FILE | xmllint --stream --noout -` (a streaming parse) on the same file, one process
+# per operation, in one run: the process's wall time and peak resident size (GNU time's %e and %M;
+# for the xmllint pipelines the peak of their largest process, xmllint's), then what the
+# benchmark reports of the operation itself (for open also what the opened model holds).
 #
 #   bench/measure_project_file.sh [BUILD_DIR [COUNT ...]]   (defaults: build, 10000 100000)
 #
@@ -34,6 +35,7 @@ for count in "${counts[@]}"; do
         "$(base64 -d "$file" | wc -c)"
     for ((round = 1; round <= rounds; ++round)); do
         measure xmllint sh -c "base64 -d '$file' | xmllint --noout -"
+        measure stream sh -c "base64 -d '$file' | xmllint --stream --noout -"
         measure open "$bench" --once open "$count" "$file"
         measure save "$bench" --once save "$count" "$dir/saved.zm_scada_prj"
     done

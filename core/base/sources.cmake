@@ -12,7 +12,9 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_property_tree.cpp
     # the project file reader of both programs
     base/zm_core_project_file_text.cpp
+    base/zm_core_project_file_stream.cpp
     base/zm_core_project_file_reader.cpp
+    base/zm_core_project_file_streamed.cpp
     # the runtime project file as the export writes it
     base/zm_core_runtime_project_writer.cpp
     base/zm_core_ide_services.cpp

@@ -1,19 +1,19 @@
-// The project file reader: decoding while reading, the text checks, parsing into the XML parser's
-// own compact document, and the element walk over it.
+// The project file reader: the checks and the element walk, and the reading of files in memory
+// (decoding, the text checks, parsing into the XML parser's own compact document) for every file
+// that the stream (zm_core_project_file_streamed.cpp) leaves to it.
 //
-// Memory: the file is read in chunks and decoded into one text; the parser (Boost.PropertyTree's
-// rapidxml, with the flags Boost's read_xml gives it, so that every document reads and fails as it
-// did through read_xml) builds its nodes in place over that text. The whole document is never
-// turned into a property tree: each element's own node (its attributes and non-element children,
-// converted exactly as read_xml converts) becomes a small property tree for its Load and is
-// dropped once read. Opening thus holds the decoded text, the parser's nodes and the elements,
-// not a second, several times larger tree of the whole file.
+// Memory in memory: the file is read in chunks and decoded into one text; the parser (Boost's
+// rapidxml, with the flags Boost's read_xml gives it, so that every document reads and fails as
+// it did through read_xml) builds its nodes in place over that text. Each element's own node (its
+// attributes and non-element children, converted exactly as read_xml converts) becomes a small
+// property tree for its Load and is dropped once read.
 
 #include "core/base/zm_core_project_file_reader.h"
 
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_project_file_reader_p.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -40,10 +40,10 @@ using XmlNode = rx::xml_node<char>;
 
 namespace {
 
-constexpr char kRoot[] = "ZM_SCADA";
-constexpr char kIdKey[] = "id";
+using zm_core_detail::kIdKey;
+using zm_core_detail::kRoot;
+using zm_core_detail::kSubtypeKey;
 constexpr char kNameKey[] = "elementname";
-constexpr char kSubtypeKey[] = "subtype";
 constexpr char kPositionKey[] = "position";
 constexpr qint64 kReadChunk = 1 << 20;
 
@@ -51,14 +51,19 @@ constexpr qint64 kReadChunk = 1 << 20;
 const QString kOldChannelsName = QStringLiteral("Каналы");
 const QString kChannelsName = QStringLiteral("Переменные");
 
+using zm_core_detail::ElementHeader;
+using zm_core_detail::FreshIds;
+using zm_core_detail::ReaderText;
+using zm_core_detail::ReadStoredNumber;
+
 QString trCore(const char* text)
 {
-    return QCoreApplication::translate("ZMCore", text);
+    return ReaderText(text);
 }
 
 [[noreturn]] void fail(const QString& text)
 {
-    throw std::logic_error(text.toStdString());
+    zm_core_detail::FailReading(text);
 }
 
 QString controlCharacterText(const QString& path, unsigned long code)
@@ -169,40 +174,9 @@ ptree DomNodes::ownTree(const Node& node)
 
 // --- Element headers: what the file itself stores of an element.
 
-struct ElementHeader
-{
-    std::string typeName;
-    bool hasId = false; // false without an id, with -1 or with a text that is no number
-    long id = -1;
-    QString name;
-    int subtype = -1;
-    QString position;
-};
-
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), int(text.size()));
-}
-
-// A number as ReadInt64 and ReadInt32 read it (a trimmed decimal text, sign allowed), with a short
-// way for the plain decimal numbers the writer stores: no text is converted for those.
-template <class Number> bool readNumber(std::string_view text, Number& out)
-{
-    constexpr std::size_t kSafeDigits = sizeof(Number) == 8 ? 18 : 9;
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::string_view digits = text.substr(negative ? 1 : 0);
-    if (digits.empty() || digits.size() > kSafeDigits ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        if constexpr (sizeof(Number) == 8)
-            return ReadInt64(std::string(text), out);
-        else
-            return ReadInt32(std::string(text), out);
-    }
-    Number value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    out = negative ? -value : value;
-    return true;
 }
 
 // The properties are read in order; a later one of the same name counts. The name and position
@@ -217,11 +191,11 @@ ElementHeader readHeader(const typename Nodes::Node& node, bool nested, bool wit
         const auto value = [&] { return Nodes::attribute(property, kValue).value_or(""); };
         if (name == kIdKey) {
             long id = -1;
-            header.hasId = readNumber(value(), id) && id != -1;
+            header.hasId = ReadStoredNumber(value(), id) && id != -1;
             header.id = header.hasId ? id : -1;
         } else if (name == kSubtypeKey) {
             header.subtype = 0; // a number that does not parse reads as 0
-            readNumber(value(), header.subtype);
+            ReadStoredNumber(value(), header.subtype);
         } else if (withTexts && name == kNameKey) {
             header.name = fromUtf8(Nodes::attribute(property, kTitle).value_or(""));
             if (nested && header.name == kOldChannelsName)
@@ -239,9 +213,6 @@ QString nestedMissingTypeText(const QString& path)
         .arg(path);
 }
 
-// Fresh ids of the element nodes stored without one, by node.
-using FreshIds = std::unordered_map<const void*, long>;
-
 // Step 1 over any number of sections: the faults, the ids in use and the element count.
 class ElementCheck
 {
@@ -258,25 +229,32 @@ public:
         const bool nested = missingTypeText == nullptr;
         Nodes::forEachChild(holder, kElement, [&](const typename Nodes::Node& node) {
             const ElementHeader header = readHeader<Nodes>(node, nested, false);
-            if (header.typeName.empty())
-                fail(nested ? nestedMissingTypeText(m_sPath) : *missingTypeText);
-            if (header.hasId)
-                checkId(header.id);
-            else
-                m_Idless.push_back(&node);
-            // A screen item's subtype selects its kind; a negative or missing one cannot name
-            // any, and the screen item classes require one of 0 or more.
-            if (header.subtype < 0 &&
-                GetElementTypeByName(header.typeName) == ZMElementType::Screen_Graphics_Item)
-                fail(trCore("The file \"%1\" is damaged: the screen item %2 has the invalid "
-                            "type id %3.")
-                         .arg(m_sPath)
-                         .arg(header.id)
-                         .arg(header.subtype) +
-                     QStringLiteral(" Error 7."));
-            ++m_iCount;
+            checkOne(header.typeName, header.hasId, header.id, header.subtype, missingTypeText,
+                     &node);
             checkChildren<Nodes>(node, nullptr);
         });
+    }
+
+    // One element node; missingTypeText is null for a nested one. key names it in the fresh ids.
+    void checkOne(const std::string& typeName, bool hasId, long id, int subtype,
+                  const QString* missingTypeText, const void* key)
+    {
+        if (typeName.empty())
+            fail(missingTypeText ? *missingTypeText : nestedMissingTypeText(m_sPath));
+        if (hasId)
+            checkId(id);
+        else
+            m_Idless.push_back(key);
+        // A screen item's subtype selects its kind; a negative or missing one cannot name any,
+        // and the screen item classes require one of 0 or more.
+        if (subtype < 0 && GetElementTypeByName(typeName) == ZMElementType::Screen_Graphics_Item)
+            fail(trCore("The file \"%1\" is damaged: the screen item %2 has the invalid "
+                        "type id %3.")
+                     .arg(m_sPath)
+                     .arg(id)
+                     .arg(subtype) +
+                 QStringLiteral(" Error 7."));
+        ++m_iCount;
     }
 
     // New ids continue after the stored counter and above every stored id, even when the counter
@@ -356,13 +334,10 @@ private:
 // Step 2: one element, created and loaded from its own node; a nested one is named as nested.
 using ElementMaker = ZMProjectFileReader::ElementMaker;
 
-template <class Nodes>
-QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
-                                              ZMCoreBaseElement* parent, const FreshIds& fresh,
-                                              const QString& path, const ElementMaker& make)
+QSharedPointer<ZMCoreBaseElement> makeElementNode(const ElementHeader& header, long id,
+                                                  ZMCoreBaseElement* parent, const ptree& own,
+                                                  const QString& path, const ElementMaker& make)
 {
-    const ElementHeader header = readHeader<Nodes>(node, parent != nullptr);
-    const long id = header.hasId ? header.id : fresh.at(&node);
     if (ZMCoreIDContainer::instance()->Contains(id))
         fail(duplicateIdText(path, id));
     const ZMElementType type = GetElementTypeByName(header.typeName);
@@ -370,9 +345,19 @@ QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
         make ? make(parent, type, id, header.name, header.subtype, header.position)
              : ZMTreeNodeElementsFactory::GetTreeNodeElement(
                    parent, type, id, header.name, header.subtype, header.position, false));
-    decltype(auto) own = Nodes::ownTree(node);
     element->Load(own, std::string());
     return element;
+}
+
+template <class Nodes>
+QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
+                                              ZMCoreBaseElement* parent, const FreshIds& fresh,
+                                              const QString& path, const ElementMaker& make)
+{
+    const ElementHeader header = readHeader<Nodes>(node, parent != nullptr);
+    const long id = header.hasId ? header.id : fresh.at(&node);
+    decltype(auto) own = Nodes::ownTree(node);
+    return makeElementNode(header, id, parent, own, path, make);
 }
 
 // Step 2 below an element: each child exists, is loaded and added to parent before its own
@@ -396,6 +381,11 @@ void buildChildren(const typename Nodes::Node& node, ZMCoreBaseElement& parent,
 struct ZMProjectFileReader::Document
 {
     QString path;
+    std::string parserName;
+    // Read as a stream: the open file, read again section by section, and what its survey found.
+    std::unique_ptr<QFile> file;
+    std::unique_ptr<zm_core_detail::Survey> survey;
+    // Read in memory, when the stream left the file to the parser.
     std::string text; // the decoded XML and a final NUL, parsed in place
     std::unique_ptr<rx::xml_document<char>> xml;
     const XmlNode* root = nullptr;
@@ -412,6 +402,19 @@ struct ZMProjectFileReader::Document
         }
         return nullptr;
     }
+    const zm_core_detail::ElementHolder* streamedHolder(const Section& section) const
+    {
+        if (!section.node)
+            return &survey->root;
+        for (const zm_core_detail::ElementHolder& child : survey->children) {
+            if (child.name == section.node)
+                return &child;
+        }
+        return nullptr;
+    }
+
+    void readStreamed();
+    void readInMemory();
 };
 
 namespace {
@@ -464,44 +467,72 @@ void parse(rx::xml_document<char>& xml, std::string& text, const std::string& pa
     }
 }
 
+QString cannotOpenText(const QString& path)
+{
+    return QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
+}
+
 } // namespace
+
+// The survey, keeping the file open for the building passes (a save replaces the file by a new
+// one and leaves this one as it was). Nothing is kept when the scanner leaves the file to the
+// in-memory reader.
+void ZMProjectFileReader::Document::readStreamed()
+{
+    auto opened = std::make_unique<QFile>(path);
+    if (!opened->open(QIODevice::ReadOnly))
+        fail(cannotOpenText(path));
+    survey = zm_core_detail::SurveyProject(*opened, path);
+    if (survey)
+        file = std::move(opened);
+}
+
+void ZMProjectFileReader::Document::readInMemory()
+{
+    text = readDecoded(path);
+    if (!startsAsXml(text))
+        fail(trCore("The file \"%1\" is not a ZM SCADA project file").arg(path));
+
+    // The nesting is checked before parsing, which would overflow the stack; control characters
+    // after it, so that text that is no XML at all fails with the parser's message. The raw ones
+    // are looked for first: parsing writes into the text.
+    const std::size_t size = text.size() - 1;
+    const std::size_t control = zm_core_detail::FindControlCharacter(text.data(), size);
+    const unsigned long rawControl = control < size ? static_cast<unsigned char>(text[control]) : 0;
+    const zm_core_detail::XmlTextCheck check =
+        zm_core_detail::CheckXmlText(text.data(), zm_core_detail::kMaxXmlDepth);
+    if (check.tooDeep)
+        fail(trCore("The file \"%1\" is nested more than %2 levels deep.")
+                 .arg(path)
+                 .arg(zm_core_detail::kMaxXmlDepth) +
+             QStringLiteral(" Error 6."));
+    xml = std::make_unique<rx::xml_document<char>>();
+    parse(*xml, text, parserName);
+    if (control < size)
+        fail(controlCharacterText(path, rawControl));
+    if (check.controlCharacter)
+        fail(controlCharacterText(path, check.character));
+
+    for (const XmlNode* node = xml->first_node(); node; node = node->next_sibling()) {
+        if (node->type() == rx::node_element && nameOf(*node) == kRoot) {
+            root = node;
+            break;
+        }
+    }
+    file.reset();
+    survey.reset();
+    checked = false; // the check's fresh ids named the survey's records
+}
 
 ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string& parserName)
     : m_pDocument(std::make_unique<Document>())
 {
     Document& d = *m_pDocument;
     d.path = path;
-    d.text = readDecoded(path);
-    if (!startsAsXml(d.text))
-        fail(trCore("The file \"%1\" is not a ZM SCADA project file").arg(path));
-
-    // The nesting is checked before parsing, which would overflow the stack; control characters
-    // after it, so that text that is no XML at all fails with the parser's message. The raw ones
-    // are looked for first: parsing writes into the text.
-    const std::size_t size = d.text.size() - 1;
-    const std::size_t control = zm_core_detail::FindControlCharacter(d.text.data(), size);
-    const unsigned long rawControl =
-        control < size ? static_cast<unsigned char>(d.text[control]) : 0;
-    const zm_core_detail::XmlTextCheck check =
-        zm_core_detail::CheckXmlText(d.text.data(), zm_core_detail::kMaxXmlDepth);
-    if (check.tooDeep)
-        fail(trCore("The file \"%1\" is nested more than %2 levels deep.")
-                 .arg(path)
-                 .arg(zm_core_detail::kMaxXmlDepth) +
-             QStringLiteral(" Error 6."));
-    d.xml = std::make_unique<rx::xml_document<char>>();
-    parse(*d.xml, d.text, parserName);
-    if (control < size)
-        fail(controlCharacterText(path, rawControl));
-    if (check.controlCharacter)
-        fail(controlCharacterText(path, check.character));
-
-    for (const XmlNode* node = d.xml->first_node(); node; node = node->next_sibling()) {
-        if (node->type() == rx::node_element && nameOf(*node) == kRoot) {
-            d.root = node;
-            break;
-        }
-    }
+    d.parserName = parserName;
+    d.readStreamed();
+    if (!d.survey)
+        d.readInMemory();
 }
 
 ZMProjectFileReader::~ZMProjectFileReader() = default;
@@ -531,9 +562,20 @@ bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int 
     return true;
 }
 
+bool ZMProjectFileReader::ReadsAsStream() const
+{
+    return m_pDocument->survey != nullptr;
+}
+
 ZMProjectFileReader::RootShape ZMProjectFileReader::Root() const
 {
     RootShape shape;
+    if (const zm_core_detail::Survey* survey = m_pDocument->survey.get()) {
+        shape.found = true;
+        shape.hasAttributes = survey->rootHasAttributes;
+        shape.hasChildren = survey->rootHasChildren;
+        return shape;
+    }
     const XmlNode* root = m_pDocument->root;
     if (!root)
         return shape;
@@ -547,15 +589,29 @@ ZMProjectFileReader::RootShape ZMProjectFileReader::Root() const
 
 ptree ZMProjectFileReader::SettingsTree(const std::vector<Section>& sections) const
 {
-    ptree tree;
-    const XmlNode* root = m_pDocument->root;
-    if (!root)
-        return tree;
-    convertElement(*root, tree, [&sections](std::string_view name) {
+    Document& d = *m_pDocument;
+    const auto isSection = [&sections](std::string_view name) {
         return std::any_of(sections.begin(), sections.end(), [name](const Section& section) {
             return name == (section.node ? section.node : kElement);
         });
-    });
+    };
+    if (d.survey) {
+        // The survey left out every element node. Where the settings must hold some (a part
+        // that is not a section here), the file is read in memory after all.
+        bool complete = d.survey->root.elements.empty() || isSection(kElement);
+        for (const zm_core_detail::ElementHolder& child : d.survey->children)
+            complete = complete && (child.elements.empty() || isSection(child.name));
+        if (complete) {
+            ptree tree = d.survey->settings;
+            for (auto child = tree.begin(); child != tree.end();)
+                child = isSection(child->first) ? tree.erase(child) : std::next(child);
+            return tree;
+        }
+        d.readInMemory();
+    }
+    ptree tree;
+    if (d.root)
+        convertElement(*d.root, tree, isSection);
     return tree;
 }
 
@@ -572,8 +628,16 @@ ZMProjectFileReader::CheckElements(const std::vector<Section>& sections, long st
              QStringLiteral(" Error 4."));
     ElementCheck check(d.path, replaced);
     for (const Section& section : sections) {
-        if (const XmlNode* holder = d.holder(section))
+        if (d.survey) {
+            if (const zm_core_detail::ElementHolder* holder = d.streamedHolder(section)) {
+                for (const zm_core_detail::ElementRecord& record : holder->elements)
+                    check.checkOne(d.survey->typeNames[record.type], record.hasId, record.id,
+                                   record.subtype,
+                                   record.depth == 0 ? &section.missingTypeText : nullptr, &record);
+            }
+        } else if (const XmlNode* holder = d.holder(section)) {
             check.checkChildren<DomNodes>(*holder, &section.missingTypeText);
+        }
     }
     d.fresh.clear();
     d.checked = true;
@@ -585,6 +649,13 @@ void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp
 {
     Document& d = *m_pDocument;
     ZM_ASSERT(d.checked);
+    if (d.survey) {
+        if (const zm_core_detail::ElementHolder* holder = d.streamedHolder(section))
+            zm_core_detail::BuildStreamedSection(*d.survey, *d.file, *holder,
+                                                 section.node == nullptr,
+                                                 {d.fresh, d.path, make, step, topLevel});
+        return;
+    }
     const XmlNode* holder = d.holder(section);
     if (!holder)
         return;
@@ -609,3 +680,30 @@ void ZMProjectFileReader::AddChildElements(const ptree& node, ZMCoreBaseElement*
     counter->SetCurrentID(check.finish(counter->GetCurrentID(), fresh).nextId);
     buildChildren<TreeNodes>(node, *parent, fresh, path, step, {});
 }
+
+namespace zm_core_detail {
+
+QString ReaderText(const char* text)
+{
+    return QCoreApplication::translate("ZMCore", text);
+}
+
+void FailReading(const QString& text)
+{
+    throw std::logic_error(text.toStdString());
+}
+
+ElementHeader ReadElementHeader(const ptree& own, bool nested)
+{
+    return readHeader<TreeNodes>(own, nested);
+}
+
+QSharedPointer<ZMCoreBaseElement> MakeElement(const ElementHeader& header, long id,
+                                              ZMCoreBaseElement* parent, const ptree& own,
+                                              const QString& path,
+                                              const ZMProjectFileReader::ElementMaker& make)
+{
+    return makeElementNode(header, id, parent, own, path, make);
+}
+
+} // namespace zm_core_detail

@@ -19,11 +19,17 @@
 //   2. BuildElements creates the elements of a checked section with ZMTreeNodeElementsFactory,
 //      each before its children, loads each from its own node and adds nested ones to their
 //      parents.
+// A file in the plain form the writer gives is read as a stream and never held whole: step 1
+// reads it once, keeping the settings and a small record per element node, and each
+// BuildElements reads its section again from the file, which the reader keeps open (a save puts
+// a new file in its place and leaves this one as it was). Any other file (comments, CDATA, a
+// DOCTYPE, syntax errors, control characters, deep nesting, ...) is held in memory and parsed
+// whole; both ways read and refuse every file alike, with the same texts.
 // An element stored without a readable id (none, -1, or a text that is no number) gets a fresh
 // id after the check, numbered after the stored counter and every stored id.
 //
-// Ownership: the reader owns the decoded text and the parsed document and frees both when it
-// goes; the elements it builds belong to the caller.
+// Ownership: the reader owns the open file, or the decoded text and the parsed document, and frees
+// them when it goes; the elements it builds belong to the caller.
 // Thread: the opening thread; elements register in the process-wide id registry as they are
 // built.
 // Errors: every failure is a std::exception (std::logic_error with the failure text, the parser's
@@ -77,6 +83,10 @@ public:
     ZMProjectFileReader(const ZMProjectFileReader&) = delete;
     ZMProjectFileReader& operator=(const ZMProjectFileReader&) = delete;
 
+    // Whether the file is read as a stream (the plain form the writer gives) rather than held in
+    // memory as a whole (anything unusual); both read every file alike.
+    bool ReadsAsStream() const;
+
     RootShape Root() const;
     // The root node as a property tree, without the element nodes of the sections: its
     // attributes, the settings nodes and whatever else it holds, as the XML reader of
@@ -97,7 +107,8 @@ public:
     // Step 2 for one section checked before: appends each top-level element to topLevel once it
     // is loaded, before its children are built. step is called once before each element; make,
     // when given, makes the elements. It throws only when an id became taken after the check (an
-    // element of the replaced project that lives on elsewhere).
+    // element of the replaced project that lives on elsewhere), or when a file read as a stream
+    // no longer holds what step 1 read ("The file ... changed while it was read.").
     void BuildElements(const Section& section, ChildElements_sp_t& topLevel,
                        const std::function<void()>& step, const ElementMaker& make = {});
 

@@ -7,12 +7,14 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_project_file_p.h"
+#include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "tests/core/zm_project_test_support.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -271,6 +273,30 @@ QByteArray nested(int depth)
 
 const QString kDamaged = QStringLiteral("The file \"%1\" is damaged or not in the correct format.");
 
+// A project in the writer's plain form, read as a stream: the objects element (id 1) holding
+// groups with ids 2 to 12001, more than a read chunk of Base64 text, and then last.
+QByteArray large(const QByteArray& last)
+{
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA ide_version=\"1.1.160\">"
+        "<project_settings><property name=\"id_count\" value=\"900000\"/>"
+        "</project_settings><element type=\"objects\"><property name=\"id\" "
+        "value=\"1\"/>";
+    for (int id = 2; id <= 12001; ++id)
+        xml += "<element type=\"group\"><property name=\"id\" value=\"" + QByteArray::number(id) +
+               "\"/><property name=\"elementname\" title=\"Group &amp; " + QByteArray::number(id) +
+               "\" value=\"\"/></element>";
+    return xml + last + "</element></ZM_SCADA>";
+}
+
+// Its last element with a property of the given value.
+QByteArray largeEndingIn(const QByteArray& value)
+{
+    return large("<element type=\"group\"><property name=\"id\" value=\"900001\"/><property "
+                 "name=\"comment\" value=\"" +
+                 value + "\"/></element>");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ProjectFile, LoadErrorTest,
     ::testing::Values(
@@ -331,6 +357,47 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       QStringLiteral("Error: The file \"%1\" is nested more than 512 levels "
                                      "deep. Error 6..")},
+        // Faults in the very last element of a file read as a stream.
+        LoadErrorCase{"DuplicateIdInTheLastElementOfALargeFile",
+                      [](const QString& dir) {
+                          return fromXml(dir, large("<element type=\"group\"><property "
+                                                    "name=\"id\" value=\"5\"/></element>"));
+                      },
+                      QStringLiteral("Error: The file \"%1\" is damaged: the element id 5 occurs "
+                                     "more than once. Error 5..")},
+        LoadErrorCase{"LastElementOfALargeFileWithoutType",
+                      [](const QString& dir) {
+                          return fromXml(dir, large("<element><property name=\"id\" "
+                                                    "value=\"900001\"/></element>"));
+                      },
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3..")},
+        LoadErrorCase{"ControlCharacterReferenceInTheLastElementOfALargeFile",
+                      [](const QString& dir) { return fromXml(dir, largeEndingIn("a&#7;")); },
+                      QStringLiteral("Error: The file \"%1\" is damaged: it holds the control "
+                                     "character U+0007. Error 6..")},
+        LoadErrorCase{"RawControlCharacterInTheLastElementOfALargeFile",
+                      [](const QString& dir) { return fromXml(dir, largeEndingIn("a\x01")); },
+                      QStringLiteral("Error: The file \"%1\" is damaged: it holds the control "
+                                     "character U+0001. Error 6..")},
+        LoadErrorCase{"NestedTooDeepInTheLastElementOfALargeFile",
+                      [](const QString& dir) {
+                          QByteArray xml = nested(zm_core_detail::kMaxXmlDepth);
+                          return fromXml(dir, large(xml.mid(xml.indexOf("<element"))
+                                                        .replace("value=\"", "value=\"9")
+                                                        .chopped(int(strlen("</ZM_SCADA>")))));
+                      },
+                      QStringLiteral("Error: The file \"%1\" is nested more than 512 levels "
+                                     "deep. Error 6..")},
+        // The Base64 text ends inside the last element's attribute value.
+        LoadErrorCase{"Base64TextCutInTheLastElementOfALargeFile",
+                      [](const QString& dir) {
+                          const QByteArray xml = largeEndingIn("cut here");
+                          const QString file = fromXml(dir, xml);
+                          const int cut = int(xml.indexOf("cut here")) / 3 * 4;
+                          writeFile(file, xml.toBase64().left(cut));
+                          return file;
+                      },
+                      QStringLiteral("Error: <unspecified file>(2): expected ' or \".")},
         LoadErrorCase{
             "CharacterReferenceToNul",
             [](const QString& dir) { return fromFixture(dir, "nul_character_reference.xml"); },
@@ -836,6 +903,53 @@ TEST_F(ProjectFileTest, ATreeNestedDeeperThanTheReaderAcceptsIsNotWritten)
                              "more than 512 levels deep.")
                   .arg(path("p.zm_scada_prj")));
     EXPECT_EQ(readFile(path("p.zm_scada_prj")), atTheLimit);
+}
+
+// The text without the dates the project settings stamp at an open or a save.
+QByteArray withoutDates(const QByteArray& xml)
+{
+    static const QRegularExpression date(
+        QStringLiteral("(name=\"date_of_[a-z_]+\" value=)\"[^\"]*\""));
+    return QString::fromUtf8(xml).replace(date, QStringLiteral("\\1\"\"")).toUtf8();
+}
+
+TEST_F(ProjectFileTest, ALargeProjectOpensAsAStreamToTheTreeItWasAndSavesToTheSameBytes)
+{
+    // Texts with every character the writer turns into an entity, names of several alphabets.
+    ZMCore core;
+    QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        nullptr, ZMElementType::Objects, -1, QString()));
+    core.GetCoreElements().append(objects);
+    ZMCoreBaseElement* channels =
+        add(add(objects.data(), ZMElementType::ARM), ZMElementType::Channels);
+    for (int i = 0; i < 1500; ++i) {
+        ZMCoreBaseElement* folder = i % 500 == 0 ? add(channels, ZMElementType::Group_Channels)
+                                                 : channels->GetChildren().last().data();
+        ZMCoreBaseElement* channel = add(folder, ZMElementType::Channel, i % 3);
+        channel->SetName(QStringLiteral("Канал <%1> & \"%2\" 'x'").arg(i).arg(i * 7));
+        channel->SetComment(QStringLiteral("  a\tb\nc  "));
+    }
+    const QString saved = path("large.zm_scada_prj");
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, saved, false));
+    const QStringList tree = describe(core.GetCoreElements());
+    EXPECT_TRUE(ZMProjectFileReader(saved).ReadsAsStream());
+    ASSERT_GT(readFile(saved).size(), 1 << 20); // more than one read chunk
+
+    // Characters outside the Base64 alphabet are skipped wherever they stand.
+    QByteArray wrapped = readFile(saved);
+    for (int at = 76; at < wrapped.size(); at += 77)
+        wrapped.insert(at, at % 3 == 0 ? "\n" : at % 3 == 1 ? "*" : "\r\n");
+    const QString withBreaks = project(QByteArray::fromBase64(readFile(saved)));
+    writeFile(withBreaks, wrapped);
+
+    for (const QString& file : {saved, withBreaks}) {
+        releaseCoreSingletons();
+        const auto opened = reopen(file);
+        ASSERT_TRUE(opened->GetLastSError().isEmpty()) << opened->GetLastSError().toStdString();
+        EXPECT_EQ(describe(opened->GetCoreElements()), tree);
+        ASSERT_TRUE(opened->ZMSave(ZMCore::kIDEVersion, path("again.zm_scada_prj"), false));
+        EXPECT_EQ(withoutDates(decoded(path("again.zm_scada_prj"))), withoutDates(decoded(saved)));
+    }
 }
 
 TEST_F(ProjectFileTest, EveryFileThatOpensSavesToAFileThatOpensAlike)

@@ -525,4 +525,184 @@ TEST_F(ReaderTest, TheCounterStopsAtTheLastIdAndFreshIdsTakeTheLowestFreeOnes)
                            "objects 2 ''"}));
 }
 
+// --- Read as a stream or in memory: the same results
+
+// The text without its comments: the form the writer gives.
+QByteArray withoutComments(QByteArray xml)
+{
+    for (int at; (at = xml.indexOf("<!--")) >= 0;)
+        xml.remove(at, xml.indexOf("-->", at) + 3 - at);
+    return xml;
+}
+
+// What a reader gives of a file: the settings, the check and the built elements, one per line.
+QStringList readAll(const QString& path, const std::vector<Reader::Section>& where)
+{
+    Reader reader(path);
+    QStringList lines{QString::fromStdString(toXml(reader.SettingsTree(where)))};
+    ZMProjectSettings settings;
+    settings.Load(reader.SettingsTree(where));
+    const Reader::ElementsCheck check = reader.CheckElements(where, settings.GetIDCount(), {});
+    lines << QStringLiteral("%1 elements, next id %2").arg(check.count).arg(check.nextId);
+    for (const Reader::Section& section : where) {
+        ChildElements_sp_t top;
+        reader.BuildElements(section, top, [] {});
+        lines << QString::fromLatin1(section.node ? section.node : "root");
+        for (const auto& e : top) {
+            std::function<void(const ZMCoreBaseElement&, int)> add =
+                [&](const ZMCoreBaseElement& element, int depth) {
+                    lines << QStringLiteral("%1%2 %3 '%4' %5 '%6' '%7'")
+                                 .arg(QString(depth, QLatin1Char(' ')),
+                                      QString::fromStdString(GetElementTypeName(element.GetType())))
+                                 .arg(element.GetID())
+                                 .arg(element.GetName())
+                                 .arg(element.GetSubtype())
+                                 .arg(element.GetElementPosition(), element.GetComment());
+                    for (const auto& child : element.GetChildren())
+                        add(*child, depth + 1);
+                };
+            add(*e, 0);
+        }
+        releaseCoreSingletons(); // the next section's elements may take the same ids
+    }
+    return lines;
+}
+
+TEST_F(ReaderTest, TheWritersFormReadsAsAStreamAndAlikeWhenHeldInMemory)
+{
+    // Each file with a comment (which leaves it to the in-memory reader) and without comments,
+    // where only what the stream cannot hand on keeps it in memory.
+    const struct
+    {
+        const char* fixture;
+        bool runtime;          // read by the runtime's sections, else by the root's elements
+        bool streamed;         // once the comments are gone
+        bool settingsInMemory; // the settings tree makes the stream read the file in memory
+    } cases[] = {
+        {"runtime_sections.xml", true, true, false},
+        {"ids_missing.xml", false, true, false},
+        {"tree_layout.xml", false, true, false},
+        {"loading_rules.xml", false, true, false},
+        {"fbd_damaged_pins.xml", false, true, false},
+        // CDATA, and a property after a child element.
+        {"own_nodes.xml", false, false, false},
+        // The root's elements are no section of the runtime: the settings hold them whole.
+        {"ids_missing.xml", true, true, true},
+    };
+    for (const auto& c : cases) {
+        const QByteArray xml = fixture(c.fixture);
+        const QString inMemory =
+            file(QByteArray(xml).replace("</ZM_SCADA>", "<!-- in memory --></ZM_SCADA>"));
+        const QString plain = file(withoutComments(xml));
+        EXPECT_FALSE(Reader(inMemory).ReadsAsStream()) << c.fixture;
+        const auto where = c.runtime ? sections(plain) : root(plain);
+        const QStringList expected =
+            readAll(inMemory, c.runtime ? sections(inMemory) : root(inMemory))
+                .replaceInStrings(inMemory, plain);
+        Reader reader(plain);
+        EXPECT_EQ(reader.ReadsAsStream(), c.streamed) << c.fixture;
+        reader.SettingsTree(where);
+        EXPECT_EQ(reader.ReadsAsStream(), c.streamed && !c.settingsInMemory) << c.fixture;
+        EXPECT_EQ(readAll(plain, where), expected) << c.fixture;
+    }
+}
+
+TEST_F(ReaderTest, SectionsAreBuiltFromWhereverTheyStandInALargeFile)
+{
+    // The variables section lies after more than a read chunk of screens, and before them.
+    QByteArray screens, variables;
+    for (int id = 1; id <= 12000; ++id)
+        screens += "<element type=\"screen\"><property name=\"id\" value=\"" +
+                   QByteArray::number(id) + "\"/><property name=\"elementname\" title=\"S" +
+                   QByteArray::number(id) + "\" value=\"\"/></element>";
+    for (int id = 20001; id <= 20100; ++id)
+        variables += "<element type=\"channel\"><property name=\"id\" value=\"" +
+                     QByteArray::number(id) + "\"/></element>";
+    const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA><project_settings>"
+        "<property name=\"id_count\" value=\"30000\"/></project_settings>";
+    for (const QByteArray& body :
+         {"<screens>" + screens + "</screens><variables>" + variables + "</variables>",
+          "<variables>" + variables + "</variables><arm/><screens>" + screens + "</screens>"}) {
+        const QString plain = file(head + body + "</ZM_SCADA>");
+        const QString inMemory = file(head + body + "<!-- held in memory --></ZM_SCADA>");
+        ASSERT_TRUE(Reader(plain).ReadsAsStream());
+        const QStringList lines = readAll(plain, sections(plain));
+        EXPECT_EQ(lines.size(), 2 + 1 + 12000 + 1 + 100);
+        EXPECT_EQ(lines, readAll(inMemory, sections(inMemory)).replaceInStrings(inMemory, plain));
+    }
+}
+
+TEST_F(ReaderTest, EachElementLoadsItsOwnNodeAsTheXmlReaderGivesItWhenReadAsAStream)
+{
+    ASSERT_FALSE(ZMTreeNodeElementsFactory::HasCreator(ZMElementType::Graphic_Objects));
+    std::optional<ZMTreeNodeElementRegistration<RecordingElement>> registration;
+    registration.emplace(std::initializer_list<ZMElementType>{ZMElementType::Graphic_Objects});
+    // The own nodes fixture without what the stream leaves to the in-memory reader; two elements
+    // of one kind in a row, the second with fewer and other nodes than the first.
+    const QByteArray first = withoutComments(fixture("own_nodes.xml"))
+                                 .replace("<![CDATA[<raw & kept>]]>", "&lt;raw &amp; kept>")
+                                 .replace("\t\t<property name=\"description\" title=\"After the "
+                                          "child\" value=\"kept\"/>\n",
+                                          "");
+    const QByteArray second =
+        "<element type=\"graphic_objects\"><property name=\"id\" value=\"9\"/><property "
+        "name=\"comment\"/><messages_list>x</messages_list></element>";
+    for (const bool both : {false, true}) {
+        const QByteArray xml =
+            both ? QByteArray(first).replace("</ZM_SCADA>", second + "</ZM_SCADA>") : first;
+        ptree whole;
+        std::istringstream in(xml.toStdString());
+        boost::property_tree::read_xml(in, whole, boost::property_tree::xml_parser::no_comments);
+        ptree expected = std::prev(whole.get_child("ZM_SCADA").end())->second;
+        expected.erase("element");
+
+        const QString path = file(xml);
+        Reader reader(path);
+        ASSERT_TRUE(reader.ReadsAsStream());
+        reader.CheckElements(root(path), 10, {});
+        ChildElements_sp_t top;
+        reader.BuildElements(root(path).front(), top, [] {});
+        ASSERT_EQ(top.size(), both ? 2 : 1);
+        EXPECT_EQ(toXml(RecordingElement::s_Loaded), toXml(expected)) << both;
+        EXPECT_EQ(RecordingElement::s_Loaded.data(), expected.data()) << both;
+        top.clear();
+        releaseCoreSingletons();
+    }
+    registration.reset();
+}
+
+TEST_F(ReaderTest, AFileReadAsAStreamIsBuiltFromWhatTheCheckRead)
+{
+    const QByteArray before = document(element("objects", "5", element("group", "6")));
+    const QByteArray other = document(element("objects", "5") + element("objects", "8"));
+    // A save puts a new file in the old one's place: the reader still reads the old one.
+    {
+        const QString path = file(before);
+        Reader reader(path);
+        ASSERT_TRUE(reader.ReadsAsStream());
+        reader.CheckElements(root(path), 20, {});
+        const QString replacement = file(other);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(replacement, path));
+        ChildElements_sp_t top;
+        reader.BuildElements(root(path).front(), top, [] {});
+        EXPECT_EQ(describe(top), QStringList({"objects 5 ''", " group 6 ''"}));
+    }
+    releaseCoreSingletons();
+    // Written over in place, the file no longer holds what was checked.
+    const QString path = file(before);
+    Reader reader(path);
+    reader.CheckElements(root(path), 20, {});
+    writeProject(path, other);
+    ChildElements_sp_t top;
+    try {
+        reader.BuildElements(root(path).front(), top, [] {});
+        ADD_FAILURE() << "built";
+    } catch (const std::logic_error& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()),
+                  QStringLiteral("The file \"%1\" changed while it was read.").arg(path));
+    }
+}
+
 } // namespace

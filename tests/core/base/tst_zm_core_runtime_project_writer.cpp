@@ -21,6 +21,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_library_element.h"
+#include "core/base/zm_core_project_file_reader.h"
 #include "tests/core/zm_plugin_test_support.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #endif
@@ -191,6 +192,18 @@ TEST_F(RuntimeProjectWriterTest, AnExportedProjectOpensIntoTheFiveListsWithIdsNe
     // The runtime is another process: nothing of the model is left when it reads the file.
     m_lProject.clear();
     release();
+
+    // The export is in the writer's plain form: the runtime reads it as a stream, its settings
+    // included.
+    {
+        ZMProjectFileReader reader(path);
+        std::vector<ZMProjectFileReader::Section> sections;
+        for (const char* name : {"screens", "variables", "sys_variables", "programs", "drivers",
+                                 "users", "dictionaries"})
+            sections.push_back({name, QString()});
+        reader.SettingsTree(sections);
+        EXPECT_TRUE(reader.ReadsAsStream());
+    }
 
     ZMCore core;
     ASSERT_TRUE(core.ZMOpen(path, false, nullptr)) << core.GetLastSError().toStdString();
