@@ -28,13 +28,20 @@
 namespace {
 
 // Ids of block j: kFirstBlockId + j * kBlockSize + i, far above the ids the writer hands out by
-// itself and within the R5 client's 16 bits for up to 44 stations. The last id of a block is the
-// station's cycle counter, served beside the values: the clock's advance over the counter's
-// between two readings is the period the serving station held.
+// itself and within the R5 client's 16 bits for up to 44 stations. The last ids of a block serve
+// the station's own statistics beside the values: its cycle counter (the clock's advance over the
+// counter's between two readings is the period the station held), and the work and the pause of
+// its last cycle in microseconds.
 constexpr long kFirstBlockId = 20000;
 constexpr long kBlockSize = 1024;
-constexpr int kCounterIndex = kBlockSize - 1;
-constexpr int kCycleCounter = 2; // the system variable's "cycle counter"
+constexpr int kFirstStatisticIndex = kBlockSize - 3;
+const struct
+{
+    const char* tag;
+    int parameter; // of the system variable
+    int index;
+} kStatistics[] = {
+    {"pause", 4, kBlockSize - 3}, {"work", 0, kBlockSize - 2}, {"cycles", 2, kBlockSize - 1}};
 constexpr int kClockMsOfDay = 0; // the date-and-time variable's "milliseconds of the day"
 constexpr int kFormatDiscrete32 = 1;
 
@@ -110,15 +117,17 @@ void addServedValues(Writer& w, ZMCoreBaseElement* arm, const Station& s)
     auto* clock = dynamic_cast<ZMCoreSystemVariableDateTimeElement*>(
         w.add(diagnostics, ZMElementType::Sys_Var_DateTime, QStringLiteral("Clock")));
     clock->Parameter() = kClockMsOfDay;
-    auto* counter = dynamic_cast<ZMCoreSystemVariableSystemElement*>(
-        w.add(diagnostics, ZMElementType::Sys_Var_System, QStringLiteral("Cycles")));
-    counter->Parameter() = kCycleCounter;
     ZMCoreBaseElement* channels = w.add(arm, ZMElementType::Channels);
     for (int i = 0; i < s.values; ++i)
         addFollower(w, channels, QStringLiteral("served_%1").arg(i), blockId(s.index, i),
                     clock->GetID());
-    addFollower(w, channels, QStringLiteral("served_cycles"), blockId(s.index, kCounterIndex),
-                counter->GetID());
+    for (const auto& statistic : kStatistics) {
+        auto* source = dynamic_cast<ZMCoreSystemVariableSystemElement*>(
+            w.add(diagnostics, ZMElementType::Sys_Var_System, QString::fromLatin1(statistic.tag)));
+        source->Parameter() = statistic.parameter;
+        addFollower(w, channels, QStringLiteral("served_") + QString::fromLatin1(statistic.tag),
+                    blockId(s.index, statistic.index), source->GetID());
+    }
 }
 
 void addReadValues(Writer& w, const Station& s)
@@ -144,7 +153,8 @@ void addReadValues(Writer& w, const Station& s)
     const QString prefix = QStringLiteral("s%1_from_%2_").arg(s.index).arg(next);
     for (int i = 0; i < s.values; ++i)
         addTag(prefix + QString::number(i), i);
-    addTag(prefix + QStringLiteral("cycles"), kCounterIndex);
+    for (const auto& statistic : kStatistics)
+        addTag(prefix + QString::fromLatin1(statistic.tag), statistic.index);
 }
 
 bool writeStation(const QString& path, const Station& s)
@@ -184,8 +194,8 @@ int main(int argc, char** argv)
     s.pgPort = args[6];
     s.database = args[7];
     if (s.stations < 2 || s.index < 0 || s.index >= s.stations || s.values < 1 ||
-        s.values > kCounterIndex || blockId(s.stations, 0) > 65535) {
-        std::fprintf(stderr, "2 to 44 stations of 1 to %d values\n", kCounterIndex);
+        s.values > kFirstStatisticIndex || blockId(s.stations, 0) > 65535) {
+        std::fprintf(stderr, "2 to 44 stations of 1 to %d values\n", kFirstStatisticIndex);
         return 2;
     }
     return writeStation(args[1], s) ? 0 : 1;

@@ -1,6 +1,7 @@
 -- The figures of bench/scale_stations.sh from the archive table: psql variables start and end (the
 -- window, with their zone), tz (the stations' offset from UTC, for their clock's milliseconds of
--- the day) and values (tags per station). Tag names are s<reader>_from_<server>_<value or cycles>.
+-- the day) and values (tags per station). Tag names are s<reader>_from_<server>_<tag>, the tag a
+-- value's number or one of the serving station's statistics (cycles, work, pause).
 SET TIME ZONE INTERVAL :'tz' HOUR TO MINUTE;
 \set day 86400000
 
@@ -39,13 +40,23 @@ SELECT server AS station,
 FROM steps WHERE cycles > 0
 GROUP BY server;
 
+-- The serving station's work and pause per cycle as it counted them (microseconds).
+CREATE TEMP TABLE split AS
+SELECT server AS station,
+       round(avg(v) FILTER (WHERE tag = 'work') / 1000.0, 1) AS work_mean,
+       round(percentile_disc(0.95) WITHIN GROUP (ORDER BY v) FILTER (WHERE tag = 'work') / 1000.0,
+             1) AS work_p95,
+       round(avg(v) FILTER (WHERE tag = 'pause') / 1000.0, 1) AS pause_mean
+FROM w WHERE tag IN ('work', 'pause')
+GROUP BY server;
+
 CREATE TEMP TABLE latency AS
 SELECT reader AS station, count(*) AS rows,
        percentile_disc(0.5) WITHIN GROUP (ORDER BY lat) AS lat_p50,
        percentile_disc(0.95) WITHIN GROUP (ORDER BY lat) AS lat_p95,
        max(lat) AS lat_max,
        round(100.0 * count(*) FILTER (WHERE lat > 400) / count(*), 2) AS over_400
-FROM (SELECT reader, (arrived - v + :day) % :day AS lat FROM w WHERE tag <> 'cycles') t
+FROM (SELECT reader, (arrived - v + :day) % :day AS lat FROM w WHERE tag ~ '^[0-9]+$') t
 GROUP BY reader;
 
 -- A served cycle that the reader's tags archived in part: the R5 read of the tags straddled the
@@ -54,7 +65,7 @@ GROUP BY reader;
 CREATE TEMP TABLE torn AS
 SELECT reader AS station, count(*) FILTER (WHERE n < :values) AS torn
 FROM (SELECT reader, v, count(*) AS n, min(time_tz) AS first, max(time_tz) AS last
-      FROM w WHERE tag <> 'cycles' GROUP BY reader, v) t
+      FROM w WHERE tag ~ '^[0-9]+$' GROUP BY reader, v) t
 WHERE first > :'start'::timestamptz + interval '1 s' AND last < :'end'::timestamptz - interval '1 s'
 GROUP BY reader;
 
@@ -68,16 +79,18 @@ FROM (SELECT reader, time_tz - lag(time_tz) OVER (PARTITION BY reader ORDER BY t
 GROUP BY reader;
 
 \echo
-\echo 'Per station: the period it held (ms), what it read from the next station (latency in ms,'
+\echo 'Per station: the period it held, its work and pause per cycle (ms), what it read from the'
+\echo 'next station (latency in ms,'
 \echo 'share above 400 ms), its rows per second, served cycles read in part, stretches over 400 ms'
 \echo 'without a row (and the longest, ms), and the cycles of its own that its reader never saw.'
 SELECT l.station, p.period_mean, round(p.period_p95, 1) AS period_p95,
-       round(p.period_max, 1) AS period_max, l.lat_p50, l.lat_p95, l.lat_max,
+       round(p.period_max, 1) AS period_max, s.work_mean, s.work_p95, s.pause_mean, l.lat_p50, l.lat_p95, l.lat_max,
        l.over_400 AS "over_400_%",
        round(l.rows / extract(epoch FROM :'end'::timestamptz - :'start'::timestamptz), 0) AS "rows/s",
        coalesce(t.torn, 0) AS torn, g.gaps, g.gap_max, p.skipped
 FROM latency l
 LEFT JOIN period p ON p.station = l.station
+LEFT JOIN split s ON s.station = l.station
 LEFT JOIN torn t ON t.station = l.station
 LEFT JOIN gaps g ON g.station = l.station
 ORDER BY l.station;
