@@ -130,8 +130,13 @@ void ZMMainThread::pause()
     // Starts passed by a whole period or more are given up, keeping the grid's phase.
     if (now - m_NextStart >= period)
         m_NextStart += ((now - m_NextStart) / period) * period;
-    if (m_NextStart > now)
+    if (m_NextStart > now) {
         std::this_thread::sleep_until(m_NextStart);
+        return;
+    }
+    // Late: the shortest pause still lets the GUI thread take the project between two cycles.
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(ZMCoreArmSettingsContainer::kMinimumSleep));
 }
 
 void ZMMainThread::endWithError()

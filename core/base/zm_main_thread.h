@@ -8,8 +8,9 @@
 //   run. With a period (setPeriod, given in stage 10) the cycles start on a fixed grid of that
 //   period from the first one: the pause lasts until the next start of the grid, so a late
 //   wake-up or a cycle longer than the one before takes nothing from the period. A cycle that ran
-//   past the next start has the next one follow at once; the starts it ran past by a whole period
-//   or more are given up, so the grid keeps its phase and no burst of cycles follows. Without a
+//   past the next start has the next one follow after the shortest pause
+//   (ZMCoreArmSettingsContainer::kMinimumSleep); the starts it ran past by a whole period or more
+//   are given up, so the grid keeps its phase and no burst of cycles follows. Without a
 //   period the pause is the length the workstation settings container computed (setSleep).
 // The stop flag is looked at after every stage, so a stop takes effect after the stage in
 // progress and the rest of that cycle is skipped.
