@@ -3,24 +3,30 @@
 # serving VALUES values over its R5 server and reading as many from the next station (the last
 # reads the first), every read value archived into one throwaway PostgreSQL server. The projects
 # come from bench_scale_station_project: a served value is the serving station's clock
-# (milliseconds of the day) at the cycle that set it, plus its cycle counter; the archived row
-# carries the reader's time of arrival. After SECONDS of running (past SETTLE_SECONDS of start-up)
+# (milliseconds of the day) at the cycle that set it, beside its cycle counter and its work and
+# pause per cycle; the archived row carries the reader's time of arrival. After RUN_SECONDS of
+# running (past SETTLE_SECONDS of start-up)
 # the stations are stopped, their archives write what they hold, and the table tells per station:
-#   period     the serving station's period: its clock's advance over its counter's between the
-#              reader's first and last reading in the window (mean), and over each step (p95, max)
+#   period     the serving station's period: the reader's time between its first and last reading
+#              of the station's counter over the cycles counted (mean), and the work and pause
+#              per cycle that the station's own statistics give (mean, p95 of the work)
 #   latency    arrival at the reader minus the serving station's clock in the value (p50, p95,
 #              max) and the share above two periods (400 ms)
 #   rows/s     rows archived per second of the window; "torn" counts the served cycles whose
 #              value only some of the reader's tags took (the read straddled the server's update),
 #              "gaps" the stretches over 400 ms without a row (a stalled reader, or samples lost
 #              in a block), "skipped" the serving station's cycles its reader never saw
-#   archive    written per second by the record times, lag (record time - sample time) p95, and
+#   archive    written per second by the record times, lag (record time - sample time), and
 #              what the station's log says of dropped, spilled or unwritten samples
-# and then the same rows are loaded once with a plain COPY into a second table of the same server.
+# and then the same rows are loaded once with a plain COPY into a second table of the same server,
+# and as many rows of the same shape once through one value archive as fast as it writes them
+# (bench_scale_archive_rate).
 #
 #   bench/scale_stations.sh [BUILD_DIR]    STATIONS (10), VALUES (1000), RUN_SECONDS (60),
 #                                          SETTLE_SECONDS (10); a smoke check by hand:
 #                                 STATIONS=2 RUN_SECONDS=5 SETTLE_SECONDS=3 bench/scale_stations.sh
+#                                          RUNTIME=other/bin/zm_rtm runs another build's runtime on
+#                                          this build's projects (a before-and-after comparison)
 #
 # Each station has its own HOME, XDG_RUNTIME_DIR and TMPDIR (the runtime keys its single-instance
 # memory under TMPDIR). Everything started here is stopped on exit, also when interrupted; KEEP=1
@@ -32,19 +38,22 @@ stations=${STATIONS:-10}
 values=${VALUES:-1000}
 seconds=${RUN_SECONDS:-60}
 settle=${SETTLE_SECONDS:-10}
-runtime="$build/bin/zm_rtm"
+runtime=${RUNTIME:-$build/bin/zm_rtm}
 writer="$build/bench/bench_scale_station_project"
+archive_rate="$build/bench/bench_scale_archive_rate"
 pg_script="$root/tests/drivers/database/zm_db/zm_pg_test_server.sh"
 database=zm_scale
-for program in "$runtime" "$writer"; do
+for program in "$runtime" "$writer" "$archive_rate"; do
     [ -x "$program" ] || { echo "scale_stations: no $program (build it first)" >&2; exit 2; }
 done
 
 dir=$(mktemp -d /tmp/zm-scale.XXXXXX)
 chmod 755 "$dir"
 pids=()
+pause_pid=""
 cleanup() {
     local pid
+    [ -z "$pause_pid" ] || kill "$pause_pid" 2>/dev/null || true
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     bash "$pg_script" stop "$dir/pg.state" 2>/dev/null || true
@@ -112,9 +121,16 @@ for ((k = 0; k < stations; k++)); do
 done
 echo "$stations stations of $values values started (R5 ports $r5_base..$((r5_base + stations - 1)),"\
     "PostgreSQL port $pg_port); settling $settle s, then measuring $seconds s"
-sleep "$settle"
+# Waits in the background, so that a signal ends the script at once and not after the sleep.
+pause_for() {
+    sleep "$1" &
+    pause_pid=$!
+    wait "$pause_pid"
+    pause_pid=""
+}
+pause_for "$settle"
 window_start=$(date -u +'%Y-%m-%d %H:%M:%S.%N+00')
-sleep "$seconds"
+pause_for "$seconds"
 window_end=$(date -u +'%Y-%m-%d %H:%M:%S.%N+00')
 for ((k = 0; k < stations; k++)); do
     kill -0 "${pids[$k]}" 2>/dev/null ||
@@ -166,3 +182,5 @@ sql -d "$database" -c "\\copy archive_copy FROM '$dir/copy/rows'"
 copy_end=$(date +%s.%N)
 awk -v rows="$rows" -v s="$copy_start" -v e="$copy_end" 'BEGIN {
     printf "plain COPY of the same %d rows: %.2f s, %.0f rows/s\n", rows, e - s, rows / (e - s) }'
+# And as many rows through one value archive, as fast as it writes them, into a database of its own.
+"$archive_rate" "$rows" "$pg_port" "${database}_rate"

@@ -16,29 +16,14 @@ WHERE time_tz >= :'start'::timestamptz AND time_tz < :'end'::timestamptz;
 CREATE INDEX ON w (reader, tag, time_tz);
 ANALYZE w;
 
--- The serving station's period: its counter's readings paired with its clock read by the same
--- reader cycle (the clock tags come first in a read, the counter last).
-CREATE TEMP TABLE steps AS
-SELECT c.server, c.v AS counter, k.v AS clock,
-       c.v - lag(c.v) OVER s AS cycles,
-       ((k.v - lag(k.v) OVER s) + :day) % :day AS advanced
-FROM w c
-CROSS JOIN LATERAL (
-    SELECT v FROM w k
-    WHERE k.reader = c.reader AND k.tag = '0' AND k.time_tz <= c.time_tz
-      AND k.time_tz > c.time_tz - interval '150 ms'
-    ORDER BY k.time_tz DESC LIMIT 1) k
-WHERE c.tag = 'cycles'
-WINDOW s AS (PARTITION BY c.server ORDER BY c.time_tz);
-
+-- The serving station's period: over the window, the reader's time between its first and last
+-- reading of the counter over the cycles counted meanwhile; and the cycles the reader never saw.
 CREATE TEMP TABLE period AS
 SELECT server AS station,
-       round(sum(advanced)::numeric / nullif(sum(cycles), 0), 1) AS period_mean,
-       percentile_disc(0.95) WITHIN GROUP (ORDER BY advanced::numeric / cycles) AS period_p95,
-       max(advanced::numeric / cycles) AS period_max,
-       sum(cycles - 1) AS skipped
-FROM steps WHERE cycles > 0
-GROUP BY server;
+       round((extract(epoch FROM max(time_tz) - min(time_tz)) * 1000 /
+              nullif(max(v) - min(v), 0))::numeric, 1) AS period_mean,
+       max(v) - min(v) + 1 - count(DISTINCT v) AS skipped
+FROM w WHERE tag = 'cycles' GROUP BY server;
 
 -- The serving station's work and pause per cycle as it counted them (microseconds).
 CREATE TEMP TABLE split AS
@@ -79,12 +64,11 @@ FROM (SELECT reader, time_tz - lag(time_tz) OVER (PARTITION BY reader ORDER BY t
 GROUP BY reader;
 
 \echo
-\echo 'Per station: the period it held, its work and pause per cycle (ms), what it read from the'
-\echo 'next station (latency in ms,'
-\echo 'share above 400 ms), its rows per second, served cycles read in part, stretches over 400 ms'
-\echo 'without a row (and the longest, ms), and the cycles of its own that its reader never saw.'
-SELECT l.station, p.period_mean, round(p.period_p95, 1) AS period_p95,
-       round(p.period_max, 1) AS period_max, s.work_mean, s.work_p95, s.pause_mean, l.lat_p50, l.lat_p95, l.lat_max,
+\echo 'Per station: the period it held and its work and pause per cycle as it counted them (ms),'
+\echo 'what it read from the next station (latency in ms, share above 400 ms), its rows per second,'
+\echo 'served cycles read in part, stretches over 400 ms without a row (and the longest, ms), and'
+\echo 'the cycles of its own that its reader never saw.'
+SELECT l.station, p.period_mean, s.work_mean, s.work_p95, s.pause_mean, l.lat_p50, l.lat_p95, l.lat_max,
        l.over_400 AS "over_400_%",
        round(l.rows / extract(epoch FROM :'end'::timestamptz - :'start'::timestamptz), 0) AS "rows/s",
        coalesce(t.torn, 0) AS torn, g.gaps, g.gap_max, p.skipped
