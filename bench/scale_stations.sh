@@ -183,4 +183,5 @@ copy_end=$(date +%s.%N)
 awk -v rows="$rows" -v s="$copy_start" -v e="$copy_end" 'BEGIN {
     printf "plain COPY of the same %d rows: %.2f s, %.0f rows/s\n", rows, e - s, rows / (e - s) }'
 # And as many rows through one value archive, as fast as it writes them, into a database of its own.
-"$archive_rate" "$rows" "$pg_port" "${database}_rate"
+# (The archive's debug line about the database it makes is left out.)
+QT_LOGGING_RULES="default.debug=false" "$archive_rate" "$rows" "$pg_port" "${database}_rate"
