@@ -189,6 +189,12 @@ Zm::int64_t ZMCoreArmSettingsContainer::Recalc(Zm::int64_t workNs, Zm::int64_t r
     return timing.sleep;
 }
 
+Zm::int64_t ZMCoreArmSettingsContainer::RecalculationPeriodMs()
+{
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
+    return m_Settings.RecalculationPeriod();
+}
+
 void ZMCoreArmSettingsContainer::CalcStatistic(Zm::int64_t& cycle, Zm::int64_t& calculated,
                                                Zm::int64_t& real)
 {

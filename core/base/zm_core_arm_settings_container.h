@@ -103,6 +103,8 @@ public:
     // measured pause (both nanoseconds, 0 in the first cycle); records the statistics and gives
     // the pause the thread sleeps before the next cycle, in microseconds.
     Zm::int64_t Recalc(Zm::int64_t workNs, Zm::int64_t realPauseNs);
+    // The workstation's recalculation period, which the worker thread's cycles keep; any thread.
+    Zm::int64_t RecalculationPeriodMs();
     // The arithmetic of Recalc: the recalculation period periodMs less the work time, truncated
     // to whole microseconds toward zero; a negative pause sleeps kMinimumSleep.
     static ZMCycleTiming ComputeCycleTiming(Zm::int64_t periodMs, Zm::int64_t workNs,

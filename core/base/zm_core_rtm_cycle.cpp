@@ -114,8 +114,10 @@ void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
             walkList(m_lScreens, stage, thread);
             break;
         case ZMStageStatistics:
-            if (container && thread)
+            if (container && thread) {
                 thread->setSleep(container->Recalc(thread->getCycle(), thread->getRealDelta()));
+                thread->setPeriod(container->RecalculationPeriodMs() * 1000);
+            }
             walkList(m_lSysVariables, stage, thread);
             break;
         }

@@ -7,7 +7,8 @@
 //
 // The cycle never waits on the database: SaveToArchive only puts the sample into a bounded queue.
 // A writer thread of the archive's own keeps one connection ("arhive") open and writes the queued
-// samples in batches, one transaction each. No sample is given up while the database cannot take
+// samples in batches, one transaction each, each batch in INSERT statements of many rows (one
+// round trip per statement, not per sample). No sample is given up while the database cannot take
 // it: a server that is gone and a server that answers but refuses the batch (rights, owner, a
 // full disk) both keep the samples queued; the writer connects again after a short pause and
 // tries a refused batch again after a long one. When the queue is half full, the writer moves its

@@ -6,10 +6,14 @@
 #include "core/base/zm_core_value_archive_spill.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,9 +27,13 @@ const char kCreateTable[] = "CREATE TABLE archive (record_time TIMESTAMPTZ, time
                             "elem_id INT, elem_name VARCHAR(100), current_value double precision)";
 const char kInsertSample[] = "INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
                              "current_value) VALUES (:rt, :tm, :elId, :elName, :val)";
+const char kInsertRows[] = "INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
+                           "current_value) VALUES ";
 
 // Samples per transaction; also what is read from the spill file at a time.
 constexpr std::size_t kBatchSamples = 4096;
+// Rows of one INSERT statement of a batch (about 100 bytes of text each).
+constexpr std::size_t kRowsPerStatement = 512;
 // A full queue is logged at most this often, so that a long outage writes a line now and then.
 constexpr Zm::int64_t kDropReportIntervalMs = 10000;
 // How long an idle writer sleeps before it looks at the queue again without being woken.
@@ -70,6 +78,44 @@ QString kindOf(const QSqlError& error)
     return error.nativeErrorCode().isEmpty() ? oneLine(error) : error.nativeErrorCode();
 }
 
+// A value as the driver writes it into a statement's text (quoted, escaped; NaN and the
+// infinities as the server spells them), so that the rows of many samples go in one statement.
+QString literal(const QSqlDriver& driver, QSqlField& field, const QVariant& value)
+{
+    field.setValue(value);
+    return driver.formatValue(field);
+}
+
+// One INSERT of the samples [first, last): one round trip to the server for all of them, where a
+// prepared statement executed per sample costs one each.
+QString insertStatement(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch,
+                        std::size_t first, std::size_t last)
+{
+    const QSqlDriver& driver = *db.driver();
+    QSqlField time(QString(), QVariant::DateTime);
+    QSqlField id(QString(), QVariant::LongLong);
+    QSqlField name(QString(), QVariant::String);
+    QSqlField value(QString(), QVariant::Double);
+    const QString recorded = literal(driver, time, QDateTime::currentDateTimeUtc());
+    QString sql = QString::fromLatin1(kInsertRows);
+    sql.reserve(sql.size() + int(last - first) * 96);
+    for (std::size_t i = first; i < last; ++i) {
+        const ZMArchiveSample& sample = batch[i];
+        sql += i == first ? QLatin1String("(") : QLatin1String(",(");
+        sql += recorded;
+        sql += QLatin1Char(',');
+        sql += literal(driver, time, QDateTime::fromMSecsSinceEpoch(sample.timeMs, Qt::UTC));
+        sql += QLatin1Char(',');
+        sql += literal(driver, id, QVariant::fromValue<qlonglong>(sample.id));
+        sql += QLatin1Char(',');
+        sql += literal(driver, name, ZMCoreValueArchive::CutElementName(sample.name));
+        sql += QLatin1Char(',');
+        sql += literal(driver, value, sample.value);
+        sql += QLatin1Char(')');
+    }
+    return sql;
+}
+
 bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, QSqlError& error)
 {
     if (!db.transaction()) {
@@ -77,10 +123,10 @@ bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, QSql
         return false;
     }
     QSqlQuery insert(db);
-    bool written = insert.prepare(QString::fromLatin1(kInsertSample));
-    for (auto sample = batch.cbegin(); written && sample != batch.cend(); ++sample) {
-        bindSample(insert, *sample);
-        written = insert.exec();
+    bool written = true;
+    for (std::size_t first = 0; written && first < batch.size(); first += kRowsPerStatement) {
+        const std::size_t last = std::min(batch.size(), first + kRowsPerStatement);
+        written = insert.exec(insertStatement(db, batch, first, last));
     }
     if (!written)
         error = insert.lastError();

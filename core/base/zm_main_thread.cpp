@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <thread>
+
 namespace {
 
 // The workstation container's start and end of the cycles run outside the stages: a failed
@@ -78,6 +80,7 @@ void ZMMainThread::run()
     if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
         runGuarded("the start of the cycles", [container] { container->Init(); });
     m_CycleTimer.start();
+    m_NextStart = std::chrono::steady_clock::now();
     for (;;) {
         if (m_bAbort.load())
             return endWithError();
@@ -106,13 +109,34 @@ void ZMMainThread::nextStage()
         return;
     }
     m_iCycle = m_CycleTimer.nsecsElapsed();
-    QElapsedTimer pause;
-    pause.start();
-    if (m_iSleep > 0)
-        QThread::usleep(static_cast<unsigned long>(m_iSleep));
-    m_iRealDelta = pause.nsecsElapsed();
+    QElapsedTimer paused;
+    paused.start();
+    pause();
+    m_iRealDelta = paused.nsecsElapsed();
     m_CycleTimer.restart();
     m_eStage = ZMStageDriversRead;
+}
+
+void ZMMainThread::pause()
+{
+    if (m_iPeriod <= 0) {
+        if (m_iSleep > 0)
+            QThread::usleep(static_cast<unsigned long>(m_iSleep));
+        return;
+    }
+    const std::chrono::microseconds period(m_iPeriod);
+    const auto now = std::chrono::steady_clock::now();
+    m_NextStart += period;
+    // Starts passed by a whole period or more are given up, keeping the grid's phase.
+    if (now - m_NextStart >= period)
+        m_NextStart += ((now - m_NextStart) / period) * period;
+    if (m_NextStart > now) {
+        std::this_thread::sleep_until(m_NextStart);
+        return;
+    }
+    // Late: the shortest pause still lets the GUI thread take the project between two cycles.
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(ZMCoreArmSettingsContainer::kMinimumSleep));
 }
 
 void ZMMainThread::endWithError()

@@ -4,8 +4,14 @@
 // thread does not know the project; it announces the numbered stages with send, and the owner
 // connects send directly to ZMCore::ExecuteThread, so the stages run on this thread:
 //   stage 0 and 1 once (the thread's pending events are processed after each), then stages 2 to 10
-//   again and again, with a pause after stage 10 of the length the workstation settings container
-//   computed in that stage (setSleep), and stage 11 once when the stop flag ends the run.
+//   again and again, with a pause after stage 10, and stage 11 once when the stop flag ends the
+//   run. With a period (setPeriod, given in stage 10) the cycles start on a fixed grid of that
+//   period from the first one: the pause lasts until the next start of the grid, so a late
+//   wake-up or a cycle longer than the one before takes nothing from the period. A cycle that ran
+//   past the next start has the next one follow after the shortest pause
+//   (ZMCoreArmSettingsContainer::kMinimumSleep); the starts it ran past by a whole period or more
+//   are given up, so the grid keeps its phase and no burst of cycles follows. Without a
+//   period the pause is the length the workstation settings container computed (setSleep).
 // The stop flag is looked at after every stage, so a stop takes effect after the stage in
 // progress and the rest of that cycle is skipped.
 //
@@ -34,6 +40,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 class ZMMainThread : public QThread
@@ -60,8 +67,11 @@ public:
     void RequestAbort(const QString& reason = QString());
     bool AbortRequested() const { return m_bAbort.load(); }
 
-    // The pause after the next stage 10, in microseconds (0 at construction).
+    // The pause after the next stage 10, in microseconds (0 at construction), when no period is
+    // set.
     void setSleep(Zm::int64_t microseconds) { m_iSleep = microseconds; }
+    // The cycle's period, in microseconds (0 at construction: none, the pause is setSleep's).
+    void setPeriod(Zm::int64_t microseconds) { m_iPeriod = microseconds; }
     // The last cycle's work time (stages 2 to 10, from the end of the pause before), nanoseconds.
     Zm::int64_t getCycle() const { return m_iCycle; }
     // The last pause as measured, nanoseconds.
@@ -79,6 +89,7 @@ protected:
 
 private:
     void nextStage();
+    void pause();
     void endWithError();
 
     QObject* m_pOwner;
@@ -87,6 +98,8 @@ private:
     std::atomic<bool> m_bAbort{false};
     QElapsedTimer m_CycleTimer;
     Zm::int64_t m_iSleep = 0;
+    Zm::int64_t m_iPeriod = 0;
+    std::chrono::steady_clock::time_point m_NextStart; // of the grid, with a period
     Zm::int64_t m_iCycle = 0;
     Zm::int64_t m_iRealDelta = 0;
     mutable std::mutex m_ErrorMutex;

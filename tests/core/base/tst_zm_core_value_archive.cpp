@@ -234,6 +234,145 @@ TEST_F(ValueArchivePostgres, ANameLongerThanTheColumnIsStoredCutToOneHundredChar
     EXPECT_FALSE(messages.Contains(QStringLiteral("could not store")));
 }
 
+// Samples queued while the writer is held in a batch of one (the table locked by the test) make
+// the writer's next batch together: the first written sample opens the table, the held one is id
+// first - 1, the rest follow once the lock is released.
+class HeldBatch
+{
+public:
+    HeldBatch(const QString& port, const QString& database) : m_Server(port, "postgres", "server")
+    {
+        m_Holder = std::make_unique<Peer>(port, database, QStringLiteral("holder"));
+        m_Holder->Run(QStringLiteral("BEGIN"));
+        m_Holder->Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
+        m_sWaiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name "
+                                    "= 'zm_rtm_archive' AND datname = '") +
+                     database + "' AND wait_event_type = 'Lock'";
+    }
+    bool WriterWaits()
+    {
+        return WaitFor([&] { return m_Server.Number(m_sWaiting) == 1; });
+    }
+    void Release()
+    {
+        m_Holder->Run(QStringLiteral("COMMIT"));
+        m_Holder.reset();
+    }
+
+private:
+    Peer m_Server;
+    std::unique_ptr<Peer> m_Holder;
+    QString m_sWaiting;
+};
+
+struct QueuedSample
+{
+    long id;
+    QString name;
+    double value;
+    Zm::int64_t timeMs;
+};
+
+// count samples of ids 10, 11, ...; the awkward ones of the table replace those at their places,
+// which lie at the start, across the boundaries and at the end of the batch's statements.
+std::vector<QueuedSample> batchOfSamples(int count)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const Zm::int64_t base =
+        QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+    std::vector<QueuedSample> samples;
+    for (int i = 0; i < count; ++i)
+        samples.push_back({10 + i, QStringLiteral("Tag %1").arg(i), i + 0.25, base + i});
+    const struct
+    {
+        int at;
+        QString name;
+        double value;
+    } awkward[] = {
+        {0, QStringLiteral("it's \\ a \"tag\""), std::numeric_limits<double>::quiet_NaN()},
+        {511, QStringLiteral("'); DROP TABLE archive; --"), inf},
+        {512, QStringLiteral("$1 :val ? %1"), -inf},
+        {513, QStringLiteral("Насос №2 — 🌡"), 5e-324},
+        {1023, QString(), -0.0},
+        {1024, QStringLiteral("line\nbreak\ttab"), 1.7976931348623157e308},
+        {count - 1, QString(120, QLatin1Char('x')), -123456.789},
+    };
+    for (const auto& a : awkward) {
+        samples[std::size_t(a.at)].name = a.name;
+        samples[std::size_t(a.at)].value = a.value;
+    }
+    return samples;
+}
+
+TEST_F(ValueArchivePostgres, ABatchOfManyStatementsStoresEverySampleExactlyAsQueued)
+{
+    open();
+    save(1, QStringLiteral("first"), 0.0, 1.0);
+    ASSERT_TRUE(waitWritten(1));
+    const std::vector<QueuedSample> samples = batchOfSamples(1300);
+    HeldBatch held(m_sPort, m_sDatabase);
+    save(2, QStringLiteral("held"), 0.0, 2.0);
+    ASSERT_TRUE(held.WriterWaits());
+    for (const QueuedSample& s : samples)
+        save(s.id, s.name, 1e9, s.value, QDateTime::fromMSecsSinceEpoch(s.timeMs, Qt::UTC));
+    held.Release();
+    ASSERT_TRUE(waitWritten(2 + samples.size()));
+
+    const auto rows = peer().Rows(QStringLiteral(
+        "SELECT elem_id, elem_name, current_value, time_tz FROM archive WHERE elem_id >= 10 "
+        "ORDER BY elem_id"));
+    ASSERT_EQ(rows.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const QueuedSample& s = samples[i];
+        SCOPED_TRACE("sample " + std::to_string(i));
+        EXPECT_EQ(rows[i][0].toLongLong(), s.id);
+        EXPECT_EQ(rows[i][1].toString(), ZMCoreValueArchive::CutElementName(s.name));
+        const double stored = rows[i][2].toDouble();
+        if (std::isnan(s.value))
+            EXPECT_TRUE(std::isnan(stored));
+        else
+            EXPECT_EQ(stored, s.value);
+        EXPECT_EQ(rows[i][3].toDateTime().toMSecsSinceEpoch(), s.timeMs);
+    }
+    EXPECT_EQ(peer().Number(QStringLiteral("SELECT count(DISTINCT record_time) FROM archive WHERE "
+                                           "elem_id >= 10")),
+              3)
+        << "1,300 samples in one batch go in three statements";
+    EXPECT_EQ(rowCount(), qlonglong(samples.size()) + 2);
+}
+
+TEST_F(ValueArchivePostgres, ARowRefusedInALaterStatementLeavesTheOthersStoredOnce)
+{
+    open();
+    save(1, QStringLiteral("first"), 0.0, 1.0);
+    ASSERT_TRUE(waitWritten(1));
+    peer().Run(
+        QStringLiteral("ALTER TABLE archive ADD CONSTRAINT no_devil CHECK (current_value <> 666)"));
+    std::vector<QueuedSample> samples = batchOfSamples(1100);
+    samples[700].value = 666;
+    HeldBatch held(m_sPort, m_sDatabase);
+    save(2, QStringLiteral("held"), 0.0, 2.0);
+    ASSERT_TRUE(held.WriterWaits());
+    for (const QueuedSample& s : samples)
+        save(s.id, s.name, 1e9, s.value, QDateTime::fromMSecsSinceEpoch(s.timeMs, Qt::UTC));
+    held.Release();
+    ASSERT_TRUE(WaitFor([&] { return m_pArchive->Status().setAside == 1; }));
+    ASSERT_TRUE(waitWritten(1 + samples.size()));
+
+    // The first statement's rows went back with the refused transaction; one by one, each row
+    // but the refused one is stored once.
+    EXPECT_EQ(peer().Number(QStringLiteral("SELECT count(*) FROM archive WHERE elem_id >= 10")),
+              qlonglong(samples.size()) - 1);
+    EXPECT_EQ(peer().Number(QStringLiteral("SELECT count(DISTINCT elem_id) FROM archive WHERE "
+                                           "elem_id >= 10")),
+              qlonglong(samples.size()) - 1);
+    EXPECT_EQ(
+        peer().Number(
+            QStringLiteral("SELECT count(*) FROM archive WHERE elem_id = %1").arg(samples[700].id)),
+        0);
+    EXPECT_EQ(m_pArchive->DroppedSamples(), 0u);
+}
+
 TEST_F(ValueArchivePostgres, AConnectionLostByTheWriterIsOpenedAgainAndNoSampleIsLost)
 {
     open();

@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -185,6 +190,75 @@ TEST_F(MainThreadTest, BFollowsAWhichFollowsTheCycleCounterCycleAfterCycle)
     // The first cycle has no work time before it: it pauses the whole period.
     EXPECT_EQ(seen[0].calculated, 20'000);
     EXPECT_LT(seen[1].calculated, 20'000);
+}
+
+// The start of each cycle of a run of a workstation of periodMs, whose stage 2 works for
+// workMs(cycle) milliseconds (cycle counted from 0), until count cycles have started.
+std::vector<double> cycleStartsMs(ZMRuntimeCycleHarness& harness, Zm::uint32_t periodMs,
+                                  const std::function<int(int)>& workMs, int count)
+{
+    harness.AddWorkstation(periodMs);
+    EXPECT_TRUE(harness.Open());
+    std::mutex startsMutex;
+    std::vector<double> starts;
+    QElapsedTimer clock;
+    clock.start();
+    const auto observer = [&](ZMMainThreadStage stage, ZMMainThread*) {
+        if (stage != ZMStageDriversRead)
+            return;
+        int cycle;
+        {
+            std::lock_guard<std::mutex> lock(startsMutex);
+            cycle = int(starts.size());
+            starts.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(workMs(cycle)));
+    };
+    const auto outcome = harness.Run(
+        [&] {
+            std::lock_guard<std::mutex> lock(startsMutex);
+            return int(starts.size()) >= count;
+        },
+        observer);
+    EXPECT_TRUE(outcome.finished);
+    std::lock_guard<std::mutex> lock(startsMutex);
+    starts.resize(std::min<std::size_t>(starts.size(), std::size_t(count)));
+    return starts;
+}
+
+TEST_F(MainThreadTest, CyclesOfUnevenWorkStartOnePeriodApart)
+{
+    // Work of 0 and 35 ms in turn: a pause reckoned from the cycle before would make periods of
+    // 85 and 15 ms.
+    const auto starts = cycleStartsMs(
+        m_Harness, 50, [](int cycle) { return cycle % 2 ? 35 : 0; }, 12);
+    ASSERT_EQ(starts.size(), 12u);
+    for (std::size_t i = 2; i < starts.size(); ++i) {
+        const double period = starts[i] - starts[i - 1];
+        EXPECT_GE(period, 45.0) << "cycle " << i;
+        EXPECT_LE(period, 65.0) << "cycle " << i;
+    }
+}
+
+TEST_F(MainThreadTest, ACycleLongerThanTwoPeriodsGivesUpTheStartsItMissedAndKeepsThePhase)
+{
+    // Cycle 3 works 125 ms of a 50 ms period: the starts at 200 and 250 ms pass meanwhile; the
+    // next cycle follows at once, the one after it starts at 300 ms again. A pause reckoned from
+    // the work alone would shift every later start by half a period.
+    const auto starts = cycleStartsMs(
+        m_Harness, 50, [](int cycle) { return cycle == 3 ? 125 : 0; }, 12);
+    ASSERT_EQ(starts.size(), 12u);
+    const double overrun = starts[4] - starts[3];
+    EXPECT_GE(overrun, 125.0);
+    EXPECT_LT(overrun, 140.0) << "the next cycle follows the long one at once";
+    for (std::size_t i = 5; i < starts.size(); ++i) {
+        const double sinceFirst = starts[i] - starts[0];
+        const double offGrid = sinceFirst - 50.0 * std::round(sinceFirst / 50.0);
+        EXPECT_LT(std::abs(offGrid), 12.0) << "cycle " << i << " at " << sinceFirst << " ms";
+        if (i > 5) {
+            EXPECT_GE(starts[i] - starts[i - 1], 40.0) << "no burst of cycles after the long one";
+        }
+    }
 }
 
 TEST_F(MainThreadTest, AStopDuringStageFourSkipsTheRestOfTheCycleAndRunsStageEleven)
