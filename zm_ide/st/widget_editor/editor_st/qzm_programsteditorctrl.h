@@ -2,6 +2,7 @@
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_interfaces.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_parser.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_selection.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -79,7 +80,7 @@ enum ZMST_GoToFlags : unsigned short
 // It owns everything of one edited text. GUI thread, except RepaintSections(), which its
 // sections thread calls. Operations named Safe hold the control lock m_Mutex (not recursive);
 // Do forms take no lock. Lock order: m_PaintMutex before m_Mutex.
-class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor
+class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor, private ZMST_LineLayout
 {
     Q_OBJECT
 public:
@@ -128,7 +129,7 @@ public:
     bool IsChanged() const { return m_bChanged; }
 
     // Caret and folding.
-    QPoint GetCaretPos() const { return m_CaretPos; }
+    QPoint GetCaretPos() const { return m_Selection.caret; }
     void UpdateCaretPos(QPoint pos);
     void UpdateCaretPosY(int line);
     void ShowCaret(bool hideMouse);
@@ -146,9 +147,9 @@ public:
     bool MakeCaretVisible(bool centre);
 
     // Selection.
-    QPoint GetSelStart() const { return m_SelStart; }
-    QPoint GetSelEnd() const { return m_SelEnd; }
-    bool IsSelEmpty() const { return m_SelStart == m_SelEnd; }
+    QPoint GetSelStart() const { return m_Selection.start; }
+    QPoint GetSelEnd() const { return m_Selection.end; }
+    bool IsSelEmpty() const { return m_Selection.IsEmpty(); }
     bool IsSelectedText() const { return !IsSelEmpty(); }
     bool SelCollapse();
     void SelEnlarge(int delta, bool vertical, bool byVisibleLines);
@@ -361,6 +362,11 @@ public slots:
 private:
     struct RefreshResult;
 
+    // The caret moves over the text model's lines and the sections' shown lines.
+    int LineCount() const override;
+    QString Line(int line) const override;
+    int VisibleLineFrom(int line, int delta, bool clamp) const override;
+
     int ColumnWidth(ZMST_GetDrawRectType column) const;
     void DrawControl(QPainter* painter);
     void DrawControl_DrawBorder(QPainter* painter);
@@ -428,11 +434,8 @@ private:
     int m_nLineHeight = 0;
     int m_nCharWidth = 0;
     QRect m_ClientRect;
-    QPoint m_SelStart, m_SelEnd, m_CaretPos;
+    ZMST_Selection m_Selection;
     QPoint m_SavedCaretPos;
-    QPoint m_SelAnchor;
-    int m_nRememberedCol = -1;
-    bool m_bSelFollowsCaret = true;
     bool m_bOverwrite = false;
     bool m_bUndoReplay = false;
     std::uint32_t m_nLastEditTime = 0;

@@ -55,14 +55,14 @@ QPoint QProgramSTEditorCtrl::InsertedEnd(QPoint start, const QString& text) cons
 
 bool QProgramSTEditorCtrl::IsCaretStringReadOnly() const
 {
-    return m_pDisplayStrings->IsStringReadOnly(m_CaretPos.y());
+    return m_pDisplayStrings->IsStringReadOnly(m_Selection.caret.y());
 }
 
 bool QProgramSTEditorCtrl::IsSelReadOnly() const
 {
-    if (m_SelStart.y() == m_SelEnd.y())
-        return m_pDisplayStrings->IsStringReadOnly(m_SelStart.y());
-    for (int line = m_SelStart.y(); line <= m_SelEnd.y(); ++line)
+    if (m_Selection.start.y() == m_Selection.end.y())
+        return m_pDisplayStrings->IsStringReadOnly(m_Selection.start.y());
+    for (int line = m_Selection.start.y(); line <= m_Selection.end.y(); ++line)
         if (m_pDisplayStrings->IsStringReadOnly(line))
             return true;
     return false;
@@ -70,8 +70,8 @@ bool QProgramSTEditorCtrl::IsSelReadOnly() const
 
 bool QProgramSTEditorCtrl::IsPreReadOnly(int key) const
 {
-    return key == Qt::Key_Backspace && m_CaretPos.x() == 0 && m_CaretPos.y() != 0 &&
-           m_pDisplayStrings->IsStringReadOnly(m_CaretPos.y() - 1);
+    return key == Qt::Key_Backspace && m_Selection.caret.x() == 0 && m_Selection.caret.y() != 0 &&
+           m_pDisplayStrings->IsStringReadOnly(m_Selection.caret.y() - 1);
 }
 
 // The grants open or remove a line beside a read-only line; with a selection the edit would
@@ -81,8 +81,8 @@ bool QProgramSTEditorCtrl::EnableKeyReturnOrBackspaceForReadOnly(int kind)
 {
     if (!IsSelEmpty() && !m_bUndoReplay)
         return false;
-    const int x = m_CaretPos.x();
-    const int y = m_CaretPos.y();
+    const int x = m_Selection.caret.x();
+    const int y = m_Selection.caret.y();
     const QString line = m_pDisplayStrings->GetString(y);
     const QList<int> ro = ReadOnlyLines(m_pDisplayStrings);
     const int count = m_pDisplayStrings->GetStringsCount();
@@ -131,9 +131,9 @@ bool QProgramSTEditorCtrl::OpensLineBeforeReadOnly(const QString& text, int kind
 {
     if (m_bUndoReplay || kind == Qt::Key_Return || kind == Qt::Key_Backspace ||
         kind == Qt::Key_Delete || kind == Qt::Key_Tab || text == QLatin1String("\n") ||
-        !IsSelEmpty() || m_CaretPos.x() != 0 || !IsCaretStringReadOnly())
+        !IsSelEmpty() || m_Selection.caret.x() != 0 || !IsCaretStringReadOnly())
         return false;
-    const int y = m_CaretPos.y();
+    const int y = m_Selection.caret.y();
     return y == 0 || !m_pDisplayStrings->IsStringReadOnly(y - 1);
 }
 
@@ -141,11 +141,11 @@ bool QProgramSTEditorCtrl::OpensLineBeforeReadOnly(const QString& text, int kind
 // text on it.
 bool QProgramSTEditorCtrl::InsertOnOpenedLine(const QString& text, int kind, bool requireSelection)
 {
-    const QPoint opened = m_CaretPos;
+    const QPoint opened = m_Selection.caret;
     if (!SetSelText(QStringLiteral("\n\n"), Qt::Key_Return, QString(), false, false))
         return false;
     HideCaret();
-    m_CaretPos = m_SelStart = m_SelEnd = m_SelAnchor = opened;
+    m_Selection.CollapseTo(opened);
     return SetSelText(text, kind, QString(), false, requireSelection);
 }
 
@@ -153,7 +153,7 @@ bool QProgramSTEditorCtrl::PassesReadOnlyGuard(const QString& text, int kind)
 {
     // Replaying line breaks at the start of a line moves that line down unchanged, read-only or
     // not (the undo of a Backspace that removed an empty line above it).
-    if (m_bUndoReplay && IsSelEmpty() && m_CaretPos.x() == 0 &&
+    if (m_bUndoReplay && IsSelEmpty() && m_Selection.caret.x() == 0 &&
         text.count(QLatin1Char('\n')) == text.size())
         return true;
     return EnableKeyReturnOrBackspaceForReadOnly(kind) ||
@@ -180,41 +180,44 @@ void QProgramSTEditorCtrl::AddUndo(const QString& text, int kind)
     if (m_bUndoReplay)
         return;
     auto* r = new ZMST_UndoRedoItem;
-    r->caret = m_CaretPos;
-    r->selStart = m_SelStart;
-    r->selEnd = m_SelEnd;
-    r->modeFlags[0] = m_bSelFollowsCaret;
+    r->caret = m_Selection.caret;
+    r->selStart = m_Selection.start;
+    r->selEnd = m_Selection.end;
+    r->modeFlags[0] = m_Selection.followsCaret;
     r->modeFlags[1] = m_bOverwrite;
     r->action = kind;
     if (kind == Qt::Key_Backspace) {
         if (!IsSelEmpty()) {
             r->text = GetSelText();
-        } else if (m_CaretPos.x() > 0) {
-            m_CaretPos.rx() -= 1;
-            m_SelStart.rx() -= 1;
+        } else if (m_Selection.caret.x() > 0) {
+            m_Selection.caret.rx() -= 1;
+            m_Selection.start.rx() -= 1;
             r->group = kGroupId;
             r->text = GetSelText();
-        } else if (FindVisibleLineIndex(m_CaretPos.y(), -1, true) == m_CaretPos.y() - 1) {
-            const int above = m_CaretPos.y() - 1;
-            m_CaretPos = m_SelStart = QPoint(m_pDisplayStrings->GetString(above).size(), above);
+        } else if (FindVisibleLineIndex(m_Selection.caret.y(), -1, true) ==
+                   m_Selection.caret.y() - 1) {
+            const int above = m_Selection.caret.y() - 1;
+            m_Selection.caret = m_Selection.start =
+                QPoint(m_pDisplayStrings->GetString(above).size(), above);
             r->text = QStringLiteral("\n");
         } else {
             delete r;
             return;
         }
-        r->rangeCaret = r->rangeStart = r->rangeEnd = m_SelStart;
+        r->rangeCaret = r->rangeStart = r->rangeEnd = m_Selection.start;
     } else {
         r->text = GetSelText();
         if (m_bOverwrite && IsSelEmpty()) {
             // Everything the overwrite replaces goes into the record, not only its first
             // character; a pure removal (text "\n") replaces nothing.
-            const QString line = m_pDisplayStrings->GetString(m_SelEnd.y());
+            const QString line = m_pDisplayStrings->GetString(m_Selection.end.y());
             const int k = text.size() - 1;
             r->text =
-                line.mid(m_SelEnd.x(), qMax(0, qMin(line.size(), m_SelEnd.x() + k) - m_SelEnd.x()));
+                line.mid(m_Selection.end.x(),
+                         qMax(0, qMin(line.size(), m_Selection.end.x() + k) - m_Selection.end.x()));
         }
-        r->rangeCaret = r->rangeStart = m_SelStart;
-        r->rangeEnd = InsertedEnd(m_SelStart, text.left(text.size() - 1));
+        r->rangeCaret = r->rangeStart = m_Selection.start;
+        r->rangeEnd = InsertedEnd(m_Selection.start, text.left(text.size() - 1));
     }
     m_pUndoList->Push(r);
     // A new edit makes the undone steps unreachable.
@@ -235,8 +238,8 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
     m_nErrorLine = -1;
     const bool showMouse =
         editorst::Parameters::instance().get<bool>(kEditor, "mouse-cursor-while-typing:show");
-    const int y = m_CaretPos.y();
-    if (kind == Qt::Key_Backspace && m_CaretPos.x() == 0 && y > 0) {
+    const int y = m_Selection.caret.y();
+    if (kind == Qt::Key_Backspace && m_Selection.caret.x() == 0 && y > 0) {
         ZMST_Section* above = m_pDisplayStrings->GetSection(y - 1);
         if (above && above->m_bCollapsed) {
             m_pSections->Expand(m_pDisplayStrings, above, false, false);
@@ -257,8 +260,8 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
     QList<QString> textLines;
     ZMST_Utils::AddTextToList(textLines, text, QLatin1Char('\n'));
     ZM_ASSERT(textLines.size() > 0 && "List.size() > 0");
-    const QPoint s = m_SelStart;
-    const QPoint e = m_SelEnd;
+    const QPoint s = m_Selection.start;
+    const QPoint e = m_Selection.end;
     const int n = textLines.size();
     textLines.first().prepend(m_pDisplayStrings->GetString(s.y()).left(qMax(0, s.x())));
     const int column = textLines.last().size();
@@ -304,9 +307,8 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
         return true;
     const QPoint p(column, s.y() + n - 1);
     UpdateCaretPos(p);
-    m_CaretPos = p;
-    m_SelStart = m_SelEnd = m_SelAnchor = p;
-    m_bSelFollowsCaret = true;
+    m_Selection.CollapseTo(p);
+    m_Selection.followsCaret = true;
     FinishEdit(!showMouse);
     return true;
 }
@@ -334,13 +336,13 @@ void QProgramSTEditorCtrl::SetSafeSelText(const QString& text, int kind)
 void QProgramSTEditorCtrl::SelDelete(int kind)
 {
     if (IsSelEmpty()) {
-        if (IsCaretStringReadOnly() || !m_pDisplayStrings->IsValidIndex(m_CaretPos.y()))
+        if (IsCaretStringReadOnly() || !m_pDisplayStrings->IsValidIndex(m_Selection.caret.y()))
             return;
-        const int length = m_pDisplayStrings->GetString(m_CaretPos.y()).size();
-        if (m_CaretPos.x() < length)
-            m_SelEnd = QPoint(m_SelEnd.x() + 1, m_SelEnd.y());
-        else if (m_CaretPos.y() < m_pDisplayStrings->GetStringsCount() - 1)
-            m_SelEnd = QPoint(0, m_CaretPos.y() + 1);
+        const int length = m_pDisplayStrings->GetString(m_Selection.caret.y()).size();
+        if (m_Selection.caret.x() < length)
+            m_Selection.end = QPoint(m_Selection.end.x() + 1, m_Selection.end.y());
+        else if (m_Selection.caret.y() < m_pDisplayStrings->GetStringsCount() - 1)
+            m_Selection.end = QPoint(0, m_Selection.caret.y() + 1);
         else
             return;
         SetSelText(QStringLiteral("\n"), kind, QString(), false, false);
@@ -383,18 +385,18 @@ void QProgramSTEditorCtrl::ClearHistory()
 bool QProgramSTEditorCtrl::ReplayRecord(ZMST_UndoRedoItem* r, ZMST_UndoRedoList* inverse)
 {
     auto* back = new ZMST_UndoRedoItem;
-    back->caret = m_CaretPos;
-    back->selStart = m_SelStart;
-    back->selEnd = m_SelEnd;
-    back->modeFlags[0] = m_bSelFollowsCaret;
+    back->caret = m_Selection.caret;
+    back->selStart = m_Selection.start;
+    back->selEnd = m_Selection.end;
+    back->modeFlags[0] = m_Selection.followsCaret;
     back->modeFlags[1] = m_bOverwrite;
     back->text = TextBetween(r->rangeStart, r->rangeEnd);
     back->rangeCaret = back->rangeStart = r->rangeStart;
     back->action = r->action;
     back->group = r->group;
-    m_CaretPos = r->rangeCaret;
-    m_SelStart = r->rangeStart;
-    m_SelEnd = r->rangeEnd;
+    m_Selection.caret = r->rangeCaret;
+    m_Selection.start = r->rangeStart;
+    m_Selection.end = r->rangeEnd;
     m_bUndoReplay = true;
     back->rangeEnd = InsertedEnd(r->rangeStart, r->text);
     const bool accepted =
@@ -404,12 +406,12 @@ bool QProgramSTEditorCtrl::ReplayRecord(ZMST_UndoRedoItem* r, ZMST_UndoRedoList*
         inverse->Push(back);
     else
         delete back;
-    m_CaretPos = r->caret;
-    m_SelStart = r->selStart;
-    m_SelEnd = r->selEnd;
-    m_bSelFollowsCaret = r->modeFlags[0];
-    if (m_bSelFollowsCaret)
-        m_SelStart = m_SelEnd = m_SelAnchor = m_CaretPos;
+    m_Selection.caret = r->caret;
+    m_Selection.start = r->selStart;
+    m_Selection.end = r->selEnd;
+    m_Selection.followsCaret = r->modeFlags[0];
+    if (m_Selection.followsCaret)
+        m_Selection.CollapseTo(m_Selection.caret);
     delete r;
     return accepted;
 }
@@ -512,9 +514,9 @@ void QProgramSTEditorCtrl::SafeDeleteString(int line, bool force)
     if (!SafeGoTo(line, 1, 0))
         return;
     std::lock_guard<std::mutex> guard(m_Mutex);
-    m_SelStart = QPoint(0, line - 1);
+    m_Selection.start = QPoint(0, line - 1);
     if (line - 1 < m_pDisplayStrings->GetStringsCount() - 1) {
-        m_SelEnd = QPoint(0, line);
+        m_Selection.end = QPoint(0, line);
         SetSelText(QStringLiteral("\n"), 0, QString(), force, false);
     }
     if (force)

@@ -70,8 +70,8 @@ void QProgramSTEditorCtrl::ClearStrings()
     m_pCaretUndoList->Clear();
     m_pCaretRedoList->Clear();
     m_pBookmarks->Clear();
-    m_bSelFollowsCaret = true;
-    m_CaretPos = m_SelStart = m_SelEnd = m_SelAnchor = QPoint(0, 0);
+    m_Selection.followsCaret = true;
+    m_Selection.CollapseTo(QPoint(0, 0));
     UpdateScrollPosition(true);
     EndUpdate();
     Repaint();
