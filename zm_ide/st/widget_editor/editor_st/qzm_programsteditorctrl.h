@@ -2,7 +2,7 @@
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_interfaces.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_parser.h"
-#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_selection.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -18,7 +18,6 @@
 class QContextMenuEvent;
 class QKeyEvent;
 class QScrollBar;
-struct ZMST_UndoRedoItem;
 class QZMProgramSTEditorBeam;
 class ZMST_Bookmarks;
 class ZMST_CaretPosList;
@@ -26,7 +25,6 @@ class ZMST_DisplayStrings;
 class ZMST_Section;
 class ZMST_Sections;
 class ZMST_SyntaxAttributes;
-class ZMST_UndoRedoList;
 class CZMSTEditorSectionsThread;
 struct ZMSTTokenStyle;
 
@@ -80,7 +78,7 @@ enum ZMST_GoToFlags : unsigned short
 // It owns everything of one edited text. GUI thread, except RepaintSections(), which its
 // sections thread calls. Operations named Safe hold the control lock m_Mutex (not recursive);
 // Do forms take no lock. Lock order: m_PaintMutex before m_Mutex.
-class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor, private ZMST_LineLayout
+class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor, private ZMST_EditableLines
 {
     Q_OBJECT
 public:
@@ -362,10 +360,14 @@ public slots:
 private:
     struct RefreshResult;
 
-    // The caret moves over the text model's lines and the sections' shown lines.
+    // The caret moves over the text model's lines and the sections' shown lines; an edit
+    // keeps the sections and bookmarks in step with the lines it inserts and removes.
     int LineCount() const override;
     QString Line(int line) const override;
     int VisibleLineFrom(int line, int delta, bool clamp) const override;
+    void SetLine(int line, const QString& text) override;
+    void InsertLine(int index, int editedLine) override;
+    void RemoveLine(int index) override;
 
     int ColumnWidth(ZMST_GetDrawRectType column) const;
     void DrawControl(QPainter* painter);
@@ -388,8 +390,7 @@ private:
     QString TextBetween(QPoint from, QPoint to) const;
     QPoint InsertedEnd(QPoint start, const QString& text) const;
     bool EnsureEditableLine();
-    bool ReplayRecord(ZMST_UndoRedoItem* record, ZMST_UndoRedoList* inverse);
-    void ReplayNewest(ZMST_UndoRedoList* from, ZMST_UndoRedoList* inverse);
+    void ReplayStep(bool undo);
     void FinishEdit(bool hideMouse);
     int SafeReplaceFramed(const QString& text, const QString& replacement, unsigned short flags,
                           bool all, bool allowReadOnly, bool findNext, bool clearHistory);
@@ -415,8 +416,7 @@ private:
     QString m_FindText;
     bool m_bMouseSelecting = false;
     ZMST_Bookmarks* m_pBookmarks = nullptr;
-    ZMST_UndoRedoList* m_pUndoList = nullptr;
-    ZMST_UndoRedoList* m_pRedoList = nullptr;
+    ZMST_EditHistory m_History;
     ZMST_CaretPosList* m_pCaretUndoList = nullptr;
     ZMST_CaretPosList* m_pCaretRedoList = nullptr;
     ZMST_SyntaxAttributes* m_pSyntaxAttributes = nullptr;

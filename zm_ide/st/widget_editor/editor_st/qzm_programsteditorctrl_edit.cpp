@@ -14,7 +14,6 @@
 namespace {
 
 const char kEditor[] = "editor";
-const QString kGroupId = QStringLiteral("/*GroupID*/");
 
 QList<int> ReadOnlyLines(ZMST_DisplayStrings* strings)
 {
@@ -29,28 +28,37 @@ QList<int> ReadOnlyLines(ZMST_DisplayStrings* strings)
 
 QString QProgramSTEditorCtrl::TextBetween(QPoint from, QPoint to) const
 {
-    if (from == to || !m_pDisplayStrings->IsValidIndex(from.y()))
-        return QString();
-    if (from.y() == to.y())
-        return m_pDisplayStrings->GetString(from.y()).mid(from.x(), to.x() - from.x());
-    QString result = m_pDisplayStrings->GetString(from.y()).mid(from.x());
-    for (int line = from.y() + 1; line <= to.y() && m_pDisplayStrings->IsValidIndex(line); ++line) {
-        const QString text = m_pDisplayStrings->GetString(line);
-        result += QLatin1Char('\n') + (line == to.y() ? text.left(to.x()) : text);
-    }
-    return result;
+    return ZMST_TextEdit::TextBetween(*this, from, to);
 }
 
-// Where a text inserted at start ends (the text without the edit's final line feed).
 QPoint QProgramSTEditorCtrl::InsertedEnd(QPoint start, const QString& text) const
 {
-    QList<QString> textLines;
-    ZMST_Utils::AddTextToList(textLines, text + QLatin1Char('\n'), QLatin1Char('\n'));
-    const int n = textLines.size();
-    int column = textLines.last().size();
-    if (n == 1)
-        column += qMin(start.x(), m_pDisplayStrings->GetString(start.y()).size());
-    return QPoint(column, start.y() + n - 1);
+    return ZMST_TextEdit::InsertedEnd(*this, start, text);
+}
+
+void QProgramSTEditorCtrl::SetLine(int line, const QString& text)
+{
+    m_pDisplayStrings->SetString(line, text);
+}
+
+void QProgramSTEditorCtrl::InsertLine(int index, int editedLine)
+{
+    ZMST_Section* section = m_pDisplayStrings->GetSection(editedLine);
+    m_pDisplayStrings->InsertString(index, QString(), false);
+    m_pDisplayStrings->SetSection(index, section);
+    m_pDisplayStrings->SetVisibleIndex(index, -1);
+    m_pSections->InsertString(editedLine);
+    m_pBookmarks->InsertString(index);
+    m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
+}
+
+void QProgramSTEditorCtrl::RemoveLine(int index)
+{
+    ZMST_Section* gone = m_pDisplayStrings->GetSection(index);
+    m_pDisplayStrings->RemoveStringAt(index);
+    m_pSections->RemoveString(m_pDisplayStrings, gone, index);
+    m_pBookmarks->RemoveString(index);
+    m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
 }
 
 bool QProgramSTEditorCtrl::IsCaretStringReadOnly() const
@@ -177,51 +185,8 @@ bool QProgramSTEditorCtrl::EnsureEditableLine()
 
 void QProgramSTEditorCtrl::AddUndo(const QString& text, int kind)
 {
-    if (m_bUndoReplay)
-        return;
-    auto* r = new ZMST_UndoRedoItem;
-    r->caret = m_Selection.caret;
-    r->selStart = m_Selection.start;
-    r->selEnd = m_Selection.end;
-    r->modeFlags[0] = m_Selection.followsCaret;
-    r->modeFlags[1] = m_bOverwrite;
-    r->action = kind;
-    if (kind == Qt::Key_Backspace) {
-        if (!IsSelEmpty()) {
-            r->text = GetSelText();
-        } else if (m_Selection.caret.x() > 0) {
-            m_Selection.caret.rx() -= 1;
-            m_Selection.start.rx() -= 1;
-            r->group = kGroupId;
-            r->text = GetSelText();
-        } else if (FindVisibleLineIndex(m_Selection.caret.y(), -1, true) ==
-                   m_Selection.caret.y() - 1) {
-            const int above = m_Selection.caret.y() - 1;
-            m_Selection.caret = m_Selection.start =
-                QPoint(m_pDisplayStrings->GetString(above).size(), above);
-            r->text = QStringLiteral("\n");
-        } else {
-            delete r;
-            return;
-        }
-        r->rangeCaret = r->rangeStart = r->rangeEnd = m_Selection.start;
-    } else {
-        r->text = GetSelText();
-        if (m_bOverwrite && IsSelEmpty()) {
-            // Everything the overwrite replaces goes into the record, not only its first
-            // character; a pure removal (text "\n") replaces nothing.
-            const QString line = m_pDisplayStrings->GetString(m_Selection.end.y());
-            const int k = text.size() - 1;
-            r->text =
-                line.mid(m_Selection.end.x(),
-                         qMax(0, qMin(line.size(), m_Selection.end.x() + k) - m_Selection.end.x()));
-        }
-        r->rangeCaret = r->rangeStart = m_Selection.start;
-        r->rangeEnd = InsertedEnd(m_Selection.start, text.left(text.size() - 1));
-    }
-    m_pUndoList->Push(r);
-    // A new edit makes the undone steps unreachable.
-    m_pRedoList->Clear();
+    if (!m_bUndoReplay)
+        m_History.Record(m_Selection, text, kind, m_bOverwrite, *this);
 }
 
 bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QString& unused,
@@ -256,56 +221,14 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
         return SetSelText(text, kind, unused, force, false);
     }
     AddUndo(text, kind);
-
-    QList<QString> textLines;
-    ZMST_Utils::AddTextToList(textLines, text, QLatin1Char('\n'));
-    ZM_ASSERT(textLines.size() > 0 && "List.size() > 0");
-    const QPoint s = m_Selection.start;
-    const QPoint e = m_Selection.end;
-    const int n = textLines.size();
-    textLines.first().prepend(m_pDisplayStrings->GetString(s.y()).left(qMax(0, s.x())));
-    const int column = textLines.last().size();
-    QString endLine = m_pDisplayStrings->GetString(e.y());
-    QString right;
-    if (m_bOverwrite && !m_bUndoReplay) {
-        const int k = text.size() - 1;
-        int padded = 0;
-        while (endLine.size() < e.x() + k) {
-            endLine += QLatin1Char(' ');
-            ++padded;
-        }
-        right = endLine.mid(s == e ? e.x() + k - padded : e.x());
-    } else {
-        right = endLine.mid(e.x());
-    }
-    textLines.last().append(right);
     if (!m_bUndoReplay) {
         HideCaret();
         BeginUpdate();
     }
-    const int m = e.y() - s.y() + 1;
-    ZMST_Section* section = m_pDisplayStrings->GetSection(s.y());
-    for (int i = m; i < n; ++i) {
-        const int index = s.x() > 0 ? s.y() + m : s.y();
-        m_pDisplayStrings->InsertString(index, QString(), false);
-        m_pDisplayStrings->SetSection(index, section);
-        m_pDisplayStrings->SetVisibleIndex(index, -1);
-        m_pSections->InsertString(s.y());
-        m_pBookmarks->InsertString(index);
-        m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
-    }
-    for (int i = n; i < m; ++i) {
-        ZMST_Section* gone = m_pDisplayStrings->GetSection(s.y());
-        m_pDisplayStrings->RemoveStringAt(s.y());
-        m_pSections->RemoveString(m_pDisplayStrings, gone, s.y());
-        m_pBookmarks->RemoveString(s.y());
-        m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
-    }
-    for (int i = 0; i < n; ++i)
-        m_pDisplayStrings->SetString(s.y() + i, textLines.at(i));
+    const QPoint p = ZMST_TextEdit::Replace(*this, m_Selection.start, m_Selection.end, text,
+                                            m_bOverwrite && !m_bUndoReplay);
     if (m_bUndoReplay)
         return true;
-    const QPoint p(column, s.y() + n - 1);
     UpdateCaretPos(p);
     m_Selection.CollapseTo(p);
     m_Selection.followsCaret = true;
@@ -354,88 +277,51 @@ void QProgramSTEditorCtrl::SelDelete(int kind)
 
 bool QProgramSTEditorCtrl::CanUndo() const
 {
-    return m_pUndoList->GetCount() > 0;
+    return m_History.CanUndo();
 }
 
 bool QProgramSTEditorCtrl::CanRedo() const
 {
-    return m_pRedoList->GetCount() > 0;
+    return m_History.CanRedo();
 }
 
 void QProgramSTEditorCtrl::ClearUndo()
 {
-    m_pUndoList->Clear();
+    m_History.ClearUndo();
 }
 
 void QProgramSTEditorCtrl::ClearRedo()
 {
-    m_pRedoList->Clear();
+    m_History.ClearRedo();
 }
 
 void QProgramSTEditorCtrl::ClearHistory()
 {
-    m_pUndoList->Clear();
-    m_pRedoList->Clear();
+    m_History.Clear();
     m_pCaretUndoList->Clear();
     m_pCaretRedoList->Clear();
 }
 
-// Puts back what a record took away and, when the text accepted it, pushes onto inverse the
-// record that takes this step back again (undo feeds redo and redo feeds undo).
-bool QProgramSTEditorCtrl::ReplayRecord(ZMST_UndoRedoItem* r, ZMST_UndoRedoList* inverse)
+// One step of the history. The replayed edits pass the read-only guard as replays (the
+// grants they had when they were made) and are written without overwrite.
+void QProgramSTEditorCtrl::ReplayStep(bool undo)
 {
-    auto* back = new ZMST_UndoRedoItem;
-    back->caret = m_Selection.caret;
-    back->selStart = m_Selection.start;
-    back->selEnd = m_Selection.end;
-    back->modeFlags[0] = m_Selection.followsCaret;
-    back->modeFlags[1] = m_bOverwrite;
-    back->text = TextBetween(r->rangeStart, r->rangeEnd);
-    back->rangeCaret = back->rangeStart = r->rangeStart;
-    back->action = r->action;
-    back->group = r->group;
-    m_Selection.caret = r->rangeCaret;
-    m_Selection.start = r->rangeStart;
-    m_Selection.end = r->rangeEnd;
-    m_bUndoReplay = true;
-    back->rangeEnd = InsertedEnd(r->rangeStart, r->text);
-    const bool accepted =
-        SetSelText(r->text + QLatin1Char('\n'), r->action, QString(), false, false);
-    m_bUndoReplay = false;
-    if (accepted)
-        inverse->Push(back);
-    else
-        delete back;
-    m_Selection.caret = r->caret;
-    m_Selection.start = r->selStart;
-    m_Selection.end = r->selEnd;
-    m_Selection.followsCaret = r->modeFlags[0];
-    if (m_Selection.followsCaret)
-        m_Selection.CollapseTo(m_Selection.caret);
-    delete r;
-    return accepted;
-}
-
-// One step of the history: the newest record and every older one of its group.
-void QProgramSTEditorCtrl::ReplayNewest(ZMST_UndoRedoList* from, ZMST_UndoRedoList* inverse)
-{
-    ZMST_UndoRedoItem* r = from->Pop();
-    if (!r)
+    if (undo ? !CanUndo() : !CanRedo())
         return;
     const bool overwrite = m_bOverwrite;
     m_bOverwrite = false;
     HideCaret();
     BeginUpdate();
-    const QString group = r->group;
-    ReplayRecord(r, inverse);
-    while (!group.isEmpty() && from->GetCount() > 0) {
-        ZMST_UndoRedoItem* q = from->Pop();
-        if (q->group != group) {
-            from->Push(q);
-            break;
-        }
-        ReplayRecord(q, inverse);
-    }
+    const auto replay = [this](const QString& text, int kind) {
+        m_bUndoReplay = true;
+        const bool accepted = SetSelText(text, kind, QString(), false, false);
+        m_bUndoReplay = false;
+        return accepted;
+    };
+    if (undo)
+        m_History.Undo(m_Selection, *this, replay);
+    else
+        m_History.Redo(m_Selection, *this, replay);
     UpdateAll();
     MakeCaretVisible(false);
     EndUpdate();
@@ -449,14 +335,14 @@ void QProgramSTEditorCtrl::ReplayNewest(ZMST_UndoRedoList* from, ZMST_UndoRedoLi
 
 void QProgramSTEditorCtrl::DoUndo()
 {
-    ReplayNewest(m_pUndoList, m_pRedoList);
+    ReplayStep(true);
 }
 
 bool QProgramSTEditorCtrl::DoRedo()
 {
     if (!CanRedo())
         return false;
-    ReplayNewest(m_pRedoList, m_pUndoList);
+    ReplayStep(false);
     return true;
 }
 

@@ -123,12 +123,7 @@ void QProgramSTEditorCtrl::SelEnlarge(int delta, bool vertical, bool byVisibleLi
 
 QString QProgramSTEditorCtrl::GetSelText() const
 {
-    if (IsSelEmpty())
-        return QString();
-    QPoint end = m_Selection.end;
-    if (m_pDisplayStrings->IsValidIndex(end.y()))
-        end.setX(qMin(end.x(), m_pDisplayStrings->GetString(end.y()).size()));
-    return TextBetween(m_Selection.start, end);
+    return ZMST_TextEdit::SelectedText(*this, m_Selection);
 }
 
 QString QProgramSTEditorCtrl::GetSafeSelText()

@@ -65,8 +65,7 @@ void QProgramSTEditorCtrl::ClearStrings()
     m_pDisplayStrings->Clear();
     m_pSections->Clear();
     m_pSections->InitSections(m_pDisplayStrings);
-    m_pRedoList->Clear();
-    m_pUndoList->Clear();
+    m_History.Clear();
     m_pCaretUndoList->Clear();
     m_pCaretRedoList->Clear();
     m_pBookmarks->Clear();
