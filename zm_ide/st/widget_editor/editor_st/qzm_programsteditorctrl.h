@@ -2,6 +2,7 @@
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_interfaces.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_parser.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_refresh.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
 
 #include <QCursor>
@@ -25,7 +26,6 @@ class ZMST_DisplayStrings;
 class ZMST_Section;
 class ZMST_Sections;
 class ZMST_SyntaxAttributes;
-class CZMSTEditorSectionsThread;
 struct ZMSTTokenStyle;
 
 enum ZMST_GetDrawRectType
@@ -293,7 +293,7 @@ public:
     // Background sections refresh. The text is parsed again once it has rested for the parse
     // pause after the last edit; tests shorten the pause (before the text is set) so that they
     // wait a fraction of it.
-    static constexpr int kParsePauseMs = 2000;
+    static constexpr int kParsePauseMs = ZMST_SectionsRefresh::kDefaultPauseMs;
     void SetParsePause(int ms);
     void EnableSectionsThread();
     void CreateUpdateSectionsThread();
@@ -358,8 +358,6 @@ public slots:
     void DeleteSelected();
 
 private:
-    struct RefreshResult;
-
     // The caret moves over the text model's lines and the sections' shown lines; an edit
     // keeps the sections and bookmarks in step with the lines it inserts and removes.
     int LineCount() const override;
@@ -384,7 +382,7 @@ private:
     void DrawControl_DrawCodeLineNumberArea(QPainter* painter, int row, int line);
     void DrawControl_DrawLineNumberSeparator(QPainter* painter);
     void DrawControl_DrawCaret(QPainter* painter);
-    void InstallRefresh(const std::shared_ptr<RefreshResult>& result);
+    void InstallRefresh(const std::shared_ptr<ZMST_RefreshResult>& result);
     bool LockControl();
     bool FoldingClick(const QPoint& point);
     QString TextBetween(QPoint from, QPoint to) const;
@@ -438,17 +436,9 @@ private:
     QPoint m_SavedCaretPos;
     bool m_bOverwrite = false;
     bool m_bUndoReplay = false;
-    std::uint32_t m_nLastEditTime = 0;
-    int m_nParsePauseMs = kParsePauseMs; // under m_Mutex
     bool m_bLoaded = false;
-    bool m_bSectionsDirty = false;
-    int m_nLinesAtEdit = 0;
+    ZMST_SectionsRefresh m_Refresh; // under m_Mutex, but for its stop flag
     CZMSTEditorSectionsThread* m_pSectionsThread = nullptr;
-    // Set before the sections thread is stopped: its step gives up at once, also while it
-    // waits for the control lock that the stopping GUI thread may hold.
-    std::atomic<bool> m_bRefreshStop{false};
-    // Grows with every clearing of the text, so a refresh of an earlier text is never installed.
-    unsigned m_nTextGeneration = 0;
     QZMProgramSTEditorBeam* m_pBeam = nullptr;
     std::mutex m_Mutex;
     std::mutex m_PaintMutex;

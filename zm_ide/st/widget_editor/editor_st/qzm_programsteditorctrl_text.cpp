@@ -58,8 +58,7 @@ void QProgramSTEditorCtrl::ClearStrings()
 {
     DestroyUpdateSectionsThread();
     m_bLoaded = false;
-    m_bSectionsDirty = false;
-    ++m_nTextGeneration;
+    m_Refresh.ForgetText();
     HideCaret();
     BeginUpdate();
     m_pDisplayStrings->Clear();
