@@ -5,7 +5,10 @@
 // with the program (zoom and centre). Every change of the diagram ends with RecalcDiagram, which
 // clears the scene and builds every item anew from the live model held by the diagram host
 // (qzm_diagramwidget_recalc.cpp). The interactive editing works through the view's signals,
-// connected here to the mouse handlers (qzm_diagramwidget_mouseevents.cpp).
+// connected here to the mouse handlers (qzm_diagramwidget_mouseevents.cpp). The classes that
+// need no widget live apart: the link routing (ZMDiagramLinkRouter), the undo history
+// (ZMDiagramUndoHistory, which the widget answers as its records keeper) and the clipboard
+// record (ZMDiagramClipboardRecord).
 //
 // Ownership: the host owns the widget; the widget owns scene and view; the elements belong to
 // the host's lists. Thread: GUI thread; the two readers-writer locks guard the tables that the

@@ -75,7 +75,10 @@ enum ZMST_GoToFlags : unsigned short
 
 // The structured-text editing control: draws a program text with syntax colours and, left of
 // it, the bookmark, line-number, change-mark and folding columns, all in its own back buffer.
-// It owns everything of one edited text. GUI thread, except RepaintSections(), which its
+// It owns everything of one edited text and wires the classes that need no widget: the caret
+// and selection (ZMST_Selection), the edit and its undo history (ZMST_TextEdit,
+// ZMST_EditHistory) and the background sections refresh (ZMST_SectionsRefresh), answering them
+// as their line layout. GUI thread, except RepaintSections(), which its
 // sections thread calls. Operations named Safe hold the control lock m_Mutex (not recursive);
 // Do forms take no lock. Lock order: m_PaintMutex before m_Mutex.
 class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor, private ZMST_EditableLines
