@@ -5,7 +5,10 @@
 // with the program (zoom and centre). Every change of the diagram ends with RecalcDiagram, which
 // clears the scene and builds every item anew from the live model held by the diagram host
 // (qzm_diagramwidget_recalc.cpp). The interactive editing works through the view's signals,
-// connected here to the mouse handlers (qzm_diagramwidget_mouseevents.cpp).
+// connected here to the mouse handlers (qzm_diagramwidget_mouseevents.cpp). The classes that
+// need no widget live apart: the link routing (ZMDiagramLinkRouter), the undo history
+// (ZMDiagramUndoHistory, which the widget answers as its records keeper) and the clipboard
+// record (ZMDiagramClipboardRecord).
 //
 // Ownership: the host owns the widget; the widget owns scene and view; the elements belong to
 // the host's lists. Thread: GUI thread; the two readers-writer locks guard the tables that the
@@ -16,6 +19,7 @@
 
 #include "core/settings/zm_program_fbd_settings.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_undo_history.h"
 
 #include <QHash>
 #include <QLineF>
@@ -43,8 +47,6 @@ class ZMDiagramGrid;
 class QGraphicsLineItem;
 class ZMEntryConstantDialog;
 class ZMEntryVariableDialog;
-class ZMDiagramUndoCommand;
-class ZMDiagramUndoRecords;
 class QUndoStack;
 class IZMScreenUndoStep;
 namespace zm_ide {
@@ -99,7 +101,7 @@ inline unsigned long ZMCellKey(Zm::int32_t column, Zm::int32_t row)
            static_cast<Zm::uint32_t>(row);
 }
 
-class ZMDiagramWidget : public QWidget, public IZMDiagramWidget
+class ZMDiagramWidget : public QWidget, public IZMDiagramWidget, private IZMDiagramRecordsKeeper
 {
     Q_OBJECT
 
@@ -451,16 +453,13 @@ private:
     bool pasteTargetsFree(long x, long y, bool drop) const;
     bool createPasted(long x, long y);
 
-    // The open step of the seam closes with the records of now.
-    void closePendingStep();
     void clearUndoStack();
-    friend class ZMDiagramUndoCommand;
+    // The history's records: the host's lists in this view's selection, and put back.
+    ZMDiagramUndoRecords TakeRecords() override;
+    void ApplyRecords(const ZMDiagramUndoRecords& records) override;
 
     pasteSettings m_PasteSettings;
-    QUndoStack* m_pUndoStack = nullptr;
-    ZMDiagramUndoCommand* m_pPendingStep = nullptr;
-    bool m_bUndoneStepEmpty = false;
-    bool m_bRestoring = false;
+    ZMDiagramUndoHistory m_History{this, this};
 
     // --- Fire-alarm blocks: their device dialog on placing and on double click
     // (qzm_diagramwidget_mouse_fire.cpp).

@@ -6,8 +6,12 @@
 // no padding. A pasted record is trusted no further than its bytes: every count is bounded by the
 // bytes present, and a record that is cut short or of another kind refuses the paste.
 
+#include "core/settings/qzm_fs_settings.h"
 #include "zm_common/zm_types.h"
 
+#include <QList>
+#include <QPoint>
+#include <QPointF>
 #include <QString>
 
 #include <array>
@@ -45,4 +49,37 @@ struct ZMDiagramClipboardHeader
     void Write(std::vector<unsigned char>& out) const;
     // Reads the header off the front of bytes; false (nothing taken) when fewer than kSize.
     bool Read(std::vector<unsigned char>& bytes);
+};
+
+// The whole record as plain values: each copied element's cell and position offsets from the
+// copy's base, and its stored record; a block with its pins' records, inputs before outputs.
+// Reading and writing touch no diagram, so a record can be checked before anything is made of
+// it. Plain values; any thread.
+struct ZMDiagramClipboardRecord
+{
+    template <class Record> struct Placed
+    {
+        QPoint cell;
+        QPointF offset;
+        Record record;
+    };
+    struct Block : Placed<Zm::CZMFBDSettings>
+    {
+        QList<Zm::CZMEntrySettings> inputs, outputs;
+    };
+
+    QPointF base, second;
+    QList<Placed<Zm::CZMRegisterSettings>> registers;
+    QList<Block> blocks;
+    QList<Placed<Zm::CZMHeaderSettings>> headers;
+    QList<Placed<Zm::CZMBookmarkSettings>> bookmarks;
+    QList<Placed<Zm::CZMCommentSettings>> comments;
+    QList<Placed<Zm::CZMBreakpointSettings>> breakpoints;
+
+    // The header, then the records kind by kind in the header's order. A block's pin counts
+    // are those of its pin lists.
+    std::vector<unsigned char> Write() const;
+    // False (the record then partly filled) for bytes of another kind, bytes cut short, or
+    // counts that promise more records than the bytes can hold.
+    bool Read(std::vector<unsigned char> bytes);
 };

@@ -53,7 +53,7 @@ bool ZMDiagramWidget::runFireAlarmDialog(CZMFBD* block, zm_ide::FireAlarmBlockDa
 void ZMDiagramWidget::recordFireAlarmChange(const QString& text,
                                             std::unique_ptr<IZMScreenUndoStep> added)
 {
-    if (!added || m_bRestoring) {
+    if (!added || m_History.IsRestoring()) {
         RecordDiagramChange(text);
         return;
     }

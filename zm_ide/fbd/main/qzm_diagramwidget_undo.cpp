@@ -1,7 +1,7 @@
-// The diagram's undo stack: every undoable change keeps the diagram's records before and after
-// it (ZMDiagramUndoRecords); undo and redo replace the live diagram by one of them, re-creating
-// the elements, their links and their project-tree elements. Nothing is undone while a
-// simulation runs, since the simulation executes the live lists.
+// The diagram widget's side of its undo history (qzm_diagramwidget_undo_history.h): the
+// records taken from the host's lists, and the live diagram replaced by given records,
+// re-creating the elements, their links and their project-tree elements. Nothing is undone
+// while a simulation runs, since the simulation executes the live lists.
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
@@ -15,8 +15,6 @@
 #include "fbd/model/qzm_fs_headers.h"
 #include "fbd/model/qzm_fs_registers_list.h"
 #include "fbd/model/qzm_stop_breakpoint_settings.h"
-
-#include <QUndoStack>
 
 #include <mutex>
 
@@ -89,83 +87,59 @@ void fillDiagram(IZMDiagramHost* host, const QString& view, const ZMDiagramUndoR
 
 QUndoStack* ZMDiagramWidget::UndoStack()
 {
-    if (!m_pUndoStack)
-        m_pUndoStack = new QUndoStack(this);
-    return m_pUndoStack;
-}
-
-void ZMDiagramWidget::closePendingStep()
-{
-    if (m_pPendingStep)
-        m_pPendingStep->Close();
-    m_pPendingStep = nullptr;
+    return m_History.Stack();
 }
 
 void ZMDiagramWidget::clearUndoStack()
 {
-    m_pPendingStep = nullptr;
-    if (m_pUndoStack)
-        m_pUndoStack->clear();
+    m_History.Clear();
 }
 
 void ZMDiagramWidget::RecordDiagramChange(const QString& action)
 {
-    if (m_bRestoring)
-        return;
-    closePendingStep();
-    auto* step = new ZMDiagramUndoCommand(
-        this, action, ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID), {}, true);
-    UndoStack()->push(step);
-    m_pPendingStep = step;
+    m_History.Open(action);
 }
 
 bool ZMDiagramWidget::RecordDiagramChange(const QString& text, const std::function<bool()>& change)
 {
-    if (m_bRestoring)
-        return change();
-    closePendingStep();
-    ZMDiagramUndoRecords before = ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID);
-    if (!change())
-        return false;
-    ZMDiagramUndoRecords after = ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID);
-    if (after != before)
-        UndoStack()->push(
-            new ZMDiagramUndoCommand(this, text, std::move(before), std::move(after)));
-    return true;
+    return m_History.Record(text, change);
 }
 
 bool ZMDiagramWidget::CanUndo() const
 {
-    return !m_bRun && m_pUndoStack && m_pUndoStack->canUndo();
+    return !m_bRun && m_History.CanUndo();
 }
 
 bool ZMDiagramWidget::CanRedo() const
 {
-    return !m_bRun && m_pUndoStack && m_pUndoStack->canRedo();
+    return !m_bRun && m_History.CanRedo();
 }
 
 void ZMDiagramWidget::DoUndo()
 {
-    // Steps of the seam that changed nothing are passed over: a closed one the stack drops
-    // without running it, an open one finds out in its undo.
-    do {
-        if (!CanUndo())
-            return;
-        m_bUndoneStepEmpty = m_pUndoStack->command(m_pUndoStack->index() - 1)->isObsolete();
-        m_pUndoStack->undo();
-    } while (m_bUndoneStepEmpty);
+    if (!m_bRun)
+        m_History.Undo();
 }
 
 void ZMDiagramWidget::DoRedo()
 {
-    if (CanRedo())
-        m_pUndoStack->redo();
+    if (!m_bRun)
+        m_History.Redo();
+}
+
+ZMDiagramUndoRecords ZMDiagramWidget::TakeRecords()
+{
+    return ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID);
 }
 
 void ZMDiagramWidget::RestoreDiagramRecords(const ZMDiagramUndoRecords& records)
 {
+    m_History.Restore(records);
+}
+
+void ZMDiagramWidget::ApplyRecords(const ZMDiagramUndoRecords& records)
+{
     doPressEscape();
-    m_bRestoring = true;
     const QString& view = m_DiagramGUID;
     // The items go first: a drawn link reads its register when it is deleted.
     forgetItems();
@@ -183,5 +157,4 @@ void ZMDiagramWidget::RestoreDiagramRecords(const ZMDiagramUndoRecords& records)
     RecalcDiagram(qzm::rfNone, true);
     UpdateSelectedInfo(m_DiagramGUID, false);
     m_pDiagram->SetModified();
-    m_bRestoring = false;
 }

@@ -1,7 +1,6 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_undo_records.h"
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
-#include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "fbd/model/qzm_fs_bookmarks.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_comments.h"
@@ -119,42 +118,4 @@ CZMFBD* ZMDiagramMakeBlock(CZMFBDsList* list, Zm::CZMFBDSettings record,
         for (const Zm::CZMEntrySettings& pin : *side)
             block->AddEntry(pin, error);
     return block;
-}
-
-ZMDiagramUndoCommand::ZMDiagramUndoCommand(ZMDiagramWidget* widget, const QString& text,
-                                           ZMDiagramUndoRecords before, ZMDiagramUndoRecords after,
-                                           bool open)
-    : QUndoCommand(text), m_pWidget(widget), m_Before(std::move(before)), m_After(std::move(after)),
-      m_bOpen(open)
-{
-}
-
-bool ZMDiagramUndoCommand::Close()
-{
-    if (m_bOpen) {
-        m_bOpen = false;
-        if (m_pWidget->m_pPendingStep == this)
-            m_pWidget->m_pPendingStep = nullptr;
-        m_After = ZMDiagramUndoRecords::Take(m_pWidget->GetDiagram(), m_pWidget->GetDiagramGUID());
-        // A step without change is dropped by the stack once undone.
-        setObsolete(m_After == m_Before);
-    }
-    return !isObsolete();
-}
-
-void ZMDiagramUndoCommand::undo()
-{
-    m_pWidget->m_bUndoneStepEmpty = !Close();
-    if (!m_pWidget->m_bUndoneStepEmpty)
-        m_pWidget->RestoreDiagramRecords(m_Before);
-}
-
-void ZMDiagramUndoCommand::redo()
-{
-    // Pushed after the change was made (or before it, open): only later redos apply the records.
-    if (m_bDone) {
-        m_bDone = false;
-        return;
-    }
-    m_pWidget->RestoreDiagramRecords(m_After);
 }

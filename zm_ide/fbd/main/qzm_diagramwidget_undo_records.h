@@ -13,12 +13,10 @@
 
 #include <QList>
 #include <QString>
-#include <QUndoCommand>
 
 class IZMDiagramHost;
 class CZMFBD;
 class CZMFBDsList;
-class ZMDiagramWidget;
 
 class ZMDiagramUndoRecords
 {
@@ -53,24 +51,3 @@ public:
 CZMFBD* ZMDiagramMakeBlock(CZMFBDsList* list, Zm::CZMFBDSettings record,
                            const QList<Zm::CZMEntrySettings>& inputs,
                            const QList<Zm::CZMEntrySettings>& outputs, bool append);
-
-// One step of the diagram's undo stack: the records before and after the change. The change is
-// already made when the step is pushed, so its first redo does nothing.
-// A step opened before its change (open) takes its records after the change when it is closed.
-class ZMDiagramUndoCommand : public QUndoCommand
-{
-public:
-    ZMDiagramUndoCommand(ZMDiagramWidget* widget, const QString& text, ZMDiagramUndoRecords before,
-                         ZMDiagramUndoRecords after, bool open = false);
-    void undo() override;
-    void redo() override;
-    // Takes the records after the change; false when the change left the diagram as it was.
-    bool Close();
-
-private:
-    ZMDiagramWidget* m_pWidget;
-    ZMDiagramUndoRecords m_Before;
-    ZMDiagramUndoRecords m_After;
-    bool m_bDone = true;
-    bool m_bOpen;
-};

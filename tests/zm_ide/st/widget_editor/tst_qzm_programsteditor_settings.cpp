@@ -5,6 +5,7 @@
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_beam.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_bookmarks.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -3,6 +3,7 @@
 
 #include "qzm_programsteditor_test_support.h"
 
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_refresh.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 

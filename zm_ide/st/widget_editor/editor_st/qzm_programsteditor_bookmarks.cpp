@@ -130,31 +130,6 @@ void ZMST_Bookmarks::Draw(QPainter* painter, QRect* rect)
     painter->restore();
 }
 
-void ZMST_UndoRedoList::Push(ZMST_UndoRedoItem* item)
-{
-    m_Items.push_back(item);
-    if (m_Items.size() > m_nLimit) {
-        delete m_Items.front();
-        m_Items.pop_front();
-    }
-}
-
-ZMST_UndoRedoItem* ZMST_UndoRedoList::Pop()
-{
-    if (m_Items.empty())
-        return nullptr;
-    ZMST_UndoRedoItem* item = m_Items.back();
-    m_Items.pop_back();
-    return item;
-}
-
-void ZMST_UndoRedoList::Clear()
-{
-    for (ZMST_UndoRedoItem* item : m_Items)
-        delete item;
-    m_Items.clear();
-}
-
 void ZMST_CaretPosList::Clear()
 {
     while (!m_Items.empty()) {

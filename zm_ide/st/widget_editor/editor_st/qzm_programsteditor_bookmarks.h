@@ -46,40 +46,6 @@ private:
     QList<ZMBookmark*> m_Bookmarks;
 };
 
-// One recorded edit; the control fills and replays it.
-struct ZMST_UndoRedoItem
-{
-    QString text;
-    QPoint caret;
-    QPoint selStart;
-    QPoint selEnd;
-    bool modeFlags[2] = {false, false};
-    QPoint rangeCaret;
-    QPoint rangeStart;
-    QPoint rangeEnd;
-    int action = 0;
-    QString group;
-};
-
-// A bounded stack of owned edit records: beyond the limit the oldest is dropped.
-class ZMST_UndoRedoList
-{
-public:
-    ZMST_UndoRedoList() = default;
-    virtual ~ZMST_UndoRedoList() { Clear(); }
-    ZMST_UndoRedoList(const ZMST_UndoRedoList&) = delete;
-    ZMST_UndoRedoList& operator=(const ZMST_UndoRedoList&) = delete;
-
-    void Push(ZMST_UndoRedoItem* item);
-    ZMST_UndoRedoItem* Pop();
-    int GetCount() const { return static_cast<int>(m_Items.size()); }
-    void Clear();
-
-private:
-    std::uint64_t m_nLimit = 200;
-    std::deque<ZMST_UndoRedoItem*> m_Items;
-};
-
 struct ZMST_CuretPosItem
 {
     QPoint pos;

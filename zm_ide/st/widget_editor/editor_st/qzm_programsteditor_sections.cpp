@@ -3,8 +3,6 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_attributes.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_utils.h"
 
-#include <QDebug>
-
 using ZMST_Utils::ZMAttr::ExtrudeFlag;
 using ZMST_Utils::ZMAttr::IsFlag;
 
@@ -403,35 +401,4 @@ void ZMST_Sections::UpdateCollapsed(ZMST_Sections* other, IZMST_DisplayStrings* 
     other->GetSectionsList(others);
     m_pRoot->UpdateCollapsed(others);
     RecalcIndexes(strings);
-}
-
-CZMSTEditorSectionsThread::CZMSTEditorSectionsThread(IZMSTProgramEditor* editor) : m_pEditor(editor)
-{
-}
-
-void CZMSTEditorSectionsThread::run()
-{
-    // Sleeps in short slices so that a stop request is seen at once.
-    auto pause = [this](int ms) {
-        for (int slept = 0; slept < ms && !StopRequested(); slept += 10)
-            msleep(10);
-    };
-    pause(100);
-    while (!StopRequested()) {
-        pause(50);
-        if (!StopRequested())
-            m_pEditor->RepaintSections();
-    }
-}
-
-void CZMSTEditorSectionsThread::release()
-{
-    m_bStop.store(true);
-    if (!wait(5000)) {
-        // The step checks the stop request between lines, so it ends soon; killing the thread
-        // instead could leave the control's locks held or its copies half built.
-        qDebug() << "DestroyUpdateSectionsThread: the sections thread is slow to stop, waiting.";
-        wait();
-    }
-    delete this;
 }

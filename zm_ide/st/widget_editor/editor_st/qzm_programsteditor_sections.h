@@ -3,9 +3,6 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_interfaces.h"
 
 #include <QList>
-#include <QThread>
-
-#include <atomic>
 
 class ZMST_SyntaxAttributes;
 
@@ -137,22 +134,4 @@ private:
     IZMSTProgramEditor* m_pEditor = nullptr;
     ZMST_Section* m_pRoot = nullptr;
     CZMIndexesList* m_pIndexes = nullptr;
-};
-
-// Asks its control for one background sections step every 50 ms until it is asked to stop.
-// The stop is cooperative: the step itself checks StopRequested() between lines, so release()
-// never has to kill the thread.
-class CZMSTEditorSectionsThread : public QThread
-{
-public:
-    explicit CZMSTEditorSectionsThread(IZMSTProgramEditor* editor);
-    void release();
-    bool StopRequested() const { return m_bStop.load(); }
-
-protected:
-    void run() override;
-
-private:
-    std::atomic<bool> m_bStop{false};
-    IZMSTProgramEditor* m_pEditor;
 };

@@ -195,11 +195,12 @@ void QProgramSTEditorCtrl::ShowCodeTemplates()
     auto* popup = new ZMCodeTemlatesFrame(m_CodeTemplatesPath, this);
     popup->setGeometry(QRect(QPoint(0, 0), QPoint(299, 149)));
     QPoint p;
-    if (!m_pHScrollBar || !m_pVScrollBar || !CaretPosToPoint(m_CaretPos, p))
+    if (!m_pHScrollBar || !m_pVScrollBar || !CaretPosToPoint(m_Selection.caret, p))
         p = QPoint(0, 0);
-    const int cell = m_pDisplayStrings->IsValidIndex(m_CaretPos.y())
-                         ? m_pDisplayStrings->GetCharSize(m_CaretPos.y(), m_CaretPos.x()).height
-                         : m_nLineHeight;
+    const int cell =
+        m_pDisplayStrings->IsValidIndex(m_Selection.caret.y())
+            ? m_pDisplayStrings->GetCharSize(m_Selection.caret.y(), m_Selection.caret.x()).height
+            : m_nLineHeight;
     p.ry() += cell;
     popup->move(p);
     const QRect t = GetDrawRect(-1, gdrText);

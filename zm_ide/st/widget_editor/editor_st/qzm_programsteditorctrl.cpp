@@ -36,8 +36,6 @@ QProgramSTEditorCtrl::QProgramSTEditorCtrl(QWidget* parent) : QFrame(parent)
     m_pDisplayStrings = new ZMST_DisplayStrings(this);
     m_pSections = new ZMST_Sections(this);
     m_pBookmarks = new ZMST_Bookmarks();
-    m_pUndoList = new ZMST_UndoRedoList();
-    m_pRedoList = new ZMST_UndoRedoList();
     m_pCaretUndoList = new ZMST_CaretPosList();
     m_pCaretRedoList = new ZMST_CaretPosList();
 }
@@ -55,8 +53,6 @@ QProgramSTEditorCtrl::~QProgramSTEditorCtrl()
     delete m_pCaretRedoList;
     m_pCaretUndoList->Clear();
     delete m_pCaretUndoList;
-    delete m_pRedoList;
-    delete m_pUndoList;
     delete m_pBookmarks;
 }
 

@@ -2,6 +2,8 @@
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_interfaces.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_parser.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_refresh.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -17,7 +19,6 @@
 class QContextMenuEvent;
 class QKeyEvent;
 class QScrollBar;
-struct ZMST_UndoRedoItem;
 class QZMProgramSTEditorBeam;
 class ZMST_Bookmarks;
 class ZMST_CaretPosList;
@@ -25,8 +26,6 @@ class ZMST_DisplayStrings;
 class ZMST_Section;
 class ZMST_Sections;
 class ZMST_SyntaxAttributes;
-class ZMST_UndoRedoList;
-class CZMSTEditorSectionsThread;
 struct ZMSTTokenStyle;
 
 enum ZMST_GetDrawRectType
@@ -76,10 +75,13 @@ enum ZMST_GoToFlags : unsigned short
 
 // The structured-text editing control: draws a program text with syntax colours and, left of
 // it, the bookmark, line-number, change-mark and folding columns, all in its own back buffer.
-// It owns everything of one edited text. GUI thread, except RepaintSections(), which its
+// It owns everything of one edited text and wires the classes that need no widget: the caret
+// and selection (ZMST_Selection), the edit and its undo history (ZMST_TextEdit,
+// ZMST_EditHistory) and the background sections refresh (ZMST_SectionsRefresh), answering them
+// as their line layout. GUI thread, except RepaintSections(), which its
 // sections thread calls. Operations named Safe hold the control lock m_Mutex (not recursive);
 // Do forms take no lock. Lock order: m_PaintMutex before m_Mutex.
-class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor
+class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor, private ZMST_EditableLines
 {
     Q_OBJECT
 public:
@@ -128,7 +130,7 @@ public:
     bool IsChanged() const { return m_bChanged; }
 
     // Caret and folding.
-    QPoint GetCaretPos() const { return m_CaretPos; }
+    QPoint GetCaretPos() const { return m_Selection.caret; }
     void UpdateCaretPos(QPoint pos);
     void UpdateCaretPosY(int line);
     void ShowCaret(bool hideMouse);
@@ -146,9 +148,9 @@ public:
     bool MakeCaretVisible(bool centre);
 
     // Selection.
-    QPoint GetSelStart() const { return m_SelStart; }
-    QPoint GetSelEnd() const { return m_SelEnd; }
-    bool IsSelEmpty() const { return m_SelStart == m_SelEnd; }
+    QPoint GetSelStart() const { return m_Selection.start; }
+    QPoint GetSelEnd() const { return m_Selection.end; }
+    bool IsSelEmpty() const { return m_Selection.IsEmpty(); }
     bool IsSelectedText() const { return !IsSelEmpty(); }
     bool SelCollapse();
     void SelEnlarge(int delta, bool vertical, bool byVisibleLines);
@@ -294,7 +296,7 @@ public:
     // Background sections refresh. The text is parsed again once it has rested for the parse
     // pause after the last edit; tests shorten the pause (before the text is set) so that they
     // wait a fraction of it.
-    static constexpr int kParsePauseMs = 2000;
+    static constexpr int kParsePauseMs = ZMST_SectionsRefresh::kDefaultPauseMs;
     void SetParsePause(int ms);
     void EnableSectionsThread();
     void CreateUpdateSectionsThread();
@@ -359,7 +361,14 @@ public slots:
     void DeleteSelected();
 
 private:
-    struct RefreshResult;
+    // The caret moves over the text model's lines and the sections' shown lines; an edit
+    // keeps the sections and bookmarks in step with the lines it inserts and removes.
+    int LineCount() const override;
+    QString Line(int line) const override;
+    int VisibleLineFrom(int line, int delta, bool clamp) const override;
+    void SetLine(int line, const QString& text) override;
+    void InsertLine(int index, int editedLine) override;
+    void RemoveLine(int index) override;
 
     int ColumnWidth(ZMST_GetDrawRectType column) const;
     void DrawControl(QPainter* painter);
@@ -376,14 +385,13 @@ private:
     void DrawControl_DrawCodeLineNumberArea(QPainter* painter, int row, int line);
     void DrawControl_DrawLineNumberSeparator(QPainter* painter);
     void DrawControl_DrawCaret(QPainter* painter);
-    void InstallRefresh(const std::shared_ptr<RefreshResult>& result);
+    void InstallRefresh(const std::shared_ptr<ZMST_RefreshResult>& result);
     bool LockControl();
     bool FoldingClick(const QPoint& point);
     QString TextBetween(QPoint from, QPoint to) const;
     QPoint InsertedEnd(QPoint start, const QString& text) const;
     bool EnsureEditableLine();
-    bool ReplayRecord(ZMST_UndoRedoItem* record, ZMST_UndoRedoList* inverse);
-    void ReplayNewest(ZMST_UndoRedoList* from, ZMST_UndoRedoList* inverse);
+    void ReplayStep(bool undo);
     void FinishEdit(bool hideMouse);
     int SafeReplaceFramed(const QString& text, const QString& replacement, unsigned short flags,
                           bool all, bool allowReadOnly, bool findNext, bool clearHistory);
@@ -409,8 +417,7 @@ private:
     QString m_FindText;
     bool m_bMouseSelecting = false;
     ZMST_Bookmarks* m_pBookmarks = nullptr;
-    ZMST_UndoRedoList* m_pUndoList = nullptr;
-    ZMST_UndoRedoList* m_pRedoList = nullptr;
+    ZMST_EditHistory m_History;
     ZMST_CaretPosList* m_pCaretUndoList = nullptr;
     ZMST_CaretPosList* m_pCaretRedoList = nullptr;
     ZMST_SyntaxAttributes* m_pSyntaxAttributes = nullptr;
@@ -428,24 +435,13 @@ private:
     int m_nLineHeight = 0;
     int m_nCharWidth = 0;
     QRect m_ClientRect;
-    QPoint m_SelStart, m_SelEnd, m_CaretPos;
+    ZMST_Selection m_Selection;
     QPoint m_SavedCaretPos;
-    QPoint m_SelAnchor;
-    int m_nRememberedCol = -1;
-    bool m_bSelFollowsCaret = true;
     bool m_bOverwrite = false;
     bool m_bUndoReplay = false;
-    std::uint32_t m_nLastEditTime = 0;
-    int m_nParsePauseMs = kParsePauseMs; // under m_Mutex
     bool m_bLoaded = false;
-    bool m_bSectionsDirty = false;
-    int m_nLinesAtEdit = 0;
+    ZMST_SectionsRefresh m_Refresh; // under m_Mutex, but for its stop flag
     CZMSTEditorSectionsThread* m_pSectionsThread = nullptr;
-    // Set before the sections thread is stopped: its step gives up at once, also while it
-    // waits for the control lock that the stopping GUI thread may hold.
-    std::atomic<bool> m_bRefreshStop{false};
-    // Grows with every clearing of the text, so a refresh of an earlier text is never installed.
-    unsigned m_nTextGeneration = 0;
     QZMProgramSTEditorBeam* m_pBeam = nullptr;
     std::mutex m_Mutex;
     std::mutex m_PaintMutex;

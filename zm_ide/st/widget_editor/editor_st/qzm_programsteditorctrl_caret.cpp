@@ -92,21 +92,21 @@ void QProgramSTEditorCtrl::ShowCaret(bool hideMouse)
         setCursor(m_Cursor);
     }
     QPoint point;
-    if (!m_pBeam && m_pVScrollBar && m_pHScrollBar && CaretPosToPoint(m_CaretPos, point)) {
+    if (!m_pBeam && m_pVScrollBar && m_pHScrollBar && CaretPosToPoint(m_Selection.caret, point)) {
         const QRect t = GetDrawRect(-1, gdrText);
         const QRect inside(QPoint(t.left() - 1, t.top() - 1),
                            QPoint(t.right() + m_pHScrollBar->value(), t.bottom()));
         if (inside.contains(point, true)) {
             ZMSize size{10, m_nLineHeight};
             if (m_pDisplayStrings->GetStringsCount() > 0 &&
-                m_pDisplayStrings->IsValidIndex(m_CaretPos.y()))
-                size = m_pDisplayStrings->GetCharSize(m_CaretPos.y(), m_CaretPos.x());
+                m_pDisplayStrings->IsValidIndex(m_Selection.caret.y()))
+                size = m_pDisplayStrings->GetCharSize(m_Selection.caret.y(), m_Selection.caret.x());
             m_pBeam = new QZMProgramSTEditorBeam(this, &m_BackBuffer, m_bOverwrite, point, size);
             connect(m_pBeam, &QZMProgramSTEditorBeam::repaint, this,
                     qOverload<const QRect&>(&QProgramSTEditorCtrl::Repaint));
         }
     }
-    emit caretPosChanged(m_CaretPos);
+    emit caretPosChanged(m_Selection.caret);
 }
 
 void QProgramSTEditorCtrl::HideCaret()
@@ -133,7 +133,8 @@ void QProgramSTEditorCtrl::SectionExpanded(ZMST_Section* section)
 {
     HideCaret();
     BeginUpdate();
-    if (m_CaretPos.y() >= section->m_nFirstLine && m_CaretPos.y() <= section->m_nLastLine)
+    if (m_Selection.caret.y() >= section->m_nFirstLine &&
+        m_Selection.caret.y() <= section->m_nLastLine)
         UpdateCaretPosY(section->m_nLastLine);
     UpdateScrollPosition(false);
     EndUpdate();
@@ -145,12 +146,12 @@ void QProgramSTEditorCtrl::SectionCollapsed(ZMST_Section* section)
 {
     HideCaret();
     BeginUpdate();
-    if (m_pDisplayStrings->GetVisibleIndex(m_CaretPos.y()) == -1) {
+    if (m_pDisplayStrings->GetVisibleIndex(m_Selection.caret.y()) == -1) {
         UpdateCaretPosY(section->m_nFirstLine);
         ZMST_Parser* parser = m_pDisplayStrings->GetParser(section->m_nFirstLine);
         if (parser && parser->GetTokensCount() >= 2) {
             const ZMST_WordToken* last = parser->GetWordToken(parser->GetTokensCount() - 2);
-            UpdateCaretPos(QPoint(last->start + last->length, m_CaretPos.y()));
+            UpdateCaretPos(QPoint(last->start + last->length, m_Selection.caret.y()));
         }
     }
     UpdateScrollPosition(false);

@@ -14,7 +14,6 @@
 namespace {
 
 const char kEditor[] = "editor";
-const QString kGroupId = QStringLiteral("/*GroupID*/");
 
 QList<int> ReadOnlyLines(ZMST_DisplayStrings* strings)
 {
@@ -29,40 +28,49 @@ QList<int> ReadOnlyLines(ZMST_DisplayStrings* strings)
 
 QString QProgramSTEditorCtrl::TextBetween(QPoint from, QPoint to) const
 {
-    if (from == to || !m_pDisplayStrings->IsValidIndex(from.y()))
-        return QString();
-    if (from.y() == to.y())
-        return m_pDisplayStrings->GetString(from.y()).mid(from.x(), to.x() - from.x());
-    QString result = m_pDisplayStrings->GetString(from.y()).mid(from.x());
-    for (int line = from.y() + 1; line <= to.y() && m_pDisplayStrings->IsValidIndex(line); ++line) {
-        const QString text = m_pDisplayStrings->GetString(line);
-        result += QLatin1Char('\n') + (line == to.y() ? text.left(to.x()) : text);
-    }
-    return result;
+    return ZMST_TextEdit::TextBetween(*this, from, to);
 }
 
-// Where a text inserted at start ends (the text without the edit's final line feed).
 QPoint QProgramSTEditorCtrl::InsertedEnd(QPoint start, const QString& text) const
 {
-    QList<QString> textLines;
-    ZMST_Utils::AddTextToList(textLines, text + QLatin1Char('\n'), QLatin1Char('\n'));
-    const int n = textLines.size();
-    int column = textLines.last().size();
-    if (n == 1)
-        column += qMin(start.x(), m_pDisplayStrings->GetString(start.y()).size());
-    return QPoint(column, start.y() + n - 1);
+    return ZMST_TextEdit::InsertedEnd(*this, start, text);
+}
+
+void QProgramSTEditorCtrl::SetLine(int line, const QString& text)
+{
+    m_pDisplayStrings->SetString(line, text);
+}
+
+void QProgramSTEditorCtrl::InsertLine(int index, int editedLine)
+{
+    ZMST_Section* section = m_pDisplayStrings->GetSection(editedLine);
+    m_pDisplayStrings->InsertString(index, QString(), false);
+    m_pDisplayStrings->SetSection(index, section);
+    m_pDisplayStrings->SetVisibleIndex(index, -1);
+    m_pSections->InsertString(editedLine);
+    m_pBookmarks->InsertString(index);
+    m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
+}
+
+void QProgramSTEditorCtrl::RemoveLine(int index)
+{
+    ZMST_Section* gone = m_pDisplayStrings->GetSection(index);
+    m_pDisplayStrings->RemoveStringAt(index);
+    m_pSections->RemoveString(m_pDisplayStrings, gone, index);
+    m_pBookmarks->RemoveString(index);
+    m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
 }
 
 bool QProgramSTEditorCtrl::IsCaretStringReadOnly() const
 {
-    return m_pDisplayStrings->IsStringReadOnly(m_CaretPos.y());
+    return m_pDisplayStrings->IsStringReadOnly(m_Selection.caret.y());
 }
 
 bool QProgramSTEditorCtrl::IsSelReadOnly() const
 {
-    if (m_SelStart.y() == m_SelEnd.y())
-        return m_pDisplayStrings->IsStringReadOnly(m_SelStart.y());
-    for (int line = m_SelStart.y(); line <= m_SelEnd.y(); ++line)
+    if (m_Selection.start.y() == m_Selection.end.y())
+        return m_pDisplayStrings->IsStringReadOnly(m_Selection.start.y());
+    for (int line = m_Selection.start.y(); line <= m_Selection.end.y(); ++line)
         if (m_pDisplayStrings->IsStringReadOnly(line))
             return true;
     return false;
@@ -70,8 +78,8 @@ bool QProgramSTEditorCtrl::IsSelReadOnly() const
 
 bool QProgramSTEditorCtrl::IsPreReadOnly(int key) const
 {
-    return key == Qt::Key_Backspace && m_CaretPos.x() == 0 && m_CaretPos.y() != 0 &&
-           m_pDisplayStrings->IsStringReadOnly(m_CaretPos.y() - 1);
+    return key == Qt::Key_Backspace && m_Selection.caret.x() == 0 && m_Selection.caret.y() != 0 &&
+           m_pDisplayStrings->IsStringReadOnly(m_Selection.caret.y() - 1);
 }
 
 // The grants open or remove a line beside a read-only line; with a selection the edit would
@@ -81,8 +89,8 @@ bool QProgramSTEditorCtrl::EnableKeyReturnOrBackspaceForReadOnly(int kind)
 {
     if (!IsSelEmpty() && !m_bUndoReplay)
         return false;
-    const int x = m_CaretPos.x();
-    const int y = m_CaretPos.y();
+    const int x = m_Selection.caret.x();
+    const int y = m_Selection.caret.y();
     const QString line = m_pDisplayStrings->GetString(y);
     const QList<int> ro = ReadOnlyLines(m_pDisplayStrings);
     const int count = m_pDisplayStrings->GetStringsCount();
@@ -131,9 +139,9 @@ bool QProgramSTEditorCtrl::OpensLineBeforeReadOnly(const QString& text, int kind
 {
     if (m_bUndoReplay || kind == Qt::Key_Return || kind == Qt::Key_Backspace ||
         kind == Qt::Key_Delete || kind == Qt::Key_Tab || text == QLatin1String("\n") ||
-        !IsSelEmpty() || m_CaretPos.x() != 0 || !IsCaretStringReadOnly())
+        !IsSelEmpty() || m_Selection.caret.x() != 0 || !IsCaretStringReadOnly())
         return false;
-    const int y = m_CaretPos.y();
+    const int y = m_Selection.caret.y();
     return y == 0 || !m_pDisplayStrings->IsStringReadOnly(y - 1);
 }
 
@@ -141,11 +149,11 @@ bool QProgramSTEditorCtrl::OpensLineBeforeReadOnly(const QString& text, int kind
 // text on it.
 bool QProgramSTEditorCtrl::InsertOnOpenedLine(const QString& text, int kind, bool requireSelection)
 {
-    const QPoint opened = m_CaretPos;
+    const QPoint opened = m_Selection.caret;
     if (!SetSelText(QStringLiteral("\n\n"), Qt::Key_Return, QString(), false, false))
         return false;
     HideCaret();
-    m_CaretPos = m_SelStart = m_SelEnd = m_SelAnchor = opened;
+    m_Selection.CollapseTo(opened);
     return SetSelText(text, kind, QString(), false, requireSelection);
 }
 
@@ -153,7 +161,7 @@ bool QProgramSTEditorCtrl::PassesReadOnlyGuard(const QString& text, int kind)
 {
     // Replaying line breaks at the start of a line moves that line down unchanged, read-only or
     // not (the undo of a Backspace that removed an empty line above it).
-    if (m_bUndoReplay && IsSelEmpty() && m_CaretPos.x() == 0 &&
+    if (m_bUndoReplay && IsSelEmpty() && m_Selection.caret.x() == 0 &&
         text.count(QLatin1Char('\n')) == text.size())
         return true;
     return EnableKeyReturnOrBackspaceForReadOnly(kind) ||
@@ -177,48 +185,8 @@ bool QProgramSTEditorCtrl::EnsureEditableLine()
 
 void QProgramSTEditorCtrl::AddUndo(const QString& text, int kind)
 {
-    if (m_bUndoReplay)
-        return;
-    auto* r = new ZMST_UndoRedoItem;
-    r->caret = m_CaretPos;
-    r->selStart = m_SelStart;
-    r->selEnd = m_SelEnd;
-    r->modeFlags[0] = m_bSelFollowsCaret;
-    r->modeFlags[1] = m_bOverwrite;
-    r->action = kind;
-    if (kind == Qt::Key_Backspace) {
-        if (!IsSelEmpty()) {
-            r->text = GetSelText();
-        } else if (m_CaretPos.x() > 0) {
-            m_CaretPos.rx() -= 1;
-            m_SelStart.rx() -= 1;
-            r->group = kGroupId;
-            r->text = GetSelText();
-        } else if (FindVisibleLineIndex(m_CaretPos.y(), -1, true) == m_CaretPos.y() - 1) {
-            const int above = m_CaretPos.y() - 1;
-            m_CaretPos = m_SelStart = QPoint(m_pDisplayStrings->GetString(above).size(), above);
-            r->text = QStringLiteral("\n");
-        } else {
-            delete r;
-            return;
-        }
-        r->rangeCaret = r->rangeStart = r->rangeEnd = m_SelStart;
-    } else {
-        r->text = GetSelText();
-        if (m_bOverwrite && IsSelEmpty()) {
-            // Everything the overwrite replaces goes into the record, not only its first
-            // character; a pure removal (text "\n") replaces nothing.
-            const QString line = m_pDisplayStrings->GetString(m_SelEnd.y());
-            const int k = text.size() - 1;
-            r->text =
-                line.mid(m_SelEnd.x(), qMax(0, qMin(line.size(), m_SelEnd.x() + k) - m_SelEnd.x()));
-        }
-        r->rangeCaret = r->rangeStart = m_SelStart;
-        r->rangeEnd = InsertedEnd(m_SelStart, text.left(text.size() - 1));
-    }
-    m_pUndoList->Push(r);
-    // A new edit makes the undone steps unreachable.
-    m_pRedoList->Clear();
+    if (!m_bUndoReplay)
+        m_History.Record(m_Selection, text, kind, m_bOverwrite, *this);
 }
 
 bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QString& unused,
@@ -235,8 +203,8 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
     m_nErrorLine = -1;
     const bool showMouse =
         editorst::Parameters::instance().get<bool>(kEditor, "mouse-cursor-while-typing:show");
-    const int y = m_CaretPos.y();
-    if (kind == Qt::Key_Backspace && m_CaretPos.x() == 0 && y > 0) {
+    const int y = m_Selection.caret.y();
+    if (kind == Qt::Key_Backspace && m_Selection.caret.x() == 0 && y > 0) {
         ZMST_Section* above = m_pDisplayStrings->GetSection(y - 1);
         if (above && above->m_bCollapsed) {
             m_pSections->Expand(m_pDisplayStrings, above, false, false);
@@ -253,60 +221,17 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
         return SetSelText(text, kind, unused, force, false);
     }
     AddUndo(text, kind);
-
-    QList<QString> textLines;
-    ZMST_Utils::AddTextToList(textLines, text, QLatin1Char('\n'));
-    ZM_ASSERT(textLines.size() > 0 && "List.size() > 0");
-    const QPoint s = m_SelStart;
-    const QPoint e = m_SelEnd;
-    const int n = textLines.size();
-    textLines.first().prepend(m_pDisplayStrings->GetString(s.y()).left(qMax(0, s.x())));
-    const int column = textLines.last().size();
-    QString endLine = m_pDisplayStrings->GetString(e.y());
-    QString right;
-    if (m_bOverwrite && !m_bUndoReplay) {
-        const int k = text.size() - 1;
-        int padded = 0;
-        while (endLine.size() < e.x() + k) {
-            endLine += QLatin1Char(' ');
-            ++padded;
-        }
-        right = endLine.mid(s == e ? e.x() + k - padded : e.x());
-    } else {
-        right = endLine.mid(e.x());
-    }
-    textLines.last().append(right);
     if (!m_bUndoReplay) {
         HideCaret();
         BeginUpdate();
     }
-    const int m = e.y() - s.y() + 1;
-    ZMST_Section* section = m_pDisplayStrings->GetSection(s.y());
-    for (int i = m; i < n; ++i) {
-        const int index = s.x() > 0 ? s.y() + m : s.y();
-        m_pDisplayStrings->InsertString(index, QString(), false);
-        m_pDisplayStrings->SetSection(index, section);
-        m_pDisplayStrings->SetVisibleIndex(index, -1);
-        m_pSections->InsertString(s.y());
-        m_pBookmarks->InsertString(index);
-        m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
-    }
-    for (int i = n; i < m; ++i) {
-        ZMST_Section* gone = m_pDisplayStrings->GetSection(s.y());
-        m_pDisplayStrings->RemoveStringAt(s.y());
-        m_pSections->RemoveString(m_pDisplayStrings, gone, s.y());
-        m_pBookmarks->RemoveString(s.y());
-        m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
-    }
-    for (int i = 0; i < n; ++i)
-        m_pDisplayStrings->SetString(s.y() + i, textLines.at(i));
+    const QPoint p = ZMST_TextEdit::Replace(*this, m_Selection.start, m_Selection.end, text,
+                                            m_bOverwrite && !m_bUndoReplay);
     if (m_bUndoReplay)
         return true;
-    const QPoint p(column, s.y() + n - 1);
     UpdateCaretPos(p);
-    m_CaretPos = p;
-    m_SelStart = m_SelEnd = m_SelAnchor = p;
-    m_bSelFollowsCaret = true;
+    m_Selection.CollapseTo(p);
+    m_Selection.followsCaret = true;
     FinishEdit(!showMouse);
     return true;
 }
@@ -334,13 +259,13 @@ void QProgramSTEditorCtrl::SetSafeSelText(const QString& text, int kind)
 void QProgramSTEditorCtrl::SelDelete(int kind)
 {
     if (IsSelEmpty()) {
-        if (IsCaretStringReadOnly() || !m_pDisplayStrings->IsValidIndex(m_CaretPos.y()))
+        if (IsCaretStringReadOnly() || !m_pDisplayStrings->IsValidIndex(m_Selection.caret.y()))
             return;
-        const int length = m_pDisplayStrings->GetString(m_CaretPos.y()).size();
-        if (m_CaretPos.x() < length)
-            m_SelEnd = QPoint(m_SelEnd.x() + 1, m_SelEnd.y());
-        else if (m_CaretPos.y() < m_pDisplayStrings->GetStringsCount() - 1)
-            m_SelEnd = QPoint(0, m_CaretPos.y() + 1);
+        const int length = m_pDisplayStrings->GetString(m_Selection.caret.y()).size();
+        if (m_Selection.caret.x() < length)
+            m_Selection.end = QPoint(m_Selection.end.x() + 1, m_Selection.end.y());
+        else if (m_Selection.caret.y() < m_pDisplayStrings->GetStringsCount() - 1)
+            m_Selection.end = QPoint(0, m_Selection.caret.y() + 1);
         else
             return;
         SetSelText(QStringLiteral("\n"), kind, QString(), false, false);
@@ -352,88 +277,51 @@ void QProgramSTEditorCtrl::SelDelete(int kind)
 
 bool QProgramSTEditorCtrl::CanUndo() const
 {
-    return m_pUndoList->GetCount() > 0;
+    return m_History.CanUndo();
 }
 
 bool QProgramSTEditorCtrl::CanRedo() const
 {
-    return m_pRedoList->GetCount() > 0;
+    return m_History.CanRedo();
 }
 
 void QProgramSTEditorCtrl::ClearUndo()
 {
-    m_pUndoList->Clear();
+    m_History.ClearUndo();
 }
 
 void QProgramSTEditorCtrl::ClearRedo()
 {
-    m_pRedoList->Clear();
+    m_History.ClearRedo();
 }
 
 void QProgramSTEditorCtrl::ClearHistory()
 {
-    m_pUndoList->Clear();
-    m_pRedoList->Clear();
+    m_History.Clear();
     m_pCaretUndoList->Clear();
     m_pCaretRedoList->Clear();
 }
 
-// Puts back what a record took away and, when the text accepted it, pushes onto inverse the
-// record that takes this step back again (undo feeds redo and redo feeds undo).
-bool QProgramSTEditorCtrl::ReplayRecord(ZMST_UndoRedoItem* r, ZMST_UndoRedoList* inverse)
+// One step of the history. The replayed edits pass the read-only guard as replays (the
+// grants they had when they were made) and are written without overwrite.
+void QProgramSTEditorCtrl::ReplayStep(bool undo)
 {
-    auto* back = new ZMST_UndoRedoItem;
-    back->caret = m_CaretPos;
-    back->selStart = m_SelStart;
-    back->selEnd = m_SelEnd;
-    back->modeFlags[0] = m_bSelFollowsCaret;
-    back->modeFlags[1] = m_bOverwrite;
-    back->text = TextBetween(r->rangeStart, r->rangeEnd);
-    back->rangeCaret = back->rangeStart = r->rangeStart;
-    back->action = r->action;
-    back->group = r->group;
-    m_CaretPos = r->rangeCaret;
-    m_SelStart = r->rangeStart;
-    m_SelEnd = r->rangeEnd;
-    m_bUndoReplay = true;
-    back->rangeEnd = InsertedEnd(r->rangeStart, r->text);
-    const bool accepted =
-        SetSelText(r->text + QLatin1Char('\n'), r->action, QString(), false, false);
-    m_bUndoReplay = false;
-    if (accepted)
-        inverse->Push(back);
-    else
-        delete back;
-    m_CaretPos = r->caret;
-    m_SelStart = r->selStart;
-    m_SelEnd = r->selEnd;
-    m_bSelFollowsCaret = r->modeFlags[0];
-    if (m_bSelFollowsCaret)
-        m_SelStart = m_SelEnd = m_SelAnchor = m_CaretPos;
-    delete r;
-    return accepted;
-}
-
-// One step of the history: the newest record and every older one of its group.
-void QProgramSTEditorCtrl::ReplayNewest(ZMST_UndoRedoList* from, ZMST_UndoRedoList* inverse)
-{
-    ZMST_UndoRedoItem* r = from->Pop();
-    if (!r)
+    if (undo ? !CanUndo() : !CanRedo())
         return;
     const bool overwrite = m_bOverwrite;
     m_bOverwrite = false;
     HideCaret();
     BeginUpdate();
-    const QString group = r->group;
-    ReplayRecord(r, inverse);
-    while (!group.isEmpty() && from->GetCount() > 0) {
-        ZMST_UndoRedoItem* q = from->Pop();
-        if (q->group != group) {
-            from->Push(q);
-            break;
-        }
-        ReplayRecord(q, inverse);
-    }
+    const auto replay = [this](const QString& text, int kind) {
+        m_bUndoReplay = true;
+        const bool accepted = SetSelText(text, kind, QString(), false, false);
+        m_bUndoReplay = false;
+        return accepted;
+    };
+    if (undo)
+        m_History.Undo(m_Selection, *this, replay);
+    else
+        m_History.Redo(m_Selection, *this, replay);
     UpdateAll();
     MakeCaretVisible(false);
     EndUpdate();
@@ -447,14 +335,14 @@ void QProgramSTEditorCtrl::ReplayNewest(ZMST_UndoRedoList* from, ZMST_UndoRedoLi
 
 void QProgramSTEditorCtrl::DoUndo()
 {
-    ReplayNewest(m_pUndoList, m_pRedoList);
+    ReplayStep(true);
 }
 
 bool QProgramSTEditorCtrl::DoRedo()
 {
     if (!CanRedo())
         return false;
-    ReplayNewest(m_pRedoList, m_pUndoList);
+    ReplayStep(false);
     return true;
 }
 
@@ -512,9 +400,9 @@ void QProgramSTEditorCtrl::SafeDeleteString(int line, bool force)
     if (!SafeGoTo(line, 1, 0))
         return;
     std::lock_guard<std::mutex> guard(m_Mutex);
-    m_SelStart = QPoint(0, line - 1);
+    m_Selection.start = QPoint(0, line - 1);
     if (line - 1 < m_pDisplayStrings->GetStringsCount() - 1) {
-        m_SelEnd = QPoint(0, line);
+        m_Selection.end = QPoint(0, line);
         SetSelText(QStringLiteral("\n"), 0, QString(), force, false);
     }
     if (force)

@@ -430,15 +430,15 @@ void QProgramSTEditorCtrl::mouseMoveEvent(QMouseEvent* event)
         return;
     QPoint position = point;
     std::lock_guard<std::mutex> guard(m_Mutex);
-    if (!PointToCharPos(position) || position == m_CaretPos)
+    if (!PointToCharPos(position) || position == m_Selection.caret)
         return;
     HideCaret();
     BeginUpdate();
-    m_nRememberedCol = -1;
-    if (position.y() != m_CaretPos.y())
-        SelEnlarge(position.y() - m_CaretPos.y(), true, false);
-    if (position.x() != m_CaretPos.x())
-        SelEnlarge(position.x() - m_CaretPos.x(), false, false);
+    m_Selection.rememberedColumn = -1;
+    if (position.y() != m_Selection.caret.y())
+        SelEnlarge(position.y() - m_Selection.caret.y(), true, false);
+    if (position.x() != m_Selection.caret.x())
+        SelEnlarge(position.x() - m_Selection.caret.x(), false, false);
     MakeCaretVisible(false);
     EndUpdate();
     Repaint();

@@ -146,9 +146,10 @@ bool QProgramSTEditorCtrl::DrawControl_DrawLine(QPainter* painter, int row, int 
     parser.GroupWordTokens(0);
     int selFrom = 0;
     int selTo = 0;
-    if (m_SelStart != m_SelEnd && line >= m_SelStart.y() && line <= m_SelEnd.y()) {
-        selFrom = line == m_SelStart.y() ? m_SelStart.x() : -1;
-        selTo = line == m_SelEnd.y() ? m_SelEnd.x() : INT_MAX;
+    if (m_Selection.start != m_Selection.end && line >= m_Selection.start.y() &&
+        line <= m_Selection.end.y()) {
+        selFrom = line == m_Selection.start.y() ? m_Selection.start.x() : -1;
+        selTo = line == m_Selection.end.y() ? m_Selection.end.x() : INT_MAX;
         parser.SplitWordTokens(line, selFrom, selTo);
     }
     const QRect r = GetDrawRect(row, gdrLineText);
@@ -313,8 +314,8 @@ void QProgramSTEditorCtrl::DrawControl_DrawCodeLineNumberArea(QPainter* painter,
     const QRect cell = GetDrawRect(row, gdrLineLineNumber, 1, 0, 0, 1);
     const int digits = QString::number(m_pDisplayStrings->GetStringsCount()).size();
     const QString number = QStringLiteral("%1").arg(line + 1, digits, 10, QLatin1Char('0'));
-    const bool highlighted =
-        (line >= m_SelStart.y() && line <= m_SelEnd.y()) || line == m_CaretPos.y();
+    const bool highlighted = (line >= m_Selection.start.y() && line <= m_Selection.end.y()) ||
+                             line == m_Selection.caret.y();
     QFont font = Params().getFont();
     font.setWeight(highlighted ? 75 : 50);
     painter->save();
@@ -340,7 +341,7 @@ void QProgramSTEditorCtrl::DrawControl_DrawLineNumberSeparator(QPainter* painter
 void QProgramSTEditorCtrl::DrawControl_DrawCaret(QPainter* painter)
 {
     QPoint point;
-    if (!CaretPosToPoint(m_CaretPos, point))
+    if (!CaretPosToPoint(m_Selection.caret, point))
         return;
     const QRect t = GetDrawRect(-1, gdrText);
     const QRect inside(QPoint(t.left() - 1, t.top() - 1),
@@ -348,7 +349,8 @@ void QProgramSTEditorCtrl::DrawControl_DrawCaret(QPainter* painter)
     if (!inside.contains(point, true))
         return;
     ZMSize size{10, m_nLineHeight};
-    if (m_pDisplayStrings->GetStringsCount() > 0 && m_pDisplayStrings->IsValidIndex(m_CaretPos.y()))
-        size = m_pDisplayStrings->GetCharSize(m_CaretPos.y(), m_CaretPos.x());
+    if (m_pDisplayStrings->GetStringsCount() > 0 &&
+        m_pDisplayStrings->IsValidIndex(m_Selection.caret.y()))
+        size = m_pDisplayStrings->GetCharSize(m_Selection.caret.y(), m_Selection.caret.x());
     QZMProgramSTEditorBeam::DrawBeam(painter, &m_BackBuffer, m_bOverwrite, point, size);
 }

@@ -123,9 +123,9 @@ bool QProgramSTEditorCtrl::DoGoTo(int line, int column, unsigned short flags)
     BeginUpdate();
     SelCollapse();
     if (IsFlag(flags, gtKeepColumn))
-        UpdateCaretPos(QPoint(m_CaretPos.x(), line - 1));
+        UpdateCaretPos(QPoint(m_Selection.caret.x(), line - 1));
     else if (IsFlag(flags, gtKeepLine))
-        UpdateCaretPos(QPoint(column - 1, m_CaretPos.y()));
+        UpdateCaretPos(QPoint(column - 1, m_Selection.caret.y()));
     else
         UpdateCaretPos(QPoint(column - 1, line - 1));
     if (IsFlag(flags, gtErrorMark))
@@ -145,8 +145,8 @@ bool QProgramSTEditorCtrl::SafeOffsetCaretUp(int count)
 
 bool QProgramSTEditorCtrl::DoOffsetCaretUp(int count)
 {
-    int c = m_CaretPos.x();
-    int l = m_CaretPos.y();
+    int c = m_Selection.caret.x();
+    int l = m_Selection.caret.y();
     for (int i = 0; i < count && l >= 0;) {
         --c;
         if (c < 0) {
@@ -173,9 +173,9 @@ int QProgramSTEditorCtrl::SearchFrom(const QString& text, unsigned short flags, 
     const int step = backward ? -1 : 1;
     for (int line = start.y(); line >= 0 && line < count; line += step) {
         if (inSelection && (backward ? line < m_FindSelStart.y() : line > m_FindSelEnd.y())) {
-            m_SelStart = m_FindSelStart;
-            m_SelEnd = m_FindSelEnd;
-            m_CaretPos = m_FindCaret;
+            m_Selection.start = m_FindSelStart;
+            m_Selection.end = m_FindSelEnd;
+            m_Selection.caret = m_FindCaret;
             m_bFindMode = 0;
             return backward ? -3 : -4;
         }
@@ -211,8 +211,8 @@ int QProgramSTEditorCtrl::SearchFrom(const QString& text, unsigned short flags, 
                                                            : Qt::CaseInsensitive) != 0)
                 pass = true;
             if (!pass) {
-                m_SelStart = QPoint(e, line);
-                m_SelEnd = m_CaretPos = QPoint(f, line);
+                m_Selection.start = QPoint(e, line);
+                m_Selection.end = m_Selection.caret = QPoint(f, line);
                 m_FindNextPos = backward ? QPoint(e, line) : QPoint(f, line);
                 return 0;
             }
@@ -228,13 +228,13 @@ void QProgramSTEditorCtrl::FindMissed(unsigned short flags)
 {
     const bool backward = IsFlag(flags, sfBackward);
     if (IsFlag(flags, sfInSelection)) {
-        m_SelStart = m_FindSelStart;
-        m_SelEnd = m_FindSelEnd;
-        m_CaretPos = m_FindCaret;
-        m_FindNextPos = backward ? m_SelEnd : m_SelStart;
+        m_Selection.start = m_FindSelStart;
+        m_Selection.end = m_FindSelEnd;
+        m_Selection.caret = m_FindCaret;
+        m_FindNextPos = backward ? m_Selection.end : m_Selection.start;
         return;
     }
-    m_SelStart = m_SelEnd = m_FindNextPos;
+    m_Selection.start = m_Selection.end = m_FindNextPos;
     const int n = m_pDisplayStrings->GetStringsCount();
     m_FindNextPos = backward && n > 0 ? QPoint(m_pDisplayStrings->GetString(n - 1).size(), n - 1)
                                       : QPoint(0, 0);
@@ -250,17 +250,18 @@ int QProgramSTEditorCtrl::DoFind(const QString& text, unsigned short flags, bool
         return DoFindNext(allowReadOnly);
     m_FindText = text;
     m_FindFlags = flags;
-    QPoint start = m_CaretPos;
+    QPoint start = m_Selection.caret;
     const bool backward = IsFlag(flags, sfBackward);
     if (IsFlag(flags, sfInSelection)) {
         if (IsSelEmpty())
             return -2;
-        m_FindSelStart = m_SelStart;
-        m_FindSelEnd = m_SelEnd;
-        m_FindCaret = m_CaretPos;
-        start = backward ? m_SelEnd : m_SelStart;
-    } else if (backward && !IsSelEmpty() && GetSelText() == text && m_SelEnd == m_CaretPos) {
-        start = m_SelStart;
+        m_FindSelStart = m_Selection.start;
+        m_FindSelEnd = m_Selection.end;
+        m_FindCaret = m_Selection.caret;
+        start = backward ? m_Selection.end : m_Selection.start;
+    } else if (backward && !IsSelEmpty() && GetSelText() == text &&
+               m_Selection.end == m_Selection.caret) {
+        start = m_Selection.start;
     }
     const int result = SearchFrom(text, flags, start, allowReadOnly);
     if (result == 0) {
@@ -302,7 +303,7 @@ int QProgramSTEditorCtrl::SafeFind(const QString& text, unsigned short flags, bo
 int QProgramSTEditorCtrl::DoFindAndBookmark(const QString& text, unsigned short flags,
                                             bool allowReadOnly)
 {
-    const QPoint caret = m_CaretPos;
+    const QPoint caret = m_Selection.caret;
     const int v = m_pVScrollBar ? m_pVScrollBar->value() : 0;
     const int h = m_pHScrollBar ? m_pHScrollBar->value() : 0;
     m_bFindMode = 0;
@@ -314,7 +315,7 @@ int QProgramSTEditorCtrl::DoFindAndBookmark(const QString& text, unsigned short 
     int result = DoFind(text, flags, allowReadOnly);
     const int first = result;
     while (result == 0) {
-        m_pBookmarks->AddRemove(m_CaretPos.y(), true);
+        m_pBookmarks->AddRemove(m_Selection.caret.y(), true);
         ++hits;
         result = DoFind(text, flags, allowReadOnly);
     }
@@ -350,7 +351,7 @@ int QProgramSTEditorCtrl::DoReplace(const QString& text, const QString& replacem
     if (!all) {
         if (!m_bFindMode && IsSelEmpty())
             return DoFind(text, flags, allowReadOnly);
-        const QPoint hit = m_SelStart;
+        const QPoint hit = m_Selection.start;
         SetSelText(edit, 0, QString(), allowReadOnly, true);
         // The next find resumes behind the inserted text (before it when going backward).
         if (m_bFindMode)
@@ -358,11 +359,11 @@ int QProgramSTEditorCtrl::DoReplace(const QString& text, const QString& replacem
         return findNext ? DoFind(text, flags, allowReadOnly) : -1;
     }
     m_bFindMode = 0;
-    const QPoint caret = m_CaretPos;
+    const QPoint caret = m_Selection.caret;
     const int v = m_pVScrollBar ? m_pVScrollBar->value() : 0;
     const int h = m_pHScrollBar ? m_pHScrollBar->value() : 0;
     if (IsFlag(flags, sfFromStart)) {
-        m_SelStart = m_SelEnd = m_CaretPos = m_FindNextPos = QPoint(0, 0);
+        m_Selection.start = m_Selection.end = m_Selection.caret = m_FindNextPos = QPoint(0, 0);
         m_FindFlags = 0;
         m_bFindMode = 0;
     }
@@ -372,7 +373,7 @@ int QProgramSTEditorCtrl::DoReplace(const QString& text, const QString& replacem
     int count = 0;
     int d = DoFind(text, flags, allowReadOnly);
     while (d == 0) {
-        const QPoint hit = m_SelStart;
+        const QPoint hit = m_Selection.start;
         const bool accepted = SetSelText(edit, 0, QString(), allowReadOnly, true);
         // Resume behind what was inserted, so that the new text is never searched again.
         m_FindNextPos = backward || !accepted ? (backward ? hit : m_FindNextPos)
@@ -384,7 +385,7 @@ int QProgramSTEditorCtrl::DoReplace(const QString& text, const QString& replacem
     }
     m_bFindMode = 0;
     UpdateCaretPos(caret);
-    m_SelStart = m_SelEnd = m_SelAnchor = m_CaretPos;
+    m_Selection.CollapseTo(m_Selection.caret);
     if (m_pVScrollBar)
         m_pVScrollBar->setValue(v);
     if (m_pHScrollBar)

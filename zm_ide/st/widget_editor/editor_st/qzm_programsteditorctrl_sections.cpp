@@ -1,6 +1,7 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_attributes.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_refresh.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
@@ -9,14 +10,6 @@
 
 #include <chrono>
 #include <thread>
-
-// A text model and sections built in the background, waiting to be installed on the GUI thread.
-struct QProgramSTEditorCtrl::RefreshResult
-{
-    std::unique_ptr<ZMST_DisplayStrings> strings;
-    std::unique_ptr<ZMST_Sections> sections;
-    unsigned generation = 0;
-};
 
 namespace {
 
@@ -30,14 +23,12 @@ std::uint32_t NowMs()
 void QProgramSTEditorCtrl::SetParsePause(int ms)
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
-    m_nParsePauseMs = ms;
+    m_Refresh.SetPause(ms);
 }
 
 void QProgramSTEditorCtrl::EnableSectionsThread()
 {
-    m_nLastEditTime = NowMs();
-    m_bSectionsDirty = true;
-    m_nLinesAtEdit = m_pDisplayStrings->GetStringsCount();
+    m_Refresh.MarkEdited(NowMs(), m_pDisplayStrings->GetStringsCount());
 }
 
 void QProgramSTEditorCtrl::CreateUpdateSectionsThread()
@@ -52,10 +43,10 @@ void QProgramSTEditorCtrl::DestroyUpdateSectionsThread()
 {
     if (!m_pSectionsThread)
         return;
-    m_bRefreshStop.store(true);
+    m_Refresh.RequestStop();
     m_pSectionsThread->release();
     m_pSectionsThread = nullptr;
-    m_bRefreshStop.store(false);
+    m_Refresh.ClearStop();
 }
 
 // The worker never blocks on the control lock: the GUI thread may hold it while it waits for
@@ -63,7 +54,7 @@ void QProgramSTEditorCtrl::DestroyUpdateSectionsThread()
 bool QProgramSTEditorCtrl::LockControl()
 {
     while (!m_Mutex.try_lock()) {
-        if (m_bRefreshStop.load())
+        if (m_Refresh.StopRequested())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -76,13 +67,7 @@ bool QProgramSTEditorCtrl::IsNeedSectionsRepaint()
     if (!LockControl())
         return false;
     std::lock_guard<std::mutex> guard(m_Mutex, std::adopt_lock);
-    if (static_cast<std::uint32_t>(now - m_nLastEditTime) <
-        static_cast<std::uint32_t>(m_nParsePauseMs))
-        return false;
-    const bool dirty = m_bSectionsDirty;
-    m_bSectionsDirty = false;
-    m_nLastEditTime = now;
-    return dirty;
+    return m_Refresh.TakeDue(now);
 }
 
 // One background step on the sections thread: parse a copy of the whole text and find its
@@ -93,39 +78,35 @@ bool QProgramSTEditorCtrl::RepaintSections()
 {
     if (!IsNeedSectionsRepaint())
         return false;
-    auto result = std::make_shared<RefreshResult>();
+    std::unique_ptr<ZMST_DisplayStrings> copy;
     std::unique_ptr<ZMST_SyntaxAttributes> attributes;
     QFont font;
+    unsigned generation = 0;
     {
         std::lock_guard<std::mutex> paint(m_PaintMutex);
         if (!LockControl())
             return false;
         std::lock_guard<std::mutex> guard(m_Mutex, std::adopt_lock);
         attributes = std::make_unique<ZMST_SyntaxAttributes>(m_pSyntaxAttributes);
-        result->strings = std::make_unique<ZMST_DisplayStrings>(m_pDisplayStrings);
-        result->generation = m_nTextGeneration;
+        copy = std::make_unique<ZMST_DisplayStrings>(m_pDisplayStrings);
+        generation = m_Refresh.Generation();
         font = editorst::Parameters::instance().getFontCopy();
     }
-    result->strings->SetUpdateFlags(ZMST_UPDATE_PARSE_ALL);
-    result->strings->SetAbortCheck([this] { return m_bRefreshStop.load(); });
-    result->strings->UpdateStrings(nullptr, &font, attributes.get(), false);
-    result->strings->SetAbortCheck(nullptr);
-    if (m_bRefreshStop.load())
+    std::shared_ptr<ZMST_RefreshResult> result =
+        m_Refresh.Build(std::move(copy), attributes.get(), font, this, generation);
+    if (!result)
         return false;
-    result->sections = std::make_unique<ZMST_Sections>(this);
-    result->sections->UpdateSections(result->strings.get(), attributes.get());
     // Queued: the result waits in the GUI thread's event loop and is dropped with the control.
     QMetaObject::invokeMethod(
         this, [this, result] { InstallRefresh(result); }, Qt::QueuedConnection);
     return true;
 }
 
-void QProgramSTEditorCtrl::InstallRefresh(const std::shared_ptr<RefreshResult>& result)
+void QProgramSTEditorCtrl::InstallRefresh(const std::shared_ptr<ZMST_RefreshResult>& result)
 {
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
-        if (!m_bLoaded || m_bSectionsDirty || result->generation != m_nTextGeneration ||
-            m_nLinesAtEdit != result->strings->GetStringsCount())
+        if (!m_Refresh.Accepts(*result, m_bLoaded))
             return;
         // Sections the user collapsed stay collapsed when their first line did not move.
         result->sections->UpdateCollapsed(m_pSections, result->strings.get());

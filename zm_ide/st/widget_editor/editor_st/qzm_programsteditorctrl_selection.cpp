@@ -10,15 +10,6 @@
 
 #include <QScrollBar>
 
-namespace {
-
-bool Before(const QPoint& a, const QPoint& b)
-{
-    return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
-}
-
-} // namespace
-
 int QProgramSTEditorCtrl::FindVisibleLineIndex(int line, int delta, bool clamp) const
 {
     int v = LineIndexConvert(line, lcdTextToVisible) + delta;
@@ -31,104 +22,39 @@ int QProgramSTEditorCtrl::FindVisibleLineIndex(int line, int delta, bool clamp) 
     return LineIndexConvert(v, lcdVisibleToText);
 }
 
+int QProgramSTEditorCtrl::LineCount() const
+{
+    return m_pDisplayStrings->size();
+}
+
+QString QProgramSTEditorCtrl::Line(int line) const
+{
+    return m_pDisplayStrings->IsValidIndex(line) ? m_pDisplayStrings->at(line)->m_Text : QString();
+}
+
+int QProgramSTEditorCtrl::VisibleLineFrom(int line, int delta, bool clamp) const
+{
+    return FindVisibleLineIndex(line, delta, clamp);
+}
+
 void QProgramSTEditorCtrl::UpdateCaretPos(QPoint p)
 {
-    const int n = m_pDisplayStrings->GetStringsCount();
-    const int len =
-        m_pDisplayStrings->IsValidIndex(p.y()) ? m_pDisplayStrings->GetString(p.y()).size() : 0;
-    QPoint target = m_CaretPos;
-    bool lineMoved = false;
-    if (p.x() != m_CaretPos.x()) {
-        m_nRememberedCol = -1;
-        if (p.x() < 0) {
-            if (p.y() <= 0) {
-                target = QPoint(0, 0);
-            } else {
-                const int above = FindVisibleLineIndex(p.y(), -1, true);
-                target = QPoint(m_pDisplayStrings->GetString(above).size(), above);
-            }
-            lineMoved = true;
-        } else if (p.x() > len && p.y() < n - 1) {
-            target = QPoint(0, FindVisibleLineIndex(p.y(), +1, true));
-            lineMoved = true;
-        } else if (p.x() > len && p.y() == n - 1) {
-            target.setX(len);
-        } else {
-            target.setX(p.x());
-        }
-        if (lineMoved && target.y() < 0)
-            target = QPoint(0, 0);
-    }
-    if (!lineMoved && p.y() != m_CaretPos.y()) {
-        m_nRememberedCol = -1;
-        target.setY(p.y() < 0 ? 0 : qMin(p.y(), n - 1));
-    }
-    if (target.y() < 0)
-        target = QPoint(0, 0);
-    if (target == m_CaretPos)
-        return;
-    m_CaretPos = target;
-    if (m_bSelFollowsCaret)
-        m_SelStart = m_SelEnd = m_SelAnchor = m_CaretPos;
+    m_Selection.MoveCaret(p, *this);
 }
 
 void QProgramSTEditorCtrl::UpdateCaretPosX(int x)
 {
-    if (x == m_CaretPos.x())
-        return;
-    m_nRememberedCol = -1;
-    const int y = m_CaretPos.y();
-    const int len = m_pDisplayStrings->GetString(y).size();
-    QPoint target(x, y);
-    if (x < 0) {
-        if (y == 0) {
-            target = QPoint(0, 0);
-        } else {
-            const int above = FindVisibleLineIndex(y, -1, true);
-            target = QPoint(m_pDisplayStrings->GetString(above).size(), above);
-        }
-    } else if (x > len) {
-        if (y >= m_pDisplayStrings->GetStringsCount() - 1)
-            target = QPoint(len, y);
-        else
-            target = QPoint(0, FindVisibleLineIndex(y, +1, true));
-    }
-    if (target.y() < 0)
-        target = QPoint(0, 0);
-    m_CaretPos = target;
-    if (m_bSelFollowsCaret)
-        m_SelStart = m_SelEnd = m_SelAnchor = m_CaretPos;
+    m_Selection.MoveCaretToColumn(x, *this);
 }
 
 void QProgramSTEditorCtrl::UpdateCaretPosY(int y)
 {
-    if (y < 0 || y == m_CaretPos.y())
-        return;
-    if (m_nRememberedCol == -1)
-        m_nRememberedCol = m_CaretPos.x();
-    const int len = m_pDisplayStrings->GetString(y).size();
-    m_CaretPos = QPoint(qMin(m_nRememberedCol, len), y);
-    if (m_bSelFollowsCaret)
-        m_SelStart = m_SelEnd = m_SelAnchor = m_CaretPos;
+    m_Selection.MoveCaretToLine(y, *this);
 }
 
 void QProgramSTEditorCtrl::UpdateCaretPosX_byHomeKey(int /*unused*/)
 {
-    const QString line = m_pDisplayStrings->GetString(m_CaretPos.y());
-    if (line.isEmpty()) {
-        UpdateCaretPosX(0);
-        return;
-    }
-    int indent = 0;
-    while (indent < line.size() && line.at(indent) == QLatin1Char(' '))
-        ++indent;
-    const int c = m_CaretPos.x();
-    if (c == 0) {
-        UpdateCaretPosX(indent);
-        return;
-    }
-    const bool inIndent = c <= indent;
-    UpdateCaretPosX(inIndent ? 0 : indent);
+    m_Selection.MoveCaretHome(*this);
 }
 
 bool QProgramSTEditorCtrl::MakeCaretVisible(bool centre)
@@ -138,7 +64,7 @@ bool QProgramSTEditorCtrl::MakeCaretVisible(bool centre)
     const int v0 = m_pVScrollBar->value();
     const int h0 = m_pHScrollBar->value();
     const int n = GetLinesCountVisibleInEditorWindow(false);
-    const int v = LineIndexConvert(m_CaretPos.y(), lcdTextToVisible);
+    const int v = LineIndexConvert(m_Selection.caret.y(), lcdTextToVisible);
     if (v >= 0) {
         if (v < v0)
             m_pVScrollBar->setValue(centre ? v - n / 2 : v);
@@ -146,7 +72,8 @@ bool QProgramSTEditorCtrl::MakeCaretVisible(bool centre)
             m_pVScrollBar->setValue(v - (n - 1) + (centre ? n / 2 : 0));
     }
     const QRect t = GetDrawRect(-1, gdrText);
-    const int px = m_pDisplayStrings->CharPositionToPixels(m_CaretPos.y(), m_CaretPos.x(), false);
+    const int px = m_pDisplayStrings->CharPositionToPixels(m_Selection.caret.y(),
+                                                           m_Selection.caret.x(), false);
     const int w = (t.right() - m_nCharWidth) - t.left() + 1;
     if (px >= h0 + w)
         m_pHScrollBar->setValue(px - w);
@@ -167,7 +94,7 @@ void QProgramSTEditorCtrl::SetCaretPos(QPoint point, bool ctrl, bool shift)
     SelCollapse();
     HideCaret();
     BeginUpdate();
-    m_nRememberedCol = -1;
+    m_Selection.rememberedColumn = -1;
     QPoint p = point;
     if (!PointToCharPos(p)) {
         const int n = m_pDisplayStrings->GetStringsCount();
@@ -175,12 +102,9 @@ void QProgramSTEditorCtrl::SetCaretPos(QPoint point, bool ctrl, bool shift)
     }
     if (!shift) {
         UpdateCaretPos(p);
-        m_SelAnchor = m_CaretPos;
+        m_Selection.anchor = m_Selection.caret;
     } else {
-        const QPoint a = m_SelAnchor;
-        m_SelStart = Before(p, a) ? p : a;
-        m_SelEnd = Before(p, a) ? a : p;
-        m_CaretPos = p;
+        m_Selection.ExtendTo(p);
     }
     MakeCaretVisible(false);
     EndUpdate();
@@ -189,74 +113,17 @@ void QProgramSTEditorCtrl::SetCaretPos(QPoint point, bool ctrl, bool shift)
 
 bool QProgramSTEditorCtrl::SelCollapse()
 {
-    const bool removed = !IsSelEmpty();
-    m_SelStart = m_SelEnd = m_CaretPos;
-    m_bSelFollowsCaret = true;
-    return removed;
+    return m_Selection.Collapse();
 }
 
 void QProgramSTEditorCtrl::SelEnlarge(int delta, bool vertical, bool byVisibleLines)
 {
-    m_bSelFollowsCaret = false;
-    const int n = m_pDisplayStrings->GetStringsCount();
-    if (vertical) {
-        if (n == 0)
-            return;
-        const int line = byVisibleLines ? FindVisibleLineIndex(m_CaretPos.y(), delta, true)
-                                        : qBound(0, m_CaretPos.y() + delta, n - 1);
-        if (line < 0)
-            return;
-        const QPoint a = m_SelAnchor;
-        const QPoint c(m_CaretPos.x(), line);
-        if (line < a.y()) {
-            m_SelStart = c;
-            m_SelEnd = a;
-        } else if (line > a.y()) {
-            m_SelStart = a;
-            m_SelEnd = c;
-        } else {
-            m_SelStart = QPoint(qMin(a.x(), c.x()), line);
-            m_SelEnd = QPoint(qMax(a.x(), c.x()), line);
-        }
-        m_CaretPos = c;
-        return;
-    }
-    if (delta == 0)
-        return;
-    QPoint target(m_CaretPos.x() + delta, m_CaretPos.y());
-    const int len = m_pDisplayStrings->GetString(m_CaretPos.y()).size();
-    if (target.x() < 0) {
-        if (m_CaretPos.y() == 0)
-            target.setX(0);
-        else {
-            const int above = FindVisibleLineIndex(m_CaretPos.y(), -1, true);
-            target = QPoint(m_pDisplayStrings->GetString(above).size(), above);
-        }
-    } else if (target.x() > len) {
-        if (m_CaretPos.y() >= n - 1)
-            target.setX(len);
-        else
-            target = QPoint(0, FindVisibleLineIndex(m_CaretPos.y(), +1, true));
-    }
-    if (target == m_CaretPos)
-        return;
-    // The selection always runs between the anchor and the new caret, so its start stays before
-    // its end also when the moving end passes the anchor.
-    const QPoint a = m_SelAnchor;
-    m_SelStart = Before(target, a) ? target : a;
-    m_SelEnd = Before(target, a) ? a : target;
-    m_CaretPos = target;
-    m_bSelFollowsCaret = IsSelEmpty();
+    m_Selection.Enlarge(delta, vertical, byVisibleLines, *this);
 }
 
 QString QProgramSTEditorCtrl::GetSelText() const
 {
-    if (IsSelEmpty())
-        return QString();
-    QPoint end = m_SelEnd;
-    if (m_pDisplayStrings->IsValidIndex(end.y()))
-        end.setX(qMin(end.x(), m_pDisplayStrings->GetString(end.y()).size()));
-    return TextBetween(m_SelStart, end);
+    return ZMST_TextEdit::SelectedText(*this, m_Selection);
 }
 
 QString QProgramSTEditorCtrl::GetSafeSelText()
@@ -273,8 +140,8 @@ void QProgramSTEditorCtrl::SafeSelectAll()
         return;
     HideCaret();
     BeginUpdate();
-    m_SelStart = QPoint(0, 0);
-    m_SelEnd = QPoint(m_pDisplayStrings->GetString(n - 1).size(), n - 1);
+    m_Selection.start = QPoint(0, 0);
+    m_Selection.end = QPoint(m_pDisplayStrings->GetString(n - 1).size(), n - 1);
     EndUpdate();
     Repaint();
     ShowCaret(false);
@@ -289,13 +156,7 @@ void QProgramSTEditorCtrl::SelectAll()
 void QProgramSTEditorCtrl::SafeSetSelection(QPoint start, QPoint end, QPoint caret)
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
-    if (Before(end, start))
-        std::swap(start, end);
-    m_SelStart = start;
-    m_SelEnd = end;
-    m_CaretPos = caret;
-    m_SelAnchor = caret == start ? end : start;
-    m_bSelFollowsCaret = start == end;
+    m_Selection.Set(start, end, caret);
 }
 
 void QProgramSTEditorCtrl::FrameBegin()
@@ -324,13 +185,13 @@ void QProgramSTEditorCtrl::DoSafeUp(bool ctrl, bool shift)
     } else if (ctrl) {
         m_pVScrollBar->setValue(m_pVScrollBar->value() - 1);
         const int last = m_pVScrollBar->value() + GetLinesCountVisibleInEditorWindow(false) - 1;
-        if (LineIndexConvert(m_CaretPos.y(), lcdTextToVisible) > last)
+        if (LineIndexConvert(m_Selection.caret.y(), lcdTextToVisible) > last)
             UpdateCaretPosY(LineIndexConvert(last, lcdVisibleToText));
         FrameEnd(false);
         return;
     } else {
         SelCollapse();
-        UpdateCaretPosY(FindVisibleLineIndex(m_CaretPos.y(), -1, false));
+        UpdateCaretPosY(FindVisibleLineIndex(m_Selection.caret.y(), -1, false));
     }
     FrameEnd(true);
 }
@@ -346,13 +207,13 @@ void QProgramSTEditorCtrl::DoSafeDown(bool ctrl, bool shift)
     } else if (ctrl) {
         m_pVScrollBar->setValue(m_pVScrollBar->value() + 1);
         const int first = m_pVScrollBar->value();
-        if (LineIndexConvert(m_CaretPos.y(), lcdTextToVisible) < first)
+        if (LineIndexConvert(m_Selection.caret.y(), lcdTextToVisible) < first)
             UpdateCaretPosY(LineIndexConvert(first, lcdVisibleToText));
         FrameEnd(false);
         return;
     } else {
         SelCollapse();
-        UpdateCaretPosY(FindVisibleLineIndex(m_CaretPos.y(), +1, false));
+        UpdateCaretPosY(FindVisibleLineIndex(m_Selection.caret.y(), +1, false));
     }
     FrameEnd(true);
 }
@@ -368,9 +229,9 @@ void QProgramSTEditorCtrl::DoSafeLeft(bool ctrl, bool shift)
     } else {
         SelCollapse();
         if (ctrl)
-            UpdateCaretPos(FindPrevWordPos(m_CaretPos));
+            UpdateCaretPos(FindPrevWordPos(m_Selection.caret));
         else
-            UpdateCaretPosX(m_CaretPos.x() - 1);
+            UpdateCaretPosX(m_Selection.caret.x() - 1);
     }
     FrameEnd(true);
 }
@@ -386,9 +247,9 @@ void QProgramSTEditorCtrl::DoSafeRight(bool ctrl, bool shift)
     } else {
         SelCollapse();
         if (ctrl)
-            UpdateCaretPos(FindNextWordPos(m_CaretPos));
+            UpdateCaretPos(FindNextWordPos(m_Selection.caret));
         else
-            UpdateCaretPosX(m_CaretPos.x() + 1);
+            UpdateCaretPosX(m_Selection.caret.x() + 1);
     }
     FrameEnd(true);
 }
@@ -400,10 +261,7 @@ void QProgramSTEditorCtrl::DoSafeHome(bool ctrl, bool shift)
     std::lock_guard<std::mutex> guard(m_Mutex);
     FrameBegin();
     if (shift) {
-        m_SelStart = QPoint(0, m_CaretPos.y());
-        m_SelEnd = m_CaretPos;
-        m_CaretPos = m_SelStart;
-        m_bSelFollowsCaret = IsSelEmpty();
+        m_Selection.SelectToLineStart();
     } else {
         SelCollapse();
         if (ctrl)
@@ -420,21 +278,17 @@ void QProgramSTEditorCtrl::DoSafeEnd(bool ctrl, bool shift)
         return;
     std::lock_guard<std::mutex> guard(m_Mutex);
     FrameBegin();
-    const int len = m_pDisplayStrings->GetString(m_CaretPos.y()).size();
     if (shift) {
-        m_SelStart = m_CaretPos;
-        m_SelEnd = QPoint(len, m_CaretPos.y());
-        m_CaretPos = m_SelEnd;
-        m_bSelFollowsCaret = IsSelEmpty();
+        m_Selection.SelectToLineEnd(*this);
     } else {
         SelCollapse();
         if (ctrl) {
-            const QPoint before = m_CaretPos;
+            const QPoint before = m_Selection.caret;
             UpdateCaretPosY(m_pDisplayStrings->GetStringsCount() - 1);
-            if (before == m_CaretPos && m_pVScrollBar->value() != m_pVScrollBar->maximum())
+            if (before == m_Selection.caret && m_pVScrollBar->value() != m_pVScrollBar->maximum())
                 m_pVScrollBar->setValue(m_pVScrollBar->maximum());
         } else {
-            UpdateCaretPosX(len);
+            UpdateCaretPosX(LineLength(m_Selection.caret.y()));
         }
     }
     FrameEnd(true);
@@ -451,7 +305,7 @@ void QProgramSTEditorCtrl::DoSafePageUp(int /*key*/, bool ctrl, bool shift)
         SelEnlarge(-n, true, true);
     } else {
         SelCollapse();
-        UpdateCaretPosY(FindVisibleLineIndex(m_CaretPos.y(), ctrl ? -(n - 1) : -n, true));
+        UpdateCaretPosY(FindVisibleLineIndex(m_Selection.caret.y(), ctrl ? -(n - 1) : -n, true));
     }
     FrameEnd(true);
 }
@@ -467,7 +321,7 @@ void QProgramSTEditorCtrl::DoSafePageDown(int /*key*/, bool ctrl, bool shift)
         SelEnlarge(+n, true, true);
     } else {
         SelCollapse();
-        UpdateCaretPosY(FindVisibleLineIndex(m_CaretPos.y(), ctrl ? n - 1 : n, true));
+        UpdateCaretPosY(FindVisibleLineIndex(m_Selection.caret.y(), ctrl ? n - 1 : n, true));
     }
     FrameEnd(true);
 }
@@ -504,12 +358,12 @@ void QProgramSTEditorCtrl::SaveUndoCaretPos(bool clearRedo)
 {
     if (clearRedo)
         m_pCaretRedoList->Clear();
-    m_pCaretUndoList->Push(m_CaretPos);
+    m_pCaretUndoList->Push(m_Selection.caret);
 }
 
 void QProgramSTEditorCtrl::SaveRedoCaretPos()
 {
-    m_pCaretRedoList->Push(m_CaretPos);
+    m_pCaretRedoList->Push(m_Selection.caret);
 }
 
 void QProgramSTEditorCtrl::DoSafeUndoCaretPos()
@@ -544,7 +398,7 @@ void QProgramSTEditorCtrl::SafeAddRemoveBookmark()
     std::lock_guard<std::mutex> guard(m_Mutex);
     BeginUpdate();
     HideCaret();
-    m_pBookmarks->AddRemove(m_CaretPos.y(), false);
+    m_pBookmarks->AddRemove(m_Selection.caret.y(), false);
     EndUpdate();
     ShowCaret(false);
     Repaint();
@@ -568,7 +422,7 @@ void QProgramSTEditorCtrl::GoToBookmarkLine(int line)
     HideCaret();
     if (line >= 0) {
         UpdateCaretPos(QPoint(0, line));
-        ZMST_Section* section = m_pDisplayStrings->GetSection(m_CaretPos.y());
+        ZMST_Section* section = m_pDisplayStrings->GetSection(m_Selection.caret.y());
         if (section && section != m_pSections->GetRootSection() && section->m_bCollapsed) {
             m_pSections->Expand(m_pDisplayStrings, section, true, false);
             m_pSections->SetUpdateFlags(ZMST_SECTIONS_RECALC);

@@ -58,20 +58,18 @@ void QProgramSTEditorCtrl::ClearStrings()
 {
     DestroyUpdateSectionsThread();
     m_bLoaded = false;
-    m_bSectionsDirty = false;
-    ++m_nTextGeneration;
+    m_Refresh.ForgetText();
     HideCaret();
     BeginUpdate();
     m_pDisplayStrings->Clear();
     m_pSections->Clear();
     m_pSections->InitSections(m_pDisplayStrings);
-    m_pRedoList->Clear();
-    m_pUndoList->Clear();
+    m_History.Clear();
     m_pCaretUndoList->Clear();
     m_pCaretRedoList->Clear();
     m_pBookmarks->Clear();
-    m_bSelFollowsCaret = true;
-    m_CaretPos = m_SelStart = m_SelEnd = m_SelAnchor = QPoint(0, 0);
+    m_Selection.followsCaret = true;
+    m_Selection.CollapseTo(QPoint(0, 0));
     UpdateScrollPosition(true);
     EndUpdate();
     Repaint();

@@ -158,21 +158,21 @@ bool QProgramSTEditorCtrl::SelectWord(QPoint point)
     QPoint caret;
     if (r == 2) {
         const ZMST_WordToken* t = parser->GetWordToken(index);
-        m_SelStart = QPoint(t->start, line);
-        m_SelEnd = caret = QPoint(t->start + t->length, line);
+        m_Selection.start = QPoint(t->start, line);
+        m_Selection.end = caret = QPoint(t->start + t->length, line);
     } else if (r == 1) {
         const ZMST_WordToken* run = parser->GetWordToken(index);
         if (index == 0) {
-            m_SelStart = QPoint(0, line);
-            m_SelEnd = caret = QPoint(run->start + run->length, line);
+            m_Selection.start = QPoint(0, line);
+            m_Selection.end = caret = QPoint(run->start + run->length, line);
         } else if (point.x() == TokenEnd(parser.get(), index - 1)) {
             const ZMST_WordToken* before = parser->GetWordToken(index - 1);
-            m_SelStart = QPoint(before->start, line);
-            m_SelEnd = QPoint(before->start + before->length, line);
+            m_Selection.start = QPoint(before->start, line);
+            m_Selection.end = QPoint(before->start + before->length, line);
             caret = point;
         } else {
-            m_SelStart = caret = QPoint(run->start, line);
-            m_SelEnd = QPoint(run->start + run->length, line);
+            m_Selection.start = caret = QPoint(run->start, line);
+            m_Selection.end = QPoint(run->start + run->length, line);
         }
     } else {
         if (removed)
@@ -181,8 +181,8 @@ bool QProgramSTEditorCtrl::SelectWord(QPoint point)
     }
     HideCaret();
     BeginUpdate();
-    m_nRememberedCol = -1;
-    m_CaretPos = m_SelAnchor = caret;
+    m_Selection.rememberedColumn = -1;
+    m_Selection.caret = m_Selection.anchor = caret;
     MakeCaretVisible(false);
     EndUpdate();
     Repaint();
@@ -196,10 +196,10 @@ QString QProgramSTEditorCtrl::GetSafeWordUnderCaretOrSelected()
     if (!selected.isEmpty())
         return selected;
     std::lock_guard<std::mutex> guard(m_Mutex);
-    auto parser = GroupedCopy(m_pDisplayStrings, m_CaretPos.y(), false);
+    auto parser = GroupedCopy(m_pDisplayStrings, m_Selection.caret.y(), false);
     if (!parser)
         return QString();
     int index = -1;
-    const int r = CharPosToWordIndex(parser.get(), m_CaretPos.x(), index);
+    const int r = CharPosToWordIndex(parser.get(), m_Selection.caret.x(), index);
     return r == 1 || r == 2 ? parser->GetWordToken(index)->text : QString();
 }

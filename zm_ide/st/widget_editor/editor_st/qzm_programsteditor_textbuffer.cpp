@@ -1,0 +1,225 @@
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_utils.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace {
+
+// Backspaces are taken back together, one step for the whole run.
+const QString kGroupId = QStringLiteral("/*GroupID*/");
+
+} // namespace
+
+namespace ZMST_TextEdit {
+
+QString TextBetween(const ZMST_LineLayout& lines, QPoint from, QPoint to)
+{
+    const auto valid = [&lines](int line) { return line >= 0 && line < lines.LineCount(); };
+    if (from == to || !valid(from.y()))
+        return QString();
+    if (from.y() == to.y())
+        return lines.Line(from.y()).mid(from.x(), to.x() - from.x());
+    QString result = lines.Line(from.y()).mid(from.x());
+    for (int line = from.y() + 1; line <= to.y() && valid(line); ++line) {
+        const QString text = lines.Line(line);
+        result += QLatin1Char('\n') + (line == to.y() ? text.left(to.x()) : text);
+    }
+    return result;
+}
+
+QString SelectedText(const ZMST_LineLayout& lines, const ZMST_Selection& selection)
+{
+    if (selection.IsEmpty())
+        return QString();
+    QPoint end = selection.end;
+    if (end.y() >= 0 && end.y() < lines.LineCount())
+        end.setX(qMin(end.x(), lines.LineLength(end.y())));
+    return TextBetween(lines, selection.start, end);
+}
+
+QPoint InsertedEnd(const ZMST_LineLayout& lines, QPoint start, const QString& text)
+{
+    QList<QString> textLines;
+    ZMST_Utils::AddTextToList(textLines, text + QLatin1Char('\n'), QLatin1Char('\n'));
+    const int n = textLines.size();
+    int column = textLines.last().size();
+    if (n == 1)
+        column += qMin(start.x(), lines.LineLength(start.y()));
+    return QPoint(column, start.y() + n - 1);
+}
+
+QPoint Replace(ZMST_EditableLines& lines, QPoint s, QPoint e, const QString& text, bool overwrite)
+{
+    QList<QString> textLines;
+    ZMST_Utils::AddTextToList(textLines, text, QLatin1Char('\n'));
+    ZM_ASSERT(textLines.size() > 0 && "List.size() > 0");
+    const int n = textLines.size();
+    textLines.first().prepend(lines.Line(s.y()).left(qMax(0, s.x())));
+    const int column = textLines.last().size();
+    QString endLine = lines.Line(e.y());
+    QString right;
+    if (overwrite) {
+        const int k = text.size() - 1;
+        int padded = 0;
+        while (endLine.size() < e.x() + k) {
+            endLine += QLatin1Char(' ');
+            ++padded;
+        }
+        right = endLine.mid(s == e ? e.x() + k - padded : e.x());
+    } else {
+        right = endLine.mid(e.x());
+    }
+    textLines.last().append(right);
+    // The lines the edit adds go after the first when it starts inside a line, and before it
+    // when it starts at column 0, so that the line's bookmark moves down with its text.
+    const int m = e.y() - s.y() + 1;
+    for (int i = m; i < n; ++i)
+        lines.InsertLine(s.x() > 0 ? s.y() + m : s.y(), s.y());
+    for (int i = n; i < m; ++i)
+        lines.RemoveLine(s.y());
+    for (int i = 0; i < n; ++i)
+        lines.SetLine(s.y() + i, textLines.at(i));
+    return QPoint(column, s.y() + n - 1);
+}
+
+} // namespace ZMST_TextEdit
+
+void ZMST_UndoRedoList::Push(ZMST_UndoRedoItem* item)
+{
+    m_Items.push_back(item);
+    if (m_Items.size() > m_nLimit) {
+        delete m_Items.front();
+        m_Items.pop_front();
+    }
+}
+
+ZMST_UndoRedoItem* ZMST_UndoRedoList::Pop()
+{
+    if (m_Items.empty())
+        return nullptr;
+    ZMST_UndoRedoItem* item = m_Items.back();
+    m_Items.pop_back();
+    return item;
+}
+
+void ZMST_UndoRedoList::Clear()
+{
+    for (ZMST_UndoRedoItem* item : m_Items)
+        delete item;
+    m_Items.clear();
+}
+
+void ZMST_EditHistory::Clear()
+{
+    m_Undo.Clear();
+    m_Redo.Clear();
+}
+
+void ZMST_EditHistory::Record(ZMST_Selection& sel, const QString& text, int kind, bool overwrite,
+                              const ZMST_LineLayout& lines)
+{
+    auto r = std::make_unique<ZMST_UndoRedoItem>();
+    r->caret = sel.caret;
+    r->selStart = sel.start;
+    r->selEnd = sel.end;
+    r->modeFlags[0] = sel.followsCaret;
+    r->modeFlags[1] = overwrite;
+    r->action = kind;
+    if (kind == Qt::Key_Backspace) {
+        if (!sel.IsEmpty()) {
+            r->text = ZMST_TextEdit::SelectedText(lines, sel);
+        } else if (sel.caret.x() > 0) {
+            sel.caret.rx() -= 1;
+            sel.start.rx() -= 1;
+            r->group = kGroupId;
+            r->text = ZMST_TextEdit::SelectedText(lines, sel);
+        } else if (lines.VisibleLineFrom(sel.caret.y(), -1, true) == sel.caret.y() - 1) {
+            const int above = sel.caret.y() - 1;
+            sel.caret = sel.start = QPoint(lines.LineLength(above), above);
+            r->text = QStringLiteral("\n");
+        } else {
+            return;
+        }
+        r->rangeCaret = r->rangeStart = r->rangeEnd = sel.start;
+    } else {
+        r->text = ZMST_TextEdit::SelectedText(lines, sel);
+        if (overwrite && sel.IsEmpty()) {
+            // Everything the overwrite replaces goes into the record, not only its first
+            // character; a pure removal (text "\n") replaces nothing.
+            const QString line = lines.Line(sel.end.y());
+            const int k = text.size() - 1;
+            r->text =
+                line.mid(sel.end.x(), qMax(0, qMin(line.size(), sel.end.x() + k) - sel.end.x()));
+        }
+        r->rangeCaret = r->rangeStart = sel.start;
+        r->rangeEnd = ZMST_TextEdit::InsertedEnd(lines, sel.start, text.left(text.size() - 1));
+    }
+    m_Undo.Push(r.release());
+    // A new edit makes the undone steps unreachable.
+    m_Redo.Clear();
+}
+
+// Puts back what a record took away and, when the text accepted it, pushes onto inverse the
+// record that takes this step back again (undo feeds redo and redo feeds undo).
+void ZMST_EditHistory::Replay(ZMST_UndoRedoItem* record, ZMST_UndoRedoList& inverse,
+                              ZMST_Selection& sel, const ZMST_LineLayout& lines,
+                              const ReplayEdit& edit)
+{
+    const std::unique_ptr<ZMST_UndoRedoItem> r(record);
+    auto back = std::make_unique<ZMST_UndoRedoItem>();
+    back->caret = sel.caret;
+    back->selStart = sel.start;
+    back->selEnd = sel.end;
+    back->modeFlags[0] = sel.followsCaret;
+    back->text = ZMST_TextEdit::TextBetween(lines, r->rangeStart, r->rangeEnd);
+    back->rangeCaret = back->rangeStart = r->rangeStart;
+    back->action = r->action;
+    back->group = r->group;
+    back->rangeEnd = ZMST_TextEdit::InsertedEnd(lines, r->rangeStart, r->text);
+    sel.caret = r->rangeCaret;
+    sel.start = r->rangeStart;
+    sel.end = r->rangeEnd;
+    if (edit(r->text + QLatin1Char('\n'), r->action))
+        inverse.Push(back.release());
+    sel.caret = r->caret;
+    sel.start = r->selStart;
+    sel.end = r->selEnd;
+    sel.followsCaret = r->modeFlags[0];
+    if (sel.followsCaret)
+        sel.CollapseTo(sel.caret);
+}
+
+bool ZMST_EditHistory::Step(ZMST_UndoRedoList& from, ZMST_UndoRedoList& inverse,
+                            ZMST_Selection& sel, const ZMST_LineLayout& lines,
+                            const ReplayEdit& edit)
+{
+    ZMST_UndoRedoItem* r = from.Pop();
+    if (!r)
+        return false;
+    const QString group = r->group;
+    Replay(r, inverse, sel, lines, edit);
+    while (!group.isEmpty() && from.GetCount() > 0) {
+        ZMST_UndoRedoItem* q = from.Pop();
+        if (q->group != group) {
+            from.Push(q);
+            break;
+        }
+        Replay(q, inverse, sel, lines, edit);
+    }
+    return true;
+}
+
+bool ZMST_EditHistory::Undo(ZMST_Selection& sel, const ZMST_LineLayout& lines,
+                            const ReplayEdit& edit)
+{
+    return Step(m_Undo, m_Redo, sel, lines, edit);
+}
+
+bool ZMST_EditHistory::Redo(ZMST_Selection& sel, const ZMST_LineLayout& lines,
+                            const ReplayEdit& edit)
+{
+    return Step(m_Redo, m_Undo, sel, lines, edit);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_selection.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+// The lines an edit changes. The editor control answers it over its text model and keeps the
+// folding sections and bookmarks in step with the lines it inserts and removes; tests answer it
+// over a list.
+class ZMST_EditableLines : public ZMST_LineLayout
+{
+public:
+    virtual void SetLine(int line, const QString& text) = 0;
+    // A new empty line at index, made by an edit that starts on editedLine (whose section the
+    // new line joins).
+    virtual void InsertLine(int index, int editedLine) = 0;
+    virtual void RemoveLine(int index) = 0;
+};
+
+// How an edit is written: every edit text ends with one line feed of its own that is not part
+// of what it puts in, so "a\n" types an "a", "\n" removes the selection and "\n\n" breaks the
+// line.
+namespace ZMST_TextEdit {
+
+// The text from one point up to another (ordered, on lines of the text), lines joined by "\n".
+QString TextBetween(const ZMST_LineLayout& lines, QPoint from, QPoint to);
+// The selected text, its end kept inside its line.
+QString SelectedText(const ZMST_LineLayout& lines, const ZMST_Selection& selection);
+// Where a text (without the closing line feed) put in at start ends.
+QPoint InsertedEnd(const ZMST_LineLayout& lines, QPoint start, const QString& text);
+// Puts an edit text in place of the text from start to end and answers where the caret goes:
+// the end of what was put in. In overwrite mode an empty range takes the place of as many
+// characters as are typed, the line padded with blanks when it is too short.
+QPoint Replace(ZMST_EditableLines& lines, QPoint start, QPoint end, const QString& text,
+               bool overwrite);
+
+} // namespace ZMST_TextEdit
+
+// One recorded edit: what the range from rangeStart to rangeEnd held before the edit (text),
+// and where the caret and selection stood; a replay puts the text back over the range.
+// Records that share a group are taken back in one step.
+struct ZMST_UndoRedoItem
+{
+    QString text;
+    QPoint caret;
+    QPoint selStart;
+    QPoint selEnd;
+    bool modeFlags[2] = {false, false}; // selection follows the caret; overwrite mode
+    QPoint rangeCaret;
+    QPoint rangeStart;
+    QPoint rangeEnd;
+    int action = 0;
+    QString group;
+};
+
+// A bounded stack of owned edit records: beyond the limit the oldest is dropped.
+class ZMST_UndoRedoList
+{
+public:
+    ZMST_UndoRedoList() = default;
+    virtual ~ZMST_UndoRedoList() { Clear(); }
+    ZMST_UndoRedoList(const ZMST_UndoRedoList&) = delete;
+    ZMST_UndoRedoList& operator=(const ZMST_UndoRedoList&) = delete;
+
+    void Push(ZMST_UndoRedoItem* item);
+    ZMST_UndoRedoItem* Pop();
+    int GetCount() const { return static_cast<int>(m_Items.size()); }
+    void Clear();
+
+private:
+    std::uint64_t m_nLimit = 200;
+    std::deque<ZMST_UndoRedoItem*> m_Items;
+};
+
+// The undo and redo history of one text. Owned by the editor control; GUI thread, under the
+// control's lock. It records edits before they are made and replays them through the edit
+// function its owner gives, so a replay passes the owner's own checks.
+class ZMST_EditHistory
+{
+public:
+    // Makes the edit of a replay with the selection set to the record's range; true when the
+    // text took it.
+    using ReplayEdit = std::function<bool(const QString& text, int kind)>;
+
+    bool CanUndo() const { return m_Undo.GetCount() > 0; }
+    bool CanRedo() const { return m_Redo.GetCount() > 0; }
+    void ClearUndo() { m_Undo.Clear(); }
+    void ClearRedo() { m_Redo.Clear(); }
+    void Clear();
+
+    // Records the edit about to put text (kind: the key, 0 for commands) in place of the
+    // selection, and forgets what was undone. An empty selection that a Backspace edits is
+    // first widened over the character or line break the key removes.
+    void Record(ZMST_Selection& selection, const QString& text, int kind, bool overwrite,
+                const ZMST_LineLayout& lines);
+    // One step back or forward: the newest record and the older ones of its group. Each
+    // record the text takes feeds the other list; the caret and selection return to where
+    // the record left them. False when there was nothing to replay.
+    bool Undo(ZMST_Selection& selection, const ZMST_LineLayout& lines, const ReplayEdit& edit);
+    bool Redo(ZMST_Selection& selection, const ZMST_LineLayout& lines, const ReplayEdit& edit);
+
+private:
+    bool Step(ZMST_UndoRedoList& from, ZMST_UndoRedoList& inverse, ZMST_Selection& selection,
+              const ZMST_LineLayout& lines, const ReplayEdit& edit);
+    void Replay(ZMST_UndoRedoItem* record, ZMST_UndoRedoList& inverse, ZMST_Selection& selection,
+                const ZMST_LineLayout& lines, const ReplayEdit& edit);
+
+    ZMST_UndoRedoList m_Undo;
+    ZMST_UndoRedoList m_Redo;
+};
