@@ -348,6 +348,66 @@ TEST(StInterpreterDecoded, IntegerExpressionsRunAlike)
         ExpectAlike(Program(c.declarations, c.body, c.functions));
 }
 
+// Expressions where a REAL or LREAL takes part, computed on doubles in the tier: REAL stores
+// rounded and clamped, reads of REAL variables, whole-number operands beside reals, built-ins
+// of reals and of whole numbers (whose value keeps the argument's type), comparisons as
+// conditions and as stored values, a real expression as a call's argument, and a division by
+// zero at the first, an inner and the last operator once the input makes the divisor zero.
+TEST(StInterpreterDecoded, RealExpressionsRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : LREAL; END_VAR\n"
+        "VAR_OUTPUT r : LREAL; q : REAL; d : DINT; u : USINT; b : BOOL; c : BOOL; END_VAR\n"
+        "VAR i : DINT; x : REAL; END_VAR\n"
+        "x := n * 0.1; q := x * 3.0 + 1.0E38 * n; r := x / 7.0 - q * q;\n"
+        "FOR i := -3 TO 12 DO r := r + SQRT(r * r + i) * SIN(i * 0.5) - i / (1.0 + r * r);\n"
+        "q := q * 1.5 - ATAN(q) + COS(x) * i; END_FOR;\n"
+        "d := r * 1000.0; u := r - 0.5; b := r > q; c := SQRT(i) * 2.0 <= n AND x <> 0.0;\n"
+        "d := d + CEIL(r * n) + FLOOR(q - 0.5) * 2 + ROUND(n * 2.5);\n"
+        "r := r + FABS(n - 9.5) + SIN(i) * 0.5 + EXP(x) / LN(n + 2.0) - TAN(q / 4.0);\n"
+        "IF n * 1.5 > 3.0 THEN d := d + 1; ELSIF x < -0.1 THEN d := d - 1; END_IF;\n"
+        "i := 0; WHILE r > 10.0 AND i < 100 DO r := r / 3.0 - 0.5; i := i + 1; END_WHILE;\n"
+        "END_PROGRAM\n",
+        "FUNCTION Scale : REAL VAR_ARG a : REAL; k : LREAL; END_VAR VAR t : REAL; END_VAR\n"
+        "t := a * k + 0.1; RESULT := t / (k - 2.0) + a; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : LREAL; END_VAR VAR_OUTPUT r : LREAL; s : REAL; END_VAR\n"
+        "r := Scale(n * 0.5 + 1.0, n) + Scale(2.5, n + 1.0); s := 1.0 / (n - 1.0) + 2.0;\n"
+        "s := (s + 1.0) / (n * 2.0 - 4.0) * 3.0; r := r + (s - 1.0) * 2.0 / (n - 3.0);\n"
+        "s := SQRT(s); END_PROGRAM\n",
+        // Each comparison at and beside equality, for the inputs 2 and 3.
+        "PROGRAM P VAR_INPUT n : LREAL; END_VAR\n"
+        "VAR_OUTPUT a : BOOL; b : BOOL; c : BOOL; d : BOOL; e : BOOL; f : BOOL; END_VAR\n"
+        "a := n < 2.0; b := n <= 2.0; c := n = 2.0; d := n <> 3.0; e := n >= 3.0; f := n > 3.0;\n"
+        "END_PROGRAM\n",
+    };
+    const double inputs[] = {
+        0.0, 1.0, 2.0, 2.7, 3.0, -3.5, 1e12, 1e300, std::numeric_limits<double>::quiet_NaN()};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            ExpectAlike(code, {{"N", input}});
+    }
+    // Code the compiler does not write: a jump into the middle of a real expression, and a
+    // function's LREAL of the same name as a global DINT, reached by a jump from the main body.
+    struct Case
+    {
+        QByteArray declarations;
+        QByteArray functions;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"x VO LREAL 2.5 r VO LREAL 0", "",
+         "MOV @x #A0 MOV #A0 $PUSH MOV 3 #A0 JMP L1 L2: MOV #A0 @r RET L1: MOV 0.5 #A0 "
+         "MUL $POP #A0 MOV #A0 $PUSH MOV @x #A0 ADD $POP #A0 JMP L2"},
+        {"x VO DINT 3 r VO LREAL 0",
+         "F: x V LREAL 0.5 BODY: L1: MOV @x #A0 MOV #A0 $PUSH MOV 2.5 #A0 MUL $POP #A0 "
+         "MOV #A0 @x MOV @x #A0 RET",
+         "CAL F MOV #A0 @r MOV @x #A0 MOV #A0 $PUSH MOV 0.5 #A0 MUL $POP #A0 MOV #A0 @r JMP L1"},
+    };
+    for (const Case& c : cases)
+        ExpectAlike(Program(c.declarations, c.body, c.functions));
+}
+
 // Where the register tier hands a run over to the execution form: in the middle of a function
 // with its locals and the frames of a recursion live, at a division by zero in a function
 // called from a FOR loop, at a REAL variable; integer variables that wrap at their width inside

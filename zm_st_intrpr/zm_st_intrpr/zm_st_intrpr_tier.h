@@ -40,6 +40,35 @@ enum TierIntegerEnd
     kTierIntegerEnds
 };
 
+// What a step of a real expression computes: ADD to DIV where an operand is a real, a
+// comparison, a built-in function of one argument.
+enum TierRealCode
+{
+    kTierRealAdd,
+    kTierRealSub,
+    kTierRealMul,
+    kTierRealDiv,
+    kTierRealNe,
+    kTierRealEq,
+    kTierRealGt,
+    kTierRealGe,
+    kTierRealLt,
+    kTierRealLe,
+    kTierRealBuiltIn,
+    kTierRealCodes
+};
+
+// How a real step ends: into its temporary; the value stored into a variable (with a jump
+// behind it or not); tested for a conditional jump; anything else (pushed, tested and stored).
+enum TierRealEnd
+{
+    kTierRealEndTemp,
+    kTierRealEndStore,
+    kTierRealEndBranch,
+    kTierRealEndAny,
+    kTierRealEnds
+};
+
 enum TierHandler : Zm::uint16_t
 {
     kTierHandOver,
@@ -73,6 +102,10 @@ enum TierHandler : Zm::uint16_t
     // ends above.
     kTierIntegerFirst,
     kTierIntegerLast = kTierIntegerFirst + kWholeCodes * 4 * kTierIntegerEnds - 1,
+    // A step of a real expression: an operator of TierRealCode on doubles, with each of the
+    // ends of TierRealEnd.
+    kTierRealFirst,
+    kTierRealLast = kTierRealFirst + kTierRealCodes * kTierRealEnds - 1,
     kTierHandlerCount
 };
 
@@ -115,6 +148,11 @@ inline void StoreSlot(Var& var, Zm::int64_t slot)
 inline constexpr SourceKind kSrcSlot = kSrcVar;
 // A frame holds the temporaries of integer expressions first, then the variables.
 inline constexpr Zm::int32_t kTierVarBase = kIntegerTemps;
+
+inline constexpr int TierRealHandler(TierRealCode code, TierRealEnd end)
+{
+    return kTierRealFirst + code * kTierRealEnds + end;
+}
 
 inline constexpr int TierIntegerHandler(Zm::uint8_t code, bool xSlot, bool ySlot,
                                         TierIntegerEnd end)
@@ -198,6 +236,11 @@ struct TierOp
     Zm::int32_t caseSize = 0;
     double caseLow = 0.0;
     const TierCaseEntry* cases = nullptr;
+    // Of a real step: the built-in it applies, and the expression's first operation, where a
+    // failure (a division by zero) hands the run over to compute it all again.
+    double (*builtIn)(double) = nullptr;
+    Zm::int32_t restart = 0;
+    const TierOp* restartOp = nullptr;
 };
 
 // A variable of a function's frame that no argument fills, with the slot it starts with.

@@ -82,10 +82,12 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
 }
 
 // Which code each operation is reached in from the main body's entry: the main body, a
-// function's index, or shared when reached in two (such an operation hands over).
+// function's index, or shared when reached in two (such an operation hands over). A real
+// expression starting at an operation also leads where its end goes (realEnds).
 std::vector<Zm::int32_t> TierUnits(const std::vector<Op>& ops,
                                    const std::vector<Function>& functions, Zm::int32_t entry,
-                                   const std::function<Zm::int32_t(Zm::int32_t)>& opAt)
+                                   const std::function<Zm::int32_t(Zm::int32_t)>& opAt,
+                                   const std::vector<std::pair<Zm::int32_t, Zm::int32_t>>& realEnds)
 {
     std::vector<Zm::int32_t> unitOf(ops.size(), kUnvisited);
     std::vector<std::pair<Zm::int32_t, Zm::int32_t>> pending;
@@ -104,6 +106,8 @@ std::vector<Zm::int32_t> TierUnits(const std::vector<Op>& ops,
         const auto [k, unit] = pending.back();
         pending.pop_back();
         const Op& op = ops[k];
+        visit(realEnds[k].first, unit);
+        visit(realEnds[k].second, unit);
         switch (op.handler) {
         case kCall:
             visit(functions[op.target].body, op.target);
@@ -178,6 +182,7 @@ void LinkTier(Tier& tier)
             t.function = &tier.functions[t.target];
         if (t.entry == kTierCase)
             t.cases = tier.caseEntries.data() + t.caseFirst;
+        t.restartOp = &tier.ops[t.restart];
     }
     for (TierCaseEntry& entry : tier.caseEntries)
         entry.toOp = at(entry.to);
@@ -430,14 +435,18 @@ void CZM_STInterpretator_Code::BuildTier()
         return;
     std::unique_ptr<Tier, TierDeleter> tier(new Tier);
     tier->entry = entry;
-    const std::vector<Zm::int32_t> unitOf =
-        TierUnits(ops_, functions_, entry, [this](Zm::int32_t pos) { return OpAt(pos); });
+    const std::vector<std::pair<Zm::int32_t, Zm::int32_t>> realEnds = TierRealEnds();
+    const std::vector<Zm::int32_t> unitOf = TierUnits(
+        ops_, functions_, entry, [this](Zm::int32_t pos) { return OpAt(pos); }, realEnds);
     for (const Function& function : functions_)
         tier->functions.push_back(LayTierFunction(function));
     tier->ops.resize(ops_.size());
     for (std::size_t k = 1; k < ops_.size(); ++k)
         if (unitOf[k] >= kMainUnit)
             LayTierOp(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
+    for (std::size_t k = 1; k < ops_.size(); ++k)
+        if (unitOf[k] >= kMainUnit && realEnds[k].first > 0)
+            LayTierReal(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
     FuseTierCalls(*tier);
     FuseTierRotations(*tier);
     LayTierCases(*tier);

@@ -72,7 +72,48 @@ ZM_ST_INLINE Zm::int64_t TierArgument(Zm::int64_t value, Zm::uint8_t type)
     return IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
 }
 
+// An operand of a real step as a double, as TierFetch reads it.
+ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t* base,
+                                    const double* temps)
+{
+    if (source.kind == kSrcTemp)
+        return temps[source.reg];
+    if (source.kind == kSrcNumber)
+        return source.number.value;
+    const Zm::int64_t slot = base[source.slot];
+    if (source.type == kTypLReal)
+        return DoubleOfSlot(slot);
+    if (source.type == kTypReal)
+        return ConvertedValue(DoubleOfSlot(slot), static_cast<char>(kTypReal));
+    return static_cast<double>(slot);
+}
+
 } // namespace
+
+// The real handlers in TierRealHandler's order, each as F(name, the value's computation).
+#define ZM_ST_REAL_X TierRealOperand(t->x, base, realTemps)
+#define ZM_ST_REAL_Y TierRealOperand(t->y, base, realTemps)
+#define ZM_ST_REAL_COMPARE(op) const double result = ZM_ST_REAL_X op ZM_ST_REAL_Y ? 1.0 : 0.0;
+// A division by zero fails in the operators: the execution form computes the expression again.
+#define ZM_ST_REAL_DIVIDE                                                                          \
+    const double divisor = ZM_ST_REAL_Y;                                                           \
+    if (divisor == 0.0) {                                                                          \
+        t = t->restartOp;                                                                          \
+        goto handOver;                                                                             \
+    }                                                                                              \
+    const double result = ZM_ST_REAL_X / divisor;
+#define ZM_ST_TIER_REAL_ALL(F)                                                                     \
+    F(add, const double result = ZM_ST_REAL_X + ZM_ST_REAL_Y;)                                     \
+    F(sub, const double result = ZM_ST_REAL_X - ZM_ST_REAL_Y;)                                     \
+    F(mul, const double result = ZM_ST_REAL_X * ZM_ST_REAL_Y;)                                     \
+    F(div, ZM_ST_REAL_DIVIDE)                                                                      \
+    F(ne, ZM_ST_REAL_COMPARE(!=))                                                                  \
+    F(eq, ZM_ST_REAL_COMPARE(==))                                                                  \
+    F(gt, ZM_ST_REAL_COMPARE(>))                                                                   \
+    F(ge, ZM_ST_REAL_COMPARE(>=))                                                                  \
+    F(lt, ZM_ST_REAL_COMPARE(<))                                                                   \
+    F(le, ZM_ST_REAL_COMPARE(<=))                                                                  \
+    F(builtIn, const double result = t->builtIn(ZM_ST_REAL_X);)
 
 // The integer handlers in TierIntegerHandler's order, each as F(code, xSlot, ySlot).
 #define ZM_ST_TIER_INTEGER_CODE(F, code)                                                           \
@@ -117,13 +158,17 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&integer_##code##_##xSlot##_##ySlot##_push, &&integer_##code##_##xSlot##_##ySlot##_any,   \
         &&integer_##code##_##xSlot##_##ySlot##_call,                                               \
         &&integer_##code##_##xSlot##_##ySlot##_rotate,
+#define ZM_ST_TIER_REAL_LABEL(name, compute)                                                       \
+    &&real_##name##_temp, &&real_##name##_store, &&real_##name##_branch, &&real_##name##_any,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
-        &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
+        &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
+        ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL)};
     // clang-format on
+#undef ZM_ST_TIER_REAL_LABEL
 #undef ZM_ST_TIER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
                   "a handler for each tier operation");
@@ -156,6 +201,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     char type = 0;
     // A call's last argument is that whole number rather than the stack's top.
     bool whole = false;
+    // The temporaries of a real expression, and the value it ends with.
+    double realTemps[kIntegerTemps] = {};
+    double realValue = 0.0;
     // The run's budget, given back at the hand-over. An operation that would take a pass with
     // none left hands over where the execution form takes up the same instruction.
     Zm::uint32_t budgetLeft = budgetLeft_;
@@ -681,6 +729,64 @@ integerEnd : {
     }
     ZM_ST_NEXT();
 }
+// A real step into its temporary, or the last one with its expression's end: the value in
+// A0, then its push, test, store and jump.
+#define ZM_ST_TIER_REAL_A0()                                                                       \
+    do {                                                                                           \
+        registers_[0] = result;                                                                    \
+        registerTypes_[0] = static_cast<char>(t->resultType);                                      \
+    } while (false)
+#define ZM_ST_TIER_REAL_RUN(name, compute)                                                         \
+    real_##name##_temp:                                                                            \
+    {                                                                                              \
+        compute realTemps[t->dst] = result;                                                        \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    real_##name##_store:                                                                           \
+    {                                                                                              \
+        compute ZM_ST_TIER_REAL_A0();                                                              \
+        base[t->to] = TierConverted(t->toType, result, static_cast<char>(t->resultType), false);   \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
+    }                                                                                              \
+    real_##name##_branch:                                                                          \
+    {                                                                                              \
+        compute ZM_ST_TIER_REAL_A0();                                                              \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        flag_ = result != 0.0;                                                                     \
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));                                       \
+    }                                                                                              \
+    real_##name##_any:                                                                             \
+    {                                                                                              \
+        compute realValue = result;                                                                \
+        goto realEnd;                                                                              \
+    }
+    ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_RUN)
+realEnd : {
+    const char realType = static_cast<char>(t->resultType);
+    registers_[0] = realValue;
+    registerTypes_[0] = realType;
+    if (t->push)
+        PushValue(realValue, realType);
+    if (t->test)
+        flag_ = realValue != 0.0;
+    if (t->to >= 0) {
+        base[t->to] = TierConverted(t->toType, realValue, realType, false);
+        dirty[t->to] = 1;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    if (t->branch == kNoBranch) {
+        t = t->nextOp;
+    } else if (t->branch == kBranchAlways) {
+        ZM_ST_TO_TARGET();
+    } else {
+        flag_ = realValue != 0.0;
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
+    }
+    ZM_ST_NEXT();
+}
 edge:
     ZM_ST_TAKE_PASS();
     t = t->nextOp;
@@ -700,6 +806,8 @@ handOver:
     tier.offset = offset;
     TierHandOver();
     return kStepOn;
+#undef ZM_ST_TIER_REAL_RUN
+#undef ZM_ST_TIER_REAL_A0
 #undef ZM_ST_TIER_INTEGER_RUN
 #undef ZM_ST_TIER_INTEGER_A0
 #undef ZM_ST_TIER_INTEGER_RESULT
@@ -715,5 +823,10 @@ handOver:
 
 #undef ZM_ST_TIER_INTEGER_ALL
 #undef ZM_ST_TIER_INTEGER_CODE
+#undef ZM_ST_TIER_REAL_ALL
+#undef ZM_ST_REAL_DIVIDE
+#undef ZM_ST_REAL_COMPARE
+#undef ZM_ST_REAL_Y
+#undef ZM_ST_REAL_X
 
 } // namespace zm_st_interpretator
