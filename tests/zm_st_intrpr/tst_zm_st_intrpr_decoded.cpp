@@ -473,6 +473,21 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         "r := Big(n + 2100) + Big(n); r := Big(n) * Big(n + 3) - Big(n - 2000);\n"
         "f := Frac(n) * Big(n) + Frac(n + 1); s := Big(n) - Small(n) * Big(2);\n"
         "r := r + Small(n) + Small(n - 1) * 3; END_PROGRAM\n",
+        // Calls of several arguments, each an integer expression or a variable handed to the
+        // call as a whole number: into narrower, unsigned and REAL arguments, a division by zero
+        // in the first, the last and a middle argument, a recursion whose inner calls' values
+        // are pushed by their returns.
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : SINT; c : UDINT; d : REAL; END_VAR\n"
+        "RESULT := a * 3 + b - c + d; END_FUNCTION\n"
+        "FUNCTION Tak : DINT VAR_ARG x : DINT; y : DINT; z : DINT; END_VAR\n"
+        "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
+        "ELSE RESULT := z; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : DINT; END_VAR\n"
+        "VAR i : DINT; k : INT; END_VAR\n"
+        "r := Tak(n + 6, n + 3, n); k := n * 120; i := n - 7;\n"
+        "s := Mix(n * 1000, n + 200, n - 5, n / 2); s := s + Mix(i, k * 300, 100 / n, n);\n"
+        "s := s + Mix((n + 1) * 2 / (n - 1), k, i, 2) + Mix(k, i, n, 10 / (n - 2));\n"
+        "s := s + Mix(Tak(n, 1, 2), Mix(i, k, n, i), Tak(k, i, n) * 2, n); END_PROGRAM\n",
     };
     const double inputs[] = {0.0, 1.0, 2.7, -3.5, 300.0};
     for (const QByteArray& source : sources) {
@@ -506,6 +521,12 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         {"F: a VA DINT 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b MOV $POP #A0 MOV #A0 @a "
          "MOV @a #A0 ADD @b #A0 RET",
          "MOV @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        // Both arguments handed over as whole numbers: the argument stores leave A0 with the
+        // first, which the body reads.
+        {"F: a VA DINT 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b MOV $POP #A0 MOV #A0 @a "
+         "ADD 0 #A0 RET",
+         "MOV 5 #A0 MOV #A0 @a MOV 7 #A0 MOV #A0 @r MOV @a #A0 MOV #A0 $PUSH MOV @r #A0 "
+         "MOV #A0 $PUSH CAL F MOV #A0 @r"},
         // A rotation's second copy reached by a jump of its own, in a function whose local
         // starts with a fraction (so that only the slots written go back at the hand-over of
         // the built-in, after which the execution form reads them).
@@ -569,6 +590,12 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "FUNCTION Inc : DINT VAR_ARG n : DINT; END_VAR RESULT := n + 1; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : DINT; END_VAR\n"
         "FOR i := 1 TO 3 DO x := Inc(x) + Inc(i); i := 1; END_FOR; END_PROGRAM\n",
+        // Calls whose arguments are all handed over as whole numbers, nested in a recursion
+        // whose call values are pushed by the returns.
+        "FUNCTION Tak : DINT VAR_ARG x : DINT; y : DINT; z : DINT; END_VAR\n"
+        "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
+        "ELSE RESULT := z; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR x := Tak(18, 12, 6); END_PROGRAM\n",
     };
     for (const QByteArray& source : endless) {
         const QByteArray code = CompiledOrFail(source);

@@ -186,6 +186,11 @@ void LinkTier(Tier& tier)
     }
     for (TierCaseEntry& entry : tier.caseEntries)
         entry.toOp = at(entry.to);
+    for (TierOp& t : tier.ops) {
+        t.pushReturn =
+            t.entry == kTierCall && t.nextOp->entry == kTierPushRegister && t.nextOp->x.reg == 0;
+        t.returnOp = t.pushReturn ? t.nextOp->nextOp : t.nextOp;
+    }
     // A jump back takes its pass in the operation that jumps, not in a dispatch of the edge of
     // its own; the edge stays for the hand-over (and for a FOR start check's way out).
     for (TierOp& t : tier.ops) {
@@ -211,22 +216,47 @@ void LinkTier(Tier& tier)
     }
 }
 
-// A push of a whole number right before a call that takes it as its last argument hands the
-// number to the call as it is, instead of through the value stack as a double.
+// The pushes of whole numbers that lead straight to a call taking them as its arguments (with
+// integer steps into temporaries between them, which leave the stack alone) hand the numbers
+// to the call as they are, instead of through the value stack as doubles. Walking back from
+// the call, each operation must be the only one that goes on into the next.
 void FuseTierCalls(Tier& tier)
 {
     const auto size = static_cast<Zm::int32_t>(tier.ops.size());
-    for (TierOp& t : tier.ops) {
-        if (t.next <= 0 || t.next >= size || tier.ops[t.next].entry != kTierCall)
+    std::vector<Zm::int32_t> leadingInto(tier.ops.size(), 0); // 0 none, -1 more than one
+    for (Zm::int32_t k = 1; k < size; ++k) {
+        const TierOp& t = tier.ops[k];
+        if (t.entry == kTierHandOver || t.next <= 0 || t.next >= size)
             continue;
-        if (tier.functions[tier.ops[t.next].target].arguments.empty())
-            continue;
+        Zm::int32_t& into = leadingInto[t.next];
+        into = into == 0 && t.branch == kNoBranch ? k : -1;
+    }
+    const auto endOf = [](const TierOp& t) {
         const int integer = t.entry - kTierIntegerFirst;
-        if (t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast &&
-            integer % kTierIntegerEnds == kTierEndPush)
-            t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCall);
-        else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 && t.branch == kNoBranch)
-            t.entry = kTierLoadSlotCall;
+        return t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast
+                   ? integer % kTierIntegerEnds
+                   : -1;
+    };
+    for (Zm::int32_t k = 1; k < size; ++k) {
+        if (tier.ops[k].entry != kTierCall)
+            continue;
+        std::size_t left = std::min<std::size_t>(
+            kTierPendingMost, tier.functions[tier.ops[k].target].arguments.size());
+        for (Zm::int32_t at = leadingInto[k], steps = 0; at > 0 && left > 0 && steps < 64;
+             at = leadingInto[at], ++steps) {
+            TierOp& t = tier.ops[at];
+            const int end = endOf(t);
+            if (end == kTierEndPush) {
+                t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCall);
+                --left;
+            } else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 &&
+                       t.branch == kNoBranch) {
+                t.entry = kTierLoadSlotCall;
+                --left;
+            } else if (end != kTierEndTemp) {
+                break;
+            }
+        }
     }
 }
 

@@ -199,8 +199,11 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     // The value and type an integer expression ends with.
     Zm::int64_t value = 0;
     char type = 0;
-    // A call's last argument is that whole number rather than the stack's top.
-    bool whole = false;
+    // The last arguments of the call ahead, as whole numbers with the types they would have
+    // been pushed with, in the order of their pushes: they are the value stack's top.
+    Zm::int64_t pendingValues[kTierPendingMost] = {};
+    char pendingTypes[kTierPendingMost] = {};
+    std::size_t pending = 0;
     // The temporaries of a real expression, and the value it ends with.
     double realTemps[kIntegerTemps] = {};
     double realValue = 0.0;
@@ -313,6 +316,10 @@ back : {
     offset = frame.offset - static_cast<std::size_t>(frameSize);
     base = slots + offset;
     dirty = written + offset;
+    if (frame.push) {
+        PushValue(registers_[0], registerTypes_[0]);
+        ZM_ST_COUNT_INSTRUCTION();
+    }
     ZM_ST_NEXT();
 }
 drop:
@@ -327,16 +334,11 @@ pushRegister:
     ZM_ST_COUNT_INSTRUCTION();
     t = t->nextOp;
     ZM_ST_NEXT();
-call:
-    whole = false;
-callFrame : {
-    if (NoPassLeft(budgetLeft)) {
-        // The push the operation before left to the call is the stack's again, as the
-        // execution form makes it.
-        if (whole)
-            PushValue(static_cast<double>(value), type);
+call : {
+    // With no pass left, the hand-over pushes the pending arguments as the execution form
+    // expects them.
+    if (NoPassLeft(budgetLeft))
         goto handOver;
-    }
     const TierFunction& f = *t->function;
     const std::size_t at = offset + static_cast<std::size_t>(frameSize);
     if (at + static_cast<std::size_t>(f.size) > slotCapacity || depth == frameCapacity) {
@@ -359,7 +361,8 @@ callFrame : {
             changed[kTierVarBase + i] = 0;
     TierFrame& called = frames[depth++];
     called.function = t->target;
-    called.back = t->nextOp;
+    called.back = t->returnOp;
+    called.push = t->pushReturn;
     called.returnPos = t->after;
     called.offset = at;
     called.callerSize = frameSize;
@@ -367,11 +370,12 @@ callFrame : {
     ZM_ST_COUNT_INSTRUCTION();
     const std::size_t count = static_cast<std::size_t>(f.argumentCount);
     const std::size_t stacked = stack_.size();
-    const std::size_t given = whole ? 1 : 0;
+    const std::size_t given = pending;
     if (count == 0 || stacked + given < count) {
         // The body's own argument stores take what there is.
-        if (whole)
-            PushValue(static_cast<double>(value), type);
+        for (std::size_t i = 0; i < pending; ++i)
+            PushValue(static_cast<double>(pendingValues[i]), pendingTypes[i]);
+        pending = 0;
         for (Zm::int32_t i = 0; i < vars; ++i)
             frame[kTierVarBase + i] = f.initialData[i];
         t = f.bodyOp;
@@ -382,10 +386,12 @@ callFrame : {
             frame[local->slot] = local->initial;
         // The body's argument stores: the values from the top down, A0 left with the last.
         const ZM_StackValue* top = stack_.data() + stacked;
-        if (whole) {
-            frame[f.argumentData[0]] = TierArgument(value, f.argumentTypeData[0]);
-            changed[f.argumentData[0]] = 1;
+        for (std::size_t i = 0; i < given; ++i) {
+            const Zm::int32_t place = f.argumentData[i];
+            frame[place] = TierArgument(pendingValues[given - 1 - i], f.argumentTypeData[i]);
+            changed[place] = 1;
         }
+        pending = 0;
         for (std::size_t i = given; i < count; ++i) {
             const ZM_StackValue& value = *--top;
             const Zm::int32_t place = f.argumentData[i];
@@ -395,10 +401,12 @@ callFrame : {
                 IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
             changed[place] = 1;
         }
-        // With the pushed number as the only argument, A0 holds it already.
         if (count > given) {
             registers_[0] = top->value;
             registerTypes_[0] = top->type;
+        } else {
+            registers_[0] = static_cast<double>(pendingValues[0]);
+            registerTypes_[0] = pendingTypes[0];
         }
         stack_.resize(stacked + given - count);
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
@@ -435,15 +443,16 @@ copySlot:
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_BRANCH(t->branch == kBranchAlways);
 loadSlotCall:
-    // A variable pushed as the call's last argument, then the call.
-    value = base[t->x.slot];
-    type = static_cast<char>(t->x.type);
-    registers_[0] = static_cast<double>(value);
-    registerTypes_[0] = type;
+    // A variable pushed as an argument of the call ahead.
+    pendingValues[pending] = base[t->x.slot];
+    pendingTypes[pending] = static_cast<char>(t->x.type);
+    registers_[0] = static_cast<double>(pendingValues[pending]);
+    registerTypes_[0] = pendingTypes[pending++];
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     t = t->nextOp;
-    whole = true;
-    goto callFrame;
+    if (t->entry == kTierCall)
+        goto call;
+    ZM_ST_NEXT();
 loadSlot:
     registers_[0] = static_cast<double>(base[t->x.slot]);
     registerTypes_[0] = static_cast<char>(t->x.type);
@@ -683,11 +692,12 @@ forStepUp:
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
         ZM_ST_TIER_INTEGER_A0();                                                                   \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        value = result;                                                                            \
-        type = kResultType;                                                                        \
+        pendingValues[pending] = result;                                                           \
+        pendingTypes[pending++] = kResultType;                                                     \
         t = t->nextOp;                                                                             \
-        whole = true;                                                                              \
-        goto callFrame;                                                                            \
+        if (t->entry == kTierCall)                                                                 \
+            goto call;                                                                             \
+        ZM_ST_NEXT();                                                                              \
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_rotate:                                                   \
     {                                                                                              \
@@ -800,6 +810,8 @@ exec:
     t = t->nextOp;
     ZM_ST_NEXT();
 handOver:
+    for (std::size_t i = 0; i < pending; ++i)
+        PushValue(static_cast<double>(pendingValues[i]), pendingTypes[i]);
     budgetLeft_ = budgetLeft;
     k = static_cast<Zm::int32_t>(t - ops);
     tier.depth = depth;
