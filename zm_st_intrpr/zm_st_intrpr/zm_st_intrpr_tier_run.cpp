@@ -401,10 +401,11 @@ call : {
                 IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
             changed[place] = 1;
         }
+        // A0 holds the last number handed over already; the stores leave it with the first.
         if (count > given) {
             registers_[0] = top->value;
             registerTypes_[0] = top->type;
-        } else {
+        } else if (given > 1) {
             registers_[0] = static_cast<double>(pendingValues[0]);
             registerTypes_[0] = pendingTypes[0];
         }
