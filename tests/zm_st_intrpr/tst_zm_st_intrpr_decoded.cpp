@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace zm_st_intrpr_test;
@@ -542,6 +543,38 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
     };
     for (const Case& c : cases)
         ExpectAlike(Program("a VO DINT 0 r VO DINT 0", c.body, c.functions));
+}
+
+// Random calls, the word-by-word executor their reference: functions of arguments of every
+// number type, called with variables, literals, integer and real expressions, divisions that
+// fail for some inputs and calls nested in the arguments, from a loop and from each other.
+TEST(StInterpreterDecoded, RandomCallsRunAlike)
+{
+    const char* const types[] = {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT", "REAL", "LREAL"};
+    const char* const arguments[] = {
+        "i", "k",  "n",   "i + 1",   "k * i",      "n - i * 3", "100 / (i + 1)",
+        "7", "-3", "2.5", "k * 0.5", "F(i, k, n)", "G(k, i)",   "F(G(i, n), 2, k)"};
+    std::mt19937 random(20261228);
+    const auto pick = [&random](const auto& list) {
+        return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)];
+    };
+    for (int n = 0; n < 60; ++n) {
+        const QByteArray source =
+            QByteArray("FUNCTION F : ") + pick(types) + " VAR_ARG a : " + pick(types) +
+            "; b : " + pick(types) + "; c : " + pick(types) + "; END_VAR VAR t : " + pick(types) +
+            "; END_VAR\nt := a * 2 + b; IF c > t THEN RESULT := t - c; ELSE RESULT := a + b * c;"
+            " END_IF; END_FUNCTION\nFUNCTION G : " +
+            pick(types) + " VAR_ARG x : " + pick(types) + "; y : " + pick(types) +
+            "; END_VAR RESULT := x / y + F(x, y, x - y); END_FUNCTION\n"
+            "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : " +
+            pick(types) + "; END_VAR VAR i : DINT; k : " + pick(types) +
+            "; END_VAR\nk := n * 3; FOR i := -2 TO 3 DO r := r + F(" + pick(arguments) + ", " +
+            pick(arguments) + ", " + pick(arguments) + "); s := G(" + pick(arguments) + ", " +
+            pick(arguments) + "); END_FOR; END_PROGRAM\n";
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : {0.0, 1.0, 2.7, -3.5})
+            ExpectAlike(code, {{"N", input}});
+    }
 }
 
 // Runs stopped by their budget: every form ends with the budget's code after the same loop
