@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace zm_st_intrpr_test;
@@ -348,6 +349,66 @@ TEST(StInterpreterDecoded, IntegerExpressionsRunAlike)
         ExpectAlike(Program(c.declarations, c.body, c.functions));
 }
 
+// Expressions where a REAL or LREAL takes part, computed on doubles in the tier: REAL stores
+// rounded and clamped, reads of REAL variables, whole-number operands beside reals, built-ins
+// of reals and of whole numbers (whose value keeps the argument's type), comparisons as
+// conditions and as stored values, a real expression as a call's argument, and a division by
+// zero at the first, an inner and the last operator once the input makes the divisor zero.
+TEST(StInterpreterDecoded, RealExpressionsRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : LREAL; END_VAR\n"
+        "VAR_OUTPUT r : LREAL; q : REAL; d : DINT; u : USINT; b : BOOL; c : BOOL; END_VAR\n"
+        "VAR i : DINT; x : REAL; END_VAR\n"
+        "x := n * 0.1; q := x * 3.0 + 1.0E38 * n; r := x / 7.0 - q * q;\n"
+        "FOR i := -3 TO 12 DO r := r + SQRT(r * r + i) * SIN(i * 0.5) - i / (1.0 + r * r);\n"
+        "q := q * 1.5 - ATAN(q) + COS(x) * i; END_FOR;\n"
+        "d := r * 1000.0; u := r - 0.5; b := r > q; c := SQRT(i) * 2.0 <= n AND x <> 0.0;\n"
+        "d := d + CEIL(r * n) + FLOOR(q - 0.5) * 2 + ROUND(n * 2.5);\n"
+        "r := r + FABS(n - 9.5) + SIN(i) * 0.5 + EXP(x) / LN(n + 2.0) - TAN(q / 4.0);\n"
+        "IF n * 1.5 > 3.0 THEN d := d + 1; ELSIF x < -0.1 THEN d := d - 1; END_IF;\n"
+        "i := 0; WHILE r > 10.0 AND i < 100 DO r := r / 3.0 - 0.5; i := i + 1; END_WHILE;\n"
+        "END_PROGRAM\n",
+        "FUNCTION Scale : REAL VAR_ARG a : REAL; k : LREAL; END_VAR VAR t : REAL; END_VAR\n"
+        "t := a * k + 0.1; RESULT := t / (k - 2.0) + a; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : LREAL; END_VAR VAR_OUTPUT r : LREAL; s : REAL; END_VAR\n"
+        "r := Scale(n * 0.5 + 1.0, n) + Scale(2.5, n + 1.0); s := 1.0 / (n - 1.0) + 2.0;\n"
+        "s := (s + 1.0) / (n * 2.0 - 4.0) * 3.0; r := r + (s - 1.0) * 2.0 / (n - 3.0);\n"
+        "s := SQRT(s); END_PROGRAM\n",
+        // Each comparison at and beside equality, for the inputs 2 and 3.
+        "PROGRAM P VAR_INPUT n : LREAL; END_VAR\n"
+        "VAR_OUTPUT a : BOOL; b : BOOL; c : BOOL; d : BOOL; e : BOOL; f : BOOL; END_VAR\n"
+        "a := n < 2.0; b := n <= 2.0; c := n = 2.0; d := n <> 3.0; e := n >= 3.0; f := n > 3.0;\n"
+        "END_PROGRAM\n",
+    };
+    const double inputs[] = {
+        0.0, 1.0, 2.0, 2.7, 3.0, -3.5, 1e12, 1e300, std::numeric_limits<double>::quiet_NaN()};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            ExpectAlike(code, {{"N", input}});
+    }
+    // Code the compiler does not write: a jump into the middle of a real expression, and a
+    // function's LREAL of the same name as a global DINT, reached by a jump from the main body.
+    struct Case
+    {
+        QByteArray declarations;
+        QByteArray functions;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"x VO LREAL 2.5 r VO LREAL 0", "",
+         "MOV @x #A0 MOV #A0 $PUSH MOV 3 #A0 JMP L1 L2: MOV #A0 @r RET L1: MOV 0.5 #A0 "
+         "MUL $POP #A0 MOV #A0 $PUSH MOV @x #A0 ADD $POP #A0 JMP L2"},
+        {"x VO DINT 3 r VO LREAL 0",
+         "F: x V LREAL 0.5 BODY: L1: MOV @x #A0 MOV #A0 $PUSH MOV 2.5 #A0 MUL $POP #A0 "
+         "MOV #A0 @x MOV @x #A0 RET",
+         "CAL F MOV #A0 @r MOV @x #A0 MOV #A0 $PUSH MOV 0.5 #A0 MUL $POP #A0 MOV #A0 @r JMP L1"},
+    };
+    for (const Case& c : cases)
+        ExpectAlike(Program(c.declarations, c.body, c.functions));
+}
+
 // Where the register tier hands a run over to the execution form: in the middle of a function
 // with its locals and the frames of a recursion live, at a division by zero in a function
 // called from a FOR loop, at a REAL variable; integer variables that wrap at their width inside
@@ -413,6 +474,21 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         "r := Big(n + 2100) + Big(n); r := Big(n) * Big(n + 3) - Big(n - 2000);\n"
         "f := Frac(n) * Big(n) + Frac(n + 1); s := Big(n) - Small(n) * Big(2);\n"
         "r := r + Small(n) + Small(n - 1) * 3; END_PROGRAM\n",
+        // Calls of several arguments, each an integer expression or a variable handed to the
+        // call as a whole number: into narrower, unsigned and REAL arguments, a division by zero
+        // in the first, the last and a middle argument, a recursion whose inner calls' values
+        // are pushed by their returns.
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : SINT; c : UDINT; d : REAL; END_VAR\n"
+        "RESULT := a * 3 + b - c + d; END_FUNCTION\n"
+        "FUNCTION Tak : DINT VAR_ARG x : DINT; y : DINT; z : DINT; END_VAR\n"
+        "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
+        "ELSE RESULT := z; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : DINT; END_VAR\n"
+        "VAR i : DINT; k : INT; END_VAR\n"
+        "r := Tak(n + 6, n + 3, n); k := n * 120; i := n - 7;\n"
+        "s := Mix(n * 1000, n + 200, n - 5, n / 2); s := s + Mix(i, k * 300, 100 / n, n);\n"
+        "s := s + Mix((n + 1) * 2 / (n - 1), k, i, 2) + Mix(k, i, n, 10 / (n - 2));\n"
+        "s := s + Mix(Tak(n, 1, 2), Mix(i, k, n, i), Tak(k, i, n) * 2, n); END_PROGRAM\n",
     };
     const double inputs[] = {0.0, 1.0, 2.7, -3.5, 300.0};
     for (const QByteArray& source : sources) {
@@ -446,6 +522,12 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         {"F: a VA DINT 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b MOV $POP #A0 MOV #A0 @a "
          "MOV @a #A0 ADD @b #A0 RET",
          "MOV @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        // Both arguments handed over as whole numbers: the argument stores leave A0 with the
+        // first, which the body reads.
+        {"F: a VA DINT 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b MOV $POP #A0 MOV #A0 @a "
+         "ADD 0 #A0 RET",
+         "MOV 5 #A0 MOV #A0 @a MOV 7 #A0 MOV #A0 @r MOV @a #A0 MOV #A0 $PUSH MOV @r #A0 "
+         "MOV #A0 $PUSH CAL F MOV #A0 @r"},
         // A rotation's second copy reached by a jump of its own, in a function whose local
         // starts with a fraction (so that only the slots written go back at the hand-over of
         // the built-in, after which the execution form reads them).
@@ -461,6 +543,38 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
     };
     for (const Case& c : cases)
         ExpectAlike(Program("a VO DINT 0 r VO DINT 0", c.body, c.functions));
+}
+
+// Random calls, the word-by-word executor their reference: functions of arguments of every
+// number type, called with variables, literals, integer and real expressions, divisions that
+// fail for some inputs and calls nested in the arguments, from a loop and from each other.
+TEST(StInterpreterDecoded, RandomCallsRunAlike)
+{
+    const char* const types[] = {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT", "REAL", "LREAL"};
+    const char* const arguments[] = {
+        "i", "k",  "n",   "i + 1",   "k * i",      "n - i * 3", "100 / (i + 1)",
+        "7", "-3", "2.5", "k * 0.5", "F(i, k, n)", "G(k, i)",   "F(G(i, n), 2, k)"};
+    std::mt19937 random(20261228);
+    const auto pick = [&random](const auto& list) {
+        return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)];
+    };
+    for (int n = 0; n < 60; ++n) {
+        const QByteArray source =
+            QByteArray("FUNCTION F : ") + pick(types) + " VAR_ARG a : " + pick(types) +
+            "; b : " + pick(types) + "; c : " + pick(types) + "; END_VAR VAR t : " + pick(types) +
+            "; END_VAR\nt := a * 2 + b; IF c > t THEN RESULT := t - c; ELSE RESULT := a + b * c;"
+            " END_IF; END_FUNCTION\nFUNCTION G : " +
+            pick(types) + " VAR_ARG x : " + pick(types) + "; y : " + pick(types) +
+            "; END_VAR RESULT := x / y + F(x, y, x - y); END_FUNCTION\n"
+            "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : " +
+            pick(types) + "; END_VAR VAR i : DINT; k : " + pick(types) +
+            "; END_VAR\nk := n * 3; FOR i := -2 TO 3 DO r := r + F(" + pick(arguments) + ", " +
+            pick(arguments) + ", " + pick(arguments) + "); s := G(" + pick(arguments) + ", " +
+            pick(arguments) + "); END_FOR; END_PROGRAM\n";
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : {0.0, 1.0, 2.7, -3.5})
+            ExpectAlike(code, {{"N", input}});
+    }
 }
 
 // Runs stopped by their budget: every form ends with the budget's code after the same loop
@@ -509,6 +623,12 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "FUNCTION Inc : DINT VAR_ARG n : DINT; END_VAR RESULT := n + 1; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : DINT; END_VAR\n"
         "FOR i := 1 TO 3 DO x := Inc(x) + Inc(i); i := 1; END_FOR; END_PROGRAM\n",
+        // Calls whose arguments are all handed over as whole numbers, nested in a recursion
+        // whose call values are pushed by the returns.
+        "FUNCTION Tak : DINT VAR_ARG x : DINT; y : DINT; z : DINT; END_VAR\n"
+        "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
+        "ELSE RESULT := z; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR x := Tak(18, 12, 6); END_PROGRAM\n",
     };
     for (const QByteArray& source : endless) {
         const QByteArray code = CompiledOrFail(source);

@@ -127,6 +127,13 @@ Zm::uint32_t ZMBuildInFunctions::DoBildInFunctions(CZM_STInterpretator_Interface
     return index < 0 ? Zm::uint32_t(kErrUnknownBuiltIn) : Run(in, index);
 }
 
+ZMBuildInFunctions::OneArgument ZMBuildInFunctions::Function(int index, bool& wholeResult)
+{
+    const BuiltIn& builtIn = kBuiltIns[index];
+    wholeResult = builtIn.result == ResultType::DInt;
+    return builtIn.arguments == 1 ? builtIn.one : nullptr;
+}
+
 Zm::uint32_t ZMBuildInFunctions::Run(CZM_STInterpretator_Interface* in, int index)
 {
     const BuiltIn* builtIn = &kBuiltIns[index];

@@ -32,6 +32,10 @@ public:
     // The function's number in the table, -1 for a name that is none; Run runs it by number.
     static int Index(const QString& name);
     static Zm::uint32_t Run(CZM_STInterpretator_Interface* in, int index);
+    // The function of one argument of that number, which Run applies to the stack's top, and
+    // whether its result is a DINT rather than of the argument's type; null for one of two.
+    using OneArgument = double (*)(double);
+    static OneArgument Function(int index, bool& wholeResult);
 };
 
 } // namespace zm_st_interpretator

@@ -14,6 +14,7 @@
 #include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_execute.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zm_st_interpretator {
@@ -160,6 +161,44 @@ struct Op
     Source x;
     Source y;
 };
+
+// MOV of a variable or literal (or with pop, the stack's top) into A0.
+inline bool IsLoadA0(const Op& op, bool pop = false)
+{
+    return op.handler == kMove && op.destination == kDstRegister && op.reg == 0 &&
+           (op.x.kind == kSrcVar || op.x.kind == kSrcNumber || (pop && op.x.kind == kSrcPop));
+}
+
+inline bool IsMoveRegister(const Op& op, Zm::uint8_t reg, DestinationKind destination)
+{
+    return op.handler == kMove && op.x.kind == kSrcRegister && op.x.reg == reg &&
+           op.destination == destination;
+}
+
+inline bool IsConditional(const Op& op)
+{
+    return op.handler == kJump && (op.branch == kBranchIfFalse || op.branch == kBranchIfTrue);
+}
+
+// How an expression read back from the operations of its instructions ends: its value pushed
+// for what follows, tested for a conditional jump, or stored (tested first or not, a jump
+// behind it or not); next is the operation behind it.
+struct ExpressionEnd
+{
+    Zm::int32_t next = 0;
+    bool push = false;
+    Zm::int32_t store = -1;
+    Source to;
+    bool test = false; // sets the flag from the value, as TST does
+    Branch branch = kNoBranch;
+    Zm::int32_t target = 0;
+};
+
+// Reads the end of an expression at plain[at], its last instruction read a push when pushed,
+// with stacked values of its own on the stack; false when it has no end of these. count gains
+// the end's instructions.
+bool ReadExpressionEnd(const std::vector<Op>& plain, Zm::int32_t at, bool pushed,
+                       std::size_t stacked, ExpressionEnd& end, Zm::int32_t& count);
 
 // The records of the set in use when it is the one an operation's variables were laid out in,
 // null when they are looked up one by one.
@@ -328,6 +367,11 @@ private:
     Zm::uint16_t LayTierForStep(const code::Op& op, code::TierOp& t) const;
     Zm::uint16_t LayTierInteger(const code::Op& op, code::TierOp& t) const;
     Zm::uint16_t LayTierCall(const code::Op& op, code::TierOp& t) const;
+    // Real expressions (zm_st_intrpr_tier_reals.cpp): of each operation where one starts,
+    // the operations it leads to (its end's next and jump target, 0 for none); and its steps
+    // laid into the tier in operation k's place, false when its variables are not the tier's.
+    std::vector<std::pair<Zm::int32_t, Zm::int32_t>> TierRealEnds() const;
+    bool LayTierReal(code::Tier& tier, Zm::int32_t k, Zm::int32_t unit) const;
     bool TierSourceOf(code::Tier& tier, Zm::int32_t unit, const code::Source& source,
                       code::TierSource& out) const;
     bool TierVariable(code::Tier& tier, Zm::int32_t unit, const code::Source& source,

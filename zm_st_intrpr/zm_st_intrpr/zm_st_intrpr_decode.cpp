@@ -16,19 +16,6 @@ bool IsCompare(Zm::uint8_t op)
     return op >= kOpNe && op <= kOpLe;
 }
 
-// MOV of a variable or literal (or with pop, the stack's top) into A0.
-bool IsLoadA0(const Op& op, bool pop = false)
-{
-    return op.handler == kMove && op.destination == kDstRegister && op.reg == 0 &&
-           (op.x.kind == kSrcVar || op.x.kind == kSrcNumber || (pop && op.x.kind == kSrcPop));
-}
-
-bool IsMoveRegister(const Op& op, Zm::uint8_t reg, DestinationKind destination)
-{
-    return op.handler == kMove && op.x.kind == kSrcRegister && op.x.reg == reg &&
-           op.destination == destination;
-}
-
 bool IsOperatorA0(const Op& op, SourceKind source)
 {
     return op.handler == kOperator && op.reg == 0 && op.x.kind == source;
@@ -37,12 +24,6 @@ bool IsOperatorA0(const Op& op, SourceKind source)
 bool IsIntegerType(Zm::uint8_t type)
 {
     return type >= kTypBool && type <= kTypUDInt;
-}
-
-// The integer steps compute as signed; an unsigned operand stays with the operators.
-bool IsConditional(const Op& op)
-{
-    return op.handler == kJump && (op.branch == kBranchIfFalse || op.branch == kBranchIfTrue);
 }
 
 } // namespace
@@ -770,55 +751,56 @@ private:
     bool tested_ = false; // a TST inside the expression
     Zm::int32_t at_ = 0;
     Zm::int32_t count_ = 0; // instructions of the whole expression
-    struct
-    {
-        Zm::int32_t next = 0;
-        bool push = false;
-        Zm::int32_t store = -1;
-        Source to;
-        bool test = false; // sets the flag from the value, as TST does
-        Branch branch = kNoBranch;
-        Zm::int32_t target = 0;
-    } end_;
+    ExpressionEnd end_;
 };
 
 bool IntegerExpression::ReadEnd()
 {
-    const Op& p = plain_[at_];
-    if (pushed_ && stack_.size() == 1) {
+    return ReadExpressionEnd(plain_, at_, pushed_, stack_.size(), end_, count_);
+}
+
+} // namespace
+
+bool code::ReadExpressionEnd(const std::vector<Op>& plain, Zm::int32_t at, bool pushed,
+                             std::size_t stacked, ExpressionEnd& end, Zm::int32_t& count)
+{
+    const Op& p = plain[at];
+    if (pushed && stacked == 1) {
         // The value pushed for what follows: a call's argument, the operand of another.
-        end_.push = true;
-        end_.next = at_;
+        end.push = true;
+        end.next = at;
         return true;
     }
-    if (!stack_.empty())
+    if (stacked != 0)
         return false;
-    if (p.handler == kTst && p.reg == 0 && IsConditional(plain_[p.next])) {
-        const Op& jump = plain_[p.next];
-        end_.branch = jump.branch;
-        end_.target = jump.target;
-        end_.next = jump.next;
-        count_ += 2;
+    if (p.handler == kTst && p.reg == 0 && IsConditional(plain[p.next])) {
+        const Op& jump = plain[p.next];
+        end.branch = jump.branch;
+        end.target = jump.target;
+        end.next = jump.next;
+        count += 2;
         return true;
     }
     // A condition's value is tested before it is stored.
-    end_.test = p.handler == kTst && p.reg == 0;
-    const Op& store = end_.test ? plain_[p.next] : p;
+    end.test = p.handler == kTst && p.reg == 0;
+    const Op& store = end.test ? plain[p.next] : p;
     if (!IsMoveRegister(store, 0, kDstVar))
         return false;
-    count_ += end_.test ? 2 : 1;
-    end_.store = store.store;
-    end_.to = store.to;
-    end_.next = store.next;
-    const Op& jump = plain_[store.next];
+    count += end.test ? 2 : 1;
+    end.store = store.store;
+    end.to = store.to;
+    end.next = store.next;
+    const Op& jump = plain[store.next];
     if (jump.handler == kJump && jump.branch == kBranchAlways) {
-        end_.branch = kBranchAlways;
-        end_.target = jump.target;
-        end_.next = jump.next;
-        ++count_;
+        end.branch = kBranchAlways;
+        end.target = jump.target;
+        end.next = jump.next;
+        ++count;
     }
     return true;
 }
+
+namespace {
 
 // The source of node n's value, its operator's steps appended to steps into temporary temp
 // and those behind it; kSrcNone when they do not fit.

@@ -40,6 +40,35 @@ enum TierIntegerEnd
     kTierIntegerEnds
 };
 
+// What a step of a real expression computes: ADD to DIV where an operand is a real, a
+// comparison, a built-in function of one argument.
+enum TierRealCode
+{
+    kTierRealAdd,
+    kTierRealSub,
+    kTierRealMul,
+    kTierRealDiv,
+    kTierRealNe,
+    kTierRealEq,
+    kTierRealGt,
+    kTierRealGe,
+    kTierRealLt,
+    kTierRealLe,
+    kTierRealBuiltIn,
+    kTierRealCodes
+};
+
+// How a real step ends: into its temporary; the value stored into a variable (with a jump
+// behind it or not); tested for a conditional jump; anything else (pushed, tested and stored).
+enum TierRealEnd
+{
+    kTierRealEndTemp,
+    kTierRealEndStore,
+    kTierRealEndBranch,
+    kTierRealEndAny,
+    kTierRealEnds
+};
+
 enum TierHandler : Zm::uint16_t
 {
     kTierHandOver,
@@ -63,7 +92,7 @@ enum TierHandler : Zm::uint16_t
     kTierReturnSlot,   // kTierMoveReturn of a variable into a register
     kTierBinaryPop,    // kTierBinary of the stack's top and a register
     kTierCopySlot,     // kTierLoadSlot into a variable of the same type, no push, no test
-    kTierLoadSlotCall, // kTierLoadSlot pushing a call's last argument, the call behind it
+    kTierLoadSlotCall, // kTierLoadSlot pushing an argument of the call it leads to
     kTierBinaryPopAdd, // kTierBinaryPop of ADD, SUB or MUL
     kTierEdge,         // a loop's edge, taking a pass of the run's budget
     kTierExec,         // a built-in function on the value stack's arguments
@@ -73,6 +102,10 @@ enum TierHandler : Zm::uint16_t
     // ends above.
     kTierIntegerFirst,
     kTierIntegerLast = kTierIntegerFirst + kWholeCodes * 4 * kTierIntegerEnds - 1,
+    // A step of a real expression: an operator of TierRealCode on doubles, with each of the
+    // ends of TierRealEnd.
+    kTierRealFirst,
+    kTierRealLast = kTierRealFirst + kTierRealCodes * kTierRealEnds - 1,
     kTierHandlerCount
 };
 
@@ -111,10 +144,19 @@ inline void StoreSlot(Var& var, Zm::int64_t slot)
         var.SetValue(DoubleOfSlot(slot));
 }
 
+// Arguments at most that the operations before a call hand it as whole numbers, rather than
+// through the value stack.
+inline constexpr std::size_t kTierPendingMost = 8;
+
 // The tier's operand kinds beside the execution form's: a variable or temporary is a slot.
 inline constexpr SourceKind kSrcSlot = kSrcVar;
 // A frame holds the temporaries of integer expressions first, then the variables.
 inline constexpr Zm::int32_t kTierVarBase = kIntegerTemps;
+
+inline constexpr int TierRealHandler(TierRealCode code, TierRealEnd end)
+{
+    return kTierRealFirst + code * kTierRealEnds + end;
+}
 
 inline constexpr int TierIntegerHandler(Zm::uint8_t code, bool xSlot, bool ySlot,
                                         TierIntegerEnd end)
@@ -157,7 +199,11 @@ struct TierOp
     const TierOp* startNextOp = nullptr;
     const TierOp* startTargetOp = nullptr;
     const TierFunction* function = nullptr; // of a call
-    const TierOp* rotateNextOp = nullptr;   // where a rotation's second copy goes on
+    // Of a call: where its return goes on, behind the push of its value when that follows it
+    // (which the return then makes itself, pushReturn).
+    const TierOp* returnOp = nullptr;
+    bool pushReturn = false;
+    const TierOp* rotateNextOp = nullptr; // where a rotation's second copy goes on
     // Of an operation whose jump (or rotation's way on) goes back: the loop's edge it passes,
     // where the run is handed over when the budget has no pass left. The jump then leads past
     // the edge to its target, and the operation takes the pass itself.
@@ -198,6 +244,11 @@ struct TierOp
     Zm::int32_t caseSize = 0;
     double caseLow = 0.0;
     const TierCaseEntry* cases = nullptr;
+    // Of a real step: the built-in it applies, and the expression's first operation, where a
+    // failure (a division by zero) hands the run over to compute it all again.
+    double (*builtIn)(double) = nullptr;
+    Zm::int32_t restart = 0;
+    const TierOp* restartOp = nullptr;
 };
 
 // A variable of a function's frame that no argument fills, with the slot it starts with.
@@ -236,7 +287,8 @@ struct TierFunction
 struct TierFrame
 {
     Zm::int32_t function = 0;
-    const TierOp* back = nullptr; // the operation behind the call
+    const TierOp* back = nullptr; // where the return goes on
+    bool push = false;            // the return pushes A0 first
     Zm::int32_t returnPos = 0;    // the text position behind it, as the call stack holds it
     std::size_t offset = 0;
     Zm::int32_t callerSize = 0; // the frame below, which ends where this one starts

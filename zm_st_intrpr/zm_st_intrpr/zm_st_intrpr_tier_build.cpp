@@ -82,10 +82,12 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
 }
 
 // Which code each operation is reached in from the main body's entry: the main body, a
-// function's index, or shared when reached in two (such an operation hands over).
+// function's index, or shared when reached in two (such an operation hands over). A real
+// expression starting at an operation also leads where its end goes (realEnds).
 std::vector<Zm::int32_t> TierUnits(const std::vector<Op>& ops,
                                    const std::vector<Function>& functions, Zm::int32_t entry,
-                                   const std::function<Zm::int32_t(Zm::int32_t)>& opAt)
+                                   const std::function<Zm::int32_t(Zm::int32_t)>& opAt,
+                                   const std::vector<std::pair<Zm::int32_t, Zm::int32_t>>& realEnds)
 {
     std::vector<Zm::int32_t> unitOf(ops.size(), kUnvisited);
     std::vector<std::pair<Zm::int32_t, Zm::int32_t>> pending;
@@ -104,6 +106,8 @@ std::vector<Zm::int32_t> TierUnits(const std::vector<Op>& ops,
         const auto [k, unit] = pending.back();
         pending.pop_back();
         const Op& op = ops[k];
+        visit(realEnds[k].first, unit);
+        visit(realEnds[k].second, unit);
         switch (op.handler) {
         case kCall:
             visit(functions[op.target].body, op.target);
@@ -178,9 +182,15 @@ void LinkTier(Tier& tier)
             t.function = &tier.functions[t.target];
         if (t.entry == kTierCase)
             t.cases = tier.caseEntries.data() + t.caseFirst;
+        t.restartOp = &tier.ops[t.restart];
     }
     for (TierCaseEntry& entry : tier.caseEntries)
         entry.toOp = at(entry.to);
+    for (TierOp& t : tier.ops) {
+        t.pushReturn =
+            t.entry == kTierCall && t.nextOp->entry == kTierPushRegister && t.nextOp->x.reg == 0;
+        t.returnOp = t.pushReturn ? t.nextOp->nextOp : t.nextOp;
+    }
     // A jump back takes its pass in the operation that jumps, not in a dispatch of the edge of
     // its own; the edge stays for the hand-over (and for a FOR start check's way out).
     for (TierOp& t : tier.ops) {
@@ -206,22 +216,47 @@ void LinkTier(Tier& tier)
     }
 }
 
-// A push of a whole number right before a call that takes it as its last argument hands the
-// number to the call as it is, instead of through the value stack as a double.
+// The pushes of whole numbers that lead straight to a call taking them as its arguments (with
+// integer steps into temporaries between them, which leave the stack alone) hand the numbers
+// to the call as they are, instead of through the value stack as doubles. Walking back from
+// the call, each operation must be the only one that goes on into the next.
 void FuseTierCalls(Tier& tier)
 {
     const auto size = static_cast<Zm::int32_t>(tier.ops.size());
-    for (TierOp& t : tier.ops) {
-        if (t.next <= 0 || t.next >= size || tier.ops[t.next].entry != kTierCall)
+    std::vector<Zm::int32_t> leadingInto(tier.ops.size(), 0); // 0 none, -1 more than one
+    for (Zm::int32_t k = 1; k < size; ++k) {
+        const TierOp& t = tier.ops[k];
+        if (t.entry == kTierHandOver || t.next <= 0 || t.next >= size)
             continue;
-        if (tier.functions[tier.ops[t.next].target].arguments.empty())
-            continue;
+        Zm::int32_t& into = leadingInto[t.next];
+        into = into == 0 && t.branch == kNoBranch ? k : -1;
+    }
+    const auto endOf = [](const TierOp& t) {
         const int integer = t.entry - kTierIntegerFirst;
-        if (t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast &&
-            integer % kTierIntegerEnds == kTierEndPush)
-            t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCall);
-        else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 && t.branch == kNoBranch)
-            t.entry = kTierLoadSlotCall;
+        return t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast
+                   ? integer % kTierIntegerEnds
+                   : -1;
+    };
+    for (Zm::int32_t k = 1; k < size; ++k) {
+        if (tier.ops[k].entry != kTierCall)
+            continue;
+        std::size_t left = std::min<std::size_t>(
+            kTierPendingMost, tier.functions[tier.ops[k].target].arguments.size());
+        for (Zm::int32_t at = leadingInto[k], steps = 0; at > 0 && left > 0 && steps < 64;
+             at = leadingInto[at], ++steps) {
+            TierOp& t = tier.ops[at];
+            const int end = endOf(t);
+            if (end == kTierEndPush) {
+                t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCall);
+                --left;
+            } else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 &&
+                       t.branch == kNoBranch) {
+                t.entry = kTierLoadSlotCall;
+                --left;
+            } else if (end != kTierEndTemp) {
+                break;
+            }
+        }
     }
 }
 
@@ -430,14 +465,18 @@ void CZM_STInterpretator_Code::BuildTier()
         return;
     std::unique_ptr<Tier, TierDeleter> tier(new Tier);
     tier->entry = entry;
-    const std::vector<Zm::int32_t> unitOf =
-        TierUnits(ops_, functions_, entry, [this](Zm::int32_t pos) { return OpAt(pos); });
+    const std::vector<std::pair<Zm::int32_t, Zm::int32_t>> realEnds = TierRealEnds();
+    const std::vector<Zm::int32_t> unitOf = TierUnits(
+        ops_, functions_, entry, [this](Zm::int32_t pos) { return OpAt(pos); }, realEnds);
     for (const Function& function : functions_)
         tier->functions.push_back(LayTierFunction(function));
     tier->ops.resize(ops_.size());
     for (std::size_t k = 1; k < ops_.size(); ++k)
         if (unitOf[k] >= kMainUnit)
             LayTierOp(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
+    for (std::size_t k = 1; k < ops_.size(); ++k)
+        if (unitOf[k] >= kMainUnit && realEnds[k].first > 0)
+            LayTierReal(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
     FuseTierCalls(*tier);
     FuseTierRotations(*tier);
     LayTierCases(*tier);

@@ -72,7 +72,48 @@ ZM_ST_INLINE Zm::int64_t TierArgument(Zm::int64_t value, Zm::uint8_t type)
     return IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
 }
 
+// An operand of a real step as a double, as TierFetch reads it.
+ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t* base,
+                                    const double* temps)
+{
+    if (source.kind == kSrcTemp)
+        return temps[source.reg];
+    if (source.kind == kSrcNumber)
+        return source.number.value;
+    const Zm::int64_t slot = base[source.slot];
+    if (source.type == kTypLReal)
+        return DoubleOfSlot(slot);
+    if (source.type == kTypReal)
+        return ConvertedValue(DoubleOfSlot(slot), static_cast<char>(kTypReal));
+    return static_cast<double>(slot);
+}
+
 } // namespace
+
+// The real handlers in TierRealHandler's order, each as F(name, the value's computation).
+#define ZM_ST_REAL_X TierRealOperand(t->x, base, realTemps)
+#define ZM_ST_REAL_Y TierRealOperand(t->y, base, realTemps)
+#define ZM_ST_REAL_COMPARE(op) const double result = ZM_ST_REAL_X op ZM_ST_REAL_Y ? 1.0 : 0.0;
+// A division by zero fails in the operators: the execution form computes the expression again.
+#define ZM_ST_REAL_DIVIDE                                                                          \
+    const double divisor = ZM_ST_REAL_Y;                                                           \
+    if (divisor == 0.0) {                                                                          \
+        t = t->restartOp;                                                                          \
+        goto handOver;                                                                             \
+    }                                                                                              \
+    const double result = ZM_ST_REAL_X / divisor;
+#define ZM_ST_TIER_REAL_ALL(F)                                                                     \
+    F(add, const double result = ZM_ST_REAL_X + ZM_ST_REAL_Y;)                                     \
+    F(sub, const double result = ZM_ST_REAL_X - ZM_ST_REAL_Y;)                                     \
+    F(mul, const double result = ZM_ST_REAL_X * ZM_ST_REAL_Y;)                                     \
+    F(div, ZM_ST_REAL_DIVIDE)                                                                      \
+    F(ne, ZM_ST_REAL_COMPARE(!=))                                                                  \
+    F(eq, ZM_ST_REAL_COMPARE(==))                                                                  \
+    F(gt, ZM_ST_REAL_COMPARE(>))                                                                   \
+    F(ge, ZM_ST_REAL_COMPARE(>=))                                                                  \
+    F(lt, ZM_ST_REAL_COMPARE(<))                                                                   \
+    F(le, ZM_ST_REAL_COMPARE(<=))                                                                  \
+    F(builtIn, const double result = t->builtIn(ZM_ST_REAL_X);)
 
 // The integer handlers in TierIntegerHandler's order, each as F(code, xSlot, ySlot).
 #define ZM_ST_TIER_INTEGER_CODE(F, code)                                                           \
@@ -117,13 +158,17 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&integer_##code##_##xSlot##_##ySlot##_push, &&integer_##code##_##xSlot##_##ySlot##_any,   \
         &&integer_##code##_##xSlot##_##ySlot##_call,                                               \
         &&integer_##code##_##xSlot##_##ySlot##_rotate,
+#define ZM_ST_TIER_REAL_LABEL(name, compute)                                                       \
+    &&real_##name##_temp, &&real_##name##_store, &&real_##name##_branch, &&real_##name##_any,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
-        &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)};
+        &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
+        ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL)};
     // clang-format on
+#undef ZM_ST_TIER_REAL_LABEL
 #undef ZM_ST_TIER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
                   "a handler for each tier operation");
@@ -154,8 +199,14 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     // The value and type an integer expression ends with.
     Zm::int64_t value = 0;
     char type = 0;
-    // A call's last argument is that whole number rather than the stack's top.
-    bool whole = false;
+    // The last arguments of the call ahead, as whole numbers with the types they would have
+    // been pushed with, in the order of their pushes: they are the value stack's top.
+    Zm::int64_t pendingValues[kTierPendingMost] = {};
+    char pendingTypes[kTierPendingMost] = {};
+    std::size_t pending = 0;
+    // The temporaries of a real expression, and the value it ends with.
+    double realTemps[kIntegerTemps] = {};
+    double realValue = 0.0;
     // The run's budget, given back at the hand-over. An operation that would take a pass with
     // none left hands over where the execution form takes up the same instruction.
     Zm::uint32_t budgetLeft = budgetLeft_;
@@ -265,6 +316,10 @@ back : {
     offset = frame.offset - static_cast<std::size_t>(frameSize);
     base = slots + offset;
     dirty = written + offset;
+    if (frame.push) {
+        PushValue(registers_[0], registerTypes_[0]);
+        ZM_ST_COUNT_INSTRUCTION();
+    }
     ZM_ST_NEXT();
 }
 drop:
@@ -279,16 +334,11 @@ pushRegister:
     ZM_ST_COUNT_INSTRUCTION();
     t = t->nextOp;
     ZM_ST_NEXT();
-call:
-    whole = false;
-callFrame : {
-    if (NoPassLeft(budgetLeft)) {
-        // The push the operation before left to the call is the stack's again, as the
-        // execution form makes it.
-        if (whole)
-            PushValue(static_cast<double>(value), type);
+call : {
+    // With no pass left, the hand-over pushes the pending arguments as the execution form
+    // expects them.
+    if (NoPassLeft(budgetLeft))
         goto handOver;
-    }
     const TierFunction& f = *t->function;
     const std::size_t at = offset + static_cast<std::size_t>(frameSize);
     if (at + static_cast<std::size_t>(f.size) > slotCapacity || depth == frameCapacity) {
@@ -311,7 +361,8 @@ callFrame : {
             changed[kTierVarBase + i] = 0;
     TierFrame& called = frames[depth++];
     called.function = t->target;
-    called.back = t->nextOp;
+    called.back = t->returnOp;
+    called.push = t->pushReturn;
     called.returnPos = t->after;
     called.offset = at;
     called.callerSize = frameSize;
@@ -319,11 +370,12 @@ callFrame : {
     ZM_ST_COUNT_INSTRUCTION();
     const std::size_t count = static_cast<std::size_t>(f.argumentCount);
     const std::size_t stacked = stack_.size();
-    const std::size_t given = whole ? 1 : 0;
+    const std::size_t given = pending;
     if (count == 0 || stacked + given < count) {
         // The body's own argument stores take what there is.
-        if (whole)
-            PushValue(static_cast<double>(value), type);
+        for (std::size_t i = 0; i < pending; ++i)
+            PushValue(static_cast<double>(pendingValues[i]), pendingTypes[i]);
+        pending = 0;
         for (Zm::int32_t i = 0; i < vars; ++i)
             frame[kTierVarBase + i] = f.initialData[i];
         t = f.bodyOp;
@@ -334,10 +386,12 @@ callFrame : {
             frame[local->slot] = local->initial;
         // The body's argument stores: the values from the top down, A0 left with the last.
         const ZM_StackValue* top = stack_.data() + stacked;
-        if (whole) {
-            frame[f.argumentData[0]] = TierArgument(value, f.argumentTypeData[0]);
-            changed[f.argumentData[0]] = 1;
+        for (std::size_t i = 0; i < given; ++i) {
+            const Zm::int32_t place = f.argumentData[i];
+            frame[place] = TierArgument(pendingValues[given - 1 - i], f.argumentTypeData[i]);
+            changed[place] = 1;
         }
+        pending = 0;
         for (std::size_t i = given; i < count; ++i) {
             const ZM_StackValue& value = *--top;
             const Zm::int32_t place = f.argumentData[i];
@@ -347,10 +401,13 @@ callFrame : {
                 IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
             changed[place] = 1;
         }
-        // With the pushed number as the only argument, A0 holds it already.
+        // A0 holds the last number handed over already; the stores leave it with the first.
         if (count > given) {
             registers_[0] = top->value;
             registerTypes_[0] = top->type;
+        } else if (given > 1) {
+            registers_[0] = static_cast<double>(pendingValues[0]);
+            registerTypes_[0] = pendingTypes[0];
         }
         stack_.resize(stacked + given - count);
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
@@ -387,15 +444,16 @@ copySlot:
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_BRANCH(t->branch == kBranchAlways);
 loadSlotCall:
-    // A variable pushed as the call's last argument, then the call.
-    value = base[t->x.slot];
-    type = static_cast<char>(t->x.type);
-    registers_[0] = static_cast<double>(value);
-    registerTypes_[0] = type;
+    // A variable pushed as an argument of the call ahead.
+    pendingValues[pending] = base[t->x.slot];
+    pendingTypes[pending] = static_cast<char>(t->x.type);
+    registers_[0] = static_cast<double>(pendingValues[pending]);
+    registerTypes_[0] = pendingTypes[pending++];
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     t = t->nextOp;
-    whole = true;
-    goto callFrame;
+    if (t->entry == kTierCall)
+        goto call;
+    ZM_ST_NEXT();
 loadSlot:
     registers_[0] = static_cast<double>(base[t->x.slot]);
     registerTypes_[0] = static_cast<char>(t->x.type);
@@ -635,11 +693,12 @@ forStepUp:
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
         ZM_ST_TIER_INTEGER_A0();                                                                   \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        value = result;                                                                            \
-        type = kResultType;                                                                        \
+        pendingValues[pending] = result;                                                           \
+        pendingTypes[pending++] = kResultType;                                                     \
         t = t->nextOp;                                                                             \
-        whole = true;                                                                              \
-        goto callFrame;                                                                            \
+        if (t->entry == kTierCall)                                                                 \
+            goto call;                                                                             \
+        ZM_ST_NEXT();                                                                              \
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_rotate:                                                   \
     {                                                                                              \
@@ -681,6 +740,64 @@ integerEnd : {
     }
     ZM_ST_NEXT();
 }
+// A real step into its temporary, or the last one with its expression's end: the value in
+// A0, then its push, test, store and jump.
+#define ZM_ST_TIER_REAL_A0()                                                                       \
+    do {                                                                                           \
+        registers_[0] = result;                                                                    \
+        registerTypes_[0] = static_cast<char>(t->resultType);                                      \
+    } while (false)
+#define ZM_ST_TIER_REAL_RUN(name, compute)                                                         \
+    real_##name##_temp:                                                                            \
+    {                                                                                              \
+        compute realTemps[t->dst] = result;                                                        \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    real_##name##_store:                                                                           \
+    {                                                                                              \
+        compute ZM_ST_TIER_REAL_A0();                                                              \
+        base[t->to] = TierConverted(t->toType, result, static_cast<char>(t->resultType), false);   \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
+    }                                                                                              \
+    real_##name##_branch:                                                                          \
+    {                                                                                              \
+        compute ZM_ST_TIER_REAL_A0();                                                              \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        flag_ = result != 0.0;                                                                     \
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));                                       \
+    }                                                                                              \
+    real_##name##_any:                                                                             \
+    {                                                                                              \
+        compute realValue = result;                                                                \
+        goto realEnd;                                                                              \
+    }
+    ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_RUN)
+realEnd : {
+    const char realType = static_cast<char>(t->resultType);
+    registers_[0] = realValue;
+    registerTypes_[0] = realType;
+    if (t->push)
+        PushValue(realValue, realType);
+    if (t->test)
+        flag_ = realValue != 0.0;
+    if (t->to >= 0) {
+        base[t->to] = TierConverted(t->toType, realValue, realType, false);
+        dirty[t->to] = 1;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    if (t->branch == kNoBranch) {
+        t = t->nextOp;
+    } else if (t->branch == kBranchAlways) {
+        ZM_ST_TO_TARGET();
+    } else {
+        flag_ = realValue != 0.0;
+        ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
+    }
+    ZM_ST_NEXT();
+}
 edge:
     ZM_ST_TAKE_PASS();
     t = t->nextOp;
@@ -694,12 +811,16 @@ exec:
     t = t->nextOp;
     ZM_ST_NEXT();
 handOver:
+    for (std::size_t i = 0; i < pending; ++i)
+        PushValue(static_cast<double>(pendingValues[i]), pendingTypes[i]);
     budgetLeft_ = budgetLeft;
     k = static_cast<Zm::int32_t>(t - ops);
     tier.depth = depth;
     tier.offset = offset;
     TierHandOver();
     return kStepOn;
+#undef ZM_ST_TIER_REAL_RUN
+#undef ZM_ST_TIER_REAL_A0
 #undef ZM_ST_TIER_INTEGER_RUN
 #undef ZM_ST_TIER_INTEGER_A0
 #undef ZM_ST_TIER_INTEGER_RESULT
@@ -715,5 +836,10 @@ handOver:
 
 #undef ZM_ST_TIER_INTEGER_ALL
 #undef ZM_ST_TIER_INTEGER_CODE
+#undef ZM_ST_TIER_REAL_ALL
+#undef ZM_ST_REAL_DIVIDE
+#undef ZM_ST_REAL_COMPARE
+#undef ZM_ST_REAL_Y
+#undef ZM_ST_REAL_X
 
 } // namespace zm_st_interpretator
