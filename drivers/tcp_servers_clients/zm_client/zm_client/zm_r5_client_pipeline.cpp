@@ -184,6 +184,36 @@ PipelinedReads::Parse PipelinedReads::parseReply(long long id, std::size_t addre
     return Parse::Refused;
 }
 
+PipelinedReads::Parse PipelinedReads::parseTwoReplies(long long id, std::size_t& addressLength,
+                                                      double& value)
+{
+    const unsigned char* data = m_in.data() + m_inStart;
+    const std::size_t size = m_in.size() - m_inStart;
+    if (size >= 9 && !isValueReplyOf(data, id)) {
+        std::size_t used = 0;
+        return parseReply(id, 0, used, value); // a refusal, or no reply to this read
+    }
+    if (size < kValueReplyFixedSize)
+        return Parse::NeedMore;
+    // The first reply's address text runs up to the second reply's status byte.
+    std::size_t end = kValueReplyFixedSize;
+    while (end < size && isAddressChar(data[end]))
+        ++end;
+    const std::size_t length = end - kValueReplyFixedSize;
+    if (length > kMaxAddressTextSize || (end < size && data[end] != kValueReplyStatus) ||
+        (size >= end + 9 && !isValueReplyOf(data + end, id)))
+        return Parse::Mismatch;
+    const std::size_t whole = end + kValueReplyFixedSize + length;
+    if (end == size || size < whole)
+        return Parse::NeedMore;
+    if (size > whole || !addressTextValid(data + end + kValueReplyFixedSize, length))
+        return Parse::Mismatch;
+    value = getLE<double>(data + end + 9);
+    addressLength = length;
+    m_inStart += whole;
+    return Parse::Value;
+}
+
 PipelinedReads::End PipelinedReads::learn(std::vector<ZM_Read>& reads, std::size_t first,
                                           const std::string& user, std::size_t& addressLength)
 {
@@ -193,55 +223,37 @@ PipelinedReads::End PipelinedReads::learn(std::vector<ZM_Read>& reads, std::size
     m_out.insert(m_out.end(), request.begin(), request.end());
     m_sent = 0;
     m_deadlineMs = nowMs() + m_timeoutMs;
-    sendSome(m_out.size());
     for (;;) {
-        const unsigned char* data = m_in.data() + m_inStart;
-        const std::size_t size = m_in.size() - m_inStart;
-        if (size >= 9 && !isValueReplyOf(data, read.io.id)) {
-            std::size_t used = 0;
-            double ignored = 0;
-            const Parse parse = parseReply(read.io.id, 0, used, ignored);
-            if (parse == Parse::Refused) {
-                read.answer = ZM_Read::Answer::Refused;
-                return stop(End::Refused, first);
-            }
-            if (parse == Parse::Mismatch)
-                return stop(End::Mismatch, first);
-        } else if (size >= kValueReplyFixedSize) {
-            // The first reply's address text runs up to the second reply's status byte.
-            std::size_t end = kValueReplyFixedSize;
-            while (end < size && isAddressChar(data[end]))
-                ++end;
-            const std::size_t length = end - kValueReplyFixedSize;
-            if (length > kMaxAddressTextSize || (end < size && data[end] != kValueReplyStatus))
-                return stop(End::Mismatch, first);
-            if (end < size && size >= end + 9 && !isValueReplyOf(data + end, read.io.id))
-                return stop(End::Mismatch, first);
-            if (end < size && size >= end + kValueReplyFixedSize + length) {
-                if (!addressTextValid(data + end + kValueReplyFixedSize, length) ||
-                    (size > end + kValueReplyFixedSize + length))
-                    return stop(End::Mismatch, first);
-                read.value = getLE<double>(data + end + 9);
-                read.answer = ZM_Read::Answer::Value;
-                m_inStart += end + kValueReplyFixedSize + length;
-                addressLength = length;
-                return End::Done;
-            }
+        switch (parseTwoReplies(read.io.id, addressLength, read.value)) {
+        case Parse::Value:
+            read.answer = ZM_Read::Answer::Value;
+            return End::Done;
+        case Parse::Refused:
+            read.answer = ZM_Read::Answer::Refused;
+            return stop(End::Refused, first);
+        case Parse::Mismatch:
+            return stop(End::Mismatch, first);
+        case Parse::NeedMore:
+            break;
         }
         sendSome(m_out.size());
-        if (!receiveSome(m_sent < m_out.size())) {
-            // What came so far (the receive may have moved the buffer).
-            const unsigned char* got = m_in.data() + m_inStart;
-            const bool firstWhole =
-                m_in.size() - m_inStart >= kValueReplyFixedSize && isValueReplyOf(got, read.io.id);
-            if (m_error == boost::asio::error::operation_aborted && firstWhole) {
-                read.value = getLE<double>(got + 9);
-                read.answer = ZM_Read::Answer::Value;
-                return stop(End::NoSecondReply, first);
-            }
-            return stop(End::Failed, first);
+        if (receiveSome(m_sent < m_out.size()))
+            continue;
+        // A first reply alone, whole, and then silence: a server that took one request.
+        const unsigned char* got = m_in.data() + m_inStart;
+        if (m_error == boost::asio::error::operation_aborted &&
+            m_in.size() - m_inStart >= kValueReplyFixedSize && isValueReplyOf(got, read.io.id)) {
+            read.value = getLE<double>(got + 9);
+            read.answer = ZM_Read::Answer::Value;
+            return stop(End::NoSecondReply, first);
         }
+        return stop(End::Failed, first);
     }
+}
+
+std::size_t PipelinedReads::windowEnd(std::size_t first, std::size_t next) const
+{
+    return std::min(m_out.size(), (next - first + kWindow) * kReadRequestSize);
 }
 
 PipelinedReads::End PipelinedReads::run(std::vector<ZM_Read>& reads, std::size_t first,
@@ -251,9 +263,7 @@ PipelinedReads::End PipelinedReads::run(std::vector<ZM_Read>& reads, std::size_t
     m_deadlineMs = nowMs() + m_timeoutMs;
     std::size_t next = first;
     while (next < reads.size()) {
-        const std::size_t allowed =
-            std::min(m_out.size(), (next - first + kWindow) * kReadRequestSize);
-        sendSome(allowed);
+        sendSome(windowEnd(first, next));
         for (;;) {
             ZM_Read& read = reads[next];
             std::size_t used = 0;
@@ -275,9 +285,7 @@ PipelinedReads::End PipelinedReads::run(std::vector<ZM_Read>& reads, std::size_t
         }
         if (next == reads.size())
             break;
-        const std::size_t window =
-            std::min(m_out.size(), (next - first + kWindow) * kReadRequestSize);
-        if (!receiveSome(!m_sendClosed && m_sent < window))
+        if (!receiveSome(!m_sendClosed && m_sent < windowEnd(first, next)))
             return stop(End::Failed, next);
     }
     // Bytes behind the last reply belong to no request of this run.

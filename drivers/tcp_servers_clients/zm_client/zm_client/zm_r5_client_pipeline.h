@@ -75,6 +75,9 @@ private:
     };
     // The reply at the front of the received bytes, for the read of id.
     Parse parseReply(long long id, std::size_t addressLength, std::size_t& used, double& value);
+    // The two replies to the doubled first read: Value once both are whole (the value, the
+    // address text's length and the bytes used are taken).
+    Parse parseTwoReplies(long long id, std::size_t& addressLength, double& value);
     // Sends what the window allows, as far as the socket takes it; after a socket error it sends
     // no more (the replies already on their way are still read).
     void sendSome(std::size_t allowedBytes);
@@ -82,6 +85,8 @@ private:
     // false on time-out, error or close (error() says which).
     bool receiveSome(bool wantSend);
     End stop(End end, std::size_t index);
+    // How far the requests may go out while next is the oldest unanswered read of the run.
+    std::size_t windowEnd(std::size_t first, std::size_t next) const;
     void packAll(const std::vector<ZM_Read>& reads, std::size_t first, const std::string& user);
 
     std::string m_logFile;
