@@ -242,13 +242,14 @@ TEST_F(R5ServerTest, ManyRequestsInFlightAreAnsweredInOrderAndARefusalAmongThemE
     EXPECT_EQ(::recv(socket.fd(), &byte, 1, 0), 0);
     sender.join();
     EXPECT_EQ(m_host.snapshot(m_host.reads).size(), static_cast<std::size_t>(kBefore + 1));
-    // The server closes as soon as the client has.
+    // The host heard of the going with the last reply; the server closes as soon as the client
+    // has, not at the end of its linger time.
+    EXPECT_EQ(m_host.snapshot(m_host.disconnected).size(), 1u);
     const auto closed = std::chrono::steady_clock::now();
     socket.close();
-    ASSERT_TRUE(
-        r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 1; }));
+    ASSERT_TRUE(logShows("Reason: \"" + kReadError + "\"."));
     EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(500));
-    EXPECT_TRUE(logShows("Reason: \"" + kReadError + "\"."));
+    EXPECT_EQ(m_host.snapshot(m_host.disconnected).size(), 1u);
 }
 
 TEST_F(R5ServerTest, AFrameWithoutTheMarkerClosesTheConnectionWithoutReply)

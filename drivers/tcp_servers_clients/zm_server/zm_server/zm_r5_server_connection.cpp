@@ -255,6 +255,9 @@ void Connection::closeAfterReply(const std::string& reason)
     // read yet. So the server only stops sending and reads on, throwing the bytes away, until
     // the client closes (it does once it has read the last reply) or the linger time ends.
     m_closingReason = reason;
+    // For the host the client is gone with this reply: it may connect again before its old
+    // connection has closed, and the host must hear of the going first.
+    tellHostOfDisconnection(false);
     boost::system::error_code ignored;
     m_socket->shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
     m_pending.clear();
@@ -311,11 +314,16 @@ void Connection::drop(const std::string& reason, bool onlyIfAnnounced)
 {
     if (m_stopped)
         return;
+    tellHostOfDisconnection(onlyIfAnnounced);
+    m_callbackError.onError(this, reason);
+}
+
+void Connection::tellHostOfDisconnection(bool onlyIfAnnounced)
+{
     if (!m_disconnectReported && !(onlyIfAnnounced && m_firstRequest)) {
         m_disconnectReported = true;
         m_callbackData->onServerDisconected(m_remoteIP, kReportedPort, m_clientName);
     }
-    m_callbackError.onError(this, reason);
 }
 
 void Connection::on_handleError(const boost::system::error_code& error)

@@ -14,7 +14,8 @@
 // refused read or write is answered and the connection then dropped, as before; after such a
 // last reply the server stops sending at once but closes only when the client has (or after a
 // second), so requests still on their way cannot turn the close into a reset that loses the
-// client's unread replies. Writes go only to
+// client's unread replies. The host hears of the client's going with that last reply, before the
+// client can connect again. Writes go only to
 // variables the host names writable.
 //
 // So that silent clients cannot hold the server's places, a connection is also closed when its
@@ -104,6 +105,8 @@ private:
     // Drops the connection through its server, with one disconnection notice to the host unless
     // onlyIfAnnounced is set and the host was never told of the connection.
     void drop(const std::string& reason, bool onlyIfAnnounced = false);
+    // The host's one disconnection notice (see drop).
+    void tellHostOfDisconnection(bool onlyIfAnnounced);
 
     boost::asio::io_context& m_io;
     std::string& m_logFile;
