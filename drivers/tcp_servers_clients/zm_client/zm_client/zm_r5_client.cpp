@@ -543,6 +543,9 @@ bool Client::readMany(std::vector<ZM_Read>& reads, std::string user)
     } catch (const std::exception& exception) {
         Log(zm_file_logger::ERROR, m_logFile) << "catch exception: readMany: " << exception.what()
                                               << " (" << __FILE__ << ":" << __LINE__;
+        // Requests may be unanswered on the connection: the next exchange starts on a new one.
+        if (_isConnected())
+            _loseConnection({});
     }
     return true;
 }
