@@ -3,8 +3,8 @@
 // The runtime object that binds one driver element of a running project to the plug-in library
 // loaded for it and moves values between the driver's tags and the plug-in. Each plug-in family
 // has one subclass (zm_rtm/drivers/); the driver element creates it in stage 0 through
-// ZMDriverInterpreterFactory, calls Init and Start, lets its tags call Read, Write and GetError
-// in stages 2 and 9, calls Stop in stage 11 and then drops it.
+// ZMDriverInterpreterFactory, calls Init and Start, calls PrepareReads in stage 2 before its tags
+// call Read, Write and GetError in stages 2 and 9, calls Stop in stage 11 and then drops it.
 //
 // Ownership: the library handle belongs to the driver element that loaded it; an interpreter
 // never closes it. An interpreter owns the plug-in object it creates and releases it through the
@@ -42,6 +42,9 @@ public:
     virtual bool Init(ZMCoreBaseElement*, Zm::int32_t, Zm::int32_t) { return true; }
     virtual void Start(Zm::int32_t, Zm::int32_t) {}
     virtual void Stop(Zm::int32_t, Zm::int32_t) {}
+    // Stage 2, called by the driver element before its tags read: an interpreter that asks the
+    // plug-in for all of its tags' values at once does it here, for the reads that follow.
+    virtual void PrepareReads(ZMCoreBaseElement*) {}
     // driver, tag, filter parameter text, filter use, message dictionary id, manual control, tag
     // name, the tag's processing settings (none for generators).
     virtual void Read(ZMCoreBaseElement*, ZMCoreBaseElement*, QString&, Zm::int32_t&, long&,

@@ -101,6 +101,12 @@ void ZMCoreDriverBaseElement::OnThreadStop(ZMMainThread*, int count, int index)
     m_driverInterpetator.reset();
 }
 
+void ZMCoreDriverBaseElement::OnThreadRead(ZMMainThread*)
+{
+    if (m_driverInterpetator)
+        m_driverInterpetator->PrepareReads(this);
+}
+
 void ZMCoreDriverBaseElement::Read(ZMCoreBaseElement* tag, QString& filterParams, int& filterUsage,
                                    long& messageLogIndex, bool& manualControl, QString& tagName,
                                    ZMProcessingDataSettings* processing)

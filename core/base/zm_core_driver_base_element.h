@@ -110,6 +110,9 @@ protected:
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
     // Stage 11: Stop, then the interpreter goes (and with it the plug-in object).
     void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+    // Stage 2, before the tags: the interpreter's PrepareReads. Drivers with a read stage of
+    // their own (generators, databases) read no tags through it and replace this.
+    void OnThreadRead(ZMMainThread* thread) override;
 
 private:
     std::shared_ptr<ZMBaseDriverInterpetator> m_driverInterpetator;

@@ -5,9 +5,9 @@
 // it with the Create export, configures it with Create(params), starts and stops it with the
 // cycle, calls read and write from its worker thread and frees it with Destroy.
 //
-// Thread: read, write, Start, Stop and Create(params) come from the host's worker thread; the
-// client keeps a connection thread and a keep-alive thread of its own and serialises every
-// exchange under one lock. get_failure may be read from any thread.
+// Thread: read, readMany, write, Start, Stop and Create(params) come from the host's worker
+// thread; the client keeps a connection thread and a keep-alive thread of its own and serialises
+// every exchange under one lock. get_failure may be read from any thread.
 // Errors: by results only; connection problems show through get_failure and the log file.
 
 #include "zm_common/plugins/zm_plugin_export.h"
@@ -16,9 +16,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMR5ClientPlugin{"R5 client", 1};
+inline constexpr ZMPluginFamily kZMR5ClientPlugin{"R5 client", 2};
 
 namespace zm_r5_client {
 
@@ -27,6 +28,21 @@ struct ZM_IO
 {
     std::int64_t id;     // id of the variable at the server station
     std::int32_t ioCode; // carried into the request unchanged (the host passes 0)
+};
+
+// One variable of a readMany call: the host fills io and format, the client the rest.
+struct ZM_Read
+{
+    enum class Answer : std::int32_t
+    {
+        None,   // no reply in this call (not sent, or the connection failed first)
+        Value,  // the server's value is in value
+        Refused // the server answered that it has no value for the variable
+    };
+    ZM_IO io{0, 0};
+    unsigned short format = 0;
+    double value = 0.0;
+    Answer answer = Answer::None;
 };
 
 class IZMClient
@@ -49,6 +65,12 @@ public:
     virtual bool get_failure() = 0;
 
     virtual ~IZMClient() = default;
+
+    // Reads every variable of the list with several requests in flight on the connection, and
+    // sets each entry's answer (and value) from the reply to its own request in this call only.
+    // False when the client takes no list now (not connected, or a server that answers one
+    // request at a time): no entry has an answer, and the host reads them one by one.
+    virtual bool readMany(std::vector<ZM_Read>& reads, std::string user) = 0;
 };
 
 } // namespace zm_r5_client

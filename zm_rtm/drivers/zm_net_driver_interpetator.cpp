@@ -168,7 +168,70 @@ void ZMNetDriverInterpetator::Start(Zm::int32_t, Zm::int32_t)
 void ZMNetDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
 {
     ZM_ASSERT(m_iZMClientClnt);
+    m_List.clear();
     m_iZMClientClnt->Stop();
+}
+
+bool ZMNetDriverInterpetator::readsInList(ZMCoreBaseElement* element,
+                                          ZMProcessingDataSettings* processing)
+{
+    auto* data = dynamic_cast<IZMCoreDatableElement*>(element);
+    if (!data || !processing || processing->Direction() == kDirectionOutput)
+        return false;
+    const auto* manual = dynamic_cast<const ZMCoreManualControl*>(element);
+    if (manual && manual->ManualControl())
+        return false;
+    // A value set here goes out before the device value is taken (the value path's rule), so
+    // its read must follow the write, not come from before it.
+    return !(processing->Direction() == kDirectionInOut && data->dataChanged());
+}
+
+void ZMNetDriverInterpetator::PrepareReads(ZMCoreBaseElement* driver)
+{
+    // Answers of an earlier stage are never taken for this one.
+    m_List.clear();
+    m_ListSpent.clear();
+    m_ListIndex.clear();
+    m_ListCursor = 0;
+    if (!m_iZMClientClnt)
+        return;
+    forEachBelow(driver, [this](ZMCoreBaseElement* element) {
+        ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(element);
+        if (!readsInList(element, processing))
+            return;
+        zm_r5_client::ZM_Read read;
+        read.io = addressOf(element);
+        read.format = static_cast<unsigned short>(processing->Format());
+        m_List.push_back(read);
+    });
+    if (m_List.empty() || !m_iZMClientClnt->readMany(m_List, operatorName())) {
+        m_List.clear();
+        return;
+    }
+    m_ListSpent.assign(m_List.size(), false);
+}
+
+int ZMNetDriverInterpetator::listIndexOf(long id)
+{
+    if (m_ListCursor < m_List.size() && m_List[m_ListCursor].io.id == id)
+        return static_cast<int>(m_ListCursor++);
+    if (m_ListIndex.isEmpty()) {
+        m_ListIndex.reserve(static_cast<int>(m_List.size()));
+        for (std::size_t i = 0; i < m_List.size(); ++i)
+            m_ListIndex.insert(static_cast<long>(m_List[i].io.id), static_cast<int>(i));
+    }
+    return m_ListIndex.value(id, -1);
+}
+
+const zm_r5_client::ZM_Read* ZMNetDriverInterpetator::takeListAnswer(ZMCoreBaseElement* tag)
+{
+    if (m_List.empty())
+        return nullptr;
+    const int index = listIndexOf(tag->GetID());
+    if (index < 0 || m_ListSpent[static_cast<std::size_t>(index)])
+        return nullptr;
+    m_ListSpent[static_cast<std::size_t>(index)] = true;
+    return &m_List[static_cast<std::size_t>(index)];
 }
 
 void ZMNetDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
@@ -231,10 +294,17 @@ int ZMNetDriverInterpetator::tagDirection() const
 bool ZMNetDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
                                          double& value)
 {
-    const short flag = tagDirection() == kDirectionInOut ? 1 : 0;
-    const bool read =
-        m_iZMClientClnt->read(name, addressOf(tag), value, static_cast<unsigned short>(tagFormat()),
-                              flag, operatorName());
+    bool read = false;
+    if (const zm_r5_client::ZM_Read* answer = takeListAnswer(tag)) {
+        read = answer->answer == zm_r5_client::ZM_Read::Answer::Value;
+        if (read)
+            value = answer->value;
+    } else {
+        const short flag = tagDirection() == kDirectionInOut ? 1 : 0;
+        read =
+            m_iZMClientClnt->read(name, addressOf(tag), value,
+                                  static_cast<unsigned short>(tagFormat()), flag, operatorName());
+    }
     noteStation(m_iZMClientClnt->get_failure());
     noteTagRead(tag, read);
     return read;
@@ -292,6 +362,8 @@ void ZMNetDriverInterpetator::logEvent(const QString& category, const QString& t
 bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
                                           double value)
 {
+    // The list's answer is from before this write: the read after it asks again.
+    takeListAnswer(tag);
     const short flag = tagDirection() != kDirectionInput ? 1 : 0;
     const zm_rtm::EventLogRecord record = newestRecord();
     // The flag asks the server not to log the record: it went out as new before, or it is a

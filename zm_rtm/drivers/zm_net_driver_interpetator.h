@@ -13,6 +13,11 @@
 // the run and records that came from another station go with the flag that tells the server not
 // to log them, so a command is logged once at each station and never sent back and forth.
 //
+// The driver's reads of a cycle go out as one list (PrepareReads, before its tags read), with
+// several requests in flight, so that a cycle's period holds thousands of remote tags. A tag then
+// takes its own answer from that list, once; a tag the list left out (manual control, a write of
+// its own going first, a client that reads one by one) reads alone, as before.
+//
 // Ownership: the client object is released through its Destroy in the destructor, never deleted.
 // Thread: the worker thread; the client's read and write wait for the server's answer (at most
 // its answer time-out).
@@ -33,9 +38,11 @@
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <string>
+#include <vector>
 
 class ZMNetDriverInterpetator : public ZMValuePathDriverInterpetator
 {
@@ -46,6 +53,7 @@ public:
     bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
     void Start(Zm::int32_t count, Zm::int32_t index) override;
     void Stop(Zm::int32_t count, Zm::int32_t index) override;
+    void PrepareReads(ZMCoreBaseElement* driver) override;
     void Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
               Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
               QString& tagName, ZMProcessingDataSettings* processing) override;
@@ -84,6 +92,13 @@ private:
     // A tag's read result: its mark, and its own records while the station is reachable.
     void noteTagRead(ZMCoreBaseElement* tag, bool read);
     void logEvent(const QString& category, const QString& text) const;
+    // Whether the tag reads in this stage's list: a tag that reads, not under manual control and
+    // with no write of its own to go first.
+    static bool readsInList(ZMCoreBaseElement* element, ZMProcessingDataSettings* processing);
+    // The tag's answer from this stage's list, taken once; null when the list has none for it.
+    const zm_r5_client::ZM_Read* takeListAnswer(ZMCoreBaseElement* tag);
+    // Index into m_List of the tag's entry, or -1.
+    int listIndexOf(long id);
 
     zm_r5_client::IZMClient* m_iZMClientClnt = nullptr;
     // The processing settings of the tag being read or written (set for the call only).
@@ -103,4 +118,11 @@ private:
     // The ids of this driver's tags whose last read failed, and those of them with a record.
     QSet<long> m_UnreliableTags;
     QSet<long> m_RefusedTags;
+
+    // This stage's list and which of its answers are spent (taken, or void after a write).
+    std::vector<zm_r5_client::ZM_Read> m_List;
+    std::vector<bool> m_ListSpent;
+    // Tags read in list order are found at the cursor; the index is built on the first miss.
+    std::size_t m_ListCursor = 0;
+    QHash<long, int> m_ListIndex;
 };

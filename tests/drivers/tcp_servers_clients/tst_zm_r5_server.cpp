@@ -211,6 +211,47 @@ TEST_F(R5ServerTest, TwoRequestsInOneReceiveAreBothAnsweredInOrder)
                                                  r5test::valueReply(1, 42.5, "127.0.0.1")));
 }
 
+TEST_F(R5ServerTest, ManyRequestsInFlightAreAnsweredInOrderAndARefusalAmongThemEndsCleanly)
+{
+    serve();
+    constexpr int kBefore = 1000;
+    RawSocket socket = client();
+    // A client slow to take its replies: the server's last replies still wait in its own
+    // buffers when it ends the connection.
+    const int small = 4096;
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    Bytes requests;
+    Bytes expected;
+    for (int i = 0; i < kBefore; ++i) {
+        const long id = i % 2 ? 2 : 1;
+        requests = r5test::concat(requests, r5test::readRequest(id));
+        expected =
+            r5test::concat(expected, r5test::valueReply(id, id == 1 ? 42.5 : -7.0, "127.0.0.1"));
+    }
+    // The refused read, and more behind it that the server never reads.
+    requests = r5test::concat(requests, r5test::readRequest(99));
+    expected = r5test::concat(expected, r5test::textReply(99, kReadError));
+    for (int i = 0; i < 100; ++i)
+        requests = r5test::concat(requests, r5test::readRequest(1));
+    std::thread sender([&] { socket.send(requests); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Every reply up to the refusal arrives, then an orderly end: a reset would have thrown
+    // away the replies not yet sent.
+    EXPECT_EQ(socket.receive(expected.size() + 1, 5000), expected);
+    unsigned char byte = 0;
+    EXPECT_EQ(::recv(socket.fd(), &byte, 1, 0), 0);
+    sender.join();
+    EXPECT_EQ(m_host.snapshot(m_host.reads).size(), static_cast<std::size_t>(kBefore + 1));
+    // The host heard of the going with the last reply; the server closes as soon as the client
+    // has, not at the end of its linger time.
+    EXPECT_EQ(m_host.snapshot(m_host.disconnected).size(), 1u);
+    const auto closed = std::chrono::steady_clock::now();
+    socket.close();
+    ASSERT_TRUE(logShows("Reason: \"" + kReadError + "\"."));
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(500));
+    EXPECT_EQ(m_host.snapshot(m_host.disconnected).size(), 1u);
+}
+
 TEST_F(R5ServerTest, AFrameWithoutTheMarkerClosesTheConnectionWithoutReply)
 {
     serve();

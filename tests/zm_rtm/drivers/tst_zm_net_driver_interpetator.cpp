@@ -131,6 +131,52 @@ TEST_F(NetDriverTest, ReadsAndWritesGoByTheTagsIdWithDirectionFlagAndFormat)
     EXPECT_EQ(messages.size(), 1u);
 }
 
+TEST_F(NetDriverTest, TheCyclesReadsGoAsOneListAndEachTagTakesItsOwnAnswer)
+{
+    auto* input = addRegister(10, QStringLiteral("In"), 0, 1);
+    addRegister(11, QStringLiteral("Out"), 1);
+    auto* both = addRegister(12, QStringLiteral("Both"), 2, 0);
+    auto* manual = addRegister(13, QStringLiteral("Manual"), 0);
+    auto* refused = addRegister(14, QStringLiteral("Refused"), 0);
+    manual->setManualControl(true);
+    startRun();
+    record->takesLists = true;
+    record->values["id:10"] = 41.0;
+    record->values["Both"] = 3.0;
+    record->readResults["id:14"] = false;
+    refused->setData(CZMData(dtLREAL, zmdtValue, 7.0), false, true, true);
+    both->setData(CZMData(dtUINT, zmdtValue, 9.0), true, false, false);
+    cycle();
+    // Outputs and tags under manual control are not asked for; a tag with a write of its own
+    // reads alone after that write, so its value is never one from before the write.
+    EXPECT_THAT(record->reads, ElementsAre("list|10,0|1|", "list|14,0|2|", "Both|12,0|0|1|"));
+    EXPECT_DOUBLE_EQ(valueOf(input), 41.0);
+    EXPECT_DOUBLE_EQ(valueOf(both), 3.0);
+    EXPECT_DOUBLE_EQ(valueOf(refused), 7.0);
+    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
+    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(14));
+    EXPECT_EQ(events, (std::vector<QString>{"Remote | unreliable | R5 station 10.1.2.3:40000 "
+                                            "refused the value of \"Refused\" (id 14): it is "
+                                            "unreliable."}));
+    // Each cycle asks anew: an answer of an earlier list is never taken again.
+    record->reads.clear();
+    record->values["id:10"] = 42.0;
+    record->readResults["id:14"] = true;
+    record->values["id:14"] = 8.0;
+    cycle();
+    EXPECT_THAT(record->reads, ElementsAre("list|10,0|1|", "list|12,0|0|", "list|14,0|2|"));
+    EXPECT_DOUBLE_EQ(valueOf(input), 42.0);
+    EXPECT_DOUBLE_EQ(valueOf(refused), 8.0);
+    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(14));
+    // A client that takes no list now: one read per tag, as before.
+    record->reads.clear();
+    record->takesLists = false;
+    record->values["In"] = 43.0;
+    cycle();
+    EXPECT_THAT(record->reads, ElementsAre("In|10,0|1|0|", "Both|12,0|0|1|", "Refused|14,0|2|0|"));
+    EXPECT_DOUBLE_EQ(valueOf(input), 43.0);
+}
+
 TEST_F(NetDriverTest, AFailedReadStoresNothingAndAFailedWriteIsSentAgain)
 {
     auto* input = addRegister(10, QStringLiteral("In"), 0);

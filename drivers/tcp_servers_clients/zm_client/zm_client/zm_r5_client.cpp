@@ -1,6 +1,7 @@
 #include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client.h"
 
 #include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client_frames.h"
+#include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client_pipeline.h"
 #include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client_request.h"
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
 #include "zm_common/zm_file_logger.h"
@@ -206,6 +207,7 @@ bool Client::Start()
     Stop();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_attemptLogState = 0;
+    m_serverTakes = ServerTakes::Unknown;
     m_aliveIo.restart();
     m_aliveWork = std::make_unique<WorkGuard>(m_aliveIo.get_executor());
     m_aliveThread = std::make_unique<std::thread>([this] { m_aliveIo.run(); });
@@ -315,6 +317,7 @@ void Client::_handleConnect(const boost::system::error_code& error, unsigned att
                       static_cast<suseconds_t>(m_answerTimeoutMs % 1000 * 1000)};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         m_attemptLogState = 0;
+        m_addressLength = std::string::npos;
         _setConnectedNow(true);
         // From here the socket belongs to the exchanges.
         m_connected = true;
@@ -525,6 +528,79 @@ bool Client::read(std::string, ZM_IO io, double& value, unsigned short format, s
             << "catch exception: read: " << exception.what() << " (" << __FILE__ << ":" << __LINE__;
     }
     return false;
+}
+
+bool Client::readMany(std::vector<ZM_Read>& reads, std::string user)
+{
+    for (ZM_Read& read : reads)
+        read.answer = ZM_Read::Answer::None;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_serverTakes == ServerTakes::One || !_waitForConnection())
+        return false;
+    _stopAliveTimer();
+    try {
+        return _readList(reads, 0, user);
+    } catch (const std::exception& exception) {
+        Log(zm_file_logger::ERROR, m_logFile) << "catch exception: readMany: " << exception.what()
+                                              << " (" << __FILE__ << ":" << __LINE__;
+        // Requests may be unanswered on the connection: the next exchange starts on a new one.
+        if (_isConnected())
+            _loseConnection({});
+    }
+    return true;
+}
+
+bool Client::_readList(std::vector<ZM_Read>& reads, std::size_t next, const std::string& user)
+{
+    using End = PipelinedReads::End;
+    while (next < reads.size()) {
+        PipelinedReads exchange(m_logFile, m_socket.native_handle(), m_answerTimeoutMs);
+        const bool learning = m_addressLength == std::string::npos;
+        End end = learning ? exchange.learn(reads, next, user, m_addressLength)
+                           : exchange.run(reads, next, user, m_addressLength);
+        if (end == End::Done) {
+            if (learning)
+                m_serverTakes = ServerTakes::Several;
+            next = learning ? next + 1 : reads.size();
+            continue;
+        }
+        if (end == End::NoSecondReply && m_serverTakes == ServerTakes::Unknown) {
+            // The connection may be out of step if the second reply is only late: a new one.
+            Log(zm_file_logger::INFO, m_logFile)
+                << "The server answers one request at a time: variables are read one by one.";
+            m_serverTakes = ServerTakes::One;
+            _rejoinAfterRefusal();
+            for (ZM_Read& read : reads)
+                read.answer = ZM_Read::Answer::None;
+            return false;
+        }
+        const std::size_t at = exchange.stoppedAt();
+        if (end == End::Refused) {
+            Log(zm_file_logger::ERROR, m_logFile)
+                << "Received read error response: ID=" << reads[at].io.id
+                << ", Error=" << exchange.refusal();
+            // The server drops the connection after a refusal; what was sent behind the refused
+            // read is asked again on the next one.
+            _rejoinAfterRefusal();
+            next = at + 1;
+            if (next < reads.size() && !_waitForConnection())
+                return true;
+            continue;
+        }
+        if (end == End::Mismatch) {
+            Log(zm_file_logger::ERROR, m_logFile)
+                << "Failed to parse read response. Received data: "
+                << utils::toHex(exchange.unparsed(), ~0ul);
+            _loseConnection({});
+            return true;
+        }
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Error " << exchange.error().message() << ". Send: ("
+            << utils::toHex(exchange.requestOf(reads, at, user), ~0ul) << ").";
+        _loseConnection(exchange.error());
+        return true;
+    }
+    return true;
 }
 
 bool Client::write(std::string, ZM_IO io, double value, unsigned short format, short,

@@ -15,6 +15,12 @@
 // connection so the next exchange starts in step. A write counts as done only when the server
 // answered "Запись успешна".
 //
+// readMany keeps several reads in flight (zm_r5_client_pipeline.h) once the server has shown on
+// the connection that it takes requests one after the other; against a server that answers each
+// receive as one request it answers false for the rest of the run, and the host reads one by one.
+// A refusal in the middle of a list is told like a refused read; the reads behind it go out again
+// on the next connection, so each read of the list is answered at most once.
+//
 // A refused read or write is an answer: the server closes the connection after it, but its
 // station is there. The client connects again at once, get_failure keeps answering connected
 // until that attempt has ended, and the next exchange waits for it (at most the connect
@@ -45,6 +51,7 @@ public:
               std::string user) override;
     bool write(std::string name, ZM_IO io, double value, unsigned short format, short,
                std::string user, const QString& text1, const QString& text2, bool flag) override;
+    bool readMany(std::vector<ZM_Read>& reads, std::string user) override;
     bool Start() override;
     bool Stop() override;
     bool get_failure() override;
@@ -84,6 +91,8 @@ private:
     // Under the lock: whether the client is connected, after waiting (at most the connect
     // timeout) for a connection being made again after a refusal.
     bool _waitForConnection();
+    // Under the lock: readMany's list from next on, over as many connections as refusals take.
+    bool _readList(std::vector<ZM_Read>& reads, std::size_t next, const std::string& user);
     void _setConnectedNow(bool connected, const boost::system::error_code& error = {});
     void _handleError(const boost::system::error_code& error);
 
@@ -111,6 +120,18 @@ private:
     unsigned int m_reconnectIntervalMs = 1000;
     unsigned int m_connectTimeoutMs = 5000;
     unsigned int m_answerTimeoutMs = 1000;
+
+    // The length of the address text in the server's value replies on this connection; learnt
+    // by the connection's first list, unknown (npos) after every connect.
+    std::size_t m_addressLength = std::string::npos;
+    // Whether the server takes several requests at once, as its first list showed in this run.
+    enum class ServerTakes
+    {
+        Unknown,
+        Several,
+        One
+    };
+    ServerTakes m_serverTakes = ServerTakes::Unknown;
 
     std::atomic<bool> m_connected{false};
     // Set from a refusal until the connection attempt after it has ended.

@@ -40,7 +40,7 @@ Connection::Connection(boost::asio::io_context& io, std::string& logFile,
     const auto endpoint = m_socket->remote_endpoint(error);
     if (!error && endpoint.address().is_v4())
         m_remoteIP = endpoint.address().to_v4().to_string();
-    m_pending.reserve(kWriteRequestSize * 2);
+    m_pending.reserve(kServerReceiveSize + kWriteRequestSize);
 }
 
 Connection::~Connection()
@@ -68,7 +68,7 @@ void Connection::stop()
 
 void Connection::queueReceive()
 {
-    m_receiveBuffer.resize(kReceiveBufferSize);
+    m_receiveBuffer.resize(kServerReceiveSize);
     m_socket->async_read_some(boost::asio::buffer(m_receiveBuffer),
                               boost::bind(&Connection::on_handleRead, shared_from_this(),
                                           boost::asio::placeholders::error,
@@ -77,12 +77,24 @@ void Connection::queueReceive()
 
 void Connection::on_handleRead(const boost::system::error_code& error, std::size_t bytesTransferred)
 {
+    if (error && !m_closingReason.empty()) {
+        drop(m_closingReason);
+        return;
+    }
     if (error) {
         on_handleError(error);
         return;
     }
     if (m_stopped)
         return;
+    if (!m_closingReason.empty()) {
+        queueReceive();
+        return;
+    }
+    // Handled bytes go before the new ones are appended, so the buffer never grows with them.
+    m_pending.erase(m_pending.begin(),
+                    m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingStart));
+    m_pendingStart = 0;
     m_pending.insert(m_pending.end(), m_receiveBuffer.begin(),
                      m_receiveBuffer.begin() + static_cast<std::ptrdiff_t>(bytesTransferred));
     handlePending();
@@ -92,41 +104,67 @@ void Connection::handlePending()
 {
     if (m_stopped || m_sending)
         return;
-    if (m_pending.empty()) {
-        queueReceive();
+    m_reply.clear();
+    // The replies to every whole request received so far go out in one write, in order.
+    After after = After::Continue;
+    std::string reason;
+    while (after == After::Continue && handleNextRequest(after, reason)) {
+    }
+    if (m_stopped)
+        return;
+    if (!m_reply.empty()) {
+        sendReply(after, reason);
         return;
     }
-    if (m_pending[0] != kMarker) {
-        drop("Malformed frame");
-        return;
+    queueReceive();
+}
+
+bool Connection::handleNextRequest(After& after, std::string& reason)
+{
+    const unsigned char* front = m_pending.data() + m_pendingStart;
+    const std::size_t available = m_pending.size() - m_pendingStart;
+    if (available == 0)
+        return false;
+    if (front[0] != kMarker) {
+        // The replies before it still go out; the frame itself gets none.
+        after = After::Drop;
+        reason = "Malformed frame";
+        if (m_reply.empty())
+            drop(reason);
+        return false;
     }
-    if (m_pending.size() >= 2 && requestSize(m_pending[1]) == 0) {
+    if (available >= 2 && requestSize(front[1]) == 0) {
         // No id can be read from a request of an unknown operation: the reply carries id 0.
-        m_pending.clear();
+        m_pendingStart = m_pending.size();
         noteFirstRequest(std::string());
-        utils::packReadErrorResponse(0, kBadFormat, m_reply);
-        sendReply(After::Drop, kBadFormat);
-        return;
+        utils::packReadErrorResponse(0, kBadFormat, m_oneReply);
+        m_reply.insert(m_reply.end(), m_oneReply.begin(), m_oneReply.end());
+        after = After::Drop;
+        reason = kBadFormat;
+        return false;
     }
-    const std::size_t size = m_pending.size() >= 2 ? requestSize(m_pending[1]) : 0;
-    if (size == 0 || m_pending.size() < size) {
+    const std::size_t size = available >= 2 ? requestSize(front[1]) : 0;
+    if (size == 0 || available < size) {
         // A first request keeps the deadline it got when the client connected.
         if (m_waiting == Waiting::NextRequest)
             expectWithin(Waiting::RestOfRequest, m_requestTimeoutMs);
-        queueReceive();
-        return;
+        return false;
     }
     // The idle time also covers the reply's going out: a client that takes no replies is idle.
     expectWithin(Waiting::NextRequest, m_idleTimeoutMs);
-    m_request.assign(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(size));
-    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(size));
-    if (m_request[1] == kOperationRead)
-        handleRead(m_request);
-    else
-        handleWrite(m_request);
+    m_request.assign(front, front + size);
+    m_pendingStart += size;
+    const bool done =
+        m_request[1] == kOperationRead ? handleRead(m_request) : handleWrite(m_request);
+    m_reply.insert(m_reply.end(), m_oneReply.begin(), m_oneReply.end());
+    if (!done) {
+        after = After::Drop;
+        reason = m_request[1] == kOperationRead ? kReadError : kWriteError;
+    }
+    return true;
 }
 
-void Connection::handleRead(const std::vector<unsigned char>& frame)
+bool Connection::handleRead(const std::vector<unsigned char>& frame)
 {
     long id = 0;
     int ioCode = 0;
@@ -136,15 +174,14 @@ void Connection::handleRead(const std::vector<unsigned char>& frame)
     noteFirstRequest(user);
     double value = 0.0;
     if (m_callbackData->SaveDataOnServer(id, value, m_remoteIP, 0)) {
-        utils::packResponse(id, value, m_remoteIP, m_reply);
-        sendReply(After::Continue, std::string());
-    } else {
-        utils::packReadErrorResponse(id, kReadError, m_reply);
-        sendReply(After::Drop, kReadError);
+        utils::packResponse(id, value, m_remoteIP, m_oneReply);
+        return true;
     }
+    utils::packReadErrorResponse(id, kReadError, m_oneReply);
+    return false;
 }
 
-void Connection::handleWrite(const std::vector<unsigned char>& frame)
+bool Connection::handleWrite(const std::vector<unsigned char>& frame)
 {
     long id = 0;
     int ioCode = 0;
@@ -160,18 +197,16 @@ void Connection::handleWrite(const std::vector<unsigned char>& frame)
         Log(zm_file_logger::INFO, m_logFile)
             << "Server refused write: from " << m_remoteIP << ":(" << m_id << ") user \"" << user
             << "\" to ID=" << id << " - not writable.";
-        utils::packWriteErrorResponse(id, kWriteError, m_reply);
-        sendReply(After::Drop, kWriteError);
-        return;
+        utils::packWriteErrorResponse(id, kWriteError, m_oneReply);
+        return false;
     }
     if (m_callbackData->FeedbackDataOnClient(id, value, 0)) {
-        utils::packWriteErrorResponse(id, kWriteDone, m_reply);
-        sendReply(After::Continue, std::string());
+        utils::packWriteErrorResponse(id, kWriteDone, m_oneReply);
         m_callbackData->ShowMessage(text1, text2, flag, user);
-    } else {
-        utils::packWriteErrorResponse(id, kWriteError, m_reply);
-        sendReply(After::Drop, kWriteError);
+        return true;
     }
+    utils::packWriteErrorResponse(id, kWriteError, m_oneReply);
+    return false;
 }
 
 void Connection::noteFirstRequest(const std::string& user)
@@ -207,10 +242,28 @@ void Connection::_handleResponse(const boost::system::error_code& error, After a
         return;
     }
     if (after == After::Drop) {
-        drop(reason);
+        closeAfterReply(reason);
         return;
     }
     handlePending();
+}
+
+void Connection::closeAfterReply(const std::string& reason)
+{
+    // Requests the client sent behind the one answered last are unread here: closing now would
+    // reset the connection, and a reset can throw away, at the client, the replies it has not
+    // read yet. So the server only stops sending and reads on, throwing the bytes away, until
+    // the client closes (it does once it has read the last reply) or the linger time ends.
+    m_closingReason = reason;
+    // For the host the client is gone with this reply: it may connect again before its old
+    // connection has closed, and the host must hear of the going first.
+    tellHostOfDisconnection(false);
+    boost::system::error_code ignored;
+    m_socket->shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+    m_pending.clear();
+    m_pendingStart = 0;
+    expectWithin(Waiting::ClientClose, std::min(m_requestTimeoutMs, kCloseLingerMs));
+    queueReceive();
 }
 
 void Connection::expectWithin(Waiting waiting, int timeoutMs)
@@ -246,11 +299,13 @@ void Connection::onDeadline(const boost::system::error_code& error, unsigned rou
 
 std::string Connection::deadlineReason() const
 {
+    if (!m_closingReason.empty())
+        return m_closingReason;
     if (m_sending)
         return "Reply not taken";
     if (m_waiting == Waiting::NextRequest)
         return "Idle for " + std::to_string(m_idleTimeoutMs) + " ms";
-    if (m_pending.empty())
+    if (m_pending.size() == m_pendingStart)
         return "No request within " + std::to_string(m_requestTimeoutMs) + " ms";
     return "Request incomplete";
 }
@@ -259,11 +314,16 @@ void Connection::drop(const std::string& reason, bool onlyIfAnnounced)
 {
     if (m_stopped)
         return;
+    tellHostOfDisconnection(onlyIfAnnounced);
+    m_callbackError.onError(this, reason);
+}
+
+void Connection::tellHostOfDisconnection(bool onlyIfAnnounced)
+{
     if (!m_disconnectReported && !(onlyIfAnnounced && m_firstRequest)) {
         m_disconnectReported = true;
         m_callbackData->onServerDisconected(m_remoteIP, kReportedPort, m_clientName);
     }
-    m_callbackError.onError(this, reason);
 }
 
 void Connection::on_handleError(const boost::system::error_code& error)

@@ -1,6 +1,7 @@
 // A stand-in for the R5 client plug-in: records the calls with every argument, serves set values.
 // The record's failure field is the connection state get_failure answers (non-zero: connected),
-// and readResults["<create>"] false makes Create(params) refuse the parameters.
+// and readResults["<create>"] false makes Create(params) refuse the parameters. readMany takes
+// lists only while the record's takesLists is set.
 
 #include "tests/zm_rtm/drivers/plugins/zm_test_number.h"
 #include "tests/zm_rtm/drivers/plugins/zm_test_plugin_record.h"
@@ -50,6 +51,25 @@ public:
                                 "|" + text1.toStdString() + "|" + text2.toStdString() + "|" +
                                 (flag2 ? "logged" : "new"));
         return record.writeResult(name);
+    }
+    // Lists are taken only when the record says so; each entry is served as a read of the name
+    // "id:<id>" would be (a false read result stands for a refusal).
+    bool readMany(std::vector<zm_r5_client::ZM_Read>& reads, std::string user) override
+    {
+        if (!record.takesLists)
+            return false;
+        for (auto& read : reads) {
+            const std::string key = "id:" + std::to_string(read.io.id);
+            record.reads.push_back("list|" + ioText(read.io) + "|" + std::to_string(read.format) +
+                                   "|" + user);
+            if (!record.readResult(key)) {
+                read.answer = zm_r5_client::ZM_Read::Answer::Refused;
+                continue;
+            }
+            record.serve(key, read.value);
+            read.answer = zm_r5_client::ZM_Read::Answer::Value;
+        }
+        return true;
     }
     bool Start() override
     {

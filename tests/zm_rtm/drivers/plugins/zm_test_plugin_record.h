@@ -25,6 +25,7 @@ struct ZMTestPluginRecord
     double error = 0.0;
     double failure = 0.0;
     bool createFails = false; // Create returns no object
+    bool takesLists = false;  // the R5 stand-in answers readMany
 
     void clear() { *this = ZMTestPluginRecord(); }
 
