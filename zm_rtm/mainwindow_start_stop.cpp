@@ -254,10 +254,12 @@ void MainWindow::startCycle()
     connect(m_pMainThread, &ZMMainThread::send, this, &MainWindow::OnExecuteMainThread,
             Qt::DirectConnection);
     // A run that an element aborted ends without our stop; the window must not go on showing
-    // it as running. Queued: the signal comes from the worker thread.
+    // it as running. Queued: the signal comes from the worker thread. The thread object is the
+    // context, so a call still queued when a stop deletes it is dropped with it: the next run's
+    // thread may be made at the same address and must not be taken for one that ended.
     ZMMainThread* thread = m_pMainThread;
     connect(
-        m_pMainThread, &ZMMainThread::stopped, this,
+        m_pMainThread, &ZMMainThread::stopped, thread,
         [this, thread] { onMainThreadStopped(thread); }, Qt::QueuedConnection);
     settings()->SetLoadState(zm_rtm::ProjectRunning);
     // The event log says the project started, and saves, before the first stage can write to it.
