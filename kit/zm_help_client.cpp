@@ -15,7 +15,6 @@ constexpr int kStartTimeoutMs = 30000;
 constexpr int kFinishTimeoutMs = 3000;
 
 ZMHelpClient::Config s_config;
-ZMHelpClient* s_pInstance = nullptr;
 
 } // namespace
 
@@ -33,18 +32,7 @@ void ZMHelpClient::Configure(const Config& config)
     s_config = config;
 }
 
-ZMHelpClient* ZMHelpClient::instance(QWidget* parent)
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMHelpClient(parent);
-    return s_pInstance;
-}
-
-void ZMHelpClient::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
+template class ZMLazySingleton<ZMHelpClient>;
 
 ZMHelpClient::ZMHelpClient(QWidget* parent) : m_pParent(parent) {}
 

@@ -12,6 +12,7 @@
 // Errors: shown in a critical message box titled "Error"; startHelpClient() then returns false and
 // the client stays usable.
 
+#include "zm_common/zm_lazy_singleton.h"
 #include "zm_common/zm_types.h"
 
 #include <QString>
@@ -20,7 +21,7 @@
 class QProcess;
 class QWidget;
 
-class ZMHelpClient
+class ZMHelpClient : public ZMLazySingleton<ZMHelpClient>
 {
 public:
     struct Config
@@ -35,8 +36,6 @@ public:
     };
 
     static void Configure(const Config& config);
-    static ZMHelpClient* instance(QWidget* parent);
-    static void releaseInstance();
 
     virtual ~ZMHelpClient();
 
@@ -52,9 +51,12 @@ public:
     void showDocumentation(const QString& page);
 
 private:
+    friend class ZMLazySingleton<ZMHelpClient>;
     explicit ZMHelpClient(QWidget* parent);
     void showError(const QString& text) const;
 
     QProcess* m_pProcess = nullptr;
     QWidget* m_pParent;
 };
+
+extern template class ZMLazySingleton<ZMHelpClient>;

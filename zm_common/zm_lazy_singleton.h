@@ -1,10 +1,14 @@
 #pragma once
 
+#include <utility>
+
 // One process-wide object of T, made on its first use and kept until releaseInstance(). T derives
 // from ZMLazySingleton<T>, keeps its constructor and destructor private, and befriends
-// ZMLazySingleton<T>. T may declare a private instanceCreated(): it runs right after the object is
-// published, so that what it calls (a failure report whose modal box asks for the object again)
-// finds this object instead of making a second one.
+// ZMLazySingleton<T>. The arguments of instance() go to T's constructor when the object is made
+// and are ignored while it exists (a T made from the open project's section, say). T may declare a
+// private instanceCreated(): it runs right after the object is published, so that what it calls (a
+// failure report whose modal box asks for the object again) finds this object instead of making a
+// second one.
 //
 // The pointer lives in the one library that owns T: its header declares
 //     extern template class ZMLazySingleton<T>;
@@ -17,7 +21,7 @@
 template <class T> class ZMLazySingleton
 {
 public:
-    static T* instance();
+    template <class... Args> static T* instance(Args&&... args);
     static void releaseInstance();
     static bool isInstance();
     // The object, or null while there is none; never makes one.
@@ -37,10 +41,10 @@ private:
 
 template <class T> T* ZMLazySingleton<T>::s_pInstance = nullptr;
 
-template <class T> T* ZMLazySingleton<T>::instance()
+template <class T> template <class... Args> T* ZMLazySingleton<T>::instance(Args&&... args)
 {
     if (!s_pInstance) {
-        s_pInstance = new T;
+        s_pInstance = new T(std::forward<Args>(args)...);
         s_pInstance->instanceCreated();
     }
     return s_pInstance;

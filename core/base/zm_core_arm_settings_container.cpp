@@ -10,7 +10,7 @@
 
 #include <mutex>
 
-ZMCoreArmSettingsContainer* ZMCoreArmSettingsContainer::s_pInstance = nullptr;
+template class ZMLazySingleton<ZMCoreArmSettingsContainer>;
 
 namespace {
 
@@ -133,20 +133,6 @@ void ZMCoreArmSettingsContainer::CloseDialogs()
         dialog->deleteLater();
     }
     m_iFirstErrorMs = 0;
-}
-
-ZMCoreArmSettingsContainer* ZMCoreArmSettingsContainer::instance(const ZMARMSettings& settings,
-                                                                 QWidget* parent)
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMCoreArmSettingsContainer(settings, parent);
-    return s_pInstance;
-}
-
-void ZMCoreArmSettingsContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
 }
 
 void ZMCoreArmSettingsContainer::GetSettings(ZMARMSettings& out)

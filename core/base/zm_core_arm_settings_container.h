@@ -22,6 +22,7 @@
 // thread and cleaning timer; the archive members below forward to it and do nothing without it.
 
 #include "core/settings/zm_arm_settings.h"
+#include "zm_common/zm_lazy_singleton.h"
 #include "zm_common/zm_types.h"
 
 #include <QObject>
@@ -47,7 +48,8 @@ struct ZMCycleTiming
     Zm::int64_t real;       // the last pause as measured
 };
 
-class ZMCoreArmSettingsContainer : public QObject
+class ZMCoreArmSettingsContainer : public QObject,
+                                   public ZMLazySingleton<ZMCoreArmSettingsContainer>
 {
     Q_OBJECT
 
@@ -56,13 +58,9 @@ public:
     // leaves the GUI thread room to take the project mutex.
     static constexpr Zm::int64_t kMinimumSleep = 50;
 
-    // The instance; made from a copy of settings and parent when there is none, else the
-    // arguments are ignored (callers that only need it pass defaults).
-    static ZMCoreArmSettingsContainer* instance(const ZMARMSettings& settings = ZMARMSettings(),
-                                                QWidget* parent = nullptr);
-    static ZMCoreArmSettingsContainer* getInstance() { return s_pInstance; }
-    static bool isInstance() { return s_pInstance != nullptr; }
-    static void releaseInstance();
+    // instance(settings, parent) makes it from a copy of settings and parent when there is none,
+    // else the arguments are ignored (callers that only need it pass none).
+    static ZMCoreArmSettingsContainer* getInstance() { return existingInstance(); }
 
     void GetSettings(ZMARMSettings& out);
     QWidget* ParentWidget() const { return m_pParent; }
@@ -151,11 +149,11 @@ public slots:
     void ClearArchiveRows();
 
 private:
-    ZMCoreArmSettingsContainer(const ZMARMSettings& settings, QWidget* parent);
+    friend class ZMLazySingleton<ZMCoreArmSettingsContainer>;
+    explicit ZMCoreArmSettingsContainer(const ZMARMSettings& settings = ZMARMSettings(),
+                                        QWidget* parent = nullptr);
     ~ZMCoreArmSettingsContainer() override;
     void errorDialogGone();
-
-    static ZMCoreArmSettingsContainer* s_pInstance;
 
     QWidget* m_pParent;
     ZMARMSettings m_Settings;
@@ -170,3 +168,5 @@ private:
     Zm::int64_t m_iFirstErrorMs = 0;
     std::unique_ptr<ZMCoreValueArchive> m_pArchive;
 };
+
+extern template class ZMLazySingleton<ZMCoreArmSettingsContainer>;

@@ -43,8 +43,7 @@ inline void releaseCoreSingletons()
 class CoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { releaseCoreSingletons(); }
-    void TearDown() override { releaseCoreSingletons(); }
+    CoreSingletons m_coreSingletons;
 };
 
 // A property sheet that records what it is given.

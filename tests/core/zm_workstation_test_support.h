@@ -81,10 +81,10 @@ inline void setEveryField(ZMARMSettings& s)
 class WorkstationTest : public CoreTest
 {
 protected:
+    ZMSingletonReset<ZMCoreConfigContainer> m_configSingleton;
     void SetUp() override
     {
         CoreTest::SetUp();
-        ZMCoreConfigContainer::releaseInstance();
         ASSERT_TRUE(m_KeyDir.isValid());
         ZMProtectedPassword::SetKeyCreationAllowed(true);
         ZMProtectedPassword::SetKeyFilePath(keyPath());
@@ -99,7 +99,6 @@ protected:
         ZMProtectedPassword::ReleaseKey();
         ZMProtectedPassword::SetKeyFilePath(QString());
         ZMProtectedPassword::SetKeyCreationAllowed(true);
-        ZMCoreConfigContainer::releaseInstance();
         CoreTest::TearDown();
     }
 

@@ -5,6 +5,7 @@
 
 #include "kit/zm_wait_cursor.h"
 #include "tests/kit/zm_kit_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace {
 class ZMHelpClientTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMHelpClient> m_helpClient;
     void SetUp() override
     {
         zm_kit_test::application();
@@ -27,11 +29,7 @@ protected:
         ZMHelpClient::Configure(m_config);
     }
 
-    void TearDown() override
-    {
-        ZMHelpClient::releaseInstance();
-        ZMHelpClient::Configure(ZMHelpClient::Config());
-    }
+    void TearDown() override { ZMHelpClient::Configure(ZMHelpClient::Config()); }
 
     // Runs startHelpClient and returns the title and text of the box it shows.
     QPair<QString, QString> startAndCatchBox(bool* started)

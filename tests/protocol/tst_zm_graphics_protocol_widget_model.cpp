@@ -7,6 +7,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_program_files.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ public:
 class ProtocolTableTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMCoreCategoriesContainer> m_categories;
     void SetUp() override
     {
         zm_test::ensureApplication();
@@ -68,7 +70,6 @@ protected:
     void TearDown() override
     {
         ZMProtocolLogSource::Install(nullptr);
-        ZMCoreCategoriesContainer::releaseInstance();
         ZMCoreProgramFiles::Reset();
     }
     FakeLog log;

@@ -8,6 +8,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_program_files.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ public:
 class ProtocolPaintingTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMCoreCategoriesContainer> m_categories;
     void SetUp() override
     {
         zm_test::ensureApplication();
@@ -50,7 +52,6 @@ protected:
         while (QApplication::overrideCursor() != nullptr)
             QApplication::restoreOverrideCursor();
         ZMProtocolLogSource::Install(nullptr);
-        ZMCoreCategoriesContainer::releaseInstance();
         ZMCoreProgramFiles::Reset();
     }
     static ZMProtocolMessageItem record(const char* category, const QString& confirmation)

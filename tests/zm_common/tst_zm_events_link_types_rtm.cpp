@@ -6,6 +6,7 @@
 
 #include "core/base/zm_core_rtm_command_container.h"
 #include "tests/zm_common/zm_link_test_elements.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ QString nameOf(ZMCoreBaseElement* element)
 class DispatchTest : public EventsTest
 {
 protected:
+    ZMSingletonReset<ZMCoreRTMCommandContainer> m_commandBus;
     void SetUp() override
     {
         EventsTest::SetUp();
@@ -74,12 +76,6 @@ protected:
                              calls << QStringLiteral("ExitProgram %1 %2").arg(n).arg(question);
                          });
     }
-    void TearDown() override
-    {
-        ZMCoreRTMCommandContainer::releaseInstance();
-        EventsTest::TearDown();
-    }
-
     // A pass-value action under trigger, linked to target, with its value and pass type.
     ZMEvent& passValue(ZMEventsContainer& events, ID trigger, LinkEnd* target, const char* value,
                        const char* type)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,22 +39,37 @@ private:
     void instanceCreated() { seenDuringSetUp = instance(); }
 };
 
+// Made from arguments, as an object made from the open project's section is; an empty name is
+// refused by its constructor.
+class Named : public ZMLazySingleton<Named>
+{
+public:
+    std::string name;
+
+private:
+    friend class ZMLazySingleton<Named>;
+    explicit Named(std::string madeFrom) : name(std::move(madeFrom))
+    {
+        if (name.empty())
+            throw std::invalid_argument("no name");
+        s_journal += "+" + name;
+    }
+    ~Named() { s_journal += "-" + name; }
+};
+
 } // namespace
 
 template class ZMLazySingleton<Counter>;
 template class ZMLazySingleton<Loader>;
+template class ZMLazySingleton<Named>;
 
 namespace {
 
 class ZMLazySingletonTest : public testing::Test
 {
 protected:
+    ZMSingletonReset<Counter, Loader, Named> m_singletons;
     void SetUp() override { s_journal.clear(); }
-    void TearDown() override
-    {
-        Counter::releaseInstance();
-        Loader::releaseInstance();
-    }
 };
 
 TEST_F(ZMLazySingletonTest, MadeOnceOnFirstUseAndDeletedByRelease)
@@ -80,6 +97,22 @@ TEST_F(ZMLazySingletonTest, SetUpFindsTheObjectItSetsUp)
     EXPECT_EQ(loader->seenDuringSetUp, loader);
     EXPECT_EQ(Loader::existingInstance(), loader);
     EXPECT_EQ(s_journal, "+loader");
+}
+
+TEST_F(ZMLazySingletonTest, ArgumentsMakeTheFirstObjectAndAreIgnoredWhileItLives)
+{
+    EXPECT_THROW(Named::instance(std::string()), std::invalid_argument);
+    EXPECT_FALSE(Named::isInstance()) << "a refused construction publishes nothing";
+
+    Named* first = Named::instance(std::string("a"));
+    EXPECT_EQ(Named::instance(std::string("b")), first);
+    EXPECT_EQ(first->name, "a") << "later arguments do not remake the object";
+    EXPECT_EQ(Named::instance(std::string()), first) << "nor are they checked again";
+
+    Named::releaseInstance();
+    EXPECT_EQ(Named::existingInstance(), nullptr);
+    EXPECT_EQ(Named::instance(std::string("b"))->name, "b");
+    EXPECT_EQ(s_journal, "+a-a+b");
 }
 
 TEST_F(ZMLazySingletonTest, ResetGuardReleasesInItsOrderWhenMadeAndWhenItGoes)

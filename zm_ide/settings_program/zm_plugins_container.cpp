@@ -10,27 +10,7 @@
 
 #include <dlfcn.h>
 
-namespace {
-ZMPluginsContainer* g_pPluginsContainer = nullptr;
-}
-
-ZMPluginsContainer* ZMPluginsContainer::instance(const QString& programDir)
-{
-    if (!g_pPluginsContainer)
-        g_pPluginsContainer = new ZMPluginsContainer(programDir);
-    return g_pPluginsContainer;
-}
-
-void ZMPluginsContainer::releaseInstance()
-{
-    delete g_pPluginsContainer;
-    g_pPluginsContainer = nullptr;
-}
-
-bool ZMPluginsContainer::isInstance()
-{
-    return g_pPluginsContainer != nullptr;
-}
+template class ZMLazySingleton<ZMPluginsContainer>;
 
 void ZMPluginsContainer::PluginsScan()
 {

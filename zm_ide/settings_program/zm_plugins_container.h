@@ -15,6 +15,8 @@
 // Errors: a missing directory leaves the table empty; libraries that cannot be loaded or lack
 // the marker are skipped without a message; a refused one is skipped and its refusal kept.
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPair>
@@ -24,14 +26,10 @@
 class QLibrary;
 class QWidget;
 
-class ZMPluginsContainer : public QObject
+class ZMPluginsContainer : public QObject, public ZMLazySingleton<ZMPluginsContainer>
 {
 public:
     using Plugins = QMap<QString, QPair<QLibrary*, QString>>;
-
-    static ZMPluginsContainer* instance(const QString& programDir);
-    static void releaseInstance();
-    static bool isInstance();
 
     void PluginsScan();
     const Plugins& GetPlugins() const { return m_Plugins; }
@@ -42,6 +40,7 @@ public:
     void ReportRefusals(QWidget* parent, const QStringList& refusals);
 
 private:
+    friend class ZMLazySingleton<ZMPluginsContainer>;
     explicit ZMPluginsContainer(QString programDir) : m_sProgramDir(std::move(programDir)) {}
 
     QString m_sProgramDir;
@@ -49,3 +48,5 @@ private:
     QStringList m_Refusals;
     QStringList m_Reported;
 };
+
+extern template class ZMLazySingleton<ZMPluginsContainer>;

@@ -85,6 +85,15 @@ ZMDictionaryType bitType(int bits)
     }
 }
 
+// Refuses the list before anything is read, so that a refused list makes no container.
+const ChildElements_sp_t& beginningWithSystemDictionary(const ChildElements_sp_t& dictionaries)
+{
+    if (dictionaries.isEmpty() ||
+        dictionaries.first()->GetType() != ZMElementType::Message_System_Dictionary)
+        throw std::logic_error("The message dictionaries must begin with the system dictionary");
+    return dictionaries;
+}
+
 } // namespace
 
 void zm_rtm::InstallDictionariesReceiver()
@@ -94,10 +103,11 @@ void zm_rtm::InstallDictionariesReceiver()
     });
 }
 
-ZMDictionariesContainer* ZMDictionariesContainer::s_pInstance = nullptr;
+template class ZMLazySingleton<ZMDictionariesContainer>;
 
 ZMDictionariesContainer::ZMDictionariesContainer(const ChildElements_sp_t& dictionaries)
-    : m_lDictionaries(dictionaries), m_lSystemMessages(readSystemMessages())
+    : m_lDictionaries(beginningWithSystemDictionary(dictionaries)),
+      m_lSystemMessages(readSystemMessages())
 {
     for (int i = 1; i < m_lDictionaries.size(); ++i) {
         ZMCoreBaseElement* element = m_lDictionaries.at(i).data();
@@ -116,29 +126,6 @@ ZMDictionariesContainer::ZMDictionariesContainer(const ChildElements_sp_t& dicti
         }
         m_mDictionaries.insert(element->GetName(), entry);
     }
-}
-
-ZMDictionariesContainer* ZMDictionariesContainer::instance(const ChildElements_sp_t& dictionaries)
-{
-    if (!s_pInstance) {
-        if (dictionaries.isEmpty() ||
-            dictionaries.first()->GetType() != ZMElementType::Message_System_Dictionary)
-            throw std::logic_error(
-                "The message dictionaries must begin with the system dictionary");
-        s_pInstance = new ZMDictionariesContainer(dictionaries);
-    }
-    return s_pInstance;
-}
-
-void ZMDictionariesContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMDictionariesContainer::isInstance()
-{
-    return s_pInstance != nullptr;
 }
 
 bool ZMDictionariesContainer::GetSystemMessage(int code, ZMDictionaryMessageItem& item) const

@@ -17,6 +17,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/settings/zm_message_dictionary_settings.h"
+#include "zm_common/zm_lazy_singleton.h"
 #include "zm_common/zm_types.h"
 
 #include <QMap>
@@ -53,13 +54,15 @@ enum class ZMDictionaryType : int
     Border = 5, // a message per border zone
 };
 
-class ZMDictionariesContainer
+class ZMDictionariesContainer : public ZMLazySingleton<ZMDictionariesContainer>
 {
 public:
-    // The container; made from dictionaries when there is none, else the argument is ignored.
-    static ZMDictionariesContainer* instance(const ChildElements_sp_t& dictionaries);
-    static void releaseInstance();
-    static bool isInstance();
+    // The container; made from dictionaries when there is none, else the argument is ignored
+    // (readers pass an empty list).
+    static ZMDictionariesContainer* instance(const ChildElements_sp_t& dictionaries)
+    {
+        return ZMLazySingleton<ZMDictionariesContainer>::instance(dictionaries);
+    }
 
     // The project's dictionary elements, the system dictionary first.
     const ChildElements_sp_t& Dictionaries() const { return m_lDictionaries; }
@@ -87,6 +90,7 @@ public:
     ZMDictionariesContainer& operator=(const ZMDictionariesContainer&) = delete;
 
 private:
+    friend class ZMLazySingleton<ZMDictionariesContainer>;
     explicit ZMDictionariesContainer(const ChildElements_sp_t& dictionaries);
     ~ZMDictionariesContainer() = default;
 
@@ -96,8 +100,9 @@ private:
         ZMDictionaryType type = ZMDictionaryType::None;
     };
 
-    static ZMDictionariesContainer* s_pInstance;
     ChildElements_sp_t m_lDictionaries;
     ZMDictionaryMessageList m_lSystemMessages;
     QMap<QString, Dictionary> m_mDictionaries;
 };
+
+extern template class ZMLazySingleton<ZMDictionariesContainer>;

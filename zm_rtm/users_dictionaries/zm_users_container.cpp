@@ -99,27 +99,9 @@ void zm_rtm::InstallUsersReceiver()
         [](const ChildElements_sp_t& users) { ZMUsersContainer::instance()->SetUsers(users); });
 }
 
-ZMUsersContainer* ZMUsersContainer::s_pInstance = nullptr;
+template class ZMLazySingleton<ZMUsersContainer>;
 
 ZMUsersContainer::ZMUsersContainer(const ChildElements_sp_t& users) : m_lUsers(users) {}
-
-ZMUsersContainer* ZMUsersContainer::instance(const ChildElements_sp_t& users)
-{
-    if (!s_pInstance)
-        s_pInstance = new ZMUsersContainer(users);
-    return s_pInstance;
-}
-
-void ZMUsersContainer::releaseInstance()
-{
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
-bool ZMUsersContainer::isInstance()
-{
-    return s_pInstance != nullptr;
-}
 
 void ZMUsersContainer::SetUsers(const ChildElements_sp_t& users)
 {

@@ -17,6 +17,7 @@
 // newPassword without a current user are programming errors (ZM_ASSERT).
 
 #include "core/base/zm_core_base_element.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <QObject>
 #include <QReadWriteLock>
@@ -27,15 +28,13 @@ namespace zm_rtm {
 void InstallUsersReceiver();
 } // namespace zm_rtm
 
-class ZMUsersContainer : public QObject
+class ZMUsersContainer : public QObject, public ZMLazySingleton<ZMUsersContainer>
 {
     Q_OBJECT
 
 public:
-    // The container; made with a copy of users when there is none, else the argument is ignored.
-    static ZMUsersContainer* instance(const ChildElements_sp_t& users = ChildElements_sp_t());
-    static void releaseInstance();
-    static bool isInstance();
+    // instance(users) makes the container with a copy of users when there is none, else the
+    // argument is ignored; instance() makes it empty.
 
     // Replaces the groups; a different list forgets the current user.
     void SetUsers(const ChildElements_sp_t& users);
@@ -90,7 +89,8 @@ signals:
     void onFaultLogin();
 
 private:
-    explicit ZMUsersContainer(const ChildElements_sp_t& users);
+    friend class ZMLazySingleton<ZMUsersContainer>;
+    explicit ZMUsersContainer(const ChildElements_sp_t& users = ChildElements_sp_t());
     ~ZMUsersContainer() override = default;
 
     enum class GroupRight
@@ -102,8 +102,9 @@ private:
     };
     bool groupRight(GroupRight right) const;
 
-    static ZMUsersContainer* s_pInstance;
     mutable QReadWriteLock m_Lock;
     ChildElements_sp_t m_lUsers;
     ZMCoreBaseElement* m_pCurrent = nullptr;
 };
+
+extern template class ZMLazySingleton<ZMUsersContainer>;

@@ -4,6 +4,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,14 @@ public:
     Element() : ZMCoreBaseElement(nullptr, ZMElementType::Screen, 1, QStringLiteral("S")) {}
 };
 
-TEST(ChangeContainerTest, OperationsEmitTheirSignalsWithTheArgument)
+class ChangeContainerTest : public ::testing::Test
 {
-    ZMCoreChangeContainer::releaseInstance();
+protected:
+    ZMSingletonReset<ZMCoreChangeContainer> m_changes;
+};
+
+TEST_F(ChangeContainerTest, OperationsEmitTheirSignalsWithTheArgument)
+{
     ZMCoreChangeContainer* changes = ZMCoreChangeContainer::instance();
     EXPECT_TRUE(ZMCoreChangeContainer::isInstance());
     EXPECT_EQ(changes->m_pZMCore, nullptr);
@@ -49,13 +55,12 @@ TEST(ChangeContainerTest, OperationsEmitTheirSignalsWithTheArgument)
 
 // Listeners connect to the argument-less forms of onChanged and onRepaint; an element travels in
 // the variant and the element of onCloseTab also crosses a queued connection.
-TEST(ChangeContainerTest, ElementsReachArgumentLessAndQueuedListeners)
+TEST_F(ChangeContainerTest, ElementsReachArgumentLessAndQueuedListeners)
 {
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name};
     QCoreApplication app(argc, argv);
-    ZMCoreChangeContainer::releaseInstance();
     ZMCoreChangeContainer* changes = ZMCoreChangeContainer::instance();
     Element element;
 
@@ -95,15 +100,12 @@ TEST(ChangeContainerTest, ElementsReachArgumentLessAndQueuedListeners)
     EXPECT_TRUE(seen.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, QStringList({"queued close"}));
-
-    ZMCoreChangeContainer::releaseInstance();
 }
 
 // The development environment's project core answers the shared code's requests to mark the
 // project modified as soon as its library is loaded, with or without the container.
-TEST(ChangeContainerTest, SharedCodeMarksTheEnvironmentsProjectModified)
+TEST_F(ChangeContainerTest, SharedCodeMarksTheEnvironmentsProjectModified)
 {
-    ZMCoreChangeContainer::releaseInstance();
     ZMCore core;
     ZMCoreChangeContainer::SetModified(nullptr);
     ZMCoreChangeContainer::SetModified(&core);

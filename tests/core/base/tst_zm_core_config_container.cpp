@@ -16,15 +16,14 @@ using T = ZMElementType;
 class ConfigContainerTest : public CoreTest
 {
 protected:
+    ZMSingletonReset<ZMCoreConfigContainer> m_configSingleton;
     void SetUp() override
     {
         CoreTest::SetUp();
-        ZMCoreConfigContainer::releaseInstance();
         buildProject();
     }
     void TearDown() override
     {
-        ZMCoreConfigContainer::releaseInstance();
         m_Core.Clear();
         CoreTest::TearDown();
     }

@@ -18,16 +18,7 @@ using T = ZMElementType;
 class ConfigContainerRtmTest : public CoreTest
 {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        ZMCoreConfigContainer::releaseInstance();
-    }
-    void TearDown() override
-    {
-        ZMCoreConfigContainer::releaseInstance();
-        CoreTest::TearDown();
-    }
+    ZMSingletonReset<ZMCoreConfigContainer> m_configSingleton;
 };
 
 TEST_F(ConfigContainerRtmTest, ContextComesFromTheWayUpAndTheProjectIsNeverRead)

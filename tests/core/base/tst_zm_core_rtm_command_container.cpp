@@ -7,6 +7,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,7 @@ protected:
         static char* argv[] = {name, nullptr};
         static QCoreApplication application(argc, argv);
     }
-    void TearDown() override
-    {
-        ZMCoreRTMCommandContainer::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-    }
+    ZMSingletonReset<ZMCoreRTMCommandContainer, ZMCoreIDContainer> m_singletons;
 };
 
 TEST_F(CommandBusTest, EveryRequestCarriesItsArgumentsInOrder)

@@ -15,6 +15,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_project_settings.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_common/zm_password_verifier.h"
 #if defined(ZM_RTM)
 #include "core/base/zm_core.h"
@@ -67,9 +68,16 @@ QStringList shapes(const ChildElements_sp_t& list)
 class RuntimeProjectWriterTest : public ::testing::Test
 {
 protected:
+#if defined(ZM_RTM)
+    using Singletons = ZMSingletonReset<ZMDictionariesContainer, ZMCoreArmSettingsContainer,
+                                        ZMCoreIDContainer, ZMIDCountContainer>;
+#else
+    using Singletons = ZMSingletonReset<ZMCoreIDContainer, ZMIDCountContainer>;
+#endif
+    Singletons m_singletons;
+
     void SetUp() override
     {
-        release();
         ASSERT_TRUE(m_Dir.isValid());
         ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
 #if defined(ZM_RTM)
@@ -86,16 +94,10 @@ protected:
         ZMCore::SetUsersReceiver({});
 #endif
         ZMCoreProgramFiles::Reset();
-        release();
     }
     static void release()
     {
-#if defined(ZM_RTM)
-        ZMDictionariesContainer::releaseInstance();
-        ZMCoreArmSettingsContainer::releaseInstance();
-#endif
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
+        Singletons::release();
     }
 
     ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const char* name = nullptr,

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_dimensions_container.h"
 #include "core/base/zm_core_program_files.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +32,17 @@ inline QString shippedTemplatesDir()
     return QStringLiteral(ZM_PROGRAM_DIR "/Templates");
 }
 
-inline void releaseTemplateSingletons()
-{
-    ZMCoreCategoriesContainer::releaseInstance();
-    ZMCoreDimensionsContainer::releaseInstance();
-    ZMCoreProgramFiles::Reset();
-}
-
 class TemplateFilesTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMCoreCategoriesContainer, ZMCoreDimensionsContainer> m_templateSingletons;
+
     void SetUp() override
     {
-        releaseTemplateSingletons();
+        ZMCoreProgramFiles::Reset();
         ZMCoreProgramFiles::SetErrorReporter([this](const QString& text) { m_lReports << text; });
     }
-    void TearDown() override { releaseTemplateSingletons(); }
+    void TearDown() override { ZMCoreProgramFiles::Reset(); }
 
     // Texts that would have been shown in a message box.
     QStringList m_lReports;

@@ -185,7 +185,6 @@ protected:
     }
     void TearDown() override
     {
-        ZMCoreRTMCommandContainer::releaseInstance();
         ZMCoreScreenElement::SetWidgetCreator({});
         m_pScreen.reset();
         m_lVariables.clear();
@@ -227,6 +226,7 @@ protected:
     }
     void Stage(ZMMainThreadStage stage) { m_pScreen->ExecuteThread(stage, nullptr, 2, 1); }
 
+    ZMSingletonReset<ZMCoreRTMCommandContainer> m_commandBus;
     std::unique_ptr<ZMCoreScreenElement> m_pScreen;
     std::vector<std::unique_ptr<ZMCoreBaseElement>> m_lVariables;
     std::vector<FakeRuntimeWidget*> m_lWidgets;

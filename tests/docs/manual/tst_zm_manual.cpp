@@ -4,6 +4,7 @@
 // to every chapter it links and to the pictures, and the FBD chapter lists the catalogue's blocks.
 
 #include "kit/zm_help_client.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,14 @@ struct ProgramHelp
 class ManualTest : public ::testing::TestWithParam<ProgramHelp>
 {
 protected:
+    ZMSingletonReset<ZMHelpClient> m_helpClient;
     void SetUp() override
     {
         ZMHelpClient::Config config = GetParam().config;
         config.programDir = QStringLiteral(ZM_PROGRAM_DIR);
         ZMHelpClient::Configure(config);
     }
-    void TearDown() override
-    {
-        ZMHelpClient::releaseInstance();
-        ZMHelpClient::Configure(ZMHelpClient::Config());
-    }
+    void TearDown() override { ZMHelpClient::Configure(ZMHelpClient::Config()); }
     static QByteArray page(QHelpEngineCore& engine, const QString& name)
     {
         return engine.fileData(QUrl(GetParam().config.addressPrefix + name));

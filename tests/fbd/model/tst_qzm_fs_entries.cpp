@@ -2,6 +2,7 @@
 // links to other pins and to registers, constants, byte arrays, texts and forced debug values.
 
 #include "tests/fbd/model/zm_fs_test_blocks.h"
+#include "tests/zm_singleton_reset.h"
 #include "fbd/model/qzm_fs_registers.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ CZMData scalar(CZMDataDimension dimension, double x)
 class FBDPin : public ::testing::Test
 {
 protected:
-    void TearDown() override { ZMDebugElementsHolder::releaseInstance(); }
+    ZMSingletonReset<ZMDebugElementsHolder> m_debugElements;
 
     // Block 0's output feeds block 1's input.
     void linkBlocks()

@@ -2,6 +2,7 @@
 // questions and removal.
 
 #include "tests/fbd/model/zm_fs_test_blocks.h"
+#include "tests/zm_singleton_reset.h"
 #include "fbd/model/qzm_fs_entries_list.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using namespace zm_fs_test;
 class FBDPinList : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMDebugElementsHolder> m_debugElements;
     void SetUp() override
     {
         block = &diagram.add();
@@ -139,7 +141,6 @@ TEST_F(FBDPinList, ResetDebugModeRestoresOnlyForcedPins)
     second->GetValueFromEntryAsInt(value);
     EXPECT_EQ(value, 7);
     EXPECT_FALSE(list->ResetDebugMode());
-    ZMDebugElementsHolder::releaseInstance();
 }
 
 TEST_F(FBDPinList, RemoveAtDeletesAndMovesTheRestDown)

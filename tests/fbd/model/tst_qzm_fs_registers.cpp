@@ -2,6 +2,7 @@
 // releases them.
 
 #include "fbd/model/qzm_fs_registers.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace {
 class FBDRegister : public ::testing::Test
 {
 protected:
-    void TearDown() override { ZMDebugElementsHolder::releaseInstance(); }
+    ZMSingletonReset<ZMDebugElementsHolder> m_debugElements;
 
     static Zm::CZMRegisterSettings record(CZMLinkType type)
     {

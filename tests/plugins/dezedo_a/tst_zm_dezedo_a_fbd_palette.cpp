@@ -2,6 +2,7 @@
 // library's tab and its twenty blocks, each row carrying what placing the block needs.
 
 #include "core/base/zm_core.h"
+#include "tests/zm_singleton_reset.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
@@ -19,6 +20,7 @@ TEST(FireBlockPalette, TheLibraryFillsItsOwnTab)
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance())
         new QApplication(argc, argv);
+    ZMSingletonReset<zm_ide::Settings> settings;
     zm_embedded_fbd::ClassIds();
     zm_ide::Settings::instance()->m_ProgramSettings.SetDefault();
     zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
@@ -49,7 +51,6 @@ TEST(FireBlockPalette, TheLibraryFillsItsOwnTab)
               "Комбинированый неадресный оповещатель");
 
     palette.reset();
-    zm_ide::Settings::releaseInstance();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <QFile>
 #include <QTabWidget>
@@ -181,6 +182,7 @@ TEST(DezedoAPlugin, UnloadingTheLibraryTakesItsResourcesAway)
 class DezedoAPaletteTest : public CoreTest
 {
 protected:
+    ZMSingletonReset<ZMIconsViewContainer> m_iconsView;
     static void SetUpTestSuite()
     {
         ZMPluginsContainer::instance(QStringLiteral(ZM_PROGRAM_DIR "/"))->PluginsScan();
@@ -195,8 +197,6 @@ protected:
     {
         m_pPalette->ReleaseAll();
         m_pPalette.reset();
-        ZMIconsViewContainer::releaseInstance();
-        CoreTest::TearDown();
     }
     std::unique_ptr<ZMScreenGraphicElementsContainerWidget> m_pPalette;
 };

@@ -20,6 +20,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_arm_settings.h"
 #include "tests/zm_common/zm_password_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ using Category = ZMExportMessageCategory;
 class ExportChecksTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMCoreIDContainer, ZMIDCountContainer> m_singletons;
     void SetUp() override
     {
         ASSERT_TRUE(m_Dir.isValid());
@@ -45,12 +47,6 @@ protected:
         QFile file(m_sDictionary);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<messages/>");
-    }
-    void TearDown() override
-    {
-        m_lTop.clear();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
     }
 
     ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const char* name = "x")

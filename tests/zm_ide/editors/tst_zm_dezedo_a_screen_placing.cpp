@@ -15,6 +15,7 @@
 #include "tests/core/zm_project_test_support.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
 #include "zm_ide/dialogs/zm_dezedo_a_notifier_config_dialog.h"
 #include "zm_ide/dialogs/zm_dezedo_a_ppkp_config_dialog.h"
@@ -54,6 +55,8 @@ int countBelow(const ZMCoreBaseElement& root)
 class FireAlarmPlacingTest : public CoreTest
 {
 protected:
+    ZMSingletonReset<ZMScreenGraphicElementsContainerWidgetContainer, ZMIconsViewContainer>
+        m_paletteSingletons;
     void SetUp() override
     {
         screenTestApplication();
@@ -104,13 +107,13 @@ protected:
             m_pEditor->DestroyEditor();
         }
         runQueued();
+        // Before the palette it points at goes, so that nothing reaches the palette meanwhile.
         ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
         delete m_pPalette;
         ZMCoreConfigContainer::instance()->m_pZMCore = nullptr;
         ZMCoreConfigContainer::instance()->InitConfig(nullptr);
         m_pProject.reset();
         runQueued();
-        ZMIconsViewContainer::releaseInstance();
         ZMNotifierConfigDialog::s_notifierInfo.clear();
         CoreTest::TearDown();
     }

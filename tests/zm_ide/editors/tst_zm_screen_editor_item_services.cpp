@@ -5,6 +5,7 @@
 
 #include "screens/base/zm_screen_select_dot.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ void hover(QGraphicsScene& scene, QPointF p)
 TEST(ScreenItemColors, DotsFollowTheGrabbersColourSetting)
 {
     application();
-    zm_ide::Settings::releaseInstance();
+    ZMSingletonReset<zm_ide::Settings> settings;
     EXPECT_EQ(ZMScreenSelectDot::GrabberColor(), QColor(Qt::blue));
     zm_ide::InstallScreenItemColors();
     zm_ide::Settings::instance()->SetScreenGrabbersColor(Qt::green);
@@ -52,7 +53,6 @@ TEST(ScreenItemColors, DotsFollowTheGrabbersColourSetting)
     EXPECT_EQ(dot->brush().color(), QColor(Qt::magenta));
 
     ZMScreenSelectDot::SetColorSource({});
-    zm_ide::Settings::releaseInstance();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_view.h"
 #include "zm_ide/editors/zm_screen_editor_palette.h"
 #include "zm_ide/editors/zm_screen_editor_screen_widget.h"
@@ -66,6 +67,8 @@ QString record(const QString& name, int dimension = 4, const QString& initial = 
 class VariablesPanelTest : public CoreTest
 {
 protected:
+    ZMSingletonReset<ZMScreenGraphicElementsContainerWidgetContainer, ZMIconsViewContainer>
+        m_paletteSingletons;
     void SetUp() override
     {
         screenTestApplication();
@@ -102,11 +105,11 @@ protected:
             m_pEditor->DestroyEditor();
         }
         runQueued();
+        // Before the palette it points at goes, so that nothing reaches the palette meanwhile.
         ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
         delete m_pPalette;
         m_pProject.reset();
         runQueued();
-        ZMIconsViewContainer::releaseInstance();
         CoreTest::TearDown();
     }
 

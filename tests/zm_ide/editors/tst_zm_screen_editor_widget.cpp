@@ -14,6 +14,7 @@
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
 #include "zm_ide/editors/zm_screen_editor_graphics_view.h"
@@ -49,6 +50,8 @@ constexpr int kRectangle = 200;
 class ScreenEditorTest : public CoreTest
 {
 protected:
+    ZMSingletonReset<ZMScreenGraphicElementsContainerWidgetContainer, ZMIconsViewContainer>
+        m_paletteSingletons;
     void SetUp() override
     {
         screenTestApplication();
@@ -88,11 +91,11 @@ protected:
             m_pEditor->DestroyEditor();
         }
         runQueued();
+        // Before the palette it points at goes, so that nothing reaches the palette meanwhile.
         ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
         delete m_pPalette;
         m_pProject.reset();
         runQueued();
-        ZMIconsViewContainer::releaseInstance();
         CoreTest::TearDown();
     }
     // The palette's requests reach the editor as the main tab view passes them on, and the

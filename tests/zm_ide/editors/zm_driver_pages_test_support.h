@@ -13,6 +13,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "zm_ide/editors/izm_main_tab_view_widget.h"
 #include "zm_ide/editors/zm_abstract_editor.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <QApplication>
 #include <QSharedPointer>
@@ -34,6 +35,9 @@ public:
 class Project
 {
 public:
+    ZMSingletonReset<ZMCoreConfigContainer, ZMCoreIDContainer, ZMIDCountContainer,
+                     ZMCoreIDEServices, ZMCoreChangeContainer>
+        m_singletons;
     Project()
     {
         QSharedPointer<ZMCoreBaseElement> objects(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
@@ -45,15 +49,7 @@ public:
         // The editing context finds the objects node in the open project.
         ZMCoreConfigContainer::instance()->m_pZMCore = &m_Core;
     }
-    ~Project()
-    {
-        m_Core.GetCoreElements().clear();
-        ZMCoreConfigContainer::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-    }
+    ~Project() { m_Core.GetCoreElements().clear(); }
 
     // A new element of type below parent, named as the project tree names it, or as given.
     ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type,

@@ -14,6 +14,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_common/zm_password_verifier.h"
 #include "zm_ide/editors/zm_abstract_editor.h"
 
@@ -52,6 +53,7 @@ inline ZMCoreBaseElement* addChild(ZMCoreBaseElement* parent, ZMElementType type
 class Project
 {
 public:
+    ZMSingletonReset<ZMCoreConfigContainer, ZMCoreIDContainer, ZMCoreIDEServices> m_singletons;
     Project()
     {
         ZMPasswordVerifier::SetDefaultIterationsForTests(1000);
@@ -67,10 +69,7 @@ public:
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_pCore.reset();
-        ZMCoreConfigContainer::releaseInstance();
         ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
-        ZMCoreIDContainer::releaseInstance();
-        ZMCoreIDEServices::releaseInstance();
         ZMPasswordVerifier::SetDefaultIterationsForTests(0);
     }
 

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_program_files.h"
 #include "core/settings/zm_message_dictionary_settings.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ inline void WriteFile(const QString& path, const QByteArray& text)
 class TemplatesFolder
 {
 public:
+    ZMSingletonReset<ZMCoreCategoriesContainer, ZMCoreChangeContainer> m_singletons;
     TemplatesFolder()
     {
         WriteFile(m_Dir.filePath(QStringLiteral("categories.zmdic")),
@@ -36,14 +38,8 @@ public:
                   "<category id=\"alarm1\" translate=\"Тревога 1\"/>"
                   "</categories>");
         ZMCoreProgramFiles::SetTemplatesDirPath(m_Dir.path());
-        ZMCoreCategoriesContainer::releaseInstance();
     }
-    ~TemplatesFolder()
-    {
-        ZMCoreCategoriesContainer::releaseInstance();
-        ZMCoreChangeContainer::releaseInstance();
-        ZMCoreProgramFiles::Reset();
-    }
+    ~TemplatesFolder() { ZMCoreProgramFiles::Reset(); }
     QString path() const { return m_Dir.path(); }
     void writeSystemMessages(const QByteArray& xml) const
     {

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_dimensions_container.h"
 #include "core/base/zm_core_program_files.h"
 #include "zm_ide/settings_program/zm_ide_core_program_files.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,13 @@
 
 namespace {
 
-void releaseAll()
-{
-    zm_ide::Settings::releaseInstance();
-    ZMCoreCategoriesContainer::releaseInstance();
-    ZMCoreDimensionsContainer::releaseInstance();
-    ZMCoreProgramFiles::Reset();
-}
-
 class SettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { releaseAll(); }
-    void TearDown() override { releaseAll(); }
+    ZMSingletonReset<zm_ide::Settings, ZMCoreCategoriesContainer, ZMCoreDimensionsContainer>
+        m_singletons;
+    void SetUp() override { ZMCoreProgramFiles::Reset(); }
+    void TearDown() override { ZMCoreProgramFiles::Reset(); }
 };
 
 TEST_F(SettingsTest, TemplatesFolderFollowsTheProgramDirectory)

@@ -9,6 +9,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "tests/core/zm_core_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,10 @@ using T = ZMElementType;
 class StartScreenRuleTest : public CoreTest
 {
 protected:
+    ZMSingletonReset<ZMCoreConfigContainer> m_configSingleton;
     void SetUp() override
     {
         CoreTest::SetUp();
-        ZMCoreConfigContainer::releaseInstance();
         // objects > arm > graphic objects > A, B; arm > group > C (outside the graphic objects).
         QSharedPointer<ZMCoreBaseElement> objects(folder(nullptr, T::Objects));
         m_Core.GetCoreElements().append(objects);
@@ -35,7 +36,6 @@ protected:
     }
     void TearDown() override
     {
-        ZMCoreConfigContainer::releaseInstance();
         m_Core.Clear();
         CoreTest::TearDown();
     }

@@ -7,6 +7,7 @@
 #include "core/base/zm_core.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -21,6 +22,7 @@ namespace {
 class FBDBlockPalette : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<zm_ide::Settings> m_settings;
     static void SetUpTestSuite()
     {
         static int argc = 1;
@@ -42,11 +44,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void TearDown() override
-    {
-        palette.reset();
-        zm_ide::Settings::releaseInstance();
-    }
+    void TearDown() override { palette.reset(); }
 
     QTreeWidgetItem* group(const QString& header) const
     {

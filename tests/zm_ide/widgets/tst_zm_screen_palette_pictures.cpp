@@ -6,6 +6,7 @@
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -19,6 +20,7 @@ namespace {
 class PalettePicturesTest : public CoreTest
 {
 protected:
+    ZMSingletonReset<ZMIconsViewContainer> m_iconsView;
     void SetUp() override
     {
         screenTestApplication();
@@ -30,8 +32,6 @@ protected:
     {
         m_pPalette->ReleaseAll();
         m_pPalette.reset();
-        ZMIconsViewContainer::releaseInstance();
-        CoreTest::TearDown();
     }
     std::unique_ptr<ZMScreenGraphicElementsContainerWidget> m_pPalette;
 };

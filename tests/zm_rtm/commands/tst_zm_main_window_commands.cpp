@@ -13,6 +13,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
@@ -41,6 +42,7 @@ struct LogRecord
 class CommandsTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMCoreRTMCommandContainer, ZMCoreCategoriesContainer> m_singletons;
     void SetUp() override
     {
         widgetApplication();
@@ -104,11 +106,9 @@ protected:
         runQueued();
         m_pArea.reset();
         delete m_pCommands;
-        ZMCoreRTMCommandContainer::releaseInstance();
         zm_rtm::Settings::instance()->SetLoadState(zm_rtm::NoProject);
         m_pThread.reset();
         m_pHarness.reset();
-        ZMCoreCategoriesContainer::releaseInstance();
         m_pWindow.reset();
     }
 

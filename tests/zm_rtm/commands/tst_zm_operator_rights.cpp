@@ -18,6 +18,7 @@
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_rtm/commands/zm_main_window_commands.h"
@@ -50,6 +51,7 @@ struct LogRecord
 class OperatorRightsTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMCoreRTMCommandContainer, ZMCoreCategoriesContainer> m_singletons;
     void SetUp() override
     {
         widgetApplication();
@@ -84,11 +86,10 @@ protected:
         runQueued();
         delete m_pCommands;
         ZMScreenItemServices::SetRunningQuery({});
+        // The users go with their groups while the harness's registries still live.
         ZMUsersContainer::releaseInstance();
         m_lGroups.clear();
-        ZMCoreRTMCommandContainer::releaseInstance();
         m_pHarness.reset();
-        ZMCoreCategoriesContainer::releaseInstance();
         m_pWindow.reset();
     }
 

@@ -11,6 +11,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_rtm/commands/zm_main_window_commands.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
@@ -34,6 +35,7 @@ namespace {
 class ScreenRuntimeTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMCoreRTMCommandContainer, ZMCoreCategoriesContainer> m_singletons;
     void SetUp() override
     {
         widgetApplication();
@@ -69,9 +71,7 @@ protected:
         m_pArea->Clear();
         runQueued();
         delete m_pCommands;
-        ZMCoreRTMCommandContainer::releaseInstance();
         m_pHarness.reset();
-        ZMCoreCategoriesContainer::releaseInstance();
         m_pWindow.reset();
         m_pItems.reset();
     }

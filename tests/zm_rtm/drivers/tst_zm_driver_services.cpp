@@ -7,6 +7,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_value_archive.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <QCoreApplication>
 
@@ -17,17 +18,13 @@ using namespace zm_archive_test;
 class ValueArchiveHook : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMCoreArmSettingsContainer> m_armSettings;
     void SetUp() override
     {
-        ZMCoreArmSettingsContainer::releaseInstance();
         zm_rtm::ResetDriverServices();
         zm_rtm::InstallValueArchive();
     }
-    void TearDown() override
-    {
-        zm_rtm::ResetDriverServices();
-        ZMCoreArmSettingsContainer::releaseInstance();
-    }
+    void TearDown() override { zm_rtm::ResetDriverServices(); }
 };
 
 TEST_F(ValueArchiveHook, ASampleHandedToTheHookIsStoredInTheOpenProjectsArchive)

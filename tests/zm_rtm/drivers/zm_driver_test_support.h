@@ -10,6 +10,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_main_thread_stage.h"
 #include "tests/zm_rtm/drivers/plugins/zm_test_plugin_record.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
@@ -68,9 +69,11 @@ struct ArchiveSample
 class DriverTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMCoreIDContainer, ZMIDCountContainer, ZMCoreDateTimeKeeper, zm_rtm::Settings>
+        m_singletons;
     void SetUp() override
     {
-        releaseSingletons();
+        zm_rtm::ResetDriverServices();
         zm_rtm::Settings::instance()->SetProgramDirPath(QStringLiteral("/opt/zm/"));
         zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
         services.showMessage = [this](const QDateTime&, long id, double previous, double current,
@@ -89,18 +92,10 @@ protected:
     void TearDown() override
     {
         roots.clear();
-        releaseSingletons();
+        zm_rtm::ResetDriverServices();
+        m_singletons.release(); // while the plug-ins' code that made their objects is loaded
         for (void* handle : handles)
             dlclose(handle);
-    }
-
-    static void releaseSingletons()
-    {
-        zm_rtm::ResetDriverServices();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreDateTimeKeeper::releaseInstance();
-        zm_rtm::Settings::releaseInstance();
     }
 
     // The plug-in of that file name, its record cleared; closed at the end of the test.

@@ -2,6 +2,7 @@
 // what the settings store keeps of both, the load state's signal.
 
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,14 @@ namespace {
 class RuntimeSettingsTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<zm_rtm::Settings> m_settings;
     void SetUp() override
     {
         ASSERT_TRUE(m_Dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_Dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_Dir.path());
-        zm_rtm::Settings::releaseInstance();
         m_pSettings = zm_rtm::Settings::instance();
     }
-    void TearDown() override { zm_rtm::Settings::releaseInstance(); }
     static QSettings store()
     {
         return QSettings(QStringLiteral("Virelo"), QStringLiteral("zm_rtm"));

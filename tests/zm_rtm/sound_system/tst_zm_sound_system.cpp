@@ -3,6 +3,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ public:
 class SoundSystemTest : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMSoundSystem, zm_rtm::Settings> m_singletons;
     void SetUp() override
     {
         application();
@@ -62,12 +64,7 @@ protected:
         });
         m_pSound = ZMSoundSystem::instance();
     }
-    void TearDown() override
-    {
-        ZMSoundSystem::releaseInstance();
-        ZMSoundSystem::SetPlayerFactory({});
-        zm_rtm::Settings::releaseInstance();
-    }
+    void TearDown() override { ZMSoundSystem::SetPlayerFactory({}); }
     void writeSound(const char* name, const char* contents)
     {
         QFile file(m_Dir.filePath(QStringLiteral("Sounds/") + QString::fromLatin1(name)));

@@ -3,6 +3,7 @@
 
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,7 @@ int loudestSampleAfter(const std::function<void()>& then, int milliseconds)
 class SoundSystemPulseAudio : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<ZMSoundSystem, zm_rtm::Settings> m_singletons;
     static void SetUpTestSuite()
     {
         s_pServer = new PulseAudioServer;
@@ -182,11 +184,6 @@ protected:
         QFile file(m_Program.filePath(QStringLiteral("Sounds/tone.wav")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(toneWav(kToneMs));
-    }
-    void TearDown() override
-    {
-        ZMSoundSystem::releaseInstance();
-        zm_rtm::Settings::releaseInstance();
     }
 
     static constexpr int kToneMs = 400;

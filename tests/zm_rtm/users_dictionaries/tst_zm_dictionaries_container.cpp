@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
 namespace {
 
 class DictionariesTest : public ::testing::Test
@@ -122,6 +124,26 @@ TEST_F(DictionariesTest, ADamagedSystemMessagesFileKeepsWhatItHeldAndIsReported)
     EXPECT_FALSE(dictionaries->GetSystemDictionaryItem(2).found);
     ASSERT_EQ(reported.size(), 1);
     EXPECT_TRUE(reported.first().contains(QStringLiteral("system.zmdic")));
+    ZMCoreProgramFiles::SetErrorReporter({});
+}
+
+// A list that does not begin with the system dictionary is refused before anything is read: no
+// container is left, and the system file is not looked for.
+TEST_F(DictionariesTest, AListWithoutTheSystemDictionaryFirstMakesNoContainer)
+{
+    QTemporaryDir templates; // without "system.zmdic": reading it would be reported
+    ASSERT_TRUE(templates.isValid());
+    ZMCoreProgramFiles::SetTemplatesDirPath(templates.path());
+    QStringList reported;
+    ZMCoreProgramFiles::SetErrorReporter([&reported](const QString& text) { reported << text; });
+    const QSharedPointer<ZMCoreBaseElement> plain(new ZMCoreMessageDictionaryElement(
+        nullptr, ZMElementType::Message_Dictionary, 30, QStringLiteral("Pump"), -1, QString()));
+    for (const ChildElements_sp_t& refused : {ChildElements_sp_t(), ChildElements_sp_t{plain}}) {
+        SCOPED_TRACE(refused.size());
+        EXPECT_THROW(ZMDictionariesContainer::instance(refused), std::logic_error);
+        EXPECT_FALSE(ZMDictionariesContainer::isInstance());
+    }
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('|')).toStdString();
     ZMCoreProgramFiles::SetErrorReporter({});
 }
 

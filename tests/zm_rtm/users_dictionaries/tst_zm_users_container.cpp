@@ -208,7 +208,7 @@ TEST_F(UsersContainerTest, FaultLoginIsSignalled)
 
 TEST(UsersContainerProject, OpeningAProjectHandsItsUsersToTheContainer)
 {
-    ZMUsersContainer::releaseInstance();
+    ZMSingletonReset<ZMUsersContainer> usersContainer;
     zm_rtm::InstallUsersReceiver();
     {
         ZMRuntimeCycleHarness harness;

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_rtm_command_container.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "tests/zm_common/zm_link_test_elements.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 class ScreenItemEventRunner : public EventsTest
 {
 protected:
+    ZMSingletonReset<ZMCoreRTMCommandContainer> m_commandBus;
     void SetUp() override
     {
         EventsTest::SetUp();
@@ -28,11 +30,6 @@ protected:
                          [this](int number, QString, bool) {
                              calls << QStringLiteral("ExitProgram %1").arg(number);
                          });
-    }
-    void TearDown() override
-    {
-        ZMCoreRTMCommandContainer::releaseInstance();
-        EventsTest::TearDown();
     }
     QStringList calls;
 };

@@ -11,24 +11,9 @@
 
 namespace zmgenerators {
 
-Logger* Logger::m_Instance = nullptr;
-
 Logger::Logger(const std::string& fileName, const LogLevel& level)
     : m_fileName(fileName), m_level(level)
 {
-}
-
-Logger* Logger::instance(const std::string& fileName, const LogLevel& level)
-{
-    if (!m_Instance)
-        m_Instance = new Logger(fileName, level);
-    return m_Instance;
-}
-
-void Logger::releaseInstance()
-{
-    delete m_Instance;
-    m_Instance = nullptr;
 }
 
 std::string Logger::logLevelToString(const LogLevel& level)
@@ -155,3 +140,5 @@ void cerrLog(const std::string& file, const std::string& function, const int& li
 }
 
 } // namespace zmgenerators
+
+template class ZMLazySingleton<zmgenerators::Logger>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zm_common/zm_lazy_singleton.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -9,8 +11,9 @@ namespace zmgenerators {
 // The generator plug-in's own logger: one object per process, with a level and an optional file
 // that is moved to the file name followed by "~" once it grows past kRotateSize bytes.
 // log(), level() and setLevel() may be called from any thread; instance() and releaseInstance()
-// are called by the plug-in from one thread at a time.
-class Logger
+// are called by the plug-in from one thread at a time. instance(fileName, level) makes the logger
+// with these arguments when there is none; while it exists they are ignored.
+class Logger : public ZMLazySingleton<Logger>
 {
 public:
     enum LogLevel : std::int32_t
@@ -24,10 +27,6 @@ public:
 
     static constexpr std::uintmax_t kRotateSize = 50000;
 
-    // The existing logger, or a new one with these arguments when there is none.
-    static Logger* instance(const std::string& fileName, const LogLevel& level);
-    static void releaseInstance();
-
     static std::string logLevelToString(const LogLevel& level);
     static LogLevel stringToLogLevel(const std::string& text);
     static bool isLogLevel(const LogLevel& level);
@@ -39,11 +38,10 @@ public:
              const std::string& message, const LogLevel& level);
 
 private:
+    friend class ZMLazySingleton<Logger>;
     Logger(const std::string& fileName, const LogLevel& level);
 
     void appendLine(const std::string& text);
-
-    static Logger* m_Instance;
 
     const std::string m_fileName;
     LogLevel m_level;
@@ -58,3 +56,5 @@ void cerrLog(const std::string& file, const std::string& function, const int& li
              const std::string& message);
 
 } // namespace zmgenerators
+
+extern template class ZMLazySingleton<zmgenerators::Logger>;

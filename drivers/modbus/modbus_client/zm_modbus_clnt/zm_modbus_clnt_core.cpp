@@ -289,7 +289,7 @@ bool ZMModbusClntCore::write(std::string, ZM_IO io, double value, int format)
             return false;
         case WriteState::Refused:
             if (std::chrono::steady_clock::now() - record.refusedAt <
-                std::chrono::milliseconds(ZMModbusClntThread::kRefusedRetryInterval))
+                std::chrono::milliseconds(m_params.intervals.refusedRetry))
                 return false;
             break;
         case WriteState::Lost:
@@ -516,6 +516,12 @@ extern "C" ZM_PLUGIN_EXPORT zmmodbusclnt::IZMModbusClnt* Create(const std::strin
 }
 
 extern "C" ZM_PLUGIN_EXPORT void Destroy() {}
+
+// Not bound by the runtime: tests shorten the retries of the driver objects they make afterwards.
+extern "C" ZM_PLUGIN_EXPORT void SetIntervals(int reconnectMs, int refusedRetryMs)
+{
+    ZMModbusClntIntervals::SetCurrent({reconnectMs, refusedRetryMs});
+}
 
 static_assert(std::is_same_v<decltype(Create), ZMModbusClntCreate>,
               "Create must have the type the host binds it with");

@@ -18,7 +18,7 @@
 // one is up; otherwise it waits until the host asks again with a connection up, so a value the
 // host has given up is never sent later. A newer value of the register replaces the older one. A
 // write the device refuses stays false; it is told to the host once and sent again when the host
-// still asks for it after kRefusedRetryInterval.
+// still asks for it after its rest (intervals.refusedRetry, ten seconds).
 //
 // Status (get_error): a bit set, 0 when every connection delivers. 1: no connection delivers;
 // 2: connection 1 does not deliver; 4: connection 2 does not deliver (so 0, 2, 4 or 7 while

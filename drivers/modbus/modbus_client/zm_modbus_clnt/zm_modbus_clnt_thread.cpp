@@ -2,6 +2,22 @@
 
 #include <QTimer>
 
+namespace {
+std::atomic<int> s_reconnectMs{ZMModbusClntIntervals().reconnect};
+std::atomic<int> s_refusedRetryMs{ZMModbusClntIntervals().refusedRetry};
+} // namespace
+
+ZMModbusClntIntervals ZMModbusClntIntervals::Current()
+{
+    return {s_reconnectMs.load(), s_refusedRetryMs.load()};
+}
+
+void ZMModbusClntIntervals::SetCurrent(const ZMModbusClntIntervals& intervals)
+{
+    s_reconnectMs = intervals.reconnect;
+    s_refusedRetryMs = intervals.refusedRetry;
+}
+
 ZMModbusClntThread::ZMModbusClntThread(int threadIndex, const ZMConnectionParameters& params,
                                        const QList<QModbusDataUnit>& requests, QObject* parent)
     : QThread(parent), m_pParams(&params), m_threadIndex(threadIndex), m_requests(requests),
@@ -145,7 +161,7 @@ void ZMModbusClntThread::setDelivering(bool delivering, const QString& why)
 void ZMModbusClntThread::enterReconnectMode()
 {
     m_reconnectMode = true;
-    m_pTimer->setInterval(kReconnectInterval);
+    m_pTimer->setInterval(m_pParams->intervals.reconnect);
 }
 
 void ZMModbusClntThread::tryConnect()
@@ -190,8 +206,9 @@ void ZMModbusClntThread::OnRunTimer()
         dropConnection(QStringLiteral("no valid answer"));
         return;
     }
-    if (m_replyTimer.elapsed() > kReconnectInterval) {
-        dropConnection(QStringLiteral("no valid answer for %1 s").arg(kReconnectInterval / 1000));
+    const int supervision = m_pParams->intervals.reconnect;
+    if (m_replyTimer.elapsed() > supervision) {
+        dropConnection(QStringLiteral("no valid answer for %1 s").arg(supervision / 1000.0));
         return;
     }
     // One request at a time: the next waits for this one's answer or its time-out.
@@ -298,7 +315,7 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
         }
         return;
     }
-    m_restUntil[index] = m_clock.elapsed() + kRefusedRetryInterval;
+    m_restUntil[index] = m_clock.elapsed() + m_pParams->intervals.refusedRetry;
     if (m_refused.at(index))
         return;
     m_refused[index] = true;

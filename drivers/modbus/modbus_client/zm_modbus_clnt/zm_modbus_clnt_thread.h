@@ -8,19 +8,19 @@
 //
 // What the device says:
 // - A block it refuses with an exception answer proves the link is fine: only that block's
-//   values go unreliable, the others are polled on, and the refused block is asked again every
-//   kRefusedRetryInterval. The refusal is reported once when it starts and once when the block
-//   answers again (onBlockRefused, onBlockAnswered).
+//   values go unreliable, the others are polled on, and the refused block is asked again each
+//   time its rest (intervals.refusedRetry, ten seconds) is over. The refusal is reported once when
+//   it starts and once when the block answers again (onBlockRefused, onBlockAnswered).
 // - A request left unanswered (retries included), or answered wrongly (another unit id, function
-//   or length, or no Modbus frame at all), drops the connection; so does kReconnectInterval
-//   without any valid answer.
+//   or length, or no Modbus frame at all), drops the connection; so does the reconnect interval
+//   (intervals.reconnect, ten seconds) without any valid answer.
 // - The connection delivers (isDelivering) once a valid answer (values, an echo or an exception)
 //   came in on it, until a request goes unanswered past the answer time-out, an answer is wrong
 //   or the connection closes. Each change is reported once through onDelivering.
 //
 // Connecting: polling begins at once when the connection is made. A connection that delivered
 // and then went away is tried again at once; after that, and after a connection this side
-// dropped, attempts are kReconnectInterval apart.
+// dropped, attempts are the reconnect interval apart.
 //
 // Writes: the host thread queues a write only while this connection is up (write() answers
 // whether it did). A queued or sent write whose outcome is lost with the connection (not sent,
@@ -53,11 +53,6 @@ class ZMModbusClntThread : public QThread
     Q_OBJECT
 
 public:
-    // Ten seconds: the time between failed connection attempts and the longest time without a
-    // valid answer.
-    static constexpr int kReconnectInterval = 10000;
-    // How long a block the device refused rests before it is asked again.
-    static constexpr int kRefusedRetryInterval = 10000;
     // The tick that watches the connection while a poll cycle of 0 leaves the pace to answers.
     static constexpr int kAnswerPacedTick = 100;
 

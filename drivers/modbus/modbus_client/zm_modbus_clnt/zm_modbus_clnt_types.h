@@ -9,6 +9,20 @@
 #include <cstdint>
 #include <map>
 
+// The pace of a connection's retries, in milliseconds.
+struct ZMModbusClntIntervals
+{
+    // Between failed connection attempts, and the longest time without a valid answer.
+    int reconnect = 10000;
+    // How long a block or a write the device refused rests before it is asked again.
+    int refusedRetry = 10000;
+
+    // What the driver objects made from now on take. Only tests change it (through the plug-in's
+    // entry point SetIntervals), so that they step through the retries without waiting seconds.
+    static ZMModbusClntIntervals Current();
+    static void SetCurrent(const ZMModbusClntIntervals& intervals);
+};
+
 // The parsed configuration; read only once the threads run.
 struct ZMConnectionParameters
 {
@@ -24,6 +38,7 @@ struct ZMConnectionParameters
     int numberOfRetries = -1; // -1: the Modbus client's own default
     quint16 maxRequestLength = 125;
     quint16 maxSkipEmpty = 3;
+    ZMModbusClntIntervals intervals = ZMModbusClntIntervals::Current();
 
     const QString& ipAddress(int threadIndex) const
     {

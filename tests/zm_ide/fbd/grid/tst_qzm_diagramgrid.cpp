@@ -2,6 +2,7 @@
 
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
 
+#include "tests/zm_singleton_reset.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,11 @@ namespace {
 class DiagramGrid : public ::testing::Test
 {
 protected:
+    ZMSingletonReset<zm_ide::Settings> m_settings;
     void SetUp() override
     {
         zm_ide::Settings::instance()->m_ProgramSettings.SetFBDMinimumCellSize(50);
     }
-    void TearDown() override { zm_ide::Settings::releaseInstance(); }
     ZMDiagramGrid grid;
 };
 

@@ -9,6 +9,7 @@
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "tests/core/elements/zm_program_elements_test_support.h"
+#include "tests/zm_singleton_reset.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambookmarkitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramcommentitem.h"
@@ -82,6 +83,7 @@ inline QColor rgb(int r, int g, int b)
 class DiagramHost : public CoreTest
 {
 protected:
+    ZMSingletonReset<zm_ide::Settings, ZMDebugElementsHolder> m_ideSingletons;
     static void SetUpTestSuite()
     {
         static int argc = 1;
@@ -105,8 +107,6 @@ protected:
     void TearDown() override
     {
         host.reset();
-        zm_ide::Settings::releaseInstance();
-        ZMDebugElementsHolder::releaseInstance();
         CoreTest::TearDown();
     }
 

@@ -1,7 +1,6 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
 
 #include <array>
-#include <memory>
 #include <vector>
 
 namespace editorst {
@@ -330,28 +329,12 @@ QString BuildSchema(int schema)
     return text;
 }
 
-std::unique_ptr<Parameters>& Instance()
-{
-    static std::unique_ptr<Parameters> instance;
-    return instance;
-}
-
 } // namespace
 
-Parameters& Parameters::instance()
+void Parameters::instanceCreated()
 {
-    std::unique_ptr<Parameters>& object = Instance();
-    if (!object) {
-        object.reset(new Parameters());
-        object->InitParamsMap();
-        object->InitSchemasMap();
-    }
-    return *object;
-}
-
-void Parameters::releaseInstance()
-{
-    Instance().reset();
+    InitParamsMap();
+    InitSchemasMap();
 }
 
 const Parameters::Value& Parameters::Find(const std::string& item, const std::string& key) const
@@ -437,3 +420,5 @@ QString Parameters::InitSchema_NightDark()
 }
 
 } // namespace editorst
+
+template class ZMLazySingleton<editorst::Parameters>;

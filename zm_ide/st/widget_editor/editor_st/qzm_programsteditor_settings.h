@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_lazy_singleton.h"
 
 #include <map>
 #include <mutex>
@@ -36,16 +37,14 @@ namespace editorst {
 // The look and scrolling of every ST editor of the process: the editor font, values by item and
 // key, and the four built-in colour schemas. Created on first use and written on the GUI thread
 // only; the sections refresh copies the font under the owning control's lock.
-class Parameters
+class Parameters : public ZMLazySingleton<Parameters>
 {
 public:
     using Value = std::variant<int, bool, QColor, std::string>;
     using Items = std::map<std::string, std::map<std::string, Value>>;
 
-    virtual ~Parameters() = default;
-
-    static Parameters& instance();
-    static void releaseInstance();
+    // A reference: the editors never see it missing.
+    static Parameters& instance() { return *ZMLazySingleton<Parameters>::instance(); }
 
     // A read of an item or key the table lacks, or with another type than the key holds, is a
     // programming error and stops the program.
@@ -71,7 +70,10 @@ public:
     static QString InitSchema_NightDark();
 
 private:
+    friend class ZMLazySingleton<Parameters>;
     Parameters() = default;
+    ~Parameters() = default;
+    void instanceCreated();
     const Value& Find(const std::string& item, const std::string& key) const;
 
     Items m_Items;
@@ -80,6 +82,12 @@ private:
     QFont m_Font;
     mutable std::mutex m_FontLock;
 };
+
+} // namespace editorst
+
+extern template class ZMLazySingleton<editorst::Parameters>;
+
+namespace editorst {
 
 template <typename T> T Parameters::get(const std::string& item, const std::string& key) const
 {

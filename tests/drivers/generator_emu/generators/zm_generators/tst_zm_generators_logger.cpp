@@ -2,6 +2,7 @@
 // rotation by size.
 
 #include "drivers/generator_emu/generators/zm_generators/zm_generators_logger.h"
+#include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,12 @@ bool isStamped(const std::string& line, const std::string& rest)
 class ZMGeneratorsLogger : public testing::Test
 {
 protected:
+    ZMSingletonReset<Logger> m_logger;
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
         m_path = m_folder.filePath("gen.log").toStdString();
     }
-    void TearDown() override { Logger::releaseInstance(); }
 
     QTemporaryDir m_folder;
     std::string m_path;

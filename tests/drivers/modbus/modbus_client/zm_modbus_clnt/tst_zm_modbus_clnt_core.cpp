@@ -25,8 +25,11 @@ using ::testing::ElementsAre;
 namespace {
 
 const char kConnected[] = "127.0.0.1: QModbusDevice::ConnectedState";
-// How long a refused block rests before it is asked again.
-constexpr int kRefusedRestMs = 10000;
+// The retries of the tests that wait for them, shortened from the runtime's ten seconds; still
+// well apart from the poll cycle and the answer time-out.
+constexpr int kReconnectMs = 2500;
+constexpr int kRefusedRestMs = 3000;
+constexpr int kSupervisionMs = 3000;
 
 class ModbusClntTest : public ::testing::Test
 {
@@ -463,10 +466,11 @@ TEST_F(ModbusClntTest, WritesAfterTheDevicesStopMidRunFailUntilTheyAreBack)
     auto second = std::make_unique<ZMModbusTestSlave>();
     const int port1 = first->port();
     const int port2 = second->port();
+    library.setIntervals(kReconnectMs, kRefusedRestMs);
     make(Configuration(Connection(port1, port2), Unit("HoldingRegisters", 0)));
     ASSERT_TRUE(client->start());
-    // Each return takes up to twenty seconds: a reconnection is tried ten seconds after the loss,
-    // and polling resumes ten seconds after that.
+    // Each return takes up to two reconnect intervals: a reconnection is tried one interval after
+    // the loss, and polling resumes one interval after that.
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         // Up: the host's write is answered by a device.
@@ -592,6 +596,7 @@ TEST_F(ModbusClntTest, RefusedBlockIsAskedAgainAfterItsRestAndToldBackOnce)
     slave1.refuse(3, 0);
     slave2.refuse(3, 0);
     slave1.setHolding(0, 7);
+    library.setIntervals(ModbusClntLibrary::kRuntimeIntervalMs, kRefusedRestMs);
     startWith(Unit("HoldingRegisters", 0) + Unit("Coils", 5));
     ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
     EXPECT_EQ(read(3, 0, 0, -1.0), (std::pair<bool, double>{false, -1.0}));
@@ -602,7 +607,7 @@ TEST_F(ModbusClntTest, RefusedBlockIsAskedAgainAfterItsRestAndToldBackOnce)
     ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0).second == 7.0; },
                                            milliseconds(kRefusedRestMs + 2000)));
     const auto rest = std::chrono::steady_clock::now() - refused;
-    EXPECT_GT(rest, milliseconds(kRefusedRestMs - 1500));
+    EXPECT_GT(rest, milliseconds(kRefusedRestMs - 1000));
     EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
         return callback.count("normal: Modbus TCP device answers function 3 at address 0 again") ==
                1;
@@ -638,10 +643,11 @@ TEST_F(ModbusClntTest, ConfiguredNumberOfRetriesRepeatsAnUnansweredRequest)
     }
 }
 
-TEST_F(ModbusClntTest, SlowDeviceIsWaitedForAndDroppedAfterTenSecondsWithoutAnswer)
+TEST_F(ModbusClntTest, SlowDeviceIsWaitedForAndDroppedAfterTheReconnectIntervalWithoutAnswer)
 {
     slave1.setSilent(true);
-    // The client's own time-out never comes; the ten-second supervision does.
+    // The client's own time-out never comes; the supervision (the reconnect interval) does.
+    library.setIntervals(kSupervisionMs, kRefusedRestMs);
     make(Configuration(Connection(slave1.port(), slave2.port(), "0.05", "", "60000"),
                        Unit("HoldingRegisters", 4)));
     ASSERT_TRUE(client->start());
@@ -653,7 +659,8 @@ TEST_F(ModbusClntTest, SlowDeviceIsWaitedForAndDroppedAfterTenSecondsWithoutAnsw
     EXPECT_EQ(slave1.requests(), std::vector<Request>{Request({3, 4, 1, {}})});
     client->get_error("", status);
     EXPECT_EQ(status, 2.0); // connected, but no data
-    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout", milliseconds(11000)));
+    ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::Timeout",
+                           milliseconds(kSupervisionMs + 2000)));
     EXPECT_TRUE(waitForLog(0, "127.0.0.1: QModbusDevice::UnconnectedState"));
     EXPECT_EQ(slave1.requests().size(), 1u);
     const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));

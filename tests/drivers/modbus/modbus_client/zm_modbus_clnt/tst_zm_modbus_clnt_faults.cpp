@@ -166,6 +166,9 @@ TEST_F(ModbusClntFaultTest, EachWayOfAnsweringWronglyGivesNoValueAndSaysNoData)
 
 TEST_F(ModbusClntFaultTest, ValuesFlowWithinAPollCycleOfTheReconnection)
 {
+    // The runtime's ten seconds shortened; still far above the poll cycle and the time-out.
+    constexpr int kReconnectMs = 1500;
+    library.setIntervals(kReconnectMs, ModbusClntLibrary::kRuntimeIntervalMs);
     auto slave = std::make_unique<ZMModbusTestSlave>();
     const int port = slave->port();
     slave->setHolding(0, 1);
@@ -178,13 +181,13 @@ TEST_F(ModbusClntFaultTest, ValuesFlowWithinAPollCycleOfTheReconnection)
     slave->setHolding(0, 2);
     const auto back = steady_clock::now();
     ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave->connectionCount() > 0; },
-                                           milliseconds(12000)));
+                                           milliseconds(kReconnectMs + 2000)));
     const auto connected = steady_clock::now();
     ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 2.0; }));
     const auto flowing = steady_clock::now();
     // One failed attempt right after the loss, the next one a reconnect interval later; the
     // first poll goes out as soon as the connection is made.
-    EXPECT_LT(connected - back, milliseconds(11000));
+    EXPECT_LT(connected - back, milliseconds(kReconnectMs + 1000));
     EXPECT_LT(flowing - connected, milliseconds(100 + 300));
     EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return status().first == 4.0; }));
     const std::string connection =

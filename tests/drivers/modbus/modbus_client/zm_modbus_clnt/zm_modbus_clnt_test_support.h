@@ -93,22 +93,43 @@ private:
     std::vector<std::string> m_texts;
 };
 
+// The plug-in with the runtime's ten-second retries, until a test shortens them for the driver
+// objects it makes afterwards (setIntervals).
 class ModbusClntLibrary
 {
 public:
+    static constexpr int kRuntimeIntervalMs = 10000;
+
     ModbusClntLibrary() : m_library("libzm_modbus_clnt.so")
     {
         m_create = m_library.symbol<ZMModbusClntCreate*>("Create");
+        m_setIntervals = m_library.symbol<SetIntervals*>("SetIntervals");
+        if (m_setIntervals)
+            m_setIntervals(kRuntimeIntervalMs, kRuntimeIntervalMs);
     }
-    bool isLoaded() const { return m_create != nullptr; }
+    ~ModbusClntLibrary()
+    {
+        if (m_setIntervals)
+            m_setIntervals(kRuntimeIntervalMs, kRuntimeIntervalMs);
+    }
+    bool isLoaded() const { return m_create != nullptr && m_setIntervals != nullptr; }
     zmmodbusclnt::IZMModbusClnt* create(const std::string& programDir) const
     {
         return m_create(programDir);
     }
+    // Between failed connection attempts (and the longest time without a valid answer), and the
+    // rest of a block or write the device refused.
+    void setIntervals(int reconnectMs, int refusedRetryMs) const
+    {
+        m_setIntervals(reconnectMs, refusedRetryMs);
+    }
 
 private:
+    using SetIntervals = void(int reconnectMs, int refusedRetryMs);
+
     ZMPluginLibrary m_library;
     ZMModbusClntCreate* m_create = nullptr;
+    SetIntervals* m_setIntervals = nullptr;
 };
 
 } // namespace zm_modbus_test
