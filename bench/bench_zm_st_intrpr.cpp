@@ -6,7 +6,7 @@
 
 #include "bench/bench_zm_st_intrpr_c.h"
 #include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr.h"
+#include "zm_st_intrpr/zm_st_intrpr.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "stcmp/qzm_convert.h"
 #include "stcmp/qzm_il.h"
 #include "stcmp/qzm_messages.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
+#include "zm_st_intrpr/zm_st_intrpr_tokens.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 // of its machine: for tests that run one program three ways and compare.
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr.h"
+#include "zm_st_intrpr/zm_st_intrpr.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The R5 frame functions of both plug-ins against frames built byte by byte from the layout:
 // field offsets, text cut at the field width, the reply forms and their lengths.
 
-#include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client_frames.h"
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_frames.h"
+#include "drivers/tcp_servers_clients/zm_client/zm_r5_client_frames.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_frames.h"
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 
 #include <gtest/gtest.h>

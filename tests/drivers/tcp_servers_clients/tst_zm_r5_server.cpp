@@ -7,7 +7,7 @@
 #include "tests/drivers/tcp_servers_clients/zm_r5_host_stub.h"
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "tests/drivers/zm_plugin_test_support.h"
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_listener.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_listener.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 

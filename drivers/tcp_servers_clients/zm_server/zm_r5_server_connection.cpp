@@ -1,7 +1,7 @@
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_connection.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_connection.h"
 
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_frames.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_frames.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <boost/algorithm/string/replace.hpp>

@@ -1,4 +1,4 @@
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
+#include "zm_st_intrpr/zm_st_intrpr_tokens.h"
 
 #include "zm_common/plugins/zm_plugin_export.h"
 

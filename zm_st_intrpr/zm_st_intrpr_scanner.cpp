@@ -1,4 +1,4 @@
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_scanner.h"
+#include "zm_st_intrpr/zm_st_intrpr_scanner.h"
 
 #include <charconv>
 #include <cstring>

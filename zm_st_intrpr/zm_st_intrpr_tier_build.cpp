@@ -1,6 +1,6 @@
 // Laying the register tier out over the execution form, and handing a run back to that form.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tier.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
 #include <algorithm>
 #include <cstring>

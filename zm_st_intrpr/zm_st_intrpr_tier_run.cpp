@@ -1,7 +1,7 @@
 // Running the register tier: each handler has the effects of the execution form's operation of
 // the same index, on slots instead of variable records; anything else hands the run over.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tier.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
 #include <cstring>
 

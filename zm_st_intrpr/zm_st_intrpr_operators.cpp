@@ -1,6 +1,6 @@
 // The two-operand operators: a source operand and a register, the result into that register.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_execute.h"
+#include "zm_st_intrpr/zm_st_intrpr_execute.h"
 
 namespace zm_st_interpretator {
 

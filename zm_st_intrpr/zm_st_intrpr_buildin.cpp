@@ -1,6 +1,6 @@
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_buildin.h"
+#include "zm_st_intrpr/zm_st_intrpr_buildin.h"
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
+#include "zm_st_intrpr/zm_st_intrpr_tokens.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 // Thread: the interface is called from the host's thread; servers are added only before the
 // network thread exists and removed only after it has been joined.
 
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_listener.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_listener.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 
 #include <boost/asio.hpp>

@@ -1,4 +1,4 @@
-#include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client_frames.h"
+#include "drivers/tcp_servers_clients/zm_client/zm_r5_client_frames.h"
 
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
 

@@ -1,4 +1,4 @@
-#include "drivers/tcp_servers_clients/zm_client/zm_client/zm_r5_client_request.h"
+#include "drivers/tcp_servers_clients/zm_client/zm_r5_client_request.h"
 
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
 #include "zm_common/zm_file_logger.h"

@@ -1,4 +1,4 @@
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr.h"
+#include "zm_st_intrpr/zm_st_intrpr.h"
 
 namespace zm_st_interpretator {
 

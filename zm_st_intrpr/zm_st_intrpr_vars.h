@@ -2,7 +2,7 @@
 
 // Variables of a program: the global set and one local set per active call.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_values.h"
+#include "zm_st_intrpr/zm_st_intrpr_values.h"
 
 #include <array>
 #include <memory>

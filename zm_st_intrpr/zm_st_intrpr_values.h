@@ -4,7 +4,7 @@
 // two-operand operators. The word-by-word executor and the decoded executor both use these, so
 // a value comes out alike whichever of them ran the instruction.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
+#include "zm_st_intrpr/zm_st_intrpr_tokens.h"
 
 #include <algorithm>
 #include <cmath>

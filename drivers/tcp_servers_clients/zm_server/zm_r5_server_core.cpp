@@ -1,4 +1,4 @@
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_core.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_core.h"
 
 #include "zm_common/zm_file_logger.h"
 

@@ -28,7 +28,7 @@
 // pending operation holds another, so a dropped connection lives until its operations end.
 // Thread: the core's network thread; stop() also on the host's thread once that thread ended.
 
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_listener.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_listener.h"
 
 #include <boost/asio.hpp>
 #include <boost/enable_shared_from_this.hpp>

@@ -14,7 +14,7 @@
 // each call it is in gets the local set and return position the execution form would have
 // given it, and the execution form runs operation k, which then decides the outcome.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
+#include "zm_st_intrpr/zm_st_intrpr_code.h"
 
 #include <cstdint>
 #include <cstring>

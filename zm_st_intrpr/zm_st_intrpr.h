@@ -4,7 +4,7 @@
 // Execute, and the exchange of the program's inputs and outputs with the host.
 
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
+#include "zm_st_intrpr/zm_st_intrpr_code.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_execute.h"
+#include "zm_st_intrpr/zm_st_intrpr_execute.h"
 
 #include <sys/time.h>
 

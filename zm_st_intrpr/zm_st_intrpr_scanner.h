@@ -7,7 +7,7 @@
 // and the result kept by its start index: later runs, jumps and calls reuse it, and the label,
 // variable and word lookups it needs are made once and remembered with it.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tokens.h"
+#include "zm_st_intrpr/zm_st_intrpr_tokens.h"
 
 #include <cstdint>
 #include <deque>

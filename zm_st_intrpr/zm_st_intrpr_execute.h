@@ -2,10 +2,10 @@
 
 // Running the intermediate code: variable sets, registers, the value stack and calls.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_buildin.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_scanner.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_values.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_vars.h"
+#include "zm_st_intrpr/zm_st_intrpr_buildin.h"
+#include "zm_st_intrpr/zm_st_intrpr_scanner.h"
+#include "zm_st_intrpr/zm_st_intrpr_values.h"
+#include "zm_st_intrpr/zm_st_intrpr_vars.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_vars.h"
+#include "zm_st_intrpr/zm_st_intrpr_vars.h"
 
 #include <cmath>
 #include <functional>

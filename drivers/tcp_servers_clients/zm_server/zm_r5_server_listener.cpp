@@ -1,6 +1,6 @@
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_listener.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_listener.h"
 
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_connection.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_connection.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <boost/bind/bind.hpp>

@@ -2,8 +2,8 @@
 // operator a step on doubles, so that REAL and LREAL arithmetic and the built-ins of one
 // argument need neither the value stack nor the operators' type decisions at run time.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_buildin.h"
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_tier.h"
+#include "zm_st_intrpr/zm_st_intrpr_buildin.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
 #include <functional>
 

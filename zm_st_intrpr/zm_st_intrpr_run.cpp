@@ -1,7 +1,7 @@
 // Running the execution form. An operation that meets anything off its common path hands its
 // first instruction to the word-by-word executor, which then decides the outcome.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
+#include "zm_st_intrpr/zm_st_intrpr_code.h"
 
 namespace zm_st_interpretator {
 

@@ -1,4 +1,4 @@
-#include "drivers/tcp_servers_clients/zm_server/zm_server/zm_r5_server_frames.h"
+#include "drivers/tcp_servers_clients/zm_server/zm_r5_server_frames.h"
 
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
 

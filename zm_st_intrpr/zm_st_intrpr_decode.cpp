@@ -1,6 +1,6 @@
 // Decoding a loaded program into its execution form, and fusing the compiler's common sequences.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_code.h"
+#include "zm_st_intrpr/zm_st_intrpr_code.h"
 
 #include <algorithm>
 #include <functional>

@@ -11,7 +11,7 @@
 // the word-by-word executor from that instruction's position, so results and failures stay
 // exactly the executor's.
 
-#include "zm_st_intrpr/zm_st_intrpr/zm_st_intrpr_execute.h"
+#include "zm_st_intrpr/zm_st_intrpr_execute.h"
 
 #include <memory>
 #include <utility>
