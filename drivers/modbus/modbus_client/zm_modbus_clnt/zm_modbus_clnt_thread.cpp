@@ -206,7 +206,9 @@ void ZMModbusClntThread::OnRunTimer()
         dropConnection(QStringLiteral("no valid answer"));
         return;
     }
-    const int supervision = m_pParams->intervals.reconnect;
+    // The quiet between two polls is ours: a poll cycle longer than the reconnect interval must
+    // not drop a device that answers every poll.
+    const int supervision = m_pParams->intervals.reconnect + pollInterval();
     if (m_replyTimer.elapsed() > supervision) {
         dropConnection(QStringLiteral("no valid answer for %1 s").arg(supervision / 1000.0));
         return;

@@ -668,6 +668,22 @@ TEST_F(ModbusClntTest, SlowDeviceIsWaitedForAndDroppedAfterTheReconnectIntervalW
               0);
 }
 
+TEST_F(ModbusClntTest, APollCycleLongerThanTheSupervisionKeepsAHealthyConnection)
+{
+    // The quiet between two polls is the client's, not the device's: a device that answers
+    // every poll of a slow cycle is never dropped for it.
+    constexpr int kShortSupervisionMs = 400;
+    library.setIntervals(kShortSupervisionMs, kRefusedRestMs);
+    make(Configuration(Connection(slave1.port(), slave2.port(), "0.7"),
+                       Unit("HoldingRegisters", 4)));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave1.requests().size() >= 4; },
+                                           milliseconds(6000)));
+    const std::vector<std::string> log = LogTexts(LogPath(programDir, 0));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::Timeout"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: QModbusDevice::UnconnectedState"), 0);
+}
+
 TEST_F(ModbusClntTest, StartStopAndStatusBeforeAndAfter)
 {
     make(Configuration(Connection(slave1.port(), slave2.port()), Unit("Coils", 0)));
