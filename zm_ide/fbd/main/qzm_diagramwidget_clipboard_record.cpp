@@ -189,6 +189,10 @@ bool ZMDiagramClipboardRecord::Read(std::vector<unsigned char> data)
     ZMDiagramClipboardHeader header;
     if (!header.Read(data) || header.type != ZMDiagramClipboardHeader::kType)
         return false;
+    // The record loaders give defaults for fields cut off, so a record shorter than the header
+    // says would paste its last elements half made up.
+    if (data.size() < header.payload)
+        return false;
     base = QPointF(header.baseX, header.baseY);
     second = QPointF(header.secondX, header.secondY);
     // Every promised record takes bytes: counts beyond what is there are damage, not work.

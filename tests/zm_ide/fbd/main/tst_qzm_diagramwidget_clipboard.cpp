@@ -201,17 +201,16 @@ TEST(DiagramClipboardRecord, DamagedBytesAreRefused)
     EXPECT_TRUE(record.blocks.isEmpty());
 }
 
-// Every prefix of a record is read without reading past its bytes, and none gives more than
-// the whole record holds.
-TEST(DiagramClipboardRecord, EveryCutOfARecordReadsSafely)
+// Every prefix of a record is refused, read without reading past its bytes, and none gives
+// more than the whole record holds: a cut inside the last element must not paste it with
+// default fields.
+TEST(DiagramClipboardRecord, EveryCutOfARecordIsRefusedAndReadSafely)
 {
     const std::vector<unsigned char> good = Sample().Write();
     for (std::size_t n = 0; n < good.size(); ++n) {
         Record record;
         const bool read = record.Read({good.begin(), good.begin() + std::ptrdiff_t(n)});
-        if (n < ZMDiagramClipboardHeader::kSize) {
-            EXPECT_FALSE(read) << n;
-        }
+        EXPECT_FALSE(read) << n;
         EXPECT_LE(record.registers.size(), 2) << n;
         EXPECT_LE(record.blocks.size(), 2) << n;
         EXPECT_LE(record.breakpoints.size(), 1) << n;
